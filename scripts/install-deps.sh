@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the demo need. Idempotent: apt-get runs
+# only when something is missing, and its package lists are refreshed once.
+set -euo pipefail
+
+paquetes=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev libgl-dev
+    freetds-dev
+    libsqlite3-dev
+    libcurl4-openssl-dev
+    nlohmann-json3-dev
+    libpugixml-dev
+    libqrencode-dev
+    libgtest-dev libgmock-dev
+    libcpp-httplib-dev
+    python3 python3-pyftpdlib
+    fonts-liberation fonts-dejavu-core
+    libbenchmark-dev
+    libxlsxwriter-dev
+)
+
+faltan=()
+for p in "${paquetes[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        faltan+=("$p")
+    fi
+done
+
+[ ${#faltan[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${faltan[@]}"

@@ -1,0 +1,80 @@
+#pragma once
+// The shared connection `Conexion`, opened right before each database operation and closed right
+// after it. Which back end serves it follows `Data Source` of the connection string:
+// "sqlite:<path>" is the embedded stand-in of the suite database, anything else a SQL Server.
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "db/Comando.h"
+#include "db/Recordset.h"
+
+namespace tramonta {
+
+// What AbrirConexion fixes before it opens.
+struct OpcionesApertura {
+    QString cadena;       // the connection string
+    QString cursor;       // the caller's choice, as given ("S" = server-side)
+    bool ladoServidor = false;
+    int tiempoComando = 0; // seconds, 0 = no limit
+    int tiempoConexion = 0;
+};
+
+// An open connection of a back end.
+class ConexionAbierta {
+public:
+    virtual ~ConexionAbierta() = default;
+    // Runs one command; the first result set is answered, any further ones are drained.
+    // Failures throw ErrorBaseDatos with the driver's or the server's text.
+    virtual Recordset Ejecutar(const Comando& comando) = 0;
+    virtual void Cerrar() = 0;
+};
+
+// Opens a connection or throws ErrorBaseDatos with the driver's text (never the password).
+using AbridorConexion = std::function<std::shared_ptr<ConexionAbierta>(const OpcionesApertura&)>;
+
+// Replaces how connections are opened (tests); an empty function restores the back ends.
+void InstalarAbridor(AbridorConexion abridor);
+
+// "Key=Value;..." of a connection string; keys in lower case, values trimmed.
+QMap<QString, QString> LeerCadenaConexion(const QString& cadena);
+
+class ConexionActual {
+public:
+    bool Abierta() const { return static_cast<bool>(abierta_); }
+    // Runs a command on the open connection; the result set holds the connection alive.
+    // Without an open connection it throws ErrorBaseDatos.
+    Recordset Ejecutar(const Comando& comando);
+    Recordset Ejecutar(const Comando& comando) const = delete;
+    const OpcionesApertura& Opciones() const { return opciones_; }
+
+private:
+    friend bool AbrirConexion(const QString&, int);
+    friend void CerrarConexion();
+    std::shared_ptr<ConexionAbierta> abierta_;
+    OpcionesApertura opciones_;
+};
+
+// The current connection, one program-wide value.
+extern ConexionActual Conexion;
+
+// Opens a new `Conexion` with Sesion.CadenaConexion. When it cannot, the driver's text is shown
+// once through MensajeError and the answer is false: the operation stops before its command.
+bool AbrirConexion(const QString& cursor = {}, int tiempo = 0);
+// Closes and empties `Conexion`; never reports anything.
+void CerrarConexion();
+// The server's date and time, on a connection of its own. Invalid when the server could not be
+// reached (the failure has been shown).
+QDateTime FechaServidor();
+
+// Closes `Conexion` when an operation leaves, also through an exception.
+class CierreConexion {
+public:
+    CierreConexion() = default;
+    CierreConexion(const CierreConexion&) = delete;
+    CierreConexion& operator=(const CierreConexion&) = delete;
+    ~CierreConexion() { CerrarConexion(); }
+};
+
+} // namespace tramonta

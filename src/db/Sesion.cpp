@@ -1,0 +1,5 @@
+#include "db/Sesion.h"
+
+namespace tramonta {
+RegistroSesion Sesion;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// A typed value that goes to or comes from the server. Null is its own state and keeps the type it
+// was meant to have, so a Null parameter still reaches the server typed.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <stdexcept>
+#include <variant>
+
+#include "platform/text/Decimal.h"
+
+namespace tramonta {
+
+class ErrorBaseDatos : public std::runtime_error {
+public:
+    explicit ErrorBaseDatos(const QString& mensaje)
+        : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje)
+    {
+    }
+    const QString& mensaje() const { return mensaje_; }
+
+private:
+    QString mensaje_;
+};
+
+class Valor {
+public:
+    enum class Tipo { Texto, Entero, Decimal, FechaHora, Booleano, Bytes };
+
+    Valor() = default; // Null text
+    Valor(const QString& t) : tipo_(Tipo::Texto), nulo_(false), dato_(t) {}
+    Valor(const char* t) : Valor(QString::fromUtf8(t)) {}
+    Valor(int n) : Valor(static_cast<long long>(n)) {}
+    Valor(long n) : Valor(static_cast<long long>(n)) {}
+    Valor(long long n) : tipo_(Tipo::Entero), nulo_(false), dato_(n) {}
+    Valor(const tramonta::Decimal& d) : tipo_(Tipo::Decimal), nulo_(false), dato_(d) {}
+    Valor(const QDateTime& f) : tipo_(Tipo::FechaHora), nulo_(false), dato_(f) {}
+    Valor(bool b) : tipo_(Tipo::Booleano), nulo_(false), dato_(b) {}
+    static Valor Bytes(const QByteArray& b);
+    static Valor Nulo(Tipo tipo = Tipo::Texto);
+
+    Tipo tipo() const { return tipo_; }
+    bool esNulo() const { return nulo_; }
+
+    // Conversions as the old runtime made them when a column was read into a field. Reading a Null
+    // through them throws: a caller that expects Null says so (NoNulo or esNulo()).
+    QString aTexto() const;
+    long long aEntero() const;
+    tramonta::Decimal aDecimal() const;
+    QDateTime aFechaHora() const;
+    bool aBooleano() const;
+    QByteArray aBytes() const;
+
+    // Null reads as "" (text) or 0 (numbers) here; for captions and settings that allow Null.
+    QString textoONada() const { return nulo_ ? QString() : aTexto(); }
+
+    // "Texto:'03'", "Entero:5", "Nulo(Decimal)": for test records and logs; never for secrets.
+    QString describir() const;
+    static QString nombreTipo(Tipo t);
+
+    bool operator==(const Valor& o) const;
+
+private:
+    Tipo tipo_ = Tipo::Texto;
+    bool nulo_ = true;
+    std::variant<std::monostate, QString, long long, tramonta::Decimal, QDateTime, bool, QByteArray> dato_;
+};
+
+} // namespace tramonta

@@ -1,0 +1,328 @@
+#include "db/sqlite/ConexionSqlite.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <sqlite3.h>
+
+namespace tramonta {
+
+namespace {
+
+struct Registro {
+    QHash<QString, ManejadorProcedimiento> procedimientos;
+    std::function<void(sqlite3*)> crear;
+};
+
+Registro& registro()
+{
+    static Registro r;
+    return r;
+}
+
+[[noreturn]] void fallar(sqlite3* db, const QString& contexto)
+{
+    throw ErrorBaseDatos(contexto + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+class Sentencia {
+public:
+    Sentencia(sqlite3* db, const QString& sql) : db_(db)
+    {
+        QByteArray t = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, t.constData(), int(t.size()), &st_, nullptr) != SQLITE_OK)
+            fallar(db, QStringLiteral("Error en la sentencia"));
+    }
+    ~Sentencia() { sqlite3_finalize(st_); }
+    sqlite3_stmt* get() const { return st_; }
+
+    void enlazar(const std::vector<Parametro>& parametros)
+    {
+        int n = sqlite3_bind_parameter_count(st_);
+        for (int i = 1; i <= n; ++i) {
+            const char* nombre = sqlite3_bind_parameter_name(st_, i);
+            QString buscado = nombre ? QString::fromUtf8(nombre) : QString();
+            const Valor* v = nullptr;
+            for (const auto& p : parametros)
+                if (p.nombre.compare(buscado, Qt::CaseInsensitive) == 0)
+                    v = &p.valor;
+            if (!v)
+                throw ErrorBaseDatos(QStringLiteral("Debe declarar la variable escalar \"%1\".").arg(buscado));
+            enlazar(i, *v);
+        }
+    }
+
+private:
+    void enlazar(int i, const Valor& v)
+    {
+        int rc = SQLITE_OK;
+        if (v.esNulo()) {
+            rc = sqlite3_bind_null(st_, i);
+        } else {
+            switch (v.tipo()) {
+            case Valor::Tipo::Entero:
+                rc = sqlite3_bind_int64(st_, i, v.aEntero());
+                break;
+            case Valor::Tipo::Booleano:
+                rc = sqlite3_bind_int(st_, i, v.aBooleano() ? 1 : 0);
+                break;
+            case Valor::Tipo::Bytes: {
+                QByteArray b = v.aBytes();
+                rc = sqlite3_bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case Valor::Tipo::FechaHora: {
+                QByteArray t = v.aFechaHora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
+                rc = sqlite3_bind_text(st_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case Valor::Tipo::Decimal:
+            case Valor::Tipo::Texto: {
+                QByteArray t = v.aTexto().toUtf8();
+                rc = sqlite3_bind_text(st_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fallar(db_, QStringLiteral("Error al pasar un parámetro"));
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+enum class Clase { Libre, Entero, Decimal, Fecha, Bit };
+
+Clase claseDeclarada(const char* decl)
+{
+    if (!decl)
+        return Clase::Libre;
+    QString d = QString::fromUtf8(decl).toUpper();
+    if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME")))
+        return Clase::Fecha;
+    if (d.contains(QLatin1String("BIT")) || d.contains(QLatin1String("BOOL")))
+        return Clase::Bit;
+    if (d.contains(QLatin1String("DEC")) || d.contains(QLatin1String("NUMERIC")) ||
+        d.contains(QLatin1String("MONEY")) || d.contains(QLatin1String("REAL")) ||
+        d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB")))
+        return Clase::Decimal;
+    if (d.contains(QLatin1String("INT")))
+        return Clase::Entero;
+    return Clase::Libre;
+}
+
+Valor leerColumna(sqlite3_stmt* st, int c, Clase clase)
+{
+    int tipo = sqlite3_column_type(st, c);
+    auto texto = [&] {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                 sqlite3_column_bytes(st, c));
+    };
+    if (tipo == SQLITE_NULL) {
+        switch (clase) {
+        case Clase::Entero:
+            return Valor::Nulo(Valor::Tipo::Entero);
+        case Clase::Decimal:
+            return Valor::Nulo(Valor::Tipo::Decimal);
+        case Clase::Fecha:
+            return Valor::Nulo(Valor::Tipo::FechaHora);
+        case Clase::Bit:
+            return Valor::Nulo(Valor::Tipo::Booleano);
+        case Clase::Libre:
+            return Valor::Nulo(Valor::Tipo::Texto);
+        }
+    }
+    if (tipo == SQLITE_BLOB)
+        return Valor::Bytes(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
+                                       sqlite3_column_bytes(st, c)));
+    switch (clase) {
+    case Clase::Bit:
+        return Valor(sqlite3_column_int64(st, c) != 0);
+    case Clase::Fecha:
+        return Valor(texto()).aFechaHora();
+    case Clase::Decimal:
+        if (tipo == SQLITE_FLOAT)
+            return Valor(Decimal::desdeDouble(sqlite3_column_double(st, c), 12));
+        if (tipo == SQLITE_INTEGER)
+            return Valor(Decimal(static_cast<long long>(sqlite3_column_int64(st, c))));
+        if (auto d = Decimal::leer(texto()))
+            return Valor(*d);
+        return Valor(texto());
+    case Clase::Entero:
+    case Clase::Libre:
+        break;
+    }
+    if (tipo == SQLITE_INTEGER)
+        return Valor(static_cast<long long>(sqlite3_column_int64(st, c)));
+    if (tipo == SQLITE_FLOAT)
+        return Valor(Decimal::desdeDouble(sqlite3_column_double(st, c), 12));
+    return Valor(texto());
+}
+
+class ConexionSqlite : public ConexionAbierta {
+public:
+    ConexionSqlite(sqlite3* db) : db_(db) {}
+    ~ConexionSqlite() override { Cerrar(); }
+
+    Recordset Ejecutar(const Comando& comando) override
+    {
+        if (!db_)
+            throw ErrorBaseDatos(QStringLiteral("La conexión está cerrada."));
+        if (!comando.esProcedimiento()) {
+            QString t = comando.texto().simplified();
+            if (t.compare(QLatin1String("SELECT GETDATE() AS FECHA"), Qt::CaseInsensitive) == 0)
+                return Recordset({QStringLiteral("FECHA")}, {{Valor(QDateTime::currentDateTime())}});
+            return ConsultarSqlite(db_, comando.texto(), comando.parametros());
+        }
+        auto it = registro().procedimientos.constFind(comando.texto().toLower());
+        if (it == registro().procedimientos.constEnd())
+            throw ErrorBaseDatos(
+                QStringLiteral("No se encontró el procedimiento almacenado '%1'.").arg(comando.texto()));
+        ContextoProcedimiento ctx(db_, comando);
+        return it.value()(ctx);
+    }
+
+    void Cerrar() override
+    {
+        if (db_)
+            sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_;
+};
+
+} // namespace
+
+Valor ContextoProcedimiento::Param(const QString& nombre) const
+{
+    const Valor* v = comando_.parametro(nombre);
+    return v ? *v : Valor();
+}
+
+QString ContextoProcedimiento::Texto(const QString& nombre) const { return Param(nombre).textoONada(); }
+
+long long ContextoProcedimiento::Entero(const QString& nombre) const
+{
+    Valor v = Param(nombre);
+    try {
+        return v.esNulo() ? 0 : v.aEntero();
+    } catch (const ErrorBaseDatos&) {
+        return 0;
+    }
+}
+
+Decimal ContextoProcedimiento::Numero(const QString& nombre) const
+{
+    Valor v = Param(nombre);
+    try {
+        return v.esNulo() ? Decimal() : v.aDecimal();
+    } catch (const ErrorBaseDatos&) {
+        return Decimal();
+    }
+}
+
+Recordset ContextoProcedimiento::Consultar(const QString& sql, const std::vector<Parametro>& p) const
+{
+    return ConsultarSqlite(db_, sql, p);
+}
+
+int ContextoProcedimiento::Ejecutar(const QString& sql, const std::vector<Parametro>& p) const
+{
+    return EjecutarSqlite(db_, sql, p);
+}
+
+long long ContextoProcedimiento::UltimoId() const { return sqlite3_last_insert_rowid(db_); }
+
+void RegistrarProcedimiento(const QString& nombre, ManejadorProcedimiento manejador)
+{
+    registro().procedimientos.insert(nombre.toLower(), std::move(manejador));
+}
+
+bool ProcedimientoRegistrado(const QString& nombre)
+{
+    return registro().procedimientos.contains(nombre.toLower());
+}
+
+void RegistrarCreacionBase(std::function<void(sqlite3*)> crear) { registro().crear = std::move(crear); }
+
+std::shared_ptr<ConexionAbierta> AbrirSqlite(const QString& ruta, const OpcionesApertura& opciones)
+{
+    bool nueva = !QFileInfo::exists(ruta);
+    sqlite3* db = nullptr;
+    QByteArray r = QFile::encodeName(ruta);
+    if (sqlite3_open_v2(r.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        QString m = QStringLiteral("No se pudo abrir la base de datos %1: %2")
+                        .arg(ruta, QString::fromUtf8(db ? sqlite3_errmsg(db) : "sin memoria"));
+        sqlite3_close_v2(db);
+        throw ErrorBaseDatos(m);
+    }
+    auto conexion = std::make_shared<ConexionSqlite>(db);
+    sqlite3_busy_timeout(db, opciones.tiempoComando > 0 ? opciones.tiempoComando * 1000 : 30000);
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    if (nueva && registro().crear) {
+        try {
+            EjecutarScriptSqlite(db, QStringLiteral("BEGIN"));
+            registro().crear(db);
+            EjecutarScriptSqlite(db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            conexion->Cerrar();
+            QFile::remove(ruta);
+            throw;
+        }
+    }
+    return conexion;
+}
+
+Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros)
+{
+    Sentencia st(db, sql);
+    st.enlazar(parametros);
+    int n = sqlite3_column_count(st.get());
+    QStringList columnas;
+    std::vector<Clase> clases;
+    for (int c = 0; c < n; ++c) {
+        columnas << QString::fromUtf8(sqlite3_column_name(st.get(), c));
+        clases.push_back(claseDeclarada(sqlite3_column_decltype(st.get(), c)));
+    }
+    std::vector<Recordset::Fila> filas;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        Recordset::Fila f;
+        f.reserve(n);
+        for (int c = 0; c < n; ++c)
+            f.push_back(leerColumna(st.get(), c, clases[c]));
+        filas.push_back(std::move(f));
+    }
+    if (rc != SQLITE_DONE)
+        fallar(db, QStringLiteral("Error al leer"));
+    return Recordset(columnas, std::move(filas));
+}
+
+int EjecutarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros)
+{
+    Sentencia st(db, sql);
+    st.enlazar(parametros);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fallar(db, QStringLiteral("Error al ejecutar"));
+    return sqlite3_changes(db);
+}
+
+void EjecutarScriptSqlite(sqlite3* db, const QString& script)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        QString m = QString::fromUtf8(error ? error : "error");
+        sqlite3_free(error);
+        throw ErrorBaseDatos(QStringLiteral("Error en el guion de la base: ") + m);
+    }
+}
+
+} // namespace tramonta

@@ -1,0 +1,54 @@
+#pragma once
+// The embedded back end: a SQLite file that stands in for the suite's database. Plain statements
+// run on the file with bound parameters; procedure calls go to handlers registered by name.
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+#include "db/Conexion.h"
+
+struct sqlite3;
+
+namespace tramonta {
+
+// What a procedure handler gets: the open file and the call as the caller made it.
+class ContextoProcedimiento {
+public:
+    ContextoProcedimiento(sqlite3* db, const Comando& comando) : db_(db), comando_(comando) {}
+    sqlite3* db() const { return db_; }
+    const Comando& comando() const { return comando_; }
+    // The parameter of that name ("@" optional, any case); Null text when the caller left it out.
+    Valor Param(const QString& nombre) const;
+    QString Texto(const QString& nombre) const; // Null reads ""
+    long long Entero(const QString& nombre) const; // Null or non-number reads 0
+    Decimal Numero(const QString& nombre) const;   // Null or non-number reads 0
+
+    Recordset Consultar(const QString& sql, const std::vector<Parametro>& parametros = {}) const;
+    // Runs a statement that answers no rows; the number of rows it changed.
+    int Ejecutar(const QString& sql, const std::vector<Parametro>& parametros = {}) const;
+    long long UltimoId() const;
+
+private:
+    sqlite3* db_;
+    const Comando& comando_;
+};
+
+using ManejadorProcedimiento = std::function<Recordset(ContextoProcedimiento&)>;
+
+// Procedure names are compared without regard to case.
+void RegistrarProcedimiento(const QString& nombre, ManejadorProcedimiento manejador);
+bool ProcedimientoRegistrado(const QString& nombre);
+// Runs once on a file that did not exist yet (schema and demo data), inside one transaction.
+void RegistrarCreacionBase(std::function<void(sqlite3*)> crear);
+
+std::shared_ptr<ConexionAbierta> AbrirSqlite(const QString& ruta, const OpcionesApertura& opciones);
+
+// Statement helpers on an open file. Column types follow the declared type: INTEGER whole
+// numbers, DECIMAL/NUMERIC/MONEY exact decimals, DATETIME/DATE date-times, BIT/BOOLEAN Booleans.
+Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros = {});
+int EjecutarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros = {});
+// Runs a script of several statements without parameters (schema).
+void EjecutarScriptSqlite(sqlite3* db, const QString& script);
+
+} // namespace tramonta

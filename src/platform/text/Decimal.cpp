@@ -1,0 +1,223 @@
+#include "platform/text/Decimal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+namespace tramonta {
+
+namespace {
+
+using M = Decimal::Mantisa;
+
+M potencia10(int n)
+{
+    M p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+// Divides with the given rounding of the remainder.
+M dividirRedondeando(M n, M d, bool par, bool truncar)
+{
+    M q = n / d;
+    M r = n % d;
+    if (r == 0 || truncar)
+        return q;
+    M ar = r < 0 ? -r : r;
+    M ad = d < 0 ? -d : d;
+    bool negativo = (n < 0) != (d < 0);
+    // Compare 2*|r| with |d| without overflow.
+    M resto = ad - ar;
+    bool masDeMitad = ar > resto;
+    bool mitad = ar == resto;
+    bool subir = masDeMitad || (mitad && (!par || (q % 2 != 0)));
+    if (subir)
+        q += negativo ? -1 : 1;
+    return q;
+}
+
+} // namespace
+
+Decimal Decimal::desdeMantisa(Mantisa mantisa, int escala)
+{
+    Decimal d;
+    d.mantisa_ = mantisa;
+    d.escala_ = escala;
+    if (escala > EscalaMaxima)
+        return d.redondeado(EscalaMaxima, Modo::Par);
+    if (escala < 0) {
+        d.mantisa_ = mantisa * potencia10(-escala);
+        d.escala_ = 0;
+    }
+    return d;
+}
+
+std::optional<Decimal> Decimal::leer(std::string_view t)
+{
+    size_t i = 0;
+    bool negativo = false;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
+        negativo = t[i] == '-';
+        ++i;
+    }
+    M m = 0;
+    int escala = 0;
+    bool punto = false;
+    bool digitos = false;
+    int significativos = 0;
+    for (; i < t.size(); ++i) {
+        char c = t[i];
+        if (c == '.') {
+            if (punto)
+                return std::nullopt;
+            punto = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        digitos = true;
+        if (m != 0 || c != '0')
+            ++significativos;
+        if (significativos > 38)
+            return std::nullopt;
+        if (punto) {
+            if (escala == EscalaMaxima)
+                continue; // places beyond what we carry are dropped
+            ++escala;
+        }
+        m = m * 10 + (c - '0');
+    }
+    if (!digitos)
+        return std::nullopt;
+    return desdeMantisa(negativo ? -m : m, escala);
+}
+
+Decimal Decimal::desdeDouble(double valor, int decimales)
+{
+    if (!std::isfinite(valor))
+        return Decimal();
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.*f", decimales, valor);
+    auto d = leer(std::string_view(buf));
+    return d ? d->normalizado() : Decimal();
+}
+
+Decimal Decimal::redondeado(int decimales, Modo modo) const
+{
+    if (decimales < 0)
+        decimales = 0;
+    if (decimales >= escala_)
+        return *this;
+    M q = dividirRedondeando(mantisa_, potencia10(escala_ - decimales), modo == Modo::Par,
+                             modo == Modo::Truncar);
+    Decimal d;
+    d.mantisa_ = q;
+    d.escala_ = decimales;
+    return d;
+}
+
+Decimal Decimal::redondeadoPar(int decimales) const { return redondeado(decimales, Modo::Par); }
+Decimal Decimal::redondeadoLejos(int decimales) const { return redondeado(decimales, Modo::Lejos); }
+Decimal Decimal::truncado(int decimales) const { return redondeado(decimales, Modo::Truncar); }
+
+Decimal Decimal::conEscala(int decimales) const
+{
+    decimales = std::clamp(decimales, 0, EscalaMaxima);
+    if (decimales <= escala_)
+        return redondeadoPar(decimales);
+    Decimal d;
+    d.mantisa_ = mantisa_ * potencia10(decimales - escala_);
+    d.escala_ = decimales;
+    return d;
+}
+
+Decimal Decimal::normalizado() const
+{
+    Decimal d = *this;
+    while (d.escala_ > 0 && d.mantisa_ % 10 == 0) {
+        d.mantisa_ /= 10;
+        --d.escala_;
+    }
+    return d;
+}
+
+Decimal Decimal::operator+(const Decimal& o) const
+{
+    int e = std::max(escala_, o.escala_);
+    return desdeMantisa(conEscala(e).mantisa_ + o.conEscala(e).mantisa_, e);
+}
+
+Decimal Decimal::operator-(const Decimal& o) const { return *this + (-o); }
+
+Decimal Decimal::operator*(const Decimal& o) const
+{
+    // Drop trailing zeros first so that the product's scale stays small.
+    Decimal a = normalizado(), b = o.normalizado();
+    return desdeMantisa(a.mantisa_ * b.mantisa_, a.escala_ + b.escala_);
+}
+
+Decimal Decimal::dividido(const Decimal& divisor, int decimales) const
+{
+    if (divisor.mantisa_ == 0)
+        throw std::domain_error("division por cero");
+    decimales = std::clamp(decimales, 0, EscalaMaxima);
+    Decimal a = normalizado(), b = divisor.normalizado();
+    // a/b = (ma / mb) * 10^(eb - ea); scale the numerator so the quotient has `decimales` places.
+    int desplazamiento = decimales + b.escala_ - a.escala_;
+    M n = a.mantisa_, d = b.mantisa_;
+    if (desplazamiento >= 0)
+        n *= potencia10(desplazamiento);
+    else
+        d *= potencia10(-desplazamiento);
+    Decimal r;
+    r.mantisa_ = dividirRedondeando(n, d, true, false);
+    r.escala_ = decimales;
+    return r;
+}
+
+std::strong_ordering Decimal::operator<=>(const Decimal& o) const
+{
+    int e = std::max(escala_, o.escala_);
+    M a = conEscala(e).mantisa_, b = o.conEscala(e).mantisa_;
+    if (a < b)
+        return std::strong_ordering::less;
+    if (a > b)
+        return std::strong_ordering::greater;
+    return std::strong_ordering::equal;
+}
+
+std::string Decimal::texto() const
+{
+    M m = mantisa_ < 0 ? -mantisa_ : mantisa_;
+    std::string digitos;
+    do {
+        digitos.push_back(char('0' + int(m % 10)));
+        m /= 10;
+    } while (m != 0);
+    while (int(digitos.size()) <= escala_)
+        digitos.push_back('0');
+    std::reverse(digitos.begin(), digitos.end());
+    if (escala_ > 0)
+        digitos.insert(digitos.end() - escala_, '.');
+    if (mantisa_ < 0)
+        digitos.insert(digitos.begin(), '-');
+    return digitos;
+}
+
+double Decimal::aDouble() const { return std::strtod(texto().c_str(), nullptr); }
+
+long long Decimal::parteEntera() const
+{
+    M q = mantisa_ / potencia10(escala_);
+    if (q > std::numeric_limits<long long>::max())
+        return std::numeric_limits<long long>::max();
+    if (q < std::numeric_limits<long long>::min())
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(q);
+}
+
+} // namespace tramonta

@@ -1,0 +1,74 @@
+#pragma once
+// Exact decimal numbers for amounts and rates. Binary floating point never carries money here.
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <QString>
+
+namespace tramonta {
+
+class Decimal {
+public:
+    __extension__ typedef __int128 Mantisa;
+    static constexpr int EscalaMaxima = 28;
+
+    Decimal() = default;
+    Decimal(long long entero) : mantisa_(entero), escala_(0) {}
+    Decimal(int entero) : mantisa_(entero), escala_(0) {}
+    static Decimal desdeMantisa(Mantisa mantisa, int escala);
+
+    // "-1234.500", "+0.5", ".5", "12." are read; anything else (blanks, letters, thousands
+    // separators, exponents) is not a number and answers nullopt.
+    static std::optional<Decimal> leer(std::string_view texto);
+    static std::optional<Decimal> leer(const QString& texto) { return leer(std::string_view(texto.toStdString())); }
+    static std::optional<Decimal> leer(const char* texto) { return leer(std::string_view(texto)); }
+    // Nearest decimal with at most `decimales` places; for values that come from outside as double.
+    static Decimal desdeDouble(double valor, int decimales = 10);
+
+    Mantisa mantisa() const { return mantisa_; }
+    int escala() const { return escala_; }
+    bool esCero() const { return mantisa_ == 0; }
+    int signo() const { return mantisa_ > 0 ? 1 : (mantisa_ < 0 ? -1 : 0); }
+
+    // Half to the even neighbour: the explicit rounding of amounts.
+    Decimal redondeadoPar(int decimales) const;
+    // Half away from zero: what a display format does.
+    Decimal redondeadoLejos(int decimales) const;
+    // Cut toward zero.
+    Decimal truncado(int decimales) const;
+    // Same value written with exactly `decimales` places (rounding half to even when it shrinks).
+    Decimal conEscala(int decimales) const;
+    // Trailing zeros of the fraction dropped.
+    Decimal normalizado() const;
+
+    Decimal operator-() const { return desdeMantisa(-mantisa_, escala_); }
+    Decimal operator+(const Decimal& o) const;
+    Decimal operator-(const Decimal& o) const;
+    Decimal operator*(const Decimal& o) const;
+    // Quotient with `decimales` places, rounded half to even. Division by zero throws.
+    Decimal dividido(const Decimal& divisor, int decimales = 10) const;
+    Decimal& operator+=(const Decimal& o) { return *this = *this + o; }
+    Decimal& operator-=(const Decimal& o) { return *this = *this - o; }
+    Decimal& operator*=(const Decimal& o) { return *this = *this * o; }
+
+    std::strong_ordering operator<=>(const Decimal& o) const;
+    bool operator==(const Decimal& o) const { return (*this <=> o) == 0; }
+
+    // Plain digits with a '.' and exactly escala() places, '-' in front when negative.
+    std::string texto() const;
+    QString qtexto() const { return QString::fromStdString(texto()); }
+    double aDouble() const;
+    // Whole part, cut toward zero; values beyond 64 bits are clamped.
+    long long parteEntera() const;
+
+private:
+    enum class Modo { Par, Lejos, Truncar };
+    Decimal redondeado(int decimales, Modo modo) const;
+
+    Mantisa mantisa_ = 0;
+    int escala_ = 0;
+};
+
+} // namespace tramonta

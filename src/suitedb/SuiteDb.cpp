@@ -1,0 +1,36 @@
+#include "suitedb/SuiteDb.h"
+
+#include <vector>
+
+#include "db/sqlite/ConexionSqlite.h"
+#include "suitedb/Areas.h"
+
+namespace tramonta {
+
+void PrepararSuiteDb()
+{
+    static bool hecho = false;
+    if (hecho)
+        return;
+    hecho = true;
+    std::vector<AreaSuite> areas = {
+        AreaEmpresa(),
+    };
+    RegistrarCreacionBase([areas](sqlite3* db) {
+        for (const auto& a : areas)
+            if (a.crear)
+                a.crear(db);
+    });
+    for (const auto& a : areas)
+        if (a.registrar)
+            a.registrar();
+}
+
+QString CadenaSuiteDb(const QString& ruta)
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=qor;"
+                          "Initial Catalog=TramontaOne;Data Source=sqlite:%1")
+        .arg(ruta);
+}
+
+} // namespace tramonta

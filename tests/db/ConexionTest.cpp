@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "support/ScriptedDb.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace {
+
+class ConexionTest : public ::testing::Test {
+protected:
+    ScriptedDb db;
+    ScriptedDialogs cajas;
+};
+
+TEST_F(ConexionTest, RecordsTheExactCallWithMixedTypesAndTheOptionAsText)
+{
+    ASSERT_TRUE(AbrirConexion());
+    Conexion.Ejecutar(Comando::Procedimiento("qorSetCajas19")
+                          .Param("@Opcion", QStringLiteral("03"))
+                          .Param("@IdCaja", 5)
+                          .Param("@Monto", *Decimal::leer("1250.50"))
+                          .Param("@Fecha", QDateTime(QDate(2024, 7, 30), QTime(10, 5)))
+                          .Param("@Activo", true)
+                          .Param("@Nota", Valor::Nulo(Valor::Tipo::Decimal)));
+    CerrarConexion();
+    ASSERT_EQ(db.Llamadas().size(), 1u);
+    EXPECT_EQ(db.Llamadas()[0].describir(),
+              "qorSetCajas19 @Opcion=Texto:'03' @IdCaja=Entero:5 @Monto=Decimal:1250.50 "
+              "@Fecha=FechaHora:2024-07-30 10:05:00.000 @Activo=Booleano:True @Nota=Nulo(Decimal)");
+}
+
+TEST_F(ConexionTest, ColumnsAreFoundWhateverTheirCaseAndNullStaysApartFromEmpty)
+{
+    db.Responder("qorGetX", ScriptedDb::Filas({"Error", "NOMBRE"}, {{Valor(""), Valor()}}));
+    ASSERT_TRUE(AbrirConexion());
+    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento("qorGetX"));
+    EXPECT_FALSE(rs["ERROR"].esNulo());
+    EXPECT_EQ(rs["error"].aTexto(), "");
+    EXPECT_TRUE(rs["Nombre"].esNulo());
+    EXPECT_EQ(rs["Nombre"].textoONada(), "");
+    EXPECT_THROW(rs["Nombre"].aTexto(), ErrorBaseDatos);
+    EXPECT_THROW(rs["NoExiste"], ErrorBaseDatos);
+    rs.Siguiente();
+    EXPECT_TRUE(rs.Fin());
+    EXPECT_THROW(rs["Error"], ErrorBaseDatos);
+    CerrarConexion();
+}
+
+TEST_F(ConexionTest, FailedOpenShowsTheDriverTextOnceAndRunsNoCommand)
+{
+    db.FallarApertura("[Microsoft][ODBC] Servidor no encontrado");
+    bool abierta = AbrirConexion();
+    if (abierta)
+        Conexion.Ejecutar(Comando::Procedimiento("qorGetX"));
+    EXPECT_FALSE(abierta);
+    EXPECT_FALSE(Conexion.Abierta());
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: [Microsoft][ODBC] Servidor no encontrado"});
+    EXPECT_TRUE(db.Llamadas().empty());
+    EXPECT_THROW(Conexion.Ejecutar(Comando::Procedimiento("qorGetX")), ErrorBaseDatos);
+}
+
+TEST_F(ConexionTest, CloseTwiceOrWithoutOpenShowsNothing)
+{
+    CerrarConexion();
+    ASSERT_TRUE(AbrirConexion());
+    CerrarConexion();
+    CerrarConexion();
+    EXPECT_TRUE(cajas.Mostradas().empty());
+    EXPECT_EQ(db.Cierres(), 1);
+}
+
+struct CasoCursor {
+    QString cursor;
+    int tiempo;
+    bool ladoServidor;
+};
+
+TEST_F(ConexionTest, CursorChoiceAndTimeOuts)
+{
+    for (const CasoCursor& c : {CasoCursor{"S", 10, true}, CasoCursor{"s", 0, false}, CasoCursor{"", 0, false},
+                                CasoCursor{"X", 7, false}}) {
+        ASSERT_TRUE(AbrirConexion(c.cursor, c.tiempo));
+        const auto& op = db.Aperturas().back();
+        EXPECT_EQ(op.ladoServidor, c.ladoServidor) << c.cursor.toStdString();
+        EXPECT_EQ(op.cursor, c.cursor);
+        EXPECT_EQ(op.tiempoComando, c.tiempo);
+        EXPECT_EQ(op.tiempoConexion, c.tiempo);
+        CerrarConexion();
+    }
+}
+
+TEST_F(ConexionTest, ServerDateDuringAnOuterReadLeavesThatReadIntact)
+{
+    QDateTime fecha(QDate(2026, 12, 15), QTime(8, 30));
+    db.ResponderSentencia("SELECT GETDATE() AS FECHA", ScriptedDb::Filas({"FECHA"}, {{Valor(fecha)}}));
+    db.Responder("qorGetFilas", ScriptedDb::Filas({"N"}, {{Valor(1)}, {Valor(2)}, {Valor(3)}}));
+    ASSERT_TRUE(AbrirConexion());
+    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento("qorGetFilas"));
+    QList<long long> leidos;
+    while (!rs.Fin()) {
+        leidos << rs["N"].aEntero();
+        EXPECT_EQ(FechaServidor(), fecha);
+        EXPECT_FALSE(Conexion.Abierta());
+        rs.Siguiente();
+    }
+    rs.Cerrar();
+    CerrarConexion();
+    EXPECT_EQ(leidos, (QList<long long>{1, 2, 3}));
+    EXPECT_FALSE(Conexion.Abierta());
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+TEST_F(ConexionTest, ServerDateWhenTheServerCannotBeReached)
+{
+    db.FallarApertura("sin red");
+    EXPECT_FALSE(FechaServidor().isValid());
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: sin red"});
+}
+
+TEST_F(ConexionTest, AFailingCommandReachesTheCallerWithItsText)
+{
+    db.FallarComando("qorSetX", "01", "Violación de llave");
+    ASSERT_TRUE(AbrirConexion());
+    try {
+        Conexion.Ejecutar(Comando::Procedimiento("qorSetX").Param("@Opcion", QStringLiteral("01")));
+        FAIL();
+    } catch (const ErrorBaseDatos& e) {
+        EXPECT_EQ(e.mensaje(), "Violación de llave");
+    }
+    CerrarConexion();
+}
+
+TEST(CadenaConexion, KeysAreReadWithoutRegardToCase)
+{
+    auto c = LeerCadenaConexion("Provider=SQLOLEDB.1;User ID=qor; Initial Catalog = TramontaOne;Data Source=srv,1433;");
+    EXPECT_EQ(c.value("provider"), "SQLOLEDB.1");
+    EXPECT_EQ(c.value("user id"), "qor");
+    EXPECT_EQ(c.value("initial catalog"), "TramontaOne");
+    EXPECT_EQ(c.value("data source"), "srv,1433");
+}
+
+} // namespace

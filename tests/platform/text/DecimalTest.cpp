@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "platform/text/Decimal.h"
+
+using tramonta::Decimal;
+
+namespace {
+
+Decimal D(const char* t) { return *Decimal::leer(t); }
+
+struct CasoRedondeo {
+    const char* valor;
+    int decimales;
+    const char* par;
+    const char* lejos;
+};
+
+TEST(Decimal, TheTwoRoundings)
+{
+    for (const auto& c : {CasoRedondeo{"2.345", 2, "2.34", "2.35"}, CasoRedondeo{"2.355", 2, "2.36", "2.36"},
+                          CasoRedondeo{"-2.345", 2, "-2.34", "-2.35"}, CasoRedondeo{"0.5", 0, "0", "1"},
+                          CasoRedondeo{"1.5", 0, "2", "2"}, CasoRedondeo{"2.3451", 2, "2.35", "2.35"},
+                          CasoRedondeo{"7", 2, "7", "7"}, CasoRedondeo{"1.00500", 2, "1.00", "1.01"}}) {
+        EXPECT_EQ(D(c.valor).redondeadoPar(c.decimales).texto(), c.par) << c.valor;
+        EXPECT_EQ(D(c.valor).redondeadoLejos(c.decimales).texto(), c.lejos) << c.valor;
+    }
+}
+
+TEST(Decimal, ArithmeticIsExact)
+{
+    EXPECT_EQ((D("0.1") + D("0.2")), D("0.3"));
+    EXPECT_EQ((D("100.00") - D("0.01")).texto(), "99.99");
+    EXPECT_EQ((D("7.5") * D("1.15")).texto(), "8.625");
+    EXPECT_EQ(D("10").dividido(D("3"), 5).texto(), "3.33333");
+    EXPECT_EQ(D("2").dividido(D("3"), 2).texto(), "0.67");
+    EXPECT_THROW(D("1").dividido(D("0")), std::domain_error);
+    EXPECT_TRUE(D("1.50") == D("1.5"));
+    EXPECT_LT(D("-0.01"), D("0"));
+    EXPECT_EQ(D("123456789012345678901234567890.12345678").texto(), "123456789012345678901234567890.12345678");
+}
+
+TEST(Decimal, Reading)
+{
+    for (const char* bueno : {"12", "-1.5", "+0.25", ".5", "3."})
+        EXPECT_TRUE(Decimal::leer(bueno).has_value()) << bueno;
+    for (const char* malo : {"", "-", ".", "1,000", "1e3", " 1", "abc", "1.2.3"})
+        EXPECT_FALSE(Decimal::leer(malo).has_value()) << malo;
+    EXPECT_EQ(D(".5").texto(), "0.5");
+    EXPECT_EQ(D("-0.05").conEscala(4).texto(), "-0.0500");
+    EXPECT_EQ(Decimal::desdeDouble(0.1 + 0.2, 10).texto(), "0.3");
+}
+
+} // namespace
