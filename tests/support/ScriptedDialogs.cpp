@@ -30,6 +30,10 @@ public:
     {
         anotar({CajaMostrada::Clase::Informacion, texto, titulo, {}});
     }
+    void mensaje(const QString& texto) override
+    {
+        anotar({CajaMostrada::Clase::Mensaje, texto, Dialogos::TituloPrograma, {}});
+    }
     bool preguntarSiNo(const QString& texto, const QString& titulo) override
     {
         anotar({CajaMostrada::Clase::SiNo, texto, titulo, {}});
@@ -88,7 +92,7 @@ QStringList ScriptedDialogs::Informaciones() const
 {
     QStringList r;
     for (const auto& c : impl_->mostradas)
-        if (c.clase == CajaMostrada::Clase::Informacion)
+        if (c.clase == CajaMostrada::Clase::Informacion || c.clase == CajaMostrada::Clase::Mensaje)
             r << c.titulo + QStringLiteral(": ") + c.texto;
     return r;
 }

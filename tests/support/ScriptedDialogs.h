@@ -11,7 +11,7 @@
 namespace tramonta::pruebas {
 
 struct CajaMostrada {
-    enum class Clase { Informacion, SiNo, Texto, AbrirArchivo, GuardarArchivo, Impresora };
+    enum class Clase { Informacion, Mensaje, SiNo, Texto, AbrirArchivo, GuardarArchivo, Impresora };
     Clase clase;
     QString texto;
     QString titulo;
@@ -33,7 +33,7 @@ public:
     void AlMostrar(std::function<void(const CajaMostrada&)> f);
 
     const std::vector<CajaMostrada>& Mostradas() const;
-    // "Titulo: texto" of each information box, in order.
+    // "Titulo: texto" of each information or plain box, in order.
     QStringList Informaciones() const;
     void Olvidar();
 

@@ -19,6 +19,11 @@ public:
         QMessageBox caja(QMessageBox::Information, titulo, texto, QMessageBox::Ok, ventanaActiva());
         caja.exec();
     }
+    void mensaje(const QString& texto) override
+    {
+        QMessageBox caja(QMessageBox::NoIcon, Dialogos::TituloPrograma, texto, QMessageBox::Ok, ventanaActiva());
+        caja.exec();
+    }
     bool preguntarSiNo(const QString& texto, const QString& titulo) override
     {
         QMessageBox caja(QMessageBox::Question, titulo, texto, QMessageBox::NoButton, ventanaActiva());
@@ -62,6 +67,7 @@ std::shared_ptr<ImplementacionDialogos>& actual()
 namespace Dialogos {
 
 void Informar(const QString& texto, const QString& titulo) { actual()->informar(texto, titulo); }
+void Mensaje(const QString& texto) { actual()->mensaje(texto); }
 bool PreguntarSiNo(const QString& texto, const QString& titulo) { return actual()->preguntarSiNo(texto, titulo); }
 QString PedirTexto(const QString& pregunta, const QString& titulo, const QString& defecto)
 {

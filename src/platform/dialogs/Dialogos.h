@@ -12,6 +12,8 @@ class ImplementacionDialogos {
 public:
     virtual ~ImplementacionDialogos() = default;
     virtual void informar(const QString& texto, const QString& titulo) = 0;
+    // A plain box: OK button, no icon, the program's own title.
+    virtual void mensaje(const QString& texto) = 0;
     virtual bool preguntarSiNo(const QString& texto, const QString& titulo) = 0;
     // Empty on Cancel.
     virtual QString pedirTexto(const QString& pregunta, const QString& titulo, const QString& defecto) = 0;
@@ -24,6 +26,9 @@ public:
 
 namespace Dialogos {
 void Informar(const QString& texto, const QString& titulo);
+void Mensaje(const QString& texto);
+// The title of plain boxes.
+inline const QString TituloPrograma = QStringLiteral("Tramonta Caja");
 bool PreguntarSiNo(const QString& texto, const QString& titulo);
 QString PedirTexto(const QString& pregunta, const QString& titulo, const QString& defecto = {});
 QString AbrirArchivo(const QString& titulo, const QString& carpeta = {}, const QString& filtro = {});
