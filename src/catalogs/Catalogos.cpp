@@ -1,0 +1,7 @@
+#include "catalogs/Catalogos.h"
+
+namespace tramonta {
+
+bool NuevoRegistro = false;
+
+} // namespace tramonta
