@@ -4,4 +4,5 @@
 
 namespace tramonta {
 AreaSuite AreaEmpresa();
+AreaSuite AreaMenu();
 } // namespace tramonta

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "suitedb/SuiteDb.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+class MenuArea : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepararSuiteDb();
+        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("menu.db"));
+    }
+    void TearDown() override { CerrarConexion(); }
+
+    Recordset Llamar(const Comando& c)
+    {
+        EXPECT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        return Conexion.Ejecutar(c);
+    }
+    Recordset Opciones(const QString& grupo, const QString& usuario = QStringLiteral("demo"))
+    {
+        return Llamar(Comando::Procedimiento("qorGetMenu")
+                          .Param("@Opcion", QStringLiteral("B"))
+                          .Param("@IdPadre", grupo)
+                          .Param("@IdUsuario", usuario)
+                          .Param("@IdModulo", QStringLiteral("TQ")));
+    }
+    static QStringList Codigos(Recordset rs)
+    {
+        QStringList r;
+        for (; !rs.Fin(); rs.Siguiente())
+            r << rs["IdMenu"].aTexto();
+        return r;
+    }
+
+    TempDir dir;
+    ScriptedDialogs cajas;
+};
+
+TEST_F(MenuArea, OffersEveryOptionCodeOfTheModuleInItsGroups)
+{
+    Recordset grupos = Llamar(Comando::Procedimiento("qorGetMenu")
+                                  .Param("@Opcion", QStringLiteral("A"))
+                                  .Param("@IdModulo", QStringLiteral("TQ")));
+    EXPECT_EQ(Codigos(grupos), (QStringList{"XC", "XM", "XR", "XA"}));
+
+    QStringList todas;
+    for (const char* g : {"XC", "XM", "XR", "XA"})
+        todas << Codigos(Opciones(QString::fromLatin1(g)));
+    EXPECT_EQ(todas, (QStringList{"XC00", "XC01", "XC02", "XC03", "XM00", "XM01", "XM02", "XM03", "XM04",
+                                  "XM05", "XM06", "XM07", "XM08", "XR00", "XR01", "XR02", "XR03"}));
+    EXPECT_TRUE(Codigos(Opciones("FV")).isEmpty());
+}
+
+TEST_F(MenuArea, FavouritesBelongToTheirUserAndAreRemovedByTheirOwnId)
+{
+    Recordset xc = Opciones("XC");
+    long long monedas = xc["IdTabla"].aEntero();
+    auto agregar = [&](const QString& usuario, long long id) {
+        Llamar(Comando::Procedimiento("qorSetMenu")
+                   .Param("@Opcion", QStringLiteral("A"))
+                   .Param("@IdUsuario", usuario)
+                   .Param("@IdTabla", id));
+    };
+    agregar("demo", monedas);
+    agregar("demo", monedas); // once only
+    agregar("demo", 0);       // not an option: nothing
+    agregar("otro", monedas);
+
+    Recordset fav = Opciones("FV");
+    ASSERT_EQ(Codigos(fav), QStringList{"XC00"});
+    fav.Primero();
+    long long idFavorito = fav["IdTabla"].aEntero();
+    EXPECT_NE(idFavorito, monedas);
+
+    // A removal that names a plain option removes nothing, neither the option nor a favourite.
+    Llamar(Comando::Procedimiento("qorSetMenu")
+               .Param("@Opcion", QStringLiteral("B"))
+               .Param("@IdTabla", monedas));
+    EXPECT_EQ(Codigos(Opciones("FV")), QStringList{"XC00"});
+    EXPECT_EQ(Codigos(Opciones("XC")).size(), 4);
+
+    Llamar(Comando::Procedimiento("qorSetMenu")
+               .Param("@Opcion", QStringLiteral("B"))
+               .Param("@IdTabla", idFavorito));
+    EXPECT_TRUE(Codigos(Opciones("FV")).isEmpty());
+    EXPECT_EQ(Codigos(Opciones("FV", "otro")), QStringList{"XC00"});
+}
+
+TEST_F(MenuArea, SearchMatchesTheTextLiterallyAndNeverListsFavourites)
+{
+    Recordset xc = Opciones("XC");
+    Llamar(Comando::Procedimiento("qorSetMenu")
+               .Param("@Opcion", QStringLiteral("A"))
+               .Param("@IdUsuario", QStringLiteral("demo"))
+               .Param("@IdTabla", xc["IdTabla"].aEntero()));
+    auto buscar = [&](const QString& texto) {
+        return Codigos(Llamar(Comando::Procedimiento("qorGetMenu")
+                                  .Param("@Opcion", QStringLiteral("C"))
+                                  .Param("@Consulta", texto)
+                                  .Param("@IdModulo", QStringLiteral("TQ"))));
+    };
+    EXPECT_EQ(buscar("CAJA"), (QStringList{"XC02", "XM00", "XM02", "XM03", "XR01", "XR02", "XR03"}));
+    EXPECT_EQ(buscar("moneda"), QStringList{"XC00"});
+    EXPECT_TRUE(buscar("%").isEmpty());
+    EXPECT_EQ(buscar("").size(), 17);
+}
+
+TEST_F(MenuArea, TheVersionGateAcceptsTheProgramsVersionOnly)
+{
+    auto version = [&](const QString& v) {
+        return Llamar(Comando::Procedimiento("qorGetVersion")
+                          .Param("@IdModulo", QStringLiteral("TQ"))
+                          .Param("@Version", v));
+    };
+    Recordset bien = version("1.0.0.550");
+    EXPECT_EQ(bien["Error"].aTexto(), "");
+    EXPECT_GT(bien["Timer"].aEntero(), 0);
+    Recordset mal = version("1.0.0.549");
+    EXPECT_FALSE(mal["Error"].aTexto().isEmpty());
+    EXPECT_EQ(mal["Timer"].aEntero(), 0);
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+} // namespace
