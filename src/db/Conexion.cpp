@@ -79,6 +79,23 @@ bool AbrirConexion(const QString& cursor, int tiempo)
     return Conexion.Abierta();
 }
 
+std::shared_ptr<ConexionAbierta> AbrirConexionPropia(const QString& cursor, int tiempo)
+{
+    OpcionesApertura op;
+    op.cadena = Sesion.CadenaConexion;
+    op.cursor = cursor;
+    op.ladoServidor = cursor == QLatin1String("S");
+    op.tiempoComando = tiempo;
+    op.tiempoConexion = tiempo;
+    try {
+        return abridor()(op);
+    } catch (const ErrorBaseDatos&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ErrorBaseDatos(QString::fromUtf8(e.what()));
+    }
+}
+
 void CerrarConexion()
 {
     auto c = std::move(Conexion.abierta_);

@@ -64,6 +64,10 @@ extern ConexionActual Conexion;
 bool AbrirConexion(const QString& cursor = {}, int tiempo = 0);
 // Closes and empties `Conexion`; never reports anything.
 void CerrarConexion();
+// A connection of the caller's own, outside `Conexion`, opened with Sesion.CadenaConexion: for a
+// check that may run while another operation holds `Conexion`. Throws ErrorBaseDatos with the
+// driver's text; shows nothing.
+std::shared_ptr<ConexionAbierta> AbrirConexionPropia(const QString& cursor = {}, int tiempo = 0);
 // The server's date and time, on a connection of its own. Invalid when the server could not be
 // reached (the failure has been shown).
 QDateTime FechaServidor();
