@@ -6,9 +6,11 @@
 #include <limits>
 #include <stdexcept>
 
-namespace tramonta {
+namespace tramonta
+{
 
-namespace {
+namespace
+{
 
 using M = Decimal::Mantisa;
 
@@ -120,9 +122,18 @@ Decimal Decimal::redondeado(int decimales, Modo modo) const
     return d;
 }
 
-Decimal Decimal::redondeadoPar(int decimales) const { return redondeado(decimales, Modo::Par); }
-Decimal Decimal::redondeadoLejos(int decimales) const { return redondeado(decimales, Modo::Lejos); }
-Decimal Decimal::truncado(int decimales) const { return redondeado(decimales, Modo::Truncar); }
+Decimal Decimal::redondeadoPar(int decimales) const
+{
+    return redondeado(decimales, Modo::Par);
+}
+Decimal Decimal::redondeadoLejos(int decimales) const
+{
+    return redondeado(decimales, Modo::Lejos);
+}
+Decimal Decimal::truncado(int decimales) const
+{
+    return redondeado(decimales, Modo::Truncar);
+}
 
 Decimal Decimal::conEscala(int decimales) const
 {
@@ -151,7 +162,10 @@ Decimal Decimal::operator+(const Decimal& o) const
     return desdeMantisa(conEscala(e).mantisa_ + o.conEscala(e).mantisa_, e);
 }
 
-Decimal Decimal::operator-(const Decimal& o) const { return *this + (-o); }
+Decimal Decimal::operator-(const Decimal& o) const
+{
+    return *this + (-o);
+}
 
 Decimal Decimal::operator*(const Decimal& o) const
 {
@@ -208,7 +222,57 @@ std::string Decimal::texto() const
     return digitos;
 }
 
-double Decimal::aDouble() const { return std::strtod(texto().c_str(), nullptr); }
+std::string Decimal::textoVB() const
+{
+    if (mantisa_ == 0)
+        return "0";
+    constexpr int Digitos = 15;
+    M m = mantisa_ < 0 ? -mantisa_ : mantisa_;
+    // exp10 counts the places the digits of m are shifted left: value = m * 10^exp10.
+    int exp10 = -escala_;
+    int n = 0;
+    for (M t = m; t != 0; t /= 10)
+        ++n;
+    if (n > Digitos) {
+        m = dividirRedondeando(m, potencia10(n - Digitos), false, false);
+        exp10 += n - Digitos;
+        if (m == potencia10(Digitos)) { // 999... rounded up to one more digit
+            m /= 10;
+            ++exp10;
+        }
+    }
+    while (m % 10 == 0) {
+        m /= 10;
+        ++exp10;
+    }
+    std::string d;
+    for (M t = m; t != 0; t /= 10)
+        d.push_back(char('0' + int(t % 10)));
+    std::reverse(d.begin(), d.end());
+    const int largo = int(d.size());
+    const int e = largo - 1 + exp10; // exponent of the first digit
+    const bool cientifica = e >= Digitos || (e < 0 && (-e - 1 + largo) > Digitos);
+    std::string r = mantisa_ < 0 ? "-" : "";
+    if (cientifica) {
+        r += d[0];
+        if (largo > 1)
+            r += "." + d.substr(1);
+        char exp[16];
+        std::snprintf(exp, sizeof exp, "E%c%02d", e < 0 ? '-' : '+', e < 0 ? -e : e);
+        return r + exp;
+    }
+    if (exp10 >= 0)
+        return r + d + std::string(size_t(exp10), '0');
+    const int enteros = largo + exp10;
+    if (enteros > 0)
+        return r + d.substr(0, size_t(enteros)) + "." + d.substr(size_t(enteros));
+    return r + "0." + std::string(size_t(-enteros), '0') + d;
+}
+
+double Decimal::aDouble() const
+{
+    return std::strtod(texto().c_str(), nullptr);
+}
 
 long long Decimal::parteEntera() const
 {

@@ -7,9 +7,11 @@
 
 #include <QString>
 
-namespace tramonta {
+namespace tramonta
+{
 
-class Decimal {
+class Decimal
+{
 public:
     __extension__ typedef __int128 Mantisa;
     static constexpr int EscalaMaxima = 28;
@@ -22,7 +24,10 @@ public:
     // "-1234.500", "+0.5", ".5", "12." are read; anything else (blanks, letters, thousands
     // separators, exponents) is not a number and answers nullopt.
     static std::optional<Decimal> leer(std::string_view texto);
-    static std::optional<Decimal> leer(const QString& texto) { return leer(std::string_view(texto.toStdString())); }
+    static std::optional<Decimal> leer(const QString& texto)
+    {
+        return leer(std::string_view(texto.toStdString()));
+    }
     static std::optional<Decimal> leer(const char* texto) { return leer(std::string_view(texto)); }
     // Nearest decimal with at most `decimales` places; for values that come from outside as double.
     static Decimal desdeDouble(double valor, int decimales = 10);
@@ -59,6 +64,12 @@ public:
     // Plain digits with a '.' and exactly escala() places, '-' in front when negative.
     std::string texto() const;
     QString qtexto() const { return QString::fromStdString(texto()); }
+    // The number as the old runtime wrote it into text: at most 15 significant digits (rounded half
+    // away from zero), trailing zeros dropped, no point for whole numbers, "0." before a fraction, and
+    // the exponent form ("1E+15", "3.33333333333333E-02") once the plain form would need more than 15
+    // digits.
+    std::string textoVB() const;
+    QString qtextoVB() const { return QString::fromStdString(textoVB()); }
     double aDouble() const;
     // Whole part, cut toward zero; values beyond 64 bits are clamped.
     long long parteEntera() const;

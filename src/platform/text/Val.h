@@ -1,0 +1,18 @@
+#pragma once
+// The old runtime's Val: reads the number at the start of a text and never fails.
+#include <QString>
+
+#include "platform/text/Decimal.h"
+
+namespace tramonta
+{
+
+// Blanks, tabs and line feeds are skipped wherever they stand; then an optional sign, digits with at
+// most one "." and an optional exponent ("E" or "D", optional sign, digits); or "&H" / "&O" with
+// hexadecimal / octal digits (a value that fits 16 bits is read as a signed 16-bit number, one that
+// fits 32 bits as a signed 32-bit number, as the old runtime did). Reading stops at the first
+// character that cannot continue the number; no number, or one beyond what Decimal carries, is 0.
+// The "," is not a separator here: "1,5" reads 1.
+Decimal Val(const QString& texto);
+
+} // namespace tramonta
