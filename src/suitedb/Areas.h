@@ -4,5 +4,6 @@
 
 namespace tramonta {
 AreaSuite AreaEmpresa();
+AreaSuite AreaMonedas();
 AreaSuite AreaMenu();
 } // namespace tramonta

@@ -15,6 +15,7 @@ void PrepararSuiteDb()
     hecho = true;
     std::vector<AreaSuite> areas = {
         AreaEmpresa(),
+        AreaMonedas(),
         AreaMenu(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
