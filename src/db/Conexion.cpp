@@ -25,6 +25,17 @@ std::shared_ptr<ConexionAbierta> abrirPorOrigen(const OpcionesApertura& op)
     return AbrirTds(datos, op, *clave);
 }
 
+OpcionesApertura opcionesDe(const QString& cursor, int tiempo)
+{
+    OpcionesApertura op;
+    op.cadena = Sesion.CadenaConexion;
+    op.cursor = cursor;
+    op.ladoServidor = cursor == QLatin1String("S");
+    op.tiempoComando = tiempo;
+    op.tiempoConexion = tiempo;
+    return op;
+}
+
 AbridorConexion& abridor()
 {
     static AbridorConexion a = abrirPorOrigen;
@@ -60,12 +71,7 @@ bool AbrirConexion(const QString& cursor, int tiempo)
 {
     // The replaced connection is not closed here: result sets read from it keep it alive.
     Conexion.abierta_.reset();
-    OpcionesApertura op;
-    op.cadena = Sesion.CadenaConexion;
-    op.cursor = cursor;
-    op.ladoServidor = cursor == QLatin1String("S");
-    op.tiempoComando = tiempo;
-    op.tiempoConexion = tiempo;
+    OpcionesApertura op = opcionesDe(cursor, tiempo);
     Conexion.opciones_ = op;
     try {
         Conexion.abierta_ = abridor()(op);
@@ -81,12 +87,7 @@ bool AbrirConexion(const QString& cursor, int tiempo)
 
 std::shared_ptr<ConexionAbierta> AbrirConexionPropia(const QString& cursor, int tiempo)
 {
-    OpcionesApertura op;
-    op.cadena = Sesion.CadenaConexion;
-    op.cursor = cursor;
-    op.ladoServidor = cursor == QLatin1String("S");
-    op.tiempoComando = tiempo;
-    op.tiempoConexion = tiempo;
+    OpcionesApertura op = opcionesDe(cursor, tiempo);
     try {
         return abridor()(op);
     } catch (const ErrorBaseDatos&) {
