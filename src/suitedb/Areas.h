@@ -4,6 +4,10 @@
 
 namespace tramonta {
 AreaSuite AreaEmpresa();
+AreaSuite AreaContabilidad();
+AreaSuite AreaSeries();
+AreaSuite AreaCajas();
+AreaSuite AreaConsultas();
 AreaSuite AreaMonedas();
 AreaSuite AreaMenu();
 } // namespace tramonta

@@ -3,9 +3,11 @@
 #include <QHash>
 #include <memory>
 
-namespace tramonta {
+namespace tramonta
+{
 
-namespace {
+namespace
+{
 
 using TablaOpciones = QHash<QString, ManejadorProcedimiento>;
 

@@ -6,7 +6,8 @@
 
 #include "db/sqlite/ConexionSqlite.h"
 
-namespace tramonta {
+namespace tramonta
+{
 
 // Registers `manejador` for `opcion` of `procedimiento` (both compared without regard to case). The
 // option is read from @Opcion, else from @Query. An option registered twice keeps the last handler.

@@ -15,6 +15,10 @@ void PrepararSuiteDb()
     hecho = true;
     std::vector<AreaSuite> areas = {
         AreaEmpresa(),
+        AreaContabilidad(),
+        AreaSeries(),
+        AreaCajas(),
+        AreaConsultas(),
         AreaMonedas(),
         AreaMenu(),
     };
