@@ -4,6 +4,8 @@
 
 namespace tramonta {
 AreaSuite AreaEmpresa();
+AreaSuite AreaUsuarios();
+AreaSuite AreaEquiposCaja();
 AreaSuite AreaContabilidad();
 AreaSuite AreaSeries();
 AreaSuite AreaCajas();

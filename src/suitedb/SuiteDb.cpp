@@ -15,12 +15,14 @@ void PrepararSuiteDb()
     hecho = true;
     std::vector<AreaSuite> areas = {
         AreaEmpresa(),
+        AreaUsuarios(),
         AreaContabilidad(),
         AreaSeries(),
         AreaCajas(),
         AreaConsultas(),
         AreaMonedas(),
         AreaMenu(),
+        AreaEquiposCaja(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)

@@ -1,0 +1,80 @@
+#include "suitedb/Claves.h"
+
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+
+#include "db/sqlite/ConexionSqlite.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+QByteArray pbkdf2(const QByteArray& clave, const QByteArray& sal, int iteraciones)
+{
+    // One block of SHA-256 output is all the key we keep.
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, clave);
+    mac.addData(sal);
+    mac.addData(QByteArray("\x00\x00\x00\x01", 4));
+    QByteArray u = mac.result();
+    QByteArray t = u;
+    for (int i = 1; i < iteraciones; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (int j = 0; j < t.size(); ++j)
+            t[j] = char(t[j] ^ u[j]);
+    }
+    return t;
+}
+
+// Compares without stopping at the first difference.
+bool iguales(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char d = 0;
+    for (int i = 0; i < a.size(); ++i)
+        d |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return d == 0;
+}
+
+} // namespace
+
+QString HashClave(const QString& clave, const QByteArray& sal, int iteraciones)
+{
+    return QString::fromLatin1(pbkdf2(clave.toUtf8(), sal, iteraciones).toHex());
+}
+
+bool ClaveCorrecta(sqlite3* db, const QString& usuario, const QString& clave)
+{
+    Recordset rs =
+        ConsultarSqlite(db,
+                        QStringLiteral("SELECT ClaveSal, ClaveHash, ClaveIteraciones FROM Usuarios "
+                                       "WHERE IdUsuario = @IdUsuario"),
+                        {{QStringLiteral("@IdUsuario"), Valor(usuario)}});
+    // An unknown user costs the same work as a known one.
+    QByteArray sal =
+        rs.Fin() ? QByteArray("sin-usuario") : QByteArray::fromHex(rs["ClaveSal"].aTexto().toLatin1());
+    int iteraciones = rs.Fin() ? IteracionesClave : int(rs["ClaveIteraciones"].aEntero());
+    QByteArray calculado = HashClave(clave, sal, iteraciones).toLatin1();
+    if (rs.Fin())
+        return false;
+    return iguales(calculado, rs["ClaveHash"].aTexto().toLatin1());
+}
+
+bool GuardarClave(sqlite3* db, const QString& usuario, const QString& clave)
+{
+    QByteArray sal(16, '\0');
+    QRandomGenerator::system()->generate(sal.begin(), sal.end());
+    return EjecutarSqlite(db,
+                          QStringLiteral("UPDATE Usuarios SET ClaveSal = @Sal, ClaveHash = @Hash, "
+                                         "ClaveIteraciones = @Iteraciones WHERE IdUsuario = @IdUsuario"),
+                          {{QStringLiteral("@Sal"), Valor(QString::fromLatin1(sal.toHex()))},
+                           {QStringLiteral("@Hash"), Valor(HashClave(clave, sal))},
+                           {QStringLiteral("@Iteraciones"), Valor(IteracionesClave)},
+                           {QStringLiteral("@IdUsuario"), Valor(usuario)}}) > 0;
+}
+
+} // namespace tramonta

@@ -1,0 +1,65 @@
+// The checks the server makes against the workstations authorised to work as a cash register
+// (table CajasEquipos of the register catalogue).
+#include <QSysInfo>
+
+#include "suitedb/Areas.h"
+#include "suitedb/Opciones.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+// The name the server sees for the calling computer (HOST_NAME() on SQL Server).
+QString EquipoQueLlama()
+{
+    return QSysInfo::machineHostName();
+}
+
+Recordset ConError(const QString& texto)
+{
+    return Recordset({QStringLiteral("Error")}, {{Valor(texto)}});
+}
+
+bool Autorizado(ContextoProcedimiento& c, const QString& equipo)
+{
+    Recordset rs =
+        c.Consultar(QStringLiteral("SELECT COUNT(*) AS n FROM CajasEquipos WHERE IdEquipo = @IdEquipo"),
+                    {{QStringLiteral("@IdEquipo"), Valor(equipo.trimmed())}});
+    return rs["n"].aEntero() > 0;
+}
+
+// "42": may this workstation act as a cash register?
+Recordset ValidarEquipo(ContextoProcedimiento& c)
+{
+    QString equipo = c.Texto(QStringLiteral("@IdEquipo"));
+    if (Autorizado(c, equipo))
+        return ConError({});
+    return ConError(QStringLiteral("El equipo %1 no está autorizado para trabajar como caja.").arg(equipo));
+}
+
+// "03" of the period procedures: the calling workstation must belong to a register.
+Recordset ValidarEstadoCaja(ContextoProcedimiento& c)
+{
+    QString equipo = EquipoQueLlama();
+    if (Autorizado(c, equipo))
+        return ConError({});
+    return ConError(QStringLiteral("El equipo %1 no está asignado a ninguna caja.").arg(equipo));
+}
+
+} // namespace
+
+AreaSuite AreaEquiposCaja()
+{
+    AreaSuite a;
+    a.nombre = QStringLiteral("equipos de caja");
+    a.registrar = [] {
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetCajas"), QStringLiteral("42"), ValidarEquipo);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetCajas19"), QStringLiteral("03"),
+                                     ValidarEstadoCaja);
+    };
+    return a;
+}
+
+} // namespace tramonta
