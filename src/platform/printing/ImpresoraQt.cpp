@@ -1,0 +1,205 @@
+#include "platform/printing/ImpresoraQt.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <vector>
+
+namespace tramonta
+{
+
+namespace
+{
+
+QPageSize tamanoPagina(const QSizeF& milimetros)
+{
+    // Exact: a form's paper must not be rounded to the nearest standard size.
+    return QPageSize(milimetros, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+// A document is kept as its steps and painted on the printer only at its end: a document that is
+// dropped never reaches the spooler or leaves a file behind.
+class DocumentoQt : public DocumentoImpresion
+{
+public:
+    DocumentoQt(std::unique_ptr<QPrinter> printer, QString impresora, QString carpetaPdf)
+        : printer_(std::move(printer)), impresora_(std::move(impresora)), carpetaPdf_(std::move(carpetaPdf))
+    {
+        inicial_ = printer_->pageLayout();
+        medirArea();
+    }
+
+    QSizeF AreaImprimible() const override { return area_; }
+
+    void Escribir(const Trazo& trazo) override { pasos_.push_back({Paso::Texto, trazo, {}}); }
+
+    void PaginaNueva(bool) override
+    {
+        pasos_.push_back({Paso::Pagina, {}, {}});
+        if (pendiente_) {
+            printer_->setPageSize(tamanoPagina(*pendiente_));
+            pendiente_.reset();
+            medirArea();
+        }
+    }
+
+    void CambiarPapel(const QSizeF& milimetros) override
+    {
+        pasos_.push_back({Paso::Papel, {}, milimetros});
+        pendiente_ = milimetros;
+    }
+
+    void Terminar() override
+    {
+        QString archivo;
+        if (!carpetaPdf_.isNull()) {
+            archivo = archivoNuevo();
+            printer_->setOutputFileName(archivo);
+        }
+        printer_->setPageLayout(inicial_);
+        QPainter pintor;
+        if (!pintor.begin(printer_.get()))
+            fallar(archivo);
+        for (const Paso& paso : pasos_) {
+            switch (paso.clase) {
+            case Paso::Texto:
+                dibujar(pintor, paso.trazo);
+                break;
+            case Paso::Pagina:
+                if (!printer_->newPage()) {
+                    pintor.end();
+                    fallar(archivo);
+                }
+                break;
+            case Paso::Papel:
+                // Takes effect on the page that follows.
+                printer_->setPageSize(tamanoPagina(paso.papel));
+                break;
+            }
+        }
+        if (!pintor.end())
+            fallar(archivo);
+    }
+
+    void Abortar() override { pasos_.clear(); }
+
+private:
+    struct Paso {
+        enum Clase { Texto, Pagina, Papel } clase;
+        Trazo trazo;
+        QSizeF papel;
+    };
+
+    void medirArea()
+    {
+        const QRectF r = printer_->pageLayout().paintRect(QPageLayout::Point);
+        area_ = r.size() * 20.0;
+    }
+
+    [[noreturn]] void fallar(const QString& archivo)
+    {
+        if (!archivo.isEmpty()) {
+            QFile::remove(archivo);
+            throw ErrorImpresora(QStringLiteral("No se pudo escribir el archivo %1").arg(archivo));
+        }
+        throw ErrorImpresora(QStringLiteral("No se pudo imprimir en %1").arg(impresora_));
+    }
+
+    QString archivoNuevo() const
+    {
+        QDir carpeta(carpetaPdf_);
+        if (!carpeta.mkpath(QStringLiteral(".")))
+            throw ErrorImpresora(QStringLiteral("No se pudo crear la carpeta %1").arg(carpetaPdf_));
+        const QString base =
+            NombreArchivoSeguro(printer_->docName().trimmed().left(80) + QLatin1Char('-') +
+                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        QString nombre = base + QStringLiteral(".pdf");
+        for (int n = 2; carpeta.exists(nombre); ++n)
+            nombre = base + QStringLiteral("-%1.pdf").arg(n);
+        return carpeta.filePath(nombre);
+    }
+
+    void dibujar(QPainter& pintor, const Trazo& trazo)
+    {
+        const QString texto = trazo.visible();
+        if (texto.isEmpty())
+            return;
+        const double puntosPorTwip = printer_->resolution() / TwipsPorPulgada;
+        pintor.setFont(trazo.fuente.fuente);
+        const QFontMetricsF medidas(trazo.fuente.fuente, printer_.get());
+        pintor.save();
+        pintor.translate(trazo.x * puntosPorTwip, trazo.y * puntosPorTwip + medidas.ascent());
+        if (trazo.fuente.residente()) {
+            // The printer's own pitch, whatever the face's widths.
+            const double natural = medidas.horizontalAdvance(texto);
+            if (natural > 0)
+                pintor.scale(trazo.fuente.paso * puntosPorTwip * texto.size() / natural, 1.0);
+        }
+        pintor.drawText(QPointF(0, 0), texto);
+        pintor.restore();
+    }
+
+    std::unique_ptr<QPrinter> printer_;
+    QString impresora_;
+    QString carpetaPdf_; // null for a CUPS queue
+    QPageLayout inicial_;
+    QSizeF area_;
+    std::optional<QSizeF> pendiente_;
+    std::vector<Paso> pasos_;
+};
+
+class ImpresorasSistema : public ProveedorImpresoras
+{
+public:
+    QStringList Instaladas() override
+    {
+        QStringList r = QPrinterInfo::availablePrinterNames();
+        r << ImpresoraPdf;
+        return r;
+    }
+
+    QString PorDefecto() override
+    {
+        const QString d = QPrinterInfo::defaultPrinterName();
+        return d.isEmpty() ? ImpresoraPdf : d;
+    }
+
+    std::unique_ptr<DocumentoImpresion> Abrir(const PedidoDocumento& pedido) override
+    {
+        std::unique_ptr<QPrinter> printer;
+        QString carpeta;
+        // The virtual printer answers to its name even when a CUPS queue has the same one.
+        if (pedido.impresora == ImpresoraPdf) {
+            printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setPageSize(QPageSize(QPageSize::Letter));
+            printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+            carpeta = CarpetaPdf();
+        } else {
+            const QPrinterInfo info = QPrinterInfo::printerInfo(pedido.impresora);
+            if (info.isNull())
+                throw ErrorImpresora(
+                    QStringLiteral("La impresora %1 no está disponible").arg(pedido.impresora));
+            printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        }
+        printer->setFullPage(false);
+        printer->setDocName(pedido.titulo.trimmed().isEmpty() ? QStringLiteral("Documento") : pedido.titulo);
+        if (pedido.papel)
+            printer->setPageSize(tamanoPagina(*pedido.papel));
+        return std::make_unique<DocumentoQt>(std::move(printer), pedido.impresora, carpeta);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<ProveedorImpresoras> CrearImpresorasSistema()
+{
+    return std::make_shared<ImpresorasSistema>();
+}
+
+} // namespace tramonta

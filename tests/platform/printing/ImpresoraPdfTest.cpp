@@ -1,0 +1,133 @@
+// The QPainter back end, through the virtual printer "PDF" of the system's printers.
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "DocumentoPequeno.h"
+#include "platform/printing/Impresora.h"
+#include "support/RecordingPrinter.h"
+#include "support/TempDir.h"
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+class PdfVirtual : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstalarImpresoras(nullptr);
+        FijarCarpetaPdf(carpeta());
+        Printer.Elegir(ImpresoraPdf);
+    }
+    void TearDown() override
+    {
+        InstalarImpresoras(nullptr);
+        FijarCarpetaPdf({});
+    }
+    QString carpeta() const { return dir_.archivo(QStringLiteral("pdf")); }
+    QStringList archivos() const { return QDir(carpeta()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    PaginasPdf unicoPdf() const
+    {
+        const QStringList a = archivos();
+        EXPECT_EQ(a.size(), 1) << a.join(QLatin1Char(' ')).toStdString();
+        return a.isEmpty() ? PaginasPdf{} : LeerPaginasPdf(QDir(carpeta()).filePath(a.front()));
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(PdfVirtual, LaImpresoraVirtualEstaEntreLasInstaladas)
+{
+    EXPECT_EQ(ImpresorasInstaladas().last(), ImpresoraPdf);
+    EXPECT_TRUE(SeleccionarImpresora(QStringLiteral(" PDF ")));
+    EXPECT_EQ(Printer.DeviceName(), ImpresoraPdf);
+}
+
+TEST_F(PdfVirtual, ElDocumentoPequenoEsUnaPaginaCarta)
+{
+    ImprimirDocumentoPequeno();
+    const PaginasPdf pdf = unicoPdf();
+    ASSERT_EQ(pdf.medidas.size(), 1);
+    EXPECT_EQ(pdf.medidas[0], QSizeF(612, 792));
+    // The printer's fonts come out in the monospace face, the page font in its twin.
+    EXPECT_TRUE(pdf.fuentes.filter(QStringLiteral("LiberationMono")).size() > 0)
+        << pdf.fuentes.join(' ').toStdString();
+    EXPECT_TRUE(pdf.fuentes.filter(QStringLiteral("LiberationSansNarrow")).size() > 0)
+        << pdf.fuentes.join(' ').toStdString();
+}
+
+TEST_F(PdfVirtual, ElArchivoLlevaElTituloHechoSeguroDentroDeSuCarpeta)
+{
+    Printer.TituloDocumento(QStringLiteral("../Factura A/12"));
+    Printer.Print(QStringLiteral("x"));
+    Printer.EndDoc();
+    Printer.TituloDocumento(QStringLiteral("../Factura A/12"));
+    Printer.Print(QStringLiteral("y"));
+    Printer.EndDoc();
+    const QStringList a = archivos();
+    ASSERT_EQ(a.size(), 2) << a.join(' ').toStdString();
+    for (const QString& n : a) {
+        EXPECT_TRUE(n.startsWith(QStringLiteral("___Factura A_12-"))) << n.toStdString();
+        EXPECT_TRUE(n.endsWith(QStringLiteral(".pdf"))) << n.toStdString();
+    }
+    EXPECT_EQ(QDir(dir_.ruta()).entryList(QDir::Files | QDir::Hidden),
+              QStringList()); // nothing beside the folder
+}
+
+TEST_F(PdfVirtual, SinTituloElArchivoSeLlamaDocumento)
+{
+    Printer.Print(QStringLiteral("x"));
+    Printer.EndDoc();
+    ASSERT_EQ(archivos().size(), 1);
+    EXPECT_TRUE(archivos().front().startsWith(QStringLiteral("Documento-")));
+}
+
+TEST_F(PdfVirtual, UnDocumentoCanceladoNoDejaArchivo)
+{
+    Printer.Print(QStringLiteral("x"));
+    Printer.NewPage();
+    Printer.KillDoc();
+    EXPECT_TRUE(archivos().isEmpty());
+}
+
+TEST_F(PdfVirtual, CadaPaginaTieneSuPapel)
+{
+    Printer.Print(QStringLiteral("carta"));
+    Printer.FijarPapel(QSizeF(203.2, 139.7));
+    Printer.NewPage();
+    Printer.Print(QStringLiteral("forma"));
+    Printer.EndDoc();
+    const PaginasPdf pdf = unicoPdf();
+    ASSERT_EQ(pdf.medidas.size(), 2);
+    EXPECT_EQ(pdf.medidas[0], QSizeF(612, 792));
+    EXPECT_EQ(pdf.medidas[1], QSizeF(576, 396));
+}
+
+TEST_F(PdfVirtual, LasPaginasSeCortanDondeSeLlenan)
+{
+    Printer.FontName(QStringLiteral("FontB11"));
+    Printer.FijarPapel(QSizeF(80, 10));
+    for (int i = 0; i < 5; ++i)
+        Printer.Print(QStringLiteral("linea %1").arg(i));
+    Printer.EndDoc();
+    EXPECT_EQ(unicoPdf().medidas.size(), 3);
+}
+
+TEST_F(PdfVirtual, UnaCarpetaQueNoSePuedeCrearEsUnError)
+{
+    EscribirArchivo(carpeta(), "no es una carpeta");
+    Printer.Print(QStringLiteral("x"));
+    try {
+        Printer.EndDoc();
+        ADD_FAILURE() << "no error";
+    } catch (const ErrorImpresora& e) {
+        EXPECT_TRUE(e.mensaje().startsWith(QStringLiteral("No se pudo crear la carpeta"))) << e.what();
+    }
+    EXPECT_FALSE(Printer.DocumentoAbierto());
+}
+
+} // namespace
+} // namespace tramonta::pruebas
