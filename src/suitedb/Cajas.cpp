@@ -13,10 +13,11 @@ namespace tramonta
 namespace
 {
 
-// This workstation's name as the register checks compare it, so the demo registers work here.
+// This workstation's name as the register checks compare it (the first label of the host name, in
+// upper case, at most 15 characters), so the demo registers work here.
 QString EquipoLocal()
 {
-    return QSysInfo::machineHostName().toUpper();
+    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
 }
 
 Recordset errorSolo(const QString& texto)

@@ -83,7 +83,7 @@ TEST_F(SuiteCajas, ListsRegistersBySearchTextAndReadsOneWithItsDescriptions)
     EXPECT_EQ(rs["Sucursal"].aTexto(), "OFICINAS CENTRALES");
     EXPECT_EQ(rs["CentroCosto"].aTexto(), "VENTAS");
     EXPECT_EQ(rs["Seccion"].aTexto(), "CAJAS");
-    EXPECT_EQ(rs["IdEquipo"].aTexto(), QSysInfo::machineHostName().toUpper());
+    EXPECT_EQ(rs["IdEquipo"].aTexto(), QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15));
     EXPECT_EQ(rs["IdUsuarioCrea"].aTexto(), "admin");
     EXPECT_FALSE(rs["FechaCrea"].esNulo());
     EXPECT_TRUE(rs["FechaModifica"].esNulo());
