@@ -4,9 +4,13 @@
 
 using tramonta::Decimal;
 
-namespace {
+namespace
+{
 
-Decimal D(const char* t) { return *Decimal::leer(t); }
+Decimal D(const char* t)
+{
+    return *Decimal::leer(t);
+}
 
 struct CasoRedondeo {
     const char* valor;
@@ -36,7 +40,8 @@ TEST(Decimal, ArithmeticIsExact)
     EXPECT_THROW(D("1").dividido(D("0")), std::domain_error);
     EXPECT_TRUE(D("1.50") == D("1.5"));
     EXPECT_LT(D("-0.01"), D("0"));
-    EXPECT_EQ(D("123456789012345678901234567890.12345678").texto(), "123456789012345678901234567890.12345678");
+    EXPECT_EQ(D("123456789012345678901234567890.12345678").texto(),
+              "123456789012345678901234567890.12345678");
 }
 
 TEST(Decimal, Reading)
@@ -48,6 +53,63 @@ TEST(Decimal, Reading)
     EXPECT_EQ(D(".5").texto(), "0.5");
     EXPECT_EQ(D("-0.05").conEscala(4).texto(), "-0.0500");
     EXPECT_EQ(Decimal::desdeDouble(0.1 + 0.2, 10).texto(), "0.3");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(Decimal, HalfEvenAgainstHalfAway)
+{
+    for (const auto& c :
+         {CasoRedondeo{"0.125", 2, "0.12", "0.13"}, CasoRedondeo{"2.675", 2, "2.68", "2.68"},
+          CasoRedondeo{"1.005", 2, "1.00", "1.01"}, CasoRedondeo{"0.005", 2, "0.00", "0.01"},
+          CasoRedondeo{"0.015", 2, "0.02", "0.02"}, CasoRedondeo{"-0.125", 2, "-0.12", "-0.13"},
+          CasoRedondeo{"-2.675", 2, "-2.68", "-2.68"}, CasoRedondeo{"-1.005", 2, "-1.00", "-1.01"},
+          CasoRedondeo{"-0.005", 2, "0.00", "-0.01"}, CasoRedondeo{"2.5", 0, "2", "3"},
+          CasoRedondeo{"-2.5", 0, "-2", "-3"}, CasoRedondeo{"1.234565", 5, "1.23456", "1.23457"}}) {
+        EXPECT_EQ(D(c.valor).redondeadoPar(c.decimales).texto(), c.par) << c.valor;
+        EXPECT_EQ(D(c.valor).redondeadoLejos(c.decimales).texto(), c.lejos) << c.valor;
+    }
+}
+
+TEST(Decimal, RatesWithFiveDecimalsTimesAmounts)
+{
+    const Decimal tasa = D("7.85432");
+    const Decimal monto = D("1234.56");
+    EXPECT_EQ((monto * tasa).texto(), "9696.6292992");
+    EXPECT_EQ((monto * tasa).redondeadoPar(2).texto(), "9696.63");
+    EXPECT_EQ(monto.dividido(tasa, 2).texto(), "157.18");
+}
+
+struct CasoTextoVB {
+    const char* valor;
+    const char* texto;
+};
+
+TEST(Decimal, TextAsTheOldRuntimeWroteIt)
+{
+    for (const auto& c : {
+             CasoTextoVB{"0", "0"},
+             CasoTextoVB{"0.00", "0"},
+             CasoTextoVB{"1500.00", "1500"},
+             CasoTextoVB{"0.5", "0.5"},
+             CasoTextoVB{"-0.5", "-0.5"},
+             CasoTextoVB{"12.50000", "12.5"},
+             CasoTextoVB{"-1234567.891", "-1234567.891"},
+             CasoTextoVB{"123456789012345", "123456789012345"},
+             CasoTextoVB{"1234567890123456", "1.23456789012346E+15"},
+             CasoTextoVB{"1000000000000000", "1E+15"},
+             CasoTextoVB{"999999999999999.5", "1E+15"},
+             CasoTextoVB{"12345678901.23456789", "12345678901.2346"},
+             CasoTextoVB{"0.3333333333333333333", "0.333333333333333"},
+             CasoTextoVB{"0.0333333333333333333", "3.33333333333333E-02"},
+             CasoTextoVB{"0.000000000001", "0.000000000001"},
+             CasoTextoVB{"-0.0000000000000000000000000001", "-1E-28"},
+             CasoTextoVB{"2.675", "2.675"},
+         })
+        EXPECT_EQ(D(c.valor).textoVB(), c.texto) << c.valor;
 }
 
 } // namespace
