@@ -1,6 +1,8 @@
-// The module's menu (groups, options, per-user favourites), the version gate and the password change.
+// The module's menu (groups, options, per-user favourites), the version gate and the password
+// change.
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
+#include "suitedb/Claves.h"
 #include "suitedb/Opciones.h"
 
 namespace tramonta
@@ -138,6 +140,19 @@ Recordset ValidarVersion(ContextoProcedimiento& c)
     return Recordset(columnas, {{Valor(QString()), Valor(rs["Timer"].aEntero())}});
 }
 
+// ERROR 0 = the current password is wrong (or the user unknown); otherwise the new one is stored
+// and the demand for a new password is met.
+Recordset CambiarClaveUsuario(ContextoProcedimiento& c)
+{
+    QString usuario = c.Texto(QStringLiteral("@IDUSUARIO"));
+    bool correcta = ClaveCorrecta(c.db(), usuario, c.Texto(QStringLiteral("@CLAVE"))) &&
+                    GuardarClave(c.db(), usuario, c.Texto(QStringLiteral("@NUEVA")));
+    if (correcta)
+        c.Ejecutar(QStringLiteral("UPDATE Usuarios SET ResetPassword = 0 WHERE IdUsuario = @IdUsuario"),
+                   {{QStringLiteral("@IdUsuario"), Valor(usuario)}});
+    return Recordset({QStringLiteral("ERROR")}, {{Valor(correcta ? 1 : 0)}});
+}
+
 } // namespace
 
 AreaSuite AreaMenu()
@@ -153,6 +168,8 @@ AreaSuite AreaMenu()
         RegistrarOpcionProcedimiento(QStringLiteral("qorSetMenu"), QStringLiteral("A"), AgregarFavorito);
         RegistrarOpcionProcedimiento(QStringLiteral("qorSetMenu"), QStringLiteral("B"), EliminarFavorito);
         RegistrarProcedimiento(QStringLiteral("qorGetVersion"), ValidarVersion);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorSetUsuarios"), QStringLiteral("02"),
+                                     CambiarClaveUsuario);
     };
     return a;
 }

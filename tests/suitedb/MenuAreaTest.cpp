@@ -133,4 +133,32 @@ TEST_F(MenuArea, TheVersionGateAcceptsTheProgramsVersionOnly)
     EXPECT_TRUE(cajas.Mostradas().empty());
 }
 
+TEST_F(MenuArea, APasswordChangeNeedsTheCurrentPasswordAndMeetsTheDemand)
+{
+    auto cambiar = [&](const QString& usuario, const QString& clave, const QString& nueva) {
+        return Llamar(Comando::Procedimiento("qorSetUsuarios")
+                          .Param("@IDUSUARIO", usuario)
+                          .Param("@CLAVE", clave)
+                          .Param("@NUEVA", nueva)
+                          .Param("@OPCION", QStringLiteral("02")))["ERROR"]
+            .aEntero();
+    };
+    auto ingresar = [&](const QString& usuario, const QString& clave) {
+        return Llamar(Comando::Procedimiento("qorGetUsuarios")
+                          .Param("@Opcion", QStringLiteral("03"))
+                          .Param("@IdUsuario", usuario)
+                          .Param("@Contrasena", clave)
+                          .Param("@Modulo", QStringLiteral("TQ")));
+    };
+    EXPECT_EQ(cambiar("nuevo", "otra", "Nueva2025"), 0);
+    EXPECT_EQ(cambiar("nadie", "nuevo2024", "Nueva2025"), 0);
+    EXPECT_EQ(ingresar("nuevo", "nuevo2024")["ResetPassword"].aEntero(), 1);
+
+    EXPECT_EQ(cambiar("nuevo", "nuevo2024", "Nueva2025"), 1);
+    EXPECT_FALSE(ingresar("nuevo", "nuevo2024")["Error"].aTexto().isEmpty());
+    Recordset ok = ingresar("nuevo", "Nueva2025");
+    EXPECT_EQ(ok["Error"].aTexto(), "");
+    EXPECT_EQ(ok["ResetPassword"].aEntero(), 0);
+}
+
 } // namespace
