@@ -1,0 +1,46 @@
+#pragma once
+// A text box with the old runtime's hooks:
+// - FiltroTecla sees each typed character (13 Enter, 27 Esc, 8 backspace and printable text; never
+//   pasted text, never Ctrl combinations) after the screen's own KeyPress, and answers the character
+//   to insert: the same, another one, or 0 to swallow it. Filters such as SoloNumeros or ValidaPunto
+//   plug in here:  Valor->FiltroTecla = [](QChar c, CajaTexto& caja) { return ...; };
+//   Text put into the box by code or by a paste passes no filter.
+// - SeleccionarAlEnfocar(true): the whole text is selected whenever the box receives the focus.
+// - recibioFoco / perdioFoco: GotFocus and LostFocus (where the screens reformat an amount on leaving).
+#include <QLineEdit>
+#include <functional>
+
+namespace tramonta
+{
+
+class CajaTexto : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit CajaTexto(const QString& nombre, QWidget* padre = nullptr);
+
+    QString Tag;
+    std::function<QChar(QChar caracter, CajaTexto& caja)> FiltroTecla;
+
+    void SeleccionarAlEnfocar(bool activo) { seleccionarAlEnfocar_ = activo; }
+    // As if Home and then Shift+End were pressed: the whole text selected, the caret at its end.
+    void SeleccionarTodo();
+
+signals:
+    void recibioFoco();
+    void perdioFoco();
+    void dobleClic();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    bool seleccionarAlEnfocar_ = false;
+    bool recienEnfocada_ = false;
+};
+
+} // namespace tramonta

@@ -1,0 +1,216 @@
+#include "platform/forms/Lista.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include "platform/forms/Twips.h"
+
+namespace tramonta
+{
+
+namespace
+{
+constexpr int RolEtiqueta = Qt::UserRole + 1;
+}
+
+Lista::Lista(const QString& nombre, QWidget* padre) : QTreeWidget(padre)
+{
+    setObjectName(nombre);
+    setColumnCount(0);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setMinimumSectionSize(0);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int columna) {
+        if (columna == 0 && casillas_ && marcandoDesdeCodigo_ == 0)
+            emit itemMarcado(indexOfTopLevelItem(it), it->checkState(0) == Qt::Checked);
+    });
+}
+
+int Lista::AgregarColumna(const QString& titulo, int anchoTwips, const QString& etiqueta,
+                          Qt::Alignment alineacion)
+{
+    const int n = columnCount();
+    setColumnCount(n + 1);
+    QTreeWidgetItem* cabecera = headerItem();
+    cabecera->setText(n, titulo);
+    cabecera->setData(n, RolEtiqueta, etiqueta);
+    cabecera->setTextAlignment(n, alineacion | Qt::AlignVCenter);
+    FijarAnchoColumna(n, anchoTwips);
+    return n;
+}
+
+QString Lista::TituloColumna(int columna) const
+{
+    return headerItem()->text(columna);
+}
+
+QString Lista::EtiquetaColumna(int columna) const
+{
+    return headerItem()->data(columna, RolEtiqueta).toString();
+}
+
+int Lista::AnchoColumna(int columna) const
+{
+    return PixelesATwips(columnWidth(columna));
+}
+
+void Lista::FijarAnchoColumna(int columna, int twips)
+{
+    setColumnWidth(columna, TwipsAPixeles(std::max(0, twips)));
+}
+
+int Lista::lugarOrdenado(const QString& clave) const
+{
+    // After the items with an equal key, so equal keys keep the order they came in.
+    int bajo = 0, alto = topLevelItemCount();
+    while (bajo < alto) {
+        const int medio = (bajo + alto) / 2;
+        if (QString::compare(topLevelItem(medio)->text(columnaOrden_), clave, Qt::CaseInsensitive) <= 0)
+            bajo = medio + 1;
+        else
+            alto = medio;
+    }
+    return bajo;
+}
+
+int Lista::AgregarItem(const QString& texto, const QStringList& subitems)
+{
+    auto* it = new QTreeWidgetItem();
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                 (casillas_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
+    it->setText(0, texto);
+    for (int i = 0; i < subitems.size(); ++i)
+        it->setText(i + 1, subitems.at(i));
+    for (int c = 0; c < columnCount(); ++c)
+        it->setTextAlignment(c, Qt::Alignment(headerItem()->textAlignment(c)));
+    if (casillas_)
+        it->setCheckState(0, Qt::Unchecked);
+    const QString clave = columnaOrden_ == 0 ? texto : subitems.value(columnaOrden_ - 1);
+    const int lugar = ordenada_ ? lugarOrdenado(clave) : topLevelItemCount();
+    ++marcandoDesdeCodigo_;
+    insertTopLevelItem(lugar, it);
+    --marcandoDesdeCodigo_;
+    if (!currentItem())
+        setCurrentItem(it);
+    return indexOfTopLevelItem(it);
+}
+
+void Lista::QuitarItem(int indice)
+{
+    if (indice < 0 || indice >= topLevelItemCount())
+        return;
+    const bool eraElSeleccionado = Seleccionado() == indice;
+    delete takeTopLevelItem(indice);
+    if (topLevelItemCount() > 0 && (eraElSeleccionado || !currentItem()))
+        setCurrentItem(topLevelItem(std::min(indice, topLevelItemCount() - 1)));
+}
+
+QString Lista::Texto(int indice, int columna) const
+{
+    QTreeWidgetItem* it = item(indice);
+    return it ? it->text(columna) : QString();
+}
+
+void Lista::FijarTexto(int indice, int columna, const QString& texto)
+{
+    if (QTreeWidgetItem* it = item(indice))
+        it->setText(columna, texto);
+}
+
+int Lista::Seleccionado() const
+{
+    return currentItem() ? indexOfTopLevelItem(currentItem()) : -1;
+}
+
+void Lista::Seleccionar(int indice)
+{
+    if (QTreeWidgetItem* it = item(indice))
+        setCurrentItem(it);
+}
+
+void Lista::FijarCasillas(bool activas)
+{
+    casillas_ = activas;
+    ++marcandoDesdeCodigo_;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem* it = topLevelItem(i);
+        it->setFlags(activas ? it->flags() | Qt::ItemIsUserCheckable
+                             : it->flags() & ~Qt::ItemIsUserCheckable);
+        if (activas)
+            it->setCheckState(0, Qt::Unchecked);
+        else
+            it->setData(0, Qt::CheckStateRole, QVariant());
+    }
+    --marcandoDesdeCodigo_;
+}
+
+bool Lista::Marcado(int indice) const
+{
+    QTreeWidgetItem* it = item(indice);
+    return it && casillas_ && it->checkState(0) == Qt::Checked;
+}
+
+void Lista::Marcar(int indice, bool marcado)
+{
+    QTreeWidgetItem* it = item(indice);
+    if (!it || !casillas_)
+        return;
+    ++marcandoDesdeCodigo_;
+    it->setCheckState(0, marcado ? Qt::Checked : Qt::Unchecked);
+    --marcandoDesdeCodigo_;
+}
+
+void Lista::Ordenar(bool ordenada, int columna)
+{
+    ordenada_ = ordenada;
+    columnaOrden_ = columna;
+    if (!ordenada || topLevelItemCount() < 2)
+        return;
+    QTreeWidgetItem* actual = currentItem();
+    QList<QTreeWidgetItem*> items;
+    while (topLevelItemCount() > 0)
+        items.append(takeTopLevelItem(0));
+    std::stable_sort(items.begin(), items.end(), [columna](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+        return QString::compare(a->text(columna), b->text(columna), Qt::CaseInsensitive) < 0;
+    });
+    ++marcandoDesdeCodigo_;
+    addTopLevelItems(items);
+    --marcandoDesdeCodigo_;
+    if (actual)
+        setCurrentItem(actual);
+}
+
+void Lista::mousePressEvent(QMouseEvent* e)
+{
+    emit ratonAbajo(e->button(), e->position().toPoint());
+    QTreeWidget::mousePressEvent(e);
+    pulsado_ = itemAt(e->position().toPoint());
+    // The right button also selects the item under the pointer, as the old list view did.
+    if (pulsado_ && e->button() == Qt::RightButton)
+        setCurrentItem(pulsado_);
+}
+
+void Lista::mouseReleaseEvent(QMouseEvent* e)
+{
+    QTreeWidget::mouseReleaseEvent(e);
+    QTreeWidgetItem* it = itemAt(e->position().toPoint());
+    if (it && it == pulsado_)
+        emit clic(indexOfTopLevelItem(it), e->button());
+    pulsado_ = nullptr;
+}
+
+void Lista::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QTreeWidget::mouseDoubleClickEvent(e);
+    if (QTreeWidgetItem* it = itemAt(e->position().toPoint()))
+        emit dobleClic(indexOfTopLevelItem(it));
+}
+
+} // namespace tramonta

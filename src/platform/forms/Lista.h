@@ -1,0 +1,71 @@
+#pragma once
+// A list view in report style: a header row with column titles, one line per item. Column 0 is the
+// item's text, column n its sub-item n. Each column carries a header tag (the key of its remembered
+// width) and a width in twips; a column of width 0 holds its values but is not seen.
+// The list keeps one selected item whenever it holds items: the first item added becomes the selected
+// one. Items keep the order they were added in, or, Ordenar(true), the order of a column's text.
+// Check boxes: the user's marks emit `itemMarcado`; Marcar() from code emits nothing.
+#include <QTreeWidget>
+
+namespace tramonta
+{
+
+class Lista : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    explicit Lista(const QString& nombre, QWidget* padre = nullptr);
+
+    // Answers the new column's index.
+    int AgregarColumna(const QString& titulo, int anchoTwips = 1440, const QString& etiqueta = {},
+                       Qt::Alignment alineacion = Qt::AlignLeft);
+    int Columnas() const { return columnCount(); }
+    QString TituloColumna(int columna) const;
+    QString EtiquetaColumna(int columna) const;
+    int AnchoColumna(int columna) const;
+    void FijarAnchoColumna(int columna, int twips);
+
+    void Limpiar() { clear(); }
+    // Answers the new item's index (its place, when the list is sorted).
+    int AgregarItem(const QString& texto, const QStringList& subitems = {});
+    void QuitarItem(int item);
+    int Cantidad() const { return topLevelItemCount(); }
+    QString Texto(int item, int columna = 0) const;
+    void FijarTexto(int item, int columna, const QString& texto);
+
+    // The selected item, -1 when the list is empty.
+    int Seleccionado() const;
+    void Seleccionar(int item);
+
+    void FijarCasillas(bool activas);
+    bool Marcado(int item) const;
+    void Marcar(int item, bool marcado);
+
+    void Ordenar(bool ordenada, int columna = 0);
+
+signals:
+    // A button pressed over the list (`posicion` in pixels within the list's item area).
+    void ratonAbajo(Qt::MouseButton boton, QPoint posicion);
+    // A click on an item (left or right button); the item is the selected one by then.
+    void clic(int item, Qt::MouseButton boton);
+    void dobleClic(int item);
+    void itemMarcado(int item, bool marcado);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyboardSearch(const QString&) override {}
+
+private:
+    QTreeWidgetItem* item(int indice) const { return topLevelItem(indice); }
+    int lugarOrdenado(const QString& clave) const;
+
+    bool casillas_ = false;
+    bool ordenada_ = false;
+    int columnaOrden_ = 0;
+    int marcandoDesdeCodigo_ = 0;
+    QTreeWidgetItem* pulsado_ = nullptr;
+};
+
+} // namespace tramonta

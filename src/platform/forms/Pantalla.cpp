@@ -1,0 +1,119 @@
+#include "platform/forms/Pantalla.h"
+
+#include <QCloseEvent>
+
+#include "platform/forms/Pantallas.h"
+#include "platform/forms/Teclado.h"
+
+namespace tramonta
+{
+
+Pantalla::Pantalla(const QString& nombre) : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(nombre);
+    Teclado::instalar();
+}
+
+Pantalla::~Pantalla()
+{
+    Pantallas::quitar(this);
+}
+
+void Pantalla::Mostrar()
+{
+    show();
+    raise();
+    activateWindow();
+    Pantallas::activar(this);
+}
+
+void Pantalla::Ocultar()
+{
+    hide();
+}
+
+bool Pantalla::Cerrar()
+{
+    if (descargando_)
+        return true;
+    bool cancelar = false;
+    QueryUnload(cancelar);
+    if (cancelar)
+        return false;
+    descargando_ = true;
+    try {
+        Unload();
+    } catch (...) {
+        // The screen goes all the same: a half-closed screen would leave its caller disabled.
+        terminarDescarga();
+        throw;
+    }
+    terminarDescarga();
+    return true;
+}
+
+void Pantalla::terminarDescarga()
+{
+    struct Destruir {
+        Pantalla* p;
+        ~Destruir() { p->deleteLater(); }
+    } destruir{this};
+    Pantallas::quitar(this);
+    hide();
+    devolverAlLlamador();
+}
+
+void Pantalla::devolverAlLlamador()
+{
+    QPointer<Pantalla> llamador = llamador_;
+    std::function<void()> alVolver = std::move(alVolver_);
+    llamador_ = nullptr;
+    alVolver_ = nullptr;
+    if (!llamador || llamador->descargando_)
+        return;
+    llamador->setEnabled(true);
+    llamador->DarFoco();
+    if (alVolver && llamador)
+        alVolver();
+}
+
+void Pantalla::DarFoco()
+{
+    if (descargando_)
+        return;
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+    QWidget* w = ultimoFoco_;
+    if (w && w->window() == this && w->isEnabled() && w->isVisibleTo(this))
+        w->setFocus(Qt::ActiveWindowFocusReason);
+    Pantallas::activar(this);
+}
+
+bool Pantalla::Cargada() const
+{
+    return !descargando_ && Pantallas::buscar(typeid(*this)) == this;
+}
+
+void Pantalla::closeEvent(QCloseEvent* e)
+{
+    // The layer decides whether and how the screen goes; Qt never hides it on its own.
+    e->ignore();
+    if (!descargando_)
+        Cerrar();
+}
+
+void Pantalla::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+}
+
+void Pantalla::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    if (!e->spontaneous())
+        Pantallas::dejoDeEstarActiva(this);
+}
+
+} // namespace tramonta

@@ -1,0 +1,434 @@
+#include "platform/forms/Rejilla.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/forms/CajaTexto.h"
+#include "platform/forms/Tecla.h"
+#include "platform/forms/Twips.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+std::optional<Decimal> numeroDe(const QString& texto)
+{
+    QString t = texto.trimmed();
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty())
+        return std::nullopt;
+    return Decimal::leer(t);
+}
+
+Qt::Alignment alineacionQt(Rejilla::Alineacion a, bool numero)
+{
+    switch (a) {
+    case Rejilla::Alineacion::Izquierda:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case Rejilla::Alineacion::Centro:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case Rejilla::Alineacion::Derecha:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case Rejilla::Alineacion::General:
+        break;
+    }
+    return (numero ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+// Shows cells through their column's format and alignment; edits them in a CajaTexto whose typed
+// characters go through the grid's TeclaEnEdicion.
+class DelegadoRejilla : public QStyledItemDelegate
+{
+public:
+    explicit DelegadoRejilla(Rejilla* rejilla) : QStyledItemDelegate(rejilla), rejilla_(rejilla) {}
+
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        const int f = i.row() + 1, c = i.column() + 1;
+        if (o->features & QStyleOptionViewItem::HasDisplay)
+            o->text = rejilla_->TextoMostrado(f, c);
+        o->displayAlignment = rejilla_->AlineacionMostrada(f, c);
+    }
+
+    QWidget* createEditor(QWidget* padre, const QStyleOptionViewItem&, const QModelIndex& i) const override
+    {
+        auto* caja = new CajaTexto(QString(), padre);
+        caja->setFrame(false);
+        const int f = i.row() + 1, c = i.column() + 1;
+        QPointer<Rejilla> rejilla = rejilla_;
+        caja->FiltroTecla = [rejilla, f, c](QChar caracter, CajaTexto&) {
+            if (rejilla && rejilla->TeclaEnEdicion)
+                rejilla->TeclaEnEdicion(f, c, caracter);
+            return caracter;
+        };
+        return caja;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::setModelData(editor, modelo, i);
+        emit rejilla_->despuesDeEditar(i.row() + 1, i.column() + 1);
+    }
+
+private:
+    Rejilla* rejilla_;
+};
+
+} // namespace
+
+Rejilla::Rejilla(const QString& nombre, QWidget* padre) : QTableWidget(padre)
+{
+    setObjectName(nombre);
+    setItemDelegate(new DelegadoRejilla(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false); // Tab leaves the grid for the next control
+    setWordWrap(false);
+    horizontalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    verticalHeader()->setSectionsClickable(false);
+    verticalHeader()->setHighlightSections(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    FijarAnchoColumna(0, 300);
+}
+
+void Rejilla::verificar(int fila, int columna) const
+{
+    if (fila < 0 || fila >= Filas() || columna < 0 || columna >= Columnas())
+        throw std::out_of_range(QStringLiteral("%1: la celda (%2, %3) está fuera de la rejilla de %4 x %5")
+                                    .arg(objectName())
+                                    .arg(fila)
+                                    .arg(columna)
+                                    .arg(Filas())
+                                    .arg(Columnas())
+                                    .toStdString());
+}
+
+QTableWidgetItem* Rejilla::celda(int fila, int columna)
+{
+    QTableWidgetItem* it = item(fila - 1, columna - 1);
+    if (!it) {
+        it = new QTableWidgetItem();
+        setItem(fila - 1, columna - 1, it);
+    }
+    return it;
+}
+
+const QTableWidgetItem* Rejilla::celda(int fila, int columna) const
+{
+    return item(fila - 1, columna - 1);
+}
+
+void Rejilla::encabezadosDeFila(int desde)
+{
+    // Without items of its own the fixed column would number the rows.
+    for (int r = desde; r < rowCount(); ++r)
+        if (!verticalHeaderItem(r))
+            setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
+}
+
+void Rejilla::asegurarFilaActual()
+{
+    if (currentRow() >= 0 || rowCount() == 0)
+        return;
+    int c = 0;
+    while (c < columnCount() && isColumnHidden(c))
+        ++c;
+    setCurrentCell(0, c < columnCount() ? c : 0);
+}
+
+void Rejilla::FijarFilas(int filas)
+{
+    const int antes = rowCount();
+    setRowCount(std::max(0, filas - 1));
+    encabezadosDeFila(antes);
+    asegurarFilaActual();
+}
+
+void Rejilla::FijarColumnas(int columnas)
+{
+    const int antes = columnCount();
+    const int n = std::max(0, columnas - 1);
+    setColumnCount(n);
+    alineaciones_.resize(n, Alineacion::General);
+    formatos_.resize(n);
+    for (int c = antes; c < n; ++c)
+        setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
+    for (int c = antes; c < n; ++c)
+        AlinearEncabezado(c + 1, Alineacion::General);
+}
+
+int Rejilla::AgregarFila(const QStringList& desdeColumna1)
+{
+    const int r = rowCount();
+    insertRow(r);
+    encabezadosDeFila(r);
+    for (int i = 0; i < desdeColumna1.size() && i + 1 < Columnas(); ++i)
+        FijarTexto(r + 1, i + 1, desdeColumna1.at(i));
+    asegurarFilaActual();
+    return r + 1;
+}
+
+void Rejilla::QuitarFila(int fila)
+{
+    if (fila < 1 || fila >= Filas())
+        throw std::out_of_range(
+            QStringLiteral("%1: no hay fila %2").arg(objectName()).arg(fila).toStdString());
+    removeRow(fila - 1);
+}
+
+QString Rejilla::Texto(int fila, int columna) const
+{
+    verificar(fila, columna);
+    if (fila == 0 && columna == 0)
+        return esquina_;
+    if (fila == 0)
+        return horizontalHeaderItem(columna - 1)->text();
+    if (columna == 0) {
+        const QTableWidgetItem* v = verticalHeaderItem(fila - 1);
+        return v ? v->text() : QString();
+    }
+    const QTableWidgetItem* it = celda(fila, columna);
+    return it ? it->text() : QString();
+}
+
+void Rejilla::FijarTexto(int fila, int columna, const QString& texto)
+{
+    verificar(fila, columna);
+    if (fila == 0 && columna == 0)
+        esquina_ = texto;
+    else if (fila == 0)
+        horizontalHeaderItem(columna - 1)->setText(texto);
+    else if (columna == 0)
+        verticalHeaderItem(fila - 1)->setText(texto);
+    else
+        celda(fila, columna)->setText(texto);
+}
+
+Decimal Rejilla::Valor(int fila, int columna) const
+{
+    return numeroDe(Texto(fila, columna)).value_or(Decimal());
+}
+
+QString Rejilla::TextoMostrado(int fila, int columna) const
+{
+    const QString t = Texto(fila, columna);
+    if (fila == 0 || columna == 0)
+        return t;
+    const Formato& f = formatos_.at(columna - 1);
+    return f ? f(t) : t;
+}
+
+void Rejilla::FijarFilaActual(int fila)
+{
+    if (fila < 1 || fila >= Filas()) {
+        setCurrentCell(-1, -1);
+        return;
+    }
+    int c = currentColumn();
+    if (c < 0 || isColumnHidden(c)) {
+        c = 0;
+        while (c < columnCount() - 1 && isColumnHidden(c))
+            ++c;
+    }
+    setCurrentCell(fila - 1, c);
+}
+
+void Rejilla::OcultarColumna(int columna, bool oculta)
+{
+    verificar(0, columna);
+    if (columna == 0)
+        verticalHeader()->setVisible(!oculta);
+    else
+        setColumnHidden(columna - 1, oculta);
+}
+
+bool Rejilla::ColumnaOculta(int columna) const
+{
+    verificar(0, columna);
+    return columna == 0 ? verticalHeader()->isHidden() : isColumnHidden(columna - 1);
+}
+
+int Rejilla::AnchoColumna(int columna) const
+{
+    verificar(0, columna);
+    return PixelesATwips(columna == 0 ? verticalHeader()->width() : columnWidth(columna - 1));
+}
+
+void Rejilla::FijarAnchoColumna(int columna, int twips)
+{
+    verificar(0, columna);
+    const int px = TwipsAPixeles(std::max(0, twips));
+    if (columna == 0)
+        verticalHeader()->setFixedWidth(px);
+    else
+        setColumnWidth(columna - 1, px);
+}
+
+void Rejilla::AlinearColumna(int columna, Alineacion alineacion)
+{
+    verificar(0, columna);
+    if (columna > 0)
+        alineaciones_.at(columna - 1) = alineacion;
+    viewport()->update();
+}
+
+void Rejilla::AlinearEncabezado(int columna, Alineacion alineacion)
+{
+    verificar(0, columna);
+    if (columna > 0)
+        horizontalHeaderItem(columna - 1)->setTextAlignment(alineacionQt(alineacion, false));
+}
+
+void Rejilla::FormatoColumna(int columna, Formato formato)
+{
+    verificar(0, columna);
+    if (columna > 0)
+        formatos_.at(columna - 1) = std::move(formato);
+    viewport()->update();
+}
+
+Qt::Alignment Rejilla::AlineacionMostrada(int fila, int columna) const
+{
+    verificar(fila, columna);
+    if (fila == 0 || columna == 0)
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    return alineacionQt(alineaciones_.at(columna - 1), numeroDe(Texto(fila, columna)).has_value());
+}
+
+void Rejilla::AjustarColumnas(int desde, int hasta)
+{
+    if (hasta < 0 || hasta >= Columnas())
+        hasta = Columnas() - 1;
+    for (int c = std::max(1, desde); c <= hasta; ++c)
+        if (!isColumnHidden(c - 1))
+            resizeColumnToContents(c - 1);
+}
+
+void Rejilla::FijarNegrita(int fila1, int columna1, int fila2, int columna2, bool negrita)
+{
+    verificar(fila1, columna1);
+    verificar(fila2, columna2);
+    for (int f = std::min(fila1, fila2); f <= std::max(fila1, fila2); ++f) {
+        for (int c = std::min(columna1, columna2); c <= std::max(columna1, columna2); ++c) {
+            QTableWidgetItem* it = f == 0   ? (c == 0 ? nullptr : horizontalHeaderItem(c - 1))
+                                   : c == 0 ? verticalHeaderItem(f - 1)
+                                            : celda(f, c);
+            if (!it)
+                continue;
+            QFont fuente = it->font();
+            fuente.setBold(negrita);
+            it->setFont(fuente);
+        }
+    }
+}
+
+void Rejilla::FilaEnNegrita(int fila, bool negrita)
+{
+    if (Columnas() > 1)
+        FijarNegrita(fila, 1, fila, Columnas() - 1, negrita);
+}
+
+bool Rejilla::EsNegrita(int fila, int columna) const
+{
+    verificar(fila, columna);
+    const QTableWidgetItem* it = fila == 0      ? (columna == 0 ? nullptr : horizontalHeaderItem(columna - 1))
+                                 : columna == 0 ? verticalHeaderItem(fila - 1)
+                                                : celda(fila, columna);
+    return it && it->font().bold();
+}
+
+void Rejilla::FijarCasilla(int fila, int columna, bool marcada)
+{
+    verificar(fila, columna);
+    if (fila == 0 || columna == 0)
+        return;
+    QTableWidgetItem* it = celda(fila, columna);
+    it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+    it->setCheckState(marcada ? Qt::Checked : Qt::Unchecked);
+}
+
+bool Rejilla::Casilla(int fila, int columna) const
+{
+    verificar(fila, columna);
+    const QTableWidgetItem* it = fila > 0 && columna > 0 ? celda(fila, columna) : nullptr;
+    return it && it->checkState() == Qt::Checked;
+}
+
+void Rejilla::FijarEditable(bool editable)
+{
+    editable_ = editable;
+    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed
+                             : QAbstractItemView::NoEditTriggers);
+}
+
+void Rejilla::SeleccionarPorFilas(bool porFilas)
+{
+    setSelectionBehavior(porFilas ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+bool Rejilla::edit(const QModelIndex& indice, EditTrigger disparo, QEvent* evento)
+{
+    if (!indice.isValid())
+        return QTableWidget::edit(indice, disparo, evento);
+    const int f = indice.row() + 1, c = indice.column() + 1;
+
+    QTableWidgetItem* it = item(indice.row(), indice.column());
+    if (it && it->data(Qt::CheckStateRole).isValid()) {
+        // A check box toggles through the delegate; undo a toggle the grid does not allow.
+        const Qt::CheckState antes = it->checkState();
+        const bool hecho = QTableWidget::edit(indice, disparo, evento);
+        if (it->checkState() != antes) {
+            bool cancelar = !editable_;
+            if (!cancelar && AntesDeEditar)
+                AntesDeEditar(f, c, cancelar);
+            if (cancelar)
+                it->setCheckState(antes);
+            else
+                emit despuesDeEditar(f, c);
+        }
+        return hecho;
+    }
+
+    const bool abriria =
+        editable_ && state() != EditingState && (disparo == AllEditTriggers || (disparo & editTriggers()));
+    if (!abriria)
+        return QTableWidget::edit(indice, disparo, evento);
+    if (disparo == AnyKeyPressed) {
+        // Only a typed character opens a cell (Esc or a control key does not).
+        auto* tecla =
+            evento && evento->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(evento) : nullptr;
+        const QChar caracter = tecla ? CaracterDeTecla(tecla) : QChar();
+        if (caracter.isNull() || !caracter.isPrint())
+            return false;
+    }
+    bool cancelar = false;
+    if (AntesDeEditar)
+        AntesDeEditar(f, c, cancelar);
+    if (cancelar)
+        return false;
+    return QTableWidget::edit(indice, disparo, evento);
+}
+
+void Rejilla::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const bool enCelda = indexAt(e->position().toPoint()).isValid();
+    QTableWidget::mouseDoubleClickEvent(e);
+    if (enCelda)
+        emit dobleClic();
+}
+
+} // namespace tramonta

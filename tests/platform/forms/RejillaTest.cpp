@@ -1,0 +1,291 @@
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "platform/forms/Pantalla.h"
+#include "platform/forms/Pantallas.h"
+#include "platform/forms/Rejilla.h"
+#include "platform/forms/Twips.h"
+
+using namespace tramonta;
+
+namespace
+{
+
+void procesar()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A count grid: fixed column, id (hidden), face value (hidden), kind, name, quantity, value.
+class frmMuestra_Conteo : public Pantalla
+{
+public:
+    frmMuestra_Conteo() : Pantalla(QStringLiteral("frmMuestra_Conteo"))
+    {
+        auto* l = new QVBoxLayout(this);
+        vsData = new Rejilla(QStringLiteral("vsData"), this);
+        l->addWidget(vsData);
+        vsData->FijarColumnas(7);
+        vsData->FijarFilas(1);
+        const QStringList cabeceras{"IdDen", "Valor", "Tipo", "Denominacion", "Cantidad", "Valor"};
+        for (int c = 1; c <= 6; ++c)
+            vsData->FijarTexto(0, c, cabeceras.at(c - 1));
+        vsData->OcultarColumna(1);
+        vsData->OcultarColumna(2);
+        vsData->FijarEditable(true);
+        vsData->AntesDeEditar = [](int, int columna, bool& cancelar) { cancelar = columna != 5; };
+        vsData->TeclaEnEdicion = [this](int fila, int columna, QChar& c) {
+            teclas << QStringLiteral("%1,%2:%3").arg(fila).arg(columna).arg(c);
+            if (!c.isDigit() && c.unicode() != 8)
+                c = QChar();
+        };
+        QObject::connect(vsData, &Rejilla::despuesDeEditar, this, [this](int fila, int columna) {
+            if (columna != 5)
+                return;
+            ediciones << QStringLiteral("%1,%2").arg(fila).arg(columna);
+            vsData->FijarTexto(fila, 6,
+                               (vsData->Valor(fila, 5) * vsData->Valor(fila, 2)).normalizado().qtexto());
+        });
+        vsData->AgregarFila({"10", "0.25", "M", "VEINTICINCO CENTAVOS"});
+        vsData->AgregarFila({"11", "100", "B", "CIEN"});
+    }
+    Rejilla* vsData;
+    QStringList teclas, ediciones, vistas;
+
+protected:
+    void KeyPress(Tecla& t) override { vistas << t.control->objectName(); }
+};
+
+class RejillaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        f = Pantallas::de<frmMuestra_Conteo>();
+        f->resize(800, 400);
+        f->Mostrar();
+        procesar();
+        vs = f->vsData;
+    }
+    void TearDown() override
+    {
+        Pantallas::descargarTodas();
+        procesar();
+    }
+    QPoint centro(int fila, int columna) const
+    {
+        return vs->visualRect(vs->model()->index(fila - 1, columna - 1)).center();
+    }
+    void dobleClic(int fila, int columna)
+    {
+        QTest::mouseClick(vs->viewport(), Qt::LeftButton, {}, centro(fila, columna));
+        QTest::mouseDClick(vs->viewport(), Qt::LeftButton, {}, centro(fila, columna));
+        procesar();
+    }
+    frmMuestra_Conteo* f;
+    Rejilla* vs;
+};
+
+TEST_F(RejillaTest, RowZeroAndColumnZeroAreFixed)
+{
+    EXPECT_EQ(vs->Filas(), 3);
+    EXPECT_EQ(vs->Columnas(), 7);
+    EXPECT_EQ(vs->Texto(0, 4), "Denominacion");
+    EXPECT_EQ(vs->Texto(1, 0), "") << "the fixed column does not number the rows";
+    EXPECT_EQ(vs->verticalHeader()->model()->headerData(0, Qt::Vertical).toString(), "");
+    EXPECT_EQ(vs->Texto(2, 4), "CIEN");
+    EXPECT_EQ(vs->Texto(2, 5), "") << "cells not written are empty";
+
+    vs->FijarFilas(1);
+    EXPECT_EQ(vs->Filas(), 1);
+    EXPECT_EQ(vs->Texto(0, 4), "Denominacion") << "the header survives the cut";
+    EXPECT_EQ(vs->AgregarFila({"12"}), 1);
+    EXPECT_EQ(vs->Texto(1, 1), "12");
+}
+
+TEST_F(RejillaTest, ACellOutsideTheGridThrows)
+{
+    EXPECT_THROW(vs->Texto(3, 1), std::out_of_range);
+    EXPECT_THROW(vs->FijarTexto(1, 7, "x"), std::out_of_range);
+    EXPECT_THROW(vs->Texto(-1, 0), std::out_of_range);
+    vs->FijarFilas(1);
+    EXPECT_THROW(vs->Texto(1, 1), std::out_of_range);
+}
+
+TEST_F(RejillaTest, ValueReadsEmptyAndNonNumbersAsZero)
+{
+    const std::vector<std::pair<QString, QString>> casos{
+        {"", "0"},    {"12.5", "12.5"}, {"1,234.50", "1234.50"}, {" 3 ", "3"},
+        {"-2", "-2"}, {"abc", "0"},     {"12abc", "0"},          {"0.25", "0.25"},
+    };
+    for (const auto& [texto, valor] : casos) {
+        vs->FijarTexto(1, 5, texto);
+        EXPECT_EQ(vs->Valor(1, 5), *Decimal::leer(valor)) << texto.toStdString();
+    }
+}
+
+TEST_F(RejillaTest, HiddenColumnsStayHiddenWhenWidthsAreFitted)
+{
+    vs->FijarAnchoColumna(3, 100);
+    vs->FijarAnchoColumna(4, 100);
+    vs->AjustarColumnas(1);
+    EXPECT_TRUE(vs->ColumnaOculta(1));
+    EXPECT_TRUE(vs->ColumnaOculta(2));
+    EXPECT_FALSE(vs->ColumnaOculta(4));
+    EXPECT_GT(vs->AnchoColumna(4), vs->AnchoColumna(3)) << "fitted to 'VEINTICINCO CENTAVOS'";
+    const int ancho = vs->AnchoColumna(4);
+    vs->FijarTexto(1, 4, "X");
+    vs->FijarTexto(2, 4, "Y");
+    vs->AjustarColumnas(1, 3);
+    EXPECT_EQ(vs->AnchoColumna(4), ancho) << "only the columns asked for";
+}
+
+TEST_F(RejillaTest, WidthsAreInTwips)
+{
+    vs->FijarAnchoColumna(3, 1440);
+    EXPECT_EQ(vs->columnWidth(2), TwipsAPixeles(1440));
+    EXPECT_EQ(vs->AnchoColumna(3), 1440);
+    vs->FijarAnchoColumna(0, 300);
+    EXPECT_EQ(vs->AnchoColumna(0), PixelesATwips(TwipsAPixeles(300)));
+    vs->FijarAnchoColumna(4, 0);
+    EXPECT_EQ(vs->columnWidth(3), 0);
+}
+
+TEST_F(RejillaTest, GeneralAlignmentPutsNumbersRightAndTextLeft)
+{
+    vs->FijarTexto(1, 5, "12");
+    EXPECT_TRUE(vs->AlineacionMostrada(1, 5) & Qt::AlignRight);
+    EXPECT_TRUE(vs->AlineacionMostrada(1, 4) & Qt::AlignLeft);
+    vs->AlinearColumna(4, Rejilla::Alineacion::Derecha);
+    EXPECT_TRUE(vs->AlineacionMostrada(1, 4) & Qt::AlignRight);
+    vs->AlinearColumna(5, Rejilla::Alineacion::Centro);
+    EXPECT_TRUE(vs->AlineacionMostrada(1, 5) & Qt::AlignHCenter);
+    vs->AlinearEncabezado(5, Rejilla::Alineacion::Derecha);
+    EXPECT_TRUE(vs->horizontalHeaderItem(4)->textAlignment() & Qt::AlignRight);
+}
+
+TEST_F(RejillaTest, ADisplayFormatChangesWhatIsShownNotWhatIsStored)
+{
+    vs->FormatoColumna(6, [](const QString& t) { return t.isEmpty() ? t : QStringLiteral("<%1>").arg(t); });
+    vs->FijarTexto(1, 6, "3");
+    EXPECT_EQ(vs->Texto(1, 6), "3");
+    EXPECT_EQ(vs->TextoMostrado(1, 6), "<3>");
+    EXPECT_EQ(vs->TextoMostrado(2, 6), "");
+    EXPECT_EQ(vs->TextoMostrado(0, 6), "Valor");
+}
+
+TEST_F(RejillaTest, BoldCellsAndRows)
+{
+    vs->FilaEnNegrita(2);
+    for (int c = 1; c <= 6; ++c)
+        EXPECT_TRUE(vs->EsNegrita(2, c)) << c;
+    EXPECT_FALSE(vs->EsNegrita(1, 3));
+    vs->FijarNegrita(1, 3, 1, 4);
+    EXPECT_TRUE(vs->EsNegrita(1, 3));
+    EXPECT_TRUE(vs->EsNegrita(1, 4));
+    EXPECT_FALSE(vs->EsNegrita(1, 5));
+    vs->FilaEnNegrita(2, false);
+    EXPECT_FALSE(vs->EsNegrita(2, 6));
+}
+
+TEST_F(RejillaTest, SelectionIsOneWholeRowAndACurrentRowExistsWithData)
+{
+    EXPECT_EQ(vs->FilaActual(), 1) << "row 1 once the first row is added";
+    EXPECT_TRUE(vs->HayFilaActual());
+    QTest::mouseClick(vs->viewport(), Qt::LeftButton, {}, centro(2, 4));
+    EXPECT_EQ(vs->FilaActual(), 2);
+    const auto seleccion = vs->selectionModel()->selectedIndexes();
+    ASSERT_FALSE(seleccion.isEmpty());
+    for (const QModelIndex& i : seleccion)
+        EXPECT_EQ(i.row(), 1);
+    EXPECT_EQ(vs->selectionModel()->selectedRows().size(), 1);
+
+    vs->FijarFilas(1);
+    EXPECT_EQ(vs->FilaActual(), 0);
+    EXPECT_FALSE(vs->HayFilaActual());
+    vs->AgregarFila();
+    EXPECT_EQ(vs->FilaActual(), 1);
+}
+
+TEST_F(RejillaTest, OnlyTheColumnBeforeEditAllowsCanBeEdited)
+{
+    dobleClic(1, 4);
+    EXPECT_FALSE(vs->Editando()) << "column 4 is refused";
+    EXPECT_EQ(vs->Texto(1, 4), "VEINTICINCO CENTAVOS");
+
+    dobleClic(1, 5);
+    ASSERT_TRUE(vs->Editando());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "1a2-");
+    QTest::keyClick(editor, Qt::Key_Return);
+    procesar();
+    EXPECT_EQ(vs->Texto(1, 5), "12");
+    EXPECT_EQ(vs->Texto(1, 6), "3") << "12 x 0.25";
+    EXPECT_EQ(f->ediciones, QStringList{"1,5"});
+    EXPECT_EQ(f->teclas, (QStringList{"1,5:1", "1,5:a", "1,5:2", "1,5:-", "1,5:\r"}));
+    EXPECT_TRUE(f->vistas.contains("vsData")) << "the screen sees the editor's keys as the grid's";
+}
+
+TEST_F(RejillaTest, TypingIntoACellOpensItAndEscAbandonsTheEdit)
+{
+    vs->setFocus();
+    vs->FijarFilaActual(2);
+    vs->setCurrentCell(1, 4);
+    QTest::keyClick(vs, Qt::Key_7);
+    ASSERT_TRUE(vs->Editando());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    procesar();
+    EXPECT_EQ(vs->Texto(2, 5), "");
+    EXPECT_TRUE(f->ediciones.isEmpty());
+
+    QTest::keyClick(vs, Qt::Key_Escape);
+    EXPECT_FALSE(vs->Editando()) << "Esc opens no cell";
+}
+
+TEST_F(RejillaTest, ANonEditableGridOpensNoCellButReportsDoubleClicks)
+{
+    vs->FijarEditable(false);
+    int dobles = 0;
+    QObject::connect(vs, &Rejilla::dobleClic, [&] { ++dobles; });
+    dobleClic(2, 5);
+    EXPECT_FALSE(vs->Editando());
+    EXPECT_EQ(dobles, 1);
+    EXPECT_EQ(vs->FilaActual(), 2);
+
+    QTest::mouseDClick(vs->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                       QPoint(vs->horizontalHeader()->sectionViewportPosition(3) + 5, 5));
+    EXPECT_EQ(dobles, 1) << "the header row is no row to act on";
+
+    vs->FijarEditable(true);
+    dobleClic(1, 5);
+    EXPECT_EQ(dobles, 2) << "also when the double-click opens the cell";
+}
+
+TEST_F(RejillaTest, CheckBoxCellsToggleUnderTheEditRules)
+{
+    vs->FijarCasilla(1, 5, false);
+    vs->FijarCasilla(1, 4, false);
+    vs->FijarEditable(true);
+    auto marcar = [&](int fila, int columna) {
+        vs->setFocus();
+        vs->setCurrentCell(fila - 1, columna - 1);
+        QTest::keyClick(vs, Qt::Key_Space);
+    };
+    marcar(1, 5);
+    EXPECT_TRUE(vs->Casilla(1, 5));
+    EXPECT_EQ(f->ediciones, QStringList{"1,5"});
+    marcar(1, 4);
+    EXPECT_FALSE(vs->Casilla(1, 4)) << "refused before the edit";
+    vs->FijarEditable(false);
+    marcar(1, 5);
+    EXPECT_TRUE(vs->Casilla(1, 5)) << "a grid that is not editable keeps its marks";
+}
+
+} // namespace
