@@ -1,14 +1,19 @@
 #include "db/tds/ConexionTds.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <mutex>
 
-#include <sybfront.h> // must come before sybdb.h
 #include <sybdb.h>
+#include <sybfront.h> // must come before sybdb.h
 
-namespace tramonta {
+namespace tramonta
+{
 
-namespace {
+namespace
+{
 
 // db-lib reports through global handlers; everything runs on the one UI thread.
 QString& ultimoError()
@@ -17,12 +22,13 @@ QString& ultimoError()
     return e;
 }
 
-int manejarError(DBPROCESS*, int severidad, int dberr, int, char* dberrstr, char* oserrstr)
+int manejarError(DBPROCESS*, int severidad, int dberr, int oserr, char* dberrstr, char* oserrstr)
 {
     Q_UNUSED(severidad);
-    Q_UNUSED(dberr);
     QString m = QString::fromUtf8(dberrstr ? dberrstr : "");
-    if (oserrstr && *oserrstr)
+    // The system's text only where a system call failed; on a time-out it is left-over noise
+    // ("Operation now in progress"), and with no error at all it reads "Success".
+    if (oserr > 0 && oserr != EINPROGRESS && dberr != SYBETIME && oserrstr && *oserrstr)
         m += QStringLiteral(" (") + QString::fromUtf8(oserrstr) + QLatin1Char(')');
     if (ultimoError().isEmpty())
         ultimoError() = m;
@@ -144,67 +150,60 @@ Valor leerColumna(DBPROCESS* proc, int c)
     }
 }
 
-// Values for dbrpcparam; they must live until the call has been sent.
+// Values for dbrpcparam; they must live until the call has been sent. Input parameters take
+// maxlen -1; a Null goes with no value and datalen 0, typed.
 struct ParametroRpc {
     int tipo = SYBVARCHAR;
-    DBINT maximo = -1;
     DBINT largo = 0;
     QByteArray dato;
     bool nulo = false;
 };
 
-ParametroRpc prepararParametro(DBPROCESS* proc, const Valor& v)
+// db-lib sends SYBVARCHAR as nvarchar(n) with n = the UTF-8 length when the client charset is
+// UTF-8, but as varchar(8000) once 2n passes 8000 bytes, which would lose what Latin-1 cannot
+// hold; longer texts go as SYBNTEXT, which travels as nvarchar(max).
+bool textoLargo(const QString& t)
+{
+    return t.toUtf8().size() > 4000;
+}
+
+ParametroRpc prepararParametro(const Valor& v)
 {
     ParametroRpc p;
     switch (v.tipo()) {
     case Valor::Tipo::Texto:
-        p.tipo = SYBVARCHAR;
-        p.maximo = 8000;
+        p.tipo = (!v.esNulo() && textoLargo(v.aTexto())) ? SYBNTEXT : SYBVARCHAR;
         break;
     case Valor::Tipo::Entero:
         p.tipo = SYBINT4;
         if (!v.esNulo() && (v.aEntero() > INT32_MAX || v.aEntero() < INT32_MIN))
             p.tipo = SYBINT8;
-        p.maximo = -1;
         break;
     case Valor::Tipo::Decimal:
         p.tipo = SYBDECIMAL;
-        p.maximo = -1;
         break;
     case Valor::Tipo::FechaHora:
         p.tipo = SYBDATETIME;
-        p.maximo = -1;
         break;
     case Valor::Tipo::Booleano:
         p.tipo = SYBBIT;
-        p.maximo = -1;
         break;
     case Valor::Tipo::Bytes:
-        p.tipo = SYBVARBINARY;
-        p.maximo = 8000;
+        p.tipo = (!v.esNulo() && v.aBytes().size() > 8000) ? SYBIMAGE : SYBVARBINARY;
         break;
     }
     if (v.esNulo()) {
         p.nulo = true;
-        p.largo = 0;
         return p;
     }
     switch (v.tipo()) {
     case Valor::Tipo::Texto:
         p.dato = v.aTexto().toUtf8();
         p.largo = DBINT(p.dato.size());
-        if (p.largo > 8000) {
-            p.tipo = SYBTEXT;
-            p.maximo = -1;
-        }
         break;
     case Valor::Tipo::Bytes:
         p.dato = v.aBytes();
         p.largo = DBINT(p.dato.size());
-        if (p.largo > 8000) {
-            p.tipo = SYBIMAGE;
-            p.maximo = -1;
-        }
         break;
     case Valor::Tipo::Entero: {
         long long n = v.aEntero();
@@ -223,25 +222,28 @@ ParametroRpc prepararParametro(DBPROCESS* proc, const Valor& v)
         p.largo = -1;
         break;
     case Valor::Tipo::Decimal: {
+        // The precision and scale travel inside DBDECIMAL; db-lib takes its size as datalen.
         Decimal d = v.aDecimal();
         std::string t = d.texto();
         DBDECIMAL dec{};
         DBTYPEINFO info{};
         info.precision = 38;
         info.scale = d.escala();
-        if (dbconvert_ps(proc, SYBCHAR, reinterpret_cast<const BYTE*>(t.data()), DBINT(t.size()), SYBDECIMAL,
-                         reinterpret_cast<BYTE*>(&dec), sizeof dec, &info) < 0)
-            throw ErrorBaseDatos(QStringLiteral("No se pudo convertir el número %1.").arg(QString::fromStdString(t)));
+        if (dbconvert_ps(nullptr, SYBCHAR, reinterpret_cast<const BYTE*>(t.data()), DBINT(t.size()),
+                         SYBDECIMAL, reinterpret_cast<BYTE*>(&dec), sizeof dec, &info) < 0)
+            throw ErrorBaseDatos(
+                QStringLiteral("No se pudo convertir el número %1.").arg(QString::fromStdString(t)));
         p.dato = QByteArray(reinterpret_cast<const char*>(&dec), sizeof dec);
-        p.largo = -1;
+        p.largo = DBINT(sizeof dec);
         break;
     }
     case Valor::Tipo::FechaHora: {
         QByteArray t = v.aFechaHora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
         DBDATETIME f{};
-        if (dbconvert(proc, SYBCHAR, reinterpret_cast<const BYTE*>(t.constData()), DBINT(t.size()), SYBDATETIME,
-                      reinterpret_cast<BYTE*>(&f), sizeof f) < 0)
-            throw ErrorBaseDatos(QStringLiteral("No se pudo convertir la fecha %1.").arg(QString::fromLatin1(t)));
+        if (dbconvert(nullptr, SYBCHAR, reinterpret_cast<const BYTE*>(t.constData()), DBINT(t.size()),
+                      SYBDATETIME, reinterpret_cast<BYTE*>(&f), sizeof f) < 0)
+            throw ErrorBaseDatos(
+                QStringLiteral("No se pudo convertir la fecha %1.").arg(QString::fromLatin1(t)));
         p.dato = QByteArray(reinterpret_cast<const char*>(&f), sizeof f);
         p.largo = -1;
         break;
@@ -250,7 +252,42 @@ ParametroRpc prepararParametro(DBPROCESS* proc, const Valor& v)
     return p;
 }
 
-class ConexionTds : public ConexionAbierta {
+// Values db-lib cannot put on the wire as they are: it sends a zero-length text or binary as Null,
+// and a Null decimal with precision 0, which the server refuses.
+bool sinFormaRpc(const Valor& v)
+{
+    if (v.esNulo())
+        return v.tipo() == Valor::Tipo::Decimal;
+    if (v.tipo() == Valor::Tipo::Texto)
+        return v.aTexto().isEmpty();
+    if (v.tipo() == Valor::Tipo::Bytes)
+        return v.aBytes().isEmpty();
+    return false;
+}
+
+QString constanteLocal(const Valor& v)
+{
+    if (v.esNulo())
+        return QStringLiteral("NULL");
+    return v.tipo() == Valor::Tipo::Texto ? QStringLiteral("N''") : QStringLiteral("0x");
+}
+
+// Names that go into the text of a wrapped call: our own identifiers, never outside input.
+bool esNombreParametro(const QString& n)
+{
+    static const QRegularExpression re(QStringLiteral("^@[\\p{L}_#][\\p{L}\\p{N}_@#$]*$"));
+    return re.match(n).hasMatch();
+}
+
+bool esNombreProcedimiento(const QString& n)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^[\\p{L}_#][\\p{L}\\p{N}_@#$]*(\\.[\\p{L}_#][\\p{L}\\p{N}_@#$]*){0,3}$"));
+    return re.match(n).hasMatch();
+}
+
+class ConexionTds : public ConexionAbierta
+{
 public:
     explicit ConexionTds(DBPROCESS* proc) : proc_(proc) {}
     ~ConexionTds() override { Cerrar(); }
@@ -260,36 +297,28 @@ public:
         if (!proc_)
             throw ErrorBaseDatos(QStringLiteral("La conexión está cerrada."));
         ultimoError().clear();
-        std::vector<Parametro> parametros;
-        QString procedimiento;
-        if (comando.esProcedimiento()) {
-            procedimiento = comando.texto();
-            parametros = comando.parametros();
-        } else {
-            procedimiento = QStringLiteral("sp_executesql");
-            parametros.push_back({QStringLiteral("@stmt"), Valor(comando.texto())});
-            if (!comando.parametros().empty()) {
-                parametros.push_back({QStringLiteral("@params"), Valor(DeclaracionParametros(comando.parametros()))});
-                for (const auto& p : comando.parametros())
-                    parametros.push_back(p);
-            }
-        }
-        QByteArray nombre = procedimiento.toUtf8();
+        EnvioTds envio = PrepararEnvio(comando);
+        QByteArray nombre = envio.procedimiento.toUtf8();
+        // A call left half-built by an earlier failure would be sent along with this one.
+        dbrpcinit(proc_, "", DBRPCRESET);
         if (dbrpcinit(proc_, nombre.constData(), 0) != SUCCEED)
-            fallar(QStringLiteral("No se pudo preparar la llamada a %1.").arg(procedimiento));
+            fallar(QStringLiteral("No se pudo preparar la llamada a %1.").arg(comando.texto()));
         std::deque<ParametroRpc> datos;
         std::deque<QByteArray> nombres;
-        for (const auto& p : parametros) {
-            datos.push_back(prepararParametro(proc_, p.valor));
+        for (const auto& p : envio.parametros) {
+            datos.push_back(prepararParametro(p.valor));
             nombres.push_back(p.nombre.toUtf8());
             auto& d = datos.back();
             BYTE* valor = d.nulo ? nullptr : reinterpret_cast<BYTE*>(d.dato.data());
-            if (dbrpcparam(proc_, nombres.back().constData(), 0, d.tipo, d.maximo, d.largo, valor) != SUCCEED)
+            if (dbrpcparam(proc_, nombres.back().constData(), 0, d.tipo, -1, d.largo, valor) != SUCCEED) {
+                dbrpcinit(proc_, "", DBRPCRESET);
                 fallar(QStringLiteral("No se pudo pasar el parámetro %1.").arg(p.nombre));
+            }
         }
         if (dbrpcsend(proc_) != SUCCEED || dbsqlok(proc_) != SUCCEED) {
-            dbcancel(proc_);
-            fallar(QStringLiteral("El servidor rechazó la llamada a %1.").arg(procedimiento));
+            if (!dbdead(proc_))
+                dbcancel(proc_);
+            fallar(QStringLiteral("El servidor rechazó la llamada a %1.").arg(comando.texto()));
         }
         return leerResultados();
     }
@@ -346,6 +375,53 @@ private:
 
 } // namespace
 
+EnvioTds PrepararEnvio(const Comando& comando)
+{
+    EnvioTds e;
+    const auto& ps = comando.parametros();
+    bool envolver =
+        std::any_of(ps.begin(), ps.end(), [](const Parametro& p) { return sinFormaRpc(p.valor); });
+    if (comando.esProcedimiento() && !envolver) {
+        e.procedimiento = comando.texto();
+        e.parametros = ps;
+        return e;
+    }
+    QString texto = comando.texto();
+    std::vector<Parametro> pasados;
+    QStringList locales;
+    if (envolver) {
+        if (comando.esProcedimiento() && !esNombreProcedimiento(texto))
+            throw ErrorBaseDatos(QStringLiteral("El nombre del procedimiento %1 no es válido.").arg(texto));
+        QStringList argumentos;
+        for (const auto& p : ps) {
+            if (!esNombreParametro(p.nombre))
+                throw ErrorBaseDatos(
+                    QStringLiteral("El nombre del parámetro %1 no es válido.").arg(p.nombre));
+            argumentos << p.nombre + QStringLiteral(" = ") + p.nombre;
+            if (sinFormaRpc(p.valor))
+                locales << QStringLiteral("DECLARE %1 %2 = %3;")
+                               .arg(p.nombre, TipoSqlServer(p.valor), constanteLocal(p.valor));
+            else
+                pasados.push_back(p);
+        }
+        if (comando.esProcedimiento())
+            texto = QStringLiteral("EXEC ") + texto +
+                    (argumentos.isEmpty() ? QString() : QStringLiteral(" ")) +
+                    argumentos.join(QStringLiteral(", "));
+        texto = locales.join(QLatin1Char(' ')) + QLatin1Char(' ') + texto;
+    } else {
+        pasados = ps;
+    }
+    e.procedimiento = QStringLiteral("sp_executesql");
+    e.parametros.push_back({QStringLiteral("@stmt"), Valor(texto)});
+    if (!pasados.empty()) {
+        e.parametros.push_back({QStringLiteral("@params"), Valor(DeclaracionParametros(pasados))});
+        for (const auto& p : pasados)
+            e.parametros.push_back(p);
+    }
+    return e;
+}
+
 QString DestinoTds::nombreServidor() const
 {
     if (!instancia.isEmpty())
@@ -383,7 +459,7 @@ QString TipoSqlServer(const Valor& v)
     switch (v.tipo()) {
     case Valor::Tipo::Texto:
         return (!v.esNulo() && v.aTexto().size() > 4000) ? QStringLiteral("nvarchar(max)")
-                                                          : QStringLiteral("nvarchar(4000)");
+                                                         : QStringLiteral("nvarchar(4000)");
     case Valor::Tipo::Entero:
         if (!v.esNulo() && (v.aEntero() > INT32_MAX || v.aEntero() < INT32_MIN))
             return QStringLiteral("bigint");

@@ -7,7 +7,8 @@
 
 #include "db/Conexion.h"
 
-namespace tramonta {
+namespace tramonta
+{
 
 // Where a `Data Source` points: "host", "host,port" or "host\instance".
 struct DestinoTds {
@@ -24,9 +25,20 @@ QString DeclaracionParametros(const std::vector<Parametro>& parametros);
 // The SQL Server type of one value, as sp_executesql declares it.
 QString TipoSqlServer(const Valor& valor);
 
+// What goes on the wire for a command: a procedure name and its RPC parameters. A procedure goes
+// as itself; a statement through sp_executesql with its parameters declared. Values that db-lib
+// cannot send as they are (an empty text or binary, a Null decimal) become locals set from
+// constants at the top of an sp_executesql statement, and a procedure that has one is called from
+// that statement by EXEC with every parameter named.
+struct EnvioTds {
+    QString procedimiento;
+    std::vector<Parametro> parametros;
+};
+EnvioTds PrepararEnvio(const Comando& comando);
+
 // Opens with the login of the connection string and the given password. Throws ErrorBaseDatos
 // with the driver's or the server's text; the password never appears in it.
-std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, const OpcionesApertura& opciones,
-                                          const QString& clave);
+std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena,
+                                          const OpcionesApertura& opciones, const QString& clave);
 
 } // namespace tramonta

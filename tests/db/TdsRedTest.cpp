@@ -1,0 +1,368 @@
+// The FreeTDS back end on the wire, through AbrirConexion, against the loopback TDS peer.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "db/tds/ConexionTds.h"
+#include "support/PeerTds.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+const QString kClave = QStringLiteral("S3creta-Muy-Unica");
+
+QString t(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+class TdsRed : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Nothing of this machine's FreeTDS set-up may take part: no freetds.conf, no ~/.freetds.conf.
+        casaPrevia_ = qgetenv("HOME");
+        qputenv("HOME", dir_.ruta().toUtf8());
+        qputenv("FREETDSCONF", dir_.archivo("no-existe.conf").toUtf8());
+        qunsetenv("TDSVER");
+        qunsetenv("TDSPORT");
+        qunsetenv("TDSHOST");
+        EscribirArchivo(dir_.archivo("credenciales"), ("clave_sql = " + kClave + "\n").toUtf8(), 0600);
+        qputenv("TRAMONTA_CREDENCIALES", dir_.archivo("credenciales").toUtf8());
+        peer_.Aceptar(QStringLiteral("qor"), kClave);
+        Sesion.CadenaConexion = QStringLiteral("Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaOne;"
+                                               "Data Source=") +
+                                peer_.Origen();
+    }
+
+    void TearDown() override
+    {
+        CerrarConexion();
+        qunsetenv("TRAMONTA_CREDENCIALES");
+        qunsetenv("FREETDSCONF");
+        qputenv("HOME", casaPrevia_);
+    }
+
+    // Opens, runs one command, closes: the shape of every operation.
+    Recordset Operacion(const Comando& c)
+    {
+        EXPECT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        return Conexion.Ejecutar(c);
+    }
+
+    LlamadaTds UnicaLlamadaA(const QString& proc)
+    {
+        auto ls = peer_.LlamadasA(proc);
+        EXPECT_EQ(ls.size(), 1u) << proc.toStdString();
+        return ls.empty() ? LlamadaTds() : ls.front();
+    }
+
+    TempDir dir_;
+    PeerTds peer_;
+    ScriptedDialogs cajas_;
+    QByteArray casaPrevia_;
+};
+
+TEST_F(TdsRed, TheLoginCarriesTheConnectionStringAndTheStoredPasswordOverTds74)
+{
+    ASSERT_TRUE(AbrirConexion("S", 10));
+    auto logins = peer_.Logins();
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0].usuario, "qor");
+    EXPECT_EQ(logins[0].clave, kClave);
+    EXPECT_EQ(logins[0].base, "TramontaOne");
+    EXPECT_EQ(logins[0].versionTds, 0x74000004u);
+    // Encryption is offered by the client (ENCRYPT_OFF); this server does not support it and the
+    // login goes on in the clear.
+    EXPECT_EQ(logins[0].cifradoPedido, 0x00);
+    EXPECT_TRUE(logins[0].aceptado);
+    EXPECT_TRUE(cajas_.Mostradas().empty());
+    CerrarConexion();
+    EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
+}
+
+TEST_F(TdsRed, AProcedureCallArrivesWithItsNamesTypesAndValuesInOrder)
+{
+    peer_.Responder("qorSetCaja", RespuestaTds().Resultado({{"Error", TipoTds::NVarChar}}, {{QString()}}));
+    Recordset rs = Operacion(Comando::Procedimiento("qorSetCaja")
+                                 .Param("@Opcion", "03")
+                                 .Param("@IdCaja", 5)
+                                 .Param("@Grande", 5000000000LL)
+                                 .Param("@Negativo", -42)
+                                 .Param("@Monto", *Decimal::leer("1234.567"))
+                                 .Param("@Tasa", *Decimal::leer("-0.05"))
+                                 .Param("@Fecha", QDateTime(QDate(2024, 1, 31), QTime(10, 15, 30, 500)))
+                                 .Param("@Activo", true)
+                                 .Param("@Inactivo", false)
+                                 .Param("@Firma", Valor::Bytes("ab"))
+                                 .Param("@NuloTexto", Valor::Nulo(Valor::Tipo::Texto))
+                                 .Param("@NuloEntero", Valor::Nulo(Valor::Tipo::Entero))
+                                 .Param("@NuloFecha", Valor::Nulo(Valor::Tipo::FechaHora))
+                                 .Param("@NuloBit", Valor::Nulo(Valor::Tipo::Booleano))
+                                 .Param("@NuloBytes", Valor::Nulo(Valor::Tipo::Bytes)));
+    EXPECT_EQ(rs["Error"].aTexto(), "");
+    LlamadaTds l = UnicaLlamadaA("qorSetCaja");
+    EXPECT_EQ(l.envoltorio, "") << "a plain RPC to the procedure itself";
+    EXPECT_EQ(
+        l.describir(),
+        QStringList({"@Opcion nvarchar='03'", "@IdCaja int='5'", "@Grande bigint='5000000000'",
+                     "@Negativo int='-42'", "@Monto decimal(38,3)='1234.567'", "@Tasa decimal(38,2)='-0.05'",
+                     "@Fecha datetime='2024-01-31 10:15:30.500'", "@Activo bit='1'", "@Inactivo bit='0'",
+                     "@Firma varbinary='0x6162'", "@NuloTexto nvarchar=NULL", "@NuloEntero int=NULL",
+                     "@NuloFecha datetime=NULL", "@NuloBit bit=NULL", "@NuloBytes varbinary=NULL"}));
+}
+
+TEST_F(TdsRed, EmptyTextsAndNullDecimalsArriveAsThemselvesInAWrappedCall)
+{
+    // db-lib would send "" as Null and a Null decimal with no precision: such a call goes through
+    // sp_executesql, where those values are locals set from constants.
+    peer_.Responder("qorGetClientes", RespuestaTds().Resultado({{"Id", TipoTds::Int}}, {{QString("1")}}));
+    Recordset rs = Operacion(Comando::Procedimiento("qorGetClientes")
+                                 .Param("@Opcion", "01")
+                                 .Param("@Nombre", "")
+                                 .Param("@Monto", Valor::Nulo(Valor::Tipo::Decimal))
+                                 .Param("@IdCaja", 7)
+                                 .Param("@Nota", QString(""))
+                                 .Param("@Firma", Valor::Bytes(QByteArray())));
+    EXPECT_EQ(rs["Id"].aEntero(), 1);
+    LlamadaTds l = UnicaLlamadaA("qorGetClientes");
+    EXPECT_EQ(l.envoltorio, "sp_executesql");
+    EXPECT_EQ(l.describir(),
+              QStringList({"@Opcion nvarchar='01'", "@Nombre nvarchar=''", "@Monto decimal(38,0)=NULL",
+                           "@IdCaja int='7'", "@Nota nvarchar=''", "@Firma varbinary='0x'"}));
+    // No value of the command is in the statement text: only the constants of the locals.
+    EXPECT_FALSE(l.sentencia.contains("01"));
+    EXPECT_FALSE(l.sentencia.contains("7"));
+}
+
+TEST_F(TdsRed, AStatementGoesThroughSpExecutesqlWithItsParametersDeclared)
+{
+    const QString sql = QStringLiteral("SELECT IdCaja FROM Cajas WHERE Host = @Host AND IdCaja = @IdCaja");
+    peer_.Responder(sql, RespuestaTds().Resultado({{"IdCaja", TipoTds::Int}}, {{QString("3")}}));
+    Recordset rs = Operacion(Comando::Sentencia(sql).Param("@Host", t("CAJA-ÑUÑOA")).Param("@IdCaja", 3));
+    EXPECT_EQ(rs["IdCaja"].aEntero(), 3);
+    LlamadaTds l = UnicaLlamadaA("sp_executesql");
+    ASSERT_EQ(l.parametros.size(), 4u);
+    EXPECT_EQ(l.parametros[0].describir(), "@stmt nvarchar='" + sql + "'");
+    EXPECT_EQ(l.parametros[1].describir(), "@params nvarchar='@Host nvarchar(4000), @IdCaja int'");
+    EXPECT_EQ(l.parametros[2].describir(), t("@Host nvarchar='CAJA-ÑUÑOA'"));
+    EXPECT_EQ(l.parametros[3].describir(), "@IdCaja int='3'");
+
+    // An empty value in a statement becomes a local declared ahead of the statement.
+    peer_.Olvidar();
+    Operacion(Comando::Sentencia(sql).Param("@Host", "").Param("@IdCaja", 3));
+    l = UnicaLlamadaA("sp_executesql");
+    ASSERT_EQ(l.parametros.size(), 3u);
+    EXPECT_EQ(*l.parametros[0].valor, "DECLARE @Host nvarchar(4000) = N''; " + sql);
+    EXPECT_EQ(*l.parametros[1].valor, "@IdCaja int");
+}
+
+TEST_F(TdsRed, FechaServidorReadsTheServersDate)
+{
+    peer_.Responder(
+        "SELECT GETDATE() AS FECHA",
+        RespuestaTds().Resultado({{"FECHA", TipoTds::DateTime}}, {{QString("2024-02-29 23:59:58.997")}}));
+    EXPECT_EQ(FechaServidor(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 997)));
+    EXPECT_FALSE(Conexion.Abierta());
+    EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
+}
+
+TEST_F(TdsRed, SpanishTextRoundTripsAsNvarchar)
+{
+    // Around the lengths where db-lib changes how it sends a text (by its UTF-8 length).
+    const QString textos[] = {t("ñ"),
+                              t("Peña"),
+                              t("Ñandú, pingüino: ¿Cuánto? ¡Añejo! áéíóú ÁÉÍÓÚ €"),
+                              QString(4000, QLatin1Char('a')),
+                              QString(4001, QLatin1Char('a')),
+                              QString(2000, QChar(0x00F1)),
+                              QString(2001, QChar(0x00F1)),
+                              QString(4000, QChar(0x00F1)),
+                              QString(3000, QChar(0x20AC)),
+                              QString(9000, QLatin1Char('z'))};
+    for (const QString& texto : textos) {
+        peer_.Olvidar();
+        peer_.Responder("qorEco", RespuestaTds().Resultado({{"Texto", TipoTds::NVarChar}}, {{texto}}));
+        Recordset rs = Operacion(Comando::Procedimiento("qorEco").Param("@Texto", texto));
+        LlamadaTds l = UnicaLlamadaA("qorEco");
+        ASSERT_EQ(l.parametros.size(), 1u);
+        EXPECT_EQ(l.parametros[0].tipo, "nvarchar") << texto.size();
+        ASSERT_TRUE(l.parametros[0].valor);
+        EXPECT_EQ(*l.parametros[0].valor, texto) << texto.left(20).toStdString();
+        EXPECT_EQ(rs["Texto"].aTexto(), texto) << texto.left(20).toStdString();
+    }
+}
+
+TEST_F(TdsRed, ResultColumnsKeepTheirTypesAndTellNullFromEmpty)
+{
+    peer_.Responder(
+        "qorGetTipos",
+        RespuestaTds().Resultado({{"Entero", TipoTds::Int},
+                                  {"Grande", TipoTds::BigInt},
+                                  {"Texto", TipoTds::NVarChar},
+                                  {"Monto", TipoTds::Decimal, 18, 2},
+                                  {"Tasa", TipoTds::Decimal, 38, 6},
+                                  {"Fecha", TipoTds::DateTime},
+                                  {"Activo", TipoTds::Bit}},
+                                 {{QString("7"), QString("9000000000"), t("Peña"), QString("12.50"),
+                                   QString("-0.000125"), QString("2024-01-31 10:15:00.000"), QString("1")},
+                                  {QString("-1"), QString("0"), QString(""), QString("0.00"),
+                                   QString("1.000000"), QString("1900-01-01 00:00:00.000"), QString("0")},
+                                  {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                   std::nullopt, std::nullopt}}));
+    Recordset rs = Operacion(Comando::Procedimiento("qorGetTipos"));
+    ASSERT_EQ(rs.Filas(), 3);
+    EXPECT_EQ(rs["Entero"], Valor(7));
+    EXPECT_EQ(rs["Grande"], Valor(9000000000LL));
+    EXPECT_EQ(rs["Texto"], Valor(t("Peña")));
+    EXPECT_EQ(rs["Monto"].aDecimal().texto(), "12.50");
+    EXPECT_EQ(rs["Tasa"].aDecimal().texto(), "-0.000125");
+    EXPECT_EQ(rs["Fecha"].aFechaHora(), QDateTime(QDate(2024, 1, 31), QTime(10, 15)));
+    EXPECT_EQ(rs["Activo"], Valor(true));
+    rs.Siguiente();
+    EXPECT_EQ(rs["Entero"], Valor(-1));
+    EXPECT_FALSE(rs["Texto"].esNulo()) << "an empty text is not Null";
+    EXPECT_EQ(rs["Texto"].aTexto(), "");
+    EXPECT_EQ(rs["Monto"].aDecimal().texto(), "0.00");
+    EXPECT_EQ(rs["Fecha"].aFechaHora(), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(rs["Activo"], Valor(false));
+    rs.Siguiente();
+    const std::pair<const char*, Valor::Tipo> nulos[] = {
+        {"Entero", Valor::Tipo::Entero},  {"Grande", Valor::Tipo::Entero}, {"Texto", Valor::Tipo::Texto},
+        {"Monto", Valor::Tipo::Decimal},  {"Tasa", Valor::Tipo::Decimal},  {"Fecha", Valor::Tipo::FechaHora},
+        {"Activo", Valor::Tipo::Booleano}};
+    for (const auto& [col, tipo] : nulos) {
+        EXPECT_TRUE(rs[col].esNulo()) << col;
+        EXPECT_EQ(rs[col].tipo(), tipo) << col;
+    }
+}
+
+TEST_F(TdsRed, TheFirstResultSetIsAnsweredAndTheRestDrained)
+{
+    peer_.Responder("qorGetDos",
+                    RespuestaTds()
+                        .Resultado({{"Primero", TipoTds::NVarChar}}, {{QString("a")}, {QString("b")}})
+                        .Resultado({{"Segundo", TipoTds::Int}}, {{QString("1")}})
+                        .Resultado({{"Tercero", TipoTds::Int}}, {})
+                        .Estado(5));
+    peer_.Responder("qorGetUno", RespuestaTds().Resultado({{"Uno", TipoTds::Int}}, {{QString("1")}}));
+    ASSERT_TRUE(AbrirConexion());
+    CierreConexion cierre;
+    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento("qorGetDos"));
+    EXPECT_EQ(rs.Columnas(), QStringList{"Primero"});
+    ASSERT_EQ(rs.Filas(), 2);
+    EXPECT_EQ(rs["Primero"].aTexto(), "a");
+    // The connection is free for the next command: nothing of the first answer is left pending.
+    Recordset otro = Conexion.Ejecutar(Comando::Procedimiento("qorGetUno"));
+    EXPECT_EQ(otro["Uno"].aEntero(), 1);
+}
+
+TEST_F(TdsRed, AnAnswerWithoutRowsIsAnEmptyResultSet)
+{
+    peer_.Responder("qorSetNada", RespuestaTds().Aviso("Aviso sin importancia"));
+    Recordset rs = Operacion(Comando::Procedimiento("qorSetNada").Param("@Opcion", "A"));
+    EXPECT_TRUE(rs.Fin());
+    EXPECT_EQ(rs.Filas(), 0);
+}
+
+TEST_F(TdsRed, AServerErrorReachesTheCallerWithItsText)
+{
+    struct Caso {
+        const char* proc;
+        RespuestaTds respuesta;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"qorSetCierre", RespuestaTds().Error(t("La caja ya está cerrada.")), t("La caja ya está cerrada.")},
+        {"qorSetTarde",
+         RespuestaTds()
+             .Resultado({{"Id", TipoTds::Int}}, {{QString("1")}})
+             .Error(t("Violación de la clave.")),
+         t("Violación de la clave.")},
+        {"qorNoExiste", RespuestaTds(), t("Could not find stored procedure 'qorNoExiste'.")},
+    };
+    for (const auto& c : casos) {
+        if (c.proc != std::string("qorNoExiste"))
+            peer_.Responder(c.proc, c.respuesta);
+        ASSERT_TRUE(AbrirConexion());
+        try {
+            Conexion.Ejecutar(Comando::Procedimiento(c.proc).Param("@Opcion", "A"));
+            ADD_FAILURE() << c.proc << " did not fail";
+        } catch (const ErrorBaseDatos& e) {
+            EXPECT_EQ(e.mensaje(), c.mensaje) << c.proc;
+        }
+        // The connection stays usable after a refused command.
+        peer_.Responder("qorGetUno", RespuestaTds().Resultado({{"Uno", TipoTds::Int}}, {{QString("1")}}));
+        EXPECT_EQ(Conexion.Ejecutar(Comando::Procedimiento("qorGetUno"))["Uno"].aEntero(), 1) << c.proc;
+        CerrarConexion();
+    }
+    EXPECT_TRUE(cajas_.Mostradas().empty()) << "command errors are the caller's to show";
+}
+
+TEST_F(TdsRed, ARefusedLoginShowsTheServersTextOnceWithoutThePassword)
+{
+    peer_.Aceptar("qor", "otra-clave");
+    EXPECT_FALSE(AbrirConexion("S", 10));
+    EXPECT_FALSE(Conexion.Abierta());
+    ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+    EXPECT_EQ(cajas_.Mostradas()[0].titulo, "Error");
+    EXPECT_EQ(cajas_.Mostradas()[0].texto, "Login failed for user 'qor'.");
+    ASSERT_EQ(peer_.Logins().size(), 1u);
+    EXPECT_FALSE(peer_.Logins()[0].aceptado);
+}
+
+TEST_F(TdsRed, AnUnreachablePortShowsTheDriversTextWithoutThePassword)
+{
+    quint16 puerto;
+    {
+        PeerTds cerrado;
+        puerto = cerrado.Puerto();
+    }
+    Sesion.CadenaConexion =
+        QStringLiteral("User ID=qor;Password=%1;Data Source=127.0.0.1,%2").arg(kClave).arg(puerto);
+    EXPECT_FALSE(AbrirConexion());
+    ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+    const QString texto = cajas_.Mostradas()[0].texto;
+    EXPECT_EQ(cajas_.Mostradas()[0].titulo, "Error");
+    EXPECT_TRUE(texto.startsWith("Unable to connect")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("127.0.0.1")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(kClave));
+    EXPECT_FALSE(texto.contains("Password", Qt::CaseInsensitive));
+}
+
+TEST_F(TdsRed, TheLoginTimeOutIsHonouredAgainstAServerThatNeverAnswers)
+{
+    peer_.Enmudecer();
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_FALSE(AbrirConexion("S", 2));
+    qint64 ms = reloj.elapsed();
+    // Generous bounds: the point is that it gives up near its time-out instead of hanging.
+    EXPECT_GE(ms, 1500);
+    EXPECT_LT(ms, 20000);
+    ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+    EXPECT_TRUE(cajas_.Mostradas()[0].texto.contains("timed out"))
+        << cajas_.Mostradas()[0].texto.toStdString();
+    EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(kClave));
+    EXPECT_GE(peer_.ConexionesAceptadas(), 1);
+}
+
+TEST_F(TdsRed, EveryOperationOpensAndClosesItsOwnConnection)
+{
+    peer_.Responder("qorGetUno", RespuestaTds().Resultado({{"Uno", TipoTds::Int}}, {{QString("1")}}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Operacion(Comando::Procedimiento("qorGetUno"))["Uno"].aEntero(), 1);
+    EXPECT_EQ(peer_.Logins().size(), 3u);
+    EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#pragma once
+// A SQL Server of our own for the tests of the FreeTDS back end. It listens on 127.0.0.1 on a port
+// the system picks, speaks enough TDS 7.4 to take a login (encryption not supported), decodes
+// procedure calls and statements with their parameter names, types and values, records them, and
+// answers each procedure from a script. It stops with the object; nothing leaves the loopback.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tramonta::pruebas
+{
+
+// The column types a scripted answer can carry.
+enum class TipoTds { Int, BigInt, NVarChar, Decimal, DateTime, Bit };
+
+struct ColumnaTds {
+    QString nombre;
+    TipoTds tipo = TipoTds::NVarChar;
+    int precision = 18; // Decimal only
+    int escala = 2;     // Decimal only
+};
+
+// A cell written as text: "12", "Peña", "12.50", "2024-01-31 10:15:00.000", "1"; nullopt = Null.
+using CeldaTds = std::optional<QString>;
+using FilaTds = std::vector<CeldaTds>;
+
+struct ResultadoTds {
+    std::vector<ColumnaTds> columnas;
+    std::vector<FilaTds> filas;
+};
+
+// A message from the server: an error (class above 10) or an informational one.
+struct MensajeTds {
+    QString texto;
+    int numero = 50000;
+    int clase = 16;
+    int estado = 1;
+};
+
+// What a procedure (or statement) answers: its parts in order, then its return status.
+struct RespuestaTds {
+    struct Parte {
+        std::optional<ResultadoTds> resultado;
+        std::optional<MensajeTds> mensaje;
+    };
+    std::vector<Parte> partes;
+    int estado = 0; // RETURNSTATUS
+
+    RespuestaTds& Resultado(std::vector<ColumnaTds> columnas, std::vector<FilaTds> filas);
+    RespuestaTds& Error(const QString& texto, int numero = 50000, int clase = 16);
+    RespuestaTds& Aviso(const QString& texto, int numero = 0);
+    RespuestaTds& Estado(int e)
+    {
+        estado = e;
+        return *this;
+    }
+};
+
+// One parameter as it arrived.
+struct ParametroTds {
+    QString nombre;
+    QString
+        tipo; // SQL Server's name: "nvarchar", "varchar", "int", "bigint", "decimal", "datetime", "bit"...
+    int codigo = 0;    // the type byte on the wire
+    int largo = 0;     // declared length in bytes (0 for fixed-length types)
+    int precision = 0; // decimal, numeric
+    int escala = 0;
+    bool salida = false;
+    std::optional<QString> valor; // as text; nullopt = Null
+    // "@Nombre nvarchar='Peña'", "@IdCaja int=NULL", "@Monto decimal(38,2)=12.50"
+    QString describir() const;
+};
+
+// One request: a procedure call (RPC) or a batch of statements.
+struct LlamadaTds {
+    QString procedimiento; // the name, "sp_executesql" included; empty for a batch
+    QString lote;          // the batch text
+    // A procedure called by EXEC from an sp_executesql statement: "sp_executesql", and the
+    // statement's text. Its parameters are then those the EXEC names, each with the type and value
+    // it had in the statement (a local's constant or a parameter of sp_executesql).
+    QString envoltorio;
+    QString sentencia;
+    std::vector<ParametroTds> parametros;
+    const ParametroTds* parametro(const QString& nombre) const; // without regard to case
+    QStringList describir() const;
+};
+
+struct LoginTds {
+    QString usuario, clave, aplicacion, servidor, base, biblioteca, host, idioma;
+    quint32 versionTds = 0; // 0x74000004 for 7.4
+    quint32 tamanoPaquete = 0;
+    int cifradoPedido = -1; // the client's PRELOGIN encryption byte; -1 = no PRELOGIN came
+    bool aceptado = false;
+};
+
+class PeerTds
+{
+public:
+    PeerTds();  // listening when constructed
+    ~PeerTds(); // closes every connection and joins its threads
+    PeerTds(const PeerTds&) = delete;
+    PeerTds& operator=(const PeerTds&) = delete;
+
+    quint16 Puerto() const;
+    // "127.0.0.1,<port>", the `Data Source` that reaches this peer.
+    QString Origen() const;
+
+    // Only this user and password log in; others get the server's "Login failed" error.
+    void Aceptar(const QString& usuario, const QString& clave);
+    // The answer for a procedure name (without regard to case), or for the statement text of a
+    // call through sp_executesql. A procedure with no script answers the server's "not found".
+    void Responder(const QString& procedimiento, RespuestaTds respuesta);
+    // Accepts connections and never answers anything (a hung server).
+    void Enmudecer(bool mudo = true);
+
+    std::vector<LlamadaTds> Llamadas() const;
+    // The calls to this procedure (or of this statement text through sp_executesql).
+    std::vector<LlamadaTds> LlamadasA(const QString& procedimiento) const;
+    std::vector<LoginTds> Logins() const;
+    int ConexionesAceptadas() const;
+    int ConexionesAbiertas() const;
+    // Waits up to `ms` until no connection is open; answers whether that happened.
+    bool EsperarSinConexiones(int ms) const;
+    void Olvidar();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace tramonta::pruebas
