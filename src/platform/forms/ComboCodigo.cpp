@@ -7,7 +7,7 @@ ComboCodigo::ComboCodigo(const QString& nombre, QWidget* padre) : QComboBox(padr
 {
     setObjectName(nombre);
     setEditable(false);
-    setCurrentIndex(-1);
+    mostrarLibre(QString());
     connect(this, qOverload<int>(&QComboBox::activated), this, &ComboCodigo::alActivar);
 }
 
@@ -15,8 +15,7 @@ void ComboCodigo::Limpiar()
 {
     QSignalBlocker bloqueo(this);
     clear();
-    setCurrentIndex(-1);
-    setPlaceholderText(QString());
+    mostrarLibre(QString());
     Tag.clear();
 }
 
@@ -45,8 +44,7 @@ void ComboCodigo::Seleccionar(int indice)
 {
     QSignalBlocker bloqueo(this);
     if (indice < 0 || indice >= count()) {
-        setCurrentIndex(-1);
-        setPlaceholderText(QString());
+        mostrarLibre(QString());
         Tag.clear();
         return;
     }
@@ -56,7 +54,15 @@ void ComboCodigo::Seleccionar(int indice)
 
 QString ComboCodigo::Texto() const
 {
-    return currentIndex() >= 0 ? currentText() : placeholderText();
+    return currentIndex() >= 0 ? currentText() : textoLibre_;
+}
+
+void ComboCodigo::mostrarLibre(const QString& texto)
+{
+    // An empty placeholder would make the box fall back to its first item.
+    textoLibre_ = texto;
+    setPlaceholderText(texto.isEmpty() ? QStringLiteral(" ") : texto);
+    setCurrentIndex(-1);
 }
 
 void ComboCodigo::FijarTexto(const QString& texto)
@@ -68,8 +74,7 @@ void ComboCodigo::FijarTexto(const QString& texto)
             return;
         }
     }
-    setCurrentIndex(-1);
-    setPlaceholderText(texto);
+    mostrarLibre(texto);
 }
 
 void ComboCodigo::alActivar(int indice)

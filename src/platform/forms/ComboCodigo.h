@@ -41,6 +41,9 @@ signals:
 
 private:
     void alActivar(int indice);
+    void mostrarLibre(const QString& texto);
+
+    QString textoLibre_; // shown while no item is
 };
 
 } // namespace tramonta

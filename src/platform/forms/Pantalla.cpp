@@ -79,12 +79,11 @@ void Pantalla::devolverAlLlamador()
 
 void Pantalla::DarFoco()
 {
-    if (descargando_)
+    // A hidden screen cannot be the active one: it is only re-enabled.
+    if (descargando_ || !isVisible())
         return;
-    if (isVisible()) {
-        raise();
-        activateWindow();
-    }
+    raise();
+    activateWindow();
     QWidget* w = ultimoFoco_;
     if (w && w->window() == this && w->isEnabled() && w->isVisibleTo(this))
         w->setFocus(Qt::ActiveWindowFocusReason);

@@ -50,7 +50,8 @@ public:
     void Ocultar();
     // Unload from code: false when QueryUnload cancelled.
     bool Cerrar();
-    // SetFocus on the screen: active again, the focus back in the control that had it last.
+    // SetFocus on the screen: active again, the focus back in the control that had it last. A
+    // hidden screen stays as it is.
     void DarFoco();
     // Still the registered instance (false from the moment its unload began).
     bool Cargada() const;

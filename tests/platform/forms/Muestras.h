@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <ostream>
 #include <vector>
 
 #include "platform/dialogs/Dialogos.h"
@@ -319,3 +320,9 @@ private:
 };
 
 } // namespace tramonta::pruebas
+
+// Readable failures for QString comparisons.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

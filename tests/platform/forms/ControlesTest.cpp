@@ -1,0 +1,383 @@
+#include <QApplication>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "Muestras.h"
+#include "platform/forms/Aplicacion.h"
+#include "platform/forms/BarraEstado.h"
+#include "platform/forms/BarraHerramientas.h"
+#include "platform/forms/CajaMascara.h"
+#include "platform/forms/ComboCodigo.h"
+#include "platform/forms/CursorEspera.h"
+#include "platform/forms/Etiqueta.h"
+#include "platform/forms/Lista.h"
+#include "platform/forms/Twips.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+// ---- Lista ----
+
+class ListaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        lv.AgregarColumna("SERIE", 1440, "C1");
+        lv.AgregarColumna("NUMERO", 800, "C2");
+        lv.AgregarColumna("VALOR", 0, "C6", Qt::AlignRight);
+        lv.resize(400, 300);
+        lv.show();
+        QCoreApplication::processEvents();
+    }
+    QPoint centro(int item) { return lv.visualItemRect(lv.topLevelItem(item)).center(); }
+    Lista lv{"lvData"};
+};
+
+TEST_F(ListaTest, ColumnsCarryTitlesTagsAndWidthsInTwips)
+{
+    EXPECT_EQ(lv.objectName(), "lvData");
+    EXPECT_EQ(lv.Columnas(), 3);
+    EXPECT_EQ(lv.TituloColumna(1), "NUMERO");
+    EXPECT_EQ(lv.EtiquetaColumna(2), "C6");
+    EXPECT_EQ(lv.AnchoColumna(0), 1440);
+    EXPECT_EQ(lv.columnWidth(2), 0) << "width 0: holds values, not seen";
+    lv.FijarAnchoColumna(1, 2880);
+    EXPECT_EQ(lv.AnchoColumna(1), 2880);
+    lv.AgregarItem("A", {"1", "10.00"});
+    EXPECT_EQ(lv.topLevelItem(0)->textAlignment(2) & Qt::AlignRight, Qt::AlignRight);
+}
+
+TEST_F(ListaTest, TheFirstItemAddedIsSelectedAndOneStaysSelected)
+{
+    EXPECT_EQ(lv.Seleccionado(), -1);
+    lv.AgregarItem("A", {"1"});
+    lv.AgregarItem("B", {"2"});
+    lv.AgregarItem("C", {"3"});
+    EXPECT_EQ(lv.Seleccionado(), 0);
+    EXPECT_EQ(lv.Texto(0, 1), "1");
+    lv.Seleccionar(1);
+    lv.QuitarItem(1);
+    EXPECT_EQ(lv.Seleccionado(), 1) << "the next item takes the selection";
+    EXPECT_EQ(lv.Texto(lv.Seleccionado()), "C");
+    lv.QuitarItem(1);
+    EXPECT_EQ(lv.Seleccionado(), 0);
+    lv.Limpiar();
+    EXPECT_EQ(lv.Seleccionado(), -1);
+    EXPECT_EQ(lv.Cantidad(), 0);
+}
+
+TEST_F(ListaTest, ServerOrderOrSortedByAColumn)
+{
+    for (const char* s : {"b", "C", "a"})
+        lv.AgregarItem(s);
+    EXPECT_EQ((QStringList{lv.Texto(0), lv.Texto(1), lv.Texto(2)}), (QStringList{"b", "C", "a"}));
+
+    lv.Ordenar(true);
+    EXPECT_EQ((QStringList{lv.Texto(0), lv.Texto(1), lv.Texto(2)}), (QStringList{"a", "b", "C"}));
+    EXPECT_EQ(lv.AgregarItem("B"), 2) << "sorted without regard to case, after its equals";
+    EXPECT_EQ(lv.Texto(0, 0), "a");
+
+    Lista otra("otra");
+    otra.AgregarColumna("X");
+    otra.AgregarColumna("Y");
+    otra.Ordenar(true, 1);
+    otra.AgregarItem("1", {"z"});
+    otra.AgregarItem("2", {"m"});
+    EXPECT_EQ(otra.Texto(0), "2");
+}
+
+TEST_F(ListaTest, UserMarksAreReportedMarksFromCodeAreNot)
+{
+    lv.FijarCasillas(true);
+    lv.AgregarItem("A");
+    lv.AgregarItem("B");
+    QSignalSpy marcas(&lv, &Lista::itemMarcado);
+    lv.Marcar(1, true);
+    EXPECT_TRUE(lv.Marcado(1));
+    EXPECT_EQ(marcas.count(), 0);
+
+    // The user clicks the check box of item 0.
+    QStyleOptionViewItem opcion;
+    opcion.initFrom(&lv);
+    const QRect fila = lv.visualItemRect(lv.topLevelItem(0));
+    const QPoint casilla(fila.left() + 10, fila.center().y());
+    QTest::mouseClick(lv.viewport(), Qt::LeftButton, {}, casilla);
+    ASSERT_EQ(marcas.count(), 1);
+    EXPECT_EQ(marcas.at(0).at(0).toInt(), 0);
+    EXPECT_TRUE(marcas.at(0).at(1).toBool());
+    EXPECT_TRUE(lv.Marcado(0));
+}
+
+TEST_F(ListaTest, ClicksReportTheButtonAndSelectTheItem)
+{
+    lv.AgregarItem("A");
+    lv.AgregarItem("B");
+    QSignalSpy clics(&lv, &Lista::clic);
+    QSignalSpy abajo(&lv, &Lista::ratonAbajo);
+    QSignalSpy dobles(&lv, &Lista::dobleClic);
+    QTest::mouseClick(lv.viewport(), Qt::RightButton, {}, centro(1));
+    EXPECT_EQ(lv.Seleccionado(), 1);
+    ASSERT_EQ(clics.count(), 1);
+    EXPECT_EQ(clics.at(0).at(1).value<Qt::MouseButton>(), Qt::RightButton);
+    ASSERT_EQ(abajo.count(), 1);
+    EXPECT_EQ(abajo.at(0).at(1).toPoint(), centro(1));
+    QTest::mouseDClick(lv.viewport(), Qt::LeftButton, {}, centro(0));
+    ASSERT_EQ(dobles.count(), 1);
+    EXPECT_EQ(dobles.at(0).at(0).toInt(), 0);
+
+    clics.clear();
+    QTest::mouseClick(lv.viewport(), Qt::LeftButton, {}, QPoint(5, lv.viewport()->height() - 3));
+    EXPECT_EQ(clics.count(), 0) << "no click without an item";
+}
+
+// ---- ComboCodigo ----
+
+class ComboTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        cb.AgregarItem({"TODAS LAS CAJAS", "0"});
+        cb.AgregarItemSeparado("Caja Uno;1");
+        cb.AgregarItemSeparado("Caja Dos;2;extra");
+        cb.show();
+        cb.setFocus();
+        QCoreApplication::processEvents();
+    }
+    ComboCodigo cb{"idCaja"};
+};
+
+TEST_F(ComboTest, AfterAFillNothingIsSelected)
+{
+    EXPECT_EQ(cb.Cantidad(), 3);
+    EXPECT_EQ(cb.Indice(), -1);
+    EXPECT_EQ(cb.Texto(), "");
+    EXPECT_EQ(cb.Tag, "");
+    EXPECT_EQ(cb.Columna(2, 2), "extra") << "a third column stays hidden as well";
+    EXPECT_EQ(cb.itemText(1), "Caja Uno") << "only the description is shown";
+}
+
+TEST_F(ComboTest, ThePickedCodeGoesToTagBeforeTheScreenHearsOfIt)
+{
+    QString tagVisto;
+    QObject::connect(&cb, &ComboCodigo::elegido, [&](int) { tagVisto = cb.Tag; });
+    QTest::keyClick(&cb, Qt::Key_Down);
+    EXPECT_EQ(cb.Indice(), 0);
+    EXPECT_EQ(cb.Tag, "0");
+    EXPECT_EQ(tagVisto, "0");
+    QTest::keyClick(&cb, Qt::Key_Down);
+    EXPECT_EQ(cb.Texto(), "Caja Uno");
+    EXPECT_EQ(cb.Tag, "1");
+}
+
+TEST_F(ComboTest, ClearingAndRefillingEmptyTextAndTag)
+{
+    cb.Seleccionar(2);
+    EXPECT_EQ(cb.Tag, "2");
+    EXPECT_EQ(cb.Texto(), "Caja Dos");
+    cb.Limpiar();
+    EXPECT_EQ(cb.Cantidad(), 0);
+    EXPECT_EQ(cb.Texto(), "");
+    EXPECT_EQ(cb.Tag, "");
+    cb.AgregarItemSeparado("Quetzal;GTQ");
+    EXPECT_EQ(cb.Indice(), -1);
+    EXPECT_EQ(cb.Tag, "");
+}
+
+TEST_F(ComboTest, ADescriptionWithTheSeparatorSplitsIntoTheNextColumn)
+{
+    cb.AgregarItemSeparado("Caja; Norte;7");
+    EXPECT_EQ(cb.Columna(3, 0), "Caja");
+    EXPECT_EQ(cb.Columna(3, 1), " Norte");
+}
+
+TEST_F(ComboTest, TextAndTagCanBeWrittenWithoutAPick)
+{
+    QSignalSpy elegidos(&cb, &ComboCodigo::elegido);
+    cb.Tag = "GTQ";
+    cb.FijarTexto("Quetzal");
+    EXPECT_EQ(cb.Texto(), "Quetzal");
+    EXPECT_EQ(cb.Indice(), -1);
+    cb.FijarTexto("Caja Uno");
+    EXPECT_EQ(cb.Indice(), 1);
+    EXPECT_EQ(cb.Tag, "GTQ") << "writing the text leaves Tag as it is";
+    cb.Seleccionar(9);
+    EXPECT_EQ(cb.Texto(), "");
+    EXPECT_EQ(cb.Tag, "");
+    EXPECT_EQ(elegidos.count(), 0);
+}
+
+// ---- CajaMascara ----
+
+struct CasoMascara {
+    const char* mascara;
+    const char* tecleado;
+    const char* texto;
+    const char* sinLiterales;
+};
+
+class MascaraTest : public ::testing::TestWithParam<CasoMascara>
+{
+};
+
+TEST_P(MascaraTest, HashIsADigitAndTheRestAreLiterals)
+{
+    const CasoMascara& c = GetParam();
+    CajaMascara caja("fechaInicial");
+    caja.FijarMascara(c.mascara);
+    caja.show();
+    caja.setFocus();
+    caja.home(false);
+    QTest::keyClicks(&caja, c.tecleado);
+    EXPECT_EQ(caja.Texto(), c.texto);
+    EXPECT_EQ(caja.TextoSinLiterales(), c.sinLiterales);
+    EXPECT_EQ(caja.Vacia(), QString(c.sinLiterales).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, MascaraTest,
+                         ::testing::Values(CasoMascara{"##-##-####", "01022024", "01-02-2024", "01022024"},
+                                           CasoMascara{"##-##-####", "12", "12-__-____", "12"},
+                                           CasoMascara{"##-##-####", "", "__-__-____", ""},
+                                           CasoMascara{"##-##-####", "1a2b", "12-__-____", "12"},
+                                           CasoMascara{"#-##-###", "123456", "1-23-456", "123456"},
+                                           CasoMascara{"A#.#", "12", "A1.2", "12"}));
+
+TEST(CajaMascara, TakesTextWithOrWithoutItsLiterals)
+{
+    CajaMascara caja("IdCuentaEfectivo");
+    caja.FijarMascara("#-##-###");
+    caja.FijarTexto("1-23-456");
+    EXPECT_EQ(caja.TextoSinLiterales(), "123456");
+    caja.FijarTexto("654321");
+    EXPECT_EQ(caja.Texto(), "6-54-321");
+    caja.FijarTexto("12");
+    EXPECT_EQ(caja.Texto(), "1-2_-___");
+    caja.FijarTexto("");
+    EXPECT_TRUE(caja.Vacia());
+
+    caja.FijarTexto("1-23");
+    caja.FijarMascara("##-##-####"); // a new mask keeps the digits typed
+    EXPECT_EQ(caja.Texto(), "12-3_-____");
+    caja.FijarMascara("");
+    caja.setText("libre");
+    EXPECT_EQ(caja.Texto(), "libre");
+    EXPECT_EQ(caja.TextoSinLiterales(), "libre");
+}
+
+// ---- Toolbar and status bar ----
+
+TEST(BarraHerramientas, ButtonsAreToldApartByKeyAndShownByMode)
+{
+    BarraHerramientas t("Toolbar1");
+    t.AgregarBoton("N", "Nuevo", "Agregar Rango", {"I"});
+    t.AgregarBoton("E", "Eliminar", "Eliminar Rango", {"I"});
+    t.AgregarBoton("V", "Validar", {}, {"V"});
+    t.AgregarBoton("IM", "Importar", {}, {"X"});
+    t.AgregarBoton("S", "Salir", "Menu Principal");
+    EXPECT_EQ(t.Claves(), (QStringList{"N", "E", "V", "IM", "S"}));
+    EXPECT_EQ(t.Boton("N")->toolTip(), "Agregar Rango");
+
+    const std::vector<std::pair<QString, QStringList>> modos{
+        {"I", {"N", "E", "S"}}, {"V", {"V", "S"}}, {"X", {"IM", "S"}}};
+    for (const auto& [modo, visibles] : modos) {
+        t.AplicarModo(modo);
+        QStringList vistos;
+        for (const QString& k : t.Claves())
+            if (t.BotonVisible(k))
+                vistos << k;
+        EXPECT_EQ(vistos, visibles) << modo.toStdString();
+    }
+
+    QStringList pulsados;
+    QObject::connect(&t, &BarraHerramientas::botonPulsado, [&](const QString& k) { pulsados << k; });
+    t.Pulsar("IM");
+    t.Pulsar("N"); // hidden in mode "X"
+    t.Pulsar("NADA");
+    EXPECT_EQ(pulsados, QStringList{"IM"});
+}
+
+TEST(BarraEstado, PanelsAreNumberedFromOne)
+{
+    BarraEstado sb("SBMain");
+    sb.AgregarPanel("Usuario Conectado");
+    sb.AgregarPanel("Base de Datos");
+    sb.AgregarPanel("Version del Modulo");
+    const int fecha = sb.AgregarPanel({}, BarraEstado::Estilo::Fecha);
+    const int hora = sb.AgregarPanel({}, BarraEstado::Estilo::Hora);
+    EXPECT_EQ(sb.Paneles(), 5);
+    sb.FijarPanel(1, "Ana Perez");
+    EXPECT_EQ(sb.Panel(1), "Ana Perez");
+    EXPECT_EQ(sb.Panel(2), "Base de Datos");
+    EXPECT_EQ(sb.Panel(fecha), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_FALSE(sb.Panel(hora).isEmpty());
+    EXPECT_THROW(sb.Panel(0), std::out_of_range);
+    EXPECT_THROW(sb.FijarPanel(6, "x"), std::out_of_range);
+}
+
+TEST(Etiqueta, CarriesACaptionATagAndItsClicks)
+{
+    Etiqueta menu("Label2", nullptr, "MENU");
+    menu.Tag = "GTQ";
+    EXPECT_EQ(menu.Caption(), "MENU");
+    menu.Caption("<b>no</b>");
+    EXPECT_EQ(menu.text(), "<b>no</b>");
+    EXPECT_EQ(menu.textFormat(), Qt::PlainText) << "captions from the server are shown as written";
+    QSignalSpy clics(&menu, &Etiqueta::clic);
+    menu.resize(100, 20);
+    menu.show();
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clics.count(), 1);
+}
+
+// ---- Application, wait cursor, twips ----
+
+TEST(Aplicacion, AFailureOfAHandlerIsShownNotFatal)
+{
+    ScriptedDialogs cajas;
+    EXPECT_TRUE(Aplicacion::Proteger([] { return true; }));
+    EXPECT_FALSE(
+        Aplicacion::Proteger([]() -> bool { throw std::runtime_error("No se encontró la columna"); }));
+    EXPECT_FALSE(Aplicacion::Proteger([]() -> bool { throw 42; }));
+    EXPECT_EQ(cajas.Informaciones(),
+              (QStringList{"Error: No se encontró la columna", "Error: Error inesperado"}));
+}
+
+TEST(CursorEspera, NestsAndRestores)
+{
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        CursorEspera uno;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        try {
+            CursorEspera dos;
+            throw std::runtime_error("falla");
+        } catch (const std::exception&) {
+        }
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+        uno.Terminar();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(Twips, OneInchIs1440Twips)
+{
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+    EXPECT_EQ(TwipsAPixeles(1440), qRound(dpi));
+    EXPECT_EQ(PixelesATwips(qRound(dpi)), qRound(1440.0 * qRound(dpi) / dpi));
+    EXPECT_EQ(TwipsAPixeles(0), 0);
+    EXPECT_EQ(PixelesATwips(TwipsAPixeles(2880)), 2880);
+    EXPECT_EQ(TwipsAPixelesVertical(720),
+              qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 2));
+}
+
+} // namespace
