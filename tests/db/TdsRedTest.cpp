@@ -176,6 +176,30 @@ TEST_F(TdsRed, FechaServidorReadsTheServersDate)
     EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
 }
 
+TEST_F(TdsRed, AnOperationReadingItsRowsCanCallFechaServidorOnAConnectionOfItsOwn)
+{
+    peer_.Responder("qorGetCajas",
+                    RespuestaTds().Resultado({{"IdCaja", TipoTds::Int}},
+                                             {{QString("1")}, {QString("2")}, {QString("3")}}));
+    peer_.Responder(
+        "SELECT GETDATE() AS FECHA",
+        RespuestaTds().Resultado({{"FECHA", TipoTds::DateTime}}, {{QString("2024-03-01 08:00:00.000")}}));
+    ASSERT_TRUE(AbrirConexion());
+    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento("qorGetCajas"));
+    QList<long long> leidas;
+    while (!rs.Fin()) {
+        leidas << rs["IdCaja"].aEntero();
+        EXPECT_TRUE(FechaServidor().isValid());
+        rs.Siguiente();
+    }
+    EXPECT_EQ(leidas, (QList<long long>{1, 2, 3}));
+    EXPECT_FALSE(Conexion.Abierta());
+    CerrarConexion();
+    EXPECT_EQ(peer_.Logins().size(), 4u);
+    rs.Cerrar();
+    EXPECT_TRUE(peer_.EsperarSinConexiones(5000)) << "the outer connection ends with its rows";
+}
+
 TEST_F(TdsRed, SpanishTextRoundTripsAsNvarchar)
 {
     // Around the lengths where db-lib changes how it sends a text (by its UTF-8 length).

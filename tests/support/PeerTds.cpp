@@ -1045,8 +1045,12 @@ public:
             std::lock_guard<std::mutex> g(m_);
             for (int fd : abiertos_)
                 ::shutdown(fd, SHUT_RDWR);
+            for (int fd : pendientes_)
+                ::close(fd);
+            pendientes_.clear();
             hilos.swap(hilos_);
         }
+        trabajo_.notify_all();
         for (auto& h : hilos)
             h.join();
     }
@@ -1077,7 +1081,29 @@ private:
             std::lock_guard<std::mutex> g(m_);
             ++aceptadas_;
             abiertos_.push_back(fd);
-            hilos_.emplace_back([this, fd] { atender(fd); });
+            pendientes_.push_back(fd);
+            // A thread per open connection, kept for the next one when its connection ends.
+            if (int(pendientes_.size()) > libres_)
+                hilos_.emplace_back([this] { trabajar(); });
+            else
+                trabajo_.notify_one();
+        }
+    }
+
+    void trabajar()
+    {
+        std::unique_lock<std::mutex> g(m_);
+        for (;;) {
+            ++libres_;
+            trabajo_.wait(g, [&] { return parar_ || !pendientes_.empty(); });
+            --libres_;
+            if (pendientes_.empty())
+                return;
+            int fd = pendientes_.front();
+            pendientes_.erase(pendientes_.begin());
+            g.unlock();
+            atender(fd);
+            g.lock();
         }
     }
 
@@ -1266,6 +1292,9 @@ private:
     std::atomic<bool> parar_{false};
     std::thread aceptador_;
     std::vector<std::thread> hilos_;
+    std::condition_variable trabajo_;
+    std::vector<int> pendientes_; // accepted, waiting for a thread
+    int libres_ = 0;              // threads waiting for a connection
 };
 
 thread_local QByteArray PeerTds::Impl::ultimo_;
