@@ -46,8 +46,12 @@ bool Teclado::eventFilter(QObject* objeto, QEvent* evento)
     case QEvent::FocusIn: {
         if (objeto->isWidgetType()) {
             auto* w = static_cast<QWidget*>(objeto);
-            if (auto* pantalla = qobject_cast<Pantalla*>(w->window()); pantalla && pantalla != w)
-                pantalla->ultimoFoco_ = w;
+            if (auto* pantalla = qobject_cast<Pantalla*>(w->window()); pantalla && pantalla != w) {
+                // Remember the control rather than an inner widget that may not last (a cell editor).
+                QWidget* control = controlDe(w, pantalla);
+                pantalla->ultimoFoco_ =
+                    control != pantalla && control->focusPolicy() != Qt::NoFocus ? control : w;
+            }
         }
         return false;
     }
@@ -73,7 +77,8 @@ bool Teclado::tecla(QWidget* receptor, Pantalla* pantalla, QKeyEvent* e)
     t.control = controlDe(receptor, pantalla);
     QPointer<QWidget> vivo = receptor;
     QPointer<Pantalla> p = pantalla;
-    auto sigue = [&] { return vivo && p && !p->descargando_; };
+    // A handler may have closed the screen or disabled it (to open a child): the key stops there.
+    auto sigue = [&] { return vivo && p && !p->descargando_ && vivo->isEnabled(); };
 
     if (e->type() == QEvent::KeyRelease) {
         // A key held down repeats its key down only; its one key up comes when it is let go.

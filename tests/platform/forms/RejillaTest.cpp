@@ -268,6 +268,21 @@ TEST_F(RejillaTest, ANonEditableGridOpensNoCellButReportsDoubleClicks)
     EXPECT_EQ(dobles, 2) << "also when the double-click opens the cell";
 }
 
+TEST_F(RejillaTest, TheFocusComesBackToTheGridNotToItsOldCellEditor)
+{
+    struct frmOtra : Pantalla {
+        frmOtra() : Pantalla("frmOtra") {}
+    };
+    dobleClic(2, 5);
+    ASSERT_TRUE(vs->Editando());
+    auto* otra = Pantallas::de<frmOtra>();
+    Pantallas::abrirModal(f, otra);
+    procesar();
+    otra->Cerrar();
+    procesar();
+    EXPECT_EQ(QApplication::focusWidget(), vs);
+}
+
 TEST_F(RejillaTest, CheckBoxCellsToggleUnderTheEditRules)
 {
     vs->FijarCasilla(1, 5, false);
