@@ -11,7 +11,8 @@
 using namespace tramonta;
 using namespace tramonta::pruebas;
 
-namespace {
+namespace
+{
 
 struct CasoDestino {
     const char* origen;
@@ -49,6 +50,36 @@ TEST(DestinoTds, StatementParametersAreDeclaredWithTheirTypes)
     EXPECT_EQ(DeclaracionParametros(p),
               "@IdCaja int, @Grande bigint, @Nombre nvarchar(4000), @Monto decimal(38,3), @Fecha datetime, "
               "@Activo bit, @Nada int, @Largo nvarchar(max)");
+}
+
+TEST(DestinoTds, CallsWithValuesDbLibCannotSendGoAsAnExecOfTheProcedure)
+{
+    EnvioTds directo =
+        PrepararEnvio(Comando::Procedimiento("qorGetCajas").Param("@Opcion", "01").Param("@IdCaja", 1));
+    EXPECT_EQ(directo.procedimiento, "qorGetCajas");
+    EXPECT_EQ(directo.parametros.size(), 2u);
+
+    EnvioTds e = PrepararEnvio(Comando::Procedimiento("dbo.qorSetCaja")
+                                   .Param("@Opcion", "01")
+                                   .Param("@Nombre", "")
+                                   .Param("@Monto", Valor::Nulo(Valor::Tipo::Decimal)));
+    EXPECT_EQ(e.procedimiento, "sp_executesql");
+    ASSERT_EQ(e.parametros.size(), 3u);
+    EXPECT_EQ(e.parametros[0].valor.aTexto(),
+              "DECLARE @Nombre nvarchar(4000) = N''; DECLARE @Monto decimal(38,0) = NULL; "
+              "EXEC dbo.qorSetCaja @Opcion = @Opcion, @Nombre = @Nombre, @Monto = @Monto");
+    EXPECT_EQ(e.parametros[1].valor.aTexto(), "@Opcion nvarchar(4000)");
+    EXPECT_EQ(e.parametros[2].nombre, "@Opcion");
+}
+
+TEST(DestinoTds, NamesThatWouldChangeAWrappedStatementAreRefused)
+{
+    for (const char* proc : {"qorX; DROP TABLE Cajas", "qorX--", "[qorX]", "qor X"})
+        EXPECT_THROW(PrepararEnvio(Comando::Procedimiento(proc).Param("@Nombre", "")), ErrorBaseDatos)
+            << proc;
+    for (const char* nombre : {"@a = 1; --", "@a b", "@a'", "@"})
+        EXPECT_THROW(PrepararEnvio(Comando::Procedimiento("qorX").Param(nombre, "")), ErrorBaseDatos)
+            << nombre;
 }
 
 TEST(ConexionTdsRed, ARefusedConnectionAnswersTheDriverTextWithoutThePassword)

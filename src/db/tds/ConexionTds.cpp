@@ -6,8 +6,9 @@
 #include <deque>
 #include <mutex>
 
-#include <sybdb.h>
 #include <sybfront.h> // must come before sybdb.h
+
+#include <sybdb.h>
 
 namespace tramonta
 {
