@@ -1,10 +1,11 @@
-#include <QApplication>
-
+#include "platform/forms/Aplicacion.h"
+#include "shell/Inicio.h"
 #include "suitedb/SuiteDb.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    tramonta::Aplicacion app(argc, argv);
     tramonta::PrepararSuiteDb();
-    return 0;
+    tramonta::Main();
+    return app.exec();
 }

@@ -11,10 +11,11 @@ namespace tramonta
 namespace
 {
 
-// The name the server sees for the calling computer (HOST_NAME() on SQL Server).
+// The name the server sees for the calling computer (HOST_NAME() on SQL Server): the computer
+// name in its short form, as the program sends it.
 QString EquipoQueLlama()
 {
-    return QSysInfo::machineHostName();
+    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
 }
 
 Recordset ConError(const QString& texto)
@@ -54,6 +55,15 @@ AreaSuite AreaEquiposCaja()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("equipos de caja");
+    // The register catalogue authorises this computer for its demo registers; its short name is
+    // added too, so the checks pass whatever form the catalogue stored.
+    a.crear = [](sqlite3* db) {
+        EjecutarSqlite(
+            db,
+            QStringLiteral("INSERT OR IGNORE INTO CajasEquipos (IdCaja, IdEquipo, IdUsuarioCrea, FechaCrea) "
+                           "SELECT IdCaja, @Equipo, 'demo', GETDATE() FROM Cajas WHERE IdCaja IN (1, 2)"),
+            {{QStringLiteral("@Equipo"), Valor(EquipoQueLlama())}});
+    };
     a.registrar = [] {
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetCajas"), QStringLiteral("42"), ValidarEquipo);
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetCajas19"), QStringLiteral("03"),

@@ -1,0 +1,231 @@
+#include "shell/fLogin.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
+#include "platform/forms/Pantallas.h"
+#include "platform/forms/Terminar.h"
+#include "shell/Empresa.h"
+#include "shell/FiltrosTeclado.h"
+#include "shell/Ini.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+enum Columna { NOMBRE, SERVER, DATABASE, WS1, WS2, WEBSERVICE };
+
+QChar minuscula(QChar c, CajaTexto&)
+{
+    return QChar(Minusculas(c.unicode()));
+}
+
+} // namespace
+
+PasosDelIngreso& PasosIngreso()
+{
+    static PasosDelIngreso p;
+    return p;
+}
+
+QString CadenaConexionCatalogo(const QString& servidor)
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaOne;Data Source=") +
+           servidor + QStringLiteral(";Network Library=dbmssocn");
+}
+
+fLogin::fLogin() : Pantalla(QStringLiteral("fLogin"))
+{
+    Modulo = new Etiqueta(QStringLiteral("Modulo"), this);
+    QFont f = Modulo->font();
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+    f.setBold(true);
+    Modulo->setFont(f);
+    Modulo->setAlignment(Qt::AlignCenter);
+
+    IdConexion = new ComboCodigo(QStringLiteral("IdConexion"), this);
+    tUsuario = new CajaTexto(QStringLiteral("tUsuario"), this);
+    tUsuario->setMaxLength(20);
+    tUsuario->FiltroTecla = minuscula;
+    tUsuario->SeleccionarAlEnfocar(true);
+    tClave = new CajaTexto(QStringLiteral("tClave"), this);
+    tClave->setMaxLength(20);
+    tClave->setEchoMode(QLineEdit::Password);
+    tClave->FiltroTecla = minuscula;
+    tClave->SeleccionarAlEnfocar(true);
+    cLogIn = Nombrado(new QPushButton(QStringLiteral("Ingresar"), this), "cLogIn");
+    cEmpresas = Nombrado(new QPushButton(QStringLiteral("Administrar Empresas"), this), "cEmpresas");
+    cSalir = Nombrado(new QPushButton(QStringLiteral("Salir"), this), "cSalir");
+    cLogIn->setDefault(true);
+
+    auto* campos = new QGridLayout;
+    campos->addWidget(new QLabel(QStringLiteral("Empresa:"), this), 0, 0);
+    campos->addWidget(IdConexion, 0, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Usuario:"), this), 1, 0);
+    campos->addWidget(tUsuario, 1, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Contraseña:"), this), 2, 0);
+    campos->addWidget(tClave, 2, 1);
+    campos->setColumnStretch(1, 1);
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(cEmpresas);
+    botones->addStretch(1);
+    botones->addWidget(cLogIn);
+    botones->addWidget(cSalir);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(Modulo);
+    todo->addSpacing(12);
+    todo->addLayout(campos);
+    todo->addSpacing(12);
+    todo->addLayout(botones);
+    setMinimumWidth(460);
+    setTabOrder(IdConexion, tUsuario);
+    setTabOrder(tUsuario, tClave);
+    setTabOrder(tClave, cLogIn);
+    setTabOrder(cLogIn, cEmpresas);
+    setTabOrder(cEmpresas, cSalir);
+
+    MoverConEnterYEsc(true);
+    connect(cLogIn, &QPushButton::clicked, this, &fLogin::Ingresar);
+    connect(cEmpresas, &QPushButton::clicked, this, &fLogin::AbrirEmpresas);
+    connect(cSalir, &QPushButton::clicked, this, [] { Terminar(0); });
+}
+
+void fLogin::Load()
+{
+    CargarConexiones();
+    Sesion.CambiarClave = false;
+}
+
+void fLogin::CargarConexiones()
+{
+    IdConexion->Limpiar();
+    Sesion.ArchivoIni = RutaVeloraIni();
+    // Each column is kept as read, so a ";" inside a value cannot shift the server into another column.
+    for (const DatosConexion& d : LeerConexiones(Sesion.ArchivoIni))
+        IdConexion->AgregarItem({d.NOMBRE, d.SERVER, d.DATABASE, d.WS1, d.WS2, d.WEBSERVICE});
+    IdConexion->Seleccionar(0);
+}
+
+void fLogin::Activate()
+{
+    if (Sesion.AutoIngreso != 1)
+        return;
+    tUsuario->setText(Sesion.UsuarioCmd);
+    tClave->setText(Sesion.ClaveCmd);
+    IdConexion->Seleccionar(int(ValorNumerico(Sesion.ConexionCmd).parteEntera()));
+    Ingresar();
+}
+
+void fLogin::Ingresar()
+{
+    if (tUsuario->text().isEmpty()) {
+        MensajeError(QStringLiteral("Ingrese codigo de usuario"));
+        tUsuario->setFocus();
+        return;
+    }
+    if (tClave->text().isEmpty()) {
+        MensajeError(QStringLiteral("Ingrese su contraseña"));
+        tClave->setFocus();
+        return;
+    }
+    if (IdConexion->Indice() < 0) {
+        MensajeError(
+            QStringLiteral("No hay una empresa seleccionada. Agréguela con \"Administrar Empresas\"."));
+        return;
+    }
+    if (!ValorNumerico(IdConexion->Columna(IdConexion->Indice(), WEBSERVICE)).esCero())
+        IngresarWebService();
+    else
+        IngresarSistema();
+}
+
+void fLogin::IngresarWebService()
+{
+    MensajeError(QStringLiteral("No implementado"));
+}
+
+void fLogin::IngresarSistema()
+{
+    const int entrada = IdConexion->Indice();
+    const QString servidor = IdConexion->Columna(entrada, SERVER);
+    const QString nombreConexion = IdConexion->Columna(entrada, NOMBRE);
+    PasosDelIngreso& pasos = PasosIngreso();
+    Sesion.CadenaConexion = CadenaConexionCatalogo(servidor);
+
+    CursorEspera espera;
+    if (!AbrirConexion(QStringLiteral("S"), 10))
+        return;
+    {
+        CierreConexion cierre;
+        Recordset rs;
+        try {
+            rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetUsuarios"))
+                                       .Param(QStringLiteral("@Opcion"), Valor(QStringLiteral("03")))
+                                       .Param(QStringLiteral("@IdUsuario"), Valor(tUsuario->text()))
+                                       .Param(QStringLiteral("@Contrasena"), Valor(tClave->text()))
+                                       .Param(QStringLiteral("@Modulo"), Valor(Sesion.CodigoModulo)));
+        } catch (const ErrorBaseDatos& e) {
+            espera.Terminar();
+            MensajeError(e.mensaje());
+            return;
+        }
+        // An answer that does not say "accepted" is no acceptance.
+        if (rs.Fin() || !rs.TieneColumna(QStringLiteral("Error")) || rs["Error"].esNulo()) {
+            espera.Terminar();
+            MensajeError(QStringLiteral("El servidor no devolvió la respuesta del ingreso."));
+            return;
+        }
+        const QString error = rs["Error"].aTexto();
+        if (!error.isEmpty()) {
+            espera.Terminar();
+            MensajeError(error);
+            return;
+        }
+        Sesion.NombreUsuario = NoNulo(rs["Usuario"], "");
+        Sesion.IdUsuario = tUsuario->text();
+        Sesion.Servidor = servidor;
+        Sesion.CambiarClave = ValorNumerico(rs["ResetPassword"]) == Decimal(1);
+        rs.Cerrar();
+        if (pasos.CargarMenu)
+            pasos.CargarMenu();
+    }
+
+    if (!CargarSysData())
+        return;
+    if (pasos.VerificarActualizacion && !pasos.VerificarActualizacion())
+        return;
+    if (pasos.BarraDeEstado)
+        pasos.BarraDeEstado(Sesion.NombreUsuario, nombreConexion, Sesion.VersionPrograma);
+    espera.Terminar();
+    if (pasos.MostrarMenu)
+        pasos.MostrarMenu();
+    ingresado_ = true;
+    Cerrar();
+    if (Sesion.CambiarClave && pasos.PedirCambioClave)
+        pasos.PedirCambioClave();
+}
+
+void fLogin::AbrirEmpresas()
+{
+    if (!PasosIngreso().ListaConexiones)
+        return;
+    if (Pantalla* lista = PasosIngreso().ListaConexiones())
+        Pantallas::abrirModal(this, lista);
+}
+
+void fLogin::Unload()
+{
+    // Closing the login window without logging in leaves nothing on screen: the program ends.
+    if (!ingresado_)
+        Terminar(0);
+}
+
+} // namespace tramonta

@@ -1,0 +1,199 @@
+#include "shell/zCommon.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QPixmap>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <xlsxwriter.h>
+
+#include "db/Conexion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
+#include "shell/Iconos.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+bool abrirConEscritorio(const QString& ruta)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+}
+
+AbridorDeArchivos& abridor()
+{
+    static AbridorDeArchivos a = abrirConEscritorio;
+    return a;
+}
+
+// A number goes into the sheet as a number while a double keeps it exact; beyond, as text.
+bool cabeEnDouble(const Decimal& d)
+{
+    QString t = d.normalizado().qtexto();
+    int digitos = 0;
+    for (QChar c : t)
+        if (c.isDigit())
+            ++digitos;
+    return digitos <= 15;
+}
+
+QString escribirHoja(const Recordset& rs, const QString& ruta)
+{
+    QByteArray r = QFile::encodeName(ruta);
+    lxw_workbook* libro = workbook_new(r.constData());
+    if (!libro)
+        return QStringLiteral("No se pudo crear el archivo %1.").arg(ruta);
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
+    lxw_format* negrita = workbook_add_format(libro);
+    format_set_bold(negrita);
+    lxw_format* fecha = workbook_add_format(libro);
+    format_set_num_format(fecha, "dd/mm/yyyy");
+    lxw_format* fechaHora = workbook_add_format(libro);
+    format_set_num_format(fechaHora, "dd/mm/yyyy hh:mm:ss");
+
+    auto texto = [&](lxw_row_t f, lxw_col_t c, const QString& t, lxw_format* formato) {
+        // A cell holds at most 32767 characters.
+        QByteArray b = t.left(32767).toUtf8();
+        worksheet_write_string(hoja, f, c, b.constData(), formato);
+    };
+    const QStringList& columnas = rs.Columnas();
+    for (int c = 0; c < columnas.size(); ++c)
+        texto(0, lxw_col_t(c), columnas[c], negrita);
+    lxw_row_t fila = 1;
+    for (const auto& valores : rs.TodasLasFilas()) {
+        for (size_t c = 0; c < valores.size(); ++c) {
+            const Valor& v = valores[c];
+            lxw_col_t col = lxw_col_t(c);
+            if (v.esNulo())
+                continue;
+            switch (v.tipo()) {
+            case Valor::Tipo::Entero:
+            case Valor::Tipo::Decimal: {
+                Decimal d = v.aDecimal();
+                if (cabeEnDouble(d))
+                    worksheet_write_number(hoja, fila, col, d.aDouble(), nullptr);
+                else
+                    texto(fila, col, d.qtexto(), nullptr);
+                break;
+            }
+            case Valor::Tipo::Booleano:
+                worksheet_write_boolean(hoja, fila, col, v.aBooleano() ? 1 : 0, nullptr);
+                break;
+            case Valor::Tipo::FechaHora: {
+                QDateTime f = v.aFechaHora();
+                lxw_datetime dt{f.date().year(),   f.date().month(),
+                                f.date().day(),    f.time().hour(),
+                                f.time().minute(), f.time().second() + f.time().msec() / 1000.0};
+                worksheet_write_datetime(hoja, fila, col, &dt, f.time() == QTime(0, 0) ? fecha : fechaHora);
+                break;
+            }
+            case Valor::Tipo::Bytes:
+                break;
+            case Valor::Tipo::Texto:
+                texto(fila, col, v.aTexto(), nullptr);
+                break;
+            }
+        }
+        ++fila;
+    }
+    lxw_error e = workbook_close(libro);
+    if (e != LXW_NO_ERROR)
+        return QStringLiteral("No se pudo escribir el archivo %1: %2")
+            .arg(ruta, QString::fromUtf8(lxw_strerror(e)));
+    return {};
+}
+
+} // namespace
+
+std::function<void()>& AlVencerTimerVersion()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+AbridorDeArchivos InstalarAbridorDeArchivos(AbridorDeArchivos a)
+{
+    AbridorDeArchivos previo = abridor();
+    abridor() = a ? std::move(a) : AbridorDeArchivos(abrirConEscritorio);
+    return previo;
+}
+
+zCommon::zCommon() : Pantalla(QStringLiteral("zCommon"))
+{
+    Image1 = new Etiqueta(QStringLiteral("Image1"), this);
+    timerVersion = new QTimer(this);
+    timerVersion->setObjectName(QStringLiteral("timerVersion"));
+    timerVersion->setInterval(0);
+    connect(timerVersion, &QTimer::timeout, this, [] {
+        if (AlVencerTimerVersion())
+            AlVencerTimerVersion()();
+    });
+}
+
+void zCommon::Load()
+{
+    for (const Icono& i : IconosDelPrograma())
+        ListaDeIconos.Agregar(ListaDeIconos.Cantidad() + 1, i.clave, i.imagen);
+}
+
+bool zCommon::AgregarLogo(const QByteArray& datos)
+{
+    QImage logo = QImage::fromData(datos);
+    if (logo.isNull())
+        return false;
+    if (ListaDeIconos.Clave(IndiceLogo) == ClaveLogo)
+        ListaDeIconos.Quitar(IndiceLogo);
+    while (ListaDeIconos.Cantidad() < IndiceLogo - 1)
+        ListaDeIconos.Agregar(ListaDeIconos.Cantidad() + 1, {}, QImage());
+    if (!ListaDeIconos.Agregar(IndiceLogo, ClaveLogo, logo))
+        return false;
+    Image1->setPixmap(QPixmap::fromImage(logo));
+    return true;
+}
+
+QString zCommon::ExportarXLS(const Comando& llamada)
+{
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return {};
+    CierreConexion cierre;
+    Recordset rs;
+    try {
+        rs = Conexion.Ejecutar(llamada);
+    } catch (const ErrorBaseDatos& e) {
+        espera.Terminar();
+        MensajeError(e.mensaje());
+        return {};
+    }
+    QString carpeta = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    QTemporaryFile archivo(QDir(carpeta).filePath(
+        QStringLiteral("Tramonta-%1-XXXXXX.xlsx")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))));
+    archivo.setAutoRemove(false);
+    if (!archivo.open()) {
+        espera.Terminar();
+        MensajeError(QStringLiteral("No se pudo crear un archivo en %1.").arg(carpeta));
+        return {};
+    }
+    QString ruta = archivo.fileName();
+    archivo.close();
+    QString fallo = escribirHoja(rs, ruta);
+    rs.Cerrar();
+    espera.Terminar();
+    if (!fallo.isEmpty()) {
+        QFile::remove(ruta);
+        MensajeError(fallo);
+        return {};
+    }
+    if (!abridor()(ruta))
+        MensajeError(QStringLiteral("No se pudo abrir %1 con la aplicación de hojas de cálculo del equipo.")
+                         .arg(ruta));
+    return ruta;
+}
+
+} // namespace tramonta

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "db/Sesion.h"
+#include "platform/forms/Pantallas.h"
+#include "platform/forms/Terminar.h"
+#include "shell/Ini.h"
+#include "shell/Inicio.h"
+#include "shell/fLogin.h"
+#include "support/ScriptedDb.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+struct CasoLinea {
+    QStringList palabras;
+    const char* usuario;
+    const char* clave;
+    const char* conexion;
+    bool automatico;
+};
+
+TEST(LineaComandos, SwitchesAndTheirValues)
+{
+    const CasoLinea casos[] = {
+        {{}, "", "", "", false},
+        {{"-u", "Ana", "-p", "Secreta", "-c", "1"}, "Ana", "Secreta", "1", true},
+        {{"-U", "Ana", "/P", "x", "/C", "0"}, "Ana", "x", "0", true},   // any case, "/" forms, values kept
+        {{"/u", "ana", "/p", "x"}, "ana", "x", "", false},              // no connection switch: no login
+        {{"-u", "", "ana", "-p", "x", "-c", "0"}, "", "x", "0", false}, // an empty word is the value
+        {{"-u", "-p", "x", "-c", "0"}, "-p", "", "0", false},           // the value is never a switch
+        {{"-u", "uno", "-u", "dos", "-p", "x", "-c", "2"}, "dos", "x", "2", true},
+        {{"otra", "-u", "ana", "cosa", "-p", "x", "-c", "0"}, "ana", "x", "0", true},
+        {{"-u", "ana", "-p", "x", "-c"}, "ana", "x", "", false}, // a trailing switch gets an empty value
+        {{"-p"}, "", "", "", false},
+    };
+    for (const auto& c : casos) {
+        ValoresLineaComandos v = LeerLineaComandos(c.palabras);
+        SCOPED_TRACE(c.palabras.join(' ').toStdString());
+        EXPECT_EQ(v.UsuarioCmd, QString::fromUtf8(c.usuario));
+        EXPECT_EQ(v.ClaveCmd, QString::fromUtf8(c.clave));
+        EXPECT_EQ(v.ConexionCmd, QString::fromUtf8(c.conexion));
+        EXPECT_EQ(!v.UsuarioCmd.isEmpty() && !v.ClaveCmd.isEmpty() && !v.ConexionCmd.isEmpty(), c.automatico);
+    }
+}
+
+class MainTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Sesion = RegistroSesion();
+        FijarCarpetaPrograma(dir.ruta());
+        previo = InstalarTerminar([this](int codigo) { terminado.push_back(codigo); });
+        InstalarComprobacionServicios([] { return std::optional<FalloInicio>(); });
+    }
+    void TearDown() override
+    {
+        Pantallas::descargarTodas();
+        QApplication::processEvents();
+        InstalarTerminar(previo);
+        InstalarComprobacionServicios({});
+        FijarCarpetaPrograma({});
+        Sesion = RegistroSesion();
+    }
+
+    TempDir dir;
+    ScriptedDb db;
+    ScriptedDialogs cajas;
+    std::vector<int> terminado;
+    FuncionTerminar previo;
+};
+
+TEST_F(MainTest, FillsTheStartValuesAndShowsTheLoginWindow)
+{
+    Main({"-u", "Ana", "-p", "x"});
+    EXPECT_EQ(Sesion.CodigoModulo, "TQ");
+    EXPECT_EQ(Sesion.VersionPrograma, "1.0.0.550");
+    EXPECT_EQ(Sesion.FechaVersion, "30-JUL-2024");
+    EXPECT_EQ(Sesion.UsuarioCmd, "Ana");
+    EXPECT_EQ(Sesion.AutoIngreso, 0);
+    fLogin* f = Pantallas::cargada<fLogin>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->Caption(),
+              QString::fromUtf8("Tramonta Caja ®") + QString(90, ' ') + "Version: 1.0.0.550 del 30-JUL-2024");
+    EXPECT_EQ(f->Modulo->Caption(), QString::fromUtf8("Tramonta Caja ®"));
+    EXPECT_EQ(Sesion.ArchivoIni, dir.ruta() + "/Velora.ini");
+    EXPECT_TRUE(terminado.empty());
+    EXPECT_TRUE(cajas.Mostradas().empty());
+    EXPECT_TRUE(db.Llamadas().empty());
+}
+
+TEST_F(MainTest, WhenTheWebServicesCannotBeUsedItSaysSoAndEnds)
+{
+    InstalarComprobacionServicios([] {
+        return std::optional<FalloInicio>(FalloInicio{2, "Failed initialization"});
+    });
+    Main({});
+    ASSERT_EQ(cajas.Informaciones(), QStringList{"Error: error: 2\r\ndetalle: Failed initialization"});
+    EXPECT_EQ(terminado, std::vector<int>{1});
+    EXPECT_EQ(Pantallas::cargada<fLogin>(), nullptr);
+}
+
+TEST_F(MainTest, AnyOtherStartFailureIsShownWithNumberAndDetailAndEnds)
+{
+    InstalarComprobacionServicios(
+        []() -> std::optional<FalloInicio> { throw std::runtime_error("sin memoria"); });
+    Main({});
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: error: 1\r\ndetalle: sin memoria"});
+    EXPECT_EQ(terminado, std::vector<int>{1});
+}
+
+TEST(ServiciosWeb, CanBeUsedOnThisMachine)
+{
+    auto fallo = ComprobarServiciosWeb();
+    EXPECT_FALSE(fallo.has_value()) << (fallo ? fallo->descripcion.toStdString() : "");
+}
+
+} // namespace
