@@ -1,7 +1,8 @@
 #pragma once
 // Menu options of the subsystems, registered at start-up (each subsystem adds its own function).
 
-namespace tramonta {
+namespace tramonta
+{
 
 // "XC00" currencies, "XC01" system banks, "XM08" collection exchange rates.
 void RegistrarOpcionesMonedas();

@@ -1,6 +1,7 @@
 #include "catalogs/Catalogos.h"
 
-namespace tramonta {
+namespace tramonta
+{
 
 bool NuevoRegistro = false;
 

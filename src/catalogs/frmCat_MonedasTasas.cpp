@@ -1,0 +1,182 @@
+#include "catalogs/frmCat_MonedasTasas.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/forms/CursorEspera.h"
+#include "platform/text/Formato.h"
+#include "shell/FiltrosTeclado.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+const QString FormatoTasa = QStringLiteral("##,##0.00000");
+enum Columna { IdTipoPago = 1, TipoPago = 2, TasaVenta = 3, TasaCompra = 4 };
+} // namespace
+
+frmCat_MonedasTasas::frmCat_MonedasTasas() : Pantalla(QStringLiteral("frmCat_MonedasTasas"))
+{
+    Caption(QStringLiteral("Tasas de Cambio"));
+    lMoneda = new Etiqueta(QStringLiteral("lMoneda"), this, QStringLiteral("  Monedas Tasas"));
+    QFont f = lMoneda->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    lMoneda->setFont(f);
+    Label1 = new Etiqueta(QStringLiteral("Label1"), this, QStringLiteral("Moneda Destino:"));
+    cbMoneda = Nombrado(new QComboBox(this), "cbMoneda");
+    // Fixed pitch, so that the padded codes line up.
+    QFont fijo(QStringLiteral("Courier New"));
+    fijo.setStyleHint(QFont::Monospace);
+    fijo.setFixedPitch(true);
+    cbMoneda->setFont(fijo);
+    Label2 = new Etiqueta(QStringLiteral("Label2"), this,
+                          QStringLiteral("Recuerde que la tasa de contado efectivo sera usada para toda "
+                                         "transaccion que no sea de venta."));
+    Label2->setWordWrap(true);
+
+    vsData = new Rejilla(QStringLiteral("vsData"), this);
+    vsData->FijarColumnas(5);
+    vsData->FijarFilas(1);
+    vsData->FijarTexto(0, IdTipoPago, QStringLiteral("IdTipoPago"));
+    vsData->FijarTexto(0, TipoPago, QStringLiteral("Tipo de Pago"));
+    vsData->FijarTexto(0, TasaVenta, QStringLiteral("Tasa Venta"));
+    vsData->FijarTexto(0, TasaCompra, QStringLiteral("Tasa Compra"));
+    vsData->FijarAnchoColumna(0, 105);
+    vsData->FijarAnchoColumna(IdTipoPago, 0);
+    vsData->OcultarColumna(IdTipoPago);
+    vsData->FijarAnchoColumna(TipoPago, 3450);
+    vsData->FijarAnchoColumna(TasaVenta, 1200);
+    vsData->FijarAnchoColumna(TasaCompra, 1200);
+    vsData->AlinearColumna(TipoPago, Rejilla::Alineacion::Izquierda);
+    vsData->AlinearColumna(TasaVenta, Rejilla::Alineacion::Derecha);
+    vsData->AlinearColumna(TasaCompra, Rejilla::Alineacion::Derecha);
+    vsData->FijarEditable(true);
+    vsData->AntesDeEditar = [this](int fila, int columna, bool& cancelar) {
+        AntesDeEditar(fila, columna, cancelar);
+    };
+    vsData->TeclaEnEdicion = [this](int, int, QChar& caracter) { TeclaEnEdicion(caracter); };
+
+    btRegresar = Nombrado(new QPushButton(QStringLiteral("Salir"), this), "btRegresar");
+
+    auto* destino = new QHBoxLayout;
+    destino->addWidget(Label1);
+    destino->addWidget(cbMoneda, 1);
+    auto* pie = new QHBoxLayout;
+    pie->addStretch(1);
+    pie->addWidget(btRegresar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(lMoneda);
+    todo->addLayout(destino);
+    todo->addWidget(Label2);
+    todo->addWidget(vsData, 1);
+    todo->addLayout(pie);
+    resize(520, 360);
+
+    // A pick by the user; the selection made while filling does not reload by itself.
+    connect(cbMoneda, &QComboBox::activated, this, [this](int) { CargarTasas(); });
+    connect(vsData, &Rejilla::despuesDeEditar, this, &frmCat_MonedasTasas::DespuesDeEditar);
+    connect(btRegresar, &QPushButton::clicked, this, [this] { Cerrar(); });
+}
+
+void frmCat_MonedasTasas::Activate()
+{
+    CargarMonedas();
+    CargarTasas();
+}
+
+QString frmCat_MonedasTasas::MonedaDestino() const
+{
+    return cbMoneda->currentIndex() < 0 ? QString() : cbMoneda->currentText().left(5);
+}
+
+void frmCat_MonedasTasas::CargarMonedas()
+{
+    cbMoneda->clear();
+    {
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return;
+        CierreConexion cierre;
+        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                             .Param(QStringLiteral("@OPCION"), QStringLiteral("E"))
+                                             .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag));
+        for (; !rs.Fin(); rs.Siguiente())
+            cbMoneda->addItem(Rellenar(NoNulo(rs["IDMONEDA"], ""), 5, QStringLiteral("D")) +
+                              QStringLiteral(" - ") + NoNulo(rs["DESCRIPCION"], ""));
+    }
+    cbMoneda->setCurrentIndex(cbMoneda->count() > 0 ? 0 : -1);
+}
+
+void frmCat_MonedasTasas::CargarTasas()
+{
+    vsData->FijarFilas(1);
+    const QString destino = MonedaDestino();
+    // Without a target currency there are no rates to show.
+    if (destino.isEmpty())
+        return;
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return;
+    CierreConexion cierre;
+    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
+                                         .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                                         .Param(QStringLiteral("@DE"), lMoneda->Tag)
+                                         .Param(QStringLiteral("@A"), destino));
+    vsData->FijarFilas(1 + rs.Filas());
+    for (int r = 1; !rs.Fin(); rs.Siguiente(), ++r) {
+        vsData->FijarTexto(r, IdTipoPago, NoNulo(rs["IDTIPOPAGO"], ""));
+        vsData->FijarTexto(r, TipoPago, NoNulo(rs["DESCRIPCION"], ""));
+        vsData->FijarTexto(r, TasaVenta, Formato(NoNulo(rs["TASA_V"], Decimal()), FormatoTasa));
+        vsData->FijarTexto(r, TasaCompra, Formato(NoNulo(rs["TASA_C"], Decimal()), FormatoTasa));
+    }
+}
+
+void frmCat_MonedasTasas::AntesDeEditar(int fila, int columna, bool& cancelar)
+{
+    if (columna != TasaVenta && columna != TasaCompra) {
+        cancelar = true;
+        return;
+    }
+    tasaAnterior_ = ValorNumerico(vsData->Texto(fila, columna));
+}
+
+void frmCat_MonedasTasas::TeclaEnEdicion(QChar& caracter)
+{
+    // The open cell editor is the grid's only line box.
+    auto* editor = vsData->viewport()->findChild<QLineEdit*>();
+    const QString texto = editor ? editor->text() : QString();
+    caracter = QChar(ValidaPunto(texto, SoloNumeros(caracter.unicode())));
+}
+
+void frmCat_MonedasTasas::DespuesDeEditar(int fila, int columna)
+{
+    const Decimal tasaNueva = ValorNumerico(vsData->Texto(fila, columna));
+    vsData->FijarTexto(fila, columna, Formato(tasaNueva, FormatoTasa));
+    if (tasaNueva == tasaAnterior_)
+        return;
+    const QString actual = lMoneda->Tag;
+    const QString destino = MonedaDestino();
+    // Selling: from the current currency to the target; buying: the other way round.
+    const bool venta = columna == TasaVenta;
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return;
+    CierreConexion cierre;
+    Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetTasas"))
+                          .Param(QStringLiteral("@OPCION"), QStringLiteral("A"))
+                          .Param(QStringLiteral("@DE"), venta ? actual : destino)
+                          .Param(QStringLiteral("@A"), venta ? destino : actual)
+                          .Param(QStringLiteral("@IDTIPOPAGO"),
+                                 ValorNumerico(vsData->Texto(fila, IdTipoPago)).parteEntera())
+                          .Param(QStringLiteral("@TASA"), tasaNueva)
+                          .Param(QStringLiteral("@IDUSUARIO"), Sesion.IdUsuario));
+}
+
+} // namespace tramonta

@@ -1,0 +1,118 @@
+#include "catalogs/frmMov_TasaAdd.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "catalogs/frmMov_TasaCobro.h"
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
+#include "platform/forms/Pantallas.h"
+#include "platform/text/Formato.h"
+#include "shell/FiltrosTeclado.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+frmMov_TasaAdd::frmMov_TasaAdd() : Pantalla(QStringLiteral("frmMov_TasaAdd"))
+{
+    Caption(QStringLiteral("Adicionar Tasa"));
+    IdMoneda = new ComboCodigo(QStringLiteral("IdMoneda"), this);
+    Fecha = new CajaTexto(QStringLiteral("Fecha"), this);
+    Fecha->setReadOnly(true);
+    Fecha->setFocusPolicy(Qt::NoFocus);
+    Tasa = new CajaTexto(QStringLiteral("Tasa"), this);
+    Tasa->setMaxLength(12);
+    Tasa->FiltroTecla = [](QChar c, CajaTexto& caja) {
+        return QChar(ValidaPunto(caja.text(), SoloNumeros(c.unicode())));
+    };
+    btActualizar = Nombrado(new QPushButton(QStringLiteral("Grabar"), this), "btActualizar");
+    btRegresar = Nombrado(new QPushButton(QStringLiteral("Salir"), this), "btRegresar");
+
+    auto* campos = new QGridLayout;
+    campos->addWidget(new QLabel(QStringLiteral("Moneda:"), this), 0, 0);
+    campos->addWidget(IdMoneda, 0, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Fecha:"), this), 1, 0);
+    campos->addWidget(Fecha, 1, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Tasa:"), this), 2, 0);
+    campos->addWidget(Tasa, 2, 1);
+    campos->setColumnStretch(1, 1);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(btActualizar);
+    botones->addWidget(btRegresar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(campos);
+    todo->addStretch(1);
+    todo->addLayout(botones);
+    resize(420, 180);
+    setTabOrder(IdMoneda, Tasa);
+    setTabOrder(Tasa, btActualizar);
+    setTabOrder(btActualizar, btRegresar);
+
+    MoverConEnterYEsc(true);
+    connect(Tasa, &CajaTexto::perdioFoco, this,
+            [this] { Tasa->setText(Formato(ValorNumerico(Tasa->text()), QStringLiteral("##,##0.00000"))); });
+    connect(btActualizar, &QPushButton::clicked, this, &frmMov_TasaAdd::Grabar);
+    connect(btRegresar, &QPushButton::clicked, this, [this] { Cerrar(); });
+}
+
+void frmMov_TasaAdd::Load()
+{
+    CargarMonedas();
+    const QDateTime ahora = FechaServidor();
+    if (ahora.isValid())
+        Fecha->setText(Formato(ahora, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM")));
+}
+
+// The currencies a rate can be entered for, as LlenarCombo fills a drop-down: description shown,
+// code hidden, nothing picked.
+void frmMov_TasaAdd::CargarMonedas()
+{
+    IdMoneda->Limpiar();
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return;
+    CierreConexion cierre;
+    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                         .Param(QStringLiteral("@Opcion"), QStringLiteral("10")));
+    for (; !rs.Fin(); rs.Siguiente())
+        IdMoneda->AgregarItem({NoNulo(rs["Descripcion"], ""), NoNulo(rs["IdMoneda"], "")});
+}
+
+void frmMov_TasaAdd::Grabar()
+{
+    if (IdMoneda->Tag.isEmpty()) {
+        MensajeError(QStringLiteral("Debe seleccionar una moneda"));
+        IdMoneda->setFocus();
+        return;
+    }
+    const Decimal tasa = ValorNumerico(Tasa->text());
+    // A pasted negative rate is no rate either.
+    if (tasa.signo() <= 0) {
+        MensajeError(QStringLiteral("Debe ingresar una tasa válida"));
+        Tasa->setFocus();
+        return;
+    }
+    {
+        CursorEspera espera;
+        // Nothing was sent when the connection cannot open: the screen stays with what was typed.
+        if (!AbrirConexion())
+            return;
+        CierreConexion cierre;
+        Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajasTasa"))
+                              .Param(QStringLiteral("@Opcion"), QStringLiteral("01"))
+                              .Param(QStringLiteral("@IdMoneda"), IdMoneda->Tag)
+                              .Param(QStringLiteral("@Tasa"), tasa)
+                              .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario));
+    }
+    if (auto* historial = Pantallas::cargada<frmMov_TasaCobro>())
+        historial->getTasaCAja();
+    Cerrar();
+}
+
+} // namespace tramonta

@@ -1,0 +1,68 @@
+#pragma once
+// What the catalogue screen tests share: a scripted server and boxes, a user, the menu's return
+// counted, and every screen unloaded afterwards.
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <ostream>
+
+#include "db/Sesion.h"
+#include "platform/forms/Pantallas.h"
+#include "shell/RegistroOpciones.h"
+#include "support/ScriptedDb.h"
+#include "support/ScriptedDialogs.h"
+
+namespace tramonta::pruebas
+{
+
+inline void procesar()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+inline Recordset::Fila fila(std::initializer_list<Valor> valores)
+{
+    return Recordset::Fila(valores);
+}
+
+class PruebaCatalogo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Sesion.IdUsuario = QStringLiteral("super");
+        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
+        FijarVolverAlMenu([this] { ++vueltasAlMenu; });
+    }
+    void TearDown() override
+    {
+        FijarVolverAlMenu({});
+        Pantallas::descargarTodas();
+        procesar();
+    }
+
+    // Descriptions of the calls made to one procedure and option.
+    QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
+    {
+        QStringList r;
+        for (const auto& l : db.LlamadasA(procedimiento, opcion))
+            r << l.describir();
+        return r;
+    }
+    int cuantas(const QString& procedimiento, const QString& opcion = {}) const
+    {
+        return int(db.LlamadasA(procedimiento, opcion).size());
+    }
+
+    ScriptedDb db;
+    ScriptedDialogs cajas;
+    int vueltasAlMenu = 0;
+};
+
+} // namespace tramonta::pruebas
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
