@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "platform/forms/CajaTexto.h"
+
 namespace tramonta
 {
 
@@ -69,6 +71,23 @@ void SeleccionarTexto(QWidget* caja)
 void SeleccionarTexto()
 {
     SeleccionarTexto(QApplication::focusWidget());
+}
+
+QChar FiltroImporte(QChar caracter, CajaTexto& caja)
+{
+    return QChar(ValidaPunto(caja.text(), SoloNumeros(caracter.unicode())));
+}
+QChar FiltroEnteros(QChar caracter, CajaTexto&)
+{
+    return QChar(SoloEnteros(caracter.unicode()));
+}
+QChar FiltroMayusculas(QChar caracter, CajaTexto&)
+{
+    return QChar(Mayusculas(caracter.unicode()));
+}
+QChar FiltroMinusculas(QChar caracter, CajaTexto&)
+{
+    return QChar(Minusculas(caracter.unicode()));
 }
 
 } // namespace tramonta

@@ -9,6 +9,8 @@ class QWidget;
 namespace tramonta
 {
 
+class CajaTexto;
+
 constexpr int TeclaRetroceso = 8;
 constexpr int TeclaEnter = 13;
 constexpr int TeclaEscape = 27;
@@ -28,5 +30,11 @@ int Minusculas(int tecla);
 // at the start, the selection to the end. The keystrokes are queued, not waited for.
 void SeleccionarTexto();
 void SeleccionarTexto(QWidget* caja);
+
+// The filters as CajaTexto::FiltroTecla takes them: caja->FiltroTecla = FiltroImporte;
+QChar FiltroImporte(QChar caracter, CajaTexto& caja); // SoloNumeros, then ValidaPunto with the box's text
+QChar FiltroEnteros(QChar caracter, CajaTexto& caja);
+QChar FiltroMayusculas(QChar caracter, CajaTexto& caja);
+QChar FiltroMinusculas(QChar caracter, CajaTexto& caja);
 
 } // namespace tramonta

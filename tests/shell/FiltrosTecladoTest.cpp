@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include "platform/forms/CajaTexto.h"
 #include "shell/FiltrosTeclado.h"
 
 using namespace tramonta;
@@ -65,6 +67,51 @@ TEST(FiltrosTeclado, MayusculasYMinusculas)
           CasoTecla{241, 241}, CasoTecla{201, 201} /* É */, CasoTecla{'@', '@'}, CasoTecla{'[', '['}})
         EXPECT_EQ(Minusculas(c.tecla), c.resultado) << c.tecla;
     EXPECT_EQ(QChar(Mayusculas(QChar(u'ñ').unicode())), QChar(u'Ñ'));
+}
+
+// Types into the box as the keyboard would: one key press per character.
+void teclear(QWidget& caja, const QString& texto)
+{
+    for (QChar c : texto) {
+        const bool control = c == QChar(8) || c == QChar(13);
+        int tecla = c.toUpper().unicode();
+        if (c == QChar(8))
+            tecla = Qt::Key_Backspace;
+        else if (c == QChar(13))
+            tecla = Qt::Key_Return;
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier, control ? QString() : QString(c));
+        QApplication::sendEvent(&caja, &e);
+    }
+}
+
+TEST(FiltrosCaja, AmountBoxTakesDigitsAndOnePoint)
+{
+    CajaTexto caja(QStringLiteral("Valor"));
+    caja.FiltroTecla = FiltroImporte;
+    teclear(caja, QStringLiteral("1,2a-5.0.7"));
+    EXPECT_EQ(caja.text(), "125.07");
+    teclear(caja, QString(QChar(8)));
+    EXPECT_EQ(caja.text(), "125.0");
+    caja.setText(QStringLiteral("1.5.5")); // text put in by code passes no filter
+    EXPECT_EQ(caja.text(), "1.5.5");
+}
+
+TEST(FiltrosCaja, WholeNumberAndCaseBoxes)
+{
+    CajaTexto numero(QStringLiteral("Numero"));
+    numero.FiltroTecla = FiltroEnteros;
+    teclear(numero, QStringLiteral("12.3-4"));
+    EXPECT_EQ(numero.text(), "1234");
+
+    CajaTexto nombre(QStringLiteral("Descripcion"));
+    nombre.FiltroTecla = FiltroMayusculas;
+    teclear(nombre, QStringLiteral("año éxito"));
+    EXPECT_EQ(nombre.text(), "AÑO éXITO");
+
+    CajaTexto usuario(QStringLiteral("Usuario"));
+    usuario.FiltroTecla = FiltroMinusculas;
+    teclear(usuario, QStringLiteral("PEÑA"));
+    EXPECT_EQ(usuario.text(), "peña");
 }
 
 TEST(SeleccionarTexto, SelectsTheWholeTextOfTheBox)
