@@ -103,11 +103,6 @@ void Pantalla::closeEvent(QCloseEvent* e)
         Cerrar();
 }
 
-void Pantalla::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-}
-
 void Pantalla::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);

@@ -75,7 +75,6 @@ protected:
     virtual void KeyUp(Tecla& tecla) { (void)tecla; }
 
     void closeEvent(QCloseEvent* e) override;
-    void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
 private:
