@@ -1,11 +1,13 @@
 #include "platform/forms/Aplicacion.h"
 #include "shell/Inicio.h"
+#include "shell/frmMenu.h"
 #include "suitedb/SuiteDb.h"
 
 int main(int argc, char** argv)
 {
     tramonta::Aplicacion app(argc, argv);
     tramonta::PrepararSuiteDb();
+    tramonta::ConectarMenu();
     tramonta::Main();
     return app.exec();
 }
