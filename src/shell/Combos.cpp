@@ -1,0 +1,65 @@
+#include "shell/Combos.h"
+
+#include "db/Conexion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+QString comoTexto(const Valor& v)
+{
+    return v.esNulo() ? QString() : TextoDeValor(v);
+}
+
+} // namespace
+
+void PrepararCombo(ComboCodigo* combo)
+{
+    // The drop-down is a plain pick list already (no free text, the code column never shown); what
+    // is left to do is to empty it.
+    combo->Limpiar();
+}
+
+void LlenarCombo(ComboCodigo* combo, const QString& columnaDescripcion, const QString& columnaClave,
+                 const Comando& consulta, bool primeraFila, const QString& tipoClave,
+                 const QString& descripcionPrimera)
+{
+    PrepararCombo(combo);
+    if (primeraFila)
+        combo->AgregarItemSeparado(descripcionPrimera + QLatin1Char(';') +
+                                   (tipoClave == QLatin1String("N") ? QStringLiteral("0") : QString()));
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return;
+    CierreConexion cierre;
+    Recordset rs = Conexion.Ejecutar(consulta);
+    for (; !rs.Fin(); rs.Siguiente())
+        combo->AgregarItemSeparado(comoTexto(rs[columnaDescripcion]) + QLatin1Char(';') +
+                                   comoTexto(rs[columnaClave]));
+    rs.Cerrar();
+}
+
+void CargarMonedaBase(ComboCodigo* combo)
+{
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return;
+    CierreConexion cierre;
+    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                         .Param(QStringLiteral("@Opcion"), QStringLiteral("03")));
+    if (rs.Fin()) {
+        espera.Terminar();
+        MensajeError(QStringLiteral("No hay una moneda base definida en el sistema"));
+        return;
+    }
+    const QString id = comoTexto(rs["IdMoneda"]);
+    combo->FijarTexto(comoTexto(rs["Descripcion"]));
+    combo->Tag = id;
+}
+
+} // namespace tramonta
