@@ -35,13 +35,11 @@ frmCat_MonedasDenData::frmCat_MonedasDenData() : Pantalla(QStringLiteral("frmCat
     Descripcion = new CajaTexto(QStringLiteral("Descripcion"), this);
     Descripcion->setMaxLength(50);
     Descripcion->SeleccionarAlEnfocar(true);
-    Descripcion->FiltroTecla = [](QChar c, CajaTexto&) { return QChar(Mayusculas(c.unicode())); };
+    Descripcion->FiltroTecla = FiltroMayusculas;
     Valor = new CajaTexto(QStringLiteral("Valor"), this);
     Valor->setMaxLength(12);
     Valor->SeleccionarAlEnfocar(true);
-    Valor->FiltroTecla = [](QChar c, CajaTexto& caja) {
-        return QChar(ValidaPunto(caja.text(), SoloNumeros(c.unicode())));
-    };
+    Valor->FiltroTecla = FiltroImporte;
     btActualizar = new BotonConTag(QStringLiteral("btActualizar"), QStringLiteral("Grabar"), this);
     btRegresar = Nombrado(new QPushButton(QStringLiteral("Salir"), this), "btRegresar");
 

@@ -1,6 +1,6 @@
 #include "catalogs/frmCat_MonedasTasas.h"
 
-#include <QFontDatabase>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -149,8 +149,15 @@ void frmCat_MonedasTasas::AntesDeEditar(int fila, int columna, bool& cancelar)
 
 void frmCat_MonedasTasas::TeclaEnEdicion(QChar& caracter)
 {
-    // The open cell editor is the grid's only line box.
-    auto* editor = vsData->viewport()->findChild<QLineEdit*>();
+    // The open cell editor is the grid's line box that has the focus; a closed one may linger
+    // hidden until it is deleted.
+    QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor || !vsData->isAncestorOf(editor)) {
+        editor = nullptr;
+        for (auto* caja : vsData->viewport()->findChildren<QLineEdit*>())
+            if (caja->isVisible())
+                editor = caja;
+    }
     const QString texto = editor ? editor->text() : QString();
     caracter = QChar(ValidaPunto(texto, SoloNumeros(caracter.unicode())));
 }

@@ -12,6 +12,7 @@
 #include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
+#include "shell/Combos.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/Rutinas.h"
 
@@ -27,9 +28,7 @@ frmMov_TasaAdd::frmMov_TasaAdd() : Pantalla(QStringLiteral("frmMov_TasaAdd"))
     Fecha->setFocusPolicy(Qt::NoFocus);
     Tasa = new CajaTexto(QStringLiteral("Tasa"), this);
     Tasa->setMaxLength(12);
-    Tasa->FiltroTecla = [](QChar c, CajaTexto& caja) {
-        return QChar(ValidaPunto(caja.text(), SoloNumeros(c.unicode())));
-    };
+    Tasa->FiltroTecla = FiltroImporte;
     btActualizar = Nombrado(new QPushButton(QStringLiteral("Grabar"), this), "btActualizar");
     btRegresar = Nombrado(new QPushButton(QStringLiteral("Salir"), this), "btRegresar");
 
@@ -69,19 +68,14 @@ void frmMov_TasaAdd::Load()
         Fecha->setText(Formato(ahora, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM")));
 }
 
-// The currencies a rate can be entered for, as LlenarCombo fills a drop-down: description shown,
-// code hidden, nothing picked.
+// The currencies a rate can be entered for: description shown, code hidden, nothing picked.
 void frmMov_TasaAdd::CargarMonedas()
 {
-    IdMoneda->Limpiar();
     CursorEspera espera;
-    if (!AbrirConexion())
-        return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
-                                         .Param(QStringLiteral("@Opcion"), QStringLiteral("10")));
-    for (; !rs.Fin(); rs.Siguiente())
-        IdMoneda->AgregarItem({NoNulo(rs["Descripcion"], ""), NoNulo(rs["IdMoneda"], "")});
+    LlenarCombo(IdMoneda, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"),
+                Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                    .Param(QStringLiteral("@Opcion"), QStringLiteral("10")),
+                false, QString(), QString());
 }
 
 void frmMov_TasaAdd::Grabar()
