@@ -156,6 +156,23 @@ TEST_F(MonedasTest, ARefusedSaveShowsTheServersTextAndKeepsWhatWasTyped)
     EXPECT_FALSE(lista->tRefresh->isActive()) << "nothing is reloaded";
 }
 
+TEST_F(MonedasTest, ARefusedModificationIsNotReloadedOverWhatWasTyped)
+{
+    responder(listaMonedas(), ScriptedDb::Filas({"ERROR", "ERRDESC"}, {fila({2, "No se pudo grabar"})}));
+    auto* lista = abrirLista();
+    lista->lvData->Seleccionar(1);
+    lista->cModificar->click();
+    procesar();
+    datos()->Descripcion->setText("CAMBIADA");
+    datos()->btActualizar->click();
+    procesar();
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"ERROR: No se pudo grabar"});
+    ASSERT_NE(datos(), nullptr);
+    EXPECT_EQ(datos()->Descripcion->text(), "CAMBIADA");
+    EXPECT_EQ(cuantas("qorGetMonedas", "D"), 1) << "the box closing is no new activation";
+    EXPECT_FALSE(lista->isEnabled());
+}
+
 TEST_F(MonedasTest, ASaveWithoutAnAnswerRowIsNotTakenAsSaved)
 {
     responder(listaMonedas(), ScriptedDb::Filas({"ERROR", "ERRDESC"}));
