@@ -12,4 +12,7 @@ AreaSuite AreaCajas();
 AreaSuite AreaConsultas();
 AreaSuite AreaMonedas();
 AreaSuite AreaMenu();
+AreaSuite AreaSubCajas();
+AreaSuite AreaEquiposAutorizados();
+AreaSuite AreaOperadoresTC();
 } // namespace tramonta

@@ -23,6 +23,9 @@ void PrepararSuiteDb()
         AreaMonedas(),
         AreaMenu(),
         AreaEquiposCaja(),
+        AreaSubCajas(),
+        AreaEquiposAutorizados(),
+        AreaOperadoresTC(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
