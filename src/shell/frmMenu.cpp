@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QHash>
+#include <QImage>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -181,7 +182,11 @@ void frmMenu::Load()
 
 void frmMenu::Activate()
 {
-    pLogo->setPixmap(QPixmap::fromImage(Pantallas::de<zCommon>()->ListaDeIconos.Imagen(SYSDATA.LOGO_INDEX)));
+    QImage logo = Pantallas::de<zCommon>()->ListaDeIconos.Imagen(SYSDATA.LOGO_INDEX);
+    // A logo larger than its box is shown whole, made smaller.
+    if (logo.width() > pLogo->width() || logo.height() > pLogo->height())
+        logo = logo.scaled(pLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    pLogo->setPixmap(QPixmap::fromImage(logo));
     lEmpresa->Caption(SYSDATA.NOMCORP);
 }
 
