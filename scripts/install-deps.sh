@@ -18,6 +18,8 @@ paquetes=(
     fonts-liberation fonts-dejavu-core
     libbenchmark-dev
     libxlsxwriter-dev
+    # the demo's private display when there is none: VNC on localhost only
+    tigervnc-standalone-server tigervnc-tools
 )
 
 faltan=()
