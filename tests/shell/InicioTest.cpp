@@ -97,6 +97,20 @@ TEST_F(MainTest, FillsTheStartValuesAndShowsTheLoginWindow)
     EXPECT_TRUE(db.Llamadas().empty());
 }
 
+TEST_F(MainTest, AllThreeSwitchesLogInAsTheWindowShows)
+{
+    EscribirArchivo(dir.archivo("Velora.ini"),
+                    "[GENERAL]\nCONEXIONES=1\n[CONEXION1]\nNOMBRE=Demo\nSERVER=srv\n", 0644);
+    db.Responder("qorGetUsuarios", "03", ScriptedDb::Error("Clave incorrecta"));
+    Main({"/U", "Ana", "-P", "Clave", "/c", "0"});
+    EXPECT_EQ(Sesion.AutoIngreso, 1);
+    ASSERT_EQ(db.LlamadasA("qorGetUsuarios", "03").size(), 1u);
+    EXPECT_EQ(db.Llamadas()[0].parametro("@IdUsuario")->aTexto(), "Ana");
+    EXPECT_EQ(db.Llamadas()[0].parametro("@Contrasena")->aTexto(), "Clave");
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Clave incorrecta"});
+    EXPECT_NE(Pantallas::cargada<fLogin>(), nullptr);
+}
+
 TEST_F(MainTest, WhenTheWebServicesCannotBeUsedItSaysSoAndEnds)
 {
     InstalarComprobacionServicios([] {
