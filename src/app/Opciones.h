@@ -6,5 +6,7 @@ namespace tramonta
 
 // "XC00" currencies, "XC01" system banks, "XM08" collection exchange rates.
 void RegistrarOpcionesMonedas();
+// "XC02" cash registers.
+void RegistrarOpcionesCajas();
 
 } // namespace tramonta
