@@ -144,3 +144,25 @@ TEST(CadenaConexion, KeysAreReadWithoutRegardToCase)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScriptedDbRespuestas, AnAnswerScriptedAfterTheLastWasUsedReplacesIt)
+{
+    ScriptedDb db;
+    db.Responder("qorGetX", ScriptedDb::Filas({"N"}, {{Valor(1)}}));
+    db.Responder("qorGetX", ScriptedDb::Filas({"N"}, {{Valor(2)}}));
+    auto leer = [] {
+        AbrirConexion();
+        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento("qorGetX"));
+        CerrarConexion();
+        return rs["N"].aEntero();
+    };
+    EXPECT_EQ(leer(), 1);
+    EXPECT_EQ(leer(), 2);
+    EXPECT_EQ(leer(), 2);
+    db.Responder("qorGetX", ScriptedDb::Filas({"N"}, {{Valor(3)}}));
+    EXPECT_EQ(leer(), 3);
+}
+
+} // namespace

@@ -62,14 +62,22 @@ QString ScriptedDb::clave(const QString& procedimiento, const QString& opcion)
     return procedimiento.toLower() + QLatin1Char('|') + opcion;
 }
 
+void ScriptedDb::encolar(Cola& cola, const Recordset& respuesta)
+{
+    if (cola.ultimaUsada && cola.respuestas.size() == 1)
+        cola.respuestas.clear();
+    cola.ultimaUsada = false;
+    cola.respuestas.push_back(respuesta);
+}
+
 void ScriptedDb::Responder(const QString& procedimiento, const QString& opcion, const Recordset& respuesta)
 {
-    respuestas_[clave(procedimiento, opcion)].push_back(respuesta);
+    encolar(respuestas_[clave(procedimiento, opcion)], respuesta);
 }
 
 void ScriptedDb::ResponderSentencia(const QString& texto, const Recordset& respuesta)
 {
-    respuestas_[QStringLiteral("sql|") + texto.simplified().toLower()].push_back(respuesta);
+    encolar(respuestas_[QStringLiteral("sql|") + texto.simplified().toLower()], respuesta);
 }
 
 void ScriptedDb::FallarApertura(const QString& mensaje, int veces)
@@ -103,11 +111,14 @@ Recordset ScriptedDb::responder(const Comando& comando, const OpcionesApertura& 
     }
     for (const auto& k : claves) {
         auto it = respuestas_.find(k);
-        if (it == respuestas_.end() || it->second.empty())
+        if (it == respuestas_.end() || it->second.respuestas.empty())
             continue;
-        Recordset r = it->second.front();
-        if (it->second.size() > 1)
-            it->second.pop_front();
+        auto& cola = it->second;
+        Recordset r = cola.respuestas.front();
+        if (cola.respuestas.size() > 1)
+            cola.respuestas.pop_front();
+        else
+            cola.ultimaUsada = true;
         return r;
     }
     return Recordset();

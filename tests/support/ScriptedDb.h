@@ -30,7 +30,8 @@ public:
     ScriptedDb& operator=(const ScriptedDb&) = delete;
 
     // Answer of a procedure (any case), for one option (@Opcion, or @Query) or for all when empty.
-    // Several answers for the same key are given out in order; the last one stays.
+    // Several answers for the same key are given out in order; the last one stays until a new
+    // answer is scripted for that key.
     void Responder(const QString& procedimiento, const QString& opcion, const Recordset& respuesta);
     void Responder(const QString& procedimiento, const Recordset& respuesta)
     {
@@ -58,9 +59,15 @@ public:
 private:
     class Conectada;
     static QString clave(const QString& procedimiento, const QString& opcion);
+    struct Cola;
+    static void encolar(Cola& cola, const Recordset& respuesta);
     Recordset responder(const Comando& comando, const OpcionesApertura& apertura);
 
-    std::map<QString, std::deque<Recordset>> respuestas_;
+    struct Cola {
+        std::deque<Recordset> respuestas;
+        bool ultimaUsada = false; // the one left has been given out at least once
+    };
+    std::map<QString, Cola> respuestas_;
     std::map<QString, QString> fallos_;
     std::deque<QString> fallosApertura_;
     std::vector<LlamadaRegistrada> llamadas_;
