@@ -1,0 +1,365 @@
+#include "collections/frmMov_CobrosData.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPalette>
+#include <QVBoxLayout>
+
+#include "collections/Importes.h"
+#include "collections/SalidaFactura.h"
+#include "collections/frmMov_CobrosCon.h"
+#include "collections/frmMov_CobrosEfe.h"
+#include "collections/frmMov_CobrosTC.h"
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
+#include "platform/forms/Pantallas.h"
+#include "shell/Empresa.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+// Card orders carry this payment type; any other type is re-priced before a card payment.
+constexpr int TipoPagoTarjeta = 6;
+
+const QString TextoRecargoTarjeta =
+    QStringLiteral("El cliente no opto pago con tarjeta de credito al ordenar,\r"
+                   "de continuar se ajustara el total y los precios a la nueva forma de pago\r"
+                   "si el cliente opta por no pagar con tarjeta de credito luego de aplicado\r"
+                   "el recargo, se le debe liberar el pedido para que regrese a atencion al cliente\r"
+                   "para que le regrese el tipo de pago a efectivo, antes de continuar, explique al\r"
+                   "cliente este procedimiento.\r"
+                   "\r"
+                   "Desea continuar?\r");
+
+Etiqueta* importe(const QString& nombre, QWidget* padre)
+{
+    auto* e = new Etiqueta(nombre, padre);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setFont(QFont(QStringLiteral("Courier New"), 14, QFont::Bold));
+    e->setMinimumWidth(180);
+    return e;
+}
+
+// The text `Error` of a check's first row; an answer without a row is a refusal of its own.
+QString errorDeValidacion(Recordset& rs, const QString& sinRespuesta)
+{
+    if (rs.Fin())
+        return sinRespuesta;
+    return NoNulo(rs["Error"], "");
+}
+
+} // namespace
+
+QString IdCajaCobro()
+{
+    auto* pendientes = Pantallas::cargada<frmMov_CobrosCon>();
+    return pendientes ? pendientes->Tag : QString();
+}
+
+frmMov_CobrosData* EntregarPedidoACobro(const QString& serie, const QString& numero, const QString& cliente)
+{
+    auto* cobro = Pantallas::de<frmMov_CobrosData>();
+    cobro->Serie->Caption(serie);
+    cobro->Numero->Caption(numero);
+    cobro->Cliente->Caption(cliente);
+    return cobro;
+}
+
+frmMov_CobrosData::frmMov_CobrosData() : Pantalla(QStringLiteral("frmMov_CobrosData"))
+{
+    Caption(QStringLiteral("Detalle de Cobro"));
+    // Left with Esc or the toolbar's "ESC" only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    Serie = new Etiqueta(QStringLiteral("Serie"), this);
+    Numero = new Etiqueta(QStringLiteral("Numero"), this);
+    Cliente = new Etiqueta(QStringLiteral("Cliente"), this);
+    fPago = new Etiqueta(QStringLiteral("fPago"), this);
+    Label2 = new Etiqueta(QStringLiteral("Label2"), this, QStringLiteral("Valor...:"));
+    Label3 = new Etiqueta(QStringLiteral("Label3"), this, QStringLiteral("Cobrado.:"));
+    Label4 = new Etiqueta(QStringLiteral("Label4"), this, QStringLiteral("Saldo...:"));
+    Label5 = new Etiqueta(QStringLiteral("Label5"), this, QStringLiteral("Cambio..:"));
+    Valor = importe(QStringLiteral("Valor"), this);
+    Cobrado = importe(QStringLiteral("Cobrado"), this);
+    Saldo = importe(QStringLiteral("Saldo"), this);
+    Cambio = importe(QStringLiteral("Cambio"), this);
+    for (Etiqueta* e : {Label2, Label3, Label4, Label5})
+        e->setFont(QFont(QStringLiteral("Courier New"), 14, QFont::Bold));
+    for (Etiqueta* e : {Saldo, Label4}) {
+        QPalette rojoOscuro = e->palette();
+        rojoOscuro.setColor(QPalette::WindowText, QColor(128, 0, 0));
+        e->setPalette(rojoOscuro);
+    }
+    Label1 = new Etiqueta(QStringLiteral("Label1"), this, QStringLiteral("DOCUMENTO:"));
+    DocFactura = Nombrado(new QRadioButton(QStringLiteral("FACTURA"), this), "DocFactura");
+    DocCF = Nombrado(new QRadioButton(QStringLiteral("CREDITO FISCAL"), this), "DocCF");
+    DocFactura->setChecked(true);
+    cFacturar = Nombrado(new QPushButton(QStringLiteral("FACTURAR"), this), "cFacturar");
+    fParam = new Etiqueta(QStringLiteral("fParam"), this);
+    fParam->setVisible(false);
+
+    Toolbar1 = new BarraHerramientas(QStringLiteral("Toolbar1"), this);
+    Toolbar1->AgregarBoton(QStringLiteral("F9"), QStringLiteral("F9"),
+                           QStringLiteral("Limpiar datos de cobro y cobrar denuevo"));
+    Toolbar1->AgregarBoton(QStringLiteral("F10"), QStringLiteral("F10"),
+                           QStringLiteral("Operar pagos en efectivo"));
+    Toolbar1->AgregarBoton(QStringLiteral("F11"), QStringLiteral("F11"),
+                           QStringLiteral("Operar pago con Cheque"));
+    Toolbar1->AgregarBoton(QStringLiteral("F12"), QStringLiteral("F12"),
+                           QStringLiteral("Operar cobro con Tarjeta de Credito/Debito"));
+    Toolbar1->AgregarBoton(QStringLiteral("ESC"), QStringLiteral("ESC"),
+                           QStringLiteral("Salir a la seleccion de documento"));
+
+    auto* pedido = new QGridLayout;
+    pedido->addWidget(Serie, 0, 0);
+    pedido->addWidget(Numero, 0, 1);
+    pedido->addWidget(fPago, 0, 2, Qt::AlignRight);
+    pedido->addWidget(Cliente, 1, 0, 1, 3);
+    pedido->setColumnStretch(2, 1);
+    auto* montos = new QGridLayout;
+    int fila = 0;
+    for (auto [titulo, monto] : {std::pair{Label2, Valor}, std::pair{Label3, Cobrado},
+                                 std::pair{Label4, Saldo}, std::pair{Label5, Cambio}}) {
+        montos->addWidget(titulo, fila, 0);
+        montos->addWidget(monto, fila, 1);
+        ++fila;
+    }
+    montos->setColumnStretch(2, 1);
+    auto* documento = new QHBoxLayout;
+    documento->addWidget(Label1);
+    documento->addWidget(DocFactura);
+    documento->addWidget(DocCF);
+    documento->addStretch(1);
+    documento->addWidget(cFacturar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(Toolbar1);
+    todo->addLayout(pedido);
+    todo->addLayout(montos);
+    todo->addLayout(documento);
+    todo->addWidget(fParam);
+    resize(560, 300);
+
+    connect(Toolbar1, &BarraHerramientas::botonPulsado, this, &frmMov_CobrosData::botonBarra);
+    connect(cFacturar, &QPushButton::clicked, this, &frmMov_CobrosData::Facturar);
+}
+
+void frmMov_CobrosData::Load()
+{
+    // Only El Salvador issues tax-credit documents; elsewhere the invoice is the only choice.
+    DocFactura->setChecked(true);
+    if (SYSDATA.IdAgencia.trimmed() != QLatin1String("sv")) {
+        DocFactura->setEnabled(false);
+        DocCF->setEnabled(false);
+        DocCF->setVisible(false);
+    }
+}
+
+void frmMov_CobrosData::Activate()
+{
+    CargarCobro();
+}
+
+long long frmMov_CobrosData::NumeroPedido() const
+{
+    return ValorNumerico(Numero->Caption()).parteEntera();
+}
+
+void frmMov_CobrosData::CargarCobro()
+{
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return;
+    CierreConexion cierre;
+    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                         .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                                         .Param(QStringLiteral("@SERIE"), Serie->Caption())
+                                         .Param(QStringLiteral("@NUMERO"), NumeroPedido()));
+    if (rs.Fin()) {
+        espera.Terminar();
+        MensajeError(
+            QStringLiteral("No se encontro el pedido %1-%2").arg(Serie->Caption(), Numero->Caption()));
+        return;
+    }
+    const auto& tipo = rs["IdTipoPago"];
+    fPago->Tag = tipo.esNulo() ? QString() : TextoDeValor(tipo);
+    fPago->Caption(NoNulo(rs["fPago"], "").toUpper());
+    const Decimal valor = NoNulo(rs["VALOR"], Decimal());
+    const Decimal cobrado = NoNulo(rs["COBRADO"], Decimal());
+    Valor->Caption(Importe(valor));
+    Cobrado->Caption(Importe(cobrado));
+    if (cobrado >= valor) {
+        Cambio->Caption(Importe(cobrado - valor));
+        Saldo->Caption(QStringLiteral("0.00"));
+    } else {
+        Cambio->Caption(QStringLiteral("0.00"));
+        Saldo->Caption(Importe(valor - cobrado));
+    }
+}
+
+void frmMov_CobrosData::LimpiarCobros()
+{
+    {
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return;
+        CierreConexion cierre;
+        Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+                              .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
+                              .Param(QStringLiteral("@Serie_F"), Serie->Caption())
+                              .Param(QStringLiteral("@Numero_F"), NumeroPedido()));
+    }
+    CargarCobro();
+}
+
+void frmMov_CobrosData::AbrirEfectivo()
+{
+    Pantallas::abrirModal(this, Pantallas::de<frmMov_CobrosEfe>());
+}
+
+void frmMov_CobrosData::AbrirTarjeta()
+{
+    if (ValorNumerico(fPago->Tag) != Decimal(TipoPagoTarjeta)) {
+        if (!Dialogos::PreguntarSiNo(TextoRecargoTarjeta, QStringLiteral("Continuar?")))
+            return;
+        // The server switches the order to card payment and re-prices it.
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return;
+        CierreConexion cierre;
+        Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetPedidosPos"))
+                              .Param(QStringLiteral("@Opcion"), QStringLiteral("D"))
+                              .Param(QStringLiteral("@IdTipoPago"), TipoPagoTarjeta)
+                              .Param(QStringLiteral("@Serie"), Serie->Caption())
+                              .Param(QStringLiteral("@Numero"), NumeroPedido()));
+    }
+    Pantallas::abrirModal(this, Pantallas::de<frmMov_CobrosTC>());
+}
+
+void frmMov_CobrosData::Facturar()
+{
+    if (ValorNumerico(Saldo->Caption()).signo() > 0) {
+        AbrirEfectivo();
+        return;
+    }
+    const QString serie = Serie->Caption();
+    const long long numero = NumeroPedido();
+    const QString caja = IdCajaCobro();
+    {
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return;
+        CierreConexion cierre;
+        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorValidaCobroCaja"))
+                                             .Param(QStringLiteral("@Serie"), serie)
+                                             .Param(QStringLiteral("@Numero"), numero));
+        const QString error =
+            errorDeValidacion(rs, QStringLiteral("El servidor no respondio a la validacion del cobro"));
+        if (!error.isEmpty()) {
+            espera.Terminar();
+            MensajeError(error);
+            return;
+        }
+    }
+    if (SYSDATA.IdAgencia.trimmed() == QLatin1String("gt") && SYSDATA.IdCliente == 1) {
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return;
+        CierreConexion cierre;
+        Recordset rs =
+            Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorValidaFacturaEGT"))
+                                  .Param(QStringLiteral("@Opcion"), QStringLiteral("01"))
+                                  .Param(QStringLiteral("@IdCaja"), ValorNumerico(caja).parteEntera()));
+        const QString error =
+            errorDeValidacion(rs, QStringLiteral("El servidor no respondio a la validacion de la factura"));
+        if (!error.isEmpty()) {
+            espera.Terminar();
+            MensajeError(error);
+            return;
+        }
+    }
+    // One attempt per opening: a second one needs the order opened again.
+    cFacturar->setEnabled(false);
+    QString serieFactura;
+    long long numeroFactura = 0;
+    {
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return;
+        CierreConexion cierre;
+        Recordset rs =
+            Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetPedidos"))
+                                  .Param(QStringLiteral("@OPCION"), QStringLiteral("K"))
+                                  .Param(QStringLiteral("@SERIE"), serie)
+                                  .Param(QStringLiteral("@NUMERO"), numero)
+                                  .Param(QStringLiteral("@USUARIO"), Sesion.IdUsuario)
+                                  .Param(QStringLiteral("@TALK"), QStringLiteral("S"))
+                                  .Param(QStringLiteral("@POS"), 1)
+                                  .Param(QStringLiteral("@IdCaja"), caja)
+                                  .Param(QStringLiteral("@DocFactura"),
+                                         DocCF->isChecked() ? QStringLiteral("C") : QStringLiteral("F")));
+        if (rs.Fin()) {
+            espera.Terminar();
+            MensajeError(QStringLiteral("El servidor no respondio a la facturacion del pedido"));
+            return;
+        }
+        if (NoNulo(rs["Error"], 0LL) != 0) {
+            espera.Terminar();
+            MensajeError(NoNulo(rs["ErrDesc"], ""));
+            return;
+        }
+        if (rs["Serie"].esNulo() || rs["Numero"].esNulo()) {
+            espera.Terminar();
+            MensajeError(QStringLiteral("El servidor no devolvio la serie y el numero de la factura"));
+            return;
+        }
+        serieFactura = rs["Serie"].aTexto();
+        numeroFactura = rs["Numero"].aEntero();
+    }
+    EjecutarSalidaFactura(serieFactura, numeroFactura);
+}
+
+void frmMov_CobrosData::KeyPress(Tecla& tecla)
+{
+    if (tecla.caracter == QChar(27)) {
+        tecla.caracter = QChar();
+        Cerrar();
+    }
+}
+
+void frmMov_CobrosData::KeyUp(Tecla& tecla)
+{
+    // A key taken here goes no further: a control that ignored it would hand it on to this screen.
+    if (tecla.Es(Qt::Key_F9)) {
+        tecla.Cancelar();
+        LimpiarCobros();
+    } else if (tecla.Es(Qt::Key_F10)) {
+        tecla.Cancelar();
+        AbrirEfectivo();
+    } else if (tecla.Es(Qt::Key_F11)) {
+        tecla.Cancelar();
+    } else if (tecla.Es(Qt::Key_F12)) {
+        tecla.Cancelar();
+        AbrirTarjeta();
+    }
+}
+
+void frmMov_CobrosData::botonBarra(const QString& clave)
+{
+    if (clave == QLatin1String("F9"))
+        LimpiarCobros();
+    else if (clave == QLatin1String("F10"))
+        AbrirEfectivo();
+    else if (clave == QLatin1String("F12"))
+        AbrirTarjeta();
+    else if (clave == QLatin1String("ESC"))
+        Cerrar();
+}
+
+} // namespace tramonta

@@ -1,0 +1,70 @@
+#pragma once
+// The collection screen: one pending order with its value, what has been collected, the balance and
+// the change; cash and card payments, clearing them, and turning the paid order into an invoice.
+// The opener writes Serie, Numero and Cliente before showing it; the register comes from the Tag of
+// the pending-orders screen.
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/forms/BarraHerramientas.h"
+#include "platform/forms/Etiqueta.h"
+#include "platform/forms/Pantalla.h"
+
+namespace tramonta
+{
+
+class frmMov_CobrosData : public Pantalla
+{
+    Q_OBJECT
+public:
+    frmMov_CobrosData();
+
+    Etiqueta* Serie;
+    Etiqueta* Numero;
+    Etiqueta* Cliente;
+    // Caption: the payment type's name; Tag: its id.
+    Etiqueta* fPago;
+    Etiqueta* Valor;
+    Etiqueta* Cobrado;
+    Etiqueta* Saldo;
+    Etiqueta* Cambio;
+    Etiqueta* Label1;
+    Etiqueta* Label2;
+    Etiqueta* Label3;
+    Etiqueta* Label4;
+    Etiqueta* Label5;
+    QRadioButton* DocFactura;
+    QRadioButton* DocCF;
+    QPushButton* cFacturar;
+    BarraHerramientas* Toolbar1;
+    // Hidden; read by the card screen.
+    Etiqueta* fParam;
+
+    // The order as the payment screens send it: its number caption read as a whole number.
+    long long NumeroPedido() const;
+
+    void CargarCobro();
+    void LimpiarCobros();
+    void AbrirEfectivo();
+    void AbrirTarjeta();
+    void Facturar();
+
+protected:
+    void Load() override;
+    void Activate() override;
+    void KeyPress(Tecla& tecla) override;
+    void KeyUp(Tecla& tecla) override;
+
+private:
+    void botonBarra(const QString& clave);
+};
+
+// The hand-over of an order to the collection screen: the screen loaded with the order in its labels
+// Serie, Numero and Cliente, not yet shown (the opener shows it).
+frmMov_CobrosData* EntregarPedidoACobro(const QString& serie, const QString& numero, const QString& cliente);
+
+// The register the collection works at: the Tag of the pending-orders screen (empty when that
+// screen is not loaded).
+QString IdCajaCobro();
+
+} // namespace tramonta

@@ -1,0 +1,298 @@
+#include "collections/frmMov_CobrosEfe.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "collections/Importes.h"
+#include "collections/frmMov_CobrosData.h"
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
+#include "platform/forms/Pantallas.h"
+#include "platform/text/Formato.h"
+#include "shell/Combos.h"
+#include "shell/Empresa.h"
+#include "shell/FiltrosTeclado.h"
+#include "shell/Ini.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+const QString Cero = QStringLiteral("0.00");
+
+Etiqueta* monto(const QString& nombre, QWidget* padre)
+{
+    auto* e = new Etiqueta(nombre, padre);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setFont(QFont(QStringLiteral("Courier New"), 12, QFont::Bold));
+    e->setMinimumWidth(150);
+    return e;
+}
+
+QString seriePedido()
+{
+    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+    return cobro ? cobro->Serie->Caption() : QString();
+}
+
+long long numeroPedido()
+{
+    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+    return cobro ? cobro->NumeroPedido() : 0;
+}
+
+// Rates below 1 are listed as their reciprocal, so the rate shown is never below 1.
+QString tasaMostrada(const Decimal& tasa)
+{
+    if (tasa.esCero())
+        return {};
+    const Decimal t = tasa < Decimal(1) ? CocienteLejos(Decimal(1), tasa, 5) : tasa;
+    return Formato(t, QStringLiteral("##,##0.00000"));
+}
+
+} // namespace
+
+frmMov_CobrosEfe::frmMov_CobrosEfe() : Pantalla(QStringLiteral("frmMov_CobrosEfe"))
+{
+    Caption(QStringLiteral("Efectivo"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    Label1 = new Etiqueta(QStringLiteral("Label1"), this,
+                          QStringLiteral("Seleccione Moneda en que recibira el Pago:"));
+    IdMoneda = new ComboCodigo(QStringLiteral("IdMoneda"), this);
+    Label5 = new Etiqueta(QStringLiteral("Label5"), this, QStringLiteral("Moneda Cobro"));
+    MonC = new Etiqueta(QStringLiteral("MonC"), this);
+    Label6 = new Etiqueta(QStringLiteral("Label6"), this, QStringLiteral("Moneda Venta"));
+    MonV = new Etiqueta(QStringLiteral("MonV"), this);
+    Label2 = new Etiqueta(QStringLiteral("Label2"), this, QStringLiteral("Saldo..:"));
+    SaldoC = monto(QStringLiteral("SaldoC"), this);
+    SaldoV = monto(QStringLiteral("SaldoV"), this);
+    Label3 = new Etiqueta(QStringLiteral("Label3"), this, QStringLiteral("Cobro..:"));
+    CobroC = new CajaTexto(QStringLiteral("CobroC"), this);
+    CobroC->setAlignment(Qt::AlignRight);
+    CobroC->setFont(QFont(QStringLiteral("Courier New"), 12, QFont::Bold));
+    CobroC->SeleccionarAlEnfocar(true);
+    CobroC->FiltroTecla = FiltroImporte;
+    CobroV = monto(QStringLiteral("CobroV"), this);
+    Label4 = new Etiqueta(QStringLiteral("Label4"), this, QStringLiteral("Cambio.:"));
+    CambioC = monto(QStringLiteral("CambioC"), this);
+    CambioV = monto(QStringLiteral("CambioV"), this);
+    lvData = new Lista(QStringLiteral("lvData"), this);
+    lvData->AgregarColumna(QStringLiteral("IDTabla"), 0);
+    lvData->AgregarColumna(QStringLiteral("Moneda"), 1000);
+    lvData->AgregarColumna(QStringLiteral("Cobro"), 1300, {}, Qt::AlignRight);
+    lvData->AgregarColumna(QStringLiteral("Tasa"), 1200, {}, Qt::AlignRight);
+    lvData->AgregarColumna(QStringLiteral("Valor"), 1300);
+    cAplicar = Nombrado(new QPushButton(QStringLiteral("Aplicar"), this), "cAplicar");
+
+    auto* monedas = new QGridLayout;
+    monedas->addWidget(Label5, 0, 1);
+    monedas->addWidget(Label6, 0, 2);
+    monedas->addWidget(MonC, 1, 1, Qt::AlignRight);
+    monedas->addWidget(MonV, 1, 2, Qt::AlignRight);
+    monedas->addWidget(Label2, 2, 0);
+    monedas->addWidget(SaldoC, 2, 1);
+    monedas->addWidget(SaldoV, 2, 2);
+    monedas->addWidget(Label3, 3, 0);
+    monedas->addWidget(CobroC, 3, 1);
+    monedas->addWidget(CobroV, 3, 2);
+    monedas->addWidget(Label4, 4, 0);
+    monedas->addWidget(CambioC, 4, 1);
+    monedas->addWidget(CambioV, 4, 2);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(cAplicar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(Label1);
+    todo->addWidget(IdMoneda);
+    todo->addLayout(monedas);
+    todo->addWidget(lvData, 1);
+    todo->addLayout(botones);
+    resize(520, 420);
+    setTabOrder(IdMoneda, CobroC);
+    setTabOrder(CobroC, cAplicar);
+    setTabOrder(cAplicar, lvData);
+
+    MoverConEnterYEsc(true);
+    connect(IdMoneda, &ComboCodigo::elegido, this, [this](int) { cambioDeMoneda(); });
+    connect(CobroC, &CajaTexto::perdioFoco, this, &frmMov_CobrosEfe::Convertir);
+    connect(cAplicar, &QPushButton::clicked, this, &frmMov_CobrosEfe::Aplicar);
+}
+
+void frmMov_CobrosEfe::Load()
+{
+    LlenarCombo(IdMoneda, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"),
+                Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                    .Param(QStringLiteral("@Opcion"), QStringLiteral("08")),
+                false, {}, {});
+    IdMoneda->Seleccionar(0);
+}
+
+void frmMov_CobrosEfe::Activate()
+{
+    activar();
+}
+
+void frmMov_CobrosEfe::activar()
+{
+    if (!CargarTasa())
+        return;
+    CobroV->Caption(Cero);
+    CambioV->Caption(Cero);
+    CambioC->Caption(Cero);
+    CobroC->setText(Cero);
+    if (ValorNumerico(SaldoC->Caption()).signo() <= 0)
+        Cerrar();
+}
+
+bool frmMov_CobrosEfe::rechazarTasa(const QString& texto)
+{
+    Dialogos::Informar(texto, QStringLiteral("ERROR"));
+    Cerrar();
+    return false;
+}
+
+bool frmMov_CobrosEfe::CargarTasa()
+{
+    const QString moneda = IdMoneda->Tag;
+    Recordset rs;
+    {
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return true;
+        CierreConexion cierre;
+        try {
+            rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
+                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
+                                       .Param(QStringLiteral("@DE"), moneda)
+                                       .Param(QStringLiteral("@SERIE"), seriePedido())
+                                       .Param(QStringLiteral("@NUMERO"), numeroPedido()));
+        } catch (const ErrorBaseDatos&) {
+            // Passed over: the balance check that follows works on what the screen shows.
+            return true;
+        }
+    }
+    if (rs.Fin())
+        return rechazarTasa(QStringLiteral("No se obtuvo la tasa de cambio de la moneda %1").arg(moneda));
+    if (NoNulo(rs["ERROR"], 0LL) != 0)
+        return rechazarTasa(NoNulo(rs["ERRDESC"], ""));
+    const Decimal tasa = NoNulo(rs["TASA"], Decimal());
+    // Every conversion divides by the rate.
+    if (tasa.signo() <= 0)
+        return rechazarTasa(QStringLiteral("La tasa de cambio de la moneda %1 no es valida").arg(moneda));
+    TASA = tasa;
+    MonV->Caption(NoNulo(rs["MONEDA_V"], ""));
+    MonC->Caption(moneda);
+    CargarSaldos();
+    return true;
+}
+
+void frmMov_CobrosEfe::CargarSaldos()
+{
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return;
+    CierreConexion cierre;
+    try {
+        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                             .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                                             .Param(QStringLiteral("@SERIE"), seriePedido())
+                                             .Param(QStringLiteral("@NUMERO"), numeroPedido()));
+        if (!rs.Fin()) {
+            SaldoV->Caption(Importe(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
+            const Decimal saldoV = ValorNumerico(SaldoV->Caption());
+            SaldoC->Caption(Importe(saldoV * TASA));
+            // The balance in the collection currency must cover the order's balance once converted
+            // back: a cent more while it falls short.
+            while (saldoV * TASA > ValorNumerico(SaldoC->Caption()))
+                SaldoC->Caption(Importe(ValorNumerico(SaldoC->Caption()) + Decimal::desdeMantisa(1, 2)));
+        }
+        rs.Cerrar();
+        Recordset pagos = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
+                                                .Param(QStringLiteral("@OPCION"), QStringLiteral("H"))
+                                                .Param(QStringLiteral("@SERIE"), seriePedido())
+                                                .Param(QStringLiteral("@NUMERO"), numeroPedido()));
+        lvData->Limpiar();
+        for (; !pagos.Fin(); pagos.Siguiente()) {
+            const auto& id = pagos["IDTABLA"];
+            lvData->AgregarItem(id.esNulo() ? QString() : TextoDeValor(id),
+                                {NoNulo(pagos["IDMONEDA"], ""), Importe(NoNulo(pagos["PAGO"], Decimal())),
+                                 tasaMostrada(NoNulo(pagos["TASA"], Decimal())),
+                                 Importe(NoNulo(pagos["TOTAL"], Decimal()))});
+        }
+    } catch (const ErrorBaseDatos&) {
+        // Passed over, as a failed read of the rate is.
+    }
+}
+
+void frmMov_CobrosEfe::Convertir()
+{
+    const Decimal cobroC = ValorNumerico(CobroC->text());
+    CobroV->Caption(Importe(TASA.signo() > 0 ? cobroC.dividido(TASA, 2) : Decimal()));
+    const Decimal saldoC = ValorNumerico(SaldoC->Caption());
+    if (saldoC < cobroC) {
+        CambioC->Caption(Importe(cobroC - saldoC));
+        CambioV->Caption(Importe(ValorNumerico(CobroV->Caption()) - ValorNumerico(SaldoV->Caption())));
+    } else {
+        CambioC->Caption(Cero);
+        CambioV->Caption(Cero);
+    }
+    CobroC->setText(Importe(cobroC));
+}
+
+void frmMov_CobrosEfe::cambioDeMoneda()
+{
+    // The amount tendered now counts in the new currency: what "Aplicar" sends is converted at the
+    // rate it sends.
+    if (CargarTasa())
+        Convertir();
+}
+
+void frmMov_CobrosEfe::Aplicar()
+{
+    Convertir();
+    if (ValorNumerico(CobroC->text()).esCero()) {
+        Dialogos::Informar(QStringLiteral("EL COBRO NO PUEDE SER CERO"), QStringLiteral("ERROR"));
+        return;
+    }
+    Comando pago = Comando::Procedimiento(QStringLiteral("qorSetCajas"));
+    pago.Param(QStringLiteral("@OPCION"), QStringLiteral("07"));
+    if (SYSDATA.IdCliente == 23)
+        pago.Param(QStringLiteral("@NUMERO"), LeerIni(Sesion.ArchivoIni, QStringLiteral("CAJA"),
+                                                      QStringLiteral("CAJA"), QStringLiteral("0")));
+    pago.Param(QStringLiteral("@SERIE_F"), seriePedido())
+        .Param(QStringLiteral("@NUMERO_F"), numeroPedido())
+        .Param(QStringLiteral("@IDMONEDA"), MonC->Caption())
+        .Param(QStringLiteral("@TASA"), TASA)
+        .Param(QStringLiteral("@VALOR"), ValorNumerico(SaldoV->Caption()))
+        .Param(QStringLiteral("@PAGO"), ValorNumerico(CobroV->Caption()))
+        .Param(QStringLiteral("@USUARIO"), Sesion.IdUsuario)
+        .Param(QStringLiteral("@CAMBIO"), ValorNumerico(CambioV->Caption()));
+    {
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return;
+        CierreConexion cierre;
+        Conexion.Ejecutar(pago);
+    }
+    IdMoneda->setFocus();
+    activar();
+}
+
+void frmMov_CobrosEfe::KeyPress(Tecla& tecla)
+{
+    // Esc in the currency list leaves the screen; elsewhere it goes back one control.
+    if (tecla.caracter == QChar(27) && tecla.control == IdMoneda) {
+        tecla.caracter = QChar();
+        Cerrar();
+    }
+}
+
+} // namespace tramonta

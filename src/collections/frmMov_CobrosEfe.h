@@ -1,0 +1,63 @@
+#pragma once
+// One cash payment for the order of the collection screen, in a currency the cashier picks: the
+// balance in both currencies at the order's rate, the amount tendered converted into the order's
+// currency, the change in both. Closes by itself once the balance is paid.
+#include <QPushButton>
+
+#include "platform/forms/CajaTexto.h"
+#include "platform/forms/ComboCodigo.h"
+#include "platform/forms/Etiqueta.h"
+#include "platform/forms/Lista.h"
+#include "platform/forms/Pantalla.h"
+#include "platform/text/Decimal.h"
+
+namespace tramonta
+{
+
+class frmMov_CobrosEfe : public Pantalla
+{
+    Q_OBJECT
+public:
+    frmMov_CobrosEfe();
+
+    Etiqueta* Label1;
+    // The currencies; Tag = the chosen one's id.
+    ComboCodigo* IdMoneda;
+    Etiqueta* Label5;
+    Etiqueta* MonC;
+    Etiqueta* Label6;
+    Etiqueta* MonV;
+    Etiqueta* Label2;
+    Etiqueta* SaldoC;
+    Etiqueta* SaldoV;
+    Etiqueta* Label3;
+    CajaTexto* CobroC;
+    Etiqueta* CobroV;
+    Etiqueta* Label4;
+    Etiqueta* CambioC;
+    Etiqueta* CambioV;
+    Lista* lvData;
+    QPushButton* cAplicar;
+
+    // Collection-currency units one unit of the order's currency is worth.
+    Decimal TASA;
+
+    // False when the rate was refused: the screen is closing.
+    bool CargarTasa();
+    void CargarSaldos();
+    // The amount tendered into the order's currency, and the change.
+    void Convertir();
+    void Aplicar();
+
+protected:
+    void Load() override;
+    void Activate() override;
+    void KeyPress(Tecla& tecla) override;
+
+private:
+    void activar();
+    void cambioDeMoneda();
+    bool rechazarTasa(const QString& texto);
+};
+
+} // namespace tramonta

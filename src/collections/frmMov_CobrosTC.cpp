@@ -1,0 +1,202 @@
+#include "collections/frmMov_CobrosTC.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "collections/Importes.h"
+#include "collections/frmMov_CobrosData.h"
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
+#include "platform/forms/Pantallas.h"
+#include "shell/Empresa.h"
+#include "shell/FiltrosTeclado.h"
+#include "shell/Ini.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+const QString AvisoIdentificacion = QStringLiteral(
+    "ES RESPONSABILIDAD DEL CAJERO IDENTIFICAR A LA PERSONA QUE ESTA PAGANDO CON TARJETA DE "
+    "CREDITO/DEBITO PIDIENDO IDENTIFICACION OFICIAL Y VERIFICANDO QUE EL NOMBRE DE LA TARJETA SEA EL "
+    "MISMO DE LA IDENTIFICACION Y QUE LA PERSONA QUE APARECE EN LA FOTOGRAFIA DE LA IDENTIFICACION ES LA "
+    "PERSONA PRESENTE REALIZANDO EL PAGO");
+
+CajaTexto* caja(const QString& nombre, QWidget* padre)
+{
+    auto* c = new CajaTexto(nombre, padre);
+    c->setMaxLength(20);
+    return c;
+}
+
+Etiqueta* monto(const QString& nombre, QWidget* padre)
+{
+    auto* e = new Etiqueta(nombre, padre, QStringLiteral("0.00"));
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return e;
+}
+
+} // namespace
+
+frmMov_CobrosTC::frmMov_CobrosTC() : Pantalla(QStringLiteral("frmMov_CobrosTC"))
+{
+    Caption(QStringLiteral("Cobro con Tarjeta de Credito"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    Label8 = new Etiqueta(QStringLiteral("Label8"), this, QStringLiteral("Saldo Actual:"));
+    Saldo = caja(QStringLiteral("Saldo"), this);
+    Saldo->setAlignment(Qt::AlignRight);
+    Saldo->setReadOnly(true);
+    Label10 = new Etiqueta(QStringLiteral("Label10"), this, QStringLiteral("Monto a Cancelar:"));
+    Valor = caja(QStringLiteral("Valor"), this);
+    Valor->setAlignment(Qt::AlignRight);
+    Valor->SeleccionarAlEnfocar(true);
+    Valor->FiltroTecla = FiltroImporte;
+    Label9 = new Etiqueta(QStringLiteral("Label9"), this, QStringLiteral("No. de Autorización:"));
+    TCAutorizacion = caja(QStringLiteral("TCAutorizacion"), this);
+    Label4 = new Etiqueta(QStringLiteral("Label4"), this, QStringLiteral("Monto Sin Impuestos:"));
+    lblNeto = monto(QStringLiteral("lblNeto"), this);
+    Label2 = new Etiqueta(QStringLiteral("Label2"), this, QStringLiteral("Impuestos:"));
+    lblImpuesto = monto(QStringLiteral("lblImpuesto"), this);
+    Label3 = new Etiqueta(QStringLiteral("Label3"), this, QStringLiteral("Total con Impuesto:"));
+    lblBruto = monto(QStringLiteral("lblBruto"), this);
+    lvData = new Lista(QStringLiteral("lvData"), this);
+    lvData->AgregarColumna(QStringLiteral("IDTabla"), 0);
+    lvData->AgregarColumna(QStringLiteral("Tarjeta"), 2200);
+    lvData->AgregarColumna(QStringLiteral("Cobro"), 1500, {}, Qt::AlignRight);
+    cAplicar = Nombrado(new QPushButton(QStringLiteral("Aplicar"), this), "cAplicar");
+    Label1 = new Etiqueta(QStringLiteral("Label1"), this, AvisoIdentificacion);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(true);
+    Label1->setAutoFillBackground(true);
+    Label1->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background-color: rgb(255, 255, 192);"));
+
+    auto* campos = new QGridLayout;
+    int fila = 0;
+    for (auto [titulo, control] : {std::pair<QWidget*, QWidget*>{Label8, Saldo},
+                                   {Label10, Valor},
+                                   {Label9, TCAutorizacion},
+                                   {Label4, lblNeto},
+                                   {Label2, lblImpuesto},
+                                   {Label3, lblBruto}}) {
+        campos->addWidget(titulo, fila, 0);
+        campos->addWidget(control, fila, 1);
+        ++fila;
+    }
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(cAplicar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(Label1);
+    todo->addLayout(campos);
+    todo->addWidget(lvData, 1);
+    todo->addLayout(botones);
+    resize(480, 460);
+    setTabOrder(Valor, TCAutorizacion);
+    setTabOrder(TCAutorizacion, cAplicar);
+    setTabOrder(cAplicar, lvData);
+    Saldo->setFocusPolicy(Qt::ClickFocus);
+
+    MoverConEnterYEsc(true);
+    connect(Valor, &CajaTexto::perdioFoco, this,
+            [this] { Valor->setText(Importe(ValorNumerico(Valor->text()))); });
+    connect(cAplicar, &QPushButton::clicked, this, &frmMov_CobrosTC::Aplicar);
+}
+
+void frmMov_CobrosTC::Activate()
+{
+    CargarTarjeta();
+}
+
+void frmMov_CobrosTC::CargarTarjeta()
+{
+    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+    const QString serie = cobro ? cobro->Serie->Caption() : QString();
+    const long long numero = cobro ? cobro->NumeroPedido() : 0;
+    {
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return;
+        CierreConexion cierre;
+        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                             .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                                             .Param(QStringLiteral("@SERIE"), serie)
+                                             .Param(QStringLiteral("@NUMERO"), numero));
+        if (rs.Fin()) {
+            espera.Terminar();
+            MensajeError(QStringLiteral("No se encontro el pedido %1-%2").arg(serie).arg(numero));
+            return;
+        }
+        const QString saldo = Importe(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal()));
+        Saldo->setText(saldo);
+        Valor->setText(saldo);
+        const Decimal impuesto = NoNulo(rs["Impuesto"], Decimal());
+        rs.Cerrar();
+        if (impuesto.signo() > 0) {
+            const Decimal factor = impuesto.dividido(Decimal(100), impuesto.escala() + 2) + Decimal(1);
+            lblNeto->Caption(Importe(CocienteLejos(ValorNumerico(Saldo->text()), factor, 2)));
+            lblImpuesto->Caption(Importe(ValorNumerico(Saldo->text()) - ValorNumerico(lblNeto->Caption())));
+            lblBruto->Caption(Saldo->text());
+        } else {
+            lblNeto->Caption(Saldo->text());
+            lblImpuesto->Caption(QStringLiteral("0.00"));
+            lblBruto->Caption(Saldo->text());
+        }
+        Recordset pagos = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                                .Param(QStringLiteral("@OPCION"), QStringLiteral("E"))
+                                                .Param(QStringLiteral("@SERIE"), serie)
+                                                .Param(QStringLiteral("@NUMERO"), numero));
+        lvData->Limpiar();
+        for (; !pagos.Fin(); pagos.Siguiente()) {
+            const auto& id = pagos["IDTABLA"];
+            lvData->AgregarItem(id.esNulo() ? QString() : TextoDeValor(id),
+                                {NoNulo(pagos["TCNumero"], ""), Importe(NoNulo(pagos["Valor"], Decimal()))});
+        }
+    }
+    if (ValorNumerico(Saldo->text()).signo() <= 0)
+        Cerrar();
+    else
+        Valor->setFocus();
+}
+
+void frmMov_CobrosTC::Aplicar()
+{
+    if (ValorNumerico(Valor->text()) > ValorNumerico(Saldo->text())) {
+        MensajeError(QStringLiteral("No puede cobrar mas del saldo actual en esta forma de pago"));
+        Valor->setFocus();
+        return;
+    }
+    if (ValorNumerico(TCAutorizacion->text()).esCero()) {
+        MensajeError(QStringLiteral("El numero de autorizacion es obligatorio"));
+        TCAutorizacion->setFocus();
+        return;
+    }
+    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+    Comando pago = Comando::Procedimiento(QStringLiteral("qorSetCajas"));
+    pago.Param(QStringLiteral("@OPCION"), QStringLiteral("13"));
+    if (SYSDATA.IdCliente == 23 && (!cobro || cobro->fParam->Caption().isEmpty()))
+        pago.Param(QStringLiteral("@NUMERO"), LeerIni(Sesion.ArchivoIni, QStringLiteral("CAJA"),
+                                                      QStringLiteral("CAJA"), QStringLiteral("0")));
+    pago.Param(QStringLiteral("@SERIE_F"), cobro ? cobro->Serie->Caption() : QString())
+        .Param(QStringLiteral("@NUMERO_F"), cobro ? cobro->NumeroPedido() : 0LL)
+        .Param(QStringLiteral("@VALOR"), ValorNumerico(Valor->text()))
+        .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
+        .Param(QStringLiteral("@TCAutorizacion"), TCAutorizacion->text());
+    {
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return;
+        CierreConexion cierre;
+        Conexion.Ejecutar(pago);
+    }
+    TCAutorizacion->clear();
+    CargarTarjeta();
+}
+
+} // namespace tramonta

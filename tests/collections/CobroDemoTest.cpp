@@ -1,0 +1,163 @@
+// The collection road on the demo database: a pending order of register 1 is collected in cash in
+// dollars, the change is given in quetzales, and the order is invoiced.
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "collections/SalidaFactura.h"
+#include "collections/frmMov_CobrosCon.h"
+#include "collections/frmMov_CobrosData.h"
+#include "collections/frmMov_CobrosEfe.h"
+#include "collections/frmMov_CobrosTC.h"
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/forms/Pantallas.h"
+#include "shell/Empresa.h"
+#include "shell/RegistroOpciones.h"
+#include "suitedb/SuiteDb.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+void procesar()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class CobroDemo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        empresa_ = SYSDATA;
+        SYSDATA.IdAgencia = QStringLiteral("gt");
+        SYSDATA.IdCliente = 5;
+        PrepararSuiteDb();
+        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.IdUsuario = QStringLiteral("cajero");
+        Sesion.ArchivoIni = dir.archivo("Velora.ini");
+        FijarVolverAlMenu([] {});
+        FijarSalidaFactura([this](const QString& serie, long long numero) {
+            facturas << serie + QLatin1Char('-') + QString::number(numero);
+        });
+        PantallasCobro().CobrosData = [](const QString& s, const QString& n, const QString& c) -> Pantalla* {
+            return EntregarPedidoACobro(s, n, c);
+        };
+    }
+    void TearDown() override
+    {
+        Pantallas::descargarTodas();
+        procesar();
+        PantallasCobro().CobrosData = {};
+        FijarSalidaFactura({});
+        FijarVolverAlMenu({});
+        SYSDATA = empresa_;
+    }
+
+    static int fila(Lista* lista, const QString& serie, const QString& numero)
+    {
+        for (int i = 0; i < lista->Cantidad(); ++i)
+            if (lista->Texto(i, 0) == serie && lista->Texto(i, 1) == numero)
+                return i;
+        return -1;
+    }
+
+    TempDir dir;
+    ScriptedDialogs cajas;
+    QStringList facturas;
+
+private:
+    RegistroSysData empresa_;
+};
+
+TEST_F(CobroDemo, AnOrderInQuetzalesIsPaidInDollarsWithChangeInQuetzalesAndInvoiced)
+{
+    auto* con = Pantallas::de<frmMov_CobrosCon>();
+    con->Tag = QStringLiteral("1");
+    con->Mostrar();
+    procesar();
+    const int i = fila(con->lvData, "PCA", "1002");
+    ASSERT_GE(i, 0);
+    con->lvData->Seleccionar(i);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(con->lvData, &enter);
+    procesar();
+    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+    ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(cobro->Serie->Caption(), "PCA");
+    EXPECT_EQ(cobro->Numero->Caption(), "1002");
+    EXPECT_EQ(cobro->Cliente->Caption(), "COMERCIAL LA ESPERANZA");
+    EXPECT_FALSE(con->isEnabled());
+    EXPECT_FALSE(con->tRefresh->isActive());
+    EXPECT_EQ(cobro->fPago->Caption(), "CONTADO EFECTIVO");
+    EXPECT_EQ(cobro->Valor->Caption(), "290.64");
+    EXPECT_EQ(cobro->Saldo->Caption(), "290.64");
+
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+    procesar();
+    auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
+    ASSERT_NE(efe, nullptr);
+    ASSERT_EQ(efe->IdMoneda->Columna(1, 1), "USD");
+    efe->IdMoneda->Seleccionar(1);
+    emit efe->IdMoneda->activated(1);
+    EXPECT_EQ(efe->SaldoV->Caption(), "290.64");
+    EXPECT_EQ(efe->SaldoC->Caption(), "37.75") << "at the day's collection rate of 7.70";
+    efe->CobroC->setText("40");
+    efe->Convertir();
+    EXPECT_EQ(efe->CobroV->Caption(), "308.00");
+    EXPECT_EQ(efe->CambioC->Caption(), "2.25");
+    EXPECT_EQ(efe->CambioV->Caption(), "17.36") << "change in quetzales";
+    efe->cAplicar->click();
+    procesar();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr) << "paid";
+    EXPECT_TRUE(cobro->isEnabled());
+    EXPECT_EQ(cobro->Cobrado->Caption(), "308.00");
+    EXPECT_EQ(cobro->Saldo->Caption(), "0.00");
+    EXPECT_EQ(cobro->Cambio->Caption(), "17.36");
+
+    cobro->cFacturar->click();
+    procesar();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(facturas, QStringList{"FEL-1"});
+    EXPECT_FALSE(cobro->cFacturar->isEnabled());
+
+    QTest::keyClick(cobro->Toolbar1, Qt::Key_Escape);
+    procesar();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr);
+    EXPECT_TRUE(con->isEnabled());
+    EXPECT_TRUE(con->tRefresh->isActive());
+    EXPECT_EQ(fila(con->lvData, "PCA", "1002"), -1) << "the invoiced order has left the list";
+}
+
+TEST_F(CobroDemo, ACardPaymentAfterTheSurchargeQuestion)
+{
+    auto* con = Pantallas::de<frmMov_CobrosCon>();
+    con->Tag = QStringLiteral("1");
+    auto* cobro = EntregarPedidoACobro("PCA", "1002", "COMERCIAL LA ESPERANZA");
+    Pantallas::abrirModal(con, cobro);
+    procesar();
+    cajas.ResponderSi();
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F12);
+    procesar();
+    auto* tc = Pantallas::cargada<frmMov_CobrosTC>();
+    ASSERT_NE(tc, nullptr);
+    EXPECT_EQ(tc->Saldo->text(), "305.17") << "re-priced with the card surcharge";
+    EXPECT_EQ(tc->lblNeto->Caption(), "272.47");
+    EXPECT_EQ(tc->lblImpuesto->Caption(), "32.70");
+    tc->TCAutorizacion->setText("004512");
+    tc->cAplicar->click();
+    procesar();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosTC>(), nullptr);
+    EXPECT_EQ(cobro->fPago->Caption(), "TARJETA DE CREDITO/DEBITO");
+    EXPECT_EQ(cobro->Saldo->Caption(), "0.00");
+    cobro->cFacturar->click();
+    EXPECT_EQ(facturas, QStringList{"FEL-1"});
+}
+
+} // namespace

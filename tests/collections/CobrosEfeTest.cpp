@@ -1,0 +1,314 @@
+#include <QFile>
+
+#include "CobroPruebas.h"
+#include "collections/Importes.h"
+#include "collections/frmMov_CobrosEfe.h"
+#include "shell/Ini.h"
+#include "shell/Rutinas.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+Recordset Monedas()
+{
+    return ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{Valor("GTQ"), Valor("QUETZALES")},
+                                                           {Valor("USD"), Valor("DOLARES AMERICANOS")}});
+}
+
+Recordset Tasa(const char* tasa, const char* monedaVenta = "GTQ")
+{
+    return ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA", "MONEDA_V"},
+                             {{Valor(0), Valor(""), Valor(D(tasa)), Valor(monedaVenta)}});
+}
+
+class CobrosEfeTest : public PruebaCobro
+{
+protected:
+    void SetUp() override
+    {
+        PruebaCobro::SetUp();
+        db.Responder("qorGetMonedas", "08", Monedas());
+    }
+
+    // The cash screen over the collection screen, for an order whose balance is `saldo` and a
+    // first currency worth `tasa` per unit of the order's currency.
+    frmMov_CobrosEfe* abrirEfectivo(const char* saldo, const char* tasa)
+    {
+        db.Responder("qorGetPedidosPos", "B", Encabezado(saldo, "0"));
+        db.Responder("qorGetTasas", "01", Tasa(tasa));
+        cobro = abrirCobro();
+        cobro->AbrirEfectivo();
+        procesar();
+        return Pantallas::cargada<frmMov_CobrosEfe>();
+    }
+
+    // What the cashier does: types the amount and leaves the box.
+    static void entregar(frmMov_CobrosEfe* efe, const char* monto)
+    {
+        efe->CobroC->setText(monto);
+        efe->Convertir();
+    }
+
+    frmMov_CobrosData* cobro = nullptr;
+};
+
+TEST_F(CobrosEfeTest, ConversionCentCoveringAndChangeInBothCurrencies)
+{
+    struct Caso {
+        const char* saldo;
+        const char* tasa;
+        const char* entregado;
+        const char* saldoC;
+        const char* cobroV;
+        const char* cambioC;
+        const char* cambioV;
+    };
+    const Caso casos[] = {
+        // 1.28 converts back to less than 10.00: the balance shown is a cent more.
+        {"10.00", "0.1283", "2.00", "1.29", "15.59", "0.71", "5.59"},
+        {"10.00", "0.1283", "1.29", "1.29", "10.05", "0.00", "0.00"}, // exactly the balance shown
+        {"10.00", "7.83", "100", "78.30", "12.77", "21.70", "2.77"},  // no covering step needed
+        {"10.00", "1", "15", "10.00", "15.00", "5.00", "5.00"},       // same amounts in both
+        {"10.00", "1", "10", "10.00", "10.00", "0.00", "0.00"},
+        {"100.00", "0.1298701299", "20", "12.99", "154.00", "7.01", "54.00"}, // dollars for quetzales
+        {"1.00", "2", "0.05", "2.00", "0.02", "0.00", "0.00"},                // a half goes to the even cent
+        {"1.00", "2", "0.07", "2.00", "0.04", "0.00", "0.00"},
+        {"1250.50", "1", "2000", "1,250.50", "2,000.00", "749.50", "749.50"},
+    };
+    for (const Caso& c : casos) {
+        auto* efe = abrirEfectivo(c.saldo, c.tasa);
+        ASSERT_NE(efe, nullptr) << c.saldo << " " << c.tasa;
+        EXPECT_EQ(efe->SaldoC->Caption(), c.saldoC) << c.saldo << " at " << c.tasa;
+        EXPECT_EQ(efe->CobroC->text(), "0.00");
+        entregar(efe, c.entregado);
+        EXPECT_EQ(efe->CobroV->Caption(), c.cobroV) << c.entregado << " at " << c.tasa;
+        EXPECT_EQ(efe->CambioC->Caption(), c.cambioC) << c.entregado << " at " << c.tasa;
+        EXPECT_EQ(efe->CambioV->Caption(), c.cambioV) << c.entregado << " at " << c.tasa;
+        EXPECT_EQ(efe->CobroC->text(), Importe(ValorNumerico(QString::fromLatin1(c.entregado))));
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
+TEST_F(CobrosEfeTest, TheScreenLoadsTheDesksCurrenciesPicksTheFirstAndAsksForItsRate)
+{
+    auto* efe = abrirEfectivo("10.00", "1");
+    EXPECT_EQ(efe->Caption(), "Efectivo");
+    EXPECT_EQ(llamadas("qorGetMonedas"), QStringList{"qorGetMonedas @Opcion=Texto:'08'"});
+    EXPECT_EQ(efe->IdMoneda->Cantidad(), 2);
+    EXPECT_EQ(efe->IdMoneda->Texto(), "QUETZALES");
+    EXPECT_EQ(efe->IdMoneda->Tag, "GTQ");
+    EXPECT_EQ(
+        llamadas("qorGetTasas"),
+        QStringList{"qorGetTasas @OPCION=Texto:'01' @DE=Texto:'GTQ' @SERIE=Texto:'PCA' @NUMERO=Entero:1002"});
+    EXPECT_EQ(efe->MonC->Caption(), "GTQ");
+    EXPECT_EQ(efe->MonV->Caption(), "GTQ");
+    EXPECT_EQ(efe->SaldoV->Caption(), "10.00");
+    EXPECT_EQ(efe->CobroV->Caption(), "0.00");
+    EXPECT_EQ(efe->CambioC->Caption(), "0.00");
+    EXPECT_EQ(efe->CambioV->Caption(), "0.00");
+    EXPECT_FALSE(cobro->isEnabled());
+    EXPECT_EQ(llamadas("qorGetFacturas"),
+              QStringList{"qorGetFacturas @OPCION=Texto:'H' @SERIE=Texto:'PCA' @NUMERO=Entero:1002"});
+}
+
+TEST_F(CobrosEfeTest, ThePaymentListShowsRatesBelowOneAsTheirReciprocal)
+{
+    db.Responder("qorGetFacturas", "H",
+                 ScriptedDb::Filas(
+                     {"IDTABLA", "IDMONEDA", "PAGO", "TASA", "TOTAL"},
+                     {{Valor(11), Valor("USD"), Valor(D("1.29")), Valor(D("0.1283")), Valor(D("10.05"))},
+                      {Valor(12), Valor("MXN"), Valor(D("1234.5")), Valor(D("7.83")), Valor(D("9666.14"))}}));
+    auto* efe = abrirEfectivo("10.00", "1");
+    ASSERT_EQ(efe->lvData->Cantidad(), 2);
+    EXPECT_EQ(efe->lvData->AnchoColumna(0), 0);
+    EXPECT_EQ(efe->lvData->TituloColumna(3), "Tasa");
+    EXPECT_EQ(efe->lvData->Texto(0, 0), "11");
+    EXPECT_EQ(efe->lvData->Texto(0, 1), "USD");
+    EXPECT_EQ(efe->lvData->Texto(0, 2), "1.29");
+    EXPECT_EQ(efe->lvData->Texto(0, 3), "7.79423");
+    EXPECT_EQ(efe->lvData->Texto(0, 4), "10.05");
+    EXPECT_EQ(efe->lvData->Texto(1, 2), "1,234.50");
+    EXPECT_EQ(efe->lvData->Texto(1, 3), "7.83000");
+    EXPECT_EQ(efe->lvData->Texto(1, 4), "9,666.14");
+}
+
+TEST_F(CobrosEfeTest, AplicarSendsThePaymentAndASettlingPaymentClosesTheScreen)
+{
+    auto* efe = abrirEfectivo("10.00", "0.1283");
+    entregar(efe, "2");
+    db.Responder("qorGetPedidosPos", "B", Encabezado("10.00", "15.59"));
+    efe->cAplicar->click();
+    procesar();
+    EXPECT_EQ(llamadas("qorSetCajas"),
+              QStringList{"qorSetCajas @OPCION=Texto:'07' @SERIE_F=Texto:'PCA' @NUMERO_F=Entero:1002 "
+                          "@IDMONEDA=Texto:'GTQ' @TASA=Decimal:0.1283 @VALOR=Decimal:10 @PAGO=Decimal:15.59 "
+                          "@USUARIO=Texto:'cajero' @CAMBIO=Decimal:5.59"})
+        << llamadas("qorSetCajas").join(" | ").toStdString();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr) << "the balance is paid";
+    EXPECT_TRUE(cobro->isEnabled());
+    EXPECT_EQ(cobro->Cobrado->Caption(), "15.59") << "the collection screen reloads on its activation";
+    EXPECT_EQ(cobro->Cambio->Caption(), "5.59");
+}
+
+TEST_F(CobrosEfeTest, APartialPaymentReloadsAndResetsTheAmounts)
+{
+    auto* efe = abrirEfectivo("100.00", "1");
+    entregar(efe, "40");
+    db.Responder("qorGetPedidosPos", "B", Encabezado("100.00", "40"));
+    efe->cAplicar->click();
+    procesar();
+    ASSERT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), efe);
+    EXPECT_EQ(efe->SaldoC->Caption(), "60.00");
+    EXPECT_EQ(efe->CobroC->text(), "0.00");
+    EXPECT_EQ(efe->CobroV->Caption(), "0.00");
+    EXPECT_EQ(efe->CambioC->Caption(), "0.00");
+    EXPECT_EQ(cuantas("qorGetTasas", "01"), 2);
+}
+
+TEST_F(CobrosEfeTest, AZeroAmountIsRefusedAndNothingIsSent)
+{
+    auto* efe = abrirEfectivo("10.00", "1");
+    for (const char* monto : {"0", "", "0.00", "abc"}) {
+        cajas.Olvidar();
+        efe->CobroC->setText(monto);
+        efe->cAplicar->click();
+        EXPECT_EQ(cajas.Informaciones(), QStringList{"ERROR: EL COBRO NO PUEDE SER CERO"}) << monto;
+    }
+    EXPECT_EQ(cuantas("qorSetCajas"), 0);
+}
+
+TEST_F(CobrosEfeTest, ACurrencyChangeBeforeAplicarConvertsAgainAtTheNewRate)
+{
+    auto* efe = abrirEfectivo("10.00", "1");
+    entregar(efe, "10");
+    ASSERT_EQ(efe->CobroV->Caption(), "10.00");
+    db.Responder("qorGetTasas", "01", Tasa("0.1283"));
+    efe->IdMoneda->Seleccionar(1);
+    emit efe->IdMoneda->activated(1);
+    procesar();
+    EXPECT_EQ(efe->IdMoneda->Tag, "USD");
+    EXPECT_EQ(llamadas("qorGetTasas").value(1),
+              "qorGetTasas @OPCION=Texto:'01' @DE=Texto:'USD' @SERIE=Texto:'PCA' @NUMERO=Entero:1002");
+    EXPECT_EQ(efe->MonC->Caption(), "USD");
+    EXPECT_EQ(efe->SaldoC->Caption(), "1.29");
+    EXPECT_EQ(efe->CobroV->Caption(), "77.94") << "10.00 dollars in quetzales";
+    EXPECT_EQ(efe->CambioC->Caption(), "8.71");
+    EXPECT_EQ(efe->CambioV->Caption(), "67.94");
+    efe->cAplicar->click();
+    procesar();
+    ASSERT_EQ(cuantas("qorSetCajas", "07"), 1);
+    const auto pago = db.LlamadasA("qorSetCajas", "07")[0];
+    EXPECT_EQ(pago.parametro("@IDMONEDA")->describir(), "Texto:'USD'");
+    EXPECT_EQ(pago.parametro("@TASA")->describir(), "Decimal:0.1283");
+    EXPECT_EQ(pago.parametro("@PAGO")->describir(), "Decimal:77.94");
+}
+
+TEST_F(CobrosEfeTest, ARefusedRateIsShownAndTheScreenCloses)
+{
+    db.Responder("qorGetPedidosPos", "B", Encabezado("10.00", "0"));
+    db.Responder("qorGetTasas", "01",
+                 ScriptedDb::Filas(
+                     {"ERROR", "ERRDESC", "TASA", "MONEDA_V"},
+                     {{Valor(1), Valor("No hay tasa del dia"), Valor::Nulo(Valor::Tipo::Decimal), Valor()}}));
+    cobro = abrirCobro();
+    cobro->AbrirEfectivo();
+    procesar();
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"ERROR: No hay tasa del dia"});
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr);
+    EXPECT_TRUE(cobro->isEnabled());
+}
+
+TEST_F(CobrosEfeTest, ARateOfZeroOrLessIsRefusedBeforeAnythingDividesByIt)
+{
+    for (const char* tasa : {"0", "-7.8"}) {
+        cajas.Olvidar();
+        db.Olvidar();
+        abrirEfectivo("10.00", tasa);
+        EXPECT_EQ(cajas.Informaciones(),
+                  QStringList{"ERROR: La tasa de cambio de la moneda GTQ no es valida"})
+            << tasa;
+        EXPECT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr);
+        EXPECT_EQ(cuantas("qorGetFacturas"), 0) << "no balance was loaded at that rate";
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
+TEST_F(CobrosEfeTest, AnOrderAlreadyPaidClosesTheScreenAtOnce)
+{
+    db.Responder("qorGetPedidosPos", "B", Encabezado("10.00", "10.00"));
+    db.Responder("qorGetTasas", "01", Tasa("1"));
+    cobro = abrirCobro();
+    cobro->AbrirEfectivo();
+    procesar();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr);
+    EXPECT_TRUE(cobro->isEnabled());
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+TEST_F(CobrosEfeTest, OnInstallation23ThePaymentCarriesThisWorkstationsRegisterNumber)
+{
+    struct Caso {
+        int cliente;
+        const char* ini;
+        const char* numero; // nullptr: absent
+    };
+    for (const Caso& c :
+         {Caso{23, "4", "Texto:'4'"}, Caso{23, nullptr, "Texto:'0'"}, Caso{5, "4", nullptr}}) {
+        SYSDATA.IdCliente = c.cliente;
+        QFile::remove(Sesion.ArchivoIni);
+        if (c.ini)
+            EscribirIni(Sesion.ArchivoIni, "CAJA", "CAJA", c.ini);
+        db.Olvidar();
+        auto* efe = abrirEfectivo("10.00", "1");
+        entregar(efe, "5");
+        efe->cAplicar->click();
+        ASSERT_EQ(cuantas("qorSetCajas", "07"), 1);
+        const auto& parametros = db.LlamadasA("qorSetCajas", "07")[0].parametros;
+        if (c.numero) {
+            ASSERT_GE(parametros.size(), 2u);
+            EXPECT_EQ(parametros[1].nombre, "@NUMERO") << "right after the option";
+            EXPECT_EQ(parametros[1].valor.describir(), c.numero);
+        } else {
+            EXPECT_EQ(db.LlamadasA("qorSetCajas", "07")[0].parametro("@NUMERO"), nullptr);
+        }
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
+TEST_F(CobrosEfeTest, KeysEscInTheCurrencyListClosesEnterMovesOnAndTheAmountBoxFilters)
+{
+    auto* efe = abrirEfectivo("10.00", "1");
+    EXPECT_TRUE(efe->MueveConEnterYEsc());
+    efe->CobroC->clear();
+    QTest::keyClicks(efe->CobroC, "1a2.3.4-");
+    EXPECT_EQ(efe->CobroC->text(), "12.34");
+    QTest::keyClick(efe->IdMoneda, Qt::Key_Escape);
+    procesar();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr);
+    EXPECT_TRUE(cobro->isEnabled());
+}
+
+TEST(CocienteLejos, AHalfGoesAwayFromZeroAndAnythingElseToTheNearest)
+{
+    struct Caso {
+        const char* a;
+        const char* b;
+        int decimales;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"100", "1.12", 2, "89.29"}, {"112", "1.12", 2, "100.00"},  {"0.25", "2", 2, "0.13"},
+        {"-0.25", "2", 2, "-0.13"},  {"1", "0.1283", 5, "7.79423"}, {"0.35", "2", 2, "0.18"},
+        {"5", "0", 2, "0"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(CocienteLejos(D(c.a), D(c.b), c.decimales), D(c.esperado)) << c.a << "/" << c.b;
+}
+
+} // namespace
