@@ -1,0 +1,393 @@
+// What the cash desk records on an order before it is invoiced: its collection header (value, what
+// has been collected, payment type and tax rate), the payment type's surcharge with the re-pricing
+// of the order's lines, the cash and card payments and their clearing, the currency rates a
+// collection converts with, and the check that an order may be invoiced.
+#include <QDateTime>
+
+#include "suitedb/Areas.h"
+#include "suitedb/Cobros.h"
+#include "suitedb/Opciones.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+Parametro p(const char* nombre, const Valor& v)
+{
+    return {QString::fromLatin1(nombre), v};
+}
+
+Decimal monto(const Valor& v)
+{
+    return v.esNulo() ? Decimal() : v.aDecimal().redondeadoPar(2);
+}
+
+Decimal decimal(const Valor& v)
+{
+    return v.esNulo() ? Decimal() : v.aDecimal();
+}
+
+QString serieDe(const ContextoProcedimiento& ctx, const char* parametro)
+{
+    return ctx.Texto(QString::fromLatin1(parametro)).trimmed();
+}
+
+std::optional<PedidoEnCaja> pedidoDe(const ContextoProcedimiento& ctx, const char* serie, const char* numero)
+{
+    return LeerPedidoEnCaja(ctx, serieDe(ctx, serie), ctx.Entero(QString::fromLatin1(numero)));
+}
+
+// ---- the collection header
+
+Recordset encabezado(ContextoProcedimiento& ctx)
+{
+    const auto pedido = pedidoDe(ctx, "@SERIE", "@NUMERO");
+    std::vector<Recordset::Fila> filas;
+    if (pedido) {
+        Recordset tipo =
+            ctx.Consultar(QStringLiteral("SELECT Descripcion FROM TiposPagoCaja WHERE IdTipoPago = @t"),
+                          {p("@t", pedido->idTipoPago)});
+        filas.push_back({Valor(pedido->idTipoPago),
+                         Valor(tipo.Fin() ? QString() : tipo["Descripcion"].aTexto()), Valor(pedido->valor),
+                         Valor(CobradoPedido(ctx, pedido->serie, pedido->numero)), Valor(pedido->impuesto)});
+    }
+    return Recordset({QStringLiteral("IdTipoPago"), QStringLiteral("fPago"), QStringLiteral("VALOR"),
+                      QStringLiteral("COBRADO"), QStringLiteral("Impuesto")},
+                     std::move(filas));
+}
+
+// ---- payment type and surcharge
+
+Decimal recargo(const ContextoProcedimiento& ctx, long long tipo)
+{
+    Recordset rs = ctx.Consultar(QStringLiteral("SELECT Recargo FROM TiposPagoCaja WHERE IdTipoPago = @t"),
+                                 {p("@t", tipo)});
+    return rs.Fin() ? Decimal() : decimal(rs["Recargo"]);
+}
+
+// The order takes the new payment type and its lines the type's prices: the base price with the
+// type's surcharge. An order no longer at the desk, or an unknown type, stays as it is.
+Recordset cambiarTipoPago(ContextoProcedimiento& ctx)
+{
+    const auto pedido = pedidoDe(ctx, "@Serie", "@Numero");
+    const long long tipo = ctx.Entero(QStringLiteral("@IdTipoPago"));
+    if (!pedido || pedido->estado != QLatin1String("CAJA") || pedido->idTipoPago == tipo)
+        return Recordset();
+    if (ctx.Consultar(QStringLiteral("SELECT 1 FROM TiposPagoCaja WHERE IdTipoPago = @t"), {p("@t", tipo)})
+            .Fin())
+        return Recordset();
+    const Decimal factor = Decimal(1) + recargo(ctx, tipo).dividido(Decimal(100), 6);
+    Recordset lineas = ctx.Consultar(QStringLiteral("SELECT Linea, Cantidad, PrecioBase FROM PedidosDetalle "
+                                                    "WHERE Serie = @s AND Numero = @n ORDER BY Linea"),
+                                     {p("@s", pedido->serie), p("@n", pedido->numero)});
+    Decimal total;
+    for (; !lineas.Fin(); lineas.Siguiente()) {
+        const Decimal precio = (monto(lineas["PrecioBase"]) * factor).redondeadoPar(2);
+        total += (decimal(lineas["Cantidad"]) * precio).redondeadoPar(2);
+        ctx.Ejecutar(QStringLiteral("UPDATE PedidosDetalle SET Precio = @precio "
+                                    "WHERE Serie = @s AND Numero = @n AND Linea = @l"),
+                     {p("@precio", precio), p("@s", pedido->serie), p("@n", pedido->numero),
+                      p("@l", lineas["Linea"])});
+    }
+    ctx.Ejecutar(
+        QStringLiteral("UPDATE Pedidos SET IdTipoPago = @t, Valor = @v WHERE Serie = @s AND Numero = @n"),
+        {p("@t", tipo), p("@v", total), p("@s", pedido->serie), p("@n", pedido->numero)});
+    return Recordset();
+}
+
+// ---- payments
+
+bool enCaja(const std::optional<PedidoEnCaja>& pedido)
+{
+    return pedido && pedido->estado == QLatin1String("CAJA");
+}
+
+// "03": the payments taken so far are cleared, to collect again.
+Recordset limpiarPagos(ContextoProcedimiento& ctx)
+{
+    const auto pedido = pedidoDe(ctx, "@Serie_F", "@Numero_F");
+    if (enCaja(pedido))
+        ctx.Ejecutar(QStringLiteral("DELETE FROM CobrosPagos WHERE Serie = @s AND Numero = @n"),
+                     {p("@s", pedido->serie), p("@n", pedido->numero)});
+    return Recordset();
+}
+
+bool existeMoneda(const ContextoProcedimiento& ctx, const QString& id)
+{
+    return !ctx.Consultar(QStringLiteral("SELECT 1 FROM Monedas WHERE IdMoneda = @id"), {p("@id", id)}).Fin();
+}
+
+// "07": a cash payment. PAGO is what was tendered, converted into the order's currency; the change
+// is recorded beside it.
+Recordset pagoEfectivo(ContextoProcedimiento& ctx)
+{
+    const auto pedido = pedidoDe(ctx, "@SERIE_F", "@NUMERO_F");
+    const QString moneda = ctx.Texto(QStringLiteral("@IDMONEDA")).trimmed();
+    const Decimal tasa = ctx.Numero(QStringLiteral("@TASA"));
+    const Decimal pago = ctx.Numero(QStringLiteral("@PAGO")).redondeadoPar(2);
+    if (!enCaja(pedido) || pago.signo() <= 0 || tasa.signo() <= 0 || !existeMoneda(ctx, moneda))
+        return Recordset();
+    ctx.Ejecutar(QStringLiteral(R"(
+INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, NumeroCaja, IdUsuario, Fecha)
+VALUES (@s, @n, 'E', @m, @tasa, @saldo, @pago, @cambio, @caja, @u, @f))"),
+                 {p("@s", pedido->serie), p("@n", pedido->numero), p("@m", moneda), p("@tasa", tasa),
+                  p("@saldo", ctx.Numero(QStringLiteral("@VALOR")).redondeadoPar(2)), p("@pago", pago),
+                  p("@cambio", ctx.Numero(QStringLiteral("@CAMBIO")).redondeadoPar(2)),
+                  p("@caja", ctx.Param(QStringLiteral("@NUMERO"))),
+                  p("@u", ctx.Texto(QStringLiteral("@USUARIO"))), p("@f", QDateTime::currentDateTime())});
+    return Recordset();
+}
+
+// "13": a card payment, in the order's currency; never more than the balance.
+Recordset pagoTarjeta(ContextoProcedimiento& ctx)
+{
+    const auto pedido = pedidoDe(ctx, "@SERIE_F", "@NUMERO_F");
+    const Decimal valor = ctx.Numero(QStringLiteral("@VALOR")).redondeadoPar(2);
+    const QString autorizacion = ctx.Texto(QStringLiteral("@TCAutorizacion")).trimmed();
+    if (!enCaja(pedido) || valor.signo() <= 0 || autorizacion.isEmpty())
+        return Recordset();
+    const Decimal saldo = pedido->valor - CobradoPedido(ctx, pedido->serie, pedido->numero);
+    if (valor > saldo)
+        return Recordset();
+    ctx.Ejecutar(QStringLiteral(R"(
+INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, TCAutorizacion, NumeroCaja,
+                         IdUsuario, Fecha)
+VALUES (@s, @n, 'T', @m, 1, @saldo, @pago, 0, @aut, @caja, @u, @f))"),
+                 {p("@s", pedido->serie), p("@n", pedido->numero), p("@m", pedido->idMoneda),
+                  p("@saldo", saldo), p("@pago", valor), p("@aut", autorizacion),
+                  p("@caja", ctx.Param(QStringLiteral("@NUMERO"))),
+                  p("@u", ctx.Texto(QStringLiteral("@IdUsuario"))), p("@f", QDateTime::currentDateTime())});
+    return Recordset();
+}
+
+Recordset pagosDe(const ContextoProcedimiento& ctx, const char* forma)
+{
+    return ctx.Consultar(
+        QStringLiteral("SELECT IdTabla, IdMoneda, Tasa, Pago, TCAutorizacion FROM CobrosPagos "
+                       "WHERE Serie = @s AND Numero = @n AND Forma = @forma ORDER BY IdTabla"),
+        {p("@s", serieDe(ctx, "@SERIE")), p("@n", ctx.Entero(QStringLiteral("@NUMERO"))),
+         p("@forma", QString::fromLatin1(forma))});
+}
+
+// "H" of qorGetFacturas: the cash payments, each in its own currency (PAGO) and in the order's (TOTAL).
+Recordset pagosEfectivo(ContextoProcedimiento& ctx)
+{
+    Recordset rs = pagosDe(ctx, "E");
+    std::vector<Recordset::Fila> filas;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        const Decimal tasa = decimal(rs["Tasa"]);
+        const Decimal total = monto(rs["Pago"]);
+        filas.push_back({rs["IdTabla"], rs["IdMoneda"], Valor((total * tasa).redondeadoPar(2)), Valor(tasa),
+                         Valor(total)});
+    }
+    return Recordset({QStringLiteral("IDTABLA"), QStringLiteral("IDMONEDA"), QStringLiteral("PAGO"),
+                      QStringLiteral("TASA"), QStringLiteral("TOTAL")},
+                     std::move(filas));
+}
+
+// "E" of qorGetPedidosPos: the card payments with their authorisation.
+Recordset pagosTarjeta(ContextoProcedimiento& ctx)
+{
+    Recordset rs = pagosDe(ctx, "T");
+    std::vector<Recordset::Fila> filas;
+    for (; !rs.Fin(); rs.Siguiente())
+        filas.push_back({rs["IdTabla"], rs["TCAutorizacion"], Valor(monto(rs["Pago"]))});
+    return Recordset({QStringLiteral("IDTABLA"), QStringLiteral("TCNumero"), QStringLiteral("Valor")},
+                     std::move(filas));
+}
+
+// ---- rates of collection
+
+// Units of the base currency one unit of `moneda` is worth: the latest collection rate, else the
+// cash rate to the base currency.
+std::optional<Decimal> valorEnBase(const ContextoProcedimiento& ctx, const QString& moneda)
+{
+    Recordset base =
+        ctx.Consultar(QStringLiteral("SELECT EsBase FROM Monedas WHERE IdMoneda = @m"), {p("@m", moneda)});
+    if (base.Fin())
+        return std::nullopt;
+    if (base["EsBase"].aEntero() != 0)
+        return Decimal(1);
+    Recordset cobro = ctx.Consultar(QStringLiteral("SELECT Tasa FROM CajasTasa WHERE IdMoneda = @m "
+                                                   "ORDER BY Fecha DESC, IdTabla DESC LIMIT 1"),
+                                    {p("@m", moneda)});
+    if (!cobro.Fin() && decimal(cobro["Tasa"]).signo() > 0)
+        return decimal(cobro["Tasa"]);
+    Recordset contado =
+        ctx.Consultar(QStringLiteral("SELECT t.Tasa FROM Tasas t JOIN Monedas b ON b.IdMoneda = t.A "
+                                     "WHERE t.De = @m AND b.EsBase = 1 AND t.IdTipoPago = 1"),
+                      {p("@m", moneda)});
+    if (!contado.Fin() && decimal(contado["Tasa"]).signo() > 0)
+        return decimal(contado["Tasa"]);
+    return std::nullopt;
+}
+
+Recordset respuestaTasa(int error, const QString& texto, const Decimal& tasa = {},
+                        const QString& monedaVenta = {})
+{
+    return Recordset({QStringLiteral("ERROR"), QStringLiteral("ERRDESC"), QStringLiteral("TASA"),
+                      QStringLiteral("MONEDA_V")},
+                     {{Valor(error), Valor(texto), Valor(tasa), Valor(monedaVenta)}});
+}
+
+// "01": units of the chosen currency one unit of the order's currency is worth.
+Recordset tasaCobro(ContextoProcedimiento& ctx)
+{
+    const QString de = ctx.Texto(QStringLiteral("@DE")).trimmed();
+    const auto pedido = pedidoDe(ctx, "@SERIE", "@NUMERO");
+    if (!pedido)
+        return respuestaTasa(1, QStringLiteral("El pedido %1-%2 no existe")
+                                    .arg(serieDe(ctx, "@SERIE"))
+                                    .arg(ctx.Entero(QStringLiteral("@NUMERO"))));
+    if (!existeMoneda(ctx, de))
+        return respuestaTasa(2, QStringLiteral("La moneda %1 no existe").arg(de));
+    if (de.compare(pedido->idMoneda, Qt::CaseInsensitive) == 0)
+        return respuestaTasa(0, {}, Decimal(1), pedido->idMoneda);
+    const auto venta = valorEnBase(ctx, pedido->idMoneda);
+    const auto cobro = valorEnBase(ctx, de);
+    if (!venta || !cobro)
+        return respuestaTasa(3, QStringLiteral("No hay tasa de cambio de cobro para la moneda %1")
+                                    .arg(!venta ? pedido->idMoneda : de));
+    return respuestaTasa(0, {}, venta->dividido(*cobro, 10), pedido->idMoneda);
+}
+
+// ---- currencies of the desk
+
+Recordset monedasCobro(ContextoProcedimiento& ctx)
+{
+    return ctx.Consultar(QStringLiteral("SELECT IdMoneda, Descripcion FROM Monedas WHERE AceptaCaja = 'S' "
+                                        "ORDER BY EsBase DESC, IdMoneda"));
+}
+
+Recordset monedaBase(ContextoProcedimiento& ctx)
+{
+    return ctx.Consultar(QStringLiteral(
+        "SELECT IdMoneda, Descripcion FROM Monedas WHERE EsBase = 1 ORDER BY IdMoneda LIMIT 1"));
+}
+
+// ---- may the order be invoiced?
+
+Recordset validarCobro(ContextoProcedimiento& ctx)
+{
+    auto error = [](const QString& texto) { return Recordset({QStringLiteral("Error")}, {{Valor(texto)}}); };
+    const QString serie = serieDe(ctx, "@Serie");
+    const long long numero = ctx.Entero(QStringLiteral("@Numero"));
+    const auto pedido = LeerPedidoEnCaja(ctx, serie, numero);
+    if (!pedido)
+        return error(QStringLiteral("El pedido %1-%2 no existe").arg(serie).arg(numero));
+    if (!enCaja(pedido))
+        return error(QStringLiteral("El pedido %1-%2 no esta pendiente de cobro").arg(serie).arg(numero));
+    Recordset caja = ctx.Consultar(QStringLiteral("SELECT Estado FROM Cajas WHERE IdCaja = @c"),
+                                   {p("@c", pedido->idCaja)});
+    if (caja.Fin() || caja["Estado"].textoONada() != QLatin1String("ABIERTA"))
+        return error(QStringLiteral("La caja %1 del pedido no esta abierta").arg(pedido->idCaja));
+    const Decimal saldo = pedido->valor - CobradoPedido(ctx, serie, numero);
+    if (saldo.signo() > 0)
+        return error(QStringLiteral("El pedido tiene un saldo pendiente de %1").arg(saldo.qtexto()));
+    return error({});
+}
+
+void crear(sqlite3* db)
+{
+    EjecutarScriptSqlite(db, QStringLiteral(R"(
+ALTER TABLE Pedidos ADD COLUMN IdTipoPago INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE Pedidos ADD COLUMN Impuesto DECIMAL(9,2) NOT NULL DEFAULT 12;
+
+CREATE TABLE TiposPagoCaja (
+    IdTipoPago INTEGER PRIMARY KEY, Descripcion TEXT NOT NULL, Recargo DECIMAL(9,2) NOT NULL DEFAULT 0);
+INSERT INTO TiposPagoCaja VALUES
+    (1, 'Contado efectivo', 0), (3, 'Cheque', 0), (6, 'Tarjeta de credito/debito', 5);
+
+CREATE TABLE PedidosDetalle (
+    Serie TEXT NOT NULL, Numero INTEGER NOT NULL, Linea INTEGER NOT NULL, Descripcion TEXT NOT NULL,
+    Cantidad DECIMAL(18,2) NOT NULL, PrecioBase DECIMAL(18,2) NOT NULL, Precio DECIMAL(18,2) NOT NULL,
+    PRIMARY KEY (Serie, Numero, Linea));
+INSERT INTO PedidosDetalle (Serie, Numero, Linea, Descripcion, Cantidad, PrecioBase, Precio)
+    SELECT Serie, Numero, 1, 'MERCADERIA EN GENERAL', 1, Valor, Valor FROM Pedidos;
+
+CREATE TABLE CobrosPagos (
+    IdTabla INTEGER PRIMARY KEY AUTOINCREMENT,
+    Serie TEXT NOT NULL, Numero INTEGER NOT NULL,
+    Forma TEXT NOT NULL,
+    IdMoneda TEXT NOT NULL COLLATE NOCASE,
+    Tasa DECIMAL(28,10) NOT NULL,
+    Saldo DECIMAL(18,2),
+    Pago DECIMAL(18,2) NOT NULL,
+    Cambio DECIMAL(18,2) NOT NULL DEFAULT 0,
+    TCAutorizacion TEXT,
+    NumeroCaja TEXT,
+    IdUsuario TEXT,
+    Fecha DATETIME NOT NULL);
+CREATE INDEX CobrosPagosPorPedido ON CobrosPagos (Serie, Numero);
+)"));
+    // A few demo orders were taken as card orders, at the card price.
+    EjecutarScriptSqlite(db, QStringLiteral(R"(
+UPDATE PedidosDetalle SET Precio = ROUND(PrecioBase * 1.05, 2) WHERE Numero % 7 = 0;
+UPDATE Pedidos SET IdTipoPago = 6,
+    Valor = (SELECT Precio FROM PedidosDetalle d WHERE d.Serie = Pedidos.Serie AND d.Numero = Pedidos.Numero)
+WHERE Numero % 7 = 0;
+)"));
+}
+
+} // namespace
+
+std::optional<PedidoEnCaja> LeerPedidoEnCaja(const ContextoProcedimiento& ctx, const QString& serie,
+                                             long long numero)
+{
+    Recordset rs =
+        ctx.Consultar(QStringLiteral("SELECT Serie, Numero, Estado, IdCaja, IdCliente, Nombre, IdMoneda, "
+                                     "Valor, IdTipoPago, Impuesto FROM Pedidos "
+                                     "WHERE Serie = @s AND Numero = @n"),
+                      {p("@s", serie), p("@n", numero)});
+    if (rs.Fin())
+        return std::nullopt;
+    PedidoEnCaja r;
+    r.serie = rs["Serie"].aTexto();
+    r.numero = rs["Numero"].aEntero();
+    r.estado = rs["Estado"].textoONada();
+    r.idCaja = rs["IdCaja"].esNulo() ? 0 : rs["IdCaja"].aEntero();
+    r.idCliente = rs["IdCliente"].textoONada();
+    r.nombre = rs["Nombre"].textoONada();
+    r.idMoneda = rs["IdMoneda"].textoONada();
+    r.valor = monto(rs["Valor"]);
+    r.idTipoPago = rs["IdTipoPago"].esNulo() ? 0 : rs["IdTipoPago"].aEntero();
+    r.impuesto = decimal(rs["Impuesto"]);
+    return r;
+}
+
+Decimal CobradoPedido(const ContextoProcedimiento& ctx, const QString& serie, long long numero)
+{
+    Recordset rs =
+        ctx.Consultar(QStringLiteral("SELECT Pago FROM CobrosPagos WHERE Serie = @s AND Numero = @n"),
+                      {p("@s", serie), p("@n", numero)});
+    Decimal total;
+    for (; !rs.Fin(); rs.Siguiente())
+        total += monto(rs["Pago"]);
+    return total;
+}
+
+AreaSuite AreaCobros()
+{
+    AreaSuite a;
+    a.nombre = QStringLiteral("cobros");
+    a.crear = crear;
+    a.registrar = [] {
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetPedidosPos"), QStringLiteral("B"), encabezado);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetPedidosPos"), QStringLiteral("E"), pagosTarjeta);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorSetPedidosPos"), QStringLiteral("D"),
+                                     cambiarTipoPago);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorSetCajas"), QStringLiteral("03"), limpiarPagos);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorSetCajas"), QStringLiteral("07"), pagoEfectivo);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorSetCajas"), QStringLiteral("13"), pagoTarjeta);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetFacturas"), QStringLiteral("H"), pagosEfectivo);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetTasas"), QStringLiteral("01"), tasaCobro);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetMonedas"), QStringLiteral("08"), monedasCobro);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetMonedas"), QStringLiteral("03"), monedaBase);
+        RegistrarProcedimiento(QStringLiteral("qorValidaCobroCaja"), validarCobro);
+    };
+    return a;
+}
+
+} // namespace tramonta

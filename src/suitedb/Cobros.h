@@ -1,0 +1,29 @@
+#pragma once
+// What the collection and invoicing areas of the stand-in share: an order as the cash desk sees it
+// and what has been collected on it.
+#include <optional>
+
+#include "db/sqlite/ConexionSqlite.h"
+
+namespace tramonta
+{
+
+struct PedidoEnCaja {
+    QString serie;
+    long long numero = 0;
+    QString estado; // 'CAJA' waiting, 'VENTAS' released, 'FACTURADO'
+    long long idCaja = 0;
+    QString idCliente;
+    QString nombre;
+    QString idMoneda;
+    Decimal valor;
+    long long idTipoPago = 0;
+    Decimal impuesto; // percent
+};
+
+std::optional<PedidoEnCaja> LeerPedidoEnCaja(const ContextoProcedimiento& ctx, const QString& serie,
+                                             long long numero);
+// Every payment taken on the order, in its own currency's value (change included: what was tendered).
+Decimal CobradoPedido(const ContextoProcedimiento& ctx, const QString& serie, long long numero);
+
+} // namespace tramonta

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "suitedb/SuiteDb.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+Decimal D(const char* t)
+{
+    return *Decimal::leer(t);
+}
+
+// Demo orders used here: PCA-1002, 290.64 quetzales, cash order at the open register 1; PCA-1004,
+// 565.78 dollars, same register; PCB-1003, at the closed register 2.
+class AreaCobros : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepararSuiteDb();
+        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+    }
+
+    Recordset llamar(const Comando& c)
+    {
+        EXPECT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        return Conexion.Ejecutar(c);
+    }
+
+    static Comando proc(const char* nombre, const char* opcion)
+    {
+        return std::move(Comando::Procedimiento(nombre).Param("@OPCION", opcion));
+    }
+
+    Recordset encabezado(const char* serie, long long numero)
+    {
+        return llamar(proc("qorGetPedidosPos", "B").Param("@SERIE", serie).Param("@NUMERO", numero));
+    }
+    Decimal cobrado(const char* serie, long long numero)
+    {
+        return encabezado(serie, numero)["COBRADO"].aDecimal();
+    }
+
+    Recordset tasa(const char* de, const char* serie, long long numero)
+    {
+        return llamar(
+            proc("qorGetTasas", "01").Param("@DE", de).Param("@SERIE", serie).Param("@NUMERO", numero));
+    }
+
+    void pagarEfectivo(const char* serie, long long numero, const char* moneda, const Decimal& tasa,
+                       const Decimal& pago, const Decimal& cambio = {})
+    {
+        llamar(proc("qorSetCajas", "07")
+                   .Param("@SERIE_F", serie)
+                   .Param("@NUMERO_F", numero)
+                   .Param("@IDMONEDA", moneda)
+                   .Param("@TASA", tasa)
+                   .Param("@VALOR", Decimal())
+                   .Param("@PAGO", pago)
+                   .Param("@USUARIO", "cajero")
+                   .Param("@CAMBIO", cambio));
+    }
+
+    void pagarTarjeta(const char* serie, long long numero, const Decimal& valor, const char* autorizacion)
+    {
+        llamar(proc("qorSetCajas", "13")
+                   .Param("@SERIE_F", serie)
+                   .Param("@NUMERO_F", numero)
+                   .Param("@VALOR", valor)
+                   .Param("@IdUsuario", "cajero")
+                   .Param("@TCAutorizacion", autorizacion));
+    }
+
+    Recordset facturar(const char* serie, long long numero, const char* caja, const char* documento)
+    {
+        return llamar(proc("qorSetPedidos", "K")
+                          .Param("@SERIE", serie)
+                          .Param("@NUMERO", numero)
+                          .Param("@USUARIO", "cajero")
+                          .Param("@TALK", "S")
+                          .Param("@POS", 1)
+                          .Param("@IdCaja", caja)
+                          .Param("@DocFactura", documento));
+    }
+
+    QString validar(const char* serie, long long numero)
+    {
+        return llamar(Comando::Procedimiento("qorValidaCobroCaja")
+                          .Param("@Serie", serie)
+                          .Param("@Numero", numero))["Error"]
+            .aTexto();
+    }
+
+    QStringList columna(Recordset rs, const char* nombre)
+    {
+        QStringList r;
+        for (; !rs.Fin(); rs.Siguiente())
+            r << rs[nombre].textoONada();
+        return r;
+    }
+
+    TempDir dir;
+    ScriptedDialogs cajas;
+};
+
+TEST_F(AreaCobros, TheCollectionHeaderOfAnOrderAndNoRowForAnUnknownOne)
+{
+    Recordset rs = encabezado("PCA", 1002);
+    ASSERT_EQ(rs.Filas(), 1);
+    EXPECT_EQ(rs["IdTipoPago"].aEntero(), 1);
+    EXPECT_EQ(rs["fPago"].aTexto(), "Contado efectivo");
+    EXPECT_EQ(rs["VALOR"].aDecimal(), D("290.64"));
+    EXPECT_EQ(rs["COBRADO"].aDecimal(), D("0"));
+    EXPECT_EQ(rs["Impuesto"].aDecimal(), D("12"));
+    EXPECT_EQ(encabezado("PCA", 9999).Filas(), 0);
+}
+
+TEST_F(AreaCobros, CollectionRatesAreUnitsOfTheChosenCurrencyPerUnitOfTheOrdersCurrency)
+{
+    struct Caso {
+        const char* de;
+        const char* serie;
+        long long numero;
+        int error;
+        const char* tasa;
+        const char* monedaVenta;
+    };
+    const Caso casos[] = {
+        {"GTQ", "PCA", 1002, 0, "1", "GTQ"},
+        {"USD", "PCA", 1002, 0, "0.1298701299", "GTQ"}, // the latest collection rate, 7.70
+        {"GTQ", "PCA", 1004, 0, "7.7", "USD"},
+        {"EUR", "PCA", 1002, 0, "0.1197604790", "GTQ"}, // no collection rate: the cash rate 8.35
+        {"MXN", "PCA", 1002, 3, "0", ""},
+        {"XXX", "PCA", 1002, 2, "0", ""},
+        {"USD", "PCA", 9999, 1, "0", ""},
+    };
+    for (const Caso& c : casos) {
+        Recordset rs = tasa(c.de, c.serie, c.numero);
+        ASSERT_EQ(rs.Filas(), 1) << c.de;
+        EXPECT_EQ(rs["ERROR"].aEntero(), c.error) << c.de << " " << c.numero;
+        EXPECT_EQ(rs["TASA"].aDecimal(), D(c.tasa)) << c.de << " " << c.numero;
+        EXPECT_EQ(rs["MONEDA_V"].aTexto(), c.monedaVenta) << c.de;
+        EXPECT_EQ(rs["ERRDESC"].aTexto().isEmpty(), c.error == 0) << c.de;
+    }
+}
+
+TEST_F(AreaCobros, CashPaymentsAreListedInTheirOwnCurrencyAndTheOrdersAndClearedTogether)
+{
+    pagarEfectivo("PCA", 1002, "USD", D("0.1298701299"), D("154.00"), D("0"));
+    pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("200.00"), D("63.36"));
+    pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("0")); // nothing to record
+    pagarEfectivo("PCA", 1002, "USD", D("0"), D("5")); // no rate
+    pagarEfectivo("PCB", 9999, "GTQ", D("1"), D("5")); // no order
+    Recordset rs = llamar(proc("qorGetFacturas", "H").Param("@SERIE", "PCA").Param("@NUMERO", 1002));
+    ASSERT_EQ(rs.Filas(), 2);
+    EXPECT_EQ(rs["IDMONEDA"].aTexto(), "USD");
+    EXPECT_EQ(rs["PAGO"].aDecimal(), D("20.00"));
+    EXPECT_EQ(rs["TASA"].aDecimal(), D("0.1298701299"));
+    EXPECT_EQ(rs["TOTAL"].aDecimal(), D("154.00"));
+    rs.Siguiente();
+    EXPECT_EQ(rs["PAGO"].aDecimal(), D("200.00"));
+    EXPECT_EQ(cobrado("PCA", 1002), D("354.00")) << "what was tendered, change included";
+
+    llamar(proc("qorSetCajas", "03").Param("@Serie_F", "PCA").Param("@Numero_F", 1002));
+    EXPECT_EQ(cobrado("PCA", 1002), D("0"));
+    EXPECT_EQ(llamar(proc("qorGetFacturas", "H").Param("@SERIE", "PCA").Param("@NUMERO", 1002)).Filas(), 0);
+}
+
+TEST_F(AreaCobros, TheCardTypeRepricesTheOrderWithItsSurchargeAndCardPaymentsStayWithinTheBalance)
+{
+    llamar(Comando::Procedimiento("qorSetPedidosPos")
+               .Param("@Opcion", "D")
+               .Param("@IdTipoPago", 6)
+               .Param("@Serie", "PCA")
+               .Param("@Numero", 1002));
+    Recordset rs = encabezado("PCA", 1002);
+    EXPECT_EQ(rs["IdTipoPago"].aEntero(), 6);
+    EXPECT_EQ(rs["fPago"].aTexto(), "Tarjeta de credito/debito");
+    EXPECT_EQ(rs["VALOR"].aDecimal(), D("305.17")) << "290.64 with 5 %, to the cent";
+
+    pagarTarjeta("PCA", 1002, D("100.00"), "12AB");
+    pagarTarjeta("PCA", 1002, D("300.00"), "777"); // above the balance of 205.17
+    pagarTarjeta("PCA", 1002, D("5.17"), "");      // no authorisation
+    pagarTarjeta("PCA", 1002, D("205.17"), "9981");
+    rs = llamar(proc("qorGetPedidosPos", "E").Param("@SERIE", "PCA").Param("@NUMERO", 1002));
+    EXPECT_EQ(columna(rs, "TCNumero"), (QStringList{"12AB", "9981"}));
+    EXPECT_EQ(cobrado("PCA", 1002), D("305.17"));
+    EXPECT_EQ(validar("PCA", 1002), "");
+}
+
+TEST_F(AreaCobros, AnOrderIsInvoicedOnceInTheRegistersSeriesAndLeavesThePendingList)
+{
+    EXPECT_EQ(validar("PCA", 1002), "El pedido tiene un saldo pendiente de 290.64");
+    Recordset rs = facturar("PCA", 1002, "1", "F");
+    EXPECT_EQ(rs["Error"].aEntero(), 3);
+    EXPECT_TRUE(rs["Serie"].esNulo());
+
+    pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("290.64"));
+    pagarEfectivo("PCA", 1005, "GTQ", D("1"), D("99999"));
+    EXPECT_EQ(validar("PCA", 1002), "");
+    rs = facturar("PCA", 1002, "1", "F");
+    EXPECT_EQ(rs["Error"].aEntero(), 0);
+    EXPECT_EQ(rs["ErrDesc"].aTexto(), "");
+    EXPECT_EQ(rs["Serie"].aTexto(), "FEL");
+    EXPECT_EQ(rs["Numero"].aEntero(), 1);
+    rs = facturar("PCA", 1005, "1", "C");
+    EXPECT_EQ(rs["Serie"].aTexto(), "CFE") << "the tax-credit series of the register";
+    EXPECT_EQ(rs["Numero"].aEntero(), 1);
+
+    rs = facturar("PCA", 1002, "1", "F");
+    EXPECT_EQ(rs["Error"].aEntero(), 2) << "not invoiced twice";
+    EXPECT_EQ(validar("PCA", 1002), "El pedido PCA-1002 no esta pendiente de cobro");
+    const QStringList pendientes = columna(
+        llamar(Comando::Procedimiento("qorGetCajas").Param("@Opcion", "07").Param("@IDCAJA", 1)), "NUMERO");
+    EXPECT_FALSE(pendientes.contains("1002"));
+    EXPECT_TRUE(pendientes.contains("1008"));
+}
+
+TEST_F(AreaCobros, InvoicingRefusesUnknownRegistersAndDocumentsAndOrdersOfAClosedRegister)
+{
+    pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("290.64"));
+    EXPECT_EQ(facturar("PCA", 1002, "", "F")["Error"].aEntero(), 4);
+    EXPECT_EQ(facturar("PCA", 1002, "99", "F")["Error"].aEntero(), 4);
+    EXPECT_EQ(facturar("PCA", 1002, "2", "F")["Error"].aEntero(), 5) << "register 2 is closed";
+    EXPECT_EQ(facturar("PCA", 1002, "1", "X")["Error"].aEntero(), 6);
+    EXPECT_EQ(facturar("PCA", 9999, "1", "F")["Error"].aEntero(), 1);
+    EXPECT_EQ(validar("PCB", 1003).left(7), "La caja");
+    EXPECT_EQ(validar("PCA", 9999), "El pedido PCA-9999 no existe");
+}
+
+TEST_F(AreaCobros, TheElectronicInvoiceCheckOfARegister)
+{
+    auto egt = [&](long long caja) {
+        return llamar(Comando::Procedimiento("qorValidaFacturaEGT")
+                          .Param("@Opcion", "01")
+                          .Param("@IdCaja", caja))["Error"]
+            .aTexto();
+    };
+    EXPECT_EQ(egt(1), "");
+    EXPECT_EQ(egt(2), "La caja 2 no esta abierta");
+    EXPECT_EQ(egt(99), "La caja 99 no existe");
+}
+
+TEST_F(AreaCobros, TheDesksCurrenciesBaseFirstAndTheBaseCurrency)
+{
+    EXPECT_EQ(columna(llamar(Comando::Procedimiento("qorGetMonedas").Param("@Opcion", "08")), "IdMoneda"),
+              (QStringList{"GTQ", "USD"}));
+    Recordset rs = llamar(Comando::Procedimiento("qorGetMonedas").Param("@Opcion", "03"));
+    EXPECT_EQ(rs["IdMoneda"].aTexto(), "GTQ");
+    EXPECT_EQ(rs["Descripcion"].aTexto(), "QUETZALES");
+}
+
+TEST_F(AreaCobros, DemoSeriesCoverSeveralPrintFormats)
+{
+    Recordset rs = llamar(Comando::Sentencia("SELECT Serie, Formato FROM SeriesFacturas ORDER BY Formato"));
+    QStringList formatos;
+    for (; !rs.Fin(); rs.Siguiente())
+        formatos << rs["Serie"].aTexto() + ":" + QString::number(rs["Formato"].aEntero());
+    EXPECT_EQ(formatos, (QStringList{"FCO:11", "FMC:19", "FTK:50", "FEL:250", "FELB:250", "CFE:251"}));
+}
+
+} // namespace
