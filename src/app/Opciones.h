@@ -9,4 +9,7 @@ void RegistrarOpcionesMonedas();
 // "XC02" cash registers.
 void RegistrarOpcionesCajas();
 
+// "XC03" card operators; the register list's "Equipos" opens the authorised workstations.
+void RegistrarOpcionesOperadores();
+
 } // namespace tramonta
