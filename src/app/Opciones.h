@@ -9,6 +9,9 @@ void RegistrarOpcionesMonedas();
 // "XC02" cash registers.
 void RegistrarOpcionesCajas();
 
+// "XM00".."XM04" the register operations through the register selector, and the pending orders.
+void RegistrarOpcionesCobros();
+
 // "XC03" card operators; the register list's "Equipos" opens the authorised workstations.
 void RegistrarOpcionesOperadores();
 

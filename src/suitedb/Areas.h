@@ -15,4 +15,6 @@ AreaSuite AreaMenu();
 AreaSuite AreaSubCajas();
 AreaSuite AreaEquiposAutorizados();
 AreaSuite AreaOperadoresTC();
+AreaSuite AreaPedidos();
+AreaSuite AreaCajasPeriodo();
 } // namespace tramonta

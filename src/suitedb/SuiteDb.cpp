@@ -26,6 +26,8 @@ void PrepararSuiteDb()
         AreaSubCajas(),
         AreaEquiposAutorizados(),
         AreaOperadoresTC(),
+        AreaPedidos(),
+        AreaCajasPeriodo(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)

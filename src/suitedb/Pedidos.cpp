@@ -1,0 +1,122 @@
+// Orders that sales has finished and sent to a cash register to be collected: the list waiting at a
+// register and the release of an order back to sales.
+#include <QDateTime>
+
+#include "db/sqlite/ConexionSqlite.h"
+#include "suitedb/Areas.h"
+#include "suitedb/Opciones.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+const QStringList ColumnasPendientes = {
+    QStringLiteral("ERR"),     QStringLiteral("SERIE"),    QStringLiteral("NUMERO"), QStringLiteral("FECHA"),
+    QStringLiteral("TNOMBRE"), QStringLiteral("IDMONEDA"), QStringLiteral("VALOR")};
+
+Recordset negarPendientes(const QString& texto)
+{
+    return Recordset(ColumnasPendientes,
+                     {{Valor(texto), Valor(), Valor(), Valor::Nulo(Valor::Tipo::FechaHora), Valor(), Valor(),
+                       Valor::Nulo(Valor::Tipo::Decimal)}});
+}
+
+// "07" of qorGetCajas: the orders waiting at an open register, oldest first.
+Recordset pendientes(ContextoProcedimiento& ctx)
+{
+    const long long caja = ctx.Entero(QStringLiteral("@IDCAJA"));
+    Recordset c = ctx.Consultar(QStringLiteral("SELECT Estado FROM Cajas WHERE IdCaja = @IdCaja"),
+                                {{QStringLiteral("@IdCaja"), Valor(caja)}});
+    if (c.Fin())
+        return negarPendientes(
+            QStringLiteral("La caja %1 no existe.").arg(ctx.Texto(QStringLiteral("@IDCAJA"))));
+    if (c["Estado"].textoONada() != QLatin1String("ABIERTA"))
+        return negarPendientes(QStringLiteral("La caja %1 no está abierta.").arg(caja));
+    return ctx.Consultar(QStringLiteral(R"(
+SELECT '' AS ERR, Serie AS SERIE, Numero AS NUMERO, Fecha AS FECHA, Nombre AS TNOMBRE,
+       IdMoneda AS IDMONEDA, Valor AS VALOR
+FROM Pedidos
+WHERE IdCaja = @IdCaja AND Estado = 'CAJA'
+ORDER BY Fecha, Serie, Numero)"),
+                         {{QStringLiteral("@IdCaja"), Valor(caja)}});
+}
+
+// "C" of qorSetPedidosPos: the order goes back to sales, which may change it again.
+Recordset liberar(ContextoProcedimiento& ctx)
+{
+    ctx.Ejecutar(QStringLiteral("UPDATE Pedidos SET Estado = 'VENTAS', FechaEstado = @Fecha "
+                                "WHERE Serie = @Serie AND Numero = @Numero AND Estado = 'CAJA'"),
+                 {{QStringLiteral("@Serie"), Valor(ctx.Texto(QStringLiteral("@SERIE")))},
+                  {QStringLiteral("@Numero"), Valor(ctx.Entero(QStringLiteral("@NUMERO")))},
+                  {QStringLiteral("@Fecha"), Valor(QDateTime::currentDateTime())}});
+    return Recordset();
+}
+
+// Three dozen orders of the demo customers, in quetzales and dollars, spread over both registers.
+void pedidosDemo(sqlite3* db)
+{
+    struct Cliente {
+        const char* id;
+        const char* nombre;
+    };
+    const Cliente clientes[] = {{"C00001", "CONSUMIDOR FINAL"},
+                                {"C00002", "FERRETERIA EL MARTILLO, S.A."},
+                                {"C00003", "COMERCIAL LA ESPERANZA"},
+                                {"C00004", "MARIA JOSE PEREZ LOPEZ"},
+                                {"C00005", "ABARROTERIA SAN JUAN"}};
+    const QDateTime inicio(QDate(2024, 7, 1), QTime(8, 5));
+    for (int i = 1; i <= 36; ++i) {
+        const bool express = i % 3 == 0;
+        const Cliente& cliente = clientes[i % 5];
+        const bool dolares = i % 4 == 0;
+        const long long centavos = (i * 13757LL) % 250000 + 1550;
+        EjecutarSqlite(
+            db, QStringLiteral(R"(
+INSERT INTO Pedidos (Serie, Numero, Fecha, IdCliente, Nombre, IdMoneda, Valor, IdCaja)
+VALUES (@Serie, @Numero, @Fecha, @IdCliente, @Nombre, @IdMoneda, @Valor, @IdCaja))"),
+            {{QStringLiteral("@Serie"), Valor(express ? QStringLiteral("PCB") : QStringLiteral("PCA"))},
+             {QStringLiteral("@Numero"), Valor(1000LL + i)},
+             {QStringLiteral("@Fecha"), Valor(inicio.addSecs(i * 11 * 60 + i * 7))},
+             {QStringLiteral("@IdCliente"), Valor(QString::fromLatin1(cliente.id))},
+             {QStringLiteral("@Nombre"), Valor(QString::fromLatin1(cliente.nombre))},
+             {QStringLiteral("@IdMoneda"), Valor(dolares ? QStringLiteral("USD") : QStringLiteral("GTQ"))},
+             {QStringLiteral("@Valor"), Valor(Decimal::desdeMantisa(centavos, 2))},
+             {QStringLiteral("@IdCaja"), Valor(express ? 2LL : 1LL)}});
+    }
+}
+
+} // namespace
+
+AreaSuite AreaPedidos()
+{
+    AreaSuite a;
+    a.nombre = QStringLiteral("pedidos");
+    a.crear = [](sqlite3* db) {
+        // Estado: 'CAJA' waiting at the register, 'VENTAS' released back to sales.
+        EjecutarScriptSqlite(db, QStringLiteral(R"(
+CREATE TABLE Pedidos (
+    Serie TEXT NOT NULL,
+    Numero INTEGER NOT NULL,
+    Fecha DATETIME NOT NULL,
+    IdCliente TEXT NOT NULL,
+    Nombre TEXT NOT NULL,
+    IdMoneda TEXT NOT NULL,
+    Valor DECIMAL(18,2) NOT NULL,
+    IdCaja INTEGER NOT NULL,
+    Estado TEXT NOT NULL DEFAULT 'CAJA',
+    FechaEstado DATETIME,
+    PRIMARY KEY (Serie, Numero));
+CREATE INDEX PedidosPorCaja ON Pedidos (IdCaja, Estado, Fecha);
+)"));
+        pedidosDemo(db);
+    };
+    a.registrar = [] {
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetCajas"), QStringLiteral("07"), pendientes);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorSetPedidosPos"), QStringLiteral("C"), liberar);
+    };
+    return a;
+}
+
+} // namespace tramonta

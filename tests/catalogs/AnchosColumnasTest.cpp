@@ -1,0 +1,130 @@
+// Per-user column widths: read while a list screen loads, written when it closes, per user and list
+// code, in the workstation's profile and never in Velora.ini.
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "catalogs/AnchosColumnas.h"
+#include "db/Sesion.h"
+#include "platform/forms/Lista.h"
+#include "platform/settings/PerfilUsuario.h"
+#include "shell/Ini.h"
+#include "support/TempDir.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+class AnchosColumnasTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FijarRutaPerfilUsuario(dir.archivo("perfil/Perfil.ini"));
+        FijarCarpetaPrograma(dir.ruta());
+        Sesion.IdUsuario = QStringLiteral("super");
+    }
+    void TearDown() override
+    {
+        FijarRutaPerfilUsuario({});
+        FijarCarpetaPrograma({});
+    }
+    // Like the denomination list: a hidden key column without a tag, then three tagged columns
+    // designed at other widths.
+    static std::unique_ptr<Lista> lista()
+    {
+        auto l = std::make_unique<Lista>(QStringLiteral("lvData"));
+        l->AgregarColumna("idTabla", 0);
+        l->AgregarColumna("Denominacion", 2500, "C1");
+        l->AgregarColumna("Valor", 800, "C2");
+        l->AgregarColumna("Tipo", 3000, "C3");
+        return l;
+    }
+    static std::vector<int> anchos(const Lista& l)
+    {
+        std::vector<int> r;
+        for (int c = 0; c < l.Columnas(); ++c)
+            r.push_back(l.AnchoColumna(c));
+        return r;
+    }
+    TempDir dir;
+};
+
+TEST_F(AnchosColumnasTest, AFirstOpeningGivesEveryTaggedColumnOneInch)
+{
+    auto l = lista();
+    LeerAnchosColumnas(l.get(), "-CMD");
+    EXPECT_EQ(anchos(*l), (std::vector<int>{0, 1440, 1440, 1440}));
+}
+
+TEST_F(AnchosColumnasTest, ResizedWidthsComeBackForTheSameUserAndListOnly)
+{
+    {
+        auto l = lista();
+        LeerAnchosColumnas(l.get(), "-CMD");
+        l->FijarAnchoColumna(1, 2880);
+        l->FijarAnchoColumna(3, 720);
+        EscribirAnchosColumnas(l.get(), "-CMD");
+    }
+    EXPECT_EQ(LeerPerfil("super-CMD", "C1", "?"), "2880");
+    EXPECT_EQ(LeerPerfil("super-CMD", "C2", "?"), "1440");
+    EXPECT_EQ(LeerPerfil("super-CMD", "C3", "?"), "720");
+
+    auto mismo = lista();
+    LeerAnchosColumnas(mismo.get(), "-CMD");
+    EXPECT_EQ(anchos(*mismo), (std::vector<int>{0, 2880, 1440, 720}));
+
+    auto otraLista = lista();
+    LeerAnchosColumnas(otraLista.get(), "-CMO");
+    EXPECT_EQ(anchos(*otraLista), (std::vector<int>{0, 1440, 1440, 1440}));
+
+    Sesion.IdUsuario = QStringLiteral("cajero1");
+    auto otroUsuario = lista();
+    LeerAnchosColumnas(otroUsuario.get(), "-CMD");
+    EXPECT_EQ(anchos(*otroUsuario), (std::vector<int>{0, 1440, 1440, 1440}));
+
+    EXPECT_FALSE(QFile::exists(RutaVeloraIni()));
+}
+
+TEST_F(AnchosColumnasTest, TheHiddenKeyColumnIsNeitherReadNorWritten)
+{
+    // Whatever the store holds under any name, the untagged column stays hidden.
+    EscribirPerfil("super-CMD", "C1", "0");
+    EscribirPerfil("super-CMD", "idTabla", "3000");
+    auto l = lista();
+    LeerAnchosColumnas(l.get(), "-CMD");
+    EXPECT_EQ(l->AnchoColumna(0), 0);
+    EXPECT_EQ(l->AnchoColumna(1), 0); // a column the user dragged shut stays shut
+    EscribirAnchosColumnas(l.get(), "-CMD");
+    EXPECT_EQ(LeerPerfil("super-CMD", "", "none"), "none");
+    EXPECT_EQ(LeerPerfil("super-CMD", "idTabla", "?"), "3000");
+}
+
+TEST_F(AnchosColumnasTest, AStoredValueThatIsNotANumberGivesTheDefault)
+{
+    struct Caso {
+        const char* guardado;
+        int ancho;
+    };
+    for (const Caso& c : {Caso{"abc", 1440}, Caso{"", 1440}, Caso{" 2160 ", 2160}, Caso{"2160.4", 2160},
+                          Caso{"-50", 0}, Caso{"1e30", 1440}}) {
+        EscribirPerfil("super-CMO", "C1", QString::fromLatin1(c.guardado));
+        auto l = lista();
+        LeerAnchosColumnas(l.get(), "-CMO");
+        EXPECT_EQ(l->AnchoColumna(1), c.ancho) << c.guardado;
+    }
+}
+
+TEST_F(AnchosColumnasTest, AUserIdThatCannotNameASectionKeepsTheDefaultsAndWritesNothing)
+{
+    Sesion.IdUsuario = QStringLiteral("a]b");
+    auto l = lista();
+    l->FijarAnchoColumna(1, 2880);
+    EscribirAnchosColumnas(l.get(), "-CMD");
+    EXPECT_FALSE(QFile::exists(RutaPerfilUsuario()));
+    LeerAnchosColumnas(l.get(), "-CMD");
+    EXPECT_EQ(l->AnchoColumna(1), 1440);
+}
+
+} // namespace
