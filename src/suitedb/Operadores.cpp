@@ -52,17 +52,19 @@ bool cuentaExiste(ContextoProcedimiento& ctx, const QString& cuenta)
                 .Fin();
 }
 
-// A rate with its account: the rate between 0 and 100; an account is needed when the rate is above
-// 0, and an account that is given must exist.
+// A rate with its account: the rate between 0 and 100; above 0 it needs an account that exists. At
+// 0 the account is kept as it came, unchecked.
 QString revisarTasa(ContextoProcedimiento& ctx, const QString& tasa, const QString& cuenta,
                     const QString& nombre)
 {
     const Decimal valor = ctx.Numero(tasa);
     if (valor < Decimal(0) || valor > Decimal(100))
         return QStringLiteral("El porcentaje de %1 debe estar entre 0 y 100").arg(nombre);
+    if (valor == Decimal(0))
+        return {};
     const QString c = ctx.Texto(cuenta);
     if (c.isEmpty())
-        return valor > Decimal(0) ? QStringLiteral("Debe ingresar la cuenta de %1").arg(nombre) : QString();
+        return QStringLiteral("Debe ingresar la cuenta de %1").arg(nombre);
     if (!cuentaExiste(ctx, c))
         return QStringLiteral("La cuenta contable %1 de %2 no existe").arg(c, nombre);
     return {};

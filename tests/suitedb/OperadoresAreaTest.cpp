@@ -203,18 +203,16 @@ TEST_F(SuiteOperadores, AnOperatorIsCreatedAndChanged)
     Recordset r = llamar(operador("01", "BAC TARJETAS", "3.5", "50101002", "0", "", 3));
     ASSERT_EQ(r["Error"].aTexto(), "") << "a retention of 0 needs no account";
     const long long id = r["IdOperadorTC"].aEntero();
+    // At a rate of 0 the account is kept as it came, unchecked.
     Comando cambio = operador("02", "BAC CREDOMATIC TARJETAS", "3.5", "50101002", "0", "123", 4);
     cambio.Param("@IdOperadorTC", id);
-    // The retention account is given, so it must exist even at a rate of 0.
-    EXPECT_EQ(llamar(cambio)["Error"].aTexto(), "La cuenta contable 123 de retencion no existe");
-    Comando bueno = operador("02", "BAC CREDOMATIC TARJETAS", "3.5", "50101002", "0", "", 4);
-    bueno.Param("@IdOperadorTC", id);
-    ASSERT_EQ(llamar(bueno)["Error"].aTexto(), "");
+    ASSERT_EQ(llamar(cambio)["Error"].aTexto(), "");
     Recordset rs = llamar(
         Comando::Procedimiento("qorGetCajasOperadoresTC").Param("@Opcion", "02").Param("@IdOperadorTC", id));
     EXPECT_EQ(rs["Nombre"].aTexto(), "BAC CREDOMATIC TARJETAS");
     EXPECT_EQ(rs["Comision"].aDecimal(), *Decimal::leer("3.5"));
     EXPECT_EQ(rs["IdBancoCuenta"].aEntero(), 4);
+    EXPECT_EQ(rs["IdCuentaRetencion"].aTexto(), "123");
     EXPECT_EQ(rs["IdUsuarioModifica"].aTexto(), "demo");
     EXPECT_FALSE(rs["FechaModifica"].esNulo());
 }
