@@ -1,0 +1,388 @@
+#include "collections/frmMov_CobrosChe.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "collections/frmMov_CobrosData.h"
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
+#include "platform/forms/Pantallas.h"
+#include "platform/text/Formato.h"
+#include "shell/Combos.h"
+#include "shell/Empresa.h"
+#include "shell/FiltrosTeclado.h"
+#include "shell/Ini.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+const QString TituloError = QStringLiteral("ERROR");
+
+QString importe(const Decimal& monto)
+{
+    return Formato(monto, QStringLiteral("##,##0.00"));
+}
+
+Etiqueta* monto(const QString& nombre, QWidget* padre)
+{
+    auto* e = new Etiqueta(nombre, padre);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setFont(QFont(QStringLiteral("Courier New"), 12, QFont::Bold));
+    e->setMinimumWidth(150);
+    return e;
+}
+
+frmMov_CobrosData* cobro()
+{
+    return Pantallas::cargada<frmMov_CobrosData>();
+}
+
+QString seriePedido()
+{
+    return cobro() ? cobro()->Serie->Caption() : QString();
+}
+
+long long numeroPedido()
+{
+    return cobro() ? cobro()->NumeroPedido() : 0;
+}
+
+Comando delPedido(const QString& procedimiento, const QString& opcion)
+{
+    return Comando::Procedimiento(procedimiento)
+        .Param(QStringLiteral("@OPCION"), opcion)
+        .Param(QStringLiteral("@SERIE"), seriePedido())
+        .Param(QStringLiteral("@NUMERO"), numeroPedido());
+}
+
+// Rates below 1 are listed as their reciprocal, so the rate shown is never below 1.
+QString tasaMostrada(const Decimal& tasa)
+{
+    if (tasa.signo() <= 0)
+        return {};
+    return Formato(tasa < Decimal(1) ? Decimal(1).dividido(tasa, 10) : tasa, QStringLiteral("##,##0.00000"));
+}
+
+QString texto(const tramonta::Valor& v)
+{
+    return v.esNulo() ? QString() : TextoDeValor(v);
+}
+
+} // namespace
+
+frmMov_CobrosChe::frmMov_CobrosChe() : Pantalla(QStringLiteral("frmMov_CobrosChe"))
+{
+    Caption(QStringLiteral("Cheque"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    Label1 = new Etiqueta(QStringLiteral("Label1"), this,
+                          QStringLiteral("Seleccione Moneda en que recibira el Pago:"));
+    IdMoneda = new ComboCodigo(QStringLiteral("IdMoneda"), this);
+    Label5 = new Etiqueta(QStringLiteral("Label5"), this, QStringLiteral("Moneda Cobro"));
+    MonC = new Etiqueta(QStringLiteral("MonC"), this);
+    SaldoC = monto(QStringLiteral("SaldoC"), this);
+    Label6 = new Etiqueta(QStringLiteral("Label6"), this, QStringLiteral("Moneda Venta"));
+    MonV = new Etiqueta(QStringLiteral("MonV"), this);
+    SaldoV = monto(QStringLiteral("SaldoV"), this);
+    Label2 = new Etiqueta(QStringLiteral("Label2"), this, QStringLiteral("Saldo..:"));
+    Label3 = new Etiqueta(QStringLiteral("Label3"), this, QStringLiteral("Banco:"));
+    cbBanco = Nombrado(new QComboBox(this), "cbBanco");
+    cbBanco->setEditable(false);
+    Label4 = new Etiqueta(QStringLiteral("Label4"), this, QStringLiteral("Numero Cheque:"));
+    Numero_Ch = new CajaTexto(QStringLiteral("Numero_Ch"), this);
+    Numero_Ch->setMaxLength(20);
+    Numero_Ch->SeleccionarAlEnfocar(true);
+    Label7 = new Etiqueta(QStringLiteral("Label7"), this, QStringLiteral("Valor:"));
+    Valor = new CajaTexto(QStringLiteral("Valor"), this);
+    Valor->setMaxLength(20);
+    Valor->setAlignment(Qt::AlignRight);
+    Valor->SeleccionarAlEnfocar(true);
+    Valor->FiltroTecla = FiltroImporte;
+    Label8 = new Etiqueta(QStringLiteral("Label8"), this, QStringLiteral("Autorización:"));
+    Autorizacion = new CajaTexto(QStringLiteral("Autorizacion"), this);
+    Autorizacion->setMaxLength(20);
+    Autorizacion->FiltroTecla = FiltroEnteros;
+    cAplicar = Nombrado(new QPushButton(QStringLiteral("Aplicar"), this), "cAplicar");
+    lvData = new Lista(QStringLiteral("lvData"), this);
+    lvData->AgregarColumna(QStringLiteral("IDTabla"), 0);
+    lvData->AgregarColumna(QStringLiteral("Banco"), 1800);
+    lvData->AgregarColumna(QStringLiteral("Numero"), 1300);
+    lvData->AgregarColumna(QStringLiteral("Moneda"), 900);
+    lvData->AgregarColumna(QStringLiteral("Cobro"), 1300, {}, Qt::AlignRight);
+    lvData->AgregarColumna(QStringLiteral("Tasa"), 1200, {}, Qt::AlignRight);
+    lvData->AgregarColumna(QStringLiteral("Valor"), 1300, {}, Qt::AlignRight);
+
+    auto* saldos = new QGridLayout;
+    saldos->addWidget(Label5, 0, 1, Qt::AlignRight);
+    saldos->addWidget(Label6, 0, 2, Qt::AlignRight);
+    saldos->addWidget(MonC, 1, 1, Qt::AlignRight);
+    saldos->addWidget(MonV, 1, 2, Qt::AlignRight);
+    saldos->addWidget(Label2, 2, 0);
+    saldos->addWidget(SaldoC, 2, 1);
+    saldos->addWidget(SaldoV, 2, 2);
+    auto* cheque = new QGridLayout;
+    cheque->addWidget(Label3, 0, 0);
+    cheque->addWidget(cbBanco, 0, 1);
+    cheque->addWidget(Label4, 1, 0);
+    cheque->addWidget(Numero_Ch, 1, 1);
+    cheque->addWidget(Label7, 2, 0);
+    cheque->addWidget(Valor, 2, 1);
+    cheque->addWidget(Label8, 3, 0);
+    cheque->addWidget(Autorizacion, 3, 1);
+    cheque->setColumnStretch(1, 1);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(cAplicar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(Label1);
+    todo->addWidget(IdMoneda);
+    todo->addLayout(saldos);
+    todo->addLayout(cheque);
+    todo->addLayout(botones);
+    todo->addWidget(lvData, 1);
+    resize(600, 520);
+    setTabOrder(IdMoneda, cbBanco);
+    setTabOrder(cbBanco, Numero_Ch);
+    setTabOrder(Numero_Ch, Valor);
+    setTabOrder(Valor, Autorizacion);
+    setTabOrder(Autorizacion, cAplicar);
+    setTabOrder(cAplicar, lvData);
+
+    MoverConEnterYEsc(true);
+    connect(IdMoneda, &ComboCodigo::elegido, this, [this](int) { cambioDeMoneda(); });
+    connect(Valor, &CajaTexto::perdioFoco, this, [this] {
+        if (ValorNumerico(Valor->text()).esCero())
+            Valor->setText(SaldoC->Caption());
+        Valor->setText(importe(ValorNumerico(Valor->text())));
+    });
+    connect(cAplicar, &QPushButton::clicked, this, &frmMov_CobrosChe::Aplicar);
+}
+
+void frmMov_CobrosChe::Load()
+{
+    LlenarCombo(IdMoneda, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"),
+                Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                    .Param(QStringLiteral("@Opcion"), QStringLiteral("08")),
+                false, {}, {});
+    IdMoneda->Seleccionar(0);
+    CargarBancos();
+}
+
+void frmMov_CobrosChe::CargarBancos()
+{
+    cbBanco->clear();
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return;
+    CierreConexion cierre;
+    try {
+        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetBancosSis"))
+                                             .Param(QStringLiteral("@OPCION"), QStringLiteral("A")));
+        for (; !rs.Fin(); rs.Siguiente())
+            cbBanco->addItem(texto(rs["NOMBRE"]));
+    } catch (const ErrorBaseDatos& e) {
+        espera.Terminar();
+        MensajeError(e.mensaje());
+    }
+    if (cbBanco->count() > 0)
+        cbBanco->setCurrentIndex(0);
+}
+
+void frmMov_CobrosChe::Activate()
+{
+    activar();
+}
+
+void frmMov_CobrosChe::activar()
+{
+    if (!CargarTasa())
+        return;
+    CargarSaldos();
+    // Nothing left to collect. A negative balance stays on screen.
+    if (ValorNumerico(SaldoC->Caption()).esCero())
+        Cerrar();
+}
+
+bool frmMov_CobrosChe::rechazarTasa(const QString& texto)
+{
+    Dialogos::Informar(texto, TituloError);
+    Cerrar();
+    return false;
+}
+
+bool frmMov_CobrosChe::CargarTasa()
+{
+    const QString moneda = IdMoneda->Tag;
+    Recordset rs;
+    {
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return true;
+        CierreConexion cierre;
+        try {
+            rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
+                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
+                                       .Param(QStringLiteral("@DE"), moneda)
+                                       .Param(QStringLiteral("@SERIE"), seriePedido())
+                                       .Param(QStringLiteral("@NUMERO"), numeroPedido()));
+        } catch (const ErrorBaseDatos& e) {
+            // This step ends here; the balances are loaded all the same.
+            espera.Terminar();
+            MensajeError(e.mensaje());
+            return true;
+        }
+    }
+    if (rs.Fin())
+        return rechazarTasa(QStringLiteral("No se obtuvo la tasa de cambio de la moneda %1").arg(moneda));
+    if (NoNulo(rs["ERROR"], 0LL) != 0)
+        return rechazarTasa(NoNulo(rs["ERRDESC"], ""));
+    const Decimal tasa = NoNulo(rs["TASA"], Decimal());
+    // The cheque's amount is divided by the rate.
+    if (tasa.signo() <= 0)
+        return rechazarTasa(QStringLiteral("La tasa de cambio de la moneda %1 no es valida").arg(moneda));
+    Tasa = tasa;
+    MonV->Caption(NoNulo(rs["MONEDA_V"], ""));
+    MonC->Caption(moneda);
+    return true;
+}
+
+void frmMov_CobrosChe::CargarSaldos()
+{
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return;
+    CierreConexion cierre;
+    try {
+        Recordset rs = Conexion.Ejecutar(delPedido(QStringLiteral("qorGetPedidos"), QStringLiteral("08")));
+        if (rs.Fin()) {
+            espera.Terminar();
+            MensajeError(
+                QStringLiteral("No se encontro el pedido %1-%2").arg(seriePedido()).arg(numeroPedido()));
+            return;
+        }
+        SaldoV->Caption(importe(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
+        rs.Cerrar();
+        const Decimal saldoV = ValorNumerico(SaldoV->Caption());
+        SaldoC->Caption(importe((saldoV * Tasa).redondeadoPar(2)));
+        // The balance in the cheque's currency must cover the order's balance once converted back:
+        // a cent more while it falls short.
+        while (saldoV * Tasa > ValorNumerico(SaldoC->Caption()))
+            SaldoC->Caption(importe(ValorNumerico(SaldoC->Caption()) + Decimal::desdeMantisa(1, 2)));
+        Valor->setText(SaldoC->Caption());
+
+        Recordset cheques =
+            Conexion.Ejecutar(delPedido(QStringLiteral("qorGetFacturas"), QStringLiteral("I")));
+        lvData->Limpiar();
+        for (; !cheques.Fin(); cheques.Siguiente())
+            lvData->AgregarItem(texto(cheques["IDTABLA"]),
+                                {NoNulo(cheques["BANCO"], ""), NoNulo(cheques["NUMERO_CH"], ""),
+                                 NoNulo(cheques["IDMONEDA"], ""), importe(NoNulo(cheques["PAGO"], Decimal())),
+                                 tasaMostrada(NoNulo(cheques["TASA"], Decimal())),
+                                 importe(NoNulo(cheques["TOTAL"], Decimal()))});
+    } catch (const ErrorBaseDatos& e) {
+        espera.Terminar();
+        MensajeError(e.mensaje());
+    }
+}
+
+void frmMov_CobrosChe::cambioDeMoneda()
+{
+    // The amount typed belonged to the previous currency: the balances refill it in the new one.
+    if (CargarTasa())
+        CargarSaldos();
+}
+
+void frmMov_CobrosChe::Aplicar()
+{
+    const Decimal valor = ValorNumerico(Valor->text());
+    if (Numero_Ch->text().trimmed().isEmpty()) {
+        Dialogos::Informar(QStringLiteral("DEBE INGRESAR UN NUMERO DE CHEQUE"), TituloError);
+        return;
+    }
+    // A pasted negative amount is no cheque either.
+    if (valor.signo() <= 0) {
+        Dialogos::Informar(QStringLiteral("EL VALOR DEL CHEQUE NO PUEDE SER CERO"), TituloError);
+        return;
+    }
+    if (ValorNumerico(SaldoC->Caption()) < valor) {
+        Dialogos::Informar(QStringLiteral("EL VALOR DEL CHEQUE NO PUEDE SER MAYOR AL SALDO"), TituloError);
+        return;
+    }
+    const Decimal autorizacion = ValorNumerico(Autorizacion->text());
+    if (autorizacion.esCero()) {
+        MensajeError(QStringLiteral("La autorización es Obligatoria"));
+        Autorizacion->setFocus();
+        return;
+    }
+    // The server takes it as a whole number of its own size.
+    if (autorizacion > Decimal(static_cast<long long>(std::numeric_limits<int>::max()))) {
+        MensajeError(QStringLiteral("El numero de autorización no es valido"));
+        Autorizacion->setFocus();
+        return;
+    }
+    if (Tasa.signo() <= 0) {
+        Dialogos::Informar(
+            QStringLiteral("No se obtuvo la tasa de cambio de la moneda %1").arg(IdMoneda->Tag), TituloError);
+        return;
+    }
+    const Decimal enVenta = valor.dividido(Tasa, 2);
+    Comando pago = Comando::Procedimiento(QStringLiteral("qorSetCajas"));
+    pago.Param(QStringLiteral("@OPCION"), QStringLiteral("08"));
+    if (SYSDATA.IdCliente == 23 && cobro() && cobro()->fParam->Caption().isEmpty())
+        pago.Param(QStringLiteral("@NUMERO"), LeerIni(Sesion.ArchivoIni, QStringLiteral("CAJA"),
+                                                      QStringLiteral("CAJA"), QStringLiteral("0")));
+    pago.Param(QStringLiteral("@BANCO"), cbBanco->currentText())
+        .Param(QStringLiteral("@NUMERO_CH"), Numero_Ch->text())
+        .Param(QStringLiteral("@SERIE_F"), seriePedido())
+        .Param(QStringLiteral("@NUMERO_F"), numeroPedido())
+        .Param(QStringLiteral("@IDMONEDA"), MonC->Caption())
+        .Param(QStringLiteral("@TASA"), Tasa)
+        .Param(QStringLiteral("@VALOR"), enVenta)
+        .Param(QStringLiteral("@PAGO"), enVenta)
+        .Param(QStringLiteral("@TCAutorizacion"), autorizacion.parteEntera())
+        .Param(QStringLiteral("@CAMBIO"), 0);
+    {
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return;
+        CierreConexion cierre;
+        try {
+            Conexion.Ejecutar(pago);
+        } catch (const ErrorBaseDatos& e) {
+            // Nothing reloads: the cashier sees the failure and the cheque as typed.
+            espera.Terminar();
+            MensajeError(e.mensaje());
+            return;
+        }
+    }
+    IdMoneda->setFocus();
+    activar();
+}
+
+void frmMov_CobrosChe::KeyPress(Tecla& tecla)
+{
+    // Esc in the currency list leaves the screen; elsewhere it goes back one control.
+    if (tecla.caracter == QChar(27) && tecla.control == IdMoneda) {
+        tecla.caracter = QChar();
+        Cerrar();
+    }
+}
+
+void frmMov_CobrosChe::Unload()
+{
+    if (auto* datos = cobro()) {
+        datos->setEnabled(true);
+        datos->DarFoco();
+    }
+}
+
+} // namespace tramonta
