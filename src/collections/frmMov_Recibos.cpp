@@ -1,0 +1,667 @@
+#include "collections/frmMov_Recibos.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "collections/ImprimirRecibo.h"
+#include "collections/frmMov_CobrosCon.h"
+#include "collections/frmMov_CobrosData.h"
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
+#include "platform/forms/Pantallas.h"
+#include "platform/text/Formato.h"
+#include "shell/Combos.h"
+#include "shell/FiltrosTeclado.h"
+#include "shell/Rutinas.h"
+#include "shell/zConsultas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+const QString TituloError = QStringLiteral("Error");
+const QString FormatoImporte = QStringLiteral("##,##0.00");
+const QString FormatoTasa = QStringLiteral("##,##0.00000");
+const QString FormatoFecha = QStringLiteral("dd-MM-yyyy");
+
+void avisar(const QString& texto)
+{
+    Dialogos::Informar(texto, TituloError);
+}
+
+QString importe(const Decimal& monto)
+{
+    return Formato(monto, FormatoImporte);
+}
+
+QString texto(const tramonta::Valor& v)
+{
+    return v.esNulo() ? QString() : TextoDeValor(v);
+}
+
+Comando getCajas(const QString& opcion)
+{
+    return Comando::Procedimiento(QStringLiteral("qorGetCajas")).Param(QStringLiteral("@Opcion"), opcion);
+}
+
+QDate fechaDe(const CajaMascara* caja)
+{
+    return QDate::fromString(caja->Texto(), FormatoFecha);
+}
+
+Rejilla* rejilla(const QString& nombre, QWidget* padre, const QStringList& encabezados)
+{
+    auto* r = new Rejilla(nombre, padre);
+    r->FijarColumnas(int(encabezados.size()) + 1);
+    r->FijarFilas(1);
+    for (int c = 1; c < r->Columnas(); ++c)
+        r->FijarTexto(0, c, encabezados[c - 1]);
+    r->OcultarColumna(1);
+    r->AjustarColumnas(2);
+    return r;
+}
+
+// One call of a save, on a connection of its own. False when it did not run through: the reason has
+// been shown.
+bool ejecutar(const Comando& comando, Recordset* respuesta = nullptr)
+{
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return false;
+    CierreConexion cierre;
+    try {
+        Recordset rs = Conexion.Ejecutar(comando);
+        if (respuesta)
+            *respuesta = rs;
+    } catch (const ErrorBaseDatos& e) {
+        espera.Terminar();
+        MensajeError(e.mensaje());
+        return false;
+    }
+    return true;
+}
+
+// The focus went to another control of this screen (not to a box over it or another window).
+bool focoSigueEn(const QWidget* pantalla)
+{
+    const QWidget* f = QApplication::focusWidget();
+    return f && f->window() == pantalla;
+}
+
+} // namespace
+
+frmMov_Recibos::frmMov_Recibos() : Pantalla(QStringLiteral("frmMov_Recibos"))
+{
+    Caption(QStringLiteral("Recibos de Caja"));
+
+    Cxc_Transaccion = new Etiqueta(QStringLiteral("Cxc_Transaccion"), this,
+                                   QStringLiteral("DESCRIPCION DE LA TRANSACCION"));
+    QFont negrita = Cxc_Transaccion->font();
+    negrita.setBold(true);
+    Cxc_Transaccion->setFont(negrita);
+    SSTab1 = Nombrado(new QTabWidget(this), "SSTab1");
+
+    // ---- "[F6] Generales"
+    auto* generales = new QWidget(SSTab1);
+    Numero = new CajaTexto(QStringLiteral("Numero"), generales);
+    Numero->setReadOnly(true);
+    Fecha = new CajaMascara(QStringLiteral("Fecha"), generales);
+    Fecha->FijarMascara(QStringLiteral("##-##-####"));
+    IdCliente = new CajaTexto(QStringLiteral("IdCliente"), generales);
+    IdCliente->setReadOnly(true);
+    IdCliente->setStyleSheet(QStringLiteral("background-color: #FFFFE1;"));
+    IdCliente->setToolTip(QStringLiteral("F1 o doble clic: buscar cliente"));
+    Concepto = new ComboCodigo(QStringLiteral("Concepto"), generales);
+    Notas = new CajaTexto(QStringLiteral("Notas"), generales);
+    Notas->setMaxLength(50);
+    Valor = new CajaTexto(QStringLiteral("Valor"), generales);
+    Valor->setReadOnly(true);
+    Valor->setAlignment(Qt::AlignRight);
+    cImprimir = Nombrado(new QPushButton(QStringLiteral("Imprimir"), generales), "cImprimir");
+    cSalida = Nombrado(new QPushButton(QStringLiteral("Salida"), generales), "cSalida");
+    {
+        auto* g = new QGridLayout(generales);
+        const std::pair<const char*, QWidget*> filas[] = {{"Numero:", Numero},     {"Fecha:", Fecha},
+                                                          {"Cliente:", IdCliente}, {"Concepto:", Concepto},
+                                                          {"Notas:", Notas},       {"Valor:", Valor}};
+        int f = 0;
+        for (const auto& [etiqueta, control] : filas) {
+            g->addWidget(new QLabel(QString::fromUtf8(etiqueta), generales), f, 0);
+            g->addWidget(control, f++, 1, 1, 2);
+        }
+        g->addWidget(cImprimir, f, 1);
+        g->addWidget(cSalida, f, 2);
+        g->setColumnStretch(1, 1);
+        g->setRowStretch(f + 1, 1);
+    }
+
+    // ---- "[F7] Efectivo" and "[F8] Cheques"
+    auto* efectivo = new QWidget(SSTab1);
+    IdMonedaEfe = new ComboCodigo(QStringLiteral("IdMonedaEfe"), efectivo);
+    ValorEfe = new CajaTexto(QStringLiteral("ValorEfe"), efectivo);
+    TasaEfe = new CajaTexto(QStringLiteral("TasaEfe"), efectivo);
+    TotalEfe = new CajaTexto(QStringLiteral("TotalEfe"), efectivo);
+    EfeAdd = Nombrado(new QPushButton(QStringLiteral("+"), efectivo), "EfeAdd");
+    vsEfectivo = rejilla(QStringLiteral("vsEfectivo"), efectivo,
+                         {QStringLiteral("IdMoneda"), QStringLiteral("Moneda"), QStringLiteral("Valor"),
+                          QStringLiteral("Tasa"), QStringLiteral("Total")});
+    {
+        auto* g = new QGridLayout(efectivo);
+        const std::pair<const char*, QWidget*> campos[] = {
+            {"Moneda:", IdMonedaEfe}, {"Valor:", ValorEfe}, {"Tasa:", TasaEfe}, {"Total:", TotalEfe}};
+        int c = 0;
+        for (const auto& [etiqueta, control] : campos) {
+            g->addWidget(new QLabel(QString::fromUtf8(etiqueta), efectivo), 0, c);
+            g->addWidget(control, 1, c++);
+        }
+        g->addWidget(EfeAdd, 1, c);
+        g->addWidget(vsEfectivo, 2, 0, 1, c + 1);
+        g->setColumnStretch(0, 2);
+    }
+
+    auto* cheques = new QWidget(SSTab1);
+    BancoSistema = new ComboCodigo(QStringLiteral("BancoSistema"), cheques);
+    NumeroCh = new CajaTexto(QStringLiteral("NumeroCh"), cheques);
+    IdMonedaCh = new ComboCodigo(QStringLiteral("IdMonedaCh"), cheques);
+    ValorCh = new CajaTexto(QStringLiteral("ValorCh"), cheques);
+    TasaCh = new CajaTexto(QStringLiteral("TasaCh"), cheques);
+    TotalCh = new CajaTexto(QStringLiteral("TotalCh"), cheques);
+    chAdd = Nombrado(new QPushButton(QStringLiteral("+"), cheques), "chAdd");
+    vsCheques = rejilla(QStringLiteral("vsCheques"), cheques,
+                        {QStringLiteral("IdMoneda"), QStringLiteral("Banco"), QStringLiteral("Numero"),
+                         QStringLiteral("Moneda"), QStringLiteral("Valor"), QStringLiteral("Tasa"),
+                         QStringLiteral("Total")});
+    {
+        auto* g = new QGridLayout(cheques);
+        g->addWidget(new QLabel(QStringLiteral("Banco:"), cheques), 0, 0);
+        g->addWidget(BancoSistema, 1, 0, 1, 2);
+        g->addWidget(new QLabel(QStringLiteral("Numero:"), cheques), 0, 2);
+        g->addWidget(NumeroCh, 1, 2, 1, 2);
+        const std::pair<const char*, QWidget*> campos[] = {
+            {"Moneda:", IdMonedaCh}, {"Valor:", ValorCh}, {"Tasa:", TasaCh}, {"Total:", TotalCh}};
+        int c = 0;
+        for (const auto& [etiqueta, control] : campos) {
+            g->addWidget(new QLabel(QString::fromUtf8(etiqueta), cheques), 2, c);
+            g->addWidget(control, 3, c++);
+        }
+        g->addWidget(chAdd, 3, c);
+        g->addWidget(vsCheques, 4, 0, 1, c + 1);
+        g->setColumnStretch(0, 2);
+    }
+
+    // ---- "[F9] Abonos"
+    auto* abonos = new QWidget(SSTab1);
+    vsSaldos = rejilla(QStringLiteral("vsSaldos"), abonos,
+                       {QStringLiteral("Cxc"), QStringLiteral("Transaccion"), QStringLiteral("Numero"),
+                        QStringLiteral("Fecha"), QStringLiteral("Saldo"), QStringLiteral("Aplicar")});
+    vsSaldos->AlinearColumna(SalAplicar, Rejilla::Alineacion::Centro);
+    vsSaldos->AlinearEncabezado(SalAplicar, Rejilla::Alineacion::Centro);
+    // Only the mark that applies a document can change.
+    vsSaldos->FijarEditable(true);
+    vsSaldos->AntesDeEditar = [](int, int columna, bool& cancelar) { cancelar = columna != SalAplicar; };
+    (new QVBoxLayout(abonos))->addWidget(vsSaldos);
+
+    for (int c : {EfeValor, EfeTasa, EfeTotal})
+        vsEfectivo->AlinearColumna(c, Rejilla::Alineacion::Derecha);
+    for (int c : {ChValor, ChTasa, ChTotal})
+        vsCheques->AlinearColumna(c, Rejilla::Alineacion::Derecha);
+    vsSaldos->AlinearColumna(SalSaldo, Rejilla::Alineacion::Derecha);
+
+    SSTab1->addTab(generales, QStringLiteral("[F6] Generales"));
+    SSTab1->addTab(efectivo, QStringLiteral("[F7] Efectivo"));
+    SSTab1->addTab(cheques, QStringLiteral("[F8] Cheques"));
+    SSTab1->addTab(abonos, QStringLiteral("[F9] Abonos"));
+
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(Cxc_Transaccion);
+    todo->addWidget(SSTab1, 1);
+    resize(720, 460);
+
+    efectivo_ = {IdMonedaEfe, ValorEfe, TasaEfe, TotalEfe, EfeAdd};
+    cheque_ = {IdMonedaCh, ValorCh, TasaCh, TotalCh, chAdd};
+    prepararLinea(efectivo_);
+    prepararLinea(cheque_);
+
+    MoverConEnterYEsc(true);
+    connect(SSTab1, &QTabWidget::currentChanged, this, &frmMov_Recibos::cambioDePestana);
+    connect(IdCliente, &QLineEdit::textChanged, this, &frmMov_Recibos::clienteCambiado);
+    connect(IdCliente, &CajaTexto::dobleClic, this, &frmMov_Recibos::ConsultarCliente);
+    connect(Fecha, &CajaTexto::perdioFoco, this, &frmMov_Recibos::salirDeFecha);
+    connect(EfeAdd, &QPushButton::clicked, this, &frmMov_Recibos::AgregarEfectivo);
+    connect(chAdd, &QPushButton::clicked, this, &frmMov_Recibos::AgregarCheque);
+    connect(cImprimir, &QPushButton::clicked, this, &frmMov_Recibos::Imprimir);
+    connect(cSalida, &QPushButton::clicked, this, [this] { Cerrar(); });
+}
+
+void frmMov_Recibos::prepararLinea(const Linea& l)
+{
+    l.valor->FiltroTecla = FiltroImporte;
+    l.tasa->FiltroTecla = FiltroImporte;
+    l.valor->setAlignment(Qt::AlignRight);
+    l.tasa->setAlignment(Qt::AlignRight);
+    l.total->setAlignment(Qt::AlignRight);
+    l.total->setReadOnly(true);
+    connect(l.valor, &CajaTexto::perdioFoco, this, [this, l] { salirDeValor(l); });
+    connect(l.tasa, &CajaTexto::perdioFoco, this, [this, l] { salirDeTasa(l); });
+}
+
+void frmMov_Recibos::Load()
+{
+    const Comando monedas = Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                .Param(QStringLiteral("@Opcion"), QStringLiteral("A"));
+    LlenarCombo(IdMonedaEfe, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"), monedas, false, {},
+                {});
+    LlenarCombo(IdMonedaCh, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"), monedas, false, {},
+                {});
+    LlenarCombo(Concepto, QStringLiteral("Descripcion"), QStringLiteral("Codigo"),
+                getCajas(QStringLiteral("13")), false, {}, {});
+    LlenarCombo(BancoSistema, QStringLiteral("Nombre"), QStringLiteral("Codigo"),
+                getCajas(QStringLiteral("14")), false, {}, {});
+    for (Rejilla* r : {vsEfectivo, vsCheques, vsSaldos})
+        r->FijarFilas(1);
+    SSTab1->setCurrentIndex(TabGenerales);
+    if (!CargarDatosCaja())
+        return;
+    CargarMonedaBase(IdMonedaEfe);
+    CargarMonedaBase(IdMonedaCh);
+    ClienteCambiado = false;
+    Fecha->FijarTexto(QDate::currentDate().toString(FormatoFecha));
+    Numero->setText(QStringLiteral("Auto..."));
+    Valor->setText(importe(Decimal()));
+}
+
+bool frmMov_Recibos::CargarDatosCaja()
+{
+    Recordset rs;
+    bool leido = ejecutar(getCajas(QStringLiteral("15")).Param(QStringLiteral("@IdCaja"), idCaja()), &rs);
+    QString rechazo;
+    if (leido && rs.Fin())
+        rechazo = QStringLiteral("No se encontraron los datos de la caja %1").arg(idCaja());
+    else if (leido)
+        rechazo = NoNulo(rs["Error"], "");
+    if (leido && !rechazo.isEmpty())
+        avisar(rechazo);
+    if (!leido || !rechazo.isEmpty()) {
+        // Without the register's receipt type nothing can be stored here.
+        Cerrar();
+        return false;
+    }
+    Cxc_Transaccion->Caption(NoNulo(rs["Descripcion"], ""));
+    Cxc_Transaccion->Tag = NoNulo(rs["Codigo"], "");
+    MonedaCaja = NoNulo(rs["Moneda"], "").trimmed();
+    return true;
+}
+
+long long frmMov_Recibos::idCaja() const
+{
+    return ValorNumerico(IdCajaCobro()).parteEntera();
+}
+
+void frmMov_Recibos::Activate()
+{
+    // Back from the customer lookup with another customer of the same name: the text did not
+    // change, the customer did.
+    if (!ClienteCambiado && IdCliente->Tag != clienteSaldos_)
+        clienteCambiado();
+}
+
+void frmMov_Recibos::Unload()
+{
+    if (auto* pendientes = Pantallas::cargada<frmMov_CobrosCon>()) {
+        pendientes->setEnabled(true);
+        pendientes->tRefresh->start();
+        pendientes->DarFoco();
+    }
+}
+
+// ---------------------------------------------------------------- keys and tabs
+
+void frmMov_Recibos::KeyDown(Tecla& tecla)
+{
+    if (tecla.Es(Qt::Key_Delete)) {
+        for (Rejilla* r : {vsEfectivo, vsCheques}) {
+            if (tecla.control == r && r->HayFilaActual()) {
+                r->QuitarFila(r->FilaActual());
+                CalcularValorRecibo();
+                tecla.Cancelar();
+            }
+        }
+    }
+}
+
+void frmMov_Recibos::KeyUp(Tecla& tecla)
+{
+    switch (tecla.codigo) {
+    case Qt::Key_F6:
+        mostrarPestana(TabGenerales, Numero);
+        break;
+    case Qt::Key_F7:
+        mostrarPestana(TabEfectivo, IdMonedaEfe);
+        break;
+    case Qt::Key_F8:
+        mostrarPestana(TabCheques, BancoSistema);
+        break;
+    case Qt::Key_F9:
+        mostrarPestana(TabAbonos, vsSaldos);
+        break;
+    case Qt::Key_F1:
+        if (tecla.control == IdCliente)
+            ConsultarCliente();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMov_Recibos::mostrarPestana(int indice, QWidget* foco)
+{
+    SSTab1->setCurrentIndex(indice);
+    if (SSTab1->currentIndex() == indice)
+        foco->setFocus();
+}
+
+void frmMov_Recibos::cambioDePestana(int indice)
+{
+    if (cambiandoPestana_)
+        return;
+    if (indice == TabAbonos && IdCliente->Tag.isEmpty()) {
+        avisar(QStringLiteral("Debe seleccionar un cliente"));
+        cambiandoPestana_ = true;
+        SSTab1->setCurrentIndex(TabGenerales);
+        cambiandoPestana_ = false;
+        return;
+    }
+    CargarSaldosCliente();
+}
+
+// ---------------------------------------------------------------- customer and balances
+
+void frmMov_Recibos::ConsultarCliente()
+{
+    ParametrosConsulta.TipoConsulta = 9;
+    ParametrosConsulta.ModoConsulta = QStringLiteral("TAG");
+    ParametrosConsulta.FormaLlamadora = this;
+    ParametrosConsulta.ControlDestino = IdCliente;
+    MostrarConsulta();
+}
+
+void frmMov_Recibos::clienteCambiado()
+{
+    // The marks belonged to the previous customer's documents.
+    ClienteCambiado = true;
+    limpiarSaldos();
+}
+
+void frmMov_Recibos::limpiarSaldos()
+{
+    vsSaldos->FijarFilas(1);
+    clienteSaldos_.clear();
+}
+
+void frmMov_Recibos::CargarSaldosCliente()
+{
+    if (ClienteCambiado) {
+        limpiarSaldos();
+        Recordset rs;
+        const QString cliente = IdCliente->Tag;
+        if (!ejecutar(Comando::Procedimiento(QStringLiteral("qorGetClientes"))
+                          .Param(QStringLiteral("@Opcion"), QStringLiteral("01"))
+                          .Param(QStringLiteral("@IdCliente"), cliente)
+                          .Param(QStringLiteral("@IdMoneda"), MonedaCaja),
+                      &rs))
+            return; // still to be loaded at the next tab change
+        for (; !rs.Fin(); rs.Siguiente()) {
+            const QDateTime fecha = NoNulo(rs["Fecha"], QDateTime());
+            const int f = vsSaldos->AgregarFila(
+                {NoNulo(rs["CxC_Transaccion"], ""), NoNulo(rs["Descripcion"], ""), texto(rs["Numero"]),
+                 fecha.isValid() ? Formato(fecha, QStringLiteral("dd-MMM-yyyy")) : QString(),
+                 importe(NoNulo(rs["Saldo"], Decimal()))});
+            vsSaldos->FijarCasilla(f, SalAplicar, false);
+        }
+        clienteSaldos_ = cliente;
+        ClienteCambiado = false;
+    }
+    vsSaldos->AjustarColumnas(1);
+}
+
+void frmMov_Recibos::SumarAbonos()
+{
+    TotalAbonos = Decimal();
+    for (int f = 1; f < vsSaldos->Filas(); ++f)
+        if (vsSaldos->Casilla(f, SalAplicar))
+            TotalAbonos += ValorNumerico(vsSaldos->Texto(f, SalSaldo));
+}
+
+// ---------------------------------------------------------------- payment lines
+
+void frmMov_Recibos::salirDeValor(const Linea& l)
+{
+    const Decimal valor = ValorNumerico(l.valor->text());
+    if (l.moneda->Tag == MonedaCaja) {
+        l.tasa->setText(QStringLiteral("1.00000"));
+        l.total->setText(importe(valor));
+        if (focoSigueEn(this))
+            l.agregar->setFocus();
+    }
+    l.valor->setText(importe(valor));
+}
+
+void frmMov_Recibos::salirDeTasa(const Linea& l)
+{
+    const Decimal tasa = ValorNumerico(l.tasa->text());
+    l.total->setText(importe(tasa * ValorNumerico(l.valor->text())));
+    l.tasa->setText(Formato(tasa, FormatoTasa));
+}
+
+bool frmMov_Recibos::revisarLinea(const Linea& l)
+{
+    // A line without a currency would be stored as nobody's money.
+    if (l.moneda->Tag.isEmpty()) {
+        avisar(QStringLiteral("Debe seleccionar una moneda"));
+        return false;
+    }
+    const Decimal tasa = ValorNumerico(l.tasa->text());
+    if (l.moneda->Tag != MonedaCaja && tasa.esCero()) {
+        avisar(QStringLiteral("Debe ingresar una tasa de cambio"));
+        return false;
+    }
+    l.total->setText(importe(ValorNumerico(l.valor->text()) * tasa));
+    // A pasted negative amount or rate is refused like a zero one.
+    if (ValorNumerico(l.total->text()).signo() <= 0) {
+        avisar(QStringLiteral("Debe ingresar un valor mayor a cero"));
+        return false;
+    }
+    return true;
+}
+
+void frmMov_Recibos::AgregarEfectivo()
+{
+    if (!revisarLinea(efectivo_))
+        return;
+    vsEfectivo->AgregarFila({IdMonedaEfe->Tag, IdMonedaEfe->Texto(), importe(ValorNumerico(ValorEfe->text())),
+                             Formato(ValorNumerico(TasaEfe->text()), FormatoTasa), TotalEfe->text()});
+    IdMonedaEfe->setFocus();
+    ValorEfe->clear();
+    TasaEfe->clear();
+    TotalEfe->clear();
+    CalcularValorRecibo();
+}
+
+void frmMov_Recibos::AgregarCheque()
+{
+    if (BancoSistema->Texto().isEmpty()) {
+        avisar(QStringLiteral("Debe selccionar un banco"));
+        return;
+    }
+    if (NumeroCh->text().trimmed().isEmpty()) {
+        avisar(QStringLiteral("Debe ingresar un numero de cheque válido"));
+        return;
+    }
+    if (!revisarLinea(cheque_))
+        return;
+    vsCheques->AgregarFila({IdMonedaCh->Tag, BancoSistema->Texto(), NumeroCh->text(), IdMonedaCh->Texto(),
+                            importe(ValorNumerico(ValorCh->text())),
+                            Formato(ValorNumerico(TasaCh->text()), FormatoTasa), TotalCh->text()});
+    ValorCh->clear();
+    TasaCh->clear();
+    TotalCh->clear();
+    NumeroCh->clear();
+    BancoSistema->Seleccionar(-1);
+    BancoSistema->setFocus();
+    CalcularValorRecibo();
+}
+
+void frmMov_Recibos::CalcularValorRecibo()
+{
+    Decimal suma;
+    for (int f = 1; f < vsEfectivo->Filas(); ++f)
+        suma += ValorNumerico(vsEfectivo->Texto(f, EfeTotal));
+    for (int f = 1; f < vsCheques->Filas(); ++f)
+        suma += ValorNumerico(vsCheques->Texto(f, ChTotal));
+    Valor->setText(importe(suma));
+}
+
+void frmMov_Recibos::salirDeFecha()
+{
+    if (validandoFecha_ || !focoSigueEn(this) || fechaDe(Fecha).isValid())
+        return;
+    validandoFecha_ = true;
+    avisar(QStringLiteral("Ingrese una fecha Valida"));
+    Fecha->setFocus();
+    validandoFecha_ = false;
+}
+
+// ---------------------------------------------------------------- the save
+
+void frmMov_Recibos::Imprimir()
+{
+    const Decimal valor = ValorNumerico(Valor->text());
+    if (valor.signo() <= 0) {
+        avisar(QStringLiteral("No se puede ingresar un recibo sin valor"));
+        return;
+    }
+    if (IdCliente->Tag.isEmpty()) {
+        avisar(QStringLiteral("No se puede ingresar un recibo sin cliente"));
+        return;
+    }
+    if (!fechaDe(Fecha).isValid()) {
+        avisar(QStringLiteral("Ingrese una fecha Válida"));
+        return;
+    }
+    if (Concepto->Texto().isEmpty()) {
+        avisar(QStringLiteral("Debe seleccionar un concepto"));
+        return;
+    }
+    // Documents listed for another customer apply nothing to this one.
+    if (IdCliente->Tag != clienteSaldos_)
+        limpiarSaldos();
+    SumarAbonos();
+    if (valor < TotalAbonos) {
+        avisar(QStringLiteral("No puede abonar mas que el valor del recibo"));
+        return;
+    }
+    if (valor > TotalAbonos) {
+        avisar(QStringLiteral("Debe abonar el recibo por completo no se pueden hacer abonos parciales"));
+        return;
+    }
+    if (!guardar())
+        return;
+    ImprimirRecibo(Cxc_Transaccion->Tag, ValorNumerico(Numero->text()).parteEntera());
+    Cerrar();
+}
+
+bool frmMov_Recibos::guardar()
+{
+    const QString tran = Cxc_Transaccion->Tag;
+    const QString cliente = IdCliente->Tag;
+    Recordset rs;
+    if (!ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+                      .Param(QStringLiteral("@Opcion"), QStringLiteral("09"))
+                      .Param(QStringLiteral("@Cxc_transaccion"), tran)
+                      .Param(QStringLiteral("@Fecha"), QDateTime(fechaDe(Fecha), QTime(0, 0)))
+                      .Param(QStringLiteral("@IdCliente"), cliente)
+                      .Param(QStringLiteral("@IdMoneda"), MonedaCaja)
+                      .Param(QStringLiteral("@Valor"), ValorNumerico(Valor->text()))
+                      .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
+                      .Param(QStringLiteral("@Concepto"), Concepto->Tag)
+                      .Param(QStringLiteral("@Descripcion"), Notas->text()),
+                  &rs))
+        return false;
+    if (rs.Fin()) {
+        avisar(QStringLiteral("El servidor no devolvio el numero del recibo"));
+        return false;
+    }
+    const QString rechazo = NoNulo(rs["Error"], "");
+    if (!rechazo.isEmpty()) {
+        avisar(rechazo);
+        return false;
+    }
+    const long long numero = NoNulo(rs["Numero"], 0LL);
+    if (numero == 0) {
+        avisar(QStringLiteral("El servidor no devolvio el numero del recibo"));
+        return false;
+    }
+    Numero->setText(QString::number(numero));
+
+    // From here on the receipt exists: a step that fails leaves it partly stored. The save stops
+    // there and cannot be repeated from this screen, which would store a second receipt.
+    auto incompleto = [&] {
+        cImprimir->setEnabled(false);
+        avisar(QStringLiteral("El recibo %1 %2 quedo grabado de forma incompleta; no se imprimira.")
+                   .arg(tran)
+                   .arg(numero));
+        return false;
+    };
+    const long long caja = idCaja();
+    auto linea = [&](const QString& opcion) {
+        return Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+            .Param(QStringLiteral("@Opcion"), opcion)
+            .Param(QStringLiteral("@Cxc_transaccion"), tran)
+            .Param(QStringLiteral("@Numero"), numero);
+    };
+    for (int f = 1; f < vsEfectivo->Filas(); ++f) {
+        auto n = [&](int c) { return ValorNumerico(vsEfectivo->Texto(f, c)); };
+        if (!ejecutar(linea(QStringLiteral("10"))
+                          .Param(QStringLiteral("@IdCaja"), caja)
+                          .Param(QStringLiteral("@IdMoneda"), vsEfectivo->Texto(f, EfeMoneda))
+                          .Param(QStringLiteral("@MonTran"), MonedaCaja)
+                          .Param(QStringLiteral("@Valor"), n(EfeValor))
+                          .Param(QStringLiteral("@Tasa"), n(EfeTasa))
+                          .Param(QStringLiteral("@Total"), n(EfeTotal))))
+            return incompleto();
+    }
+    for (int f = 1; f < vsCheques->Filas(); ++f) {
+        auto n = [&](int c) { return ValorNumerico(vsCheques->Texto(f, c)); };
+        if (!ejecutar(linea(QStringLiteral("11"))
+                          .Param(QStringLiteral("@IdCaja"), caja)
+                          .Param(QStringLiteral("@IdMoneda"), vsCheques->Texto(f, ChMoneda))
+                          .Param(QStringLiteral("@Banco"), vsCheques->Texto(f, ChBanco))
+                          .Param(QStringLiteral("@NumeroEx"), vsCheques->Texto(f, ChNumero))
+                          .Param(QStringLiteral("@MonTran"), MonedaCaja)
+                          .Param(QStringLiteral("@Valor"), n(ChValor))
+                          .Param(QStringLiteral("@Tasa"), n(ChTasa))
+                          .Param(QStringLiteral("@Total"), n(ChTotal))))
+            return incompleto();
+    }
+    for (int f = 1; f < vsSaldos->Filas(); ++f) {
+        if (!vsSaldos->Casilla(f, SalAplicar))
+            continue;
+        if (!ejecutar(linea(QStringLiteral("12"))
+                          .Param(QStringLiteral("@IdCliente"), cliente)
+                          .Param(QStringLiteral("@CCAbo"), vsSaldos->Texto(f, SalCxc))
+                          .Param(QStringLiteral("@NumAbo"),
+                                 ValorNumerico(vsSaldos->Texto(f, SalNumero)).parteEntera())
+                          .Param(QStringLiteral("@Valor"), ValorNumerico(vsSaldos->Texto(f, SalSaldo)))))
+            return incompleto();
+    }
+    return true;
+}
+
+} // namespace tramonta
