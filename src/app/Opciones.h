@@ -12,6 +12,9 @@ void RegistrarOpcionesCajas();
 // "XM00".."XM04" the register operations through the register selector, and the pending orders.
 void RegistrarOpcionesCobros();
 
+// The pending orders' Enter opens the collection screen with the order.
+void EnlazarCobro();
+
 // "XC03" card operators; the register list's "Equipos" opens the authorised workstations.
 void RegistrarOpcionesOperadores();
 

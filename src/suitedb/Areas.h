@@ -17,4 +17,6 @@ AreaSuite AreaEquiposAutorizados();
 AreaSuite AreaOperadoresTC();
 AreaSuite AreaPedidos();
 AreaSuite AreaCajasPeriodo();
+AreaSuite AreaCobros();
+AreaSuite AreaFacturas();
 } // namespace tramonta

@@ -28,6 +28,8 @@ void PrepararSuiteDb()
         AreaOperadoresTC(),
         AreaPedidos(),
         AreaCajasPeriodo(),
+        AreaCobros(),
+        AreaFacturas(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
