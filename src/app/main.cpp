@@ -1,5 +1,6 @@
 #include "platform/forms/Aplicacion.h"
 #include "shell/Inicio.h"
+#include "shell/frmCat_Conexiones.h"
 #include "shell/frmMenu.h"
 #include "suitedb/SuiteDb.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
     tramonta::Aplicacion app(argc, argv);
     tramonta::PrepararSuiteDb();
     tramonta::ConectarMenu();
+    tramonta::ConectarConexiones();
     tramonta::Main();
     return app.exec();
 }
