@@ -19,4 +19,6 @@ AreaSuite AreaPedidos();
 AreaSuite AreaCajasPeriodo();
 AreaSuite AreaCobros();
 AreaSuite AreaFacturas();
+AreaSuite AreaRecibos();
+AreaSuite AreaCheques();
 } // namespace tramonta

@@ -30,6 +30,8 @@ void PrepararSuiteDb()
         AreaCajasPeriodo(),
         AreaCobros(),
         AreaFacturas(),
+        AreaRecibos(),
+        AreaCheques(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
