@@ -4,6 +4,7 @@
 
 #include "catalogs/Catalogos.h"
 #include "catalogs/frmCat_CajasData.h"
+#include "catalogs/frmCat_CajasSubCon.h"
 #include "db/Conexion.h"
 #include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
@@ -74,6 +75,8 @@ void frmCat_CajasCon::Boton(const QString& clave)
         Modificar();
     else if (clave == QLatin1String("EQ"))
         Equipos();
+    else if (clave == QLatin1String("SC")) // no button carries this key
+        frmCat_CajasSubCon::Abrir(this);
     else if (clave == QLatin1String("S"))
         Cerrar();
     // "E": the catalogue has no deletion of a register.

@@ -69,9 +69,10 @@ protected:
         procesar();
         return Pantallas::cargada<frmCat_CajasEquipos>();
     }
+    // The register list's operation "SC", which no button of its toolbar carries.
     frmCat_CajasSubCon* abrirSubCajas()
     {
-        frmCat_CajasSubCon::Abrir(abrirCajas());
+        emit abrirCajas()->Toolbar1->botonPulsado(QStringLiteral("SC"));
         procesar();
         return Pantallas::cargada<frmCat_CajasSubCon>();
     }
@@ -267,7 +268,9 @@ TEST_F(RegistroCajasTest, AMasterWithoutSubRegistersShowsTheHeaderOnlyAndModifyA
 TEST_F(RegistroCajasTest, TheSubRegisterListOpensOnlyWithASelectedRegister)
 {
     cajas08 = ScriptedDb::Filas({"IdCaja", "Descripcion"});
-    frmCat_CajasSubCon::Abrir(abrirCajas(0));
+    auto* lista = abrirCajas(0);
+    EXPECT_EQ(lista->Toolbar1->Boton("SC"), nullptr) << "no button opens it";
+    frmCat_CajasSubCon::Abrir(lista);
     procesar();
     EXPECT_EQ(Pantallas::cargada<frmCat_CajasSubCon>(), nullptr);
 }
