@@ -1,0 +1,210 @@
+#include "shell/frmLogin.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
+#include "platform/forms/Terminar.h"
+#include "shell/Empresa.h"
+#include "shell/FiltrosTeclado.h"
+#include "shell/Ini.h"
+#include "shell/Rutinas.h"
+#include "shell/fLogin.h"
+#include "suitedb/Claves.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+// The connection string of the entry's own catalogue, without any password: the password of the
+// shared login comes from the credentials file when the connection opens.
+QString cadenaConexion(const QString& servidor, const QString& catalogo)
+{
+    return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;User ID=qor;Initial Catalog=") +
+           catalogo + QStringLiteral(";Data Source=") + servidor +
+           QStringLiteral(";Network Library=dbmssocn");
+}
+
+// Compares without stopping at the first difference.
+bool iguales(const QByteArray& a, const QByteArray& b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char d = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        d |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return d == 0;
+}
+
+// The table keeps salted hashes, never the password as typed: the row is read by user id and the
+// typed password is checked against it here. An unknown user costs the same work as a known one.
+bool claveCorrecta(const Recordset& rs, const QString& clave)
+{
+    const bool hay = !rs.Fin();
+    const QByteArray sal =
+        hay ? QByteArray::fromHex(rs["ClaveSal"].textoONada().toLatin1()) : QByteArray("sin-usuario");
+    const long long iteraciones =
+        hay ? ValorNumerico(rs["ClaveIteraciones"]).parteEntera() : IteracionesClave;
+    if (iteraciones <= 0 || iteraciones > 10'000'000)
+        return false;
+    const QByteArray calculado = HashClave(clave, sal, int(iteraciones)).toLatin1();
+    return hay && iguales(calculado, rs["ClaveHash"].textoONada().toLower().toLatin1());
+}
+
+} // namespace
+
+frmLogin::frmLogin() : Pantalla(QStringLiteral("frmLogin"))
+{
+    Caption(QStringLiteral("Tramonta Caja ®"));
+    Label1 = new Etiqueta(QStringLiteral("Label1"), this, QStringLiteral("Tramonta Caja"));
+    QFont f = Label1->font();
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+    f.setBold(true);
+    Label1->setFont(f);
+    Label1->setAlignment(Qt::AlignCenter);
+    tVersion = new Etiqueta(QStringLiteral("tVersion"), this);
+    tFecha = new Etiqueta(QStringLiteral("tFecha"), this);
+
+    tUsuario = new CajaTexto(QStringLiteral("tUsuario"), this);
+    tUsuario->setMaxLength(20);
+    tUsuario->FiltroTecla = FiltroMinusculas;
+    tUsuario->SeleccionarAlEnfocar(true);
+    tClave = new CajaTexto(QStringLiteral("tClave"), this);
+    tClave->setMaxLength(20);
+    tClave->setEchoMode(QLineEdit::Password);
+    tClave->FiltroTecla = FiltroMinusculas;
+    tClave->SeleccionarAlEnfocar(true);
+    tConexion = new ComboCodigo(QStringLiteral("tConexion"), this);
+    cIngresar = Nombrado(new QPushButton(QStringLiteral("Ingresar"), this), "cIngresar");
+    cSalir = Nombrado(new QPushButton(QStringLiteral("Salir"), this), "cSalir");
+    cIngresar->setDefault(true);
+
+    auto* campos = new QGridLayout;
+    campos->addWidget(new QLabel(QStringLiteral("Usuario:"), this), 0, 0);
+    campos->addWidget(tUsuario, 0, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Clave:"), this), 1, 0);
+    campos->addWidget(tClave, 1, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Conectarse a:"), this), 2, 0);
+    campos->addWidget(tConexion, 2, 1);
+    campos->setColumnStretch(1, 1);
+    auto* version = new QHBoxLayout;
+    version->addWidget(tVersion);
+    version->addStretch(1);
+    version->addWidget(tFecha);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(cIngresar);
+    botones->addWidget(cSalir);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(Label1);
+    todo->addSpacing(12);
+    todo->addLayout(campos);
+    todo->addLayout(version);
+    todo->addSpacing(12);
+    todo->addLayout(botones);
+    setMinimumWidth(420);
+    setTabOrder(tUsuario, tClave);
+    setTabOrder(tClave, tConexion);
+    setTabOrder(tConexion, cIngresar);
+    setTabOrder(cIngresar, cSalir);
+
+    MoverConEnterYEsc(true);
+    connect(cIngresar, &QPushButton::clicked, this, &frmLogin::Ingresar);
+    connect(cSalir, &QPushButton::clicked, this, [] { Terminar(0); });
+}
+
+void frmLogin::Load()
+{
+    tVersion->Caption(QStringLiteral("Version: ") + Sesion.VersionPrograma);
+    tFecha->Caption(QStringLiteral("De fecha: ") + Sesion.FechaVersion);
+    Sesion.ArchivoIni = RutaVeloraIni();
+    tConexion->Limpiar();
+    Servidores.clear();
+    BasesDatos.clear();
+    for (const DatosConexion& d : LeerConexiones(Sesion.ArchivoIni)) {
+        tConexion->AgregarItem({d.NOMBRE});
+        Servidores << d.SERVER;
+        BasesDatos << d.DATABASE;
+    }
+    tConexion->Seleccionar(0);
+}
+
+void frmLogin::Activate()
+{
+    if (Sesion.AutoIngreso != 1)
+        return;
+    tUsuario->setText(Sesion.UsuarioCmd);
+    tClave->setText(Sesion.ClaveCmd);
+    tConexion->Seleccionar(int(ValorNumerico(Sesion.ConexionCmd).parteEntera()));
+    Ingresar();
+}
+
+void frmLogin::Ingresar()
+{
+    const int k = tConexion->Indice();
+    if (k < 0 || k >= Servidores.size()) {
+        MensajeError(QStringLiteral("No hay una conexión seleccionada."));
+        return;
+    }
+    const QString servidor = Servidores[k];
+    const QString nombreConexion = tConexion->Texto();
+    Sesion.CadenaConexion = cadenaConexion(servidor, BasesDatos[k]);
+
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return;
+    {
+        CierreConexion cierre;
+        Recordset rs;
+        try {
+            rs = Conexion.Ejecutar(
+                Comando::Sentencia(QStringLiteral("SELECT Nombre, ClaveSal, ClaveHash, ClaveIteraciones "
+                                                  "FROM USUARIOS WHERE idUSUARIO = @IdUsuario"))
+                    .Param(QStringLiteral("@IdUsuario"), Valor(tUsuario->text())));
+        } catch (const ErrorBaseDatos& e) {
+            espera.Terminar();
+            MensajeError(e.mensaje());
+            return;
+        }
+        if (!claveCorrecta(rs, tClave->text())) {
+            rs.Cerrar();
+            CerrarConexion();
+            espera.Terminar();
+            Dialogos::Informar(QStringLiteral("USUARIO O CLAVE INVALIDA"), QStringLiteral("ERROR"));
+            return;
+        }
+        Sesion.NombreUsuario = NoNulo(rs["Nombre"], "");
+        Sesion.IdUsuario = tUsuario->text();
+        Sesion.Servidor = servidor;
+        rs.Cerrar();
+    }
+
+    PasosDelIngreso& pasos = PasosIngreso();
+    if (!CargarSysData())
+        return;
+    if (pasos.VerificarActualizacion && !pasos.VerificarActualizacion())
+        return;
+    if (pasos.BarraDeEstado)
+        pasos.BarraDeEstado(Sesion.NombreUsuario, nombreConexion, Sesion.VersionPrograma);
+    espera.Terminar();
+    if (pasos.MostrarMenu)
+        pasos.MostrarMenu();
+    ingresado_ = true;
+    Cerrar();
+}
+
+void frmLogin::Unload()
+{
+    // Closing the window without logging in leaves nothing on screen: the program ends.
+    if (!ingresado_)
+        Terminar(0);
+}
+
+} // namespace tramonta
