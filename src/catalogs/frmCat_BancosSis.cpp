@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "catalogs/AnchosCatalogos.h"
+#include "catalogs/AnchosColumnas.h"
 #include "db/Conexion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CursorEspera.h"
@@ -70,7 +70,7 @@ frmCat_BancosSis::frmCat_BancosSis() : Pantalla(QStringLiteral("frmCat_BancosSis
 
 void frmCat_BancosSis::Load()
 {
-    LeerAnchosCatalogo(lvData, CodigoLista);
+    LeerAnchosColumnas(lvData, CodigoLista);
     lvData->FijarAnchoColumna(0, 0);
 }
 
@@ -154,7 +154,7 @@ void frmCat_BancosSis::Eliminar()
 
 void frmCat_BancosSis::Unload()
 {
-    EscribirAnchosCatalogo(lvData, CodigoLista);
+    EscribirAnchosColumnas(lvData, CodigoLista);
     VolverAlMenu();
 }
 

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "catalogs/AnchosCatalogos.h"
+#include "catalogs/AnchosColumnas.h"
 #include "catalogs/Catalogos.h"
 #include "catalogs/frmCat_MonedasData.h"
 #include "catalogs/frmCat_MonedasDen.h"
@@ -73,7 +73,7 @@ frmCat_MonedasCon::frmCat_MonedasCon() : Pantalla(QStringLiteral("frmCat_Monedas
 
 void frmCat_MonedasCon::Load()
 {
-    LeerAnchosCatalogo(lvData, CodigoLista);
+    LeerAnchosColumnas(lvData, CodigoLista);
     CargarMonedas();
 }
 
@@ -130,7 +130,7 @@ template <class T> void frmCat_MonedasCon::AbrirSubpantalla()
 void frmCat_MonedasCon::Unload()
 {
     tRefresh->stop();
-    EscribirAnchosCatalogo(lvData, CodigoLista);
+    EscribirAnchosColumnas(lvData, CodigoLista);
     VolverAlMenu();
 }
 

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "catalogs/AnchosCatalogos.h"
+#include "catalogs/AnchosColumnas.h"
 #include "catalogs/frmCat_MonedasDenData.h"
 #include "db/Conexion.h"
 #include "platform/forms/CursorEspera.h"
@@ -57,7 +57,7 @@ frmCat_MonedasDen::frmCat_MonedasDen() : Pantalla(QStringLiteral("frmCat_Monedas
 
 void frmCat_MonedasDen::Load()
 {
-    LeerAnchosCatalogo(lvData, CodigoLista);
+    LeerAnchosColumnas(lvData, CodigoLista);
     lvData->FijarAnchoColumna(0, 0);
 }
 
@@ -123,7 +123,7 @@ void frmCat_MonedasDen::Agregar()
 
 void frmCat_MonedasDen::Unload()
 {
-    EscribirAnchosCatalogo(lvData, CodigoLista);
+    EscribirAnchosColumnas(lvData, CodigoLista);
 }
 
 } // namespace tramonta

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "catalogs/AnchosCatalogos.h"
+#include "catalogs/AnchosColumnas.h"
 #include "db/Conexion.h"
 #include "platform/forms/CursorEspera.h"
 #include "shell/Rutinas.h"
@@ -59,7 +59,7 @@ frmCat_MonedasVal::frmCat_MonedasVal() : Pantalla(QStringLiteral("frmCat_Monedas
 
 void frmCat_MonedasVal::Load()
 {
-    LeerAnchosCatalogo(lvData, CodigoLista);
+    LeerAnchosColumnas(lvData, CodigoLista);
 }
 
 void frmCat_MonedasVal::Activate()
@@ -102,7 +102,7 @@ void frmCat_MonedasVal::Marcado(int item, bool marcado)
 
 void frmCat_MonedasVal::Unload()
 {
-    EscribirAnchosCatalogo(lvData, CodigoLista);
+    EscribirAnchosColumnas(lvData, CodigoLista);
 }
 
 } // namespace tramonta

@@ -122,4 +122,12 @@ TEST_F(BancosTest, SalirReturnsToTheMenu)
     EXPECT_EQ(vueltasAlMenu, 1);
 }
 
+TEST_F(BancosTest, TheCodeColumnStaysHiddenWhateverTheProfileHolds)
+{
+    EscribirPerfil("super-CBS", "C1", "2880");
+    abrir();
+    EXPECT_EQ(bancos->lvData->AnchoColumna(0), 0);
+    EXPECT_EQ(bancos->lvData->AnchoColumna(1), 2880);
+}
+
 } // namespace

@@ -8,9 +8,11 @@
 
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
+#include "platform/settings/PerfilUsuario.h"
 #include "shell/RegistroOpciones.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
 
 namespace tramonta::pruebas
 {
@@ -33,6 +35,8 @@ protected:
     {
         Sesion.IdUsuario = QStringLiteral("super");
         Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
+        // Column widths go to a profile of the test's own, never to the account's.
+        FijarRutaPerfilUsuario(perfil.archivo("Perfil.ini"));
         FijarVolverAlMenu([this] { ++vueltasAlMenu; });
     }
     void TearDown() override
@@ -40,6 +44,7 @@ protected:
         FijarVolverAlMenu({});
         Pantallas::descargarTodas();
         procesar();
+        FijarRutaPerfilUsuario({});
     }
 
     // Descriptions of the calls made to one procedure and option.
@@ -55,6 +60,7 @@ protected:
         return int(db.LlamadasA(procedimiento, opcion).size());
     }
 
+    TempDir perfil;
     ScriptedDb db;
     ScriptedDialogs cajas;
     int vueltasAlMenu = 0;

@@ -11,6 +11,7 @@
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
+#include "platform/settings/PerfilUsuario.h"
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
 #include "support/ScriptedDialogs.h"
@@ -48,6 +49,7 @@ protected:
         PrepararSuiteDb();
         Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("demo.db"));
         Sesion.IdUsuario = QStringLiteral("demo");
+        FijarRutaPerfilUsuario(dir.archivo("Perfil.ini"));
         FijarVolverAlMenu([] {});
     }
     void TearDown() override
@@ -55,6 +57,7 @@ protected:
         FijarVolverAlMenu({});
         Pantallas::descargarTodas();
         procesar();
+        FijarRutaPerfilUsuario({});
     }
     TempDir dir;
     ScriptedDialogs cajas;

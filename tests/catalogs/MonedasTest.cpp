@@ -328,4 +328,22 @@ TEST_F(MonedasTest, ADoubleClickModifiesAndSalirReturnsToTheMenu)
     EXPECT_EQ(vueltasAlMenu, 1);
 }
 
+TEST_F(MonedasTest, ColumnWidthsAreRememberedPerUser)
+{
+    auto* lista = abrirLista();
+    EXPECT_EQ(lista->lvData->AnchoColumna(0), 1440) << "a first opening";
+    lista->lvData->FijarAnchoColumna(1, 2880);
+    lista->btRegresar->click();
+    procesar();
+    EXPECT_EQ(LeerPerfil("super-CMO", "C2", ""), "2880");
+
+    lista = abrirLista();
+    EXPECT_EQ(lista->lvData->AnchoColumna(1), 2880);
+    lista->btRegresar->click();
+    procesar();
+    Sesion.IdUsuario = "otro";
+    lista = abrirLista();
+    EXPECT_EQ(lista->lvData->AnchoColumna(1), 1440) << "another user keeps widths of his own";
+}
+
 } // namespace
