@@ -41,7 +41,12 @@ bool Teclado::eventFilter(QObject* objeto, QEvent* evento)
         auto* pantalla = qobject_cast<Pantalla*>(w->window());
         if (!pantalla || pantalla->descargando_)
             return false;
-        return tecla(w, pantalla, static_cast<QKeyEvent*>(evento));
+        // The key has been delivered (and passed up to the parents) here already; left unaccepted,
+        // Qt would offer it to the parents a second time and the screen would see it twice.
+        const bool tomada = tecla(w, pantalla, static_cast<QKeyEvent*>(evento));
+        if (tomada)
+            evento->accept();
+        return tomada;
     }
     case QEvent::FocusIn: {
         if (objeto->isWidgetType()) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QFrame>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -214,6 +215,45 @@ TEST_F(TeclasDeLista, KeysOfOtherControlsNameTheirControl)
     p->btRegresar->setFocus();
     QTest::keyClick(p->btRegresar, Qt::Key_F12);
     EXPECT_TRUE(p->sucesos.isEmpty());
+}
+
+} // namespace
+
+namespace
+{
+
+// Counts every key down, whatever control it came from.
+class frmMuestra_Contador : public Pantalla
+{
+public:
+    frmMuestra_Contador() : Pantalla(QStringLiteral("frmMuestra_Contador"))
+    {
+        auto* marco = new QFrame(this);
+        marco->setObjectName(QStringLiteral("marco"));
+        tInterior = new CajaTexto(QStringLiteral("tInterior"), marco);
+    }
+    CajaTexto* tInterior;
+    int abajo = 0;
+
+protected:
+    void KeyDown(Tecla& t) override
+    {
+        if (t.codigo == Qt::Key_F9)
+            ++abajo;
+    }
+};
+
+TEST(TecladoAnidado, AKeyNoControlTakesReachesTheScreenOnce)
+{
+    auto* p = Pantallas::de<frmMuestra_Contador>();
+    p->Mostrar();
+    procesar();
+    p->tInterior->setFocus();
+    procesar();
+    QTest::keyClick(p->tInterior, Qt::Key_F9);
+    EXPECT_EQ(p->abajo, 1);
+    Pantallas::descargarTodas();
+    procesar();
 }
 
 } // namespace
