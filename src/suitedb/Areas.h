@@ -21,4 +21,5 @@ AreaSuite AreaCobros();
 AreaSuite AreaFacturas();
 AreaSuite AreaRecibos();
 AreaSuite AreaCheques();
+AreaSuite AreaTurnos();
 } // namespace tramonta

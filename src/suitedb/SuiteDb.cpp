@@ -32,6 +32,7 @@ void PrepararSuiteDb()
         AreaFacturas(),
         AreaRecibos(),
         AreaCheques(),
+        AreaTurnos(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)

@@ -1,0 +1,167 @@
+#include "collections/frmMov_CobrosScan.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "collections/frmMov_CobrosCon.h"
+#include "collections/frmMov_CobrosData.h"
+#include "db/Conexion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
+#include "platform/forms/Pantallas.h"
+#include "shell/FiltrosTeclado.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+bool NumeroPedidoValido(const QString& texto)
+{
+    return ValorNumerico(texto) <= Decimal(static_cast<long long>(std::numeric_limits<int>::max()));
+}
+
+void SalirDeBusqueda(Pantalla* busqueda, bool pedidoSeleccionado)
+{
+    if (pedidoSeleccionado) {
+        if (auto* cobro = Pantallas::cargada<frmMov_CobrosData>()) {
+            // The pending orders stay disabled until the collection screen closes.
+            Pantallas::traspasar(busqueda, cobro);
+            cobro->Mostrar();
+            return;
+        }
+    }
+    // Opened from the pending orders, the layer gives them back (enabled, focused, refreshing);
+    // opened any other way, they are given back here.
+    if (busqueda->Llamador())
+        return;
+    if (auto* pendientes = Pantallas::cargada<frmMov_CobrosCon>()) {
+        pendientes->setEnabled(true);
+        pendientes->DarFoco();
+        pendientes->tRefresh->start();
+    }
+}
+
+frmMov_CobrosScan::frmMov_CobrosScan() : Pantalla(QStringLiteral("frmMov_CobrosScan"))
+{
+    Caption(QStringLiteral("Seleccionar Pedido"));
+
+    Serie = new Etiqueta(QStringLiteral("Serie"), this);
+    Numero = new CajaTexto(QStringLiteral("Numero"), this);
+    Numero->setMaxLength(10);
+    Numero->FiltroTecla = FiltroEnteros;
+    Label1 = new Etiqueta(QStringLiteral("Label1"), this,
+                          QStringLiteral("Presione Enter para buscar pedido Escape para cerrar"));
+    const QFont grande(QStringLiteral("Arial"), 16, QFont::Bold);
+    Serie->setFont(grande);
+    Numero->setFont(grande);
+
+    auto* pedido = new QHBoxLayout;
+    pedido->addWidget(Serie);
+    pedido->addWidget(Numero, 1);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(pedido);
+    todo->addWidget(Label1);
+    resize(420, 110);
+}
+
+void frmMov_CobrosScan::Load()
+{
+    PedidoSeleccionado = false;
+    CargarSerie();
+}
+
+void frmMov_CobrosScan::CargarSerie()
+{
+    QString serie, falla;
+    {
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return;
+        CierreConexion cierre;
+        try {
+            Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
+                                                 .Param(QStringLiteral("@Opcion"), QStringLiteral("24")));
+            if (rs.Fin())
+                falla = QStringLiteral("No se encontro la serie de pedidos de la caja");
+            else
+                serie = NoNulo(rs["Serie"], "");
+            rs.Cerrar();
+        } catch (const ErrorBaseDatos& e) {
+            // The screen opens all the same: the pending orders are waiting for it.
+            falla = e.mensaje();
+        }
+    }
+    Serie->Caption(serie);
+    if (!falla.isEmpty())
+        MensajeError(falla);
+}
+
+void frmMov_CobrosScan::KeyPress(Tecla& tecla)
+{
+    if (tecla.control != Numero)
+        return;
+    if (tecla.caracter == QChar(TeclaEscape)) {
+        tecla.caracter = QChar(0);
+        Cerrar();
+    } else if (tecla.caracter == QChar(TeclaEnter)) {
+        tecla.caracter = QChar(0);
+        BuscarPedido();
+    }
+}
+
+void frmMov_CobrosScan::BuscarPedido()
+{
+    const QString numero = Numero->text();
+    if (numero.trimmed().isEmpty())
+        return;
+    auto seleccionarNumero = [this] {
+        Numero->setFocus();
+        Numero->setSelection(0, int(Numero->text().size()));
+    };
+    if (!NumeroPedidoValido(numero)) {
+        MensajeError(TextoNumeroNoValido);
+        seleccionarNumero();
+        return;
+    }
+    QString error, cliente;
+    {
+        CursorEspera espera;
+        if (!AbrirConexion())
+            return;
+        CierreConexion cierre;
+        try {
+            Recordset rs =
+                Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                      .Param(QStringLiteral("@Opcion"), QStringLiteral("05"))
+                                      .Param(QStringLiteral("@Serie"), Serie->Caption())
+                                      .Param(QStringLiteral("@Numero"), ValorNumerico(numero).parteEntera()));
+            if (rs.Fin()) {
+                error = QStringLiteral("No se encontro el pedido %1-%2").arg(Serie->Caption(), numero);
+            } else {
+                error = NoNulo(rs["error"], "");
+                cliente = NoNulo(rs["tNombre"], "");
+            }
+            rs.Cerrar();
+        } catch (const ErrorBaseDatos& e) {
+            error = e.mensaje();
+        }
+    }
+    if (!error.isEmpty()) {
+        MensajeError(error);
+        seleccionarNumero();
+        return;
+    }
+    // The number goes on exactly as typed, leading zeros included.
+    EntregarPedidoACobro(Serie->Caption(), numero, cliente);
+    PedidoSeleccionado = true;
+    Cerrar();
+}
+
+void frmMov_CobrosScan::Unload()
+{
+    SalirDeBusqueda(this, PedidoSeleccionado);
+}
+
+} // namespace tramonta
