@@ -1,6 +1,8 @@
 #include "collections/frmMov_CobrosCon.h"
 
 #include <QHBoxLayout>
+#include <QHash>
+#include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -39,38 +41,50 @@ int indiceColumna(const Recordset& rs, const QString& nombre)
     throw ErrorBaseDatos(QStringLiteral("Falta la columna ") + nombre);
 }
 
-// The rows as the list shows them; an answer without rows empties the list. Throws on an unusable
-// answer (a missing column, a Null).
-std::vector<QStringList> filasMostradas(const Recordset& rs)
-{
-    std::vector<QStringList> filas;
-    if (rs.TodasLasFilas().empty())
-        return filas;
-    std::array<int, 6> indices{};
-    for (size_t c = 0; c < ColumnasFila.size(); ++c)
-        indices[c] = indiceColumna(rs, ColumnasFila[c]);
-    filas.reserve(rs.TodasLasFilas().size());
-    for (const Recordset::Fila& fila : rs.TodasLasFilas()) {
-        QStringList textos;
-        textos.reserve(int(indices.size()));
-        for (size_t c = 0; c < indices.size(); ++c) {
-            const Valor& v = fila.at(size_t(indices[c]));
-            if (int(c) == ColumnaFecha)
-                textos << Formato(v.aFechaHora(), FormatoFecha);
-            else
-                textos << TextoDeValor(v);
-        }
-        filas.push_back(std::move(textos));
-    }
-    return filas;
-}
-
 } // namespace
 
 PantallasDelCobro& PantallasCobro()
 {
     static PantallasDelCobro p;
     return p;
+}
+
+std::vector<QStringList> frmMov_CobrosCon::textosDe(const Recordset& rs)
+{
+    std::vector<QStringList> filas;
+    if (rs.TodasLasFilas().empty()) {
+        vistas_.clear();
+        return filas;
+    }
+    std::array<int, 6> indices{};
+    for (size_t c = 0; c < ColumnasFila.size(); ++c)
+        indices[c] = indiceColumna(rs, ColumnasFila[c]);
+    // The texts of an order whose values are the same as at the last reload are kept: most ticks
+    // bring the same rows again.
+    QHash<QString, FilaVista> vistas;
+    vistas.reserve(int(rs.TodasLasFilas().size()));
+    filas.reserve(rs.TodasLasFilas().size());
+    for (const Recordset::Fila& fila : rs.TodasLasFilas()) {
+        Recordset::Fila crudo;
+        crudo.reserve(indices.size());
+        for (int i : indices)
+            crudo.push_back(fila.at(size_t(i)));
+        const QString clave = TextoDeValor(crudo[0]) + QChar(0x1f) + TextoDeValor(crudo[1]);
+        auto previa = vistas_.constFind(clave);
+        QStringList textos;
+        if (previa != vistas_.constEnd() && previa->crudo == crudo) {
+            textos = previa->textos;
+        } else {
+            textos.reserve(int(crudo.size()));
+            for (size_t c = 0; c < crudo.size(); ++c)
+                textos << (int(c) == ColumnaFecha ? Formato(crudo[c].aFechaHora(), FormatoFecha)
+                                                  : TextoDeValor(crudo[c]));
+        }
+        filas.push_back(textos);
+        vistas.insert(clave, FilaVista{std::move(crudo), std::move(textos)});
+    }
+    vistas_ = std::move(vistas);
+    return filas;
 }
 
 frmMov_CobrosCon::frmMov_CobrosCon() : Pantalla(QStringLiteral("frmMov_CobrosCon"))
@@ -161,7 +175,7 @@ void frmMov_CobrosCon::CargarPendientes()
             if (!rs.Fin())
                 negativa = rs["ERR"].textoONada();
             if (negativa.isEmpty())
-                filas = filasMostradas(rs);
+                filas = textosDe(rs);
             rs.Cerrar();
         } catch (const ErrorBaseDatos&) {
             // A failed call or an unusable answer is passed over: the next tick tries again.
@@ -184,24 +198,33 @@ void frmMov_CobrosCon::CargarPendientes()
 
 void frmMov_CobrosCon::mostrarFilas(const std::vector<QStringList>& filas)
 {
-    // The rows are rewritten where they stand, so the view keeps its scroll position and the
-    // highlight can follow its order.
+    // The list is brought to the answer without being rebuilt: orders that left are taken out,
+    // orders that stay keep their row (rewritten only where a value changed), new orders at the end
+    // are added. An order that appears between others, or a changed order of rows, rewrites the rows
+    // from there on. The view keeps its scroll position and the highlight follows its order.
+    auto clave = [](const QString& serie, const QString& numero) { return serie + QChar(0x1f) + numero; };
     const int antes = lvData->Seleccionado();
-    QString serie, numero;
-    if (antes >= 0) {
-        serie = lvData->Texto(antes, 0);
-        numero = lvData->Texto(antes, 1);
-    }
+    const QString elegido = antes >= 0 ? clave(lvData->Texto(antes, 0), lvData->Texto(antes, 1)) : QString();
+
+    QSet<QString> nuevas;
+    nuevas.reserve(int(filas.size()));
+    for (const QStringList& f : filas)
+        nuevas.insert(clave(f.at(0), f.at(1)));
+
     const int n = int(filas.size());
+    int j = 0; // the list's row that answers to the answer's row i
     for (int i = 0; i < n; ++i) {
         const QStringList& f = filas[size_t(i)];
-        if (i < lvData->Cantidad()) {
-            for (int c = 0; c < f.size(); ++c)
-                if (lvData->Texto(i, c) != f.at(c))
-                    lvData->FijarTexto(i, c, f.at(c));
-        } else {
+        while (j < lvData->Cantidad() && !nuevas.contains(clave(lvData->Texto(j, 0), lvData->Texto(j, 1))))
+            lvData->QuitarItem(j);
+        if (j == lvData->Cantidad()) {
             lvData->AgregarItem(f.at(0), f.mid(1));
+        } else {
+            for (int c = 0; c < f.size(); ++c)
+                if (lvData->Texto(j, c) != f.at(c))
+                    lvData->FijarTexto(j, c, f.at(c));
         }
+        ++j;
     }
     while (lvData->Cantidad() > n)
         lvData->QuitarItem(lvData->Cantidad() - 1);
@@ -210,16 +233,12 @@ void frmMov_CobrosCon::mostrarFilas(const std::vector<QStringList>& filas)
 
     int destino = 0;
     if (antes >= 0) {
-        auto esElPedido = [&](int i) {
-            return filas[size_t(i)].at(0) == serie && filas[size_t(i)].at(1) == numero;
-        };
         destino = std::min(antes, n - 1);
-        if (!esElPedido(destino))
-            for (int i = 0; i < n; ++i)
-                if (esElPedido(i)) {
-                    destino = i;
-                    break;
-                }
+        for (int i = 0; i < n; ++i)
+            if (clave(filas[size_t(i)].at(0), filas[size_t(i)].at(1)) == elegido) {
+                destino = i;
+                break;
+            }
     }
     if (lvData->Seleccionado() != destino)
         lvData->Seleccionar(destino);

@@ -6,11 +6,13 @@
 // the highlighted order back to sales. The refresh is paused while a key is held down in the list
 // and while a screen opened from here is open; that screen's hand-back (every close path) enables
 // this one, gives it the focus (which reloads the list) and restarts the refresh.
+#include <QHash>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <vector>
 
+#include "db/Recordset.h"
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Lista.h"
 #include "platform/forms/Pantalla.h"
@@ -73,7 +75,17 @@ private:
     void liberarPedido();
     void abrirBusqueda(const std::function<Pantalla*()>& abrir);
     void abrirHija(Pantalla* hija);
+    // The rows as the list shows them; an answer without rows empties the list. Throws on an
+    // unusable answer (a missing column, a Null).
+    std::vector<QStringList> textosDe(const Recordset& rs);
     void mostrarFilas(const std::vector<QStringList>& filas);
+
+    // The last reload's values and texts of each order, by series and number.
+    struct FilaVista {
+        Recordset::Fila crudo;
+        QStringList textos;
+    };
+    QHash<QString, FilaVista> vistas_;
 };
 
 } // namespace tramonta

@@ -194,12 +194,16 @@ TEST_F(CobrosConTest, TheReloadKeepsTheHighlightOnTheSameOrder)
     db.Responder("qorGetCajas", "07", pendientes({P1, P2, P4})); // one arrives above it
     auto* f = abrir();
     f->lvData->Seleccionar(2);
-    QTreeWidgetItem* primero = f->lvData->topLevelItem(0);
+    QTreeWidgetItem* deP2 = f->lvData->topLevelItem(1);
+    QTreeWidgetItem* deP3 = f->lvData->topLevelItem(2);
     f->CargarPendientes();
     EXPECT_EQ(seleccionado(f), "PCB-1003");
     EXPECT_EQ(f->lvData->Cantidad(), 3);
-    EXPECT_EQ(f->lvData->topLevelItem(0), primero); // rewritten where it stands
+    // The rows of the orders that stay are the same rows, moved up; nothing was rebuilt.
+    EXPECT_EQ(f->lvData->topLevelItem(0), deP2);
+    EXPECT_EQ(f->lvData->topLevelItem(1), deP3);
     EXPECT_EQ(f->lvData->Texto(0, 1), "1002");
+    EXPECT_EQ(f->lvData->Texto(2, 1), "1004");
 
     f->CargarPendientes();
     EXPECT_EQ(seleccionado(f), "PCA-1004"); // the order that took its place
@@ -207,8 +211,30 @@ TEST_F(CobrosConTest, TheReloadKeepsTheHighlightOnTheSameOrder)
 
     f->CargarPendientes();
     EXPECT_EQ(seleccionado(f), "PCA-1004");
-    EXPECT_EQ(filas(f->lvData).size(), 3);
-    EXPECT_TRUE(filas(f->lvData).at(0).startsWith("PCA|1001|"));
+    const QStringList ahora = filas(f->lvData);
+    ASSERT_EQ(ahora.size(), 3);
+    EXPECT_TRUE(ahora.at(0).startsWith("PCA|1001|"));
+    EXPECT_TRUE(ahora.at(1).startsWith("PCA|1002|"));
+    EXPECT_TRUE(ahora.at(2).startsWith("PCA|1004|"));
+}
+
+TEST_F(CobrosConTest, AChangedOrderIsRewrittenAndNewOrdersJoinAtTheEnd)
+{
+    Pedido p2Cambiado = P2;
+    p2Cambiado.valor = "1499.99";
+    p2Cambiado.cliente = "FERRETERIA EL MARTILLO";
+    db.Responder("qorGetCajas", "07", pendientes({P1, P2}));
+    db.Responder("qorGetCajas", "07", pendientes({P1, p2Cambiado, P3}));
+    auto* f = abrir();
+    QTreeWidgetItem* deP1 = f->lvData->topLevelItem(0);
+    QTreeWidgetItem* deP2 = f->lvData->topLevelItem(1);
+    f->CargarPendientes();
+    EXPECT_EQ(f->lvData->topLevelItem(0), deP1);
+    EXPECT_EQ(f->lvData->topLevelItem(1), deP2);
+    EXPECT_EQ(filas(f->lvData),
+              (QStringList{"PCA|1001|05-jul-2024 09:07:03 a.m.|CONSUMIDOR FINAL|GTQ|125.5",
+                           "PCA|1002|05-jul-2024 09:08:03 a.m.|FERRETERIA EL MARTILLO|USD|1499.99",
+                           "PCB|1003|05-jul-2024 02:30:59 p.m.|MARIA JOSE PEREZ LOPEZ|GTQ|0.75"}));
 }
 
 TEST_F(CobrosConTest, AnAnswerWithoutRowsEmptiesTheList)
