@@ -1,3 +1,4 @@
+#include "app/Opciones.h"
 #include "platform/forms/Aplicacion.h"
 #include "shell/Inicio.h"
 #include "shell/frmCat_Conexiones.h"
@@ -10,6 +11,11 @@ int main(int argc, char** argv)
     tramonta::PrepararSuiteDb();
     tramonta::ConectarMenu();
     tramonta::ConectarConexiones();
+    tramonta::RegistrarOpcionesMonedas();
+    tramonta::RegistrarOpcionesCajas();
+    tramonta::RegistrarOpcionesOperadores();
+    tramonta::RegistrarOpcionesCobros();
+    tramonta::EnlazarCobro();
     tramonta::Main();
     return app.exec();
 }
