@@ -14,6 +14,8 @@ void RegistrarOpcionesCobros();
 
 // The pending orders' Enter opens the collection screen with the order.
 void EnlazarCobro();
+// The pending orders' F1 (order by number) and F2 (order by web turn or identity document).
+void EnlazarBusquedasCobro();
 
 // "XC03" card operators; the register list's "Equipos" opens the authorised workstations.
 void RegistrarOpcionesOperadores();
