@@ -1,7 +1,7 @@
 // One reload of the pending-orders list with 1,000 orders waiting at the register, through the real
 // database layer on the stand-in database, run on the user-interface thread as the refresh runs it:
 // the steady tick (nothing changed), a tick after the first order left (every row below moves up),
-// and the first fill of an empty list.
+// and the first fill of an empty list; beside them the database layer's share alone.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -55,6 +55,21 @@ FROM n)"));
         std::abort();
     }
 }
+
+// The database layer's share of a reload: the same call, open to close, without the screen.
+void BM_SoloConsulta(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (!AbrirConexion())
+            std::abort();
+        CierreConexion cierre;
+        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                                             .Param(QStringLiteral("@IDCAJA"), Valor(QStringLiteral("1")))
+                                             .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("07"))));
+        benchmark::DoNotOptimize(rs.Filas());
+    }
+}
+BENCHMARK(BM_SoloConsulta)->Unit(benchmark::kMillisecond);
 
 void BM_RecargaSinCambios(benchmark::State& state)
 {
