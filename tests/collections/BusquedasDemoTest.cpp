@@ -1,0 +1,125 @@
+// The two order searches on the stand-in database: the scan finds a pending order of the register's
+// series by number, the turn search finds it by the day's turn and by the customer's document.
+#include "BusquedasPruebas.h"
+#include "suitedb/SuiteDb.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+class BusquedasDemo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        empresa_ = SYSDATA;
+        SYSDATA.IdAgencia = QStringLiteral("gt");
+        PrepararSuiteDb();
+        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo(QStringLiteral("suite.db")));
+        Sesion.IdUsuario = QStringLiteral("cajero1");
+        Sesion.ArchivoIni = dir.archivo(QStringLiteral("Velora.ini"));
+        FijarVolverAlMenu([] {});
+        PantallasCobro() = {};
+        PantallasCobro().CobrosScan = []() -> Pantalla* { return Pantallas::de<frmMov_CobrosScan>(); };
+        PantallasCobro().CobrosSearch = []() -> Pantalla* { return Pantallas::de<frmMov_CobrosSearch>(); };
+        con = Pantallas::de<frmMov_CobrosCon>();
+        con->Tag = QStringLiteral("1");
+        con->Mostrar();
+        procesar();
+        con->lvData->setFocus();
+    }
+    void TearDown() override
+    {
+        Pantallas::descargarTodas();
+        procesar();
+        PantallasCobro() = {};
+        FijarVolverAlMenu({});
+        SYSDATA = empresa_;
+    }
+    template <class T> T* abrir(int tecla)
+    {
+        pulsar(con->lvData, tecla);
+        procesar();
+        return Pantallas::cargada<T>();
+    }
+    void esperarCobro(const char* numero, const char* cliente)
+    {
+        auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+        ASSERT_NE(cobro, nullptr);
+        EXPECT_TRUE(cobro->isVisible());
+        EXPECT_EQ(cobro->Serie->Caption(), "PCA");
+        EXPECT_EQ(cobro->Numero->Caption(), numero);
+        EXPECT_EQ(cobro->Cliente->Caption(), cliente);
+        EXPECT_FALSE(cobro->Valor->Caption().isEmpty());
+        EXPECT_FALSE(con->isEnabled());
+    }
+
+    TempDir dir;
+    ScriptedDialogs cajas;
+    frmMov_CobrosCon* con = nullptr;
+
+private:
+    RegistroSysData empresa_;
+};
+
+TEST_F(BusquedasDemo, TheScanFindsAPendingOrderOfTheRegistersSeriesAndRefusesAnUnknownOne)
+{
+    auto* scan = abrir<frmMov_CobrosScan>(Qt::Key_F1);
+    ASSERT_NE(scan, nullptr);
+    EXPECT_EQ(scan->Serie->Caption(), "PCA");
+    scan->Numero->setFocus();
+    escribir(scan->Numero, "999");
+    enter(scan->Numero);
+    procesar();
+    EXPECT_EQ(cajas.Informaciones(), (QStringList{"Error: No existe el pedido PCA-999."}));
+    ASSERT_EQ(Pantallas::cargada<frmMov_CobrosScan>(), scan);
+    escribir(scan->Numero, "1002");
+    enter(scan->Numero);
+    procesar();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosScan>(), nullptr);
+    esperarCobro("1002", "COMERCIAL LA ESPERANZA");
+}
+
+TEST_F(BusquedasDemo, TheDaysFirstTurnAndTheCustomersDocumentFindTheirOrders)
+{
+    auto* s = abrir<frmMov_CobrosSearch>(Qt::Key_F2);
+    ASSERT_NE(s, nullptr);
+    // The first day's serial; the oldest pending order has the first turn.
+    EXPECT_EQ(s->Serializado->Caption(), "PCA-1-");
+    s->Turno->setFocus();
+    escribir(s->Turno, "1");
+    enter(s->Turno);
+    procesar();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty());
+    EXPECT_EQ(s->lTurno->Caption(), "PCA-1-1");
+    EXPECT_EQ(s->Numero->Caption(), "1001");
+    const QString dpi = s->lDPI->Caption();
+    EXPECT_EQ(dpi.size(), 13);
+    EXPECT_TRUE(s->Facturar->isEnabled());
+
+    // Back in the box, its text is selected and the next turn replaces it.
+    s->Turno->setFocus();
+    escribir(s->Turno, "999");
+    enter(s->Turno);
+    procesar();
+    EXPECT_EQ(cajas.Informaciones(), (QStringList{"Error: No existe el turno PCA-1-999."}));
+    EXPECT_FALSE(s->Facturar->isEnabled());
+
+    pulsar(s->Turno, Qt::Key_F3);
+    escribir(s->DPI, dpi);
+    enter(s->DPI);
+    procesar();
+    EXPECT_EQ(s->lDPI->Caption(), dpi);
+    EXPECT_EQ(s->Serie->Caption(), "PCA");
+    ASSERT_TRUE(s->Facturar->isEnabled());
+    const QString numero = s->Numero->Caption();
+    const QString cliente = s->lNombre->Caption();
+    s->Facturar->click();
+    procesar();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosSearch>(), nullptr);
+    esperarCobro(numero.toLatin1().constData(), cliente.toLatin1().constData());
+}
+
+} // namespace
