@@ -21,7 +21,7 @@ protected:
         EXPECT_NE(scan, nullptr);
         if (scan) {
             EXPECT_TRUE(scan->isVisible());
-            scan->Numero->setFocus();
+            EXPECT_TRUE(scan->Numero->hasFocus());
         }
         return scan;
     }

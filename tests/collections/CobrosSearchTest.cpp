@@ -46,7 +46,7 @@ protected:
         EXPECT_NE(s, nullptr);
         if (s) {
             EXPECT_TRUE(s->isVisible());
-            s->Turno->setFocus();
+            EXPECT_TRUE(s->Turno->hasFocus());
         }
         return s;
     }
