@@ -94,6 +94,46 @@ tramonta::Decimal Valor::aDecimal() const
     }
 }
 
+namespace {
+
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd HH:mm:ss.zzz" (or with "T"), read digit by
+// digit: rows of dates are read often and Qt's pattern parser costs far more.
+QDateTime leerFechaIso(QStringView t)
+{
+    auto numero = [&](int desde, int largo, int& valor) {
+        if (desde + largo > t.size())
+            return false;
+        valor = 0;
+        for (int i = desde; i < desde + largo; ++i) {
+            QChar c = t[i];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+            valor = valor * 10 + (c.unicode() - '0');
+        }
+        return true;
+    };
+    int a, m, d, h = 0, mi = 0, s = 0, ms = 0;
+    if (t.size() < 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-') || !numero(0, 4, a) ||
+        !numero(5, 2, m) || !numero(8, 2, d))
+        return {};
+    if (t.size() > 10) {
+        if ((t[10] != QLatin1Char(' ') && t[10] != QLatin1Char('T')) || t.size() < 19 || t[13] != QLatin1Char(':') ||
+            t[16] != QLatin1Char(':') || !numero(11, 2, h) || !numero(14, 2, mi) || !numero(17, 2, s))
+            return {};
+        if (t.size() > 19) {
+            if (t[19] != QLatin1Char('.') || t.size() != 23 || !numero(20, 3, ms))
+                return {};
+        }
+    }
+    QDate fecha(a, m, d);
+    QTime hora(h, mi, s, ms);
+    if (!fecha.isValid() || !hora.isValid())
+        return {};
+    return QDateTime(fecha, hora);
+}
+
+} // namespace
+
 QDateTime Valor::aFechaHora() const
 {
     if (nulo_)
@@ -101,13 +141,9 @@ QDateTime Valor::aFechaHora() const
     if (tipo_ == Tipo::FechaHora)
         return std::get<QDateTime>(dato_);
     if (tipo_ == Tipo::Texto) {
-        const QString& t = std::get<QString>(dato_);
-        for (const char* f : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
-                              "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"}) {
-            QDateTime d = QDateTime::fromString(t.trimmed(), QString::fromLatin1(f));
-            if (d.isValid())
-                return d;
-        }
+        QDateTime f = leerFechaIso(QStringView(std::get<QString>(dato_)).trimmed());
+        if (f.isValid())
+            return f;
     }
     noConvertible(describir(), "una fecha");
 }

@@ -166,3 +166,23 @@ TEST(ScriptedDbRespuestas, AnAnswerScriptedAfterTheLastWasUsedReplacesIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ValorFechas, TextDatesAreReadInTheirIsoFormsOnly)
+{
+    struct Caso {
+        const char* texto;
+        QDateTime esperado;
+    };
+    const QDate d(2024, 7, 30);
+    for (const auto& c : {Caso{"2024-07-30", QDateTime(d, QTime(0, 0))},
+                          Caso{"2024-07-30 08:05:09", QDateTime(d, QTime(8, 5, 9))},
+                          Caso{" 2024-07-30T08:05:09.250 ", QDateTime(d, QTime(8, 5, 9, 250))}})
+        EXPECT_EQ(Valor(c.texto).aFechaHora(), c.esperado) << c.texto;
+    for (const char* malo : {"2024-13-01", "2024-02-30", "30-07-2024", "2024-07-30 8:05", "2024-07-30 08:05:09.5",
+                             "2024-07-30x08:05:09", "fecha"})
+        EXPECT_THROW(Valor(malo).aFechaHora(), ErrorBaseDatos) << malo;
+}
+
+} // namespace
