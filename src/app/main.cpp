@@ -1,3 +1,5 @@
+#include <QFileInfo>
+
 #include "app/Opciones.h"
 #include "platform/forms/Aplicacion.h"
 #include "shell/Inicio.h"
@@ -7,6 +9,10 @@
 
 int main(int argc, char** argv)
 {
+    // With TZ unset, glibc looks at /etc/localtime again on every local-time conversion; naming the
+    // same file once keeps the zone and spares that work on each date read.
+    if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
     tramonta::Aplicacion app(argc, argv);
     tramonta::PrepararSuiteDb();
     tramonta::ConectarMenu();
@@ -16,6 +22,7 @@ int main(int argc, char** argv)
     tramonta::RegistrarOpcionesOperadores();
     tramonta::RegistrarOpcionesCobros();
     tramonta::EnlazarCobro();
+    tramonta::EnlazarBusquedasCobro();
     tramonta::Main();
     return app.exec();
 }
