@@ -13,6 +13,7 @@
 #include "platform/forms/Lista.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
+#include "shell/ConsultasRegistro.h"
 #include "shell/ConsultasTipos.h"
 #include "shell/FiltrosTeclado.h"
 
@@ -198,6 +199,10 @@ void zConsultas::Elegir()
             p.FechaDestino1->setDate(leerFecha(sub(2)).value_or(hoy));
         if (p.FechaDestino2)
             p.FechaDestino2->setDate(leerFecha(sub(3)).value_or(hoy.addDays(365)));
+    } else if (EsModoQueRegistra(modo)) {
+        // A refusal keeps the dialog open with its list, for another pick or a close.
+        if (!RegistrarEleccion(*this, modo, {codigo, nombre, {sub(2), sub(3), sub(4)}}))
+            return;
     }
     Cerrar();
 }

@@ -22,4 +22,5 @@ AreaSuite AreaFacturas();
 AreaSuite AreaRecibos();
 AreaSuite AreaCheques();
 AreaSuite AreaTurnos();
+AreaSuite AreaEleccionesConsulta();
 } // namespace tramonta

@@ -33,6 +33,7 @@ void PrepararSuiteDb()
         AreaRecibos(),
         AreaCheques(),
         AreaTurnos(),
+        AreaEleccionesConsulta(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
