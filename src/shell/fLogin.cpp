@@ -23,11 +23,6 @@ namespace
 
 enum Columna { NOMBRE, SERVER, DATABASE, WS1, WS2, WEBSERVICE };
 
-QChar minuscula(QChar c, CajaTexto&)
-{
-    return QChar(Minusculas(c.unicode()));
-}
-
 } // namespace
 
 PasosDelIngreso& PasosIngreso()
@@ -54,12 +49,12 @@ fLogin::fLogin() : Pantalla(QStringLiteral("fLogin"))
     IdConexion = new ComboCodigo(QStringLiteral("IdConexion"), this);
     tUsuario = new CajaTexto(QStringLiteral("tUsuario"), this);
     tUsuario->setMaxLength(20);
-    tUsuario->FiltroTecla = minuscula;
+    tUsuario->FiltroTecla = FiltroMinusculas;
     tUsuario->SeleccionarAlEnfocar(true);
     tClave = new CajaTexto(QStringLiteral("tClave"), this);
     tClave->setMaxLength(20);
     tClave->setEchoMode(QLineEdit::Password);
-    tClave->FiltroTecla = minuscula;
+    tClave->FiltroTecla = FiltroMinusculas;
     tClave->SeleccionarAlEnfocar(true);
     cLogIn = Nombrado(new QPushButton(QStringLiteral("Ingresar"), this), "cLogIn");
     cEmpresas = Nombrado(new QPushButton(QStringLiteral("Administrar Empresas"), this), "cEmpresas");
