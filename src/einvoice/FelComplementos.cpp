@@ -49,15 +49,17 @@ QString referenciaNota(const Recordset& enc)
 
 QString facturaEspecial(const Recordset& enc)
 {
-    const Decimal menos =
-        ColumnaNumero(enc, "Precio_Final") - ColumnaNumero(enc, "montoISR") - ColumnaNumero(enc, "montoImpuesto");
+    const Decimal menos = ColumnaNumero(enc, "Precio_Final") - ColumnaNumero(enc, "montoISR") -
+                          ColumnaNumero(enc, "montoImpuesto");
     TextoFEL t;
     t.Inicio(8, "dte:Complementos");
-    t.Inicio(11, "dte:Complemento", {{"IDComplemento", QStringLiteral("Especial")},
-                                     {"NombreComplemento", QStringLiteral("Especial")},
-                                     {"URIComplemento", kUriEspecial}});
-    t.Inicio(14, "cfe:RetencionesFacturaEspecial",
-             {{"xmlns:cfe", kNsEspecial}, {"Version", QStringLiteral("1")}, {"xsi:schemaLocation", kNsEspecial}});
+    t.Inicio(11, "dte:Complemento",
+             {{"IDComplemento", QStringLiteral("Especial")},
+              {"NombreComplemento", QStringLiteral("Especial")},
+              {"URIComplemento", kUriEspecial}});
+    t.Inicio(
+        14, "cfe:RetencionesFacturaEspecial",
+        {{"xmlns:cfe", kNsEspecial}, {"Version", QStringLiteral("1")}, {"xsi:schemaLocation", kNsEspecial}});
     t.Texto(17, "cfe:RetencionISR", Columna(enc, "montoISR"));
     t.Texto(17, "cfe:RetencionIVA", Columna(enc, "montoImpuesto"));
     t.Texto(17, "cfe:TotalMenosRetenciones", TextoImporte(menos));
@@ -73,11 +75,14 @@ QString exportacion(const Recordset& enc)
     const QString direccion = Columna(enc, "tDireccion").left(70);
     const QString nif = Columna(enc, "Nif");
     TextoFEL t;
-    t.Inicio(12, "dte:Complemento", {{"IDComplemento", QStringLiteral("Exportacion")},
-                                     {"NombreComplemento", QStringLiteral("Exportacion")},
-                                     {"URIComplemento", kUriExportacion}});
+    t.Inicio(12, "dte:Complemento",
+             {{"IDComplemento", QStringLiteral("Exportacion")},
+              {"NombreComplemento", QStringLiteral("Exportacion")},
+              {"URIComplemento", kUriExportacion}});
     t.Inicio(15, "cex:Exportacion",
-             {{"xmlns:cex", kNsExportacion}, {"Version", QStringLiteral("1")}, {"xsi:schemaLocation", kNsExportacion}});
+             {{"xmlns:cex", kNsExportacion},
+              {"Version", QStringLiteral("1")},
+              {"xsi:schemaLocation", kNsExportacion}});
     t.Texto(20, "cex:NombreConsignatarioODestinatario", nombre);
     t.Cdata(20, "cex:DireccionConsignatarioODestinatario", direccion);
     t.Texto(20, "cex:CodigoConsignatarioODestinatario", nif);
@@ -157,11 +162,14 @@ QString InsertarComplementos(const Conduccion& s, const QString& fragmento, cons
         t.Inicio(7, "dte:Complementos");
         if (es(s.Exportacion, "SI"))
             t.Agregar(fragmento);
-        t.Inicio(10, "dte:Complemento", {{"IDComplemento", QStringLiteral("Cambiaria")},
-                                         {"NombreComplemento", QStringLiteral("Cambiaria")},
-                                         {"URIComplemento", kUriCambiaria}});
+        t.Inicio(10, "dte:Complemento",
+                 {{"IDComplemento", QStringLiteral("Cambiaria")},
+                  {"NombreComplemento", QStringLiteral("Cambiaria")},
+                  {"URIComplemento", kUriCambiaria}});
         t.Inicio(12, "cfc:AbonosFacturaCambiaria",
-                 {{"xmlns:cfc", kNsCambiaria}, {"Version", QStringLiteral("1")}, {"xsi:schemaLocation", kNsCambiaria}});
+                 {{"xmlns:cfc", kNsCambiaria},
+                  {"Version", QStringLiteral("1")},
+                  {"xsi:schemaLocation", kNsCambiaria}});
         t.Inicio(14, "cfc:Abono");
         t.Texto(16, "cfc:NumeroAbono", QStringLiteral("1"));
         t.Texto(16, "cfc:FechaVencimiento", s.Vence);

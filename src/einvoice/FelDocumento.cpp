@@ -26,7 +26,8 @@ void abrir()
 
 Comando lectura(int query)
 {
-    return std::move(Comando::Procedimiento(QStringLiteral("qorGetFelV2")).Param(QStringLiteral("@Query"), Valor(query)));
+    return std::move(
+        Comando::Procedimiento(QStringLiteral("qorGetFelV2")).Param(QStringLiteral("@Query"), Valor(query)));
 }
 
 // The header read of the kind, or the item read (`items`).
@@ -38,8 +39,9 @@ Comando lecturaDocumento(const QString& tipo, const QString& serie, int numero, 
                              .Param(QStringLiteral("@Numero"), Valor(numero)));
     if (es(tipo, "NCDA"))
         return std::move(lectura(items ? 6 : 5).Param(QStringLiteral("@Numero"), Valor(numero)));
-    return std::move(
-        lectura(8).Param(QStringLiteral("@Serie"), Valor(serie)).Param(QStringLiteral("@Numero"), Valor(numero)));
+    return std::move(lectura(8)
+                         .Param(QStringLiteral("@Serie"), Valor(serie))
+                         .Param(QStringLiteral("@Numero"), Valor(numero)));
 }
 
 QString fechaHoraEmision(const Recordset& enc)
@@ -69,10 +71,14 @@ void escribirReceptor(TextoFEL& t, const Conduccion& s, const Recordset& enc)
     }
     // Any other document type is written as a NIT: a receiver the certifier can read.
     if (especial.isEmpty())
-        t.Inicio(8, "dte:Receptor", {{"CorreoReceptor", correo}, {"IDReceptor", id}, {"NombreReceptor", nombre}});
+        t.Inicio(8, "dte:Receptor",
+                 {{"CorreoReceptor", correo}, {"IDReceptor", id}, {"NombreReceptor", nombre}});
     else
         t.Inicio(8, "dte:Receptor",
-                 {{"CorreoReceptor", correo}, {"IDReceptor", id}, {"NombreReceptor", nombre}, {"TipoEspecial", especial}});
+                 {{"CorreoReceptor", correo},
+                  {"IDReceptor", id},
+                  {"NombreReceptor", nombre},
+                  {"TipoEspecial", especial}});
     t.Inicio(10, "dte:DireccionReceptor");
     t.Cdata(12, "dte:Direccion", Columna(enc, "tDireccion"));
     t.Texto(12, "dte:CodigoPostal", QStringLiteral("0"));
@@ -97,13 +103,17 @@ void escribirFrases(TextoFEL& t, const Conduccion& s, const Recordset& frases)
             t.Vacio(10, "dte:Frase", {{"CodigoEscenario", f[0]}, {"TipoFrase", f[1]}});
         else
             t.Vacio(10, "dte:Frase",
-                    {{"CodigoEscenario", f[0]}, {"TipoFrase", f[1]}, {"NumeroResolucion", f[2]}, {"FechaResolucion", f[3]}});
+                    {{"CodigoEscenario", f[0]},
+                     {"TipoFrase", f[1]},
+                     {"NumeroResolucion", f[2]},
+                     {"FechaResolucion", f[3]}});
     }
     if (es(s.TipoPrecio, "N") && es(s.tipo, "FAC")) {
         if (!es(s.Exportacion, "SI"))
             t.Vacio(10, "dte:Frase", {{"CodigoEscenario", s.FelE}, {"TipoFrase", QStringLiteral("4")}});
         else
-            t.Vacio(10, "dte:Frase", {{"CodigoEscenario", QStringLiteral("1")}, {"TipoFrase", QStringLiteral("4")}});
+            t.Vacio(10, "dte:Frase",
+                    {{"CodigoEscenario", QStringLiteral("1")}, {"TipoFrase", QStringLiteral("4")}});
     }
     t.Fin(8, "dte:Frases");
 }
@@ -165,7 +175,9 @@ DocumentoFEL ConstruirFEL(const QString& tipo, const QString& serie, int numero)
                      {"Tipo", s.Tipo}});
         else
             t.Vacio(8, "dte:DatosGenerales",
-                    {{"CodigoMoneda", Columna(enc, "Moneda")}, {"FechaHoraEmision", fechaHoraEmision(enc)}, {"Tipo", s.Tipo}});
+                    {{"CodigoMoneda", Columna(enc, "Moneda")},
+                     {"FechaHoraEmision", fechaHoraEmision(enc)},
+                     {"Tipo", s.Tipo}});
         t.Inicio(8, "dte:Emisor",
                  {{"AfiliacionIVA", QStringLiteral("GEN")},
                   {"CodigoEstablecimiento", Columna(enc, "Establecimiento")},
@@ -205,7 +217,8 @@ DocumentoFEL ConstruirFEL(const QString& tipo, const QString& serie, int numero)
         const bool impuestos = !es(s.Tipo, "NABN");
         int linea = 1;
         for (; !items.Fin(); items.Siguiente()) {
-            t.Inicio(10, "dte:Item", {{"BienOServicio", QStringLiteral("B")}, {"NumeroLinea", QString::number(linea)}});
+            t.Inicio(10, "dte:Item",
+                     {{"BienOServicio", QStringLiteral("B")}, {"NumeroLinea", QString::number(linea)}});
             t.Texto(12, "dte:Cantidad", Columna(items, "Cantidad"));
             t.Texto(11, "dte:UnidadMedida", QStringLiteral("UND"));
             t.Cdata(11, "dte:Descripcion", descripcion(s, items));
@@ -235,8 +248,9 @@ DocumentoFEL ConstruirFEL(const QString& tipo, const QString& serie, int numero)
         t.Inicio(8, "dte:Totales");
         if (impuestos) {
             t.Inicio(10, "dte:TotalImpuestos");
-            t.Vacio(12, "dte:TotalImpuesto",
-                    {{"NombreCorto", QStringLiteral("IVA")}, {"TotalMontoImpuesto", TextoImporte(sumaImpuesto)}});
+            t.Vacio(
+                12, "dte:TotalImpuesto",
+                {{"NombreCorto", QStringLiteral("IVA")}, {"TotalMontoImpuesto", TextoImporte(sumaImpuesto)}});
             t.Fin(10, "dte:TotalImpuestos");
         }
         t.Texto(10, "dte:GranTotal", TextoImporte(granTotal));

@@ -56,12 +56,13 @@ const char* const kPorId = "d.IdDocumento = @n";
 // the header's montoImpuesto and Precio_Final.
 Recordset especial(ContextoProcedimiento& ctx)
 {
-    return ctx.Consultar(QStringLiteral("SELECT %1, %2 FROM FelDocumentos d CROSS JOIN FelEmisor e "
-                                        "JOIN FelDocumentosLineas l ON l.IdDocumento = d.IdDocumento "
-                                        "WHERE d.Clase = 'FESP' AND %3 ORDER BY l.Linea")
-                             .arg(QLatin1String(kEncabezado), QLatin1String(kLineas), QLatin1String(kPorSerie)),
-                         {p("@s", ctx.Texto(QStringLiteral("@Serie")).trimmed()),
-                          p("@n", ctx.Entero(QStringLiteral("@Numero")))});
+    return ctx.Consultar(
+        QStringLiteral("SELECT %1, %2 FROM FelDocumentos d CROSS JOIN FelEmisor e "
+                       "JOIN FelDocumentosLineas l ON l.IdDocumento = d.IdDocumento "
+                       "WHERE d.Clase = 'FESP' AND %3 ORDER BY l.Linea")
+            .arg(QLatin1String(kEncabezado), QLatin1String(kLineas), QLatin1String(kPorSerie)),
+        {p("@s", ctx.Texto(QStringLiteral("@Serie")).trimmed()),
+         p("@n", ctx.Entero(QStringLiteral("@Numero")))});
 }
 
 void crear(sqlite3* db)
@@ -189,9 +190,8 @@ AreaSuite AreaFel()
         RegistrarOpcionProcedimiento(proc, QStringLiteral("5"), [](ContextoProcedimiento& ctx) {
             return encabezado(ctx, "NCDA", kPorId);
         });
-        RegistrarOpcionProcedimiento(proc, QStringLiteral("6"), [](ContextoProcedimiento& ctx) {
-            return lineas(ctx, "NCDA", kPorId);
-        });
+        RegistrarOpcionProcedimiento(proc, QStringLiteral("6"),
+                                     [](ContextoProcedimiento& ctx) { return lineas(ctx, "NCDA", kPorId); });
         RegistrarOpcionProcedimiento(proc, QStringLiteral("8"), especial);
     };
     return a;

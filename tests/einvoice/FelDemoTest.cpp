@@ -1,7 +1,7 @@
 // Every kind of FEL document built from the demo database, byte for byte as the signer receives it.
+#include "FelPruebas.h"
 #include "einvoice/Base64.h"
 #include "einvoice/FelDocumento.h"
-#include "FelPruebas.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;

@@ -43,8 +43,8 @@ inline ::testing::AssertionResult CoincideConDoradoBytes(const QByteArray& bytes
     }
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
-        return ::testing::AssertionFailure() << "no golden file " << ruta.toStdString()
-                                             << " (TRAMONTA_ACTUALIZAR_DORADOS=1 writes it)";
+        return ::testing::AssertionFailure()
+               << "no golden file " << ruta.toStdString() << " (TRAMONTA_ACTUALIZAR_DORADOS=1 writes it)";
     const QByteArray esperado = f.readAll();
     if (esperado == bytes)
         return ::testing::AssertionSuccess();
@@ -73,9 +73,10 @@ protected:
     {
         ASSERT_TRUE(AbrirConexion());
         CierreConexion cierre;
-        Conexion.Ejecutar(Comando::Sentencia(QStringLiteral(
-                                                 "UPDATE Parametros SET Valor = @v WHERE Parametro = 'FelAdendas'"))
-                              .Param(QStringLiteral("@v"), Valor(valor)));
+        Conexion.Ejecutar(
+            Comando::Sentencia(
+                QStringLiteral("UPDATE Parametros SET Valor = @v WHERE Parametro = 'FelAdendas'"))
+                .Param(QStringLiteral("@v"), Valor(valor)));
     }
     TempDir dir;
     ScriptedDialogs cajas;
