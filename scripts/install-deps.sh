@@ -20,6 +20,8 @@ paquetes=(
     libxlsxwriter-dev
     # the El Salvador documents are checked against the tax authority's JSON schemas
     python3-jsonschema
+    # xmllint: the FEL documents are checked against the tax authority's schemas
+    libxml2-utils
     # the demo's private display when there is none: VNC on localhost only
     tigervnc-standalone-server tigervnc-tools
 )

@@ -24,4 +24,5 @@ AreaSuite AreaCheques();
 AreaSuite AreaTurnos();
 AreaSuite AreaEleccionesConsulta();
 AreaSuite AreaDteSalvador();
+AreaSuite AreaFel();
 } // namespace tramonta
