@@ -264,7 +264,6 @@ void cuerpoYResumenDeEncabezado(ObjetoJson& raiz, const Fila& h, const QString& 
 {
     ArregloJson cuerpo = arreglo(raiz, "cuerpoDocumento");
     ObjetoJson l = elemento(cuerpo);
-    ObjetoJson r; // placeholder until the member exists
     if (tipo == QLatin1String("07")) {
         entero(l, "numItem", 1);
         h.texto(l, "tipoDte", "TipoRE");
@@ -276,7 +275,7 @@ void cuerpoYResumenDeEncabezado(ObjetoJson& raiz, const Fila& h, const QString& 
         numero(l, "ivaRetenido", h.decimal("IvaRetenido"));
         h.texto(l, "descripcion", "Descripcion");
 
-        r = objeto(raiz, "resumen");
+        ObjetoJson r = objeto(raiz, "resumen");
         numero(r, "totalSujetoRetencion", h.decimal("Monto"));
         numero(r, "totalIVAretenido", h.decimal("IvaRetenido"));
         r.AgregarTexto(QStringLiteral("totalIVAretenidoLetras"), letras(h.decimal("IvaRetenido")));
@@ -294,7 +293,7 @@ void cuerpoYResumenDeEncabezado(ObjetoJson& raiz, const Fila& h, const QString& 
     entero(l, "montoDescu", 0);
     numero(l, "compra", monto);
 
-    r = objeto(raiz, "resumen");
+    ObjetoJson r = objeto(raiz, "resumen");
     numero(r, "totalCompra", monto);
     entero(r, "descu", 0);
     entero(r, "totalDescu", 0);
@@ -450,10 +449,8 @@ void resumenNacional(ObjetoJson& raiz, const Sumas& s, const QString& tipo, cons
         numero(r, "subTotal", R2(s.P));
         numero(r, "montoTotalOperacion", R2(s.PF));
         tributoIva(r, s);
-        nulo(r, "flete");
-        nulo(r, "numPagoElectronico");
-        nulo(r, "seguro");
-        // One total in words: the remittance note's own total.
+        // No freight, insurance or electronic payment: the remittance note's schema refuses them.
+        // One total in words: the note's own total.
         r.AgregarTexto(QStringLiteral("totalLetras"), letras(R2(s.PF)));
         return;
     }

@@ -61,7 +61,7 @@ INSERT INTO DteDocumentos (Serie, Numero, TipoDTE, Dias, Percepcion, FESVTipoDTE
      '3A5C7E92-4F0D-4F66-A815-AC3D2F6A5B05', '2024-08-01 16:20:00.000', '37', 'A12345678',
      NULL, NULL, NULL, NULL, 'IMPORTADORA DEL ISTMO, S.A.', 'Zona 10, 5a Avenida 12-30, Guatemala',
      NULL, NULL, '50222334455', 'pedidos@istmo.example.com');
-UPDATE DteDocumentos SET expPais = '9483', expPaisNombre = 'GUATEMALA', expPersona = 1
+UPDATE DteDocumentos SET expPais = 'GT', expPaisNombre = 'GUATEMALA', expPersona = 1
     WHERE Serie = 'XSV';
 
 INSERT INTO DteDocumentos (Serie, Numero, TipoDTE, Dias, Percepcion, FESVTipoDTE, Control,
@@ -87,7 +87,7 @@ INSERT INTO DteDocumentos (Serie, Numero, TipoDTE, Dias, Percepcion, FESVTipoDTE
      '8B2C4E61-1D7A-4C33-B5E2-7F0A9C3D2E02', '2024-07-30 00:00:00.000', '20.00', '22', '0.20',
      'Retención IVA 1% sobre crédito fiscal'),
     ('FSE', 7001, '14', 0, 0, '14', 'DTE-14-M001P001-000000000007001',
-     '5C7E9AB4-6B2F-4B88-8A37-CE5F4B8C7D07', '2024-08-06 15:30:00.000', '13', '01234567-8',
+     '5C7E9AB4-6B2F-4B88-8A37-CE5F4B8C7D07', '2024-08-06 15:30:00.000', '13', '012345678',
      NULL, NULL, 'JUAN PÉREZ', 'Cantón El Rosario, Santa Tecla', '05', '01', '70112233',
      'juan.perez@example.com', NULL, NULL, NULL, NULL, '150.00', NULL, NULL,
      'Servicio de mantenimiento de jardines');
