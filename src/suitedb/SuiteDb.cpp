@@ -34,6 +34,7 @@ void PrepararSuiteDb()
         AreaCheques(),
         AreaTurnos(),
         AreaEleccionesConsulta(),
+        AreaFel(),
         AreaApertura(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
