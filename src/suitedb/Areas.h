@@ -24,4 +24,5 @@ AreaSuite AreaCheques();
 AreaSuite AreaTurnos();
 AreaSuite AreaEleccionesConsulta();
 AreaSuite AreaFel();
+AreaSuite AreaApertura();
 } // namespace tramonta

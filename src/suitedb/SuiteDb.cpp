@@ -35,6 +35,7 @@ void PrepararSuiteDb()
         AreaTurnos(),
         AreaEleccionesConsulta(),
         AreaFel(),
+        AreaApertura(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
