@@ -25,4 +25,5 @@ AreaSuite AreaTurnos();
 AreaSuite AreaEleccionesConsulta();
 AreaSuite AreaDteSalvador();
 AreaSuite AreaFel();
+AreaSuite AreaApertura();
 } // namespace tramonta

@@ -36,6 +36,7 @@ void PrepararSuiteDb()
         AreaEleccionesConsulta(),
         AreaDteSalvador(),
         AreaFel(),
+        AreaApertura(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
