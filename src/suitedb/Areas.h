@@ -23,5 +23,6 @@ AreaSuite AreaRecibos();
 AreaSuite AreaCheques();
 AreaSuite AreaTurnos();
 AreaSuite AreaEleccionesConsulta();
+AreaSuite AreaFel();
 AreaSuite AreaFacturasMatriz();
 } // namespace tramonta

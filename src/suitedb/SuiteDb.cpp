@@ -34,6 +34,7 @@ void PrepararSuiteDb()
         AreaCheques(),
         AreaTurnos(),
         AreaEleccionesConsulta(),
+        AreaFel(),
         AreaFacturasMatriz(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
