@@ -4,9 +4,9 @@
 
 #include "collections/frmMov_CobrosData.h"
 #include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
@@ -73,50 +73,45 @@ bool ImprimirFormaMatriz(const QString& serie, long long numero, double largo, c
     SeleccionarImpresora(LeerIni(Sesion.ArchivoIni, serie, QStringLiteral("PRNFACTURAS"), QString()));
 
     const QString factura = QStringLiteral("%1-%2").arg(serie).arg(numero);
+    bool abierta = false;
     QString falla;
     {
-        CursorEspera espera;
-        if (!AbrirConexion(forma.cursorServidor ? QStringLiteral("S") : QString(), 0)) {
-            espera.Terminar();
-            if (forma.cierraCobro)
-                cerrarCobro();
-            return false;
-        }
-        CierreConexion cierre;
-        try {
-            Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
-                                                 .Param(QStringLiteral("@OPCION"), forma.opcion)
-                                                 .Param(QStringLiteral("@SERIE"), serie)
-                                                 .Param(QStringLiteral("@NUMERO"), numero));
-            if (rs.Fin()) {
-                falla = QStringLiteral("No se encontro la factura %1 para imprimirla").arg(factura);
-            } else {
-                if (forma.leeDesglose)
-                    FormaMatriz.Desglozar = TextoCampo(rs["Desglozar"]);
-                auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
-                FijarLargoPapel(cobro, largo);
-                Printer.TituloDocumento(QStringLiteral("Factura ") + factura);
-                imprimir(rs, forma);
+        Operacion op(forma.cursorServidor ? QStringLiteral("S") : QString(), 0);
+        abierta = op.Abierta();
+        if (abierta) {
+            try {
+                Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
+                                               .Param(QStringLiteral("@OPCION"), forma.opcion)
+                                               .Param(QStringLiteral("@SERIE"), serie)
+                                               .Param(QStringLiteral("@NUMERO"), numero));
+                if (rs.Fin()) {
+                    falla = QStringLiteral("No se encontro la factura %1 para imprimirla").arg(factura);
+                } else {
+                    if (forma.leeDesglose)
+                        FormaMatriz.Desglozar = TextoCampo(rs["Desglozar"]);
+                    FijarLargoPapel(Pantallas::cargada<frmMov_CobrosData>(), largo);
+                    Printer.TituloDocumento(QStringLiteral("Factura ") + factura);
+                    imprimir(rs, forma);
+                }
+            } catch (const ErrorBaseDatos& e) {
+                falla = e.mensaje();
+            } catch (const ErrorImpresora& e) {
+                falla = e.mensaje();
+            } catch (const ErrorRutina& e) {
+                falla = e.mensaje();
             }
-        } catch (const ErrorBaseDatos& e) {
-            falla = e.mensaje();
-        } catch (const ErrorImpresora& e) {
-            falla = e.mensaje();
-        } catch (const ErrorRutina& e) {
-            falla = e.mensaje();
-        }
-        if (!falla.isEmpty()) {
-            // A form cut short is dropped: half an invoice on a numbered form is worse than none.
-            Printer.KillDoc();
-            espera.Terminar();
+            if (!falla.isEmpty())
+                // A form cut short is dropped: half an invoice on a numbered form is worse than none.
+                Printer.KillDoc();
         }
     }
+    // The connection is closed by now; the failure to open it has been shown already.
     if (!falla.isEmpty())
         MensajeError(
             QStringLiteral("La factura %1 quedo registrada pero no se imprimio:\n%2").arg(factura, falla));
     if (forma.cierraCobro)
         cerrarCobro();
-    return falla.isEmpty();
+    return abierta && falla.isEmpty();
 }
 
 void ImprimirEn(double x, double y, const QString& texto)
