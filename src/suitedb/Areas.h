@@ -24,5 +24,6 @@ AreaSuite AreaCheques();
 AreaSuite AreaTurnos();
 AreaSuite AreaEleccionesConsulta();
 AreaSuite AreaFel();
+AreaSuite AreaApertura();
 AreaSuite AreaFacturasMatriz();
 } // namespace tramonta

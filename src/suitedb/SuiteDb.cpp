@@ -35,6 +35,7 @@ void PrepararSuiteDb()
         AreaTurnos(),
         AreaEleccionesConsulta(),
         AreaFel(),
+        AreaApertura(),
         AreaFacturasMatriz(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
