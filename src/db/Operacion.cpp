@@ -48,6 +48,18 @@ std::optional<Recordset> Consultar(const Comando& comando, const QString& cursor
     return rs;
 }
 
+bool EjecutarYComprobar(const Comando& comando, const QString& sinFila)
+{
+    auto rs = Consultar(comando);
+    if (!rs)
+        return false;
+    if (auto rechazo = LeerRechazo(*rs, sinFila)) {
+        MensajeError(*rechazo);
+        return false;
+    }
+    return true;
+}
+
 std::optional<QString> LeerRechazo(const Recordset& rs, const QString& sinFila)
 {
     if (rs.Fin())

@@ -26,6 +26,11 @@
 //       return;
 //   try { Recordset rs = op.Ejecutar(...); ... } catch (const ErrorBaseDatos& e) { ...its own... }
 //
+// A save or check answered by a text `Error` column, refusal shown, in one line:
+//
+//   if (!EjecutarYComprobar(guardar, "El servidor no confirmó que la caja fuera grabada."))
+//       return;
+//
 // Refusals the server answers inside the rows are read with LeerRechazo / LeerRechazoErrDesc:
 //
 //   if (auto rechazo = LeerRechazo(*rs, "El servidor no confirmó ...")) {
@@ -84,6 +89,11 @@ bool EjecutarOperacion(const std::function<void(Operacion&)>& pasos, const QStri
 // One command as a whole operation: its rows (readable after the connection is closed), or nullopt
 // when it could not run (the reason has been shown).
 std::optional<Recordset> Consultar(const Comando& comando, const QString& cursor = {}, int tiempo = 0);
+
+// One command whose first row's text column `Error` answers it (a save, a check): true when
+// accepted; a failure, a refusal or a missing row (`sinFila` as the reason) has been shown through
+// MensajeError.
+bool EjecutarYComprobar(const Comando& comando, const QString& sinFila);
 
 // The refusal in a first row's text column `Error`: nullopt when it is empty or Null (accepted),
 // else its text. An answer without a row is a refusal with `sinFila` as its reason.

@@ -23,5 +23,7 @@ AreaSuite AreaRecibos();
 AreaSuite AreaCheques();
 AreaSuite AreaTurnos();
 AreaSuite AreaEleccionesConsulta();
+AreaSuite AreaFel();
+AreaSuite AreaApertura();
 AreaSuite AreaFacturasEmision();
 } // namespace tramonta

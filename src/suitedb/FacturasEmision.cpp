@@ -1,6 +1,6 @@
 // What the invoice issue reads: the print format of an invoice series, and an invoice as its
 // electronic certification left it (the series and number the certifier assigned, the
-// authorisation number and its date, the issuing establishment), with its items. The demo holds a
+// authorisation number and its date, the issuer of the FEL documents), with its items. The demo holds a
 // certified invoice of each FEL ticket format.
 //
 // FacturasFEL keeps one row per certified invoice: the certification stand-in writes it, the
@@ -79,8 +79,8 @@ WHERE f.Serie = @s AND f.Numero = @n)"),
                                 {p("@s", serie), p("@n", numero)});
     if (f.Fin())
         return Recordset(ColumnasEDocumento, {});
-    Recordset emisor = ctx.Consultar(QStringLiteral(
-        "SELECT NombreComercial, Direccion, RazonSocial, Nit FROM EmisorFEL ORDER BY IdEmisor LIMIT 1"));
+    Recordset emisor = ctx.Consultar(
+        QStringLiteral("SELECT NombreComercial, Direccion, RazonSocial, Nit FROM FelEmisor LIMIT 1"));
     Recordset items = ctx.Consultar(QStringLiteral(R"(
 SELECT d.Linea, d.Descripcion, d.Cantidad, d.Precio,
        COALESCE(a.IdArticulo, printf('ART-%03d', d.Linea)) AS IdArticulo, COALESCE(a.Tipo, '') AS Tipo,
@@ -140,12 +140,6 @@ void crear(sqlite3* db)
 -- series of its own (format 301).
 INSERT OR IGNORE INTO SeriesFacturas (Serie, Descripcion, Formato, Largo) VALUES
     ('FELT', 'FACTURA ELECTRONICA TICKET', 301, 11);
-
-CREATE TABLE EmisorFEL (
-    IdEmisor INTEGER PRIMARY KEY, NombreComercial TEXT, Direccion TEXT, RazonSocial TEXT, Nit TEXT);
-INSERT INTO EmisorFEL VALUES
-    (1, 'FERRETERIA TRAMONTA CENTRAL', '6A AVENIDA 10-20 ZONA 1, GUATEMALA',
-     'DISTRIBUIDORA TRAMONTA, SOCIEDAD ANONIMA', '12345678');
 
 CREATE TABLE FacturasFEL (
     Serie TEXT NOT NULL, Numero INTEGER NOT NULL,

@@ -34,6 +34,8 @@ void PrepararSuiteDb()
         AreaCheques(),
         AreaTurnos(),
         AreaEleccionesConsulta(),
+        AreaFel(),
+        AreaApertura(),
         AreaFacturasEmision(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {

@@ -165,6 +165,30 @@ TEST_F(OperacionTest, AServerDateReadInsideTheStepsLeavesTheirRowsIntact)
     EXPECT_TRUE(cajas.Mostradas().empty());
 }
 
+TEST_F(OperacionTest, ASaveAnsweredByItsErrorColumnShowsItsRefusalOnce)
+{
+    const QString sinFila = "El servidor no confirmó que la caja fuera grabada.";
+    struct Caso {
+        const char* nombre;
+        Recordset respuesta;
+        bool aceptado;
+        QStringList mostrado;
+    };
+    for (const Caso& c :
+         {Caso{"accepted", ScriptedDb::Error(""), true, {}},
+          Caso{"refused", ScriptedDb::Error("Caja duplicada"), false, {"Error: Caja duplicada"}},
+          Caso{"no row", ScriptedDb::Filas({"Error"}), false, {"Error: " + sinFila}}}) {
+        db.Responder("qorSetX", c.respuesta);
+        cajas.Olvidar();
+        EXPECT_EQ(EjecutarYComprobar(Comando::Procedimiento("qorSetX"), sinFila), c.aceptado) << c.nombre;
+        EXPECT_EQ(cajas.Informaciones(), c.mostrado) << c.nombre;
+    }
+    db.FallarComando("qorSetX", "", "Sin permiso");
+    cajas.Olvidar();
+    EXPECT_FALSE(EjecutarYComprobar(Comando::Procedimiento("qorSetX"), sinFila));
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Sin permiso"});
+}
+
 struct CasoRechazo {
     const char* nombre;
     Recordset respuesta;

@@ -55,7 +55,7 @@ TEST_F(EmisionDemo, LaFacturaDeFormato301ImprimeSuTicket)
     ASSERT_EQ(impresora.Terminados(), 1);
     const QStringList t = textos();
     for (const char* linea :
-         {"FERRETERIA TRAMONTA CENTRAL", "NIT: 12345678", "Nit Cliente: CF", "Nombre: CONSUMIDOR FINAL",
+         {"TRAMONTA", "NIT: 12345678", "Nit Cliente: CF", "Nombre: CONSUMIDOR FINAL",
           "Serie: 7D1E3B5A", "Numero: 2718281828", "Pedido: PCA-9002", "Referencia: PCA-9002",
           "CANTIDAD: 2   CODIGO:A-1001", "P/U: Q. 12.50  ST/L: Q. 25.00", "OFERTA",
           "Total : Q.          87.50", "Pago  : Q.          87.50", "Cambio: Q.           0.00",
