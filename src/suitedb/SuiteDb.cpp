@@ -34,6 +34,7 @@ void PrepararSuiteDb()
         AreaCheques(),
         AreaTurnos(),
         AreaEleccionesConsulta(),
+        AreaDteSalvador(),
         AreaFel(),
         AreaApertura(),
         AreaFacturasEmision(),
