@@ -34,8 +34,10 @@ void PrepararSuiteDb()
         AreaCheques(),
         AreaTurnos(),
         AreaEleccionesConsulta(),
+        AreaDteSalvador(),
         AreaFel(),
         AreaApertura(),
+        AreaFacturasEmision(),
         AreaFacturasMatriz(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
