@@ -23,6 +23,8 @@ AreaSuite AreaRecibos();
 AreaSuite AreaCheques();
 AreaSuite AreaTurnos();
 AreaSuite AreaEleccionesConsulta();
+AreaSuite AreaDteSalvador();
 AreaSuite AreaFel();
 AreaSuite AreaApertura();
+AreaSuite AreaFacturasEmision();
 } // namespace tramonta

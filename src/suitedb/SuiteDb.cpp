@@ -34,8 +34,10 @@ void PrepararSuiteDb()
         AreaCheques(),
         AreaTurnos(),
         AreaEleccionesConsulta(),
+        AreaDteSalvador(),
         AreaFel(),
         AreaApertura(),
+        AreaFacturasEmision(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
