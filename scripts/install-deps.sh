@@ -18,6 +18,9 @@ paquetes=(
     fonts-liberation fonts-dejavu-core
     libbenchmark-dev
     libxlsxwriter-dev
+    # report export: the OLE2 container of .xls files; xlrd reads them back in tests, pdftoppm
+    # shows printed pages
+    libgsf-1-dev python3-xlrd poppler-utils
     # the demo's private display when there is none: VNC on localhost only
     tigervnc-standalone-server tigervnc-tools
 )
