@@ -21,6 +21,8 @@ paquetes=(
     # report export: the OLE2 container of .xls files; xlrd reads them back in tests, pdftoppm
     # shows printed pages
     libgsf-1-dev python3-xlrd poppler-utils
+    # xmllint: the FEL documents are checked against the tax authority's schemas
+    libxml2-utils
     # the demo's private display when there is none: VNC on localhost only
     tigervnc-standalone-server tigervnc-tools
 )

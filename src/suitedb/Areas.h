@@ -23,4 +23,5 @@ AreaSuite AreaRecibos();
 AreaSuite AreaCheques();
 AreaSuite AreaTurnos();
 AreaSuite AreaEleccionesConsulta();
+AreaSuite AreaFel();
 } // namespace tramonta

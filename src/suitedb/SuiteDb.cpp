@@ -34,6 +34,7 @@ void PrepararSuiteDb()
         AreaCheques(),
         AreaTurnos(),
         AreaEleccionesConsulta(),
+        AreaFel(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
