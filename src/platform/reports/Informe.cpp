@@ -208,6 +208,9 @@ void Maquetador::Ejecutar()
     if (ligado)
         inf_.datos_ = inf_.Origen();
     const int filas = ligado ? inf_.datos_.Filas() : 1;
+    recorrerCampos(inf_, [this](Campo& c) {
+        c.columnaDatos = c.DataField.isEmpty() ? -1 : inf_.datos_.Columna(c.DataField);
+    });
 
     if (paginado_) {
         // On the first page the report header comes before the page header.
@@ -278,7 +281,7 @@ void Maquetador::acumular()
 {
     for (Campo* c : sumas_) {
         Decimal n;
-        if (!c->DataField.isEmpty() && inf_.ValorColumna(c->DataField).comoNumero(n))
+        if (c->columnaDatos >= 0 && inf_.datos_.Valor(inf_.fila_, c->columnaDatos).comoNumero(n))
             c->acumulado += n;
     }
 }
@@ -314,9 +317,9 @@ void Maquetador::vincular(Seccion& s)
         Campo& f = static_cast<Campo&>(*c);
         switch (f.SummaryType) {
         case Campo::Resumen::Ninguno: {
-            if (f.DataField.isEmpty() || inf_.datos_.Columna(f.DataField) < 0)
+            if (f.columnaDatos < 0)
                 break;
-            const Dato v = inf_.ValorColumna(f.DataField);
+            const Dato& v = inf_.datos_.Valor(inf_.fila_, f.columnaDatos);
             f.Text = textoDe(v, f.OutputFormat);
             f.tieneNumero = v.clase == Dato::Clase::Numero;
             if (f.tieneNumero)

@@ -134,7 +134,8 @@ public:
     // Numeric value behind the text, for the spreadsheet export.
     bool tieneNumero = false;
     Decimal numero;
-    Decimal acumulado; // running state of a sum
+    Decimal acumulado;     // running state of a sum
+    int columnaDatos = -1; // the DataField's column in this run's rows
 };
 
 class Imagen : public Control

@@ -1,7 +1,7 @@
 #include "platform/reports/MedidaTexto.h"
 
-#include <QHash>
 #include <QImage>
+#include <vector>
 
 #include "platform/reports/Informe.h"
 
@@ -23,12 +23,6 @@ const QImage& superficieTwips()
     return img;
 }
 
-QString claveFuente(const EstadoFuente& e)
-{
-    return e.nombre.trimmed().toLower() + QLatin1Char('|') + QString::number(e.tamano) +
-           (e.negrita ? QStringLiteral("|b") : QString()) + (e.cursiva ? QStringLiteral("|i") : QString());
-}
-
 } // namespace
 
 double MedidaFuente::ancho(const QString& texto) const
@@ -40,22 +34,33 @@ double MedidaFuente::ancho(const QString& texto) const
 
 const MedidaFuente& MedidaTexto::De(const EstadoFuente& estado)
 {
-    static QHash<QString, std::shared_ptr<MedidaFuente>> cache;
-    const QString k = claveFuente(estado);
-    auto it = cache.find(k);
-    if (it != cache.end())
-        return **it;
-    auto m = std::make_shared<MedidaFuente>();
+    // A layout uses a handful of fonts: the last one asked is checked first.
+    static std::vector<std::pair<EstadoFuente, std::unique_ptr<MedidaFuente>>> cache;
+    static size_t ultima = 0;
+    if (ultima < cache.size() && cache[ultima].first == estado)
+        return *cache[ultima].second;
+    for (size_t i = 0; i < cache.size(); ++i)
+        if (cache[i].first == estado) {
+            ultima = i;
+            return *cache[i].second;
+        }
+    auto m = std::make_unique<MedidaFuente>();
     m->fuente = ResolverFuente(estado);
     m->medidas = std::make_unique<QFontMetricsF>(m->fuente.fuente, &superficieTwips());
     m->altoLinea = m->fuente.altoLinea;
-    cache.insert(k, m);
-    return *m;
+    cache.emplace_back(estado, std::move(m));
+    ultima = cache.size() - 1;
+    return *cache.back().second;
 }
 
 QStringList PartirTexto(const MedidaFuente& m, const QString& texto, double ancho, bool ajustar)
 {
     QStringList r;
+    const bool partido = texto.contains(QLatin1Char('\n')) || texto.contains(QLatin1Char('\r'));
+    if (!partido && (!ajustar || m.ancho(texto) <= ancho)) {
+        r << texto;
+        return r;
+    }
     QString t = texto;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -105,13 +110,13 @@ void ColocarLineas(Elemento& e)
         if (i > 0 && y + m.altoLinea > e.rect.bottom() + 1)
             break;
         QString l = lineas[i];
+        double w = m.ancho(l);
         // An unwrapped line is cut where its box ends.
-        if (m.ancho(l) > e.rect.width()) {
-            while (!l.isEmpty() && m.ancho(l) > e.rect.width())
-                l.chop(1);
+        while (!l.isEmpty() && w > e.rect.width()) {
+            l.chop(1);
+            w = m.ancho(l);
         }
         double x = e.rect.left();
-        const double w = m.ancho(l);
         if (e.alineacion == Alineacion::Derecha)
             x = e.rect.right() - w;
         else if (e.alineacion == Alineacion::Centro)
