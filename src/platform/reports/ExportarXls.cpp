@@ -267,16 +267,6 @@ QByteArray libro(const std::vector<CeldaXls>& celdas, const QString& hoja)
                    x.u16(static_cast<unsigned>(columnas));
                    x.u16(0);
                }));
-    f.registro(0x023E, cuerpo([](Flujo& x) { // WINDOW2
-                   x.u16(0x06B6);
-                   x.u16(0);
-                   x.u16(0);
-                   x.u16(0x40);
-                   x.u16(0);
-                   x.u16(0);
-                   x.u16(0);
-                   x.u32(0);
-               }));
     for (const CeldaXls& c : celdas) {
         if (c.numero) {
             f.registro(0x0203, cuerpo([&](Flujo& x) {
@@ -294,6 +284,17 @@ QByteArray libro(const std::vector<CeldaXls>& celdas, const QString& hoja)
                        }));
         }
     }
+    // The window settings follow the cell table.
+    f.registro(0x023E, cuerpo([](Flujo& x) { // WINDOW2
+                   x.u16(0x06B6);
+                   x.u16(0);
+                   x.u16(0);
+                   x.u16(0x40);
+                   x.u16(0);
+                   x.u16(0);
+                   x.u16(0);
+                   x.u32(0);
+               }));
     f.registro(0x000A, {});
     return f.datos();
 }

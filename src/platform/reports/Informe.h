@@ -29,7 +29,12 @@
 //       rep.Grupo("ghAgrupa").DataField = "SERIE"; // campo(), imagen(), subInforme()
 //       rep.Show();               // runs and opens the preview, without blocking; or
 //       rep.PrintReport(3);       // runs and prints 3 copies on the current `Printer`, no dialog
-//   OrigenComando lives in db/OrigenInforme.h (the Comando runs on the shared `Conexion`).
+//                                 // (or on rep.DeviceName when set); Restart() before a reprint
+//                                 // with changed labels (each copy = its own print run)
+//   OrigenComando lives in db/OrigenInforme.h (the Comando runs on the shared `Conexion`); a
+//   failed open or command is shown and Run/Show/PrintReport answer false / null.
+//   Closing the preview calls PreviewClosed() (unload your program-wide instance there).
+//   A collections report with the spreadsheet tool derives from InformeExportable instead.
 //
 // Units are twips (1440 to the inch), positions from the top left corner of their section. A run
 // (Run) calls ReportStart, lays out every section in pages (PageStart on each page,
@@ -327,9 +332,12 @@ public:
     // "pagina seccion control x,y wxh "texto"" lines.
     QString Dump() const;
 
-    // Runs when not run yet and prints `copias` documents on the current Printer without a
-    // dialog. A printer failure is shown and answers false.
+    // Runs when not run yet and prints `copias` documents without a dialog, on the printer named
+    // by DeviceName (taken as given, not matched against the installed ones) or, when that is
+    // empty, on the current Printer, which is left as it was. A printer failure is shown and
+    // answers false.
     bool PrintReport(int copias = 1);
+    QString DeviceName;
     // Runs when not run yet and shows the preview without blocking; answers the window. Showing
     // again after a new run refreshes the same window.
     VistaPrevia* Show();

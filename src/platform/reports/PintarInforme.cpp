@@ -186,14 +186,21 @@ bool Informe::PrintReport(int copias)
 {
     if (!generado_ && !Run())
         return false;
+    const QString previa = Printer.DeviceName();
+    const bool otra = !DeviceName.isEmpty() && DeviceName != previa;
+    if (otra)
+        Printer.Elegir(DeviceName);
+    bool bien = true;
     try {
         for (int i = 0; i < copias; ++i)
             ImprimirPaginas(paginas_, Caption);
     } catch (const ErrorImpresora& e) {
         MensajeError(e.mensaje());
-        return false;
+        bien = false;
     }
-    return true;
+    if (otra)
+        Printer.Elegir(previa);
+    return bien;
 }
 
 } // namespace tramonta

@@ -10,6 +10,7 @@
 #include "platform/reports/MedidaTexto.h"
 #include "platform/reports/PintarInforme.h"
 #include "platform/text/Formato.h"
+#include "platform/text/Val.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
@@ -161,6 +162,77 @@ TEST_F(InformeTest, EmptySourceAndUnboundLayout)
                                           "1 Detail Numero texto 1540,1540 1000x270 \"55\"\n"));
 }
 
+// The summary's footer reads its own sum when it is formatted; a detail can be hidden or made
+// taller per row at run time.
+class arEstado : public Informe
+{
+public:
+    arEstado()
+    {
+        Margenes = {0, 0, 0, 0};
+        Seccion& gh = AgregarGrupo(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
+        Detail.Height = 200;
+        Detail.AgregarCampo(QStringLiteral("fDif"), 0, 0, 1000, 200, QStringLiteral("Diferencia"),
+                            "#,##0.00");
+        Seccion& gf = Pie(gh);
+        gf.Height = 495;
+        gf.AgregarEtiqueta(QStringLiteral("lblEstado"), 0, 0, 7110, 450, QStringLiteral("XXXXX"));
+        Campo& t = gf.AgregarCampo(QStringLiteral("tDiferencia"), 9450, 0, 1170, 270,
+                                   QStringLiteral("Diferencia"), QStringLiteral("#,##0.00"));
+        t.SummaryType = Campo::Resumen::SumaInforme;
+    }
+    void GroupFooterFormat(Seccion&) override
+    {
+        const Decimal d = Val(campo(QStringLiteral("tDiferencia")).Text.remove(QLatin1Char(',')));
+        etiqueta(QStringLiteral("lblEstado")).Text = d > Decimal(0)   ? QStringLiteral("SE REPORTA SOBRANTE")
+                                                     : d < Decimal(0) ? QStringLiteral("SE REPORTA FALTANTE")
+                                                                      : QStringLiteral("CAJA CUADRADA");
+    }
+    void Format(Seccion& s) override
+    {
+        if (&s != &Detail)
+            return;
+        const Dato v = ValorColumna(QStringLiteral("Diferencia"));
+        Detail.Visible = !(v.clase == Dato::Clase::Numero && v.numero.esCero());
+        Detail.Height = v.clase == Dato::Clase::Numero && v.numero < Decimal(0) ? 400 : 200;
+    }
+};
+
+TEST_F(InformeTest, HooksSeeTheSumsAndChangeSectionsPerRow)
+{
+    struct Caso {
+        std::vector<const char*> diferencias;
+        const char* estado;
+        const char* total;
+        int detalles;
+    } casos[] = {{{"-30.00", "5.00", "0"}, "SE REPORTA FALTANTE", "-25.00", 2},
+                 {{"10.00", "-10.00"}, "CAJA CUADRADA", "0.00", 2},
+                 {{"0.01"}, "SE REPORTA SOBRANTE", "0.01", 1}};
+    for (const Caso& c : casos) {
+        arEstado inf;
+        std::vector<std::vector<Dato>> filas;
+        for (const char* d : c.diferencias)
+            filas.push_back({Dato(*Decimal::leer(d))});
+        inf.Origen = [filas] { return TablaDatos({"DIFERENCIA"}, filas); };
+        ASSERT_TRUE(inf.Run());
+        QStringList estado, total;
+        std::vector<double> tops;
+        for (const Elemento& e : inf.Pages()[0].elementos) {
+            if (e.control == QLatin1String("lblEstado"))
+                estado << e.texto;
+            if (e.control == QLatin1String("tDiferencia"))
+                total << e.texto;
+            if (e.control == QLatin1String("fDif"))
+                tops.push_back(e.rect.top());
+        }
+        EXPECT_EQ(estado, QStringList{c.estado});
+        EXPECT_EQ(total, QStringList{c.total});
+        EXPECT_EQ(static_cast<int>(tops.size()), c.detalles);
+        if (c.diferencias.front()[0] == '-')
+            EXPECT_EQ(tops.at(1), 400); // the first row's section was made taller
+    }
+}
+
 TEST_F(InformeTest, CustomPaperClipsADetailTallerThanThePage)
 {
     // A voucher: 8.5 x 5.5 in, margins 720, a detail of 8220 twips.
@@ -238,6 +310,16 @@ TEST_F(InformeTest, PrintsCopiesThroughThePrinterWithoutADialog)
     EXPECT_FALSE(l.filter(QStringLiteral("marco")).isEmpty());
     // The printer keeps its own paper afterwards.
     EXPECT_FALSE(Printer.Papel().has_value());
+}
+
+TEST_F(InformeTest, TheLayoutsOwnPrinterNameServesItsCopiesOnly)
+{
+    RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("Laser")});
+    Printer.Elegir(ImpresoraPdf);
+    rep.DeviceName = QStringLiteral("Laser");
+    ASSERT_TRUE(rep.PrintReport(2));
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"Laser\"")).size(), 2);
+    EXPECT_EQ(Printer.DeviceName(), ImpresoraPdf);
 }
 
 TEST_F(InformeTest, APrinterFailureIsShownAndAnswersFalse)

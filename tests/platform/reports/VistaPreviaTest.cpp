@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "Muestra.h"
+#include "platform/printing/Impresora.h"
 #include "platform/reports/ExportarXls.h"
 #include "platform/reports/VistaPrevia.h"
 #include "platform/text/Formato.h"
+#include "support/RecordingPrinter.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -249,6 +251,22 @@ TEST_F(VistaPreviaTest, ANewRunFromTheScreenStartsAgainFromTheDesign)
     ASSERT_TRUE(rep->Run());
     EXPECT_EQ(rep->Pages().size(), 2u);
     EXPECT_TRUE(dialogos.Mostradas().empty());
+}
+
+TEST_F(VistaPreviaTest, PrintingFromThePreviewAsksForThePrinterAndKeepsTheCurrentOne)
+{
+    RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("Laser")});
+    Printer.Elegir(ImpresoraPdf);
+    VistaPrevia* v = rep->Show();
+    ASSERT_NE(v, nullptr);
+    v->findChild<QAction*>("btImprimir")->trigger(); // cancelled: nothing printed
+    EXPECT_EQ(impresora.Terminados(), 0);
+    dialogos.ResponderImpresora(QStringLiteral("Laser"));
+    v->findChild<QAction*>("btImprimir")->trigger();
+    EXPECT_EQ(impresora.Terminados(), 1);
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"Laser\"")).size(), 1);
+    EXPECT_EQ(Printer.DeviceName(), ImpresoraPdf);
+    EXPECT_TRUE(v->isVisible());
 }
 
 TEST_F(VistaPreviaTest, TheLayoutGoingAwayClosesItsPreview)
