@@ -23,5 +23,7 @@ AreaSuite AreaRecibos();
 AreaSuite AreaCheques();
 AreaSuite AreaTurnos();
 AreaSuite AreaEleccionesConsulta();
+AreaSuite AreaDteSalvador();
 AreaSuite AreaFel();
+AreaSuite AreaApertura();
 } // namespace tramonta

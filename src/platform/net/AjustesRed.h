@@ -20,7 +20,8 @@ class ArchivoIni;
 struct AjustesRed {
     // A file of PEM certificates that TLS peers must chain to; empty: the system's store.
     QString archivoCA;
-    // Seconds to open the connection (TLS included) and for the whole request.
+    // Seconds to open the connection (the TLS handshake, and for FTP the login, included) and for a
+    // whole HTTP request.
     int segundosConexion = 15;
     int segundosTotal = 60;
     // FTP: a transfer slower than one byte a second for this long is given up.

@@ -1,5 +1,6 @@
 #include "platform/net/ObjetoJson.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -162,11 +163,11 @@ void escribirNumero(std::string& s, const Json& v)
 {
     char buf[32];
     if (v.is_number_integer() && !v.is_number_unsigned()) {
-        int k = std::snprintf(buf, sizeof buf, "%lld", (long long)v.get<Json::number_integer_t>());
-        s.append(buf, size_t(k));
+        auto r = std::to_chars(buf, buf + sizeof buf, v.get<Json::number_integer_t>());
+        s.append(buf, r.ptr);
     } else if (v.is_number_unsigned()) {
-        int k = std::snprintf(buf, sizeof buf, "%llu", (unsigned long long)v.get<Json::number_unsigned_t>());
-        s.append(buf, size_t(k));
+        auto r = std::to_chars(buf, buf + sizeof buf, v.get<Json::number_unsigned_t>());
+        s.append(buf, r.ptr);
     } else {
         s += TextoNumeroJson(v.get<double>());
     }
@@ -320,9 +321,10 @@ std::string TextoNumeroJson(double x)
         return "null";
     if (x == 0)
         return "0";
-    // 15 significant digits, rounded by the C library from the exact binary value.
+    // 15 significant digits, rounded from the exact binary value: "d.dddddddddddddde+XX".
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", x);
+    auto fin = std::to_chars(buf, buf + sizeof buf - 1, x, std::chars_format::scientific, 14);
+    *fin.ptr = '\0';
     const char* p = buf;
     std::string r;
     if (*p == '-') {
