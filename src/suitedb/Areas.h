@@ -26,4 +26,5 @@ AreaSuite AreaEleccionesConsulta();
 AreaSuite AreaDteSalvador();
 AreaSuite AreaFel();
 AreaSuite AreaApertura();
+AreaSuite AreaFacturasEmision();
 } // namespace tramonta

@@ -37,6 +37,7 @@ void PrepararSuiteDb()
         AreaDteSalvador(),
         AreaFel(),
         AreaApertura(),
+        AreaFacturasEmision(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)

@@ -264,7 +264,7 @@ TEST_F(AreaCobros, DemoSeriesCoverSeveralPrintFormats)
     QStringList formatos;
     for (; !rs.Fin(); rs.Siguiente())
         formatos << rs["Serie"].aTexto() + ":" + QString::number(rs["Formato"].aEntero());
-    EXPECT_EQ(formatos, (QStringList{"FCO:11", "FMC:19", "FTK:50", "FEL:250", "FELB:250", "CFE:251"}));
+    EXPECT_EQ(formatos, (QStringList{"FCO:11", "FMC:19", "FTK:50", "FEL:250", "FELB:250", "CFE:251", "FELT:301"}));
 }
 
 } // namespace
