@@ -12,6 +12,9 @@ paquetes=(
     nlohmann-json3-dev
     libpugixml-dev
     libqrencode-dev
+    # report export: the OLE2 container of .xls files; xlrd reads them back in tests, pdftoppm
+    # shows printed pages
+    libgsf-1-dev python3-xlrd poppler-utils
     libgtest-dev libgmock-dev
     libcpp-httplib-dev
     python3 python3-pyftpdlib

@@ -26,4 +26,6 @@ AreaSuite AreaEleccionesConsulta();
 AreaSuite AreaDteSalvador();
 AreaSuite AreaFel();
 AreaSuite AreaApertura();
+AreaSuite AreaFacturasEmision();
+AreaSuite AreaFacturasMatriz();
 } // namespace tramonta

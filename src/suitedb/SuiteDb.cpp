@@ -37,6 +37,8 @@ void PrepararSuiteDb()
         AreaDteSalvador(),
         AreaFel(),
         AreaApertura(),
+        AreaFacturasEmision(),
+        AreaFacturasMatriz(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
