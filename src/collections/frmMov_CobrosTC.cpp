@@ -6,7 +6,7 @@
 
 #include "collections/Importes.h"
 #include "collections/frmMov_CobrosData.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CursorEspera.h"
@@ -188,13 +188,8 @@ void frmMov_CobrosTC::Aplicar()
         .Param(QStringLiteral("@VALOR"), ValorNumerico(Valor->text()))
         .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
         .Param(QStringLiteral("@TCAutorizacion"), TCAutorizacion->text());
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        Conexion.Ejecutar(pago);
-    }
+    if (!Consultar(pago))
+        return;
     TCAutorizacion->clear();
     CargarTarjeta();
 }
