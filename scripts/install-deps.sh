@@ -18,6 +18,8 @@ paquetes=(
     fonts-liberation fonts-dejavu-core
     libbenchmark-dev
     libxlsxwriter-dev
+    # xmllint: the FEL documents are checked against the tax authority's schemas
+    libxml2-utils
     # the demo's private display when there is none: VNC on localhost only
     tigervnc-standalone-server tigervnc-tools
 )

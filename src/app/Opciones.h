@@ -17,6 +17,9 @@ void EnlazarCobro();
 // The pending orders' F1 (order by number) and F2 (order by web turn or identity document).
 void EnlazarBusquedasCobro();
 
+// The register selector's opening hand-over ("XM00").
+void RegistrarPantallasPeriodo();
+
 // "XC03" card operators; the register list's "Equipos" opens the authorised workstations.
 void RegistrarOpcionesOperadores();
 

@@ -4,9 +4,8 @@
 #include <QVBoxLayout>
 
 #include "catalogs/AnchosColumnas.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -22,16 +21,6 @@ QString PedirNombreBanco(const QString& defecto)
     return Dialogos::PedirTexto(QStringLiteral("Ingrese Nombre de Banco"), QStringLiteral("Bancos Sistema"),
                                 defecto)
         .toUpper();
-}
-
-bool Ejecutar(const Comando& comando)
-{
-    CursorEspera espera;
-    if (!AbrirConexion())
-        return false;
-    CierreConexion cierre;
-    Conexion.Ejecutar(comando);
-    return true;
 }
 } // namespace
 
@@ -83,12 +72,11 @@ void frmCat_BancosSis::CargarBancos()
 {
     lvData->Limpiar();
     lvData->FijarAnchoColumna(0, 0);
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetBancosSis"))
-                                         .Param(QStringLiteral("@OPCION"), QStringLiteral("A")));
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetBancosSis"))
+                                   .Param(QStringLiteral("@OPCION"), QStringLiteral("A")));
     for (; !rs.Fin(); rs.Siguiente())
         lvData->AgregarItem(NoNulo(rs["CODIGO"], ""), {NoNulo(rs["NOMBRE"], "")});
 }
@@ -116,10 +104,10 @@ void frmCat_BancosSis::Renombrar()
     nombre_ = PedirNombreBanco(lvData->Texto(item, 1));
     if (nombre_.trimmed().isEmpty())
         return;
-    if (!Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetBancosSis"))
-                      .Param(QStringLiteral("@OPCION"), QStringLiteral("A"))
-                      .Param(QStringLiteral("@CODIGO"), ValorNumerico(lvData->Texto(item, 0)).parteEntera())
-                      .Param(QStringLiteral("@NOMBRE"), nombre_)))
+    if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetBancosSis"))
+                       .Param(QStringLiteral("@OPCION"), QStringLiteral("A"))
+                       .Param(QStringLiteral("@CODIGO"), ValorNumerico(lvData->Texto(item, 0)).parteEntera())
+                       .Param(QStringLiteral("@NOMBRE"), nombre_)))
         return;
     lvData->FijarTexto(item, 1, nombre_);
 }
@@ -129,9 +117,9 @@ void frmCat_BancosSis::Agregar()
     nombre_ = PedirNombreBanco(QString());
     if (nombre_.trimmed().isEmpty())
         return;
-    if (!Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetBancosSis"))
-                      .Param(QStringLiteral("@OPCION"), QStringLiteral("C"))
-                      .Param(QStringLiteral("@NOMBRE"), nombre_)))
+    if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetBancosSis"))
+                       .Param(QStringLiteral("@OPCION"), QStringLiteral("C"))
+                       .Param(QStringLiteral("@NOMBRE"), nombre_)))
         return;
     CargarBancos();
 }
@@ -145,9 +133,10 @@ void frmCat_BancosSis::Eliminar()
                                      lvData->Texto(item, 1),
                                  QStringLiteral("Eliminar")))
         return;
-    if (!Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetBancosSis"))
-                      .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
-                      .Param(QStringLiteral("@CODIGO"), ValorNumerico(lvData->Texto(item, 0)).parteEntera())))
+    if (!Consultar(
+            Comando::Procedimiento(QStringLiteral("qorSetBancosSis"))
+                .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                .Param(QStringLiteral("@CODIGO"), ValorNumerico(lvData->Texto(item, 0)).parteEntera())))
         return;
     CargarBancos();
 }

@@ -5,8 +5,7 @@
 #include "catalogs/Catalogos.h"
 #include "catalogs/frmCat_CajasData.h"
 #include "catalogs/frmCat_CajasSubCon.h"
-#include "db/Conexion.h"
-#include "platform/forms/CursorEspera.h"
+#include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
@@ -44,13 +43,12 @@ frmCat_CajasCon::frmCat_CajasCon() : Pantalla(QStringLiteral("frmCat_CajasCon"))
 void frmCat_CajasCon::GetDataCajasCat()
 {
     vsData->FijarFilas(1);
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
-                                         .Param(QStringLiteral("@OPCION"), QStringLiteral("08"))
-                                         .Param(QStringLiteral("@Consulta"), Consulta->text()));
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                                   .Param(QStringLiteral("@OPCION"), QStringLiteral("08"))
+                                   .Param(QStringLiteral("@Consulta"), Consulta->text()));
     for (; !rs.Fin(); rs.Siguiente())
         vsData->AgregarFila({NoNulo(rs["IdCaja"], ""), NoNulo(rs["Descripcion"], "")});
     rs.Cerrar();

@@ -8,10 +8,9 @@
 #include "catalogs/Catalogos.h"
 #include "catalogs/frmCat_CajasCon.h"
 #include "catalogs/zCuentasConta.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/Combos.h"
 #include "shell/Empresa.h"
@@ -147,15 +146,13 @@ void frmCat_CajasData::Activate()
 
 void frmCat_CajasData::CargarCaja()
 {
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(
-        llamada("qorGetCajas", "01").Param(QStringLiteral("@IdCaja"), entero(idCaja->text())));
+    Recordset rs =
+        op.Ejecutar(llamada("qorGetCajas", "01").Param(QStringLiteral("@IdCaja"), entero(idCaja->text())));
     if (rs.Fin()) {
-        espera.Terminar();
-        MensajeError(QStringLiteral("No se encontró la caja %1").arg(idCaja->text()));
+        op.MostrarError(QStringLiteral("No se encontró la caja %1").arg(idCaja->text()));
         return;
     }
     Descripcion->setText(NoNulo(rs["Descripcion"], ""));
@@ -235,21 +232,9 @@ void frmCat_CajasData::Grabar()
         .Param(QStringLiteral("@IdSucursal"), IdSucursal->Tag)
         .Param(QStringLiteral("@IdSeccion"), IdSeccion->Tag)
         .Param(QStringLiteral("@IdCentroCosto"), IdCentroCosto->Tag);
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        Recordset rs = Conexion.Ejecutar(guardar);
-        // Without an answer row the save cannot be confirmed: treated as a refusal, nothing typed is lost.
-        const QString error = rs.Fin() ? QStringLiteral("El servidor no confirmó que la caja fuera grabada.")
-                                       : NoNulo(rs["Error"], "");
-        if (!error.isEmpty()) {
-            espera.Terminar();
-            MensajeError(error);
-            return;
-        }
-    }
+    // Without an answer row the save cannot be confirmed: treated as a refusal, nothing typed is lost.
+    if (!EjecutarYComprobar(guardar, QStringLiteral("El servidor no confirmó que la caja fuera grabada.")))
+        return;
     if (auto* lista = Pantallas::cargada<frmCat_CajasCon>())
         lista->GetDataCajasCat();
     Cerrar();

@@ -3,10 +3,9 @@
 #include <QVBoxLayout>
 
 #include "catalogs/frmCat_CajasCon.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
 #include "shell/Rutinas.h"
@@ -45,14 +44,12 @@ void frmCat_CajasEquipos::CargarEquipos()
 {
     vsData->FijarFilas(1);
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
-        Recordset rs =
-            Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
-                                  .Param(QStringLiteral("@OPCION"), QStringLiteral("44"))
-                                  .Param(QStringLiteral("@IdCaja"), ValorNumerico(Tag).parteEntera()));
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("44"))
+                                       .Param(QStringLiteral("@IdCaja"), ValorNumerico(Tag).parteEntera()));
         for (; !rs.Fin(); rs.Siguiente()) {
             const Valor& fecha = rs["FechaCrea"];
             vsData->AgregarFila(
@@ -87,26 +84,14 @@ void frmCat_CajasEquipos::Agregar()
         CargarEquipos();
         return;
     }
-    QString error;
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        Recordset rs =
-            Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
-                                  .Param(QStringLiteral("@Opcion"), QStringLiteral("30"))
-                                  .Param(QStringLiteral("@IdEquipo"), equipo)
-                                  .Param(QStringLiteral("@IdCaja"), ValorNumerico(Tag).parteEntera())
-                                  .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario));
-        // Without an answer row the addition cannot be confirmed: treated as a refusal.
-        error = rs.Fin() ? QStringLiteral("El servidor no confirmó que el equipo fuera autorizado.")
-                         : NoNulo(rs["Error"], "");
-    }
-    if (!error.isEmpty()) {
-        MensajeError(error);
+    // Without an answer row the addition cannot be confirmed: treated as a refusal.
+    if (!EjecutarYComprobar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+                                .Param(QStringLiteral("@Opcion"), QStringLiteral("30"))
+                                .Param(QStringLiteral("@IdEquipo"), equipo)
+                                .Param(QStringLiteral("@IdCaja"), ValorNumerico(Tag).parteEntera())
+                                .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario),
+                            QStringLiteral("El servidor no confirmó que el equipo fuera autorizado.")))
         return;
-    }
     CargarEquipos();
 }
 
@@ -118,18 +103,13 @@ void frmCat_CajasEquipos::Eliminar()
     if (!Dialogos::PreguntarSiNo(QStringLiteral("Desea eliminar el registro seleccionado?"),
                                  QStringLiteral("Eliminar?")))
         return;
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        // The answer is not read: the reload shows what the server kept.
-        Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
-                              .Param(QStringLiteral("@Opcion"), QStringLiteral("31"))
-                              .Param(QStringLiteral("@IdEquipo"), equipo)
-                              .Param(QStringLiteral("@IdCaja"), ValorNumerico(Tag).parteEntera())
-                              .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario));
-    }
+    // The answer is not read: the reload shows what the server kept.
+    if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+                       .Param(QStringLiteral("@Opcion"), QStringLiteral("31"))
+                       .Param(QStringLiteral("@IdEquipo"), equipo)
+                       .Param(QStringLiteral("@IdCaja"), ValorNumerico(Tag).parteEntera())
+                       .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)))
+        return;
     CargarEquipos();
 }
 

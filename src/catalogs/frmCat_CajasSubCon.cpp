@@ -5,8 +5,7 @@
 #include "catalogs/Catalogos.h"
 #include "catalogs/frmCat_CajasCon.h"
 #include "catalogs/frmCat_CajasData.h"
-#include "db/Conexion.h"
-#include "platform/forms/CursorEspera.h"
+#include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/Rutinas.h"
 
@@ -51,14 +50,13 @@ void frmCat_CajasSubCon::GetSubCajasCat()
 {
     vsData->FijarFilas(1);
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
         Recordset rs =
-            Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
-                                  .Param(QStringLiteral("@OPCION"), QStringLiteral("39"))
-                                  .Param(QStringLiteral("@IdCajaMaster"), ValorNumerico(Tag).parteEntera()));
+            op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                            .Param(QStringLiteral("@OPCION"), QStringLiteral("39"))
+                            .Param(QStringLiteral("@IdCajaMaster"), ValorNumerico(Tag).parteEntera()));
         for (; !rs.Fin(); rs.Siguiente())
             vsData->AgregarFila({NoNulo(rs["IdCaja"], ""), NoNulo(rs["Descripcion"], "")});
     }

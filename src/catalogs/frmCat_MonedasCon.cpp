@@ -9,8 +9,7 @@
 #include "catalogs/frmCat_MonedasDen.h"
 #include "catalogs/frmCat_MonedasTasas.h"
 #include "catalogs/frmCat_MonedasVal.h"
-#include "db/Conexion.h"
-#include "platform/forms/CursorEspera.h"
+#include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
@@ -80,12 +79,11 @@ void frmCat_MonedasCon::Load()
 void frmCat_MonedasCon::CargarMonedas()
 {
     lvData->Limpiar();
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
-                                         .Param(QStringLiteral("@OPCION"), QStringLiteral("B")));
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                   .Param(QStringLiteral("@OPCION"), QStringLiteral("B")));
     for (; !rs.Fin(); rs.Siguiente())
         lvData->AgregarItem(NoNulo(rs["IDMONEDA"], ""), {NoNulo(rs["DESCRIPCION"], "")});
 }

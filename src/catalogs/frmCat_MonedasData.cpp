@@ -7,9 +7,8 @@
 
 #include "catalogs/Catalogos.h"
 #include "catalogs/frmCat_MonedasCon.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/Rutinas.h"
 
@@ -82,13 +81,12 @@ void frmCat_MonedasData::Activate()
 
 void frmCat_MonedasData::CargarMoneda()
 {
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
-                                         .Param(QStringLiteral("@OPCION"), QStringLiteral("D"))
-                                         .Param(QStringLiteral("@IDMONEDA"), IdMoneda->text()));
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                   .Param(QStringLiteral("@OPCION"), QStringLiteral("D"))
+                                   .Param(QStringLiteral("@IDMONEDA"), IdMoneda->text()));
     // A code the server no longer knows leaves the fields as they are.
     if (rs.Fin())
         return;
@@ -112,11 +110,10 @@ void frmCat_MonedasData::Grabar()
         return;
     }
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
-        Recordset rs = Conexion.Ejecutar(
+        Recordset rs = op.Ejecutar(
             Comando::Procedimiento(QStringLiteral("qorSetMonedas"))
                 .Param(QStringLiteral("@IDMONEDA"), IdMoneda->text())
                 .Param(QStringLiteral("@DESCRIPCION"), Descripcion->text())
@@ -126,13 +123,13 @@ void frmCat_MonedasData::Grabar()
                 .Param(QStringLiteral("@OPCION"), NuevoRegistro ? QStringLiteral("E") : QStringLiteral("F")));
         // No answer row means the save cannot be confirmed: treated as a refusal, nothing typed is lost.
         if (rs.Fin()) {
-            espera.Terminar();
+            op.TerminarEspera();
             Dialogos::Informar(QStringLiteral("El servidor no confirmó que la moneda fuera grabada."),
                                TituloError);
             return;
         }
         if (ValorNumerico(rs["ERROR"]) > Decimal(0)) {
-            espera.Terminar();
+            op.TerminarEspera();
             Dialogos::Informar(NoNulo(rs["ERRDESC"], ""), TituloError);
             return;
         }

@@ -5,8 +5,7 @@
 
 #include "catalogs/AnchosColumnas.h"
 #include "catalogs/frmCat_MonedasDenData.h"
-#include "db/Conexion.h"
-#include "platform/forms/CursorEspera.h"
+#include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
 #include "shell/Rutinas.h"
@@ -70,13 +69,12 @@ void frmCat_MonedasDen::CargarDenominaciones()
 {
     lvData->Limpiar();
     lvData->FijarAnchoColumna(0, 0);
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
-                                         .Param(QStringLiteral("@OPCION"), QStringLiteral("C"))
-                                         .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag));
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                   .Param(QStringLiteral("@OPCION"), QStringLiteral("C"))
+                                   .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag));
     for (; !rs.Fin(); rs.Siguiente())
         lvData->AgregarItem(NoNulo(rs["IDTABLA"], ""),
                             {NoNulo(rs["DENOMINACION"], ""),

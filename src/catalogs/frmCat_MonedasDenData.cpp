@@ -5,9 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/text/Formato.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/Rutinas.h"
@@ -92,20 +91,14 @@ void frmCat_MonedasDenData::Grabar()
         Dialogos::Informar(QStringLiteral("EL VALOR NO PUEDE SER CERO"), TituloError);
         return;
     }
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        Conexion.Ejecutar(
-            Comando::Procedimiento(QStringLiteral("qorSetMonedas"))
-                .Param(QStringLiteral("@OPCION"), Tag)
-                .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag)
-                .Param(QStringLiteral("@DENOMINACION"), Descripcion->text())
-                .Param(QStringLiteral("@VALOR"), valor)
-                .Param(QStringLiteral("@TIPO"), cbTipo->currentText().left(1))
-                .Param(QStringLiteral("@IDTABLA"), ValorNumerico(btActualizar->Tag).parteEntera()));
-    }
+    if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetMonedas"))
+                       .Param(QStringLiteral("@OPCION"), Tag)
+                       .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag)
+                       .Param(QStringLiteral("@DENOMINACION"), Descripcion->text())
+                       .Param(QStringLiteral("@VALOR"), valor)
+                       .Param(QStringLiteral("@TIPO"), cbTipo->currentText().left(1))
+                       .Param(QStringLiteral("@IDTABLA"), ValorNumerico(btActualizar->Tag).parteEntera())))
+        return;
     Cerrar();
 }
 

@@ -5,9 +5,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/text/Formato.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/Rutinas.h"
@@ -100,13 +99,12 @@ void frmCat_MonedasTasas::CargarMonedas()
 {
     cbMoneda->clear();
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
-        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
-                                             .Param(QStringLiteral("@OPCION"), QStringLiteral("E"))
-                                             .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag));
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("E"))
+                                       .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag));
         for (; !rs.Fin(); rs.Siguiente())
             cbMoneda->addItem(Rellenar(NoNulo(rs["IDMONEDA"], ""), 5, QStringLiteral("D")) +
                               QStringLiteral(" - ") + NoNulo(rs["DESCRIPCION"], ""));
@@ -121,14 +119,13 @@ void frmCat_MonedasTasas::CargarTasas()
     // Without a target currency there are no rates to show.
     if (destino.isEmpty())
         return;
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
-                                         .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
-                                         .Param(QStringLiteral("@DE"), lMoneda->Tag)
-                                         .Param(QStringLiteral("@A"), destino));
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
+                                   .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                                   .Param(QStringLiteral("@DE"), lMoneda->Tag)
+                                   .Param(QStringLiteral("@A"), destino));
     vsData->FijarFilas(1 + rs.Filas());
     for (int r = 1; !rs.Fin(); rs.Siguiente(), ++r) {
         vsData->FijarTexto(r, IdTipoPago, NoNulo(rs["IDTIPOPAGO"], ""));
@@ -172,18 +169,14 @@ void frmCat_MonedasTasas::DespuesDeEditar(int fila, int columna)
     const QString destino = MonedaDestino();
     // Selling: from the current currency to the target; buying: the other way round.
     const bool venta = columna == TasaVenta;
-    CursorEspera espera;
-    if (!AbrirConexion())
-        return;
-    CierreConexion cierre;
-    Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetTasas"))
-                          .Param(QStringLiteral("@OPCION"), QStringLiteral("A"))
-                          .Param(QStringLiteral("@DE"), venta ? actual : destino)
-                          .Param(QStringLiteral("@A"), venta ? destino : actual)
-                          .Param(QStringLiteral("@IDTIPOPAGO"),
-                                 ValorNumerico(vsData->Texto(fila, IdTipoPago)).parteEntera())
-                          .Param(QStringLiteral("@TASA"), tasaNueva)
-                          .Param(QStringLiteral("@IDUSUARIO"), Sesion.IdUsuario));
+    Consultar(Comando::Procedimiento(QStringLiteral("qorSetTasas"))
+                  .Param(QStringLiteral("@OPCION"), QStringLiteral("A"))
+                  .Param(QStringLiteral("@DE"), venta ? actual : destino)
+                  .Param(QStringLiteral("@A"), venta ? destino : actual)
+                  .Param(QStringLiteral("@IDTIPOPAGO"),
+                         ValorNumerico(vsData->Texto(fila, IdTipoPago)).parteEntera())
+                  .Param(QStringLiteral("@TASA"), tasaNueva)
+                  .Param(QStringLiteral("@IDUSUARIO"), Sesion.IdUsuario));
 }
 
 } // namespace tramonta

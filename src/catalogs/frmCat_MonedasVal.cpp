@@ -4,8 +4,7 @@
 #include <QVBoxLayout>
 
 #include "catalogs/AnchosColumnas.h"
-#include "db/Conexion.h"
-#include "platform/forms/CursorEspera.h"
+#include "db/Operacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -70,13 +69,12 @@ void frmCat_MonedasVal::Activate()
 void frmCat_MonedasVal::CargarMonedas()
 {
     lvData->Limpiar();
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
-                                         .Param(QStringLiteral("@OPCION"), QStringLiteral("E"))
-                                         .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag));
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                   .Param(QStringLiteral("@OPCION"), QStringLiteral("E"))
+                                   .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag));
     const bool hayMonVal = rs.TieneColumna(QStringLiteral("MONVAL"));
     for (; !rs.Fin(); rs.Siguiente()) {
         const QString codigo = NoNulo(rs["IDMONEDA"], "");
@@ -89,15 +87,10 @@ void frmCat_MonedasVal::CargarMonedas()
 void frmCat_MonedasVal::Marcado(int item, bool marcado)
 {
     lvData->Seleccionar(item);
-    CursorEspera espera;
-    if (!AbrirConexion())
-        return;
-    CierreConexion cierre;
-    Conexion.Ejecutar(
-        Comando::Procedimiento(QStringLiteral("qorSetMonedas"))
-            .Param(QStringLiteral("@OPCION"), marcado ? QStringLiteral("G") : QStringLiteral("H"))
-            .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag)
-            .Param(QStringLiteral("@IDMONEDA2"), lvData->Texto(item, 0)));
+    Consultar(Comando::Procedimiento(QStringLiteral("qorSetMonedas"))
+                  .Param(QStringLiteral("@OPCION"), marcado ? QStringLiteral("G") : QStringLiteral("H"))
+                  .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag)
+                  .Param(QStringLiteral("@IDMONEDA2"), lvData->Texto(item, 0)));
 }
 
 void frmCat_MonedasVal::Unload()

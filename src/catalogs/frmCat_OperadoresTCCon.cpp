@@ -4,8 +4,7 @@
 
 #include "catalogs/Catalogos.h"
 #include "catalogs/frmCat_OperadoresTCData.h"
-#include "db/Conexion.h"
-#include "platform/forms/CursorEspera.h"
+#include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
@@ -47,12 +46,11 @@ void frmCat_OperadoresTCCon::getOperadoresTC()
 {
     vsData->FijarFilas(1);
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
-        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajasOperadoresTC"))
-                                             .Param(QStringLiteral("@Opcion"), QStringLiteral("01")));
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajasOperadoresTC"))
+                                       .Param(QStringLiteral("@Opcion"), QStringLiteral("01")));
         for (; !rs.Fin(); rs.Siguiente())
             vsData->AgregarFila({NoNulo(rs["IdOperadorTC"], ""), NoNulo(rs["Nombre"], "")});
     }

@@ -8,10 +8,9 @@
 #include "catalogs/Catalogos.h"
 #include "catalogs/frmCat_OperadoresTCCon.h"
 #include "catalogs/zCuentasConta.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
 #include "shell/Empresa.h"
@@ -115,17 +114,15 @@ void frmCat_OperadoresTCData::Activate()
 
 void frmCat_OperadoresTCData::CargarOperador()
 {
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(
+    Recordset rs = op.Ejecutar(
         Comando::Procedimiento(QStringLiteral("qorGetCajasOperadoresTC"))
             .Param(QStringLiteral("@Opcion"), QStringLiteral("02"))
             .Param(QStringLiteral("@IdOperadorTC"), ValorNumerico(IdOperadorTC->Caption()).parteEntera()));
     if (rs.Fin()) {
-        espera.Terminar();
-        MensajeError(QStringLiteral("No se encontró el operador %1").arg(IdOperadorTC->Caption()));
+        op.MostrarError(QStringLiteral("No se encontró el operador %1").arg(IdOperadorTC->Caption()));
         return;
     }
     Nombre->setText(NoNulo(rs["Nombre"], ""));
@@ -201,21 +198,10 @@ void frmCat_OperadoresTCData::Grabar()
         .Param(QStringLiteral("@IdCuentaRetencion"), QuitarFormato(IdCuentaRetencion->Texto()))
         .Param(QStringLiteral("@IdBancoCuenta"), ValorNumerico(IdBancoCuenta->Tag).parteEntera())
         .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario);
-    QString error;
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        Recordset rs = Conexion.Ejecutar(guardar);
-        // Without an answer row the save cannot be confirmed: treated as a refusal, nothing typed is lost.
-        error = rs.Fin() ? QStringLiteral("El servidor no confirmó que el operador fuera grabado.")
-                         : NoNulo(rs["Error"], "");
-    }
-    if (!error.isEmpty()) {
-        MensajeError(error);
+    // Without an answer row the save cannot be confirmed: treated as a refusal, nothing typed is lost.
+    if (!EjecutarYComprobar(guardar,
+                            QStringLiteral("El servidor no confirmó que el operador fuera grabado.")))
         return;
-    }
     if (auto* lista = Pantallas::cargada<frmCat_OperadoresTCCon>())
         lista->getOperadoresTC();
     Cerrar();

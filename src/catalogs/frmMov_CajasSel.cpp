@@ -6,9 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/RegistroOpciones.h"
 
@@ -29,24 +28,6 @@ const QString SinRespuesta = QStringLiteral("El servidor no devolvió el resulta
 Comando getCajas19(const QString& nombreOpcion, const QString& opcion)
 {
     return Comando::Procedimiento(QStringLiteral("qorGetCajas19")).Param(nombreOpcion, Valor(opcion));
-}
-
-// One call on the shared connection, opened right before and closed right after. Nullopt when it
-// could not run; the reason has been shown.
-std::optional<Recordset> consultar(const Comando& comando)
-{
-    CursorEspera espera;
-    if (!AbrirConexion())
-        return std::nullopt;
-    CierreConexion cierre;
-    try {
-        return Conexion.Ejecutar(comando);
-    } catch (const ErrorBaseDatos& e) {
-        CerrarConexion();
-        espera.Terminar();
-        MensajeError(e.mensaje());
-        return std::nullopt;
-    }
 }
 
 // The hand-over into a label of the next screen, found by its name as every screen names its controls.
@@ -127,7 +108,7 @@ void frmMov_CajasSel::Activate()
 
 void frmMov_CajasSel::CargarEncabezado()
 {
-    auto rs = consultar(getCajas19(QStringLiteral("@OPCION"), QStringLiteral("23")));
+    auto rs = Consultar(getCajas19(QStringLiteral("@OPCION"), QStringLiteral("23")));
     if (!rs)
         return;
     // With several rows the last one stays; with none the labels keep what they show.
@@ -143,7 +124,7 @@ void frmMov_CajasSel::CargarEncabezado()
 void frmMov_CajasSel::CargarCajas()
 {
     lvData->Limpiar();
-    auto rs = consultar(getCajas19(QStringLiteral("@OPCION"), Tag));
+    auto rs = Consultar(getCajas19(QStringLiteral("@OPCION"), Tag));
     if (!rs)
         return;
     for (; !rs->Fin(); rs->Siguiente())
@@ -153,7 +134,7 @@ void frmMov_CajasSel::CargarCajas()
 bool frmMov_CajasSel::CierrePermitido()
 {
     // The check identifies the register on the server; it is not given the chosen one.
-    auto rs = consultar(getCajas19(QStringLiteral("@Opcion"), QStringLiteral("26")));
+    auto rs = Consultar(getCajas19(QStringLiteral("@Opcion"), QStringLiteral("26")));
     if (!rs)
         return false;
     if (rs->Fin() || (*rs)["Error"].esNulo()) {

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "catalogs/frmMov_TasaCobro.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CursorEspera.h"
@@ -92,18 +92,13 @@ void frmMov_TasaAdd::Grabar()
         Tasa->setFocus();
         return;
     }
-    {
-        CursorEspera espera;
-        // Nothing was sent when the connection cannot open: the screen stays with what was typed.
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajasTasa"))
-                              .Param(QStringLiteral("@Opcion"), QStringLiteral("01"))
-                              .Param(QStringLiteral("@IdMoneda"), IdMoneda->Tag)
-                              .Param(QStringLiteral("@Tasa"), tasa)
-                              .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario));
-    }
+    // A rate that could not be sent leaves the screen with what was typed.
+    if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajasTasa"))
+                       .Param(QStringLiteral("@Opcion"), QStringLiteral("01"))
+                       .Param(QStringLiteral("@IdMoneda"), IdMoneda->Tag)
+                       .Param(QStringLiteral("@Tasa"), tasa)
+                       .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)))
+        return;
     if (auto* historial = Pantallas::cargada<frmMov_TasaCobro>())
         historial->getTasaCAja();
     Cerrar();

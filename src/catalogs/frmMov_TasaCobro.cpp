@@ -3,8 +3,7 @@
 #include <QVBoxLayout>
 
 #include "catalogs/frmMov_TasaAdd.h"
-#include "db/Conexion.h"
-#include "platform/forms/CursorEspera.h"
+#include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
 #include "shell/RegistroOpciones.h"
@@ -66,12 +65,11 @@ void frmMov_TasaCobro::getTasaCAja()
 {
     vsData->FijarFilas(1);
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
-        Recordset rs = Conexion.Ejecutar(
-            Comando::Procedimiento(gSQL->Caption()).Param(QStringLiteral("@Opcion"), gSQL->Tag));
+        Recordset rs =
+            op.Ejecutar(Comando::Procedimiento(gSQL->Caption()).Param(QStringLiteral("@Opcion"), gSQL->Tag));
         for (; !rs.Fin(); rs.Siguiente()) {
             const int f = vsData->AgregarFila();
             vsData->FijarTexto(f, IdTabla, NoNulo(rs["IdTabla"], ""));

@@ -2,9 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "platform/forms/CajaMascara.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/Rutinas.h"
 #include "shell/zConsultas.h"
@@ -63,11 +62,10 @@ void zCuentasConta::LlenarCuentas()
     vsData->FijarFilas(1);
     if (!consulta_)
         return;
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(*consulta_);
+    Recordset rs = op.Ejecutar(*consulta_);
     for (; !rs.Fin(); rs.Siguiente())
         vsData->AgregarFila({FormatoCuenta(NoNulo(rs["IdCuenta"], "")), NoNulo(rs["Cuenta"], ""),
                              NoNulo(rs["TipoCuenta"], "")});

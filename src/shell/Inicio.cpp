@@ -1,13 +1,14 @@
 #include "shell/Inicio.h"
 
 #include <QCoreApplication>
-#include <curl/curl.h>
-#include <nlohmann/json.hpp>
 
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Terminar.h"
+#include "platform/net/AjustesRed.h"
+#include "platform/settings/ArchivoIni.h"
+#include "shell/Ini.h"
 #include "shell/fLogin.h"
 
 namespace tramonta
@@ -52,25 +53,8 @@ QString TextoFalloInicio(const FalloInicio& f)
 
 std::optional<FalloInicio> ComprobarServiciosWeb()
 {
-    CURLcode c = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (c != CURLE_OK)
-        return FalloInicio{c, QString::fromUtf8(curl_easy_strerror(c))};
-    CURL* h = curl_easy_init();
-    if (!h)
-        return FalloInicio{CURLE_FAILED_INIT, QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT))};
-    curl_easy_cleanup(h);
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    if (!info || !(info->features & CURL_VERSION_SSL))
-        return FalloInicio{
-            CURLE_NOT_BUILT_IN,
-            QStringLiteral("La biblioteca HTTP de este equipo no admite conexiones seguras (TLS).")};
-    try {
-        auto j = nlohmann::ordered_json::parse(R"({"b":1,"a":[1.5,"x"]})");
-        if (j.dump() != R"({"b":1,"a":[1.5,"x"]})")
-            return FalloInicio{1, QStringLiteral("Los objetos JSON no conservan su contenido.")};
-    } catch (const nlohmann::json::exception& e) {
-        return FalloInicio{e.id, QString::fromUtf8(e.what())};
-    }
+    if (auto f = ComprobarServiciosRed())
+        return FalloInicio{f->numero, f->descripcion};
     return std::nullopt;
 }
 
@@ -88,6 +72,8 @@ void Main(const QStringList& palabras)
             Terminar(1);
             return;
         }
+        // Certificate authorities and time limits of every web and FTP call.
+        FijarAjustesRed(LeerAjustesRed(ArchivoIni(RutaVeloraIni())));
         Sesion.CodigoModulo = CodigoDelModulo;
         Sesion.AutoIngreso = 0;
         ValoresLineaComandos v = LeerLineaComandos(palabras);

@@ -1,7 +1,6 @@
 #include "shell/zCommon.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QPixmap>
 #include <QStandardPaths>
@@ -12,6 +11,7 @@
 #include "db/Conexion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CursorEspera.h"
+#include "platform/net/AbridorUrl.h"
 #include "shell/Iconos.h"
 
 namespace tramonta
@@ -20,9 +20,10 @@ namespace tramonta
 namespace
 {
 
+// Through the program's one seam to the desktop's handler, which tests replace.
 bool abrirConEscritorio(const QString& ruta)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
+    return AbrirUrl(QUrl::fromLocalFile(ruta));
 }
 
 AbridorDeArchivos& abridor()

@@ -23,4 +23,6 @@ AreaSuite AreaRecibos();
 AreaSuite AreaCheques();
 AreaSuite AreaTurnos();
 AreaSuite AreaEleccionesConsulta();
+AreaSuite AreaFel();
+AreaSuite AreaApertura();
 } // namespace tramonta

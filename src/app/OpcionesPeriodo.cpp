@@ -1,0 +1,16 @@
+// The screens of the register's period that the register selector hands a register to.
+#include "app/Opciones.h"
+#include "catalogs/frmMov_CajasSel.h"
+#include "platform/forms/Pantallas.h"
+#include "register/frmMov_CajasAbrir.h"
+
+namespace tramonta
+{
+
+void RegistrarPantallasPeriodo()
+{
+    RegistrarPantallaDeCaja(QStringLiteral("frmMov_CajasAbrir"),
+                            [] { return Pantallas::de<frmMov_CajasAbrir>(); });
+}
+
+} // namespace tramonta

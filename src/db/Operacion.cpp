@@ -1,0 +1,84 @@
+#include "db/Operacion.h"
+
+#include "platform/dialogs/Dialogos.h"
+
+namespace tramonta
+{
+
+Operacion::Operacion(const QString& cursor, int tiempo)
+{
+    abierta_ = AbrirConexion(cursor, tiempo);
+    detenida_ = !abierta_;
+}
+
+Operacion::~Operacion()
+{
+    CerrarConexion();
+}
+
+Recordset Operacion::Ejecutar(const Comando& comando)
+{
+    return Conexion.Ejecutar(comando);
+}
+
+void Operacion::MostrarError(const QString& texto)
+{
+    espera_.Terminar();
+    detenida_ = true;
+    MensajeError(texto);
+}
+
+bool EjecutarOperacion(const std::function<void(Operacion&)>& pasos, const QString& cursor, int tiempo)
+{
+    Operacion op(cursor, tiempo);
+    if (!op.Abierta())
+        return false;
+    try {
+        pasos(op);
+    } catch (const ErrorBaseDatos& e) {
+        op.MostrarError(e.mensaje());
+    }
+    return !op.Detenida();
+}
+
+std::optional<Recordset> Consultar(const Comando& comando, const QString& cursor, int tiempo)
+{
+    std::optional<Recordset> rs;
+    EjecutarOperacion([&](Operacion& op) { rs = op.Ejecutar(comando); }, cursor, tiempo);
+    return rs;
+}
+
+bool EjecutarYComprobar(const Comando& comando, const QString& sinFila)
+{
+    auto rs = Consultar(comando);
+    if (!rs)
+        return false;
+    if (auto rechazo = LeerRechazo(*rs, sinFila)) {
+        MensajeError(*rechazo);
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> LeerRechazo(const Recordset& rs, const QString& sinFila)
+{
+    if (rs.Fin())
+        return sinFila;
+    const Valor& error = rs["Error"];
+    QString texto = error.textoONada();
+    if (texto.isEmpty())
+        return std::nullopt;
+    return texto;
+}
+
+std::optional<QString> LeerRechazoErrDesc(const Recordset& rs, const QString& sinFila)
+{
+    if (rs.Fin())
+        return sinFila;
+    const Valor& error = rs["ERROR"];
+    if (error.esNulo() || error.aEntero() == 0)
+        return std::nullopt;
+    return rs["ERRDESC"].textoONada();
+}
+
+} // namespace tramonta

@@ -1,0 +1,55 @@
+#pragma once
+// The settings every network call of the program obeys: the certificate authorities that TLS
+// peers are checked against and the time limits. Read once at start-up from the workstation's
+// settings file (section "RED"), then given to every HTTP client and FTP upload.
+//
+// Usage:
+//     FijarAjustesRed(LeerAjustesRed(ArchivoIni(RutaVeloraIni())));   // at start-up
+//     HttpCliente http;                                               // takes AjustesRedActuales()
+//
+// Also here: the start-up check that the network and JSON services work on this machine, and the
+// redaction of addresses in texts that are shown, logged or stored.
+#include <QString>
+#include <optional>
+
+namespace tramonta
+{
+
+class ArchivoIni;
+
+struct AjustesRed {
+    // A file of PEM certificates that TLS peers must chain to; empty: the system's store.
+    QString archivoCA;
+    // Seconds to open the connection (the TLS handshake, and for FTP the login, included) and for a
+    // whole HTTP request.
+    int segundosConexion = 15;
+    int segundosTotal = 60;
+    // FTP: a transfer slower than one byte a second for this long is given up.
+    int segundosLentitud = 30;
+};
+
+// Section "RED": "CA" (path), "CONEXION", "TOTAL", "LENTITUD" (seconds, 1 or more). A missing or
+// unusable value keeps the default.
+AjustesRed LeerAjustesRed(const ArchivoIni& ini);
+void FijarAjustesRed(const AjustesRed& ajustes);
+const AjustesRed& AjustesRedActuales();
+
+// Whether HTTP (with TLS), FTP and the JSON objects can be used; the failure's number and
+// description when not.
+struct FalloRed {
+    long long numero = 0;
+    QString descripcion;
+};
+std::optional<FalloRed> ComprobarServiciosRed();
+
+// `url` without user name, password, query and fragment: "https://host:8443/ruta". Text that is no
+// address comes back as "(dirección no válida)".
+QString RedactarUrl(const QString& url);
+
+namespace detalle
+{
+// libcurl's one-time global set-up, shared by HTTP and FTP.
+bool IniciarCurl();
+} // namespace detalle
+
+} // namespace tramonta

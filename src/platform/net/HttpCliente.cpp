@@ -1,0 +1,201 @@
+#include "platform/net/HttpCliente.h"
+
+#include <QUrl>
+#include <curl/curl.h>
+#include <memory>
+
+namespace tramonta
+{
+
+namespace
+{
+
+bool limpio(const QString& t)
+{
+    for (QChar c : t)
+        if (c == u'\r' || c == u'\n' || c == u'\0')
+            return false;
+    return true;
+}
+
+size_t recibir(char* datos, size_t tamano, size_t n, void* destino)
+{
+    static_cast<QByteArray*>(destino)->append(datos, qsizetype(tamano * n));
+    return tamano * n;
+}
+
+struct Lista {
+    curl_slist* l = nullptr;
+    ~Lista() { curl_slist_free_all(l); }
+    bool agregar(const QByteArray& linea)
+    {
+        curl_slist* n = curl_slist_append(l, linea.constData());
+        if (!n)
+            return false;
+        l = n;
+        return true;
+    }
+};
+
+QString motivo(CURLcode c, const AjustesRed& a)
+{
+    switch (c) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return QStringLiteral("la dirección no es válida (sólo se admiten http y https)");
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("no se encontró el servidor");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("el servidor no acepta la conexión");
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral(
+                   "el servidor no respondió a tiempo (límites: %1 s para conectar, %2 s en total)")
+            .arg(a.segundosConexion)
+            .arg(a.segundosTotal);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        return QStringLiteral("no se pudo verificar el certificado del servidor");
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("no se pudo establecer la conexión segura");
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return QStringLiteral("el servidor cerró la conexión sin responder");
+    default:
+        return QStringLiteral("falló la comunicación con el servidor");
+    }
+}
+
+} // namespace
+
+HttpCliente::HttpCliente(AjustesRed ajustes) : ajustes_(std::move(ajustes)) {}
+
+bool HttpCliente::FijarEncabezado(const QString& nombre, const QString& valor)
+{
+    if (nombre.isEmpty())
+        return valor.isEmpty();
+    if (!limpio(nombre) || !limpio(valor) || nombre.contains(u':') || nombre.contains(u' '))
+        return false;
+    for (auto it = encabezados_.begin(); it != encabezados_.end(); ++it) {
+        if (it->first.compare(nombre, Qt::CaseInsensitive) == 0) {
+            if (valor.isEmpty())
+                encabezados_.erase(it);
+            else
+                it->second = valor;
+            return true;
+        }
+    }
+    if (!valor.isEmpty())
+        encabezados_.emplace_back(nombre, valor);
+    return true;
+}
+
+std::optional<RespuestaHttp> HttpCliente::PostTexto(const QString& url, const QString& tipoContenido,
+                                                    const QString& cuerpo)
+{
+    return enviar(url, &tipoContenido, cuerpo.toUtf8());
+}
+
+std::optional<RespuestaHttp> HttpCliente::PostTexto(const QString& url, const QString& cuerpo)
+{
+    return enviar(url, nullptr, cuerpo.toUtf8());
+}
+
+QString HttpCliente::limpiar(QString texto, const QString& url) const
+{
+    const QString marca = QStringLiteral("***");
+    const QString cruda = url.trimmed();
+    const QString redactada = RedactarUrl(url);
+    if (cruda != redactada)
+        texto.replace(cruda, redactada);
+    QUrl u(cruda);
+    QStringList fuera;
+    fuera << u.userName() << u.password() << u.query() << u.fragment() << u.userName(QUrl::FullyEncoded)
+          << u.password(QUrl::FullyEncoded) << u.query(QUrl::FullyEncoded);
+    for (const auto& [nombre, valor] : encabezados_)
+        fuera << valor;
+    for (const QString& f : fuera)
+        if (f.size() >= 3)
+            texto.replace(f, marca);
+    return texto;
+}
+
+std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QString* tipo,
+                                                 const QByteArray& cuerpo)
+{
+    error_.clear();
+    const QString destino = RedactarUrl(url);
+    if (url.trimmed().isEmpty()) {
+        error_ = QStringLiteral("No se obtuvo respuesta: la dirección del servicio está vacía.");
+        return std::nullopt;
+    }
+    if (!detalle::IniciarCurl()) {
+        error_ = QStringLiteral("No se obtuvo respuesta de %1: no se pudo preparar la biblioteca de red.")
+                     .arg(destino);
+        return std::nullopt;
+    }
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
+    if (!h) {
+        error_ = QStringLiteral("No se obtuvo respuesta de %1: no se pudo preparar la biblioteca de red.")
+                     .arg(destino);
+        return std::nullopt;
+    }
+    CURL* c = h.get();
+    const QByteArray direccion = url.trimmed().toUtf8();
+    const QByteArray ca = ajustes_.archivoCA.toLocal8Bit();
+    QByteArray respuesta;
+    char detalleError[CURL_ERROR_SIZE] = {0};
+
+    Lista lista;
+    bool tipoPuesto = false;
+    for (const auto& [nombre, valor] : encabezados_) {
+        if (nombre.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0) {
+            if (tipo)
+                continue; // the post's own type wins
+            tipoPuesto = true;
+        }
+        lista.agregar((nombre + QStringLiteral(": ") + valor).toUtf8());
+    }
+    if (!tipoPuesto)
+        lista.agregar("Content-Type: " + (tipo ? *tipo : TipoPorDefecto).toUtf8());
+    // No "Expect: 100-continue" pause before larger bodies.
+    lista.agregar("Expect:");
+
+    curl_easy_setopt(c, CURLOPT_URL, direccion.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, cuerpo.constData());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(cuerpo.size()));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista.l);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!ca.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(ajustes_.segundosConexion) * 1000L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(ajustes_.segundosTotal) * 1000L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // A connection of its own for every request: libcurl re-sends a request on its own only over a
+    // reused connection, and a second send could certify a document twice.
+    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalleError);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recibir);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &respuesta);
+
+    const CURLcode r = curl_easy_perform(c);
+    if (r != CURLE_OK) {
+        QString d = QString::fromUtf8(detalleError[0] ? detalleError : curl_easy_strerror(r)).trimmed();
+        error_ = limpiar(
+            QStringLiteral("No se obtuvo respuesta de %1: %2 (%3).").arg(destino, motivo(r, ajustes_), d),
+            url);
+        return std::nullopt;
+    }
+    long estado = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &estado);
+    return RespuestaHttp{int(estado), std::move(respuesta)};
+}
+
+} // namespace tramonta

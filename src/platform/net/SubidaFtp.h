@@ -1,0 +1,45 @@
+#pragma once
+// Storing a file on the document server over FTP, on libcurl.
+//
+// Usage:
+//     DestinoFtp d{SysData.XFTP, 21, QStringLiteral("ftpCajas"), *LeerCredencial(ClaveFtp)};
+//     ResultadoFtp r = SubirArchivoFtp(d, QStringLiteral("1.gt"), QStringLiteral("25.pdf"), ruta);
+//     if (!r.exito) MensajeError(r.mensaje);
+//
+// One call is one whole session: connect and log in (user and password go as options, never in
+// an address), enter the folder directly inside the account's top folder, creating it when it is
+// missing, store the file in passive mode and binary from its first byte (a file of that name is
+// overwritten), disconnect. Nothing is retried. The connect time-out, and how long the server may
+// stay silent or the transfer stay below one byte a second, come from AjustesRed.
+#include <QString>
+
+#include "platform/net/AjustesRed.h"
+
+namespace tramonta
+{
+
+struct DestinoFtp {
+    QString host;
+    int puerto = 21;
+    QString usuario;
+    QString clave;
+};
+
+struct ResultadoFtp {
+    bool exito = false;
+    // The failure came while connecting or logging in.
+    bool fallaConexion = false;
+    // The failure's description; it never holds the password.
+    QString descripcion;
+    // What the user is shown: for a connect or login failure "Error al conectarse a:", the host,
+    // "'. Description: " and the description; for any other failure the description alone.
+    QString mensaje;
+};
+
+// `carpeta` (may be empty: the account's top folder) and `nombreRemoto` are single names: not
+// empty, not "." or "..", without "/", "\" or control characters. Anything else is refused before
+// connecting.
+ResultadoFtp SubirArchivoFtp(const DestinoFtp& destino, const QString& carpeta, const QString& nombreRemoto,
+                             const QString& rutaLocal, const AjustesRed& ajustes = AjustesRedActuales());
+
+} // namespace tramonta

@@ -1,0 +1,164 @@
+#include "printformats/EmitirFactura.h"
+
+#include <optional>
+
+#include "db/Conexion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
+#include "printformats/Maquetas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+CertificadorFEL& certificarFEL()
+{
+    static CertificadorFEL c;
+    return c;
+}
+
+CertificadorDTE& certificarDTE()
+{
+    static CertificadorDTE c;
+    return c;
+}
+
+// The series' print format; none when the series has no format row (said here) or the connection
+// could not be opened (said by AbrirConexion).
+std::optional<long long> leerFormato(const QString& serie)
+{
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return std::nullopt;
+    std::optional<long long> formato;
+    {
+        // The rows go before the connection, so that closing it really closes it.
+        CierreConexion cierre;
+        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas2"))
+                                             .Param(QStringLiteral("@Opcion"), QStringLiteral("01"))
+                                             .Param(QStringLiteral("@Serie"), serie));
+        if (!rs.Fin() && !rs["Formato"].esNulo())
+            formato = rs["Formato"].aEntero();
+        rs.Cerrar();
+    }
+    if (!formato) {
+        espera.Terminar();
+        MensajeError(QStringLiteral("La serie %1 no tiene formato de impresion").arg(serie));
+    }
+    return formato;
+}
+
+// A format whose layout this program does not have yet: said before anything is certified, so no
+// invoice is certified that then cannot be printed.
+template <class F> bool disponible(const F& maqueta, long long formato)
+{
+    if (maqueta)
+        return true;
+    MensajeError(
+        QStringLiteral("El formato de impresion %1 no esta disponible en este programa").arg(formato));
+    return false;
+}
+
+bool fel(const QString& serie, long long numero)
+{
+    // A copy: the step may replace the hook while it runs.
+    const CertificadorFEL c = certificarFEL();
+    return c && c(QStringLiteral("FAC"), serie, numero);
+}
+
+bool dte(const QString& serie, long long numero, const QString& tipo)
+{
+    const CertificadorDTE c = certificarDTE();
+    if (c && c(serie, numero, tipo))
+        return true;
+    MensajeError(QStringLiteral("No se logro firmar documento, no se puede imprimir"));
+    return false;
+}
+
+} // namespace
+
+void FijarCertificarFEL(CertificadorFEL certificar)
+{
+    certificarFEL() = std::move(certificar);
+}
+
+void FijarCertificarDTE(CertificadorDTE certificar)
+{
+    certificarDTE() = std::move(certificar);
+}
+
+void EmitirFactura(const QString& serie, long long numero, const Decimal& total, const Decimal& pago,
+                   const Decimal& cambio)
+{
+    (void)cambio;
+    const std::optional<long long> formato = leerFormato(serie);
+    if (!formato)
+        return;
+    // A copy, so that a layout cannot change the table under the copies still to print.
+    const Maquetas m = MaquetasActuales();
+    const long long f = *formato;
+
+    // One call per label, one document each; a failure a layout lets through stops the ones after it.
+    auto copias = [&](const MaquetaCopia& maqueta, std::initializer_list<QString> etiquetas) {
+        for (const QString& etiqueta : etiquetas)
+            maqueta(serie, numero, etiqueta);
+    };
+
+    switch (f) {
+    case 1:
+    case 32:
+        if (disponible(m.ImprimirFormato1, f))
+            m.ImprimirFormato1(serie, numero);
+        break;
+    case 29:
+        if (disponible(m.ImprimirFormato29, f))
+            copias(m.ImprimirFormato29, {CopiaOriginal, CopiaArchivo});
+        break;
+    case 40:
+        if (disponible(m.ImprimirFormato40, f) && dte(serie, numero, QStringLiteral("03")))
+            m.ImprimirFormato40(serie, numero, pago);
+        break;
+    case 41:
+        if (disponible(m.ImprimirFormato41, f) && dte(serie, numero, QStringLiteral("01")))
+            m.ImprimirFormato41(serie, numero, pago);
+        break;
+    case 42:
+        if (disponible(m.ImprimirFormato42, f) && dte(serie, numero, QStringLiteral("11")))
+            m.ImprimirFormato42(serie, numero, pago);
+        break;
+    case 250:
+        if (disponible(m.ImprimirFormato250, f) && fel(serie, numero))
+            m.ImprimirFormato250(serie, numero);
+        break;
+    case 251:
+        if (disponible(m.ImprimirFormato251, f) && fel(serie, numero))
+            copias(m.ImprimirFormato251, {CopiaOriginal, CopiaArchivo});
+        break;
+    case 300:
+        if (disponible(m.ImprimirFormato300, f) && fel(serie, numero))
+            copias(m.ImprimirFormato300, {CopiaOriginal});
+        break;
+    case 301:
+        if (disponible(m.ImprimirFormato301, f) && fel(serie, numero))
+            m.ImprimirFormato301(serie, numero);
+        break;
+    case 304:
+        if (disponible(m.ImprimirFormato304, f) && fel(serie, numero))
+            copias(m.ImprimirFormato304, {CopiaOriginal, CopiaArchivo});
+        break;
+    case 310:
+        if (disponible(m.ImprimirFormato310, f))
+            copias(m.ImprimirFormato310, {QString(), QString()});
+        break;
+    case 311:
+        if (disponible(m.ImprimirFormato311, f))
+            m.ImprimirFormato311(serie, numero, total);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace tramonta

@@ -1,0 +1,43 @@
+#pragma once
+// The invoice issue: the one way into the invoice layouts. It reads the print format of the
+// invoice's series, has the invoice certified where the format demands it, and prints the format's
+// layout with its copies.
+#include <QString>
+#include <functional>
+
+#include "platform/text/Decimal.h"
+
+namespace tramonta
+{
+
+// Copy labels handed to the layouts that print one.
+inline const QString CopiaOriginal = QStringLiteral("ORIGINAL - CLIENTE");
+inline const QString CopiaArchivo = QStringLiteral("COPIA - ARCHIVO");
+
+// Issues the invoice `serie`-`numero`. `total` reaches format 311 only, `pago` formats 40 to 42,
+// `cambio` no route; both callers pass 0 for each.
+//
+// It catches nothing: a failed format read (ErrorBaseDatos), and what a layout that lets its
+// failures through throws (ErrorBaseDatos, ErrorImpresora, ErrorRutina), reach the caller, and the
+// copies after the failure are not printed. A series without a format row is said here
+// (MensajeError) and nothing is issued. A failed certification returns normally: a Guatemala
+// format says nothing of its own, an El Salvador one shows "No se logro firmar documento, no se
+// puede imprimir". Unknown formats are ignored in silence.
+void EmitirFactura(const QString& serie, long long numero, const Decimal& total = {},
+                   const Decimal& pago = {}, const Decimal& cambio = {});
+
+// ---------------------------------------------------------------- the certification steps
+// They belong to the electronic-invoicing subsystem, which supplies them at start-up. Each answers
+// whether the document is certified (now or already). Until one is supplied, a format that needs it
+// counts as not certified: nothing is printed.
+
+// Document kind ("FAC"), series, number.
+using CertificadorFEL = std::function<bool(const QString& tipo, const QString& serie, long long numero)>;
+// Series, number, DTE type ("03", "01", "11").
+using CertificadorDTE = std::function<bool(const QString& serie, long long numero, const QString& tipoDte)>;
+
+// An empty function takes the step away again.
+void FijarCertificarFEL(CertificadorFEL certificar);
+void FijarCertificarDTE(CertificadorDTE certificar);
+
+} // namespace tramonta

@@ -1,0 +1,236 @@
+#include "printformats/MaquetaLineas.h"
+
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/printing/Impresora.h"
+#include "platform/text/Formato.h"
+#include "shell/Ini.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+MaquetaLineas::MaquetaLineas(FallasMaqueta fallas, QString titulo)
+    : fallas_(fallas), titulo_(std::move(titulo))
+{
+    espera_.emplace();
+}
+
+MaquetaLineas::~MaquetaLineas()
+{
+    // Left early (a failure that went up, or nothing to print): nothing of this document may be
+    // carried into the next one.
+    if (!terminada_)
+        Printer.KillDoc();
+    datos_.Cerrar();
+    CerrarConexion();
+}
+
+void MaquetaLineas::ElegirImpresora(const QString& seccion)
+{
+    Paso([&] {
+        SeleccionarImpresora(LeerIni(Sesion.ArchivoIni, seccion, QStringLiteral("PRNFACTURAS"), QString()));
+    });
+}
+
+bool MaquetaLineas::Leer(const Comando& lectura)
+{
+    if (!AbrirConexion())
+        return false;
+    try {
+        datos_ = Conexion.Ejecutar(lectura);
+    } catch (const ErrorBaseDatos& e) {
+        if (fallas_ == FallasMaqueta::AlLlamador)
+            throw;
+        mostrar(e.mensaje());
+        return false;
+    }
+    if (datos_.Fin()) {
+        const Valor* serie = lectura.parametro(QStringLiteral("@Serie"));
+        const Valor* numero = lectura.parametro(QStringLiteral("@Numero"));
+        const QString texto =
+            QStringLiteral("No se encontro la factura %1-%2 para imprimirla")
+                .arg(serie ? serie->textoONada() : QString(), numero ? numero->textoONada() : QString());
+        if (fallas_ == FallasMaqueta::AlLlamador)
+            throw ErrorBaseDatos(texto);
+        mostrar(texto);
+        return false;
+    }
+    leido_ = true;
+    return true;
+}
+
+void MaquetaLineas::mostrar(const QString& descripcion)
+{
+    // The wait cursor comes back after the box, for the steps that follow.
+    espera_.reset();
+    Dialogos::Mensaje(descripcion);
+    espera_.emplace();
+}
+
+void MaquetaLineas::Paso(const std::function<void()>& paso)
+{
+    if (abortada_ || terminada_)
+        return;
+    if (fallas_ == FallasMaqueta::AlLlamador) {
+        paso();
+        return;
+    }
+    try {
+        paso();
+    } catch (const ErrorImpresora& e) {
+        Printer.KillDoc();
+        abortada_ = true;
+        mostrar(e.mensaje());
+    } catch (const FallaMostrada&) {
+    } catch (const ErrorBaseDatos& e) {
+        mostrar(e.mensaje());
+    } catch (const ErrorRutina& e) {
+        mostrar(e.mensaje());
+    } catch (const std::exception& e) {
+        mostrar(QString::fromStdString(e.what()));
+    }
+}
+
+QString MaquetaLineas::Texto(const QString& columna)
+{
+    return TextoDeValor(datos_[columna]);
+}
+
+QString MaquetaLineas::Concatenado(const QString& columna)
+{
+    const Valor& v = datos_[columna];
+    return v.esNulo() ? QString() : TextoDeValor(v);
+}
+
+Decimal MaquetaLineas::Numero(const QString& columna)
+{
+    return datos_[columna].aDecimal();
+}
+
+QDateTime MaquetaLineas::Fecha(const QString& columna)
+{
+    return datos_[columna].aFechaHora();
+}
+
+const Valor& MaquetaLineas::Dato(const QString& columna)
+{
+    return datos_[columna];
+}
+
+void MaquetaLineas::Fuente(const QString& nombre)
+{
+    Paso([&] { Printer.FontName(nombre); });
+}
+
+void MaquetaLineas::Fuente(const QString& nombre, double puntos)
+{
+    Paso([&] {
+        Printer.FontName(nombre);
+        Printer.FontSize(puntos);
+    });
+}
+
+void MaquetaLineas::Negrita(bool negrita)
+{
+    Paso([&] { Printer.FontBold(negrita); });
+}
+
+void MaquetaLineas::imprimir(const QString& texto, Retorno retorno)
+{
+    if (!Printer.DocumentoAbierto())
+        Printer.TituloDocumento(titulo_);
+    Printer.Print(retorno == Retorno::Si ? texto + QLatin1Char('\r') : texto);
+}
+
+void MaquetaLineas::Linea(const QString& texto, Retorno retorno)
+{
+    Paso([&] { imprimir(texto, retorno); });
+}
+
+void MaquetaLineas::Linea(const std::function<QString()>& texto, Retorno retorno)
+{
+    Paso([&] { imprimir(texto(), retorno); });
+}
+
+void MaquetaLineas::LineaVacia()
+{
+    Linea(QString());
+}
+
+void MaquetaLineas::LineaEnBlanco()
+{
+    Linea(QStringLiteral(" "));
+}
+
+void MaquetaLineas::Envuelta(const std::function<QString()>& texto, int ancho, Retorno retorno)
+{
+    Paso([&] {
+        for (const QString& pieza : Envolver(texto(), ancho))
+            imprimir(pieza, retorno);
+    });
+}
+
+void MaquetaLineas::Terminar()
+{
+    Paso([&] { Printer.EndDoc(); });
+    terminada_ = true;
+    datos_.Cerrar();
+    CerrarConexion();
+}
+
+// ---------------------------------------------------------------- vocabulary
+
+QStringList Envolver(const QString& texto, int ancho)
+{
+    QStringList piezas;
+    QString resto = texto;
+    while (ancho > 0 && resto.size() > ancho) {
+        int corte = UltimoEspacio(resto.left(ancho));
+        // No blank within the width: cut at the width, so the wrap always ends.
+        if (corte == 0)
+            corte = ancho;
+        piezas << resto.left(corte);
+        resto = resto.mid(corte);
+    }
+    piezas << resto;
+    return piezas;
+}
+
+QString FormatoImporte(const Decimal& importe)
+{
+    return Formato(importe, QStringLiteral("##,##0.00"));
+}
+
+QString FormatoFechaHora(const QDateTime& fecha)
+{
+    return Formato(fecha, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM"));
+}
+
+QString HoraServidor()
+{
+    const QDateTime ahora = FechaServidor();
+    if (!ahora.isValid())
+        throw FallaMostrada(QStringLiteral("No se pudo leer la fecha del servidor"));
+    return FormatoFechaHora(ahora);
+}
+
+QString Rellenado(const QString& texto, int ancho, const QString& lado)
+{
+    try {
+        return Rellenar(Valor(texto), ancho, lado);
+    } catch (const ErrorArgumentoNoValido&) {
+        return texto.trimmed();
+    }
+}
+
+QStringList LineasConfiguradas(const QString& seccion, const QString& prefijo, int cuenta)
+{
+    QStringList lineas;
+    for (int i = 1; i <= cuenta; ++i)
+        lineas << LeerIni(Sesion.ArchivoIni, seccion, prefijo + QString::number(i), QString());
+    return lineas;
+}
+
+} // namespace tramonta

@@ -1,0 +1,160 @@
+#pragma once
+// The skeleton every line-printed invoice layout is written on: one document of text lines on the
+// current printer, fed by one stored-procedure read.
+//
+// How to write a layout with it (see TicketsFEL.cpp for a whole one):
+//
+//   void ImprimirFormatoNNN(const QString& serie, long long numero, const QString& copia)
+//   {
+//       MaquetaLineas m(FallasMaqueta::AlLlamador, QStringLiteral("Factura %1-%2").arg(serie).arg(numero));
+//       m.ElegirImpresora(serie);                 // PRNFACTURAS of that section ("POS" for tickets)
+//       if (!m.Leer(LecturaEDocumento(serie, numero)))
+//           return;                               // nothing to print; the reason has been said
+//       Decimal total;
+//       m.Paso([&] { total = m.Numero("TOTAL"); });   // first-row values read before printing
+//       m.Fuente(QStringLiteral("FontB11[255]"));     // resident fonts by name only
+//       m.Envuelta([&] { return QStringLiteral("Nombre: ") + m.Concatenado("tNombre"); }, 40);
+//       m.Linea([&] { return QStringLiteral("Fecha: ") + HoraServidor(); });
+//       for (; !m.Fin(); m.Siguiente()) {         // the item group, from the first row
+//           m.Linea([&] { return m.Concatenado("Descripcion"); });
+//       }
+//       m.Negrita(true);
+//       m.Linea([&] { return QStringLiteral("Total : Q.") + Rellenado(FormatoImporte(total), 15, "I"); });
+//       m.Linea(copia, Retorno::Si);              // a carriage return inside the print, where asked
+//       m.Terminar();                             // EndDoc, then the read and the connection close
+//   }
+//
+// Every print and every value read is a step. What a failing step does is the layout's failure
+// style, given once to the constructor:
+// - FallasMaqueta::AlLlamador: the failure goes up to the caller (through EmitirFactura, so later
+//   copies are not printed); the document begun is dropped, never half-printed into the next one.
+// - FallasMaqueta::Mensaje: the failure's description is shown in a plain box and printing goes on
+//   with the next step; the failing line is not printed and a value keeps what it held. A printer
+//   failure instead ends that document where it is (the job is dropped, nothing more of it prints)
+//   and the layout returns normally, so the dispatcher's next copy prints.
+// A line's text is built inside its step (pass a lambda), so a Null or a missing column in it costs
+// that line only. Reads of text, numbers and dates throw on Null as the old layouts' reads did;
+// Concatenado() reads a Null as nothing, as a concatenation does.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "db/Comando.h"
+#include "db/Recordset.h"
+#include "platform/forms/CursorEspera.h"
+#include "platform/text/Decimal.h"
+
+namespace tramonta
+{
+
+enum class FallasMaqueta { AlLlamador, Mensaje };
+
+// A carriage return (code 13) at the end of the printed text, inside the same print.
+enum class Retorno { No, Si };
+
+// A failure whose message the user has already seen (the server's clock could not be read): a
+// layout that shows its failures does not show it again.
+// A caller that shows database failures may show it once more.
+class FallaMostrada : public ErrorBaseDatos
+{
+public:
+    explicit FallaMostrada(const QString& mensaje) : ErrorBaseDatos(mensaje) {}
+};
+
+class MaquetaLineas
+{
+public:
+    // `titulo`: the document's name in the spooler (and the PDF printer's file name).
+    MaquetaLineas(FallasMaqueta fallas, QString titulo);
+    // A document not ended by Terminar() is dropped; the connection is closed.
+    ~MaquetaLineas();
+    MaquetaLineas(const MaquetaLineas&) = delete;
+    MaquetaLineas& operator=(const MaquetaLineas&) = delete;
+
+    // The printer choice: PRNFACTURAS of `seccion` in the settings file; the first installed printer
+    // whose trimmed name equals it becomes current, otherwise the current one stays.
+    void ElegirImpresora(const QString& seccion);
+
+    // The data read on the shared connection. False when there is nothing to print: the connection
+    // could not be opened (said by AbrirConexion) or, in the Mensaje style, the read failed or found
+    // no row (said here). In the AlLlamador style a failed read or no row throws ErrorBaseDatos.
+    bool Leer(const Comando& lectura);
+    Recordset& Datos() { return datos_; }
+
+    // The item walk over the rows of the read, from the row it stands on (the first after Leer).
+    bool Fin() const { return datos_.Fin(); }
+    void Siguiente() { datos_.Siguiente(); }
+
+    // Runs one step under the layout's failure style. After a printer failure in the Mensaje style
+    // the remaining steps are skipped.
+    void Paso(const std::function<void()>& paso);
+
+    // Column reads of the current row, for use inside steps.
+    QString Texto(const QString& columna);       // Null throws
+    QString Concatenado(const QString& columna); // Null reads ""
+    Decimal Numero(const QString& columna);      // Null throws
+    QDateTime Fecha(const QString& columna);     // Null throws
+    const Valor& Dato(const QString& columna);
+
+    // Font settings; each holds for the following lines until changed.
+    void Fuente(const QString& nombre); // name only (printer-resident fonts)
+    void Fuente(const QString& nombre, double puntos);
+    void Negrita(bool negrita);
+
+    // One line: one print that ends the line. The text is built within the step.
+    void Linea(const QString& texto, Retorno retorno = Retorno::No);
+    void Linea(const std::function<QString()>& texto, Retorno retorno = Retorno::No);
+    void LineaVacia();    // the empty text
+    void LineaEnBlanco(); // one blank
+    // The text wrapped at `ancho`, one line per piece (see Envolver); each piece gets the carriage
+    // return when asked.
+    void Envuelta(const std::function<QString()>& texto, int ancho, Retorno retorno = Retorno::No);
+
+    // EndDoc, then the read and the connection are closed.
+    void Terminar();
+
+    // The document was dropped by a printer failure (Mensaje style).
+    bool Abortada() const { return abortada_; }
+
+private:
+    void mostrar(const QString& descripcion);
+    void imprimir(const QString& texto, Retorno retorno);
+
+    FallasMaqueta fallas_;
+    QString titulo_;
+    Recordset datos_;
+    bool leido_ = false;
+    bool abortada_ = false;
+    bool terminada_ = false;
+    std::optional<CursorEspera> espera_;
+};
+
+// ---------------------------------------------------------------- the layouts' vocabulary
+
+// A text of `ancho` characters or fewer is one piece. A longer one is cut after the last blank
+// among its first `ancho` characters (the piece keeps that blank, the rest is not trimmed), or right
+// at `ancho` when they hold none; the cutting repeats while the rest is longer than `ancho`.
+QStringList Envolver(const QString& texto, int ancho);
+
+// "##,##0.00": thousands grouped, two decimals (half away from zero), 0.5 gives 0.50.
+QString FormatoImporte(const Decimal& importe);
+
+// "dd-MMM-yyyy HH:MM:SS AMPM" with the regional month abbreviations and designators.
+QString FormatoFechaHora(const QDateTime& fecha);
+
+// The server's date and time, read now on a connection of its own, in FormatoFechaHora. When the
+// server cannot be asked (the failure has been shown) it throws FallaMostrada.
+QString HoraServidor();
+
+// Rellenar: trimmed and padded with blanks to `ancho`, on the left unless `lado` is "D". A text too
+// long for the width comes back unpadded (never an error).
+QString Rellenado(const QString& texto, int ancho, const QString& lado);
+
+// Configurable letterhead or footer lines of a layout: keys `prefijo`1 .. `prefijo``cuenta` of
+// `seccion` in the settings file, each as configured (enclose a value in quotes to keep its leading
+// blanks); a missing key is an empty line.
+QStringList LineasConfiguradas(const QString& seccion, const QString& prefijo, int cuenta);
+
+} // namespace tramonta

@@ -1,0 +1,44 @@
+#include "printformats/Maquetas.h"
+
+#include <optional>
+
+#include "printformats/TicketsFEL.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+std::optional<Maquetas>& actuales()
+{
+    static std::optional<Maquetas> m;
+    return m;
+}
+
+} // namespace
+
+Maquetas MaquetasDelPrograma()
+{
+    Maquetas m;
+    m.ImprimirFormato250 = ImprimirFormato250;
+
+    m.ImprimirFormato301 = ImprimirFormato301;
+    return m;
+}
+
+const Maquetas& MaquetasActuales()
+{
+    if (!actuales())
+        actuales() = MaquetasDelPrograma();
+    return *actuales();
+}
+
+Maquetas InstalarMaquetas(Maquetas maquetas)
+{
+    Maquetas previas = MaquetasActuales();
+    actuales() = std::move(maquetas);
+    return previas;
+}
+
+} // namespace tramonta

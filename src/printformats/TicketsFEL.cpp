@@ -1,0 +1,188 @@
+#include "printformats/TicketsFEL.h"
+
+#include "db/Sesion.h"
+#include "printformats/MaquetaLineas.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+const QString Guiones = QString(15, u'-');
+const QString FuenteItems = QStringLiteral("FontB11[255]");
+
+// An amount of an item line; a Null prints nothing, as a Null concatenated does.
+QString importeItem(MaquetaLineas& m, const char* columna)
+{
+    const Valor& v = m.Dato(QString::fromLatin1(columna));
+    return v.esNulo() ? QString() : FormatoImporte(v.aDecimal());
+}
+
+QString total(const QString& etiqueta, const Decimal& importe)
+{
+    return etiqueta + Rellenado(FormatoImporte(importe), 15, QStringLiteral("I"));
+}
+
+} // namespace
+
+Comando LecturaEDocumento(const QString& serie, long long numero)
+{
+    return Comando::Procedimiento(QStringLiteral("qorGetEDocumento"))
+        .Param(QStringLiteral("@Opcion"), QStringLiteral("01"))
+        .Param(QStringLiteral("@Serie"), serie)
+        .Param(QStringLiteral("@Numero"), numero);
+}
+
+VarianteTicketFEL VarianteFormato301()
+{
+    VarianteTicketFEL v;
+    v.leyendas = {QStringLiteral("Sujeto a pagos trimestrales ISR")};
+    return v;
+}
+
+VarianteTicketFEL VarianteFormato250()
+{
+    VarianteTicketFEL v;
+    v.leyendas = {QStringLiteral("Sujeto a pagos trimestrales ISR"),
+                  QStringLiteral("Agente de Retención de IVA")};
+    v.pieServicio = true;
+    return v;
+}
+
+void ImprimirTicketFEL(const QString& serie, long long numero, const VarianteTicketFEL& v)
+{
+    MaquetaLineas m(FallasMaqueta::Mensaje, QStringLiteral("Factura %1-%2").arg(serie).arg(numero));
+    m.ElegirImpresora(QStringLiteral("POS"));
+    if (!m.Leer(LecturaEDocumento(serie, numero)))
+        return;
+
+    // Read before printing; a failed read leaves the value as it started.
+    Decimal cobrado;
+    Decimal totalFactura;
+    Decimal cambio;
+    QString cae;
+    QDateTime fechaCert(QDate(1899, 12, 30), QTime(0, 0));
+    if (v.conCobrado)
+        m.Paso([&] { cobrado = m.Numero(QStringLiteral("Cobrado")); });
+    m.Paso([&] { totalFactura = m.Numero(QStringLiteral("TOTAL")); });
+    if (v.conCobrado && cobrado >= totalFactura)
+        cambio = cobrado - totalFactura;
+    m.Paso([&] { cae = m.Concatenado(QStringLiteral("Cae")); });
+    m.Paso([&] { fechaCert = m.Fecha(QStringLiteral("FechaCert")); });
+
+    // The issuer and customer block, in the font the printer has when the ticket starts.
+    m.Envuelta([&] { return m.Texto(QStringLiteral("NombreComercial")); }, 40);
+    m.Envuelta([&] { return m.Texto(QStringLiteral("Direccion")); }, 40);
+    m.LineaVacia();
+    m.Envuelta([&] { return m.Texto(QStringLiteral("RazonSocial")); }, 40);
+    m.Linea([&] { return QStringLiteral("NIT: ") + m.Concatenado(QStringLiteral("Nit")); });
+    m.LineaVacia();
+    m.Negrita(true);
+    for (const QString& leyenda : v.leyendas)
+        m.Linea(leyenda);
+    m.LineaVacia();
+    m.Negrita(false);
+    m.Linea([&] { return QStringLiteral("Nit Cliente: ") + m.Concatenado(QStringLiteral("tNit")); });
+    m.Envuelta([&] { return QStringLiteral("Nombre: ") + m.Concatenado(QStringLiteral("tNombre")); }, 40);
+    m.Envuelta([&] { return QStringLiteral("Direccion: ") + m.Concatenado(QStringLiteral("tDireccion")); },
+               40);
+    m.Linea([&] { return QStringLiteral("Fecha: ") + HoraServidor(); });
+    m.LineaEnBlanco();
+    m.Linea([&] { return QStringLiteral("Serie: ") + m.Concatenado(QStringLiteral("IdSerieSat")); });
+    m.Linea([&] { return QStringLiteral("Numero: ") + m.Concatenado(QStringLiteral("IdSat")); });
+    m.Linea([&] { return QStringLiteral("Fecha: ") + HoraServidor(); });
+    m.Linea([&] {
+        return QStringLiteral("Pedido: ") + m.Concatenado(QStringLiteral("SERIE_PED")) + QStringLiteral("-") +
+               m.Concatenado(QStringLiteral("NUMERO_PED"));
+    });
+    m.Linea([&] { return QStringLiteral("Referencia: ") + m.Concatenado(QStringLiteral("Referencia")); });
+    m.LineaEnBlanco();
+
+    m.Negrita(false);
+    m.Fuente(FuenteItems);
+    m.Linea(Guiones);
+    // The items, from the row the header was read from. A failure on a row costs that line; the walk
+    // moves on all the same, so it always ends.
+    for (; !m.Fin(); m.Siguiente()) {
+        if (m.Abortada())
+            break;
+        m.Linea([&] {
+            return QStringLiteral("CANTIDAD: ") + m.Concatenado(QStringLiteral("Cantidad")) +
+                   QStringLiteral("   CODIGO:") + m.Concatenado(QStringLiteral("IdArticulo"));
+        });
+        m.Linea([&] { return m.Concatenado(QStringLiteral("Descripcion")); });
+        m.Paso([&] {
+            const QString tipo = m.Concatenado(QStringLiteral("Tipo"));
+            if (!tipo.trimmed().isEmpty())
+                m.Linea(tipo);
+        });
+        m.Linea([&] {
+            return m.Concatenado(QStringLiteral("Empaque")) + QStringLiteral(" ") +
+                   m.Concatenado(QStringLiteral("Medida"));
+        });
+        m.Linea([&] {
+            return QStringLiteral("P/U: Q. ") + importeItem(m, "Precio") + QStringLiteral("  ST/L: Q. ") +
+                   importeItem(m, "TLinea");
+        });
+        m.Linea(Guiones);
+    }
+    m.LineaEnBlanco();
+
+    // The totals, from the values read before printing.
+    m.Negrita(true);
+    m.Linea([&] { return total(QStringLiteral("Total : Q."), totalFactura); });
+    if (v.conCobrado) {
+        m.Linea([&] { return total(QStringLiteral("Pago  : Q."), cobrado); });
+        m.Linea([&] { return total(QStringLiteral("Cambio: Q."), cambio); });
+    } else {
+        m.Linea(QStringLiteral("Pago  : Q.") + Rellenado(QString(), 15, QStringLiteral("I")));
+        m.Linea(QStringLiteral("Cambio: Q.") + Rellenado(QString(), 15, QStringLiteral("I")));
+    }
+    m.LineaEnBlanco();
+    m.Linea([&] {
+        Decimal importe = totalFactura;
+        return NumeroALetras(importe);
+    });
+    m.LineaEnBlanco();
+    m.LineaEnBlanco();
+    m.Negrita(false);
+
+    // The certification block.
+    m.Linea(QStringLiteral("AUTORIZACION: "));
+    m.Linea(cae);
+    m.Linea(QStringLiteral("CERTIFICADOR: INFILE, S.A NIT: 12521337"));
+    m.Linea([&] { return QStringLiteral("FECHA CERTFICACION: ") + FormatoFechaHora(fechaCert); });
+    m.LineaEnBlanco();
+    m.Linea(QStringLiteral("Cajero: ") + Sesion.IdUsuario);
+    m.LineaEnBlanco();
+    m.LineaEnBlanco();
+
+    // The closing notice (and the service footer) in bold, as one block.
+    m.Negrita(true);
+    m.Linea(QStringLiteral("REVISE BIEN SU MERCADERIA NO SE ACEPTAN"));
+    m.Linea(QStringLiteral("  CAMBIOS, RECLAMOS NI DEVOLUCIONES"));
+    m.LineaVacia();
+    m.LineaVacia();
+    if (v.pieServicio) {
+        m.Linea(QStringLiteral("Califica nuestro servicio"));
+        for (const QString& linea :
+             LineasConfiguradas(QStringLiteral("FORMATO250"), QStringLiteral("PIE"), 2))
+            m.Linea(linea);
+    }
+    m.Negrita(false);
+    m.Terminar();
+}
+
+void ImprimirFormato301(const QString& serie, long long numero)
+{
+    ImprimirTicketFEL(serie, numero, VarianteFormato301());
+}
+
+void ImprimirFormato250(const QString& serie, long long numero)
+{
+    ImprimirTicketFEL(serie, numero, VarianteFormato250());
+}
+
+} // namespace tramonta

@@ -1,0 +1,63 @@
+#pragma once
+// The count of the cash in a register by denomination, as the opening and the closing count both
+// make it: the grid `vsData` lists every denomination the server offers, the cashier types how many
+// pieces of each there are (whole numbers, in "Cantidad" only), each row shows pieces times face
+// value and `lFondoInicial` the total of the count.
+//
+//   conteo_ = new ConteoDenominaciones(vsData, lFondoInicial, this);  // sets the grid's design up
+//   conteo_->Reiniciar();               // on load: total 0, "0.00"
+//   conteo_->CargarDenominaciones();    // on every activation: the quantities start empty again
+//   for (const auto& l : conteo_->LineasContadas()) ...   // when the screen saves
+//
+// The screen keeps its own Load/Activate; this object only owns the grid's behaviour.
+#include <QObject>
+#include <QString>
+#include <vector>
+
+#include "platform/forms/Etiqueta.h"
+#include "platform/forms/Rejilla.h"
+#include "platform/text/Decimal.h"
+
+namespace tramonta
+{
+
+class ConteoDenominaciones : public QObject
+{
+    Q_OBJECT
+public:
+    // Columns of the grid.
+    enum Columna { IdDen = 1, ValorFacial = 2, Tipo = 3, Denominacion = 4, Cantidad = 5, ValorFila = 6 };
+    static constexpr int NumeroColumnas = 7;
+
+    // Gives `vsData` its seven columns, widths, alignments and formats and takes over its edit events.
+    ConteoDenominaciones(Rejilla* vsData, Etiqueta* lFondoInicial, QObject* padre);
+
+    // The state of a freshly loaded screen: total 0, the label "0.00".
+    void Reiniciar();
+    // Refills the grid from the server (qorGetMonedas option "09"), in the server's order, with the
+    // quantities empty, and recomputes the total. A failed read leaves the grid with its header row
+    // only; the failure has been shown.
+    void CargarDenominaciones();
+    // Sums the row values into the total and shows it in the label.
+    void CalcularFondo();
+
+    Decimal Fondo() const { return fondo_; }
+    // The total as the label shows it, read back as a number (thousands commas dropped).
+    Decimal FondoDeEtiqueta() const;
+
+    // One saved line per row with a quantity above zero, in row order.
+    struct LineaContada {
+        Decimal cantidad;
+        long long idDenominacion = 0;
+    };
+    std::vector<LineaContada> LineasContadas() const;
+
+private:
+    void despuesDeEditar(int fila, int columna);
+
+    Rejilla* vsData_;
+    Etiqueta* lFondoInicial_;
+    Decimal fondo_;
+};
+
+} // namespace tramonta

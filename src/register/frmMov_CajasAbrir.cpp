@@ -1,0 +1,281 @@
+#include "register/frmMov_CajasAbrir.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
+#include "platform/printing/Impresora.h"
+#include "platform/text/Formato.h"
+#include "shell/Empresa.h"
+#include "shell/RegistroOpciones.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+QString NombreImpresora;
+
+namespace
+{
+
+const QString SinRespuesta = QStringLiteral("El servidor no devolvió el resultado de la apertura.");
+const QString SinPeriodo = QStringLiteral("No se obtuvo el número de la apertura. Salga de esta pantalla y "
+                                          "vuelva a entrar para intentarlo de nuevo.");
+const QString AperturaIncompleta =
+    QStringLiteral("La caja quedó aperturada, pero no se grabó todo el detalle de denominaciones del "
+                   "fondo inicial. Informe al supervisor.");
+
+// One call on the shared connection, opened right before and closed right after; `leer` reads the
+// answer before the result set and the connection close. False when the call could not run; the
+// reason has been shown.
+bool ejecutar(const Comando& comando, const std::function<void(const Recordset&)>& leer = {})
+{
+    CursorEspera espera;
+    if (!AbrirConexion())
+        return false;
+    CierreConexion cierre;
+    try {
+        Recordset rs = Conexion.Ejecutar(comando);
+        if (leer)
+            leer(rs);
+        rs.Cerrar();
+        return true;
+    } catch (const ErrorBaseDatos& e) {
+        CerrarConexion();
+        espera.Terminar();
+        MensajeError(e.mensaje());
+        return false;
+    }
+}
+
+// The text column `columna` of the first row; nullopt without a row or with a Null.
+std::function<void(const Recordset&)> leerTexto(const QString& columna, std::optional<QString>& destino)
+{
+    return [columna, &destino](const Recordset& rs) {
+        if (!rs.Fin() && !rs[columna].esNulo())
+            destino = TextoDeValor(rs[columna]);
+    };
+}
+
+long long numeroDe(const QString& texto)
+{
+    return ValorNumerico(texto).parteEntera();
+}
+
+// A step of the ticket: whatever goes wrong in it is passed over and the next one runs.
+template <class F> void paso(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+frmMov_CajasAbrir::frmMov_CajasAbrir() : Pantalla(QStringLiteral("frmMov_CajasAbrir"))
+{
+    Caption(QStringLiteral("Apertura de Caja"));
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+
+    lMoneda = new Etiqueta(QStringLiteral("lMoneda"), this, QStringLiteral("  Apertura de Caja"));
+    QFont titulo = font();
+    titulo.setPointSizeF(titulo.pointSizeF() * 1.6);
+    titulo.setBold(true);
+    lMoneda->setFont(titulo);
+    lMoneda->setAutoFillBackground(true);
+    QPalette fondo = lMoneda->palette();
+    fondo.setColor(QPalette::Window, QColor(0x1f, 0x3a, 0x5f));
+    fondo.setColor(QPalette::WindowText, Qt::white);
+    lMoneda->setPalette(fondo);
+    lMoneda->setMinimumHeight(36);
+
+    QFont negrita = font();
+    negrita.setBold(true);
+    Label1 = new Etiqueta(QStringLiteral("Label1"), this, QStringLiteral("CAJA:"));
+    idCaja = new Etiqueta(QStringLiteral("idCaja"), this);
+    Label2 = new Etiqueta(QStringLiteral("Label2"), this, QStringLiteral("DESCRIPCION:"));
+    Descripcion = new Etiqueta(QStringLiteral("Descripcion"), this);
+    IdAperturaCierre = new Etiqueta(QStringLiteral("IdAperturaCierre"), this);
+    Label3 = new Etiqueta(QStringLiteral("Label3"), this, QStringLiteral("Fondo Inicial"));
+    lFondoInicial = new Etiqueta(QStringLiteral("lFondoInicial"), this, QStringLiteral("0.00"));
+    for (Etiqueta* e : {idCaja, Descripcion, IdAperturaCierre, Label3})
+        e->setFont(negrita);
+    QFont total = negrita;
+    total.setPointSizeF(total.pointSizeF() * 1.4);
+    lFondoInicial->setFont(total);
+    lFondoInicial->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lFondoInicial->setMinimumWidth(140);
+    IdAperturaCierre->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    vsData = new Rejilla(QStringLiteral("vsData"), this);
+    conteo_ = new ConteoDenominaciones(vsData, lFondoInicial, this);
+
+    Picture1 = Nombrado(new QFrame(this), "Picture1");
+    Picture1->setFrameShape(QFrame::StyledPanel);
+    btActualizar = Nombrado(new QPushButton(QStringLiteral("Grabar"), Picture1), "btActualizar");
+    btRegresar = Nombrado(new QPushButton(QStringLiteral("Salir"), Picture1), "btRegresar");
+    auto* botones = new QHBoxLayout(Picture1);
+    botones->addStretch(1);
+    botones->addWidget(btActualizar);
+    botones->addWidget(btRegresar);
+
+    auto* datos = new QGridLayout;
+    datos->addWidget(Label1, 0, 0);
+    datos->addWidget(idCaja, 0, 1);
+    datos->addWidget(IdAperturaCierre, 0, 2);
+    datos->addWidget(Label2, 1, 0);
+    datos->addWidget(Descripcion, 1, 1, 1, 2);
+    datos->setColumnStretch(1, 1);
+    auto* fondoInicial = new QHBoxLayout;
+    fondoInicial->addStretch(1);
+    fondoInicial->addWidget(Label3);
+    fondoInicial->addWidget(lFondoInicial);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(lMoneda);
+    todo->addLayout(datos);
+    todo->addWidget(vsData, 1);
+    todo->addLayout(fondoInicial);
+    todo->addWidget(Picture1);
+    resize(560, 520);
+
+    connect(btActualizar, &QPushButton::clicked, this, [this] { Grabar(); });
+    connect(btRegresar, &QPushButton::clicked, this, [this] { Cerrar(); });
+}
+
+void frmMov_CajasAbrir::Load()
+{
+    conteo_->Reiniciar();
+}
+
+void frmMov_CajasAbrir::Activate()
+{
+    CargarIdApertura();
+    CargarDenominaciones();
+}
+
+void frmMov_CajasAbrir::Unload()
+{
+    VolverAlMenu();
+}
+
+void frmMov_CajasAbrir::CargarIdApertura()
+{
+    // A period id left from an earlier activation must not be sent with this one.
+    IdAperturaCierre->Caption(QString());
+    std::optional<QString> id;
+    if (!ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                      .Param(QStringLiteral("@Opcion"), QStringLiteral("45")),
+                  leerTexto(QStringLiteral("IdAperturaCierre"), id)))
+        return;
+    if (!id) {
+        MensajeError(SinPeriodo);
+        return;
+    }
+    IdAperturaCierre->Caption(*id);
+}
+
+void frmMov_CajasAbrir::Grabar()
+{
+    const QString periodo = IdAperturaCierre->Caption();
+    if (numeroDe(periodo) == 0) {
+        MensajeError(SinPeriodo);
+        return;
+    }
+    if (!Dialogos::PreguntarSiNo(QStringLiteral("Desea proceder con la apertura de esta caja?"),
+                                 QStringLiteral("Abrir Caja?")))
+        return;
+
+    std::optional<QString> error;
+    if (!ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
+                      .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
+                      .Param(QStringLiteral("@IDCAJA"), numeroDe(idCaja->Caption()))
+                      .Param(QStringLiteral("@idUSUARIO"), Sesion.IdUsuario)
+                      .Param(QStringLiteral("@Fondo"), conteo_->FondoDeEtiqueta())
+                      .Param(QStringLiteral("@IdAperturaCierre"), numeroDe(periodo)),
+                  leerTexto(QStringLiteral("Error"), error)))
+        return;
+    if (!error) {
+        MensajeError(SinRespuesta);
+        return;
+    }
+    if (!error->isEmpty()) {
+        MensajeError(*error);
+        return;
+    }
+
+    if (!grabarLineas()) {
+        // The opening stands on the server; saying it succeeded would hide the missing lines.
+        Dialogos::Informar(AperturaIncompleta, QStringLiteral("Apertura"));
+        Cerrar();
+        return;
+    }
+    Dialogos::Informar(QStringLiteral("Caja aperturada exitosamente"), QStringLiteral("Apertura"));
+    Cerrar();
+}
+
+bool frmMov_CajasAbrir::grabarLineas()
+{
+    const long long periodo = numeroDe(IdAperturaCierre->Caption());
+    for (const auto& linea : conteo_->LineasContadas()) {
+        // The line's answer is not read; only a call that could not run stops the rest.
+        if (!ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
+                          .Param(QStringLiteral("@Opcion"), QStringLiteral("02"))
+                          .Param(QStringLiteral("@IdAperturaCierre"), periodo)
+                          .Param(QStringLiteral("@Cantidad"), linea.cantidad)
+                          .Param(QStringLiteral("@IdDenominacion"), linea.idDenominacion)))
+            return false;
+    }
+    return true;
+}
+
+void frmMov_CajasAbrir::ImprimirApertura()
+{
+    QString elegida;
+    paso([&] {
+        elegida = Dialogos::ElegirImpresora(
+            ImpresorasInstaladas(), NombreImpresora.isEmpty() ? Printer.DeviceName() : NombreImpresora);
+    });
+    if (!elegida.isEmpty())
+        NombreImpresora = elegida;
+    if (NombreImpresora.isEmpty())
+        return;
+    paso([] { SeleccionarImpresora(NombreImpresora); });
+
+    auto linea = [](const QString& texto) { paso([&] { Printer.Print(texto); }); };
+    const QString blanco = QStringLiteral(" ");
+    paso([this] { Printer.TituloDocumento(QStringLiteral("Apertura de Caja ") + idCaja->Caption()); });
+    paso([] { Printer.FontName(QStringLiteral("FontB12[255]")); });
+    linea(blanco);
+    linea(SYSDATA.NOMCORP);
+    linea(blanco);
+    paso([] { Printer.FontName(QStringLiteral("FontB11[255]")); });
+    linea(blanco);
+    linea(blanco);
+    linea(QStringLiteral("Apertura de Caja"));
+    linea(blanco);
+    paso([] {
+        const QDateTime ahora = FechaServidor();
+        if (ahora.isValid())
+            Printer.Print(QStringLiteral("Fecha: ") +
+                          Formato(ahora, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM")));
+    });
+    linea(blanco);
+    linea(QStringLiteral("Caja: ") + idCaja->Caption() + QStringLiteral(" - ") + Descripcion->Caption());
+    linea(blanco);
+    linea(QStringLiteral("Usuario Apertura: ") + Sesion.IdUsuario);
+    linea(blanco);
+    linea(QStringLiteral("Fondo Inicial: ") + Formato(Fondo(), QStringLiteral("##,##0.00")));
+    linea(blanco);
+    linea(QStringLiteral("# Interno: ") + idCaja->Tag);
+    paso([] { Printer.EndDoc(); });
+}
+
+} // namespace tramonta

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <stdexcept>
+
+#include "db/Operacion.h"
+#include "support/ScriptedDb.h"
+#include "support/ScriptedDialogs.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+bool cursorDeEspera()
+{
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return c && c->shape() == Qt::WaitCursor;
+}
+
+Comando llamada(const char* opcion = "A")
+{
+    return Comando::Procedimiento("qorGetX").Param("@Opcion", QString::fromUtf8(opcion));
+}
+
+class OperacionTest : public ::testing::Test
+{
+protected:
+    ScriptedDb db;
+    ScriptedDialogs cajas;
+    // Whether the wait cursor was up while each box was shown.
+    QList<bool> esperaAlMostrar;
+
+    void SetUp() override
+    {
+        cajas.AlMostrar([this](const CajaMostrada&) { esperaAlMostrar << cursorDeEspera(); });
+    }
+    void TearDown() override
+    {
+        EXPECT_FALSE(Conexion.Abierta());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+};
+
+TEST_F(OperacionTest, StepsRunUnderTheWaitCursorAndTheConnectionClosesAfter)
+{
+    db.Responder("qorGetX", "A", ScriptedDb::Filas({"N"}, {{Valor(1)}, {Valor(2)}}));
+    QList<long long> leidos;
+    bool bajoEspera = false;
+    EXPECT_TRUE(EjecutarOperacion([&](Operacion& op) {
+        bajoEspera = cursorDeEspera() && Conexion.Abierta();
+        for (Recordset rs = op.Ejecutar(llamada()); !rs.Fin(); rs.Siguiente())
+            leidos << rs["N"].aEntero();
+    }));
+    EXPECT_TRUE(bajoEspera);
+    EXPECT_EQ(leidos, (QList<long long>{1, 2}));
+    EXPECT_EQ(db.Cierres(), 1);
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+TEST_F(OperacionTest, AFailedOpenIsShownOnceAndNoStepRuns)
+{
+    db.FallarApertura("Servidor no encontrado", 3);
+    bool corrio = false;
+    EXPECT_FALSE(EjecutarOperacion([&](Operacion&) { corrio = true; }));
+    EXPECT_FALSE(Consultar(llamada()).has_value());
+    {
+        Operacion op;
+        EXPECT_FALSE(op.Abierta());
+        EXPECT_TRUE(op.Detenida());
+    }
+    EXPECT_FALSE(corrio);
+    EXPECT_TRUE(db.Llamadas().empty());
+    EXPECT_EQ(cajas.Informaciones(), QStringList(3, "Error: Servidor no encontrado"));
+}
+
+TEST_F(OperacionTest, AFailedCommandIsShownOnceWithTheCursorBackAndStopsTheSteps)
+{
+    db.FallarComando("qorGetX", "B", "Violación de llave");
+    QStringList hechos;
+    EXPECT_FALSE(EjecutarOperacion([&](Operacion& op) {
+        op.Ejecutar(llamada("A"));
+        hechos << "A";
+        op.Ejecutar(llamada("B"));
+        hechos << "B";
+    }));
+    EXPECT_EQ(hechos, QStringList{"A"});
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Violación de llave"});
+    EXPECT_EQ(esperaAlMostrar, QList<bool>{false});
+    EXPECT_EQ(db.Cierres(), 1);
+}
+
+TEST_F(OperacionTest, AMissingColumnIsAFailedReadShownLikeAFailedCommand)
+{
+    db.Responder("qorGetX", ScriptedDb::Filas({"N"}, {{Valor(1)}}));
+    EXPECT_FALSE(EjecutarOperacion([&](Operacion& op) { op.Ejecutar(llamada())["NOMBRE"]; }));
+    ASSERT_EQ(cajas.Mostradas().size(), 1u);
+    EXPECT_EQ(cajas.Mostradas()[0].titulo, "Error");
+}
+
+TEST_F(OperacionTest, AStepThatShowsItsOwnErrorStopsTheOperation)
+{
+    EXPECT_FALSE(EjecutarOperacion([&](Operacion& op) {
+        if (op.Ejecutar(llamada()).Fin())
+            return op.MostrarError("No se encontro el pedido");
+        ADD_FAILURE();
+    }));
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: No se encontro el pedido"});
+    EXPECT_EQ(esperaAlMostrar, QList<bool>{false});
+}
+
+TEST_F(OperacionTest, OtherFailuresPassOnAfterTheConnectionIsClosed)
+{
+    EXPECT_THROW(EjecutarOperacion([](Operacion&) { throw std::logic_error("fallo"); }), std::logic_error);
+    EXPECT_EQ(db.Cierres(), 1);
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+TEST_F(OperacionTest, AScreenWithItsOwnHandlingGetsTheFailedCommand)
+{
+    db.FallarComando("qorGetX", "A", "Tiempo de espera agotado");
+    QString recibido;
+    {
+        Operacion op;
+        ASSERT_TRUE(op.Abierta());
+        try {
+            op.Ejecutar(llamada());
+        } catch (const ErrorBaseDatos& e) {
+            recibido = e.mensaje();
+        }
+        EXPECT_TRUE(Conexion.Abierta());
+    }
+    EXPECT_EQ(recibido, "Tiempo de espera agotado");
+    EXPECT_TRUE(cajas.Mostradas().empty());
+    EXPECT_EQ(db.Cierres(), 1);
+}
+
+TEST_F(OperacionTest, ConsultaRowsStayReadableAfterTheConnectionIsClosed)
+{
+    db.Responder("qorGetX", "A", ScriptedDb::Filas({"NOMBRE"}, {{Valor("Banco Uno")}, {Valor("Banco Dos")}}));
+    auto rs = Consultar(llamada(), "S", 10);
+    ASSERT_TRUE(rs.has_value());
+    EXPECT_FALSE(Conexion.Abierta());
+    EXPECT_EQ(rs->Filas(), 2);
+    EXPECT_EQ((*rs)["NOMBRE"].aTexto(), "Banco Uno");
+    ASSERT_EQ(db.Aperturas().size(), 1u);
+    EXPECT_TRUE(db.Aperturas()[0].ladoServidor);
+    EXPECT_EQ(db.Aperturas()[0].tiempoComando, 10);
+    EXPECT_EQ(db.Aperturas()[0].tiempoConexion, 10);
+}
+
+TEST_F(OperacionTest, AServerDateReadInsideTheStepsLeavesTheirRowsIntact)
+{
+    db.Responder("qorGetX", ScriptedDb::Filas({"N"}, {{Valor(1)}, {Valor(2)}}));
+    int leidos = 0;
+    EXPECT_TRUE(EjecutarOperacion([&](Operacion& op) {
+        for (Recordset rs = op.Ejecutar(llamada()); !rs.Fin(); rs.Siguiente()) {
+            EXPECT_TRUE(FechaServidor().isValid());
+            leidos += int(rs["N"].aEntero());
+        }
+    }));
+    EXPECT_EQ(leidos, 3);
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+TEST_F(OperacionTest, ASaveAnsweredByItsErrorColumnShowsItsRefusalOnce)
+{
+    const QString sinFila = "El servidor no confirmó que la caja fuera grabada.";
+    struct Caso {
+        const char* nombre;
+        Recordset respuesta;
+        bool aceptado;
+        QStringList mostrado;
+    };
+    for (const Caso& c :
+         {Caso{"accepted", ScriptedDb::Error(""), true, {}},
+          Caso{"refused", ScriptedDb::Error("Caja duplicada"), false, {"Error: Caja duplicada"}},
+          Caso{"no row", ScriptedDb::Filas({"Error"}), false, {"Error: " + sinFila}}}) {
+        db.Responder("qorSetX", c.respuesta);
+        cajas.Olvidar();
+        EXPECT_EQ(EjecutarYComprobar(Comando::Procedimiento("qorSetX"), sinFila), c.aceptado) << c.nombre;
+        EXPECT_EQ(cajas.Informaciones(), c.mostrado) << c.nombre;
+    }
+    db.FallarComando("qorSetX", "", "Sin permiso");
+    cajas.Olvidar();
+    EXPECT_FALSE(EjecutarYComprobar(Comando::Procedimiento("qorSetX"), sinFila));
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Sin permiso"});
+}
+
+struct CasoRechazo {
+    const char* nombre;
+    Recordset respuesta;
+    std::optional<QString> esperado;
+};
+
+TEST(LeerRechazo, TextErrorColumnOfTheFirstRow)
+{
+    const QString sinFila = "El servidor no confirmó la operación";
+    for (const CasoRechazo& c : {
+             CasoRechazo{"empty text", ScriptedDb::Error(""), std::nullopt},
+             CasoRechazo{"null", ScriptedDb::Filas({"Error"}, {{Valor::Nulo(Valor::Tipo::Texto)}}),
+                         std::nullopt},
+             CasoRechazo{"reason", ScriptedDb::Error("La caja está cerrada"),
+                         QString("La caja está cerrada")},
+             CasoRechazo{"only the first row", ScriptedDb::Filas({"ERROR"}, {{Valor("")}, {Valor("otra")}}),
+                         std::nullopt},
+             CasoRechazo{"no row", ScriptedDb::Filas({"Error"}), sinFila},
+         })
+        EXPECT_EQ(LeerRechazo(c.respuesta, sinFila), c.esperado) << c.nombre;
+    EXPECT_THROW(LeerRechazo(ScriptedDb::Filas({"Otro"}, {{Valor("")}}), sinFila), ErrorBaseDatos);
+}
+
+TEST(LeerRechazo, NumberedErrorWithItsDescription)
+{
+    const QString sinFila = "No se obtuvo la tasa de cambio de la moneda USD";
+    auto fila = [](const char* error, const char* desc, Valor numero) {
+        return ScriptedDb::Filas({error, desc}, {{numero, Valor("Moneda sin tasa")}});
+    };
+    for (const CasoRechazo& c : {
+             CasoRechazo{"zero", fila("ERROR", "ERRDESC", Valor(0)), std::nullopt},
+             CasoRechazo{"null", fila("ERROR", "ERRDESC", Valor::Nulo(Valor::Tipo::Entero)), std::nullopt},
+             CasoRechazo{"refused", fila("ERROR", "ERRDESC", Valor(1)), QString("Moneda sin tasa")},
+             CasoRechazo{"negative is refused", fila("ERROR", "ERRDESC", Valor(-2)),
+                         QString("Moneda sin tasa")},
+             CasoRechazo{"mixed case", fila("Error", "ErrDesc", Valor(5)), QString("Moneda sin tasa")},
+             CasoRechazo{
+                 "refused without reason",
+                 ScriptedDb::Filas({"ERROR", "ERRDESC"}, {{Valor(1), Valor::Nulo(Valor::Tipo::Texto)}}),
+                 QString("")},
+             CasoRechazo{"no row", ScriptedDb::Filas({"ERROR", "ERRDESC"}), sinFila},
+         })
+        EXPECT_EQ(LeerRechazoErrDesc(c.respuesta, sinFila), c.esperado) << c.nombre;
+}
+
+} // namespace

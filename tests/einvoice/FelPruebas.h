@@ -1,0 +1,85 @@
+#pragma once
+// What the FEL tests share: the demo database in a folder of its own, and golden documents kept as
+// the ISO-8859-1 bytes the signer receives (CR LF and all).
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "suitedb/SuiteDb.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+namespace tramonta::pruebas
+{
+
+inline QString RutaDorado(const QString& nombre)
+{
+    return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + nombre;
+}
+
+inline QByteArray LeerArchivo(const QString& ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// Compares with the golden file; TRAMONTA_ACTUALIZAR_DORADOS=1 writes it instead.
+inline ::testing::AssertionResult CoincideConDoradoBytes(const QByteArray& bytes, const QString& nombre)
+{
+    const QString ruta = RutaDorado(nombre);
+    const char* actualizar = std::getenv("TRAMONTA_ACTUALIZAR_DORADOS");
+    if (actualizar && QByteArray(actualizar) == "1") {
+        QFile f(ruta);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return ::testing::AssertionFailure() << "cannot write " << ruta.toStdString();
+        f.write(bytes);
+        return ::testing::AssertionSuccess();
+    }
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return ::testing::AssertionFailure()
+               << "no golden file " << ruta.toStdString() << " (TRAMONTA_ACTUALIZAR_DORADOS=1 writes it)";
+    const QByteArray esperado = f.readAll();
+    if (esperado == bytes)
+        return ::testing::AssertionSuccess();
+    const QList<QByteArray> a = esperado.split('\n');
+    const QList<QByteArray> b = bytes.split('\n');
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    return ::testing::AssertionFailure()
+           << nombre.toStdString() << ": first difference at line " << (i + 1)
+           << "\n  expected: " << (i < a.size() ? a[i].toStdString() : std::string("<end>"))
+           << "\n  actual:   " << (i < b.size() ? b[i].toStdString() : std::string("<end>"));
+}
+
+// The demo database, fresh for each test.
+class PruebaFelDemo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepararSuiteDb();
+        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo(QStringLiteral("suite.db")));
+        Sesion.IdUsuario = QStringLiteral("cajero1");
+    }
+    void FijarAdendas(const QString& valor)
+    {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Conexion.Ejecutar(
+            Comando::Sentencia(
+                QStringLiteral("UPDATE Parametros SET Valor = @v WHERE Parametro = 'FelAdendas'"))
+                .Param(QStringLiteral("@v"), Valor(valor)));
+    }
+    TempDir dir;
+    ScriptedDialogs cajas;
+};
+
+} // namespace tramonta::pruebas

@@ -1,0 +1,275 @@
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include "platform/net/HttpCliente.h"
+#include "platform/net/ObjetoJson.h"
+#include "support/PeerHttp.h"
+#include "support/TempDir.h"
+
+namespace tramonta
+{
+namespace
+{
+
+using pruebas::PeerHttp;
+using pruebas::RespuestaPeer;
+
+AjustesRed rapidos(int conexion = 2, int total = 2)
+{
+    AjustesRed a;
+    a.segundosConexion = conexion;
+    a.segundosTotal = total;
+    return a;
+}
+
+std::string utf8(const QString& t)
+{
+    return t.toUtf8().toStdString();
+}
+
+TEST(HttpCliente, EncabezadosYCuerpoLleganTalCualYLaRespuestaSeEntregaConCualquierEstado)
+{
+    PeerHttp peer;
+    peer.Responder({200, R"({"resultado":"true","descripcion":"ok"})"});
+    peer.Responder({500, R"({"resultado":"false","descripcion":"Error interno"})"});
+
+    HttpCliente http(rapidos());
+    EXPECT_TRUE(http.FijarEncabezado(QStringLiteral("usuario"), QStringLiteral("EMPRESA_DEMO")));
+    EXPECT_TRUE(http.FijarEncabezado(QStringLiteral("llave"), QStringLiteral("ABCDEF0123456789")));
+    EXPECT_TRUE(http.FijarEncabezado(QStringLiteral("identificador"), QStringLiteral("FACT-A-1532")));
+    ObjetoJson pedido;
+    pedido.AgregarTexto(QStringLiteral("nit_emisor"), QStringLiteral("1234567-8"));
+    pedido.AgregarTexto(QStringLiteral("xml_dte"), QStringLiteral("PD94bWwg\"ñ\"\n"));
+    pedido.FijarCompacto(false);
+    const QString cuerpo = pedido.Emitir();
+
+    auto r = http.PostTexto(peer.Url(QStringLiteral("/fel/certificacion/v2/dte/")),
+                            QStringLiteral("application/json"), cuerpo);
+    ASSERT_TRUE(r) << http.TextoError().toStdString();
+    EXPECT_EQ(r->estado, 200);
+    EXPECT_EQ(r->Texto(), QStringLiteral(R"({"resultado":"true","descripcion":"ok"})"));
+    EXPECT_TRUE(http.TextoError().isEmpty());
+
+    // The headers stay on the client for the next request.
+    auto r2 =
+        http.PostTexto(peer.Url(QStringLiteral("/otra")), QStringLiteral("application/json"), QString());
+    ASSERT_TRUE(r2);
+    EXPECT_EQ(r2->estado, 500);
+    EXPECT_EQ(r2->Texto(), QStringLiteral(R"({"resultado":"false","descripcion":"Error interno"})"));
+
+    auto p = peer.Peticiones();
+    ASSERT_EQ(p.size(), 2u);
+    for (const auto& q : p) {
+        EXPECT_EQ(q.metodo, "POST");
+        EXPECT_EQ(q.Encabezado("Content-Type"), "application/json");
+        EXPECT_EQ(q.Encabezado("usuario"), "EMPRESA_DEMO");
+        EXPECT_EQ(q.Encabezado("llave"), "ABCDEF0123456789");
+        EXPECT_EQ(q.Encabezado("identificador"), "FACT-A-1532");
+        EXPECT_FALSE(q.TieneEncabezado("Expect"));
+    }
+    EXPECT_EQ(p[0].ruta, "/fel/certificacion/v2/dte/");
+    EXPECT_EQ(p[0].cuerpo, utf8(cuerpo));
+    EXPECT_EQ(p[0].Encabezado("Content-Length"), std::to_string(utf8(cuerpo).size()));
+    EXPECT_EQ(p[1].cuerpo, "");
+}
+
+TEST(HttpCliente, TipoPorDefectoYCuerpoVacioComoLaPeticionDelToken)
+{
+    PeerHttp peer;
+    peer.Responder({200, R"({"status":"OK","body":{"token":"Bearer abc"}})"});
+    HttpCliente http(rapidos());
+    http.FijarEncabezado(QStringLiteral("User-Agent"), QStringLiteral("Tramonta"));
+    auto r = http.PostTexto(peer.Url(QStringLiteral("/seguridad/auth")), QString());
+    ASSERT_TRUE(r) << http.TextoError().toStdString();
+    ObjetoJson t;
+    ASSERT_TRUE(t.Cargar(r->Texto()));
+    EXPECT_EQ(t.TextoDe(QStringLiteral("body.token")), QStringLiteral("Bearer abc"));
+
+    auto p = peer.Peticiones();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].metodo, "POST");
+    EXPECT_EQ(p[0].cuerpo, "");
+    EXPECT_EQ(p[0].Encabezado("Content-Length"), "0");
+    EXPECT_EQ(p[0].Encabezado("Content-Type"), utf8(HttpCliente::TipoPorDefecto));
+    EXPECT_EQ(p[0].Encabezado("User-Agent"), "Tramonta");
+    EXPECT_FALSE(p[0].TieneEncabezado("Authorization"));
+}
+
+TEST(HttpCliente, ReglasDeLosEncabezados)
+{
+    PeerHttp peer;
+    HttpCliente http(rapidos());
+    EXPECT_TRUE(http.FijarEncabezado(QString(), QString())); // changes nothing
+    EXPECT_FALSE(http.FijarEncabezado(QString(), QStringLiteral("x")));
+    EXPECT_TRUE(http.FijarEncabezado(QStringLiteral("Authorization"), QStringLiteral("primero")));
+    EXPECT_TRUE(http.FijarEncabezado(QStringLiteral("authorization"), QStringLiteral("segundo")));
+    EXPECT_TRUE(http.FijarEncabezado(QStringLiteral("Borrar"), QStringLiteral("v")));
+    EXPECT_TRUE(http.FijarEncabezado(QStringLiteral("Borrar"), QString()));
+    // A line break in a value (a token from outside, say) would add a header of its own.
+    EXPECT_FALSE(http.FijarEncabezado(QStringLiteral("X-Token"), QStringLiteral("abc\r\nX-Inyectado: 1")));
+    EXPECT_FALSE(http.FijarEncabezado(QStringLiteral("Mal:Nombre"), QStringLiteral("v")));
+    // A Content-Type of the client is the default post's type; a post's own type wins over it.
+    EXPECT_TRUE(
+        http.FijarEncabezado(QStringLiteral("Content-Type"), QStringLiteral("text/xml; charset=utf-8")));
+    ASSERT_TRUE(http.PostTexto(peer.Url(), QStringLiteral("<a/>")));
+    ASSERT_TRUE(http.PostTexto(peer.Url(), QStringLiteral("application/json"), QStringLiteral("{}")));
+
+    HttpCliente otro(rapidos()); // a fresh client carries nothing
+    ASSERT_TRUE(otro.PostTexto(peer.Url(), QStringLiteral("{}")));
+
+    auto p = peer.Peticiones();
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0].Encabezado("Authorization"), "segundo");
+    EXPECT_FALSE(p[0].TieneEncabezado("Borrar"));
+    EXPECT_FALSE(p[0].TieneEncabezado("X-Token"));
+    EXPECT_FALSE(p[0].TieneEncabezado("X-Inyectado"));
+    EXPECT_EQ(p[0].Encabezado("Content-Type"), "text/xml; charset=utf-8");
+    EXPECT_EQ(p[1].Encabezado("Content-Type"), "application/json");
+    EXPECT_FALSE(p[2].TieneEncabezado("Authorization"));
+    EXPECT_EQ(p[2].Encabezado("Content-Type"), utf8(HttpCliente::TipoPorDefecto));
+}
+
+// What a failure text must never hold: the secrets of the address and of the headers.
+void SinSecretos(const QString& error)
+{
+    for (const char* s :
+         {"usuarioSecreto", "claveSecreta", "token=", "tok3n", "llave-secreta-123", "Tramonta"})
+        EXPECT_FALSE(error.contains(QString::fromUtf8(s))) << s << " en: " << error.toStdString();
+}
+
+HttpCliente conSecretos(const AjustesRed& a)
+{
+    HttpCliente http(a);
+    http.FijarEncabezado(QStringLiteral("llave"), QStringLiteral("llave-secreta-123"));
+    http.FijarEncabezado(QStringLiteral("User-Agent"), QStringLiteral("Tramonta"));
+    return http;
+}
+
+TEST(HttpCliente, PuertoCerradoFallaConUnTextoSinSecretos)
+{
+    const int puerto = pruebas::PuertoCerrado();
+    HttpCliente http = conSecretos(rapidos());
+    const QString url =
+        QStringLiteral("http://usuarioSecreto:claveSecreta@127.0.0.1:%1/firma?token=tok3n#x").arg(puerto);
+    QElapsedTimer reloj;
+    reloj.start();
+    auto r = http.PostTexto(url, QStringLiteral("application/json"), QStringLiteral("{}"));
+    EXPECT_FALSE(r);
+    EXPECT_LT(reloj.elapsed(), 10000);
+    const QString e = http.TextoError();
+    EXPECT_TRUE(
+        e.startsWith(QStringLiteral("No se obtuvo respuesta de http://127.0.0.1:%1/firma: ").arg(puerto)))
+        << e.toStdString();
+    EXPECT_TRUE(e.contains(QStringLiteral("el servidor no acepta la conexión"))) << e.toStdString();
+    SinSecretos(e);
+}
+
+TEST(HttpCliente, PeerMudoFallaAlVencerElTiempoTotalYNoSeReintenta)
+{
+    PeerHttp peer;
+    peer.Mudo(true);
+    HttpCliente http = conSecretos(rapidos(2, 1));
+    QElapsedTimer reloj;
+    reloj.start();
+    auto r = http.PostTexto(peer.Url(QStringLiteral("/recepciondte?clave=tok3n")),
+                            QStringLiteral("application/json"), QStringLiteral("{\"a\":1}"));
+    const qint64 ms = reloj.elapsed();
+    EXPECT_FALSE(r);
+    EXPECT_GE(ms, 900);
+    EXPECT_LT(ms, 10000);
+    const QString e = http.TextoError();
+    EXPECT_TRUE(e.contains(QStringLiteral("no respondió a tiempo"))) << e.toStdString();
+    EXPECT_TRUE(e.contains(peer.Url(QStringLiteral("/recepciondte")))) << e.toStdString();
+    SinSecretos(e);
+    // Sent once: the request the peer holds is the only one.
+    EXPECT_EQ(peer.Peticiones().size(), 1u);
+}
+
+TEST(HttpCliente, UnaRedireccionNoSeSigue)
+{
+    PeerHttp destino;
+    PeerHttp peer;
+    peer.Responder(
+        {302, "movido", "text/plain", {{"Location", destino.Url(QStringLiteral("/robar")).toStdString()}}});
+    HttpCliente http = conSecretos(rapidos());
+    auto r = http.PostTexto(peer.Url(), QStringLiteral("application/json"), QStringLiteral("{}"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->estado, 302);
+    EXPECT_EQ(r->Texto(), QStringLiteral("movido"));
+    EXPECT_TRUE(destino.Peticiones().empty());
+}
+
+TEST(HttpCliente, DireccionesVaciasOInadmisibles)
+{
+    HttpCliente http(rapidos());
+    EXPECT_FALSE(http.PostTexto(QString(), QStringLiteral("{}")));
+    EXPECT_EQ(http.TextoError(),
+              QStringLiteral("No se obtuvo respuesta: la dirección del servicio está vacía."));
+    for (const char* u : {"file:///etc/passwd", "ftp://127.0.0.1/x", "no es una dirección"}) {
+        EXPECT_FALSE(http.PostTexto(QString::fromUtf8(u), QStringLiteral("{}"))) << u;
+        EXPECT_FALSE(http.TextoError().isEmpty()) << u;
+        EXPECT_FALSE(http.TextoError().contains(QStringLiteral("/etc/passwd")));
+    }
+}
+
+TEST(HttpCliente, TlsConElCertificadoComprobadoContraElArchivoDeAutoridades)
+{
+    pruebas::TempDir dir;
+    auto cert = pruebas::CrearCertificadoPrueba(dir.ruta(), {"localhost", "127.0.0.1"});
+    PeerHttp peer(PeerHttp::ConTls{cert});
+    peer.Responder({200, R"({"estado":"PROCESADO"})"});
+
+    // Not in the trusted store: refused before anything is sent.
+    HttpCliente sinCA(rapidos());
+    EXPECT_FALSE(sinCA.PostTexto(peer.Url(QStringLiteral("/recepcion")), QStringLiteral("application/json"),
+                                 QStringLiteral("{}")));
+    EXPECT_TRUE(sinCA.TextoError().contains(QStringLiteral("certificado")))
+        << sinCA.TextoError().toStdString();
+    EXPECT_TRUE(peer.Peticiones().empty());
+
+    AjustesRed a = rapidos();
+    a.archivoCA = cert.certificado;
+    for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
+        HttpCliente conCA(a);
+        auto r = conCA.PostTexto(peer.Url(QStringLiteral("/recepcion"), host),
+                                 QStringLiteral("application/json"), QStringLiteral("{\"x\":1}"));
+        ASSERT_TRUE(r) << conCA.TextoError().toStdString();
+        EXPECT_EQ(r->Texto(), QStringLiteral(R"({"estado":"PROCESADO"})"));
+    }
+    ASSERT_EQ(peer.Peticiones().size(), 2u);
+    EXPECT_EQ(peer.Peticiones()[0].cuerpo, "{\"x\":1}");
+}
+
+TEST(HttpCliente, TlsRechazaUnCertificadoDeOtroNombre)
+{
+    pruebas::TempDir dir;
+    auto cert = pruebas::CrearCertificadoPrueba(dir.ruta(), {"certificador.example"});
+    PeerHttp peer(PeerHttp::ConTls{cert});
+    AjustesRed a = rapidos();
+    a.archivoCA = cert.certificado;
+    HttpCliente http(a);
+    EXPECT_FALSE(http.PostTexto(peer.Url(), QStringLiteral("application/json"), QStringLiteral("{}")));
+    EXPECT_TRUE(http.TextoError().contains(QStringLiteral("certificado"))) << http.TextoError().toStdString();
+    EXPECT_TRUE(peer.Peticiones().empty());
+}
+
+TEST(RedactarUrl, QuitaUsuarioClaveConsultaYFragmento)
+{
+    struct {
+        const char* url;
+        const char* esperado;
+    } casos[] = {
+        {"https://user:pass@fel.example.com:8443/ruta/x?llave=1&b=2#frag",
+         "https://fel.example.com:8443/ruta/x"},
+        {"http://127.0.0.1:5000/", "http://127.0.0.1:5000/"},
+        {"https://api.example.com/fesv/recepciondte", "https://api.example.com/fesv/recepciondte"},
+        {"  https://a.example/p?q  ", "https://a.example/p"},
+        {"", "(sin dirección)"},
+        {"sin esquema", "(dirección no válida)"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(RedactarUrl(QString::fromUtf8(c.url)), QString::fromUtf8(c.esperado)) << c.url;
+}
+
+} // namespace
+} // namespace tramonta

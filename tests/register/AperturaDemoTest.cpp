@@ -1,0 +1,170 @@
+// The opening on the demo database, as a cashier makes it: the menu's "XM00" opens the register
+// selector, which offers the closed register; the cashier counts notes and coins of both currencies,
+// saves, and the stand-in holds the new period with its count.
+#include "Comun.h"
+#include "catalogs/frmMov_CajasSel.h"
+#include "db/Conexion.h"
+#include "platform/forms/Pantallas.h"
+#include "register/frmMov_CajasAbrir.h"
+#include "shell/frmMenu.h"
+#include "suitedb/SuiteDb.h"
+#include "support/TempDir.h"
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+using C = ConteoDenominaciones;
+
+void pulsar(QWidget* w, int tecla, const QString& texto = {})
+{
+    QKeyEvent abajo(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &abajo);
+    QKeyEvent arriba(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+    QApplication::sendEvent(w, &arriba);
+}
+
+class AperturaDemo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepararSuiteDb();
+        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.IdUsuario = QStringLiteral("cajero");
+        FijarVolverAlMenu([this] { ++vueltasAlMenu; });
+        RegistrarOpcion("XM00", AbridorDePantalla<frmMov_CajasSel>("XM00"));
+        RegistrarPantallaDeCaja("frmMov_CajasAbrir", [] { return Pantallas::de<frmMov_CajasAbrir>(); });
+    }
+    void TearDown() override
+    {
+        RegistrarPantallaDeCaja("frmMov_CajasAbrir", {});
+        RegistrarOpcion("XM00", {});
+        FijarVolverAlMenu({});
+        Pantallas::descargarTodas();
+        procesar();
+    }
+    Recordset leer(const char* sql, long long id)
+    {
+        EXPECT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        return Conexion.Ejecutar(Comando::Sentencia(sql).Param("@id", id));
+    }
+    // The row of a denomination by its kind and name.
+    static int fila(Rejilla* g, const QString& tipo, const QString& nombre)
+    {
+        for (int f = 1; f < g->Filas(); ++f)
+            if (g->Texto(f, C::Tipo) == tipo && g->Texto(f, C::Denominacion) == nombre)
+                return f;
+        return -1;
+    }
+
+    TempDir dir;
+    ScriptedDialogs cajas;
+    int vueltasAlMenu = 0;
+};
+
+TEST_F(AperturaDemo, TheCashierOpensTheClosedRegisterWithACountedFund)
+{
+    ASSERT_TRUE(AbrirOpcion("XM00"));
+    procesar();
+    auto* sel = Pantallas::cargada<frmMov_CajasSel>();
+    ASSERT_NE(sel, nullptr);
+    EXPECT_EQ(sel->Tag, "01");
+    // Register 1 is open already; register 2 waits for its opening.
+    ASSERT_EQ(sel->lvData->Cantidad(), 1);
+    EXPECT_EQ(sel->lvData->Texto(0, 1), "CAJA EXPRESS");
+    sel->lvData->setFocus();
+    pulsar(sel->lvData, Qt::Key_Return, "\r");
+    procesar();
+
+    auto* a = Pantallas::cargada<frmMov_CajasAbrir>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasSel>(), nullptr);
+    EXPECT_EQ(vueltasAlMenu, 0);
+    EXPECT_EQ(a->idCaja->Caption(), "2");
+    EXPECT_EQ(a->Descripcion->Caption(), "CAJA EXPRESS");
+    EXPECT_EQ(a->IdAperturaCierre->Caption(), "2");
+    ASSERT_EQ(a->vsData->Filas(), 19);
+    EXPECT_TRUE(cajas.Mostradas().empty());
+
+    Teclado teclado{a->vsData};
+    const int cien = fila(a->vsData, "GTQ BILLETE", "BILLETE DE 100");
+    const int veinte = fila(a->vsData, "GTQ BILLETE", "BILLETE DE 20");
+    const int cora = fila(a->vsData, "GTQ MONEDA", "MONEDA DE 0.25");
+    const int dolares = fila(a->vsData, "USD BILLETE", "BILLETE DE 20");
+    ASSERT_TRUE(cien > 0 && veinte > 0 && cora > 0 && dolares > 0);
+    teclado.escribir(cien, C::Cantidad, "5");
+    teclado.escribir(veinte, C::Cantidad, "3");
+    teclado.escribir(cora, C::Cantidad, "12");
+    teclado.escribir(dolares, C::Cantidad, "2");
+    EXPECT_EQ(a->lFondoInicial->Caption(), "603.00");
+
+    cajas.ResponderSi();
+    a->btActualizar->click();
+    procesar();
+
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Apertura: Caja aperturada exitosamente"});
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasAbrir>(), nullptr);
+    EXPECT_EQ(vueltasAlMenu, 1);
+
+    Recordset p = leer("SELECT IdCaja, Estado, FondoInicial, IdUsuarioApertura FROM CajasAperturaCierre "
+                       "WHERE IdAperturaCierre = @id",
+                       2);
+    ASSERT_FALSE(p.Fin());
+    EXPECT_EQ(p["IdCaja"].aEntero(), 2);
+    EXPECT_EQ(p["Estado"].aTexto(), "ABIERTA");
+    EXPECT_EQ(p["FondoInicial"].aDecimal(), dec("603"));
+    EXPECT_EQ(p["IdUsuarioApertura"].aTexto(), "cajero");
+    Recordset c =
+        leer("SELECT d.IdMoneda, d.Denominacion, c.Cantidad, c.Total FROM CajasAperturaCierreConteo c "
+             "JOIN MonedasDenominaciones d ON d.IdTabla = c.IdDenominacion "
+             "WHERE c.IdAperturaCierre = @id AND c.Momento = 'APERTURA' ORDER BY c.IdTabla",
+             2);
+    QStringList lineas;
+    for (; !c.Fin(); c.Siguiente())
+        lineas << c["IdMoneda"].aTexto() + " " + c["Denominacion"].aTexto() + " x" +
+                      c["Cantidad"].aDecimal().qtexto() + " = " + c["Total"].aDecimal().qtexto();
+    EXPECT_EQ(lineas, (QStringList{"GTQ BILLETE DE 100 x5 = 500", "GTQ BILLETE DE 20 x3 = 60",
+                                   "GTQ MONEDA DE 0.25 x12 = 3", "USD BILLETE DE 20 x2 = 40"}));
+
+    // The selector now shows the register open and offers nothing more to open.
+    ASSERT_TRUE(AbrirOpcion("XM00"));
+    procesar();
+    sel = Pantallas::cargada<frmMov_CajasSel>();
+    ASSERT_NE(sel, nullptr);
+    EXPECT_EQ(sel->lvData->Cantidad(), 0);
+}
+
+TEST_F(AperturaDemo, OpeningTheSameRegisterTwiceIsRefusedByTheServer)
+{
+    // Once register 2 is open, a second opening of it is refused and stores nothing.
+    auto* a = Pantallas::de<frmMov_CajasAbrir>();
+    a->idCaja->Caption("2");
+    a->Descripcion->Caption("CAJA EXPRESS");
+    a->Mostrar();
+    procesar();
+    cajas.ResponderSi();
+    a->btActualizar->click();
+    procesar();
+    ASSERT_EQ(cajas.Informaciones(), QStringList{"Apertura: Caja aperturada exitosamente"});
+    cajas.Olvidar();
+
+    a = Pantallas::de<frmMov_CajasAbrir>();
+    a->idCaja->Caption("2");
+    a->Descripcion->Caption("CAJA EXPRESS");
+    a->Mostrar();
+    procesar();
+    EXPECT_EQ(a->IdAperturaCierre->Caption(), "3");
+    Teclado{a->vsData}.escribir(1, C::Cantidad, "1");
+    cajas.ResponderSi();
+    a->btActualizar->click();
+    procesar();
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: La caja CAJA EXPRESS ya se encuentra aperturada."});
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasAbrir>(), a);
+    EXPECT_TRUE(leer("SELECT 1 FROM CajasAperturaCierre WHERE IdAperturaCierre = @id", 3).Fin());
+}
+
+} // namespace
+} // namespace tramonta::pruebas

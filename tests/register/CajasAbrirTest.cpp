@@ -1,0 +1,266 @@
+// The opening screen: a new period id and a fresh count on every activation, "Grabar" with its
+// question, the opening and then one line per counted row, a refusal, and the way back to the menu.
+#include "register/frmMov_CajasAbrir.h"
+
+#include "Comun.h"
+#include "db/Conexion.h"
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+using C = ConteoDenominaciones;
+
+// A second screen of the program, so that the opening can lose and regain being the active one.
+class frmPrueba_Otra : public Pantalla
+{
+public:
+    frmPrueba_Otra() : Pantalla(QStringLiteral("frmPrueba_Otra")) {}
+};
+
+class CajasAbrir : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Sesion.IdUsuario = QStringLiteral("cajero1");
+        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
+        FijarVolverAlMenu([this] { ++vueltasAlMenu; });
+        db.Responder("qorGetCajas", "45", periodo(31));
+        db.Responder("qorGetMonedas", "09", denominacionesGtq());
+        db.Responder("qorSetCajas19", "01", ScriptedDb::Error());
+        db.Responder("qorSetCajas19", "02", ScriptedDb::Error());
+    }
+    void TearDown() override
+    {
+        FijarVolverAlMenu({});
+        Pantallas::descargarTodas();
+        procesar();
+    }
+    // As the register selector hands register 2 over.
+    frmMov_CajasAbrir* abrir()
+    {
+        auto* a = Pantallas::de<frmMov_CajasAbrir>();
+        a->idCaja->Caption("2");
+        a->Descripcion->Caption("CAJA EXPRESS");
+        a->Mostrar();
+        procesar();
+        teclado.vsData = a->vsData;
+        return a;
+    }
+    QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
+    {
+        QStringList r;
+        for (const auto& l : db.LlamadasA(procedimiento, opcion))
+            r << l.describir();
+        return r;
+    }
+    QStringList grabaciones() const { return llamadas("qorSetCajas19"); }
+
+    ScriptedDb db;
+    ScriptedDialogs cajas;
+    Teclado teclado{nullptr};
+    int vueltasAlMenu = 0;
+};
+
+TEST_F(CajasAbrir, ActivationTakesANewPeriodIdThenLoadsTheCount)
+{
+    auto* a = abrir();
+    EXPECT_EQ(a->Caption(), "Apertura de Caja");
+    EXPECT_EQ(a->lMoneda->Caption(), "  Apertura de Caja");
+    EXPECT_EQ(a->Label1->Caption(), "CAJA:");
+    EXPECT_EQ(a->Label2->Caption(), "DESCRIPCION:");
+    EXPECT_EQ(a->Label3->Caption(), "Fondo Inicial");
+    EXPECT_EQ(a->btActualizar->text(), "Grabar");
+    EXPECT_EQ(a->btRegresar->text(), "Salir");
+    EXPECT_EQ(a->btActualizar->parentWidget(), a->Picture1);
+    EXPECT_EQ(a->idCaja->Caption(), "2");
+    EXPECT_EQ(a->Descripcion->Caption(), "CAJA EXPRESS");
+    EXPECT_EQ(a->IdAperturaCierre->Caption(), "31");
+    EXPECT_EQ(a->lFondoInicial->Caption(), "0.00");
+    EXPECT_EQ(a->vsData->Filas(), 5);
+    EXPECT_EQ(db.Descripciones(),
+              (QStringList{"qorGetCajas @Opcion=Texto:'45'", "qorGetMonedas @Opcion=Texto:'09'"}));
+    for (const auto& ap : db.Aperturas()) {
+        EXPECT_EQ(ap.cursor, "");
+        EXPECT_EQ(ap.tiempoComando, 0);
+    }
+    EXPECT_FALSE(Conexion.Abierta());
+}
+
+TEST_F(CajasAbrir, GrabarSendsTheOpeningThenOneLinePerCountedRowInRowOrder)
+{
+    auto* a = abrir();
+    teclado.escribir(4, C::Cantidad, "1");  // USD 100
+    teclado.escribir(1, C::Cantidad, "5");  // GTQ 100
+    teclado.escribir(2, C::Cantidad, "0");  // nothing
+    teclado.escribir(3, C::Cantidad, "12"); // 12 x 0.25
+    EXPECT_EQ(a->lFondoInicial->Caption(), "603.00");
+    db.Olvidar();
+    cajas.ResponderSi();
+
+    a->btActualizar->click();
+    procesar();
+
+    EXPECT_EQ(
+        grabaciones(),
+        (QStringList{"qorSetCajas19 @OPCION=Texto:'01' @IDCAJA=Entero:2 @idUSUARIO=Texto:'cajero1' "
+                     "@Fondo=Decimal:603 @IdAperturaCierre=Entero:31",
+                     "qorSetCajas19 @Opcion=Texto:'02' @IdAperturaCierre=Entero:31 @Cantidad=Decimal:5 "
+                     "@IdDenominacion=Entero:2",
+                     "qorSetCajas19 @Opcion=Texto:'02' @IdAperturaCierre=Entero:31 @Cantidad=Decimal:12 "
+                     "@IdDenominacion=Entero:10",
+                     "qorSetCajas19 @Opcion=Texto:'02' @IdAperturaCierre=Entero:31 @Cantidad=Decimal:1 "
+                     "@IdDenominacion=Entero:13"}));
+    // Each call on a connection of its own.
+    EXPECT_EQ(db.Aperturas().size(), 4u);
+    EXPECT_EQ(db.Cierres(), 4);
+    ASSERT_EQ(cajas.Mostradas().size(), 2u);
+    EXPECT_EQ(cajas.Mostradas()[0].clase, CajaMostrada::Clase::SiNo);
+    EXPECT_EQ(cajas.Mostradas()[0].titulo, "Abrir Caja?");
+    EXPECT_EQ(cajas.Mostradas()[0].texto, "Desea proceder con la apertura de esta caja?");
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Apertura: Caja aperturada exitosamente"});
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasAbrir>(), nullptr);
+    EXPECT_EQ(vueltasAlMenu, 1);
+}
+
+TEST_F(CajasAbrir, AnOpeningWithoutCountedRowsIsSentAsItIs)
+{
+    auto* a = abrir();
+    db.Olvidar();
+    cajas.ResponderSi();
+    a->btActualizar->click();
+    procesar();
+    EXPECT_EQ(grabaciones(),
+              QStringList{"qorSetCajas19 @OPCION=Texto:'01' @IDCAJA=Entero:2 "
+                          "@idUSUARIO=Texto:'cajero1' @Fondo=Decimal:0 @IdAperturaCierre=Entero:31"});
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Apertura: Caja aperturada exitosamente"});
+}
+
+TEST_F(CajasAbrir, AnsweringNoSendsNothing)
+{
+    auto* a = abrir();
+    teclado.escribir(1, C::Cantidad, "5");
+    db.Olvidar();
+    cajas.ResponderNo();
+    a->btActualizar->click();
+    procesar();
+    EXPECT_TRUE(db.Llamadas().empty());
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasAbrir>(), a);
+    EXPECT_EQ(a->vsData->Texto(1, C::Cantidad), "5");
+    EXPECT_EQ(vueltasAlMenu, 0);
+}
+
+TEST_F(CajasAbrir, ARefusalIsShownUnchangedAndNoLineIsSent)
+{
+    ScriptedDb servidor;
+    servidor.Responder("qorGetCajas", "45", periodo(31));
+    servidor.Responder("qorGetMonedas", "09", denominacionesGtq());
+    servidor.Responder("qorSetCajas19", "01",
+                       ScriptedDb::Error("La caja  CAJA EXPRESS ya se encuentra aperturada!"));
+    auto* a = abrir();
+    teclado.escribir(1, C::Cantidad, "5");
+    teclado.escribir(2, C::Cantidad, "2");
+    cajas.ResponderSi();
+
+    a->btActualizar->click();
+    procesar();
+
+    ASSERT_EQ(servidor.LlamadasA("qorSetCajas19").size(), 1u);
+    EXPECT_TRUE(servidor.LlamadasA("qorSetCajas19", "02").empty());
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: La caja  CAJA EXPRESS ya se encuentra aperturada!"});
+    // The screen stays as it was, ready for another try.
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasAbrir>(), a);
+    EXPECT_EQ(a->IdAperturaCierre->Caption(), "31");
+    EXPECT_EQ(a->vsData->Texto(2, C::Cantidad), "2");
+    EXPECT_EQ(a->lFondoInicial->Caption(), "600.00");
+    EXPECT_EQ(vueltasAlMenu, 0);
+}
+
+TEST_F(CajasAbrir, AnOpeningThatCouldNotRunSendsNoLine)
+{
+    auto* a = abrir();
+    teclado.escribir(1, C::Cantidad, "5");
+    db.FallarComando("qorSetCajas19", "01", "Se perdió la conexión con el servidor");
+    cajas.ResponderSi();
+    a->btActualizar->click();
+    procesar();
+    EXPECT_TRUE(db.LlamadasA("qorSetCajas19", "02").empty());
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Se perdió la conexión con el servidor"});
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasAbrir>(), a);
+    EXPECT_FALSE(Conexion.Abierta());
+}
+
+TEST_F(CajasAbrir, ALineThatCouldNotRunIsNotReportedAsASuccess)
+{
+    auto* a = abrir();
+    teclado.escribir(1, C::Cantidad, "5");
+    teclado.escribir(2, C::Cantidad, "2");
+    db.FallarComando("qorSetCajas19", "02", "Tiempo de espera agotado");
+    cajas.ResponderSi();
+    a->btActualizar->click();
+    procesar();
+    // The first line failed: the rest is not tried, and the user is told the count is incomplete.
+    EXPECT_EQ(db.LlamadasA("qorSetCajas19", "02").size(), 1u);
+    const QStringList vistas = cajas.Informaciones();
+    ASSERT_EQ(vistas.size(), 2);
+    EXPECT_EQ(vistas[0], "Error: Tiempo de espera agotado");
+    EXPECT_TRUE(vistas[1].startsWith("Apertura: La caja quedó aperturada, pero no se grabó todo el detalle"));
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasAbrir>(), nullptr);
+    EXPECT_EQ(vueltasAlMenu, 1);
+}
+
+TEST_F(CajasAbrir, ReactivationReadsANewPeriodIdAndClearsQuantitiesAndTotal)
+{
+    auto* a = abrir();
+    teclado.escribir(1, C::Cantidad, "5");
+    EXPECT_EQ(a->lFondoInicial->Caption(), "500.00");
+    db.Responder("qorGetCajas", "45", periodo(32));
+
+    auto* otra = Pantallas::de<frmPrueba_Otra>();
+    otra->Mostrar();
+    procesar();
+    a->DarFoco();
+    procesar();
+
+    EXPECT_EQ(a->IdAperturaCierre->Caption(), "32");
+    EXPECT_EQ(a->vsData->Texto(1, C::Cantidad), "");
+    EXPECT_EQ(a->lFondoInicial->Caption(), "0.00");
+    EXPECT_EQ(db.LlamadasA("qorGetCajas", "45").size(), 2u);
+    EXPECT_EQ(db.LlamadasA("qorGetMonedas", "09").size(), 2u);
+}
+
+TEST_F(CajasAbrir, WithoutAPeriodIdNothingCanBeSaved)
+{
+    ScriptedDb servidor;
+    servidor.Responder("qorGetCajas", "45", ScriptedDb::Filas({"IdAperturaCierre"}));
+    servidor.Responder("qorGetMonedas", "09", denominacionesGtq());
+    auto* a = abrir();
+    EXPECT_EQ(a->IdAperturaCierre->Caption(), "");
+    ASSERT_EQ(cajas.Informaciones().size(), 1);
+    EXPECT_TRUE(cajas.Informaciones()[0].startsWith("Error: No se obtuvo el número de la apertura"));
+    cajas.ResponderSi();
+    a->btActualizar->click();
+    procesar();
+    EXPECT_TRUE(servidor.LlamadasA("qorSetCajas19").empty());
+    EXPECT_EQ(cajas.Informaciones().size(), 2);
+}
+
+TEST_F(CajasAbrir, EveryWayOutShowsTheMenuAgain)
+{
+    abrir()->btRegresar->click();
+    procesar();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasAbrir>(), nullptr);
+    EXPECT_EQ(vueltasAlMenu, 1);
+
+    abrir()->close();
+    procesar();
+    EXPECT_EQ(vueltasAlMenu, 2);
+    // The next use loads afresh.
+    auto* a = abrir();
+    EXPECT_EQ(a->lFondoInicial->Caption(), "0.00");
+}
+
+} // namespace
+} // namespace tramonta::pruebas

@@ -1,0 +1,86 @@
+#pragma once
+// What the register-period tests share: a scripted server and boxes, a user, the menu's return
+// counted, every screen unloaded afterwards, and the cashier's typing into a count grid.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <ostream>
+
+#include "db/Sesion.h"
+#include "platform/forms/Pantallas.h"
+#include "platform/forms/Rejilla.h"
+#include "shell/RegistroOpciones.h"
+#include "support/ScriptedDb.h"
+#include "support/ScriptedDialogs.h"
+
+namespace tramonta::pruebas
+{
+
+inline void procesar()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+inline Decimal dec(const char* t)
+{
+    return *Decimal::leer(t);
+}
+
+// The answer of qorGetMonedas "09": id, face value, kind, name.
+inline Recordset denominaciones(std::vector<Recordset::Fila> filas)
+{
+    return ScriptedDb::Filas({"IdTabla", "Valor", "TipoD", "Denominacion"}, std::move(filas));
+}
+
+inline Recordset denominacionesGtq()
+{
+    return denominaciones({{Valor(2LL), dec("100.00"), Valor("GTQ BILLETE"), Valor("BILLETE DE 100")},
+                           {Valor(3LL), dec("50.00"), Valor("GTQ BILLETE"), Valor("BILLETE DE 50")},
+                           {Valor(10LL), dec("0.25"), Valor("GTQ MONEDA"), Valor("MONEDA DE 0.25")},
+                           {Valor(13LL), dec("100.00"), Valor("USD BILLETE"), Valor("BILLETE DE 100")}});
+}
+
+inline Recordset periodo(long long id)
+{
+    return ScriptedDb::Filas({"IdAperturaCierre"}, {{Valor(id)}});
+}
+
+// The cashier's hands on a count grid: a cell opened with a double-click, keys typed into its editor.
+struct Teclado {
+    Rejilla* vsData;
+
+    QPoint centro(int fila, int columna) const
+    {
+        return vsData->visualRect(vsData->model()->index(fila - 1, columna - 1)).center();
+    }
+    // False when the grid refuses the edit.
+    bool abrirCelda(int fila, int columna)
+    {
+        QTest::mouseClick(vsData->viewport(), Qt::LeftButton, {}, centro(fila, columna));
+        QTest::mouseDClick(vsData->viewport(), Qt::LeftButton, {}, centro(fila, columna));
+        procesar();
+        return vsData->Editando();
+    }
+    QLineEdit* editor() const { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }
+    // Replaces the cell's text by what `teclas` types and ends the edit with Enter.
+    void escribir(int fila, int columna, const QString& teclas)
+    {
+        ASSERT_TRUE(abrirCelda(fila, columna));
+        QLineEdit* e = editor();
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, teclas);
+        QTest::keyClick(e, Qt::Key_Return);
+        procesar();
+    }
+};
+
+} // namespace tramonta::pruebas
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

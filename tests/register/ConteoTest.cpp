@@ -1,0 +1,233 @@
+// The denomination count grid as any period screen holds it: its design, its loading, what the
+// cashier can type into it, the row values and the total, and what a save reads back.
+#include "register/ConteoDenominaciones.h"
+
+#include <QVBoxLayout>
+
+#include "Comun.h"
+#include "db/Conexion.h"
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+using C = ConteoDenominaciones;
+
+// A screen that holds nothing but the count, as the opening and the closing count hold it.
+class frmPrueba_Conteo : public Pantalla
+{
+public:
+    frmPrueba_Conteo() : Pantalla(QStringLiteral("frmPrueba_Conteo"))
+    {
+        vsData = new Rejilla(QStringLiteral("vsData"), this);
+        lFondoInicial = new Etiqueta(QStringLiteral("lFondoInicial"), this);
+        conteo = new ConteoDenominaciones(vsData, lFondoInicial, this);
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(vsData);
+        l->addWidget(lFondoInicial);
+        resize(700, 400);
+    }
+    Rejilla* vsData;
+    Etiqueta* lFondoInicial;
+    ConteoDenominaciones* conteo;
+
+protected:
+    void Load() override { conteo->Reiniciar(); }
+    void Activate() override { conteo->CargarDenominaciones(); }
+};
+
+class Conteo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
+        db.Responder("qorGetMonedas", "09", denominacionesGtq());
+    }
+    void TearDown() override
+    {
+        Pantallas::descargarTodas();
+        procesar();
+    }
+    frmPrueba_Conteo* abrir()
+    {
+        auto* p = Pantallas::de<frmPrueba_Conteo>();
+        p->Mostrar();
+        procesar();
+        teclado.vsData = p->vsData;
+        return p;
+    }
+    QStringList fila(frmPrueba_Conteo* p, int f) const
+    {
+        QStringList r;
+        for (int c = 1; c < C::NumeroColumnas; ++c)
+            r << p->vsData->Texto(f, c);
+        return r;
+    }
+
+    ScriptedDb db;
+    ScriptedDialogs cajas;
+    Teclado teclado{nullptr};
+};
+
+TEST_F(Conteo, TheGridHasSevenColumnsWithIdAndFaceValueHidden)
+{
+    auto* p = abrir();
+    Rejilla* g = p->vsData;
+    EXPECT_EQ(g->Columnas(), 7);
+    const QStringList encabezados = {"", "IdDen", "Valor", "Tipo", "Denominacion", "Cantidad", "Valor"};
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(g->Texto(0, c), encabezados[c]) << c;
+    EXPECT_TRUE(g->ColumnaOculta(C::IdDen));
+    EXPECT_TRUE(g->ColumnaOculta(C::ValorFacial));
+    for (int c : {C::Tipo, C::Denominacion, C::Cantidad, C::ValorFila})
+        EXPECT_FALSE(g->ColumnaOculta(c)) << c;
+    EXPECT_EQ(g->AnchoColumna(0), 300);
+    EXPECT_EQ(g->AlineacionMostrada(1, C::Cantidad) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(g->AlineacionMostrada(1, C::Tipo) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    EXPECT_EQ(p->lFondoInicial->Caption(), "0.00");
+}
+
+TEST_F(Conteo, LoadingListsTheServersDenominationsInItsOrderWithEmptyQuantities)
+{
+    auto* p = abrir();
+    EXPECT_EQ(db.Descripciones(), QStringList{"qorGetMonedas @Opcion=Texto:'09'"});
+    EXPECT_FALSE(Conexion.Abierta());
+    ASSERT_EQ(p->vsData->Filas(), 5);
+    EXPECT_EQ(fila(p, 1), (QStringList{"2", "100", "GTQ BILLETE", "BILLETE DE 100", "", ""}));
+    EXPECT_EQ(fila(p, 3), (QStringList{"10", "0.25", "GTQ MONEDA", "MONEDA DE 0.25", "", ""}));
+    EXPECT_EQ(fila(p, 4), (QStringList{"13", "100", "USD BILLETE", "BILLETE DE 100", "", ""}));
+}
+
+TEST_F(Conteo, TwelveQuartersMakeThreeAndTheTotalFollowsEachEdit)
+{
+    auto* p = abrir();
+    teclado.escribir(3, C::Cantidad, "12");
+    EXPECT_EQ(p->vsData->Texto(3, C::Cantidad), "12");
+    EXPECT_EQ(p->vsData->Valor(3, C::ValorFila), dec("3"));
+    EXPECT_EQ(p->lFondoInicial->Caption(), "3.00");
+    EXPECT_EQ(p->conteo->Fondo(), dec("3"));
+
+    // 12 x 100 + 3 + 0.5 x ... : a total above a thousand shows its thousands comma.
+    teclado.escribir(1, C::Cantidad, "12");
+    teclado.escribir(2, C::Cantidad, "0");
+    EXPECT_EQ(p->lFondoInicial->Caption(), "1,203.00");
+    EXPECT_EQ(p->conteo->FondoDeEtiqueta(), dec("1203"));
+    EXPECT_EQ(p->vsData->TextoMostrado(1, C::ValorFila), "1,200.");
+
+    // Clearing a quantity takes its row out of the total.
+    teclado.escribir(1, C::Cantidad, "");
+    EXPECT_EQ(p->vsData->Valor(1, C::ValorFila), Decimal());
+    EXPECT_EQ(p->lFondoInicial->Caption(), "3.00");
+}
+
+TEST_F(Conteo, OnlyDigitsAndBackspaceReachAQuantity)
+{
+    auto* p = abrir();
+    struct Caso {
+        const char* teclas;
+        const char* queda;
+    } casos[] = {
+        {"1a2", "12"}, {"3.5", "35"}, {"1,000", "1000"}, {"-4", "4"}, {"+7e2", "72"}, {"x", ""}, {" 9 ", "9"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.teclas);
+        teclado.escribir(2, C::Cantidad, QString::fromLatin1(c.teclas));
+        EXPECT_EQ(p->vsData->Texto(2, C::Cantidad), QString::fromLatin1(c.queda));
+    }
+    // Backspace works inside the editor.
+    ASSERT_TRUE(teclado.abrirCelda(2, C::Cantidad));
+    QLineEdit* e = teclado.editor();
+    ASSERT_NE(e, nullptr);
+    e->selectAll();
+    QTest::keyClicks(e, "123");
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClick(e, Qt::Key_Return);
+    procesar();
+    EXPECT_EQ(p->vsData->Texto(2, C::Cantidad), "12");
+    EXPECT_EQ(p->lFondoInicial->Caption(), "600.00");
+}
+
+TEST_F(Conteo, ATypedCharacterOpensTheQuantityCellThroughTheSameFilter)
+{
+    auto* p = abrir();
+    p->vsData->setFocus();
+    p->vsData->setCurrentCell(0, C::Cantidad - 1);
+    QTest::keyClick(p->vsData, Qt::Key_5);
+    procesar();
+    ASSERT_TRUE(p->vsData->Editando());
+    ASSERT_NE(teclado.editor(), nullptr);
+    EXPECT_EQ(teclado.editor()->text(), "5");
+    QTest::keyClicks(teclado.editor(), "q.");
+    QTest::keyClick(teclado.editor(), Qt::Key_Return);
+    procesar();
+    EXPECT_EQ(p->vsData->Texto(1, C::Cantidad), "5");
+    EXPECT_EQ(p->lFondoInicial->Caption(), "500.00");
+}
+
+TEST_F(Conteo, NoOtherColumnCanBeEdited)
+{
+    auto* p = abrir();
+    for (int c : {C::Tipo, C::Denominacion, C::ValorFila}) {
+        SCOPED_TRACE(c);
+        EXPECT_FALSE(teclado.abrirCelda(1, c));
+        p->vsData->setCurrentCell(0, c - 1);
+        QTest::keyClick(p->vsData, Qt::Key_7);
+        procesar();
+        EXPECT_FALSE(p->vsData->Editando());
+    }
+    EXPECT_EQ(fila(p, 1), (QStringList{"2", "100", "GTQ BILLETE", "BILLETE DE 100", "", ""}));
+}
+
+TEST_F(Conteo, AReloadEmptiesTheQuantitiesAndTheirTotal)
+{
+    auto* p = abrir();
+    teclado.escribir(1, C::Cantidad, "4");
+    EXPECT_EQ(p->lFondoInicial->Caption(), "400.00");
+    p->conteo->CargarDenominaciones();
+    EXPECT_EQ(p->vsData->Filas(), 5);
+    EXPECT_EQ(p->vsData->Texto(1, C::Cantidad), "");
+    EXPECT_EQ(p->vsData->Texto(1, C::ValorFila), "");
+    EXPECT_EQ(p->lFondoInicial->Caption(), "0.00");
+    EXPECT_TRUE(p->conteo->LineasContadas().empty());
+}
+
+TEST_F(Conteo, WithoutDenominationsOnlyTheHeaderRowStays)
+{
+    ScriptedDb vacia;
+    vacia.Responder("qorGetMonedas", "09", denominaciones({}));
+    auto* p = abrir();
+    EXPECT_EQ(p->vsData->Filas(), 1);
+    EXPECT_EQ(p->lFondoInicial->Caption(), "0.00");
+    EXPECT_TRUE(p->conteo->LineasContadas().empty());
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+TEST_F(Conteo, AFailedReadIsShownAndLeavesAnEmptyGrid)
+{
+    ScriptedDb falla;
+    falla.FallarComando("qorGetMonedas", "09", "No existe el procedimiento");
+    auto* p = abrir();
+    EXPECT_EQ(p->vsData->Filas(), 1);
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: No existe el procedimiento"});
+    EXPECT_FALSE(Conexion.Abierta());
+}
+
+TEST_F(Conteo, TheSaveReadsBackTheCountedRowsInOrder)
+{
+    auto* p = abrir();
+    teclado.escribir(4, C::Cantidad, "2");
+    teclado.escribir(1, C::Cantidad, "3");
+    teclado.escribir(2, C::Cantidad, "0");
+    const auto lineas = p->conteo->LineasContadas();
+    ASSERT_EQ(lineas.size(), 2u);
+    EXPECT_EQ(lineas[0].cantidad, dec("3"));
+    EXPECT_EQ(lineas[0].idDenominacion, 2);
+    EXPECT_EQ(lineas[1].cantidad, dec("2"));
+    EXPECT_EQ(lineas[1].idDenominacion, 13);
+    EXPECT_EQ(p->lFondoInicial->Caption(), "500.00");
+}
+
+} // namespace
+} // namespace tramonta::pruebas

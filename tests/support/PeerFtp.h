@@ -1,0 +1,41 @@
+#pragma once
+// An FTP server for one test: `/usr/bin/python3 -m pyftpdlib` on 127.0.0.1, on a port the system
+// picks, serving a temporary folder of its own with write access for one user and password. It
+// starts in the constructor (throws when it cannot) and is stopped with the object.
+//
+// Usage:
+//     PeerFtp ftp;                                          // user "ftpCajas"
+//     DestinoFtp d{"127.0.0.1", ftp.Puerto(), ftp.Usuario(), ftp.Clave()};
+//     ... SubirArchivoFtp(d, "1.gt", "25.pdf", ruta) ...
+//     EXPECT_EQ(ftp.Leer("1.gt/25.pdf"), bytes);
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+namespace tramonta::pruebas
+{
+
+class PeerFtp
+{
+public:
+    explicit PeerFtp(QString usuario = QStringLiteral("ftpCajas"),
+                     QString clave = QStringLiteral("clave-ftp-de-prueba"));
+    ~PeerFtp();
+    PeerFtp(const PeerFtp&) = delete;
+    PeerFtp& operator=(const PeerFtp&) = delete;
+
+    int Puerto() const;
+    const QString& Usuario() const;
+    const QString& Clave() const;
+    // The account's top folder on disk.
+    QString Raiz() const;
+    // The bytes of a file under the top folder; empty when it is missing.
+    QByteArray Leer(const QString& ruta) const;
+    bool Existe(const QString& ruta) const;
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> e_;
+};
+
+} // namespace tramonta::pruebas

@@ -1,0 +1,87 @@
+#pragma once
+// A web server of our own for the tests of the HTTP clients (cpp-httplib). It listens on 127.0.0.1
+// on a port the system picks, records every request with its headers and body, and answers from
+// a script. In mute mode it takes requests and never answers, so a client runs into its time-out.
+// It stops with the object; nothing leaves the loopback.
+//
+// Usage:
+//     PeerHttp peer;
+//     peer.Responder({200, R"({"resultado":"true"})"});        // answers in order, the last repeats
+//     HttpCliente http;
+//     auto r = http.PostTexto(peer.Url("/firma"), "application/json", texto);
+//     EXPECT_EQ(peer.Peticiones().at(0).cuerpo, texto.toStdString());
+//
+//     PeerHttp https(PeerHttp::ConTls{certificado});            // TLS with a test certificate
+#include <QString>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tramonta::pruebas
+{
+
+struct PeticionHttp {
+    std::string metodo;
+    std::string ruta;     // without the query
+    std::string consulta; // the raw query, "" when none
+    // As received, names as the client wrote them; sorted by name.
+    std::vector<std::pair<std::string, std::string>> encabezados;
+    std::string cuerpo;
+
+    // The value of the header `nombre` (any case); "" when absent.
+    std::string Encabezado(const std::string& nombre) const;
+    bool TieneEncabezado(const std::string& nombre) const;
+};
+
+struct RespuestaPeer {
+    int estado = 200;
+    std::string cuerpo;
+    std::string tipo = "application/json";
+    std::vector<std::pair<std::string, std::string>> encabezados;
+};
+
+// A self-signed certificate for a TLS peer, written as PEM files into `carpeta`: certificate.pem
+// (also the CA file a client must trust) and clave.pem. `nombres` go into its subject alternative
+// names ("localhost", "127.0.0.1", ...).
+struct CertificadoPrueba {
+    QString certificado;
+    QString clave;
+};
+CertificadoPrueba CrearCertificadoPrueba(const QString& carpeta, const std::vector<std::string>& nombres);
+
+class PeerHttp
+{
+public:
+    struct ConTls {
+        CertificadoPrueba certificado;
+    };
+
+    PeerHttp();
+    explicit PeerHttp(const ConTls& tls);
+    ~PeerHttp();
+    PeerHttp(const PeerHttp&) = delete;
+    PeerHttp& operator=(const PeerHttp&) = delete;
+
+    int Puerto() const;
+    // "http://127.0.0.1:<port>" + ruta (https for a TLS peer); `host` in place of 127.0.0.1 when
+    // given (it must still lead to the loopback, e.g. "localhost").
+    QString Url(const QString& ruta = QStringLiteral("/"), const QString& host = {}) const;
+
+    // The answers, one per request in order; once they are used up the last one repeats. Without
+    // any: 200 with an empty JSON object.
+    void Responder(RespuestaPeer respuesta);
+    // Mute: requests are recorded but never answered until the peer stops or speaks again.
+    void Mudo(bool mudo);
+
+    std::vector<PeticionHttp> Peticiones() const;
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> e_;
+};
+
+// A loopback port on which nothing listens (it was free a moment ago).
+int PuertoCerrado();
+
+} // namespace tramonta::pruebas
