@@ -318,16 +318,16 @@ void crear(sqlite3* db)
 {
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 ALTER TABLE Pedidos ADD COLUMN IdTipoPago INTEGER NOT NULL DEFAULT 1;
-ALTER TABLE Pedidos ADD COLUMN Impuesto DECIMAL_TEXTO(9,2) NOT NULL DEFAULT 12;
+ALTER TABLE Pedidos ADD COLUMN Impuesto DECIMAL_TEXT(9,2) NOT NULL DEFAULT 12;
 
 CREATE TABLE TiposPagoCaja (
-    IdTipoPago INTEGER PRIMARY KEY, Descripcion TEXT NOT NULL, Recargo DECIMAL_TEXTO(9,2) NOT NULL DEFAULT 0);
+    IdTipoPago INTEGER PRIMARY KEY, Descripcion TEXT NOT NULL, Recargo DECIMAL_TEXT(9,2) NOT NULL DEFAULT 0);
 INSERT INTO TiposPagoCaja VALUES
     (1, 'Contado efectivo', 0), (3, 'Cheque', 0), (6, 'Tarjeta de credito/debito', 5);
 
 CREATE TABLE PedidosDetalle (
     Serie TEXT NOT NULL, Numero INTEGER NOT NULL, Linea INTEGER NOT NULL, Descripcion TEXT NOT NULL,
-    Cantidad DECIMAL_TEXTO(18,2) NOT NULL, PrecioBase DECIMAL_TEXTO(18,2) NOT NULL, Precio DECIMAL_TEXTO(18,2) NOT NULL,
+    Cantidad DECIMAL_TEXT(18,2) NOT NULL, PrecioBase DECIMAL_TEXT(18,2) NOT NULL, Precio DECIMAL_TEXT(18,2) NOT NULL,
     PRIMARY KEY (Serie, Numero, Linea));
 INSERT INTO PedidosDetalle (Serie, Numero, Linea, Descripcion, Cantidad, PrecioBase, Precio)
     SELECT Serie, Numero, 1, 'MERCADERIA EN GENERAL', 1, Valor, Valor FROM Pedidos;
@@ -337,10 +337,10 @@ CREATE TABLE CobrosPagos (
     Serie TEXT NOT NULL, Numero INTEGER NOT NULL,
     Forma TEXT NOT NULL,
     IdMoneda TEXT NOT NULL COLLATE NOCASE,
-    Tasa DECIMAL_TEXTO(28,10) NOT NULL,
-    Saldo DECIMAL_TEXTO(18,2),
-    Pago DECIMAL_TEXTO(18,2) NOT NULL,
-    Cambio DECIMAL_TEXTO(18,2) NOT NULL DEFAULT 0,
+    Tasa DECIMAL_TEXT(28,10) NOT NULL,
+    Saldo DECIMAL_TEXT(18,2),
+    Pago DECIMAL_TEXT(18,2) NOT NULL,
+    Cambio DECIMAL_TEXT(18,2) NOT NULL DEFAULT 0,
     TCAutorizacion TEXT,
     NumeroCaja TEXT,
     IdUsuario TEXT,

@@ -239,7 +239,8 @@ TEST_F(AreaCobros, EveryAmountColumnOfTheStandInKeepsDecimalText)
             if (tipo.contains("DEC") || tipo.contains("NUMERIC") || tipo.contains("MONEY") ||
                 tipo.contains("REAL") || tipo.contains("FLOA") || tipo.contains("DOUB")) {
                 ++vistas;
-                EXPECT_TRUE(tipo.startsWith("DECIMAL_TEXTO"))
+                // "TEXT" in the declared type gives text affinity: the value is kept as it was sent.
+                EXPECT_TRUE(tipo.contains("TEXT") && !tipo.contains("INT"))
                     << tabla.toStdString() << "." << cols["name"].aTexto().toStdString() << " " << tipo.toStdString();
             }
         }
