@@ -12,12 +12,17 @@ paquetes=(
     nlohmann-json3-dev
     libpugixml-dev
     libqrencode-dev
+    # report export: the OLE2 container of .xls files; xlrd reads them back in tests, pdftoppm
+    # shows printed pages
+    libgsf-1-dev python3-xlrd poppler-utils
     libgtest-dev libgmock-dev
     libcpp-httplib-dev
     python3 python3-pyftpdlib
     fonts-liberation fonts-dejavu-core
     libbenchmark-dev
     libxlsxwriter-dev
+    # the El Salvador documents are checked against the tax authority's JSON schemas
+    python3-jsonschema
     # xmllint: the FEL documents are checked against the tax authority's schemas
     libxml2-utils
     # the demo's private display when there is none: VNC on localhost only

@@ -21,11 +21,11 @@ Recordset Operacion::Ejecutar(const Comando& comando)
     return Conexion.Ejecutar(comando);
 }
 
-void Operacion::MostrarError(const QString& texto)
+void Operacion::MostrarError(const QString& texto, const QString& titulo)
 {
     espera_.Terminar();
     detenida_ = true;
-    MensajeError(texto);
+    Dialogos::Informar(texto, titulo);
 }
 
 bool EjecutarOperacion(const std::function<void(Operacion&)>& pasos, const QString& cursor, int tiempo)
@@ -44,7 +44,13 @@ bool EjecutarOperacion(const std::function<void(Operacion&)>& pasos, const QStri
 std::optional<Recordset> Consultar(const Comando& comando, const QString& cursor, int tiempo)
 {
     std::optional<Recordset> rs;
-    EjecutarOperacion([&](Operacion& op) { rs = op.Ejecutar(comando); }, cursor, tiempo);
+    EjecutarOperacion(
+        [&](Operacion& op) {
+            rs = op.Ejecutar(comando);
+            // The rows are all fetched: let go of the connection so that the close really closes it.
+            rs->RetenerConexion(nullptr);
+        },
+        cursor, tiempo);
     return rs;
 }
 

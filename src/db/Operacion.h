@@ -65,10 +65,10 @@ public:
     bool Abierta() const { return abierta_; }
     // Runs one command on `Conexion`. A failure throws ErrorBaseDatos with the server's text.
     Recordset Ejecutar(const Comando& comando);
-    // Shows `texto` through MensajeError with the normal cursor back, and marks the operation as
-    // stopped (EjecutarOperacion answers false). Answers void so that a step can
-    // `return op.MostrarError(...)`.
-    void MostrarError(const QString& texto);
+    // Shows `texto` through MensajeError (or in an information box titled `titulo`, "ERROR" where a
+    // screen uses that title) with the normal cursor back, and marks the operation as stopped
+    // (EjecutarOperacion answers false). Answers void so that a step can `return op.MostrarError(...)`.
+    void MostrarError(const QString& texto, const QString& titulo = QStringLiteral("Error"));
     // A failure has been shown (MostrarError, or a failed open).
     bool Detenida() const { return detenida_; }
     // The normal cursor back before the operation ends (a question box, for instance).

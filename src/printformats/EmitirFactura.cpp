@@ -2,9 +2,8 @@
 
 #include <optional>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "printformats/Maquetas.h"
 
 namespace tramonta
@@ -29,24 +28,20 @@ CertificadorDTE& certificarDTE()
 // could not be opened (said by AbrirConexion).
 std::optional<long long> leerFormato(const QString& serie)
 {
-    CursorEspera espera;
-    if (!AbrirConexion())
+    // A failed command goes up to the caller; the operation closes the connection on every path.
+    Operacion op;
+    if (!op.Abierta())
         return std::nullopt;
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas2"))
+                                   .Param(QStringLiteral("@Opcion"), QStringLiteral("01"))
+                                   .Param(QStringLiteral("@Serie"), serie));
     std::optional<long long> formato;
-    {
-        // The rows go before the connection, so that closing it really closes it.
-        CierreConexion cierre;
-        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas2"))
-                                             .Param(QStringLiteral("@Opcion"), QStringLiteral("01"))
-                                             .Param(QStringLiteral("@Serie"), serie));
-        if (!rs.Fin() && !rs["Formato"].esNulo())
-            formato = rs["Formato"].aEntero();
-        rs.Cerrar();
-    }
-    if (!formato) {
-        espera.Terminar();
-        MensajeError(QStringLiteral("La serie %1 no tiene formato de impresion").arg(serie));
-    }
+    if (!rs.Fin() && !rs["Formato"].esNulo())
+        formato = rs["Formato"].aEntero();
+    // The rows go before the connection, so that closing it really closes it.
+    rs.Cerrar();
+    if (!formato)
+        op.MostrarError(QStringLiteral("La serie %1 no tiene formato de impresion").arg(serie));
     return formato;
 }
 

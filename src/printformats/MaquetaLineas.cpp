@@ -1,6 +1,7 @@
 #include "printformats/MaquetaLineas.h"
 
 #include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/printing/Impresora.h"
@@ -24,7 +25,7 @@ MaquetaLineas::~MaquetaLineas()
     if (!terminada_)
         Printer.KillDoc();
     datos_.Cerrar();
-    CerrarConexion();
+    operacion_.reset();
 }
 
 void MaquetaLineas::ElegirImpresora(const QString& seccion)
@@ -36,10 +37,12 @@ void MaquetaLineas::ElegirImpresora(const QString& seccion)
 
 bool MaquetaLineas::Leer(const Comando& lectura)
 {
-    if (!AbrirConexion())
+    // The connection stays open until the document has ended (or is dropped).
+    operacion_.emplace();
+    if (!operacion_->Abierta())
         return false;
     try {
-        datos_ = Conexion.Ejecutar(lectura);
+        datos_ = operacion_->Ejecutar(lectura);
     } catch (const ErrorBaseDatos& e) {
         if (fallas_ == FallasMaqueta::AlLlamador)
             throw;
@@ -177,7 +180,7 @@ void MaquetaLineas::Terminar()
     Paso([&] { Printer.EndDoc(); });
     terminada_ = true;
     datos_.Cerrar();
-    CerrarConexion();
+    operacion_.reset();
 }
 
 // ---------------------------------------------------------------- vocabulary

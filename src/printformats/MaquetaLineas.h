@@ -42,6 +42,7 @@
 #include <optional>
 
 #include "db/Comando.h"
+#include "db/Operacion.h"
 #include "db/Recordset.h"
 #include "platform/forms/CursorEspera.h"
 #include "platform/text/Decimal.h"
@@ -129,6 +130,7 @@ private:
     bool abortada_ = false;
     bool terminada_ = false;
     std::optional<CursorEspera> espera_;
+    std::optional<Operacion> operacion_;
 };
 
 // ---------------------------------------------------------------- the layouts' vocabulary

@@ -87,6 +87,9 @@ void ConteoDenominaciones::CargarDenominaciones()
         }
     }
     vsData_->AjustarColumnas(1);
+    // The cashier starts typing at the first quantity.
+    if (vsData_->Filas() > 1)
+        vsData_->setCurrentCell(0, Cantidad - 1);
     // The quantities are gone, so is their total: nothing counted before may be saved with this grid.
     CalcularFondo();
 }

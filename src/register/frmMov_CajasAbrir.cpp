@@ -114,6 +114,7 @@ frmMov_CajasAbrir::frmMov_CajasAbrir() : Pantalla(QStringLiteral("frmMov_CajasAb
     lFondoInicial->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lFondoInicial->setMinimumWidth(140);
     IdAperturaCierre->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    IdAperturaCierre->setToolTip(QStringLiteral("Número de la apertura"));
 
     vsData = new Rejilla(QStringLiteral("vsData"), this);
     conteo_ = new ConteoDenominaciones(vsData, lFondoInicial, this);

@@ -1,8 +1,7 @@
 #include "shell/Combos.h"
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -33,11 +32,10 @@ void LlenarCombo(ComboCodigo* combo, const QString& columnaDescripcion, const QS
     if (primeraFila)
         combo->AgregarItemSeparado(descripcionPrimera + QLatin1Char(';') +
                                    (tipoClave == QLatin1String("N") ? QStringLiteral("0") : QString()));
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(consulta);
+    Recordset rs = op.Ejecutar(consulta);
     for (; !rs.Fin(); rs.Siguiente())
         combo->AgregarItemSeparado(comoTexto(rs[columnaDescripcion]) + QLatin1Char(';') +
                                    comoTexto(rs[columnaClave]));
@@ -46,15 +44,13 @@ void LlenarCombo(ComboCodigo* combo, const QString& columnaDescripcion, const QS
 
 void CargarMonedaBase(ComboCodigo* combo)
 {
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
-                                         .Param(QStringLiteral("@Opcion"), QStringLiteral("03")));
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                   .Param(QStringLiteral("@Opcion"), QStringLiteral("03")));
     if (rs.Fin()) {
-        espera.Terminar();
-        MensajeError(QStringLiteral("No hay una moneda base definida en el sistema"));
+        op.MostrarError(QStringLiteral("No hay una moneda base definida en el sistema"));
         return;
     }
     const QString id = comoTexto(rs["IdMoneda"]);

@@ -8,11 +8,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CajaTexto.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Rejilla.h"
 #include "shell/Rutinas.h"
@@ -128,41 +127,19 @@ Comando llamada(const char* procedimiento, const char* opcion)
         .Param(QStringLiteral("@Opcion"), Valor(QString::fromLatin1(opcion)));
 }
 
-// One database operation. Without `leerError` its answer is not read and any outcome is success;
-// with it the Error column of the first row decides. nullopt when the connection could not be
-// opened (the reason has been shown); otherwise the refusal text, empty on success.
-std::optional<QString> ejecutar(const Comando& comando, bool leerError)
-{
-    CursorEspera espera;
-    if (!AbrirConexion())
-        return std::nullopt;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(comando);
-    if (!leerError)
-        return QString();
-    // Without an answer row the link cannot be confirmed: a refusal, and the dialog stays open.
-    QString error = rs.Fin() ? QStringLiteral("El servidor no confirmó que la elección quedara registrada.")
-                             : NoNulo(rs["Error"], "");
-    rs.Cerrar();
-    return error;
-}
-
-// Runs a call whose answer is read; true on success, false after showing the refusal.
+// A call whose answer's Error column decides; true on success, false after showing the failure or
+// the refusal. Without an answer row the link cannot be confirmed: a refusal, and the dialog stays
+// open.
 bool aceptada(const Comando& comando)
 {
-    std::optional<QString> error = ejecutar(comando, true);
-    if (!error)
-        return false;
-    if (!error->isEmpty()) {
-        MensajeError(*error);
-        return false;
-    }
-    return true;
+    return EjecutarYComprobar(comando,
+                              QStringLiteral("El servidor no confirmó que la elección quedara registrada."));
 }
 
+// A call whose answer is not read: any outcome of the server is success.
 bool sinRespuesta(const Comando& comando)
 {
-    return ejecutar(comando, false).has_value();
+    return Consultar(comando).has_value();
 }
 
 // The margin typed in the input box, when it reads as a number.

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
@@ -20,17 +20,15 @@ namespace
 {
 
 // A column the row is expected to fill; a Null there is refused with a clear reason instead of
-// reading as something it is not.
-class FaltaValor : public std::runtime_error
+// reading as something it is not. Shown like any failed read of the operation.
+class FaltaValor : public ErrorBaseDatos
 {
 public:
     explicit FaltaValor(const QString& columna)
-        : std::runtime_error("SYSDATA"),
-          texto(QStringLiteral("Los datos de la empresa (SYSDATA) no tienen un valor válido en %1.")
-                    .arg(columna))
+        : ErrorBaseDatos(QStringLiteral("Los datos de la empresa (SYSDATA) no tienen un valor válido en %1.")
+                             .arg(columna))
     {
     }
-    QString texto;
 };
 
 QString textoRequerido(const Recordset& rs, const char* columna)
@@ -53,15 +51,10 @@ int entero16(const Valor& v, const char* columna)
 
 bool CargarSysData()
 {
-    if (!AbrirConexion())
-        return false;
-    CierreConexion cierre;
-    try {
-        Recordset rs = Conexion.Ejecutar(Comando::Sentencia(QStringLiteral("SELECT * FROM SYSDATA")));
-        if (rs.Fin()) {
-            MensajeError(QStringLiteral("No se encontraron los datos de la empresa (SYSDATA)."));
-            return false;
-        }
+    return EjecutarOperacion([](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Sentencia(QStringLiteral("SELECT * FROM SYSDATA")));
+        if (rs.Fin())
+            return op.MostrarError(QStringLiteral("No se encontraron los datos de la empresa (SYSDATA)."));
         RegistroSysData d;
         d.eServicio = textoRequerido(rs, "eServicio");
         d.NOMCORP = textoRequerido(rs, "NOMCORP");
@@ -80,38 +73,24 @@ bool CargarSysData()
         FijarMascaraCuentas([] { return SYSDATA.ContaFormatoCuentas; });
 
         // The one change to stored data made outside a stored procedure.
-        Conexion.Ejecutar(
+        op.Ejecutar(
             Comando::Sentencia(
                 QStringLiteral("UPDATE Usuarios SET LastLogin = GETDATE() WHERE IdUsuario = @IdUsuario"))
                 .Param(QStringLiteral("@IdUsuario"), Valor(Sesion.IdUsuario)));
-    } catch (const FaltaValor& e) {
-        MensajeError(e.texto);
-        return false;
-    } catch (const ErrorBaseDatos& e) {
-        MensajeError(e.mensaje());
-        return false;
-    }
-    return true;
+    });
 }
 
 QString GetParametro(const QString& clave)
 {
-    if (!AbrirConexion())
-        return {};
-    CierreConexion cierre;
-    try {
-        Recordset rs = Conexion.Ejecutar(
+    QString valor = QLatin1String("");
+    EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(
             Comando::Sentencia(QStringLiteral("SELECT Valor FROM Parametros WHERE Parametro = @Parametro"))
                 .Param(QStringLiteral("@Parametro"), Valor(clave)));
-        if (rs.Fin())
-            return QLatin1String("");
-        QString valor = NoNulo(rs["Valor"], "");
-        rs.Cerrar();
-        return valor;
-    } catch (const ErrorBaseDatos& e) {
-        MensajeError(e.mensaje());
-        return QLatin1String("");
-    }
+        if (!rs.Fin())
+            valor = NoNulo(rs["Valor"], "");
+    });
+    return valor;
 }
 
 void CargarParametrosFEL()

@@ -1,6 +1,6 @@
 #include "shell/Permisos.h"
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "shell/Rutinas.h"
 
@@ -12,27 +12,11 @@ namespace
 
 const QString SinRespuesta = QStringLiteral("El servidor no devolvió el resultado de la validación.");
 
-// Runs one check on a connection of its own. Nullopt when it could not run (the reason has been
-// shown), else the answer, already closed.
-std::optional<Recordset> consultar(const Comando& comando)
-{
-    if (!AbrirConexion())
-        return std::nullopt;
-    CierreConexion cierre;
-    try {
-        Recordset rs = Conexion.Ejecutar(comando);
-        return rs;
-    } catch (const ErrorBaseDatos& e) {
-        MensajeError(e.mensaje());
-        return std::nullopt;
-    }
-}
-
 // The text column `Error` of the first row: empty = accepted. A missing row or a Null is no
 // acceptance.
 bool errorVacio(const Comando& comando)
 {
-    auto rs = consultar(comando);
+    auto rs = Consultar(comando);
     if (!rs)
         return false;
     if (rs->Fin() || !rs->TieneColumna(QStringLiteral("Error")) || (*rs)["Error"].esNulo()) {
@@ -51,7 +35,7 @@ bool errorVacio(const Comando& comando)
 
 bool TienePermiso(const QString& codigo, const QString& usuario, bool silencioso, const QString& especial)
 {
-    auto rs = consultar(Comando::Procedimiento(QStringLiteral("qorPermisos"))
+    auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorPermisos"))
                             .Param(QStringLiteral("@USUARIO"), Valor(usuario))
                             .Param(QStringLiteral("@IDMENU"), Valor(codigo))
                             .Param(QStringLiteral("@Especial"), Valor(especial)));
@@ -81,7 +65,7 @@ bool ValidaCajas()
 
 bool ValidaCuenta(const QString& cuenta, const QString& etiqueta)
 {
-    auto rs = consultar(Comando::Procedimiento(QStringLiteral("qorGetContaCuentas"))
+    auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorGetContaCuentas"))
                             .Param(QStringLiteral("@Opcion"), Valor(QStringLiteral("07")))
                             .Param(QStringLiteral("@IdCuenta"), Valor(QuitarFormato(cuenta))));
     if (!rs)

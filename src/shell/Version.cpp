@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <limits>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
@@ -102,23 +102,14 @@ QStringList ArgumentosActualizador(const QString& servidor, const QString& usuar
 bool VerificarActualizacion()
 {
     QString esperada;
-    if (!AbrirConexion())
-        return false;
-    {
-        CierreConexion cierre;
-        try {
-            Recordset rs = Conexion.Ejecutar(Comando::Sentencia(QStringLiteral("SELECT TQVER FROM SYSDATA")));
-            if (rs.Fin()) {
-                MensajeError(QStringLiteral("No se encontró la configuración de la empresa (SYSDATA)."));
-                return false;
-            }
+    if (!EjecutarOperacion([&](Operacion& op) {
+            Recordset rs = op.Ejecutar(Comando::Sentencia(QStringLiteral("SELECT TQVER FROM SYSDATA")));
+            if (rs.Fin())
+                return op.MostrarError(
+                    QStringLiteral("No se encontró la configuración de la empresa (SYSDATA)."));
             esperada = rs["TQVER"].textoONada();
-            rs.Cerrar();
-        } catch (const ErrorBaseDatos& e) {
-            MensajeError(e.mensaje());
-            return false;
-        }
-    }
+        }))
+        return false;
 
     if (CompararVersiones(esperada, Sesion.VersionPrograma) > 0) {
         const DatosIngreso d = datosDelIngreso();

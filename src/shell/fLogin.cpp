@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CursorEspera.h"
@@ -155,35 +155,17 @@ void fLogin::IngresarSistema()
     PasosDelIngreso& pasos = PasosIngreso();
     Sesion.CadenaConexion = CadenaConexionCatalogo(servidor);
 
-    CursorEspera espera;
-    if (!AbrirConexion(QStringLiteral("S"), 10))
-        return;
-    {
-        CierreConexion cierre;
-        Recordset rs;
-        try {
-            rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetUsuarios"))
+    auto ingreso = [&](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetUsuarios"))
                                        .Param(QStringLiteral("@Opcion"), Valor(QStringLiteral("03")))
                                        .Param(QStringLiteral("@IdUsuario"), Valor(tUsuario->text()))
                                        .Param(QStringLiteral("@Contrasena"), Valor(tClave->text()))
                                        .Param(QStringLiteral("@Modulo"), Valor(Sesion.CodigoModulo)));
-        } catch (const ErrorBaseDatos& e) {
-            espera.Terminar();
-            MensajeError(e.mensaje());
-            return;
-        }
         // An answer that does not say "accepted" is no acceptance.
-        if (rs.Fin() || !rs.TieneColumna(QStringLiteral("Error")) || rs["Error"].esNulo()) {
-            espera.Terminar();
-            MensajeError(QStringLiteral("El servidor no devolvió la respuesta del ingreso."));
-            return;
-        }
-        const QString error = rs["Error"].aTexto();
-        if (!error.isEmpty()) {
-            espera.Terminar();
-            MensajeError(error);
-            return;
-        }
+        if (rs.Fin() || !rs.TieneColumna(QStringLiteral("Error")) || rs["Error"].esNulo())
+            return op.MostrarError(QStringLiteral("El servidor no devolvió la respuesta del ingreso."));
+        if (const QString error = rs["Error"].aTexto(); !error.isEmpty())
+            return op.MostrarError(error);
         Sesion.NombreUsuario = NoNulo(rs["Usuario"], "");
         Sesion.IdUsuario = tUsuario->text();
         Sesion.Servidor = servidor;
@@ -191,7 +173,11 @@ void fLogin::IngresarSistema()
         rs.Cerrar();
         if (pasos.CargarMenu)
             pasos.CargarMenu();
-    }
+    };
+    if (!EjecutarOperacion(ingreso, QStringLiteral("S"), 10))
+        return;
+
+    CursorEspera espera;
 
     if (!CargarSysData())
         return;

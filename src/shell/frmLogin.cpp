@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CursorEspera.h"
@@ -157,35 +157,24 @@ void frmLogin::Ingresar()
     const QString nombreConexion = tConexion->Texto();
     Sesion.CadenaConexion = cadenaConexion(servidor, BasesDatos[k]);
 
-    CursorEspera espera;
-    if (!AbrirConexion())
-        return;
-    {
-        CierreConexion cierre;
-        Recordset rs;
-        try {
-            rs = Conexion.Ejecutar(
-                Comando::Sentencia(QStringLiteral("SELECT Nombre, ClaveSal, ClaveHash, ClaveIteraciones "
-                                                  "FROM USUARIOS WHERE idUSUARIO = @IdUsuario"))
-                    .Param(QStringLiteral("@IdUsuario"), Valor(tUsuario->text())));
-        } catch (const ErrorBaseDatos& e) {
-            espera.Terminar();
-            MensajeError(e.mensaje());
-            return;
-        }
+    auto ingreso = [&](Operacion& op) {
+        Recordset rs = op.Ejecutar(
+            Comando::Sentencia(QStringLiteral("SELECT Nombre, ClaveSal, ClaveHash, ClaveIteraciones "
+                                              "FROM USUARIOS WHERE idUSUARIO = @IdUsuario"))
+                .Param(QStringLiteral("@IdUsuario"), Valor(tUsuario->text())));
         if (!claveCorrecta(rs, tClave->text())) {
             rs.Cerrar();
             CerrarConexion();
-            espera.Terminar();
-            Dialogos::Informar(QStringLiteral("USUARIO O CLAVE INVALIDA"), QStringLiteral("ERROR"));
-            return;
+            return op.MostrarError(QStringLiteral("USUARIO O CLAVE INVALIDA"), QStringLiteral("ERROR"));
         }
         Sesion.NombreUsuario = NoNulo(rs["Nombre"], "");
         Sesion.IdUsuario = tUsuario->text();
         Sesion.Servidor = servidor;
-        rs.Cerrar();
-    }
+    };
+    if (!EjecutarOperacion(ingreso))
+        return;
 
+    CursorEspera espera;
     PasosDelIngreso& pasos = PasosIngreso();
     if (!CargarSysData())
         return;

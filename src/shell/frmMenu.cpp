@@ -6,10 +6,9 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Terminar.h"
 #include "platform/forms/Twips.h"
 #include "shell/Empresa.h"
@@ -198,13 +197,12 @@ void frmMenu::Unload()
 void frmMenu::CargarMenu()
 {
     lvMenu->Limpiar();
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMenu"))
-                                         .Param(QStringLiteral("@Opcion"), Valor(QStringLiteral("A")))
-                                         .Param(QStringLiteral("@IdModulo"), Valor(QStringLiteral("TQ"))));
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMenu"))
+                                   .Param(QStringLiteral("@Opcion"), Valor(QStringLiteral("A")))
+                                   .Param(QStringLiteral("@IdModulo"), Valor(QStringLiteral("TQ"))));
     for (; !rs.Fin(); rs.Siguiente())
         lvMenu->AgregarItem(rs["IdMenu"].textoONada(), {rs["Nombre"].textoONada()});
     rs.Cerrar();
@@ -223,16 +221,14 @@ void frmMenu::CargarOpciones(const QString& grupo)
 {
     lvOpciones->Limpiar();
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
-        Recordset rs =
-            Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMenu"))
-                                  .Param(QStringLiteral("@Opcion"), Valor(QStringLiteral("B")))
-                                  .Param(QStringLiteral("@IdPadre"), Valor(grupo))
-                                  .Param(QStringLiteral("@IdUsuario"), Valor(Sesion.IdUsuario))
-                                  .Param(QStringLiteral("@IdModulo"), Valor(QStringLiteral("TQ"))));
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMenu"))
+                                       .Param(QStringLiteral("@Opcion"), Valor(QStringLiteral("B")))
+                                       .Param(QStringLiteral("@IdPadre"), Valor(grupo))
+                                       .Param(QStringLiteral("@IdUsuario"), Valor(Sesion.IdUsuario))
+                                       .Param(QStringLiteral("@IdModulo"), Valor(QStringLiteral("TQ"))));
         agregarOpciones(rs);
     }
     if (grupo == GrupoAdministracion)
@@ -243,14 +239,13 @@ void frmMenu::CargarOpciones(const QString& grupo)
 void frmMenu::BuscarOpciones()
 {
     lvOpciones->Limpiar();
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMenu"))
-                                         .Param(QStringLiteral("@Opcion"), Valor(QStringLiteral("C")))
-                                         .Param(QStringLiteral("@Consulta"), Valor(Consulta->text()))
-                                         .Param(QStringLiteral("@IdModulo"), Valor(Sesion.CodigoModulo)));
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMenu"))
+                                   .Param(QStringLiteral("@Opcion"), Valor(QStringLiteral("C")))
+                                   .Param(QStringLiteral("@Consulta"), Valor(Consulta->text()))
+                                   .Param(QStringLiteral("@IdModulo"), Valor(Sesion.CodigoModulo)));
     agregarOpciones(rs);
 }
 
@@ -304,14 +299,10 @@ void frmMenu::agregarFavorito()
     const int item = lvOpciones->Seleccionado();
     if (item < 0)
         return;
-    CursorEspera espera;
-    if (!AbrirConexion())
-        return;
-    CierreConexion cierre;
-    Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetMenu"))
-                          .Param(QStringLiteral("@Opcion"), Valor(QStringLiteral("A")))
-                          .Param(QStringLiteral("@IdUsuario"), Valor(Sesion.IdUsuario))
-                          .Param(QStringLiteral("@IdTabla"), idTabla(lvOpciones->Texto(item, 0))));
+    Consultar(Comando::Procedimiento(QStringLiteral("qorSetMenu"))
+                  .Param(QStringLiteral("@Opcion"), Valor(QStringLiteral("A")))
+                  .Param(QStringLiteral("@IdUsuario"), Valor(Sesion.IdUsuario))
+                  .Param(QStringLiteral("@IdTabla"), idTabla(lvOpciones->Texto(item, 0))));
 }
 
 void frmMenu::eliminarFavorito()
@@ -321,13 +312,9 @@ void frmMenu::eliminarFavorito()
         return;
     const Valor id = idTabla(lvOpciones->Texto(item, 0));
     lvOpciones->QuitarItem(item);
-    CursorEspera espera;
-    if (!AbrirConexion())
-        return;
-    CierreConexion cierre;
-    Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetMenu"))
-                          .Param(QStringLiteral("@Opcion"), Valor(QStringLiteral("B")))
-                          .Param(QStringLiteral("@IdTabla"), id));
+    Consultar(Comando::Procedimiento(QStringLiteral("qorSetMenu"))
+                  .Param(QStringLiteral("@Opcion"), Valor(QStringLiteral("B")))
+                  .Param(QStringLiteral("@IdTabla"), id));
 }
 
 void frmMenu::numeroEnLetras()

@@ -5,10 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Terminar.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
@@ -78,27 +77,19 @@ void frmSys_Password::Grabar()
         return;
     }
 
-    bool aceptada = false;
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetUsuarios"))
-                                             .Param(QStringLiteral("@IDUSUARIO"), Valor(Sesion.IdUsuario))
-                                             .Param(QStringLiteral("@CLAVE"), Valor(cAnterior->text()))
-                                             .Param(QStringLiteral("@NUEVA"), Valor(nueva))
-                                             .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("02"))));
-        espera.Terminar();
-        if (rs.Fin()) {
-            MensajeError(QStringLiteral("El servidor no devolvió la respuesta del cambio de clave."));
-            return;
-        }
-        // A Null is no acceptance.
-        aceptada = NoNulo(rs["ERROR"], 0LL) != 0;
-        rs.Cerrar();
+    auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorSetUsuarios"))
+                            .Param(QStringLiteral("@IDUSUARIO"), Valor(Sesion.IdUsuario))
+                            .Param(QStringLiteral("@CLAVE"), Valor(cAnterior->text()))
+                            .Param(QStringLiteral("@NUEVA"), Valor(nueva))
+                            .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("02"))));
+    if (!rs)
+        return;
+    if (rs->Fin()) {
+        MensajeError(QStringLiteral("El servidor no devolvió la respuesta del cambio de clave."));
+        return;
     }
-    if (!aceptada) {
+    // A Null is no acceptance.
+    if (NoNulo((*rs)["ERROR"], 0LL) == 0) {
         MensajeError(QStringLiteral("CLAVE ACTUAL INVALIDA"));
         return;
     }

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <xlsxwriter.h>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CursorEspera.h"
 #include "platform/net/AbridorUrl.h"
@@ -159,18 +159,10 @@ bool zCommon::AgregarLogo(const QByteArray& datos)
 
 QString zCommon::ExportarXLS(const Comando& llamada)
 {
+    auto rs = Consultar(llamada);
+    if (!rs)
+        return {};
     CursorEspera espera;
-    if (!AbrirConexion())
-        return {};
-    CierreConexion cierre;
-    Recordset rs;
-    try {
-        rs = Conexion.Ejecutar(llamada);
-    } catch (const ErrorBaseDatos& e) {
-        espera.Terminar();
-        MensajeError(e.mensaje());
-        return {};
-    }
     QString carpeta = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     QTemporaryFile archivo(QDir(carpeta).filePath(
         QStringLiteral("Tramonta-%1-XXXXXX.xlsx")
@@ -183,8 +175,8 @@ QString zCommon::ExportarXLS(const Comando& llamada)
     }
     QString ruta = archivo.fileName();
     archivo.close();
-    QString fallo = escribirHoja(rs, ruta);
-    rs.Cerrar();
+    QString fallo = escribirHoja(*rs, ruta);
+    rs->Cerrar();
     espera.Terminar();
     if (!fallo.isEmpty()) {
         QFile::remove(ruta);

@@ -5,10 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "platform/forms/CajaMascara.h"
 #include "platform/forms/CajaTexto.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Lista.h"
 #include "platform/forms/Pantallas.h"
@@ -140,11 +139,10 @@ void zConsultas::BuscarConsulta()
     if (!llamada)
         return;
 
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(*llamada);
+    Recordset rs = op.Ejecutar(*llamada);
     for (; !rs.Fin(); rs.Siguiente()) {
         QStringList fila = FilaDeConsulta(*tipo, rs);
         lvData->AgregarItem(fila.first(), fila.mid(1));

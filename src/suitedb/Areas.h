@@ -23,6 +23,9 @@ AreaSuite AreaRecibos();
 AreaSuite AreaCheques();
 AreaSuite AreaTurnos();
 AreaSuite AreaEleccionesConsulta();
+AreaSuite AreaDteSalvador();
 AreaSuite AreaFel();
 AreaSuite AreaApertura();
+AreaSuite AreaFacturasEmision();
+AreaSuite AreaFacturasMatriz();
 } // namespace tramonta

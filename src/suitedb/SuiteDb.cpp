@@ -34,8 +34,11 @@ void PrepararSuiteDb()
         AreaCheques(),
         AreaTurnos(),
         AreaEleccionesConsulta(),
+        AreaDteSalvador(),
         AreaFel(),
         AreaApertura(),
+        AreaFacturasEmision(),
+        AreaFacturasMatriz(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)

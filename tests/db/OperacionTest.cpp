@@ -107,8 +107,10 @@ TEST_F(OperacionTest, AStepThatShowsItsOwnErrorStopsTheOperation)
             return op.MostrarError("No se encontro el pedido");
         ADD_FAILURE();
     }));
-    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: No se encontro el pedido"});
-    EXPECT_EQ(esperaAlMostrar, QList<bool>{false});
+    EXPECT_FALSE(EjecutarOperacion([&](Operacion& op) { op.MostrarError("Moneda sin tasa", "ERROR"); }));
+    EXPECT_EQ(cajas.Informaciones(),
+              (QStringList{"Error: No se encontro el pedido", "ERROR: Moneda sin tasa"}));
+    EXPECT_EQ(esperaAlMostrar, (QList<bool>{false, false}));
 }
 
 TEST_F(OperacionTest, OtherFailuresPassOnAfterTheConnectionIsClosed)
@@ -143,6 +145,7 @@ TEST_F(OperacionTest, ConsultaRowsStayReadableAfterTheConnectionIsClosed)
     auto rs = Consultar(llamada(), "S", 10);
     ASSERT_TRUE(rs.has_value());
     EXPECT_FALSE(Conexion.Abierta());
+    EXPECT_EQ(db.Cierres(), 1);
     EXPECT_EQ(rs->Filas(), 2);
     EXPECT_EQ((*rs)["NOMBRE"].aTexto(), "Banco Uno");
     ASSERT_EQ(db.Aperturas().size(), 1u);
@@ -187,6 +190,7 @@ TEST_F(OperacionTest, ASaveAnsweredByItsErrorColumnShowsItsRefusalOnce)
     cajas.Olvidar();
     EXPECT_FALSE(EjecutarYComprobar(Comando::Procedimiento("qorSetX"), sinFila));
     EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Sin permiso"});
+    EXPECT_EQ(db.Cierres(), 4);
 }
 
 struct CasoRechazo {

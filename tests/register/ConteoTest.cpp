@@ -98,6 +98,9 @@ TEST_F(Conteo, LoadingListsTheServersDenominationsInItsOrderWithEmptyQuantities)
     EXPECT_EQ(fila(p, 1), (QStringList{"2", "100", "GTQ BILLETE", "BILLETE DE 100", "", ""}));
     EXPECT_EQ(fila(p, 3), (QStringList{"10", "0.25", "GTQ MONEDA", "MONEDA DE 0.25", "", ""}));
     EXPECT_EQ(fila(p, 4), (QStringList{"13", "100", "USD BILLETE", "BILLETE DE 100", "", ""}));
+    // Typing starts at the first quantity.
+    EXPECT_EQ(p->vsData->FilaActual(), 1);
+    EXPECT_EQ(p->vsData->ColumnaActual(), C::Cantidad);
 }
 
 TEST_F(Conteo, TwelveQuartersMakeThreeAndTheTotalFollowsEachEdit)

@@ -1,6 +1,7 @@
 // The opening ticket: its transcript against a golden file, the printer dialog's choice kept for the
 // run, a cancelled dialog, a printer name that is not installed, and printer failures passed over.
 #include <QDateTime>
+#include <QDir>
 #include <QRegularExpression>
 
 #include "Comun.h"
@@ -9,6 +10,7 @@
 #include "register/frmMov_CajasAbrir.h"
 #include "shell/Empresa.h"
 #include "support/RecordingPrinter.h"
+#include "support/TempDir.h"
 
 namespace tramonta::pruebas
 {
@@ -90,6 +92,23 @@ TEST_F(TicketApertura, TheTicketMatchesTheGoldenTranscript)
     EXPECT_TRUE(impresora.Lineas().contains("texto 0,3840 \"Fondo Inicial: 1,234.50\""))
         << impresora.Transcripcion().toStdString();
     EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), dorado("apertura.txt")));
+}
+
+TEST_F(TicketApertura, TheSameTicketOnThePdfPrinterIsOnePage)
+{
+    TempDir salida;
+    FijarCarpetaPdf(salida.ruta());
+    InstalarImpresoras(nullptr);
+    cajas.ResponderImpresora(ImpresoraPdf);
+
+    apertura->ImprimirApertura();
+
+    const QStringList archivos = QDir(salida.ruta()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(archivos.size(), 1) << archivos.join(u',').toStdString();
+    const PaginasPdf pdf = LeerPaginasPdf(QDir(salida.ruta()).filePath(archivos.first()));
+    EXPECT_EQ(pdf.medidas.size(), 1);
+    EXPECT_FALSE(pdf.fuentes.isEmpty());
+    EXPECT_TRUE(cajas.Informaciones().isEmpty());
 }
 
 TEST_F(TicketApertura, ACancelledFirstDialogPrintsNothing)

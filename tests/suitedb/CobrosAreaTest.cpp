@@ -312,11 +312,13 @@ TEST_F(AreaCobros, TheDesksCurrenciesBaseFirstAndTheBaseCurrency)
 
 TEST_F(AreaCobros, DemoSeriesCoverSeveralPrintFormats)
 {
-    Recordset rs = llamar(Comando::Sentencia("SELECT Serie, Formato FROM SeriesFacturas ORDER BY Formato"));
+    Recordset rs =
+        llamar(Comando::Sentencia("SELECT Serie, Formato FROM SeriesFacturas ORDER BY Formato, Serie"));
     QStringList formatos;
     for (; !rs.Fin(); rs.Siguiente())
         formatos << rs["Serie"].aTexto() + ":" + QString::number(rs["Formato"].aEntero());
-    EXPECT_EQ(formatos, (QStringList{"FCO:11", "FMC:19", "FTK:50", "FEL:250", "FELB:250", "CFE:251"}));
+    EXPECT_EQ(formatos, (QStringList{"FCO:11", "FM11:11", "FM15:15", "FM19:19", "FMC:19", "FM25:25", "FM35:35",
+                                     "FM37:37", "FM38:38", "FTK:50", "FEL:250", "FELB:250", "CFE:251", "FELT:301"}));
 }
 
 } // namespace

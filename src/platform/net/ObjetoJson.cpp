@@ -303,6 +303,33 @@ QString textoValor(const Json* v)
     return {};
 }
 
+// Writing and copying walk the tree recursively: text from outside nested deeper than any document
+// of ours is refused before it is parsed.
+constexpr int kProfundidadMaxima = 256;
+
+bool anidamientoAceptable(const QByteArray& t)
+{
+    int nivel = 0;
+    bool enCadena = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if (enCadena) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                enCadena = false;
+        } else if (c == '"') {
+            enCadena = true;
+        } else if (c == '{' || c == '[') {
+            if (++nivel > kProfundidadMaxima)
+                return false;
+        } else if (c == '}' || c == ']') {
+            --nivel;
+        }
+    }
+    return true;
+}
+
 // Whole numbers stay whole; everything else goes through double and is written with 15 digits.
 Json numeroDesde(const Decimal& d)
 {
@@ -405,7 +432,9 @@ bool ObjetoJson::Cargar(const QString& texto)
     if (!o)
         return false;
     QByteArray b = texto.toUtf8();
-    Json nuevo = Json::parse(b.constData(), b.constData() + b.size(), nullptr, false);
+    Json nuevo = anidamientoAceptable(b)
+                     ? Json::parse(b.constData(), b.constData() + b.size(), nullptr, false)
+                     : Json();
     const bool bien = nuevo.is_object();
     *o = bien ? std::move(nuevo) : Json::object();
     return bien;

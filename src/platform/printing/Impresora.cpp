@@ -222,6 +222,17 @@ void Impresora::Print(const QString& texto, Salto salto)
     }
 }
 
+void Impresora::Dibujar(const Figura& figura)
+{
+    abrirSiHaceFalta();
+    try {
+        documento_->Dibujar(figura);
+    } catch (const ErrorImpresora&) {
+        KillDoc();
+        throw;
+    }
+}
+
 void Impresora::NewPage()
 {
     abrirSiHaceFalta();

@@ -6,6 +6,10 @@
 //
 // What reaches paper goes through a back end: QPainter on QPrinter for real printers and PDF files,
 // or a recorder that writes a transcript (tests install it).
+#include <QColor>
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -59,6 +63,19 @@ struct Trazo {
     QString visible() const;
 };
 
+// What the old Printer.Line and PaintPicture drew: a line, a frame, a filled rectangle or a
+// picture, in twips from the top left corner of the printable area.
+struct Figura {
+    enum class Clase { Linea, Marco, Relleno, Imagen };
+    Clase clase = Clase::Linea;
+    QLineF linea; // Linea
+    QRectF rect;  // the others
+    QColor color = Qt::black;
+    double grosor = 15; // twips, Linea and Marco
+    QImage imagen;
+    bool estirar = false; // Imagen: fill the rectangle instead of keeping the proportions
+};
+
 struct PedidoDocumento {
     QString impresora;
     QString titulo;
@@ -73,6 +90,8 @@ public:
     // Printable area of the current page, in twips.
     virtual QSizeF AreaImprimible() const = 0;
     virtual void Escribir(const Trazo& trazo) = 0;
+    // A back end that cannot draw ignores it.
+    virtual void Dibujar(const Figura& figura) { (void)figura; }
     // `automatica`: the page was full.
     virtual void PaginaNueva(bool automatica) = 0;
     // Paper for the pages that follow the current one.
@@ -151,6 +170,9 @@ public:
     // Prints `texto` at the current position in the current font. A line that would end below the
     // printable area goes to the top of a new page. Throws ErrorImpresora.
     void Print(const QString& texto = {}, Salto salto = Salto::Linea);
+    // Draws a line, frame, fill or picture on the current page; the position stays. Throws
+    // ErrorImpresora.
+    void Dibujar(const Figura& figura);
     // Ends the page; the next print starts at the top of a new one.
     void NewPage();
     // Ends the document and sends it to the printer; nothing to do without one.
@@ -163,6 +185,8 @@ public:
     // pages after the current one. Lasts until another printer is chosen.
     void FijarPapel(const QSizeF& milimetros);
     std::optional<QSizeF> Papel() const { return papel_; }
+    // Back to the printer's own paper for the next document.
+    void QuitarPapel() { papel_.reset(); }
 
     // Name of the next document, as the spooler shows it; the PDF printer names its file after
     // it. It serves one document: EndDoc and KillDoc clear it.

@@ -53,6 +53,30 @@ public:
         *lineas_ << l;
     }
 
+    void Dibujar(const Figura& f) override
+    {
+        auto n = [](double v) { return NumeroTranscripcion(v, 2); };
+        switch (f.clase) {
+        case Figura::Clase::Linea:
+            *lineas_ << QStringLiteral("linea %1,%2 %3,%4 %5")
+                            .arg(n(f.linea.x1()), n(f.linea.y1()), n(f.linea.x2()), n(f.linea.y2()), f.color.name());
+            break;
+        case Figura::Clase::Marco:
+        case Figura::Clase::Relleno:
+            *lineas_ << QStringLiteral("%1 %2,%3 %4x%5 %6")
+                            .arg(f.clase == Figura::Clase::Marco ? QStringLiteral("marco") : QStringLiteral("relleno"),
+                                 n(f.rect.x()), n(f.rect.y()), n(f.rect.width()), n(f.rect.height()),
+                                 f.color.name());
+            break;
+        case Figura::Clase::Imagen:
+            *lineas_ << QStringLiteral("imagen %1,%2 %3x%4 %5x%6")
+                            .arg(n(f.rect.x()), n(f.rect.y()), n(f.rect.width()), n(f.rect.height()))
+                            .arg(f.imagen.width())
+                            .arg(f.imagen.height());
+            break;
+        }
+    }
+
     void PaginaNueva(bool automatica) override
     {
         *lineas_ << (automatica ? QStringLiteral("pagina nueva (llena)") : QStringLiteral("pagina nueva"));

@@ -6,6 +6,8 @@
 //   fuente "FontB11[255]" 10 negrita the font changed since the previous text
 //   texto 0,240 "Nit: 12"            a line at x,y (twips, or "cm" when the layout works in cm);
 //                                    a trailing ";" when the print stays on the line
+//   linea 0,0 10800,0 #000000        a line, frame or fill drawn (Dibujar): "marco x,y wxh #color",
+//                                    "relleno x,y wxh #color", "imagen x,y wxh <pixels>"
 //   pagina nueva                     NewPage ("pagina nueva (llena)" when the page was full)
 //   fin / cancelado                  EndDoc / KillDoc
 // Texts are quoted with \" \\ \r \n \t and \xNN escapes. Pages are Letter with no margins unless

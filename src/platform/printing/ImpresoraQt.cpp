@@ -38,6 +38,13 @@ public:
 
     void Escribir(const Trazo& trazo) override { pasos_.push_back({Paso::Texto, trazo, {}}); }
 
+    void Dibujar(const Figura& figura) override
+    {
+        Paso p{Paso::Figura, {}, {}};
+        p.figura = figura;
+        pasos_.push_back(std::move(p));
+    }
+
     void PaginaNueva(bool) override
     {
         pasos_.push_back({Paso::Pagina, {}, {}});
@@ -70,6 +77,9 @@ public:
             case Paso::Texto:
                 dibujar(pintor, paso.trazo);
                 break;
+            case Paso::Figura:
+                dibujar(pintor, paso.figura);
+                break;
             case Paso::Pagina:
                 if (!printer_->newPage()) {
                     pintor.end();
@@ -90,9 +100,10 @@ public:
 
 private:
     struct Paso {
-        enum Clase { Texto, Pagina, Papel } clase;
+        enum Clase { Texto, Pagina, Papel, Figura } clase;
         Trazo trazo;
         QSizeF papel;
+        tramonta::Figura figura;
     };
 
     void medirArea()
@@ -122,6 +133,36 @@ private:
         for (int n = 2; carpeta.exists(nombre); ++n)
             nombre = base + QStringLiteral("-%1.pdf").arg(n);
         return carpeta.filePath(nombre);
+    }
+
+    void dibujar(QPainter& pintor, const Figura& f)
+    {
+        const double k = printer_->resolution() / TwipsPorPulgada;
+        pintor.save();
+        switch (f.clase) {
+        case Figura::Clase::Linea:
+            pintor.setPen(QPen(f.color, std::max(1.0, f.grosor * k)));
+            pintor.drawLine(QLineF(f.linea.p1() * k, f.linea.p2() * k));
+            break;
+        case Figura::Clase::Marco:
+            pintor.setPen(QPen(f.color, std::max(1.0, f.grosor * k)));
+            pintor.setBrush(Qt::NoBrush);
+            pintor.drawRect(QRectF(f.rect.topLeft() * k, f.rect.size() * k));
+            break;
+        case Figura::Clase::Relleno:
+            pintor.fillRect(QRectF(f.rect.topLeft() * k, f.rect.size() * k), f.color);
+            break;
+        case Figura::Clase::Imagen: {
+            QRectF r(f.rect.topLeft() * k, f.rect.size() * k);
+            if (!f.estirar && !f.imagen.isNull()) {
+                QSizeF s = QSizeF(f.imagen.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                r = QRectF(r.topLeft(), s);
+            }
+            pintor.drawImage(r, f.imagen);
+            break;
+        }
+        }
+        pintor.restore();
     }
 
     void dibujar(QPainter& pintor, const Trazo& trazo)

@@ -19,6 +19,14 @@ const char* kRespuesta = R"({
     {"mensaje_error": "NIT no válido", "fuente": 1},
     {"mensaje_error": "Fecha fuera de rango \"hoy\"", "fuente": 2.5}
   ],
+  "triple": 3.3000000000000003,
+  "largo": 123456789012345.67,
+  "chico": 1e-7,
+  "enorme": 1.5E20,
+  "exponenteEntero": 2e3,
+  "negativo": -0.50,
+  "entero": 20240730140509,
+  "falso": false,
   "vacio": [],
   "textos": ["a", "b"]
 })";
@@ -39,6 +47,14 @@ TEST(ObjetoJson, LecturaPorRutaIndiceBooleanosYNumeros)
         {"cantidad_errores", 0, "2"},
         {"monto", 0, "22.6"}, // as written: no trailing zero
         {"exacto", 0, "0.1"},
+        {"triple", 0, "3.3"}, // at most 15 significant digits
+        {"largo", 0, "123456789012346"},
+        {"chico", 0, "0.0000001"}, // never an exponent
+        {"enorme", 0, "150000000000000000000"},
+        {"exponenteEntero", 0, "2000"},
+        {"negativo", 0, "-0.5"},
+        {"entero", 0, "20240730140509"},
+        {"falso", 0, "false"},
         {"nada", 0, ""}, // null reads empty
         {"body.token", 0, "Bearer eyJ.x"},
         {"body.vence", 0, "86400"},
@@ -153,7 +169,9 @@ TEST(ObjetoJson, ElOrdenDeLosMiembrosSobreviveCargaYEmision)
 
 TEST(ObjetoJson, UnaCargaFallidaDejaElObjetoVacio)
 {
-    for (const char* malo : {"no es json", "", "[1,2]", "\"texto\"", "{\"a\":1,", "<html>error</html>"}) {
+    const std::string hondo = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const char* malo :
+         {"no es json", "", "[1,2]", "\"texto\"", "{\"a\":1,", "<html>error</html>", hondo.c_str()}) {
         ObjetoJson o;
         o.AgregarTexto(QStringLiteral("previo"), QStringLiteral("x"));
         EXPECT_FALSE(o.Cargar(QString::fromUtf8(malo))) << malo;

@@ -1,0 +1,362 @@
+#include "platform/reports/ExportarXls.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-utils.h>
+
+namespace tramonta
+{
+
+std::vector<CeldaXls> CeldasDeInforme(const std::vector<Pagina>& paginas)
+{
+    // Columns: every left edge a text starts at, to the nearest 15 twips.
+    auto clave = [](double v) { return static_cast<long>(std::lround(v / 15.0)); };
+    std::set<long> izquierdas;
+    for (const Pagina& p : paginas)
+        for (const Elemento& e : p.elementos)
+            if (e.clase == Elemento::Clase::Texto && !e.texto.isEmpty())
+                izquierdas.insert(clave(e.rect.left()));
+    std::map<long, int> columna;
+    for (long x : izquierdas)
+        columna.emplace(x, static_cast<int>(columna.size()));
+
+    std::vector<CeldaXls> celdas;
+    int fila = -1;
+    for (const Pagina& p : paginas) {
+        // Rows: per placed section, one per distinct top of its texts, top to bottom.
+        std::map<int, std::map<long, std::vector<const Elemento*>>> bandas;
+        std::vector<int> orden;
+        for (const Elemento& e : p.elementos) {
+            if (e.clase != Elemento::Clase::Texto || e.texto.isEmpty())
+                continue;
+            if (!bandas.count(e.banda))
+                orden.push_back(e.banda);
+            bandas[e.banda][clave(e.rect.top())].push_back(&e);
+        }
+        for (int b : orden) {
+            for (const auto& [top, elementos] : bandas[b]) {
+                (void)top;
+                ++fila;
+                std::map<int, const Elemento*> porColumna;
+                for (const Elemento* e : elementos)
+                    porColumna[columna[clave(e->rect.left())]] = e;
+                for (const auto& [col, e] : porColumna) {
+                    CeldaXls c;
+                    c.fila = fila;
+                    c.columna = col;
+                    c.numero = e->esNumero;
+                    c.valor = e->numero;
+                    c.texto = e->texto;
+                    c.dosDecimales = e->formato.contains(QLatin1String("0.00"));
+                    celdas.push_back(std::move(c));
+                }
+            }
+        }
+    }
+    return celdas;
+}
+
+namespace
+{
+
+class Flujo
+{
+public:
+    void u8(unsigned v) { datos_.append(static_cast<char>(v & 0xff)); }
+    void u16(unsigned v)
+    {
+        u8(v);
+        u8(v >> 8);
+    }
+    void u32(quint32 v)
+    {
+        u16(v & 0xffff);
+        u16(v >> 16);
+    }
+    void f64(double v)
+    {
+        quint64 b;
+        std::memcpy(&b, &v, 8);
+        u32(static_cast<quint32>(b & 0xffffffffu));
+        u32(static_cast<quint32>(b >> 32));
+    }
+    void bytes(const QByteArray& b) { datos_.append(b); }
+    int size() const { return static_cast<int>(datos_.size()); }
+    const QByteArray& datos() const { return datos_; }
+    void poner32(int pos, quint32 v) { qToLittleEndian<quint32>(v, datos_.data() + pos); }
+
+    // One record: type, length, body.
+    void registro(unsigned tipo, const QByteArray& cuerpo)
+    {
+        u16(tipo);
+        u16(static_cast<unsigned>(cuerpo.size()));
+        bytes(cuerpo);
+    }
+
+private:
+    QByteArray datos_;
+};
+
+QByteArray cuerpo(const std::function<void(Flujo&)>& f)
+{
+    Flujo x;
+    f(x);
+    return x.datos();
+}
+
+void textoCorto(Flujo& f, const QString& s)
+{
+    const QString t = s.left(255);
+    f.u8(static_cast<unsigned>(t.size()));
+    f.u8(0x01);
+    for (QChar c : t)
+        f.u16(c.unicode());
+}
+
+void bof(Flujo& f, unsigned tipo)
+{
+    f.registro(0x0809, cuerpo([&](Flujo& x) {
+                   x.u16(0x0600);
+                   x.u16(tipo);
+                   x.u16(0x0DBB);
+                   x.u16(0x07CC);
+                   x.u32(0);
+                   x.u32(0x06);
+               }));
+}
+
+// Shared string table, split in CONTINUE records where it passes the record size limit; a string
+// that is cut goes on after its own option byte.
+void tablaTextos(Flujo& f, const QStringList& textos, int usos)
+{
+    constexpr int kMax = 8224;
+    QList<QByteArray> registros;
+    QByteArray actual;
+    {
+        Flujo x;
+        x.u32(static_cast<quint32>(usos));
+        x.u32(static_cast<quint32>(textos.size()));
+        actual = x.datos();
+    }
+    for (const QString& s : textos) {
+        if (actual.size() + 3 + 2 > kMax) { // header and at least one character stay together
+            registros << actual;
+            actual.clear();
+        }
+        Flujo h;
+        h.u16(static_cast<unsigned>(s.size()));
+        h.u8(0x01);
+        actual += h.datos();
+        qsizetype i = 0;
+        while (i < s.size()) {
+            const int cabe = (kMax - static_cast<int>(actual.size())) / 2;
+            if (cabe <= 0) {
+                registros << actual;
+                actual.clear();
+                actual.append('\x01');
+                continue;
+            }
+            const qsizetype n = std::min<qsizetype>(cabe, s.size() - i);
+            Flujo c;
+            for (qsizetype k = 0; k < n; ++k)
+                c.u16(s[i + k].unicode());
+            actual += c.datos();
+            i += n;
+        }
+    }
+    registros << actual;
+    for (int i = 0; i < registros.size(); ++i)
+        f.registro(i == 0 ? 0x00FC : 0x003C, registros[i]);
+}
+
+QByteArray libro(const std::vector<CeldaXls>& celdas, const QString& hoja)
+{
+    QStringList textos;
+    QMap<QString, int> indice;
+    int usos = 0;
+    int filas = 0, columnas = 0;
+    for (const CeldaXls& c : celdas) {
+        filas = std::max(filas, c.fila + 1);
+        columnas = std::max(columnas, c.columna + 1);
+        if (c.numero)
+            continue;
+        ++usos;
+        if (!indice.contains(c.texto)) {
+            indice.insert(c.texto, static_cast<int>(textos.size()));
+            textos << c.texto;
+        }
+    }
+
+    Flujo f;
+    bof(f, 0x0005);
+    f.registro(0x0042, cuerpo([](Flujo& x) { x.u16(1200); })); // CODEPAGE: UTF-16
+    f.registro(0x003D, cuerpo([](Flujo& x) {                   // WINDOW1
+                   x.u16(0);
+                   x.u16(0);
+                   x.u16(0x3000);
+                   x.u16(0x2000);
+                   x.u16(0x0038);
+                   x.u16(0);
+                   x.u16(0);
+                   x.u16(1);
+                   x.u16(0x0258);
+               }));
+    f.registro(0x0022, cuerpo([](Flujo& x) { x.u16(0); })); // DATEMODE 1900
+    for (int i = 0; i < 4; ++i)
+        f.registro(0x0031, cuerpo([](Flujo& x) { // FONT Arial 10
+                       x.u16(200);
+                       x.u16(0);
+                       x.u16(0x7FFF);
+                       x.u16(400);
+                       x.u16(0);
+                       x.u8(0);
+                       x.u8(0);
+                       x.u8(0);
+                       x.u8(0);
+                       textoCorto(x, QStringLiteral("Arial"));
+                   }));
+    auto xf = [&](unsigned formato, bool estilo) {
+        f.registro(0x00E0, cuerpo([&](Flujo& x) {
+                       x.u16(0);
+                       x.u16(formato);
+                       x.u16(estilo ? 0xFFF5 : 0x0001);
+                       x.u8(0x20);
+                       x.u8(0);
+                       x.u8(0);
+                       x.u8(estilo ? 0x00 : 0x04);
+                       x.u32(0);
+                       x.u32(0);
+                       x.u16(0x20C0);
+                   }));
+    };
+    for (int i = 0; i < 15; ++i)
+        xf(0, true);
+    xf(0, false);                            // 15: general
+    xf(4, false);                            // 16: #,##0.00
+    f.registro(0x0293, cuerpo([](Flujo& x) { // STYLE Normal
+                   x.u16(0x8000);
+                   x.u8(0);
+                   x.u8(0xFF);
+               }));
+    const int posHoja = f.size() + 4; // where BOUNDSHEET's offset goes
+    f.registro(0x0085, cuerpo([&](Flujo& x) {
+                   x.u32(0);
+                   x.u8(0);
+                   x.u8(0);
+                   textoCorto(x, hoja);
+               }));
+    tablaTextos(f, textos, usos);
+    f.registro(0x000A, {});
+
+    f.poner32(posHoja, static_cast<quint32>(f.size()));
+    bof(f, 0x0010);
+    f.registro(0x0200, cuerpo([&](Flujo& x) { // DIMENSIONS
+                   x.u32(0);
+                   x.u32(static_cast<quint32>(filas));
+                   x.u16(0);
+                   x.u16(static_cast<unsigned>(columnas));
+                   x.u16(0);
+               }));
+    for (const CeldaXls& c : celdas) {
+        if (c.numero) {
+            f.registro(0x0203, cuerpo([&](Flujo& x) {
+                           x.u16(static_cast<unsigned>(c.fila));
+                           x.u16(static_cast<unsigned>(c.columna));
+                           x.u16(c.dosDecimales ? 16 : 15);
+                           x.f64(c.valor);
+                       }));
+        } else {
+            f.registro(0x00FD, cuerpo([&](Flujo& x) {
+                           x.u16(static_cast<unsigned>(c.fila));
+                           x.u16(static_cast<unsigned>(c.columna));
+                           x.u16(15);
+                           x.u32(static_cast<quint32>(indice.value(c.texto)));
+                       }));
+        }
+    }
+    // The window settings follow the cell table.
+    f.registro(0x023E, cuerpo([](Flujo& x) { // WINDOW2
+                   x.u16(0x06B6);
+                   x.u16(0);
+                   x.u16(0);
+                   x.u16(0x40);
+                   x.u16(0);
+                   x.u16(0);
+                   x.u16(0);
+                   x.u32(0);
+               }));
+    f.registro(0x000A, {});
+    return f.datos();
+}
+
+} // namespace
+
+QString EscribirXls(const QString& archivo, const std::vector<CeldaXls>& celdas, const QString& hoja)
+{
+    for (const CeldaXls& c : celdas)
+        if (c.fila > 65535 || c.columna > 255)
+            return QStringLiteral(
+                "El reporte tiene más filas o columnas de las que caben en una hoja de Excel");
+    const QByteArray datos = libro(celdas, hoja.isEmpty() ? QStringLiteral("Hoja1") : hoja.left(31));
+
+    static const bool iniciado = [] {
+        gsf_init();
+        return true;
+    }();
+    (void)iniciado;
+    auto fallo = [&](GError* err) {
+        QString m = QStringLiteral("No se pudo escribir el archivo %1").arg(archivo);
+        if (err) {
+            m += QStringLiteral(": ") + QString::fromUtf8(err->message);
+            g_error_free(err);
+        }
+        return m;
+    };
+    GError* err = nullptr;
+    // The stdio output writes a temporary file and renames it at the end: no half file is left.
+    GsfOutput* salida = gsf_output_stdio_new(QFile::encodeName(archivo).constData(), &err);
+    if (!salida)
+        return fallo(err);
+    GsfOutfile* ole = gsf_outfile_msole_new(salida);
+    g_object_unref(salida);
+    if (!ole)
+        return fallo(nullptr);
+    GsfOutput* flujo = gsf_outfile_new_child(ole, "Workbook", FALSE);
+    bool bien = flujo && gsf_output_write(flujo, static_cast<size_t>(datos.size()),
+                                          reinterpret_cast<const guint8*>(datos.constData()));
+    if (flujo) {
+        bien = gsf_output_close(flujo) && bien;
+        g_object_unref(flujo);
+    }
+    if (!bien) {
+        // Never renamed into place.
+        gsf_output_set_error(GSF_OUTPUT(ole), 0, "aborted");
+    }
+    const bool cerrado = gsf_output_close(GSF_OUTPUT(ole));
+    QString mensaje;
+    if (!bien || !cerrado) {
+        const GError* e = gsf_output_error(GSF_OUTPUT(ole));
+        mensaje = QStringLiteral("No se pudo escribir el archivo %1").arg(archivo);
+        if (e && e->message)
+            mensaje += QStringLiteral(": ") + QString::fromUtf8(e->message);
+    }
+    g_object_unref(ole);
+    return mensaje;
+}
+
+QString ExportarXls(const Informe& informe, const QString& archivo)
+{
+    return EscribirXls(archivo, CeldasDeInforme(informe.Pages()));
+}
+
+} // namespace tramonta

@@ -1,0 +1,776 @@
+#include "platform/reports/Informe.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/dialogs/Dialogos.h"
+#include "platform/printing/ImpresoraGrabadora.h"
+#include "platform/reports/MedidaTexto.h"
+#include "platform/reports/VistaPrevia.h"
+#include "platform/text/Formato.h"
+
+namespace tramonta
+{
+
+// ---- controls -------------------------------------------------------------------------------
+
+Control::Control(Clase clase, QString nombre, double l, double t, double w, double h)
+    : Left(l), Top(t), Width(w), Height(h), clase_(clase), nombre_(std::move(nombre))
+{
+}
+
+Control::~Control() = default;
+
+Etiqueta::Etiqueta(QString nombre, double l, double t, double w, double h, QString texto)
+    : Control(Clase::Etiqueta, std::move(nombre), l, t, w, h), Text(std::move(texto))
+{
+}
+
+Etiqueta::Etiqueta(Clase clase, QString nombre, double l, double t, double w, double h)
+    : Control(clase, std::move(nombre), l, t, w, h)
+{
+}
+
+Campo::Campo(QString nombre, double l, double t, double w, double h, QString dataField, QString formato)
+    : Etiqueta(Clase::Campo, std::move(nombre), l, t, w, h), DataField(std::move(dataField)),
+      OutputFormat(std::move(formato))
+{
+}
+
+Imagen::Imagen(QString nombre, double l, double t, double w, double h)
+    : Control(Clase::Imagen, std::move(nombre), l, t, w, h)
+{
+}
+
+Linea::Linea(QString nombre, double x1, double y1, double x2, double y2)
+    : Control(Clase::Linea, std::move(nombre), std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1),
+              std::abs(y2 - y1)),
+      X1(x1), Y1(y1), X2(x2), Y2(y2)
+{
+}
+
+Caja::Caja(QString nombre, double l, double t, double w, double h)
+    : Control(Clase::Caja, std::move(nombre), l, t, w, h)
+{
+}
+
+SubInforme::SubInforme(QString nombre, double l, double t, double w, double h)
+    : Control(Clase::SubInforme, std::move(nombre), l, t, w, h)
+{
+}
+
+SubInforme::~SubInforme() = default;
+
+void SubInforme::FijarInforme(std::unique_ptr<Informe> informe)
+{
+    informe_ = std::move(informe);
+    if (informe_ && seccion())
+        informe_->padre_ = seccion()->informe();
+}
+
+// ---- sections -------------------------------------------------------------------------------
+
+Seccion::Seccion(Informe* informe, Tipo tipo, QString nombre)
+    : informe_(informe), tipo_(tipo), nombre_(std::move(nombre))
+{
+}
+
+Seccion::~Seccion() = default;
+
+template <class T> T& Seccion::agregar(std::unique_ptr<T> c)
+{
+    T& r = *c;
+    c->seccion_ = this;
+    controles_.push_back(std::move(c));
+    return r;
+}
+
+Etiqueta& Seccion::AgregarEtiqueta(const QString& n, double l, double t, double w, double h,
+                                   const QString& texto)
+{
+    return agregar(std::make_unique<Etiqueta>(n, l, t, w, h, texto));
+}
+
+Campo& Seccion::AgregarCampo(const QString& n, double l, double t, double w, double h,
+                             const QString& dataField, const QString& formato)
+{
+    return agregar(std::make_unique<Campo>(n, l, t, w, h, dataField, formato));
+}
+
+Imagen& Seccion::AgregarImagen(const QString& n, double l, double t, double w, double h)
+{
+    return agregar(std::make_unique<Imagen>(n, l, t, w, h));
+}
+
+Linea& Seccion::AgregarLinea(const QString& n, double x1, double y1, double x2, double y2)
+{
+    return agregar(std::make_unique<Linea>(n, x1, y1, x2, y2));
+}
+
+Caja& Seccion::AgregarCaja(const QString& n, double l, double t, double w, double h)
+{
+    return agregar(std::make_unique<Caja>(n, l, t, w, h));
+}
+
+SubInforme& Seccion::AgregarSubInforme(const QString& n, double l, double t, double w, double h)
+{
+    return agregar(std::make_unique<SubInforme>(n, l, t, w, h));
+}
+
+Control* Seccion::Buscar(const QString& nombre) const
+{
+    for (const auto& c : controles_)
+        if (c->Name().compare(nombre, Qt::CaseInsensitive) == 0)
+            return c.get();
+    return nullptr;
+}
+
+// ---- the layout engine ----------------------------------------------------------------------
+
+class Maquetador
+{
+public:
+    // `paginado` false: a sub-report's band, without pages.
+    Maquetador(Informe& inf, bool paginado) : inf_(inf), paginado_(paginado) {}
+
+    void Ejecutar();
+    Banda banda;
+
+private:
+    void nuevaPagina(bool conCabecera = true);
+    void cerrarPagina();
+    void colocar(Seccion& s);
+    void vincular(Seccion& s);
+    void emitir(Seccion& s, double y, double alto, double limite, std::vector<Elemento>* salida = nullptr);
+    void partir(Seccion& s, double alto);
+    double altoDe(Control& c, Seccion& s);
+    void reiniciarSumas(size_t grupo);
+    void acumular();
+    double cuerpoAbajo() const
+    {
+        const double pie = inf_.PageFooter.Visible ? inf_.PageFooter.Height : 0;
+        return inf_.Papel.height() - inf_.Margenes.inferior - pie;
+    }
+    std::vector<Elemento>& destino() { return paginado_ ? inf_.paginas_.back().elementos : banda.elementos; }
+
+    Informe& inf_;
+    bool paginado_;
+    double y_ = 0;
+    double arribaCuerpo_ = 0;
+    int bandas_ = 0;
+    std::vector<Campo*> sumas_;
+    std::vector<Banda> hijos_; // sub-report bands of the section being placed
+};
+
+namespace
+{
+
+void recorrerCampos(Informe& inf, const std::function<void(Campo&)>& f)
+{
+    for (Seccion* s : inf.Secciones())
+        for (const auto& c : s->Controles())
+            if (c->clase() == Control::Clase::Campo)
+                f(static_cast<Campo&>(*c));
+}
+
+QString textoDe(const Dato& v, const QString& formato)
+{
+    switch (v.clase) {
+    case Dato::Clase::Nulo:
+        return {};
+    case Dato::Clase::Numero:
+        return formato.isEmpty() ? v.numero.qtextoVB() : Formato(v.numero, formato);
+    case Dato::Clase::Fecha:
+        return formato.isEmpty() ? v.aTexto() : Formato(v.fecha, formato);
+    case Dato::Clase::Texto:
+        return formato.isEmpty() ? v.texto : Formato(v.texto, formato);
+    }
+    return {};
+}
+
+} // namespace
+
+void Maquetador::Ejecutar()
+{
+    inf_.paginas_.clear();
+    inf_.fila_ = -1;
+    inf_.datos_ = TablaDatos();
+    recorrerCampos(inf_, [this](Campo& c) {
+        if (c.SummaryType == Campo::Resumen::SumaGrupo || c.SummaryType == Campo::Resumen::SumaInforme) {
+            c.acumulado = Decimal();
+            sumas_.push_back(&c);
+        }
+    });
+
+    inf_.ReportStart();
+    const bool ligado = static_cast<bool>(inf_.Origen);
+    if (ligado)
+        inf_.datos_ = inf_.Origen();
+    const int filas = ligado ? inf_.datos_.Filas() : 1;
+    recorrerCampos(inf_, [this](Campo& c) {
+        c.columnaDatos = c.DataField.isEmpty() ? -1 : inf_.datos_.Columna(c.DataField);
+    });
+
+    if (paginado_) {
+        // On the first page the report header comes before the page header.
+        nuevaPagina(false);
+        colocar(inf_.ReportHeader);
+        colocar(inf_.PageHeader);
+        arribaCuerpo_ = y_;
+    } else {
+        colocar(inf_.ReportHeader);
+    }
+
+    const size_t g = inf_.grupos_.size();
+    std::vector<int> columnasGrupo(g);
+    for (size_t i = 0; i < g; ++i) {
+        const QString& df = inf_.grupos_[i].cabecera->DataField;
+        columnasGrupo[i] = df.isEmpty() ? -1 : inf_.datos_.Columna(df);
+    }
+    for (int r = 0; r < filas; ++r) {
+        size_t quiebre = 0;
+        if (r > 0) {
+            quiebre = g;
+            for (size_t i = 0; i < g; ++i) {
+                const int col = columnasGrupo[i];
+                if (col >= 0 && inf_.datos_.Valor(r, col).clave() != inf_.datos_.Valor(r - 1, col).clave()) {
+                    quiebre = i;
+                    break;
+                }
+            }
+            inf_.fila_ = r - 1;
+            for (size_t i = g; i-- > quiebre;)
+                colocar(*inf_.grupos_[i].pie);
+        }
+        inf_.fila_ = r;
+        for (size_t i = quiebre; i < g; ++i) {
+            reiniciarSumas(i);
+            colocar(*inf_.grupos_[i].cabecera);
+        }
+        acumular();
+        colocar(inf_.Detail);
+    }
+    if (filas > 0) {
+        inf_.fila_ = filas - 1;
+        for (size_t i = g; i-- > 0;)
+            colocar(*inf_.grupos_[i].pie);
+    }
+    colocar(inf_.ReportFooter);
+    if (paginado_)
+        cerrarPagina();
+    else
+        banda.alto = y_;
+}
+
+void Maquetador::reiniciarSumas(size_t grupo)
+{
+    const QString& cab = inf_.grupos_[grupo].cabecera->Name();
+    const Seccion* pie = inf_.grupos_[grupo].pie.get();
+    for (Campo* c : sumas_) {
+        if (c->SummaryType != Campo::Resumen::SumaGrupo)
+            continue;
+        const bool suyo = c->SummaryGroup.isEmpty() ? c->seccion() == pie
+                                                    : c->SummaryGroup.compare(cab, Qt::CaseInsensitive) == 0;
+        if (suyo)
+            c->acumulado = Decimal();
+    }
+}
+
+void Maquetador::acumular()
+{
+    for (Campo* c : sumas_) {
+        Decimal n;
+        if (c->columnaDatos >= 0 && inf_.datos_.Valor(inf_.fila_, c->columnaDatos).comoNumero(n))
+            c->acumulado += n;
+    }
+}
+
+void Maquetador::nuevaPagina(bool conCabecera)
+{
+    Pagina p;
+    p.papel = inf_.Papel;
+    inf_.paginas_.push_back(std::move(p));
+    y_ = inf_.Margenes.superior;
+    inf_.PageStart();
+    if (conCabecera)
+        colocar(inf_.PageHeader);
+    arribaCuerpo_ = y_;
+}
+
+void Maquetador::cerrarPagina()
+{
+    Seccion& pie = inf_.PageFooter;
+    vincular(pie);
+    inf_.Format(pie);
+    if (!pie.Visible)
+        return;
+    const double y = inf_.Papel.height() - inf_.Margenes.inferior - pie.Height;
+    emitir(pie, y, pie.Height, inf_.Papel.height() - inf_.Margenes.inferior);
+}
+
+void Maquetador::vincular(Seccion& s)
+{
+    for (const auto& c : s.Controles()) {
+        if (c->clase() != Control::Clase::Campo)
+            continue;
+        Campo& f = static_cast<Campo&>(*c);
+        switch (f.SummaryType) {
+        case Campo::Resumen::Ninguno: {
+            if (f.columnaDatos < 0)
+                break;
+            const Dato& v = inf_.datos_.Valor(inf_.fila_, f.columnaDatos);
+            f.Text = textoDe(v, f.OutputFormat);
+            f.tieneNumero = v.clase == Dato::Clase::Numero;
+            if (f.tieneNumero)
+                f.numero = v.numero;
+            break;
+        }
+        case Campo::Resumen::SumaGrupo:
+        case Campo::Resumen::SumaInforme:
+            f.Text = f.OutputFormat.isEmpty() ? f.acumulado.qtextoVB() : Formato(f.acumulado, f.OutputFormat);
+            f.tieneNumero = true;
+            f.numero = f.acumulado;
+            break;
+        case Campo::Resumen::NumeroPagina:
+        case Campo::Resumen::TotalPaginas:
+            f.tieneNumero = false;
+            break;
+        }
+    }
+}
+
+double Maquetador::altoDe(Control& c, Seccion&)
+{
+    if (c.clase() == Control::Clase::Campo) {
+        Campo& f = static_cast<Campo&>(c);
+        if (f.WordWrap && f.SummaryType == Campo::Resumen::Ninguno && !f.Text.isEmpty()) {
+            const MedidaFuente& m = MedidaTexto::De(f.Font);
+            const int n = static_cast<int>(PartirTexto(m, f.Text, f.Width, true).size());
+            return std::max(f.Height, n * m.altoLinea);
+        }
+    } else if (c.clase() == Control::Clase::SubInforme) {
+        SubInforme& sr = static_cast<SubInforme&>(c);
+        Banda b;
+        if (Informe* hijo = sr.Report()) {
+            Maquetador m(*hijo, false);
+            m.Ejecutar();
+            b = std::move(m.banda);
+        }
+        const double alto = std::max(sr.Height, b.alto);
+        hijos_.push_back(std::move(b));
+        return alto;
+    }
+    return c.Height;
+}
+
+void Maquetador::colocar(Seccion& s)
+{
+    vincular(s);
+    inf_.Format(s);
+    if (s.tipo() == Seccion::Tipo::GroupFooter)
+        inf_.GroupFooterFormat(s);
+    if (&s == &inf_.Detail)
+        inf_.DetailBeforePrint();
+    if (!s.Visible)
+        return;
+
+    hijos_.clear();
+    double alto = s.Height;
+    for (const auto& c : s.Controles())
+        if (c->Visible)
+            alto = std::max(alto, c->Top + altoDe(*c, s));
+
+    double limite = std::numeric_limits<double>::infinity();
+    if (paginado_ && s.tipo() != Seccion::Tipo::PageHeader) {
+        // A sub-report that does not fit goes on over the next pages rather than being cut.
+        const bool conHijos =
+            std::any_of(hijos_.begin(), hijos_.end(), [](const Banda& b) { return b.alto > 0; });
+        if (conHijos && y_ + alto > cuerpoAbajo() &&
+            (y_ <= arribaCuerpo_ || alto > cuerpoAbajo() - arribaCuerpo_)) {
+            partir(s, alto);
+            return;
+        }
+        if (y_ + alto > cuerpoAbajo() && y_ > arribaCuerpo_) {
+            std::vector<Banda> hijos = std::move(hijos_);
+            cerrarPagina();
+            nuevaPagina();
+            hijos_ = std::move(hijos);
+        }
+        // What does not fit on a whole page is cut at the page's foot.
+        limite = cuerpoAbajo();
+    }
+    emitir(s, y_, alto, limite);
+    y_ += std::min(alto, limite - y_);
+}
+
+void Maquetador::partir(Seccion& s, double alto)
+{
+    std::vector<Elemento> piezas;
+    const double y0 = y_;
+    emitir(s, y0, alto, std::numeric_limits<double>::infinity(), &piezas);
+    std::stable_sort(piezas.begin(), piezas.end(),
+                     [](const Elemento& a, const Elemento& b) { return a.rect.top() < b.rect.top(); });
+    double desplazamiento = 0;
+    bool algoEnPagina = y_ > arribaCuerpo_;
+    for (Elemento& e : piezas) {
+        if (e.clase == Elemento::Clase::Fondo) {
+            // The section's colour stays on the page it starts on.
+            e.rect.setBottom(std::min(e.rect.bottom(), cuerpoAbajo()));
+            destino().push_back(std::move(e));
+            continue;
+        }
+        const double arriba = e.rect.top() + desplazamiento;
+        const double abajo = e.rect.bottom() + desplazamiento;
+        if (abajo > cuerpoAbajo() + 0.5 && algoEnPagina) {
+            cerrarPagina();
+            nuevaPagina();
+            desplazamiento += arribaCuerpo_ - arriba;
+            algoEnPagina = false;
+        }
+        e.rect.translate(0, desplazamiento);
+        e.linea.translate(0, desplazamiento);
+        for (auto& l : e.lineas)
+            l.y += desplazamiento;
+        if (e.rect.top() >= cuerpoAbajo())
+            continue;
+        e.rect.setBottom(std::min(e.rect.bottom(), cuerpoAbajo()));
+        algoEnPagina = true;
+        destino().push_back(std::move(e));
+    }
+    y_ = std::min(y0 + alto + desplazamiento, cuerpoAbajo());
+}
+
+void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::vector<Elemento>* salida)
+{
+    std::vector<Elemento>& out = salida ? *salida : destino();
+    const int bandaId = ++bandas_;
+    const double x0 = paginado_ ? inf_.Margenes.izquierdo : 0;
+    const double abajo = std::min(y0 + alto, limite);
+    const int pagina = inf_.PageNumber();
+    auto base = [&](Elemento::Clase clase, const QString& control) {
+        Elemento e;
+        e.clase = clase;
+        e.seccion = s.Name();
+        e.control = control;
+        e.banda = bandaId;
+        return e;
+    };
+    if (s.BackColor.isValid()) {
+        Elemento e = base(Elemento::Clase::Fondo, QString());
+        const double ancho = paginado_ ? inf_.Papel.width() - inf_.Margenes.izquierdo - inf_.Margenes.derecho
+                                       : inf_.PrintWidth;
+        e.rect = QRectF(x0, y0, ancho, abajo - y0);
+        e.fondo = s.BackColor;
+        out.push_back(std::move(e));
+    }
+    size_t hijo = 0;
+    for (const auto& cp : s.Controles()) {
+        Control& c = *cp;
+        if (c.clase() == Control::Clase::SubInforme) {
+            Banda b = hijo < hijos_.size() ? std::move(hijos_[hijo]) : Banda();
+            ++hijo;
+            if (!c.Visible)
+                continue;
+            for (Elemento e : b.elementos) {
+                e.rect.translate(x0 + c.Left, y0 + c.Top);
+                e.linea.translate(x0 + c.Left, y0 + c.Top);
+                for (auto& l : e.lineas) {
+                    l.x += x0 + c.Left;
+                    l.y += y0 + c.Top;
+                }
+                if (e.rect.top() >= abajo && e.clase != Elemento::Clase::Linea)
+                    continue;
+                if (e.clase == Elemento::Clase::Linea && e.linea.y1() > abajo)
+                    continue;
+                e.rect.setBottom(std::min(e.rect.bottom(), abajo));
+                e.banda = bandaId;
+                e.seccion = c.Name() + QLatin1Char('/') + e.seccion;
+                out.push_back(std::move(e));
+            }
+            continue;
+        }
+        if (!c.Visible)
+            continue;
+        const QRectF r(x0 + c.Left, y0 + c.Top, c.Width, c.Height);
+        if (r.top() >= abajo)
+            continue;
+        switch (c.clase()) {
+        case Control::Clase::Etiqueta:
+        case Control::Clase::Campo: {
+            Etiqueta& et = static_cast<Etiqueta&>(c);
+            Elemento e = base(Elemento::Clase::Texto, c.Name());
+            double h = c.Height;
+            if (c.clase() == Control::Clase::Campo) {
+                Campo& f = static_cast<Campo&>(c);
+                if (f.SummaryType == Campo::Resumen::NumeroPagina)
+                    f.Text = f.OutputFormat.isEmpty() ? QString::number(pagina)
+                                                      : Formato(Decimal(pagina), f.OutputFormat);
+                e.totalPaginas = f.SummaryType == Campo::Resumen::TotalPaginas;
+                e.formato = f.OutputFormat;
+                e.esNumero = f.tieneNumero;
+                e.numero = f.numero.aDouble();
+                h = altoDe(c, s);
+            }
+            e.rect = QRectF(r.left(), r.top(), r.width(), std::min(h, abajo - r.top()));
+            e.texto = et.Text;
+            e.fuente = et.Font;
+            e.alineacion = et.Alignment;
+            e.fondo = et.BackColor;
+            e.color = et.ForeColor;
+            e.bordes = et.Border;
+            e.ajustar = et.WordWrap;
+            if (!e.totalPaginas)
+                ColocarLineas(e);
+            out.push_back(std::move(e));
+            break;
+        }
+        case Control::Clase::Imagen: {
+            Imagen& im = static_cast<Imagen&>(c);
+            if (im.Picture.isNull())
+                break;
+            Elemento e = base(Elemento::Clase::Imagen, c.Name());
+            e.rect = QRectF(r.left(), r.top(), r.width(), std::min(r.height(), abajo - r.top()));
+            e.imagen = im.Picture;
+            e.estirar = im.Estirar;
+            out.push_back(std::move(e));
+            break;
+        }
+        case Control::Clase::Linea: {
+            Linea& ln = static_cast<Linea&>(c);
+            Elemento e = base(Elemento::Clase::Linea, c.Name());
+            e.linea = QLineF(x0 + ln.X1, y0 + ln.Y1, x0 + ln.X2, y0 + ln.Y2);
+            e.rect = QRectF(e.linea.p1(), e.linea.p2()).normalized();
+            e.color = ln.LineColor;
+            e.grosor = ln.LineWeight;
+            out.push_back(std::move(e));
+            break;
+        }
+        case Control::Clase::Caja: {
+            Caja& cj = static_cast<Caja&>(c);
+            Elemento e = base(Elemento::Clase::Caja, c.Name());
+            e.rect = QRectF(r.left(), r.top(), r.width(), std::min(r.height(), abajo - r.top()));
+            e.fondo = cj.BackColor;
+            e.color = cj.LineColor;
+            e.grosor = cj.LineWeight;
+            out.push_back(std::move(e));
+            break;
+        }
+        case Control::Clase::SubInforme:
+            break;
+        }
+    }
+}
+
+// ---- the layout -----------------------------------------------------------------------------
+
+Informe::Informe(QString caption)
+    : Caption(std::move(caption)),
+      ReportHeader(this, Seccion::Tipo::ReportHeader, QStringLiteral("ReportHeader")),
+      PageHeader(this, Seccion::Tipo::PageHeader, QStringLiteral("PageHeader")),
+      Detail(this, Seccion::Tipo::Detail, QStringLiteral("Detail")),
+      PageFooter(this, Seccion::Tipo::PageFooter, QStringLiteral("PageFooter")),
+      ReportFooter(this, Seccion::Tipo::ReportFooter, QStringLiteral("ReportFooter"))
+{
+}
+
+Informe::~Informe()
+{
+    *vivo_ = false;
+    if (vista_)
+        VistaPrevia::Soltar(vista_);
+}
+
+Seccion& Informe::AgregarGrupo(const QString& cabecera, const QString& pie, const QString& dataField)
+{
+    ParGrupo g;
+    g.cabecera = std::make_unique<Seccion>(this, Seccion::Tipo::GroupHeader, cabecera);
+    g.cabecera->DataField = dataField;
+    g.pie = std::make_unique<Seccion>(this, Seccion::Tipo::GroupFooter, pie);
+    grupos_.push_back(std::move(g));
+    return *grupos_.back().cabecera;
+}
+
+Seccion& Informe::Grupo(const QString& cabecera)
+{
+    for (auto& g : grupos_)
+        if (g.cabecera->Name().compare(cabecera, Qt::CaseInsensitive) == 0)
+            return *g.cabecera;
+    throw std::out_of_range("no group header " + cabecera.toStdString());
+}
+
+Seccion& Informe::Pie(const Seccion& cabecera)
+{
+    for (auto& g : grupos_)
+        if (g.cabecera.get() == &cabecera)
+            return *g.pie;
+    throw std::out_of_range("not a group header of this layout");
+}
+
+std::vector<Seccion*> Informe::Secciones() const
+{
+    auto* self = const_cast<Informe*>(this);
+    std::vector<Seccion*> r{&self->ReportHeader, &self->PageHeader};
+    for (const auto& g : grupos_)
+        r.push_back(g.cabecera.get());
+    r.push_back(&self->Detail);
+    for (auto it = grupos_.rbegin(); it != grupos_.rend(); ++it)
+        r.push_back(it->pie.get());
+    r.push_back(&self->PageFooter);
+    r.push_back(&self->ReportFooter);
+    return r;
+}
+
+Seccion* Informe::SeccionPorNombre(const QString& nombre) const
+{
+    for (Seccion* s : Secciones())
+        if (s->Name().compare(nombre, Qt::CaseInsensitive) == 0)
+            return s;
+    return nullptr;
+}
+
+Control* Informe::Buscar(const QString& nombre) const
+{
+    for (Seccion* s : Secciones())
+        if (Control* c = s->Buscar(nombre))
+            return c;
+    return nullptr;
+}
+
+Control& Informe::control(const QString& nombre) const
+{
+    Control* c = Buscar(nombre);
+    if (!c)
+        throw std::out_of_range("no control " + nombre.toStdString());
+    return *c;
+}
+
+Etiqueta& Informe::etiqueta(const QString& nombre) const
+{
+    Control& c = control(nombre);
+    if (c.clase() != Control::Clase::Etiqueta && c.clase() != Control::Clase::Campo)
+        throw std::out_of_range(nombre.toStdString() + " is not a label");
+    return static_cast<Etiqueta&>(c);
+}
+
+Campo& Informe::campo(const QString& nombre) const
+{
+    Control& c = control(nombre);
+    if (c.clase() != Control::Clase::Campo)
+        throw std::out_of_range(nombre.toStdString() + " is not a field");
+    return static_cast<Campo&>(c);
+}
+
+Imagen& Informe::imagen(const QString& nombre) const
+{
+    Control& c = control(nombre);
+    if (c.clase() != Control::Clase::Imagen)
+        throw std::out_of_range(nombre.toStdString() + " is not a picture");
+    return static_cast<Imagen&>(c);
+}
+
+SubInforme& Informe::subInforme(const QString& nombre) const
+{
+    Control& c = control(nombre);
+    if (c.clase() != Control::Clase::SubInforme)
+        throw std::out_of_range(nombre.toStdString() + " is not a sub-report");
+    return static_cast<SubInforme&>(c);
+}
+
+Dato Informe::ValorColumna(const QString& columna) const
+{
+    return datos_.Valor(fila_, datos_.Columna(columna));
+}
+
+void Informe::AgregarHerramienta(const QString& caption)
+{
+    if (!herramientas_.contains(caption))
+        herramientas_ << caption;
+    if (vista_)
+        vista_->ActualizarHerramientas();
+}
+
+bool Informe::Run()
+{
+    generado_ = false;
+    Maquetador m(*this, true);
+    try {
+        m.Ejecutar();
+    } catch (const ErrorDatosInforme& e) {
+        if (!e.mensaje().isEmpty())
+            MensajeError(e.mensaje());
+        return false;
+    }
+    const QString total = QString::number(paginas_.size());
+    for (Pagina& p : paginas_)
+        for (Elemento& e : p.elementos)
+            if (e.totalPaginas) {
+                e.texto = e.formato.isEmpty()
+                              ? total
+                              : Formato(Decimal(static_cast<long long>(paginas_.size())), e.formato);
+                ColocarLineas(e);
+            }
+    fila_ = -1;
+    generado_ = true;
+    if (vista_)
+        vista_->Refrescar();
+    const std::shared_ptr<bool> vivo = vivo_;
+    ReportEnd();
+    return *vivo;
+}
+
+QString Informe::Dump() const
+{
+    auto n = [](double v) { return NumeroTranscripcion(v, 1); };
+    QString r;
+    for (size_t i = 0; i < paginas_.size(); ++i) {
+        const Pagina& p = paginas_[i];
+        r += QStringLiteral("pagina %1 %2x%3\n").arg(i + 1).arg(n(p.papel.width()), n(p.papel.height()));
+        for (const Elemento& e : p.elementos) {
+            QString l = QStringLiteral("%1 %2 %3 ")
+                            .arg(i + 1)
+                            .arg(e.seccion, e.control.isEmpty() ? QStringLiteral("-") : e.control);
+            switch (e.clase) {
+            case Elemento::Clase::Fondo:
+                l += QStringLiteral("fondo %1,%2 %3x%4 %5")
+                         .arg(n(e.rect.x()), n(e.rect.y()), n(e.rect.width()), n(e.rect.height()),
+                              e.fondo.name());
+                break;
+            case Elemento::Clase::Texto:
+                l += QStringLiteral("texto %1,%2 %3x%4 %5")
+                         .arg(n(e.rect.x()), n(e.rect.y()), n(e.rect.width()), n(e.rect.height()),
+                              TextoTranscripcion(e.texto));
+                if (e.fondo.isValid())
+                    l += QStringLiteral(" fondo ") + e.fondo.name();
+                break;
+            case Elemento::Clase::Linea:
+                l += QStringLiteral("linea %1,%2 %3,%4")
+                         .arg(n(e.linea.x1()), n(e.linea.y1()), n(e.linea.x2()), n(e.linea.y2()));
+                break;
+            case Elemento::Clase::Caja:
+                l += QStringLiteral("caja %1,%2 %3x%4")
+                         .arg(n(e.rect.x()), n(e.rect.y()), n(e.rect.width()), n(e.rect.height()));
+                if (e.fondo.isValid())
+                    l += QStringLiteral(" fondo ") + e.fondo.name();
+                break;
+            case Elemento::Clase::Imagen:
+                l += QStringLiteral("imagen %1,%2 %3x%4 %5x%6")
+                         .arg(n(e.rect.x()), n(e.rect.y()), n(e.rect.width()), n(e.rect.height()))
+                         .arg(e.imagen.width())
+                         .arg(e.imagen.height());
+                break;
+            }
+            r += l + QLatin1Char('\n');
+        }
+    }
+    return r;
+}
+
+VistaPrevia* Informe::Vista() const
+{
+    return vista_;
+}
+
+} // namespace tramonta
