@@ -355,6 +355,27 @@ TEST_F(InformeTest, PrintsCopiesThroughThePrinterWithoutADialog)
     EXPECT_FALSE(Printer.Papel().has_value());
 }
 
+TEST_F(InformeTest, EachCopyPrintsTheLabelsAsTheyStandAfterARestart)
+{
+    RecordingPrinter impresora;
+    Etiqueta& copia = rep.ReportHeader.AgregarEtiqueta(QStringLiteral("lblCopia"), 9000, 1200, 2000, 270);
+    QStringList impresas;
+    for (const char* t : {"ORIGINAL", "COPIA #1", "COPIA #2"}) {
+        copia.Text = QString::fromLatin1(t);
+        rep.Restart();
+        ASSERT_TRUE(rep.PrintReport());
+    }
+    for (const QString& l : impresora.Lineas())
+        if (l.contains(QLatin1String("ORIGINAL")) || l.contains(QLatin1String("COPIA #")))
+            impresas << l.section(QLatin1Char('"'), 1, 1);
+    EXPECT_EQ(impresas, (QStringList{"ORIGINAL", "COPIA #1", "COPIA #2"}));
+    EXPECT_EQ(impresora.Terminados(), 3);
+    // Without a Restart the pages already made print again as they are.
+    copia.Text = QStringLiteral("OTRA");
+    ASSERT_TRUE(rep.PrintReport());
+    EXPECT_TRUE(impresora.Lineas().filter(QStringLiteral("OTRA")).isEmpty());
+}
+
 TEST_F(InformeTest, TheLayoutsOwnPrinterNameServesItsCopiesOnly)
 {
     RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("Laser")});
