@@ -1,6 +1,6 @@
 #include "collections/ImprimirRecibo.h"
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CursorEspera.h"
@@ -178,21 +178,13 @@ QStringList EnvolverLinea(const QString& linea, int ancho)
 bool ImprimirRecibo(const QString& TranRecibo, long long NumRecibo)
 {
     Recordset encabezado, documentos, pagos;
+    if (!EjecutarOperacion([&](Operacion& op) {
+            encabezado = op.Ejecutar(lectura(QStringLiteral("17"), TranRecibo, NumRecibo));
+            documentos = op.Ejecutar(lectura(QStringLiteral("18"), TranRecibo, NumRecibo));
+            pagos = op.Ejecutar(lectura(QStringLiteral("16"), TranRecibo, NumRecibo));
+        }))
+        return false;
     CursorEspera espera;
-    {
-        if (!AbrirConexion())
-            return false;
-        CierreConexion cierre;
-        try {
-            encabezado = Conexion.Ejecutar(lectura(QStringLiteral("17"), TranRecibo, NumRecibo));
-            documentos = Conexion.Ejecutar(lectura(QStringLiteral("18"), TranRecibo, NumRecibo));
-            pagos = Conexion.Ejecutar(lectura(QStringLiteral("16"), TranRecibo, NumRecibo));
-        } catch (const ErrorBaseDatos& e) {
-            espera.Terminar();
-            MensajeError(e.mensaje());
-            return false;
-        }
-    }
     if (encabezado.Fin()) {
         espera.Terminar();
         MensajeError(

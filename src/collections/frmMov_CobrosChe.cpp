@@ -7,10 +7,9 @@
 #include <limits>
 
 #include "collections/frmMov_CobrosData.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
 #include "shell/Combos.h"
@@ -180,19 +179,12 @@ void frmMov_CobrosChe::Load()
 void frmMov_CobrosChe::CargarBancos()
 {
     cbBanco->clear();
-    CursorEspera espera;
-    if (!AbrirConexion())
-        return;
-    CierreConexion cierre;
-    try {
-        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetBancosSis"))
-                                             .Param(QStringLiteral("@OPCION"), QStringLiteral("A")));
+    EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetBancosSis"))
+                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("A")));
         for (; !rs.Fin(); rs.Siguiente())
             cbBanco->addItem(texto(rs["NOMBRE"]));
-    } catch (const ErrorBaseDatos& e) {
-        espera.Terminar();
-        MensajeError(e.mensaje());
-    }
+    });
     if (cbBanco->count() > 0)
         cbBanco->setCurrentIndex(0);
 }
@@ -222,53 +214,34 @@ bool frmMov_CobrosChe::rechazarTasa(const QString& texto)
 bool frmMov_CobrosChe::CargarTasa()
 {
     const QString moneda = IdMoneda->Tag;
-    Recordset rs;
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return true;
-        CierreConexion cierre;
-        try {
-            rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
-                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
-                                       .Param(QStringLiteral("@DE"), moneda)
-                                       .Param(QStringLiteral("@SERIE"), seriePedido())
-                                       .Param(QStringLiteral("@NUMERO"), numeroPedido()));
-        } catch (const ErrorBaseDatos& e) {
-            // This step ends here; the balances are loaded all the same.
-            espera.Terminar();
-            MensajeError(e.mensaje());
-            return true;
-        }
-    }
-    if (rs.Fin())
-        return rechazarTasa(QStringLiteral("No se obtuvo la tasa de cambio de la moneda %1").arg(moneda));
-    if (NoNulo(rs["ERROR"], 0LL) != 0)
-        return rechazarTasa(NoNulo(rs["ERRDESC"], ""));
-    const Decimal tasa = NoNulo(rs["TASA"], Decimal());
+    auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
+                            .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
+                            .Param(QStringLiteral("@DE"), moneda)
+                            .Param(QStringLiteral("@SERIE"), seriePedido())
+                            .Param(QStringLiteral("@NUMERO"), numeroPedido()));
+    // A call that did not run ends this step; the balances are loaded all the same.
+    if (!rs)
+        return true;
+    if (auto rechazo = LeerRechazoErrDesc(
+            *rs, QStringLiteral("No se obtuvo la tasa de cambio de la moneda %1").arg(moneda)))
+        return rechazarTasa(*rechazo);
+    const Decimal tasa = NoNulo((*rs)["TASA"], Decimal());
     // The cheque's amount is divided by the rate.
     if (tasa.signo() <= 0)
         return rechazarTasa(QStringLiteral("La tasa de cambio de la moneda %1 no es valida").arg(moneda));
     Tasa = tasa;
-    MonV->Caption(NoNulo(rs["MONEDA_V"], ""));
+    MonV->Caption(NoNulo((*rs)["MONEDA_V"], ""));
     MonC->Caption(moneda);
     return true;
 }
 
 void frmMov_CobrosChe::CargarSaldos()
 {
-    CursorEspera espera;
-    if (!AbrirConexion())
-        return;
-    CierreConexion cierre;
-    try {
-        Recordset rs = Conexion.Ejecutar(delPedido(QStringLiteral("qorGetPedidos"), QStringLiteral("08")));
-        if (rs.Fin()) {
-            espera.Terminar();
-            MensajeError(
+    EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(delPedido(QStringLiteral("qorGetPedidos"), QStringLiteral("08")));
+        if (rs.Fin())
+            return op.MostrarError(
                 QStringLiteral("No se encontro el pedido %1-%2").arg(seriePedido()).arg(numeroPedido()));
-            return;
-        }
         SaldoV->Caption(importe(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
         rs.Cerrar();
         const Decimal saldoV = ValorNumerico(SaldoV->Caption());
@@ -279,8 +252,7 @@ void frmMov_CobrosChe::CargarSaldos()
             SaldoC->Caption(importe(ValorNumerico(SaldoC->Caption()) + Decimal::desdeMantisa(1, 2)));
         Valor->setText(SaldoC->Caption());
 
-        Recordset cheques =
-            Conexion.Ejecutar(delPedido(QStringLiteral("qorGetFacturas"), QStringLiteral("I")));
+        Recordset cheques = op.Ejecutar(delPedido(QStringLiteral("qorGetFacturas"), QStringLiteral("I")));
         lvData->Limpiar();
         for (; !cheques.Fin(); cheques.Siguiente())
             lvData->AgregarItem(texto(cheques["IDTABLA"]),
@@ -288,10 +260,7 @@ void frmMov_CobrosChe::CargarSaldos()
                                  NoNulo(cheques["IDMONEDA"], ""), importe(NoNulo(cheques["PAGO"], Decimal())),
                                  tasaMostrada(NoNulo(cheques["TASA"], Decimal())),
                                  importe(NoNulo(cheques["TOTAL"], Decimal()))});
-    } catch (const ErrorBaseDatos& e) {
-        espera.Terminar();
-        MensajeError(e.mensaje());
-    }
+    });
 }
 
 void frmMov_CobrosChe::cambioDeMoneda()
@@ -350,20 +319,9 @@ void frmMov_CobrosChe::Aplicar()
         .Param(QStringLiteral("@PAGO"), enVenta)
         .Param(QStringLiteral("@TCAutorizacion"), autorizacion.parteEntera())
         .Param(QStringLiteral("@CAMBIO"), 0);
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        try {
-            Conexion.Ejecutar(pago);
-        } catch (const ErrorBaseDatos& e) {
-            // Nothing reloads: the cashier sees the failure and the cheque as typed.
-            espera.Terminar();
-            MensajeError(e.mensaje());
-            return;
-        }
-    }
+    // Nothing reloads when it did not go through: the cashier sees the failure and the cheque as typed.
+    if (!Consultar(pago))
+        return;
     IdMoneda->setFocus();
     activar();
 }

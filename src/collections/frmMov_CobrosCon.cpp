@@ -8,9 +8,8 @@
 #include <array>
 
 #include "catalogs/AnchosColumnas.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
 #include "shell/Permisos.h"
@@ -162,16 +161,14 @@ void frmMov_CobrosCon::CargarPendientes()
 
     std::vector<QStringList> filas;
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
         QString negativa;
         try {
-            Recordset rs =
-                Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
-                                      .Param(QStringLiteral("@IDCAJA"), Valor(Tag))
-                                      .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("07"))));
+            Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                                           .Param(QStringLiteral("@IDCAJA"), Valor(Tag))
+                                           .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("07"))));
             if (!rs.Fin())
                 negativa = rs["ERR"].textoONada();
             if (negativa.isEmpty())
@@ -187,8 +184,7 @@ void frmMov_CobrosCon::CargarPendientes()
             // The screen goes, once; the refresh stays stopped.
             pausa.corria = false;
             CerrarConexion();
-            espera.Terminar();
-            MensajeError(negativa);
+            op.MostrarError(negativa);
             Cerrar();
             return;
         }
@@ -342,15 +338,14 @@ void frmMov_CobrosCon::liberarPedido()
     const QString serie = lvData->Texto(fila, 0);
     const Valor numero(ValorNumerico(lvData->Texto(fila, 1)).parteEntera());
     {
-        CursorEspera espera;
-        if (!AbrirConexion(QStringLiteral("S")))
+        Operacion op(QStringLiteral("S"));
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
         try {
-            Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetPedidosPos"))
-                                  .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("C")))
-                                  .Param(QStringLiteral("@SERIE"), Valor(serie))
-                                  .Param(QStringLiteral("@NUMERO"), numero));
+            op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetPedidosPos"))
+                            .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("C")))
+                            .Param(QStringLiteral("@SERIE"), Valor(serie))
+                            .Param(QStringLiteral("@NUMERO"), numero));
         } catch (const ErrorBaseDatos&) {
             // Nothing is reported: the reload shows whether the order has left the list.
         }

@@ -11,10 +11,9 @@
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosEfe.h"
 #include "collections/frmMov_CobrosTC.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/Empresa.h"
 #include "shell/Rutinas.h"
@@ -45,14 +44,6 @@ Etiqueta* importe(const QString& nombre, QWidget* padre)
     e->setFont(QFont(QStringLiteral("Courier New"), 14, QFont::Bold));
     e->setMinimumWidth(180);
     return e;
-}
-
-// The text `Error` of a check's first row; an answer without a row is a refusal of its own.
-QString errorDeValidacion(Recordset& rs, const QString& sinRespuesta)
-{
-    if (rs.Fin())
-        return sinRespuesta;
-    return NoNulo(rs["Error"], "");
 }
 
 } // namespace
@@ -173,17 +164,15 @@ long long frmMov_CobrosData::NumeroPedido() const
 
 void frmMov_CobrosData::CargarCobro()
 {
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
-    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
-                                         .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
-                                         .Param(QStringLiteral("@SERIE"), Serie->Caption())
-                                         .Param(QStringLiteral("@NUMERO"), NumeroPedido()));
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                   .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                                   .Param(QStringLiteral("@SERIE"), Serie->Caption())
+                                   .Param(QStringLiteral("@NUMERO"), NumeroPedido()));
     if (rs.Fin()) {
-        espera.Terminar();
-        MensajeError(
+        op.MostrarError(
             QStringLiteral("No se encontro el pedido %1-%2").arg(Serie->Caption(), Numero->Caption()));
         return;
     }
@@ -205,16 +194,11 @@ void frmMov_CobrosData::CargarCobro()
 
 void frmMov_CobrosData::LimpiarCobros()
 {
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
-                              .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
-                              .Param(QStringLiteral("@Serie_F"), Serie->Caption())
-                              .Param(QStringLiteral("@Numero_F"), NumeroPedido()));
-    }
+    if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+                       .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
+                       .Param(QStringLiteral("@Serie_F"), Serie->Caption())
+                       .Param(QStringLiteral("@Numero_F"), NumeroPedido())))
+        return;
     CargarCobro();
 }
 
@@ -229,15 +213,12 @@ void frmMov_CobrosData::AbrirTarjeta()
         if (!Dialogos::PreguntarSiNo(TextoRecargoTarjeta, QStringLiteral("Continuar?")))
             return;
         // The server switches the order to card payment and re-prices it.
-        CursorEspera espera;
-        if (!AbrirConexion())
+        if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetPedidosPos"))
+                           .Param(QStringLiteral("@Opcion"), QStringLiteral("D"))
+                           .Param(QStringLiteral("@IdTipoPago"), TipoPagoTarjeta)
+                           .Param(QStringLiteral("@Serie"), Serie->Caption())
+                           .Param(QStringLiteral("@Numero"), NumeroPedido())))
             return;
-        CierreConexion cierre;
-        Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetPedidosPos"))
-                              .Param(QStringLiteral("@Opcion"), QStringLiteral("D"))
-                              .Param(QStringLiteral("@IdTipoPago"), TipoPagoTarjeta)
-                              .Param(QStringLiteral("@Serie"), Serie->Caption())
-                              .Param(QStringLiteral("@Numero"), NumeroPedido()));
     }
     Pantallas::abrirModal(this, Pantallas::de<frmMov_CobrosTC>());
 }
@@ -251,72 +232,43 @@ void frmMov_CobrosData::Facturar()
     const QString serie = Serie->Caption();
     const long long numero = NumeroPedido();
     const QString caja = IdCajaCobro();
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorValidaCobroCaja"))
-                                             .Param(QStringLiteral("@Serie"), serie)
-                                             .Param(QStringLiteral("@Numero"), numero));
-        const QString error =
-            errorDeValidacion(rs, QStringLiteral("El servidor no respondio a la validacion del cobro"));
-        if (!error.isEmpty()) {
-            espera.Terminar();
-            MensajeError(error);
-            return;
-        }
-    }
-    if (SYSDATA.IdAgencia.trimmed() == QLatin1String("gt") && SYSDATA.IdCliente == 1) {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        Recordset rs =
-            Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorValidaFacturaEGT"))
-                                  .Param(QStringLiteral("@Opcion"), QStringLiteral("01"))
-                                  .Param(QStringLiteral("@IdCaja"), ValorNumerico(caja).parteEntera()));
-        const QString error =
-            errorDeValidacion(rs, QStringLiteral("El servidor no respondio a la validacion de la factura"));
-        if (!error.isEmpty()) {
-            espera.Terminar();
-            MensajeError(error);
-            return;
-        }
-    }
+    if (!EjecutarYComprobar(Comando::Procedimiento(QStringLiteral("qorValidaCobroCaja"))
+                                .Param(QStringLiteral("@Serie"), serie)
+                                .Param(QStringLiteral("@Numero"), numero),
+                            QStringLiteral("El servidor no respondio a la validacion del cobro")))
+        return;
+    if (SYSDATA.IdAgencia.trimmed() == QLatin1String("gt") && SYSDATA.IdCliente == 1 &&
+        !EjecutarYComprobar(Comando::Procedimiento(QStringLiteral("qorValidaFacturaEGT"))
+                                .Param(QStringLiteral("@Opcion"), QStringLiteral("01"))
+                                .Param(QStringLiteral("@IdCaja"), ValorNumerico(caja).parteEntera()),
+                            QStringLiteral("El servidor no respondio a la validacion de la factura")))
+        return;
     // One attempt per opening: a second one needs the order opened again.
     cFacturar->setEnabled(false);
     QString serieFactura;
     long long numeroFactura = 0;
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
         Recordset rs =
-            Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetPedidos"))
-                                  .Param(QStringLiteral("@OPCION"), QStringLiteral("K"))
-                                  .Param(QStringLiteral("@SERIE"), serie)
-                                  .Param(QStringLiteral("@NUMERO"), numero)
-                                  .Param(QStringLiteral("@USUARIO"), Sesion.IdUsuario)
-                                  .Param(QStringLiteral("@TALK"), QStringLiteral("S"))
-                                  .Param(QStringLiteral("@POS"), 1)
-                                  .Param(QStringLiteral("@IdCaja"), caja)
-                                  .Param(QStringLiteral("@DocFactura"),
-                                         DocCF->isChecked() ? QStringLiteral("C") : QStringLiteral("F")));
-        if (rs.Fin()) {
-            espera.Terminar();
-            MensajeError(QStringLiteral("El servidor no respondio a la facturacion del pedido"));
-            return;
-        }
-        if (NoNulo(rs["Error"], 0LL) != 0) {
-            espera.Terminar();
-            MensajeError(NoNulo(rs["ErrDesc"], ""));
+            op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetPedidos"))
+                            .Param(QStringLiteral("@OPCION"), QStringLiteral("K"))
+                            .Param(QStringLiteral("@SERIE"), serie)
+                            .Param(QStringLiteral("@NUMERO"), numero)
+                            .Param(QStringLiteral("@USUARIO"), Sesion.IdUsuario)
+                            .Param(QStringLiteral("@TALK"), QStringLiteral("S"))
+                            .Param(QStringLiteral("@POS"), 1)
+                            .Param(QStringLiteral("@IdCaja"), caja)
+                            .Param(QStringLiteral("@DocFactura"),
+                                   DocCF->isChecked() ? QStringLiteral("C") : QStringLiteral("F")));
+        if (auto rechazo = LeerRechazoErrDesc(
+                rs, QStringLiteral("El servidor no respondio a la facturacion del pedido"))) {
+            op.MostrarError(*rechazo);
             return;
         }
         if (rs["Serie"].esNulo() || rs["Numero"].esNulo()) {
-            espera.Terminar();
-            MensajeError(QStringLiteral("El servidor no devolvio la serie y el numero de la factura"));
+            op.MostrarError(QStringLiteral("El servidor no devolvio la serie y el numero de la factura"));
             return;
         }
         serieFactura = rs["Serie"].aTexto();

@@ -7,9 +7,8 @@
 
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosData.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/Rutinas.h"
@@ -76,13 +75,12 @@ void frmMov_CobrosScan::CargarSerie()
 {
     QString serie, falla;
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
         try {
-            Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
-                                                 .Param(QStringLiteral("@Opcion"), QStringLiteral("24")));
+            Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
+                                           .Param(QStringLiteral("@Opcion"), QStringLiteral("24")));
             if (rs.Fin())
                 falla = QStringLiteral("No se encontro la serie de pedidos de la caja");
             else
@@ -127,16 +125,15 @@ void frmMov_CobrosScan::BuscarPedido()
     }
     QString error, cliente;
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
         try {
             Recordset rs =
-                Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
-                                      .Param(QStringLiteral("@Opcion"), QStringLiteral("05"))
-                                      .Param(QStringLiteral("@Serie"), Serie->Caption())
-                                      .Param(QStringLiteral("@Numero"), ValorNumerico(numero).parteEntera()));
+                op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                .Param(QStringLiteral("@Opcion"), QStringLiteral("05"))
+                                .Param(QStringLiteral("@Serie"), Serie->Caption())
+                                .Param(QStringLiteral("@Numero"), ValorNumerico(numero).parteEntera()));
             if (rs.Fin()) {
                 error = QStringLiteral("No se encontro el pedido %1-%2").arg(Serie->Caption(), numero);
             } else {

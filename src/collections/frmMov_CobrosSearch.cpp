@@ -7,9 +7,8 @@
 
 #include "collections/frmMov_CobrosData.h"
 #include "collections/frmMov_CobrosScan.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/Rutinas.h"
 
@@ -123,11 +122,10 @@ void frmMov_CobrosSearch::CargarSerializado()
     bool leido = false;
     try {
         {
-            CursorEspera espera;
-            if (!AbrirConexion())
+            Operacion op;
+            if (!op.Abierta())
                 return;
-            CierreConexion cierre;
-            Recordset rs = Conexion.Ejecutar(
+            Recordset rs = op.Ejecutar(
                 Comando::Sentencia(QStringLiteral("SELECT SeriePedido FROM Cajas WHERE IdCaja = @IdCaja"))
                     .Param(QStringLiteral("@IdCaja"), ValorNumerico(IdCajaCobro()).parteEntera()));
             if (rs.Fin())
@@ -140,11 +138,10 @@ void frmMov_CobrosSearch::CargarSerializado()
             const QDateTime hoy = FechaServidor();
             if (!hoy.isValid())
                 return;
-            CursorEspera espera;
-            if (!AbrirConexion())
+            Operacion op;
+            if (!op.Abierta())
                 return;
-            CierreConexion cierre;
-            Recordset rs = Conexion.Ejecutar(
+            Recordset rs = op.Ejecutar(
                 Comando::Procedimiento(QStringLiteral("qorGetSerialFecha"))
                     .Param(QStringLiteral("@Fecha"), hoy.date().toString(QStringLiteral("yyyy-MM-dd"))));
             if (rs.Fin()) {
@@ -186,12 +183,11 @@ void frmMov_CobrosSearch::buscar(const Comando& comando)
     QString mensaje;
     std::array<QString, 7> valores;
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
         try {
-            Recordset rs = Conexion.Ejecutar(comando);
+            Recordset rs = op.Ejecutar(comando);
             if (rs.Fin()) {
                 negado = true;
                 mensaje = QStringLiteral("No se encontro el turno");
@@ -244,16 +240,15 @@ void frmMov_CobrosSearch::FacturarTurno()
     if (!NumeroPedidoValido(numero)) {
         error = TextoNumeroNoValido;
     } else {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
         try {
             Recordset rs =
-                Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
-                                      .Param(QStringLiteral("@Opcion"), QStringLiteral("05"))
-                                      .Param(QStringLiteral("@Serie"), serie)
-                                      .Param(QStringLiteral("@Numero"), ValorNumerico(numero).parteEntera()));
+                op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                .Param(QStringLiteral("@Opcion"), QStringLiteral("05"))
+                                .Param(QStringLiteral("@Serie"), serie)
+                                .Param(QStringLiteral("@Numero"), ValorNumerico(numero).parteEntera()));
             if (rs.Fin()) {
                 error = QStringLiteral("No se encontro el pedido %1-%2").arg(serie, numero);
             } else {

@@ -9,10 +9,9 @@
 #include "collections/ImprimirRecibo.h"
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosData.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
 #include "shell/Combos.h"
@@ -72,20 +71,10 @@ Rejilla* rejilla(const QString& nombre, QWidget* padre, const QStringList& encab
 // been shown.
 bool ejecutar(const Comando& comando, Recordset* respuesta = nullptr)
 {
-    CursorEspera espera;
-    if (!AbrirConexion())
-        return false;
-    CierreConexion cierre;
-    try {
-        Recordset rs = Conexion.Ejecutar(comando);
-        if (respuesta)
-            *respuesta = rs;
-    } catch (const ErrorBaseDatos& e) {
-        espera.Terminar();
-        MensajeError(e.mensaje());
-        return false;
-    }
-    return true;
+    auto rs = Consultar(comando);
+    if (rs && respuesta)
+        *respuesta = std::move(*rs);
+    return rs.has_value();
 }
 
 // The focus went to another control of this screen (not to a box over it or another window).
@@ -281,14 +270,14 @@ bool frmMov_Recibos::CargarDatosCaja()
 {
     Recordset rs;
     bool leido = ejecutar(getCajas(QStringLiteral("15")).Param(QStringLiteral("@IdCaja"), idCaja()), &rs);
-    QString rechazo;
-    if (leido && rs.Fin())
-        rechazo = QStringLiteral("No se encontraron los datos de la caja %1").arg(idCaja());
-    else if (leido)
-        rechazo = NoNulo(rs["Error"], "");
-    if (leido && !rechazo.isEmpty())
-        avisar(rechazo);
-    if (!leido || !rechazo.isEmpty()) {
+    if (leido) {
+        if (auto rechazo =
+                LeerRechazo(rs, QStringLiteral("No se encontraron los datos de la caja %1").arg(idCaja()))) {
+            avisar(*rechazo);
+            leido = false;
+        }
+    }
+    if (!leido) {
         // Without the register's receipt type nothing can be stored here.
         Cerrar();
         return false;
@@ -594,13 +583,8 @@ bool frmMov_Recibos::guardar()
                       .Param(QStringLiteral("@Descripcion"), Notas->text()),
                   &rs))
         return false;
-    if (rs.Fin()) {
-        avisar(QStringLiteral("El servidor no devolvio el numero del recibo"));
-        return false;
-    }
-    const QString rechazo = NoNulo(rs["Error"], "");
-    if (!rechazo.isEmpty()) {
-        avisar(rechazo);
+    if (auto rechazo = LeerRechazo(rs, QStringLiteral("El servidor no devolvio el numero del recibo"))) {
+        avisar(*rechazo);
         return false;
     }
     const long long numero = NoNulo(rs["Numero"], 0LL);

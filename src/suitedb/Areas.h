@@ -27,4 +27,5 @@ AreaSuite AreaDteSalvador();
 AreaSuite AreaFel();
 AreaSuite AreaApertura();
 AreaSuite AreaFacturasEmision();
+AreaSuite AreaFacturasMatriz();
 } // namespace tramonta

@@ -1,7 +1,7 @@
 // The Guatemala FEL documents as the server hands them to the document builder (qorGetFelV2): the
 // issuer, the header of each invoice, note and special invoice with its receiver, complement and
 // addendum columns, their lines, and the issuer's phrases. The demo rows give one document of each
-// kind the certifier knows.
+// kind the certifier knows; an invoice made at a cash register is read from the invoices themselves.
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
 
@@ -51,6 +51,66 @@ Recordset lineas(ContextoProcedimiento& ctx, const char* clase, const char* filt
 
 const char* const kPorSerie = "d.Serie = @s AND d.Numero = @n";
 const char* const kPorId = "d.IdDocumento = @n";
+
+bool esDocumentoFel(ContextoProcedimiento& ctx)
+{
+    return !ctx.Consultar(
+                   QStringLiteral(
+                       "SELECT 1 FROM FelDocumentos WHERE Clase = 'FAC' AND Serie = @s AND Numero = @n"),
+                   {p("@s", ctx.Texto(QStringLiteral("@Serie")).trimmed()),
+                    p("@n", ctx.Entero(QStringLiteral("@Numero")))})
+                .Fin();
+}
+
+// An invoice made at the cash register (qorSetPedidos "K") is a plain invoice to its customer's NIT.
+Recordset encabezadoFacturaCaja(ContextoProcedimiento& ctx)
+{
+    return ctx.Consultar(QStringLiteral(R"(
+SELECT 'FACT' AS Tipo, 'NO' AS Exportacion, 'NO' AS NitEspecial, 'G' AS TipoPrecio, NULL AS FelE, NULL AS Vence,
+    f.Fecha, f.IdMoneda AS Moneda,
+    e.Establecimiento, e.EMail, e.Nit, e.NombreComercial, e.RazonSocial, e.Direccion, e.CodigoPostal,
+    e.Municipio, e.Departamento, e.CodigoE,
+    NULL AS Identidad, COALESCE(c.Nit, 'CF') AS tNit, f.Nombre AS tNombre, COALESCE(c.Direccion, 'CIUDAD') AS tDireccion,
+    'NIT' AS FEIdTipoDocumento,
+    NULL AS FechaFac, NULL AS Cae, NULL AS FelNumero, NULL AS FelSerie, NULL AS montoISR, NULL AS Nif,
+    NULL AS Intcoterm,
+    f.SeriePedido || '-' || f.NumeroPedido AS Referencia, f.NumeroPedido, t.Descripcion AS tTipoPago,
+    NULL AS tVendedor, f.IdCliente AS CodigoCliente, NULL AS TelefonoCliente, NULL AS Instrucciones,
+    f.IdUsuario AS Usuario, NULL AS OCCliente, NULL AS HechoPor, NULL AS CodigoProveedor,
+    NULL AS TelefonoProveedor
+FROM Facturas f CROSS JOIN FelEmisor e
+LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
+LEFT JOIN TiposPagoCaja t ON t.IdTipoPago = f.IdTipoPago
+WHERE f.Serie = @s AND f.Numero = @n)"),
+                         {p("@s", ctx.Texto(QStringLiteral("@Serie")).trimmed()),
+                          p("@n", ctx.Entero(QStringLiteral("@Numero")))});
+}
+
+// Its lines, with the tax the prices include at the invoice's rate, to the cent.
+Recordset lineasFacturaCaja(ContextoProcedimiento& ctx)
+{
+    Recordset rs = ctx.Consultar(QStringLiteral(R"(
+SELECT d.Linea, d.Descripcion, d.Cantidad, d.Precio, f.Impuesto FROM FacturasDetalle d
+JOIN Facturas f ON f.Serie = d.Serie AND f.Numero = d.Numero
+WHERE d.Serie = @s AND d.Numero = @n ORDER BY d.Linea)"),
+                                 {p("@s", ctx.Texto(QStringLiteral("@Serie")).trimmed()),
+                                  p("@n", ctx.Entero(QStringLiteral("@Numero")))});
+    std::vector<Recordset::Fila> filas;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        const Decimal cantidad = rs["Cantidad"].aDecimal().conEscala(2);
+        const Decimal precio = rs["Precio"].aDecimal().conEscala(2);
+        const Decimal tasa = rs["Impuesto"].esNulo() ? Decimal(12) : rs["Impuesto"].aDecimal();
+        const Decimal total = (cantidad * precio).redondeadoPar(2).conEscala(2);
+        const Decimal gravable = total.dividido(Decimal(1) + tasa.dividido(Decimal(100), 10), 2).conEscala(2);
+        filas.push_back({Valor(cantidad), Valor(QStringLiteral("L%1").arg(rs["Linea"].aEntero())),
+                         Valor(rs["Descripcion"].textoONada()), Valor::Nulo(), Valor(precio), Valor(total),
+                         Valor(gravable), Valor((total - gravable).conEscala(2))});
+    }
+    return Recordset({QStringLiteral("Cantidad"), QStringLiteral("Codigo"), QStringLiteral("Descripcion"),
+                      QStringLiteral("DescripcionP"), QStringLiteral("Precio_Final"), QStringLiteral("Total"),
+                      QStringLiteral("montoGravable"), QStringLiteral("montoImpuesto")},
+                     std::move(filas));
+}
 
 // 8: the special invoice, one row per line carrying the header too; the line's amounts stand in
 // the header's montoImpuesto and Precio_Final.
@@ -179,10 +239,10 @@ AreaSuite AreaFel()
     a.registrar = [] {
         const QString proc = QStringLiteral("qorGetFelV2");
         RegistrarOpcionProcedimiento(proc, QStringLiteral("1"), [](ContextoProcedimiento& ctx) {
-            return encabezado(ctx, "FAC", kPorSerie);
+            return esDocumentoFel(ctx) ? encabezado(ctx, "FAC", kPorSerie) : encabezadoFacturaCaja(ctx);
         });
         RegistrarOpcionProcedimiento(proc, QStringLiteral("2"), [](ContextoProcedimiento& ctx) {
-            return lineas(ctx, "FAC", kPorSerie);
+            return esDocumentoFel(ctx) ? lineas(ctx, "FAC", kPorSerie) : lineasFacturaCaja(ctx);
         });
         RegistrarOpcionProcedimiento(proc, QStringLiteral("3"), [](ContextoProcedimiento& ctx) {
             return ctx.Consultar(QStringLiteral("SELECT Valor FROM FelFrases ORDER BY Orden"));

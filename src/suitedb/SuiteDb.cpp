@@ -38,6 +38,7 @@ void PrepararSuiteDb()
         AreaFel(),
         AreaApertura(),
         AreaFacturasEmision(),
+        AreaFacturasMatriz(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)

@@ -50,4 +50,27 @@ TEST_F(FelDemo, EachKindOfDocumentMatchesItsGoldenByteForByte)
     }
 }
 
+// An invoice the collection road made: a plain invoice to the order's customer, read from the
+// invoice itself.
+TEST_F(FelDemo, AnInvoiceMadeAtTheRegisterIsAPlainInvoiceToItsCustomer)
+{
+    ASSERT_TRUE(AbrirConexion());
+    {
+        CierreConexion cierre;
+        Conexion.Ejecutar(Comando::Sentencia(QStringLiteral(R"(
+INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,
+                      Nombre, IdMoneda, Valor, Impuesto, IdTipoPago)
+VALUES ('FEL', 1, 'F', '2026-12-15 09:15:00', 'PCA', 120, 1, 'cajero1', 'C00002', 'FERRETERIA EL MARTILLO, S.A.',
+        'GTQ', 206, 12, 1))")));
+        Conexion.Ejecutar(Comando::Sentencia(QStringLiteral(R"(
+INSERT INTO FacturasDetalle (Serie, Numero, Linea, Descripcion, Cantidad, Precio) VALUES
+    ('FEL', 1, 1, 'TORNILLO 1/4 X 2" (CIENTO)', 1, 35.00),
+    ('FEL', 1, 2, 'MARTILLO DE UÑA 16 OZ', 2, 85.50))")));
+    }
+    const DocumentoFEL d = ConstruirFEL(QStringLiteral("FAC"), QStringLiteral("FEL"), 1);
+    EXPECT_EQ(d.Tipo, QStringLiteral("FACT"));
+    EXPECT_TRUE(CoincideConDoradoBytes(TextoABytes(d.xml), QStringLiteral("fact_caja.xml")));
+    EXPECT_TRUE(d.xml.contains(QStringLiteral("<dte:GranTotal>206</dte:GranTotal>")));
+}
+
 } // namespace

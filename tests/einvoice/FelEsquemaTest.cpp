@@ -228,9 +228,12 @@ TEST_F(FelEsquema, EveryGoldenDocumentValidates)
 {
     const QStringList dorados =
         QDir(QStringLiteral(TRAMONTA_GOLDEN_DIR)).entryList({QStringLiteral("*.xml")}, QDir::Files);
-    ASSERT_GE(dorados.size(), 9);
+    int documentos = 0;
     for (const QString& nombre : dorados) {
         const QByteArray documento = LeerArchivo(RutaDorado(nombre));
+        if (!documento.contains("<dte:GTDocumento "))
+            continue; // another document's golden
+        ++documentos;
         EXPECT_EQ(documento.contains("<dte:Adenda>"), nombre.contains(QLatin1String("adenda")))
             << nombre.toStdString();
         const Resultado forma = validar(documento, {});
@@ -238,6 +241,7 @@ TEST_F(FelEsquema, EveryGoldenDocumentValidates)
         const Resultado r = validar(paraEsquema(documento));
         EXPECT_EQ(r.codigo, 0) << nombre.toStdString() << "\n" << r.salida.toStdString();
     }
+    EXPECT_GE(documentos, 15);
 }
 
 TEST_F(FelEsquema, TheCheckCatchesABrokenDocumentAndAMissingSignature)

@@ -1,0 +1,97 @@
+#pragma once
+// What every pre-printed dot-matrix invoice form shares: the per-series settings, the printer, the
+// custom paper, the two printer fonts, the invoice read, the print-at routine with its offsets, the
+// common text rules, the end of the job and the closing of the collection screen. Each format's
+// layout (FormatosMatriz.h) only says where its fields go.
+#include <QDate>
+#include <QString>
+#include <functional>
+
+#include "db/Recordset.h"
+#include "platform/text/Decimal.h"
+
+namespace tramonta
+{
+
+// Working values of the form being printed. Every run sets the offsets (and, where the layout reads
+// it, the breakdown flag) before it prints anything.
+struct EstadoFormaMatriz {
+    double FX = 0; // centimetres, positive to the right
+    double FY = 0; // centimetres, positive downwards
+    QString Desglozar;
+};
+extern EstadoFormaMatriz FormaMatriz;
+
+inline const QString FuenteNumeroForma = QStringLiteral("Draft 6cpi");
+inline const QString FuenteCuerpoForma = QStringLiteral("Draft 20cpi");
+
+// How one layout uses the frame.
+struct DefinicionForma {
+    // Section of the settings file with FX and FY; empty = the invoice series' own section.
+    QString seccionDesplazamientos;
+    QString opcion; // of qorGetFacturas: "D" or "O"
+    bool cursorServidor = false;
+    bool leeDesglose = false; // copies Desglozar of the first row into the breakdown flag
+    bool cierraCobro = true;  // unloads the collection screen afterwards
+    // The receipt-style set-up: no bold/italic reset and no font size; an empty line after each
+    // font change.
+    bool preparacionRecibo = false;
+    // The fields in "Draft 6cpi", then everything else in "Draft 20cpi"; both get the first row.
+    std::function<void(Recordset&)> numero;
+    std::function<void(Recordset&)> cuerpo;
+};
+
+// One print job of a layout: start, fields, end. False when nothing (or not all) reached the printer:
+// the reason has been shown (the invoice exists either way, so the collection screen closes as it
+// would after printing).
+bool ImprimirFormaMatriz(const QString& serie, long long numero, double largo, const DefinicionForma& forma);
+
+// Prints `texto` at x + FX, y + FY (centimetres) in the current font and ends the line.
+void ImprimirEn(double x, double y, const QString& texto);
+
+// ---------------------------------------------------------------- text rules
+
+// A column as the layouts print it: Null prints nothing.
+QString TextoCampo(const Valor& valor);
+// The column's text without leading blanks.
+QString TextoSinBlancosIzquierda(const Valor& valor);
+// A number column through ValorNumerico.
+Decimal NumeroCampo(const Valor& valor);
+// The date of a date column; invalid for Null or a text that is no date.
+QDate FechaCampo(const Valor& valor);
+// A time column formatted "HH:MM:SS".
+QString HoraCampo(const Valor& valor);
+
+QString FormatoImporte(const Decimal& n);        // "##,##0.00"
+QString FormatoPrecioUnitario(const Decimal& n); // "##,##0.0000"
+// Right-aligned in `ancho` characters; a text longer than that prints as it is.
+QString AlinearDerecha(const QString& texto, int ancho);
+inline QString ImporteDerecha(const Decimal& n, int ancho)
+{
+    return AlinearDerecha(FormatoImporte(n), ancho);
+}
+inline QString PrecioDerecha(const Decimal& n, int ancho)
+{
+    return AlinearDerecha(FormatoPrecioUnitario(n), ancho);
+}
+
+// `PAGO` alone for `DIAS` 0 or less, else `PAGO`, a blank, the days ("###") and " DIAS".
+QString CondicionPago(const Recordset& rs);
+
+// The total rounded to cents as its "##,##0.00" text shows it, in words.
+QString MontoEnLetras(const Decimal& total);
+
+// One invoice line in base units (breakdown flag "S") or in presentations.
+struct LineaDesglose {
+    bool desglosada = false;
+    Decimal cantidad;
+    QString base; // printed only when desglosada
+    QString descripcion;
+    Decimal precio;
+};
+LineaDesglose Desglosar(const Recordset& rs, const QString& flag);
+
+// Day without leading zero, " De "/" de ", the trimmed Spanish month and the year in `formatoAnio`.
+QString FechaEnPalabras(const QDate& fecha, const QString& union_, const QString& formatoAnio);
+
+} // namespace tramonta

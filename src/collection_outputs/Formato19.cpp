@@ -1,0 +1,103 @@
+// Format 19: the cordoba form with a cash-or-credit mark, the date in three fields, descriptions that
+// wrap at 45 characters and the delivery block at the foot. Its offsets come from the settings
+// section "FAC", nearly every position carries them twice, and the collection screen stays open.
+#include "collection_outputs/FormaMatriz.h"
+#include "collection_outputs/FormatosMatriz.h"
+#include "platform/text/Formato.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+constexpr int AnchoDescripcion = 45;
+const QString Cordobas = QStringLiteral("C$.");
+
+void numero(Recordset& rs)
+{
+    const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
+    if (NumeroCampo(rs["DIAS"]).signo() <= 0)
+        ImprimirEn(FX + 6.5, FY + 4.1, QStringLiteral("X"));
+    else
+        ImprimirEn(FX + 3.5, FY + 4.1, QStringLiteral("X"));
+    ImprimirEn(FX + 7.7, FY + 4, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"]));
+}
+
+// Prints the description in rows of at most 45 characters, each break after the last blank within
+// them (or right at 45 when there is none); answers the depth the extra rows took.
+double descripcion(QString texto, double y)
+{
+    const double FY = FormaMatriz.FY;
+    double extra = 0;
+    while (texto.size() > AnchoDescripcion) {
+        int corte = UltimoEspacio(texto.left(AnchoDescripcion));
+        if (corte == 0)
+            corte = AnchoDescripcion;
+        ImprimirEn(9, FY + y + extra, texto.left(corte));
+        texto = texto.mid(corte);
+        extra += 0.4;
+    }
+    ImprimirEn(9, FY + y + extra, texto);
+    return extra;
+}
+
+void cuerpo(Recordset& rs)
+{
+    const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
+    const QDate fecha = FechaCampo(rs["Fecha"]);
+    ImprimirEn(FX + 12.6, FY + 4.3, fecha.isValid() ? QString::number(fecha.day()) : QString());
+    ImprimirEn(FX + 15.6, FY + 4.3, fecha.isValid() ? QString::number(fecha.month()) : QString());
+    ImprimirEn(FX + 18.5, FY + 4.3,
+               fecha.isValid() ? Formato(Decimal(fecha.year()), QStringLiteral("####")) : QString());
+    ImprimirEn(FX + 16, FY + 5, QStringLiteral("Hora Impreso: ") + HoraCampo(rs["Hora_Impreso"]));
+    ImprimirEn(FX + 3.8, FY + 5.4, TextoCampo(rs["tNombre"]));
+    ImprimirEn(FX + 3.8, FY + 6.1, TextoCampo(rs["tDireccion"]));
+    ImprimirEn(FX + 3.3, FY + 6.8, TextoCampo(rs["tCliente"]));
+    ImprimirEn(FX + 6.8, FY + 6.8, TextoSinBlancosIzquierda(rs["PED_ID"]));
+    ImprimirEn(FX + 14.6, FY + 6.8, CondicionPago(rs));
+    ImprimirEn(FX + 18.4, FY + 6.8, TextoCampo(rs["IdVendedor"]));
+    ImprimirEn(FX + 1.8, FY + 22.3, QStringLiteral("DIRECCION DE ENTREGA: ") + TextoCampo(rs["Entrega"]));
+    ImprimirEn(FX + 1.8, FY + 22.8, QStringLiteral("INSTRUCCIONES: ") + TextoCampo(rs["Instrucciones"]));
+
+    Decimal subtotal, impuesto;
+    double y = 8.1;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        ImprimirEn(FX + 2, FY + y, FormatoImporte(NumeroCampo(rs["Cantidad"])));
+        ImprimirEn(FX + 6.4, FY + y, TextoCampo(rs["IdArticulo"]));
+        const double extra =
+            descripcion(TextoCampo(rs["Articulo"]) + QStringLiteral(" ") + TextoCampo(rs["Presentacion"]), y);
+        ImprimirEn(FX + 15.2, FY + y,
+                   Cordobas +
+                       PrecioDerecha(NumeroCampo(rs["Precio_Final"]) - NumeroCampo(rs["Impuesto"]), 12));
+        ImprimirEn(FX + 17.6, FY + y, Cordobas + ImporteDerecha(NumeroCampo(rs["SImpuesto"]), 12));
+        y += 0.4 + extra;
+        subtotal += NumeroCampo(rs["SImpuesto"]);
+        impuesto += NumeroCampo(rs["tImpuesto"]);
+    }
+
+    const Decimal total = subtotal + impuesto;
+    const QString cordobas = QStringLiteral("C$. ");
+    ImprimirEn(FX + 5.4, FY + 23.9, MontoEnLetras(total) + QStringLiteral(" CORDOVAS"));
+    ImprimirEn(FX + 16, FY + 22.2, QStringLiteral("Sub Total.:"));
+    ImprimirEn(FX + 17.6, FY + 22.2, cordobas + ImporteDerecha(subtotal.redondeadoPar(2), 12));
+    ImprimirEn(FX + 16, FY + 23.1, QStringLiteral("IVA.......:"));
+    ImprimirEn(FX + 17.6, FY + 23.1, cordobas + ImporteDerecha(impuesto.redondeadoPar(2), 12));
+    ImprimirEn(FX + 17.6, FY + 23.9, cordobas + ImporteDerecha(total.redondeadoPar(2), 12));
+}
+
+} // namespace
+
+bool ImprimirFormato19(const QString& serie, long long numero_, double largo)
+{
+    DefinicionForma f;
+    f.seccionDesplazamientos = QStringLiteral("FAC");
+    f.opcion = QStringLiteral("D");
+    f.cierraCobro = false;
+    f.numero = numero;
+    f.cuerpo = cuerpo;
+    return ImprimirFormaMatriz(serie, numero_, largo, f);
+}
+
+} // namespace tramonta

@@ -1,0 +1,61 @@
+// Format 25: the plain form with each line in two rows, no tax line, the sum of the line values as
+// subtotal and total, and the total in words without a currency word. Most positions carry the
+// offsets twice: stored offsets were calibrated that way.
+#include "collection_outputs/FormaMatriz.h"
+#include "collection_outputs/FormatosMatriz.h"
+#include "platform/text/Formato.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+void numero(Recordset& rs)
+{
+    const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
+    ImprimirEn(FX + 4.5, FY + 1, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"]));
+}
+
+void cuerpo(Recordset& rs)
+{
+    const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
+    const QDate fecha = FechaCampo(rs["Fecha"]);
+    ImprimirEn(14, 3, fecha.isValid() ? Formato(fecha, QStringLiteral("DD-MM-yyyy")) : QString());
+    ImprimirEn(FX + 1, FY + 3, TextoCampo(rs["Nombre"]));
+    ImprimirEn(FX + 14, FY + 3.5, TextoCampo(rs["Nit"]));
+    ImprimirEn(FX + 1.2, FY + 3.5, TextoCampo(rs["Direccion"]));
+    ImprimirEn(FX + 2, FY + 4.2, TextoCampo(rs["IdVendedor"]));
+
+    Decimal suma;
+    double y = 5.4;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        ImprimirEn(FX + 0.2, FY + y, FormatoImporte(NumeroCampo(rs["Cantidad"])));
+        ImprimirEn(FX + 1.5, FY + y, TextoCampo(rs["IdArticulo"]));
+        ImprimirEn(FX + 3, FY + y, TextoCampo(rs["Articulo"]));
+        y += 0.4;
+        ImprimirEn(FX + 3, FY + y, TextoCampo(rs["Presentacion"]));
+        ImprimirEn(FX + 11, FY + y, PrecioDerecha(NumeroCampo(rs["Precio_Final"]), 12));
+        ImprimirEn(FX + 15, FY + y, ImporteDerecha(NumeroCampo(rs["Valor"]), 12));
+        y += 0.4;
+        suma += NumeroCampo(rs["Valor"]);
+    }
+
+    ImprimirEn(FX + 15, FY + 15.3, ImporteDerecha(suma, 12));
+    ImprimirEn(FX + 2, FY + 15.6, MontoEnLetras(suma));
+    ImprimirEn(FX + 15, FY + 17, ImporteDerecha(suma, 12));
+}
+
+} // namespace
+
+bool ImprimirFormato25(const QString& serie, long long numero_, double largo)
+{
+    DefinicionForma f;
+    f.opcion = QStringLiteral("O");
+    f.cursorServidor = true;
+    f.numero = numero;
+    f.cuerpo = cuerpo;
+    return ImprimirFormaMatriz(serie, numero_, largo, f);
+}
+
+} // namespace tramonta

@@ -1,0 +1,78 @@
+// Format 35: format 11's content on a shorter lempira form, rows 0.3 cm apart and amounts in 13
+// characters.
+#include "collection_outputs/FormaMatriz.h"
+#include "collection_outputs/FormatosMatriz.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+const QString Lps = QStringLiteral("Lps. ");
+
+void numero(Recordset& rs)
+{
+    ImprimirEn(16, 1.3, TextoCampo(rs["NUMERO"]));
+}
+
+void cuerpo(Recordset& rs)
+{
+    ImprimirEn(10, 2.2,
+               FechaEnPalabras(FechaCampo(rs["Fecha"]), QStringLiteral(" De "), QStringLiteral("#,###")));
+    ImprimirEn(1.4, 2.2,
+               TextoCampo(rs["tNit"]) + QStringLiteral("     CODIGO: ") + TextoCampo(rs["tCliente"]));
+    ImprimirEn(1.4, 2.5, TextoCampo(rs["tNombre"]));
+    ImprimirEn(1.4, 2.8, TextoCampo(rs["tDireccion"]));
+    ImprimirEn(1.4, 3.9, QStringLiteral("PEDIDO: "));
+    ImprimirEn(1.4, 4.2, TextoSinBlancosIzquierda(rs["PED_ID"]));
+    ImprimirEn(5.2, 3.9, QStringLiteral("CONDICIONES DE PAGO: "));
+    ImprimirEn(5.2, 4.2, CondicionPago(rs));
+    ImprimirEn(8.5, 3.9, QStringLiteral("VENDEDOR: "));
+    ImprimirEn(8.5, 4.2, TextoCampo(rs["IdVendedor"]));
+    ImprimirEn(12.5, 3.9, QStringLiteral("Hora Operado: ") + HoraCampo(rs["Hora_Operado"]));
+    ImprimirEn(12.5, 4.2, QStringLiteral("Hora Impreso: ") + HoraCampo(rs["Hora_Impreso"]));
+
+    const QString flag = FormaMatriz.Desglozar;
+    Decimal subtotal, impuesto;
+    double y = 5.0;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        const LineaDesglose l = Desglosar(rs, flag);
+        ImprimirEn(1, y, ImporteDerecha(l.cantidad, 14));
+        if (l.desglosada) {
+            ImprimirEn(3, y, l.base);
+            ImprimirEn(4.5, y, TextoCampo(rs["IdArticulo"]));
+            ImprimirEn(5.8, y, l.descripcion);
+        } else {
+            ImprimirEn(3.5, y, TextoCampo(rs["IdArticulo"]));
+            ImprimirEn(5, y, l.descripcion);
+        }
+        ImprimirEn(14.6, y, Lps + PrecioDerecha(l.precio, 14));
+        ImprimirEn(17.4, y, Lps + ImporteDerecha(NumeroCampo(rs["SImpuesto"]), 13));
+        y += 0.3;
+        subtotal += NumeroCampo(rs["SImpuesto"]);
+        impuesto += NumeroCampo(rs["tImpuesto"]);
+    }
+
+    ImprimirEn(16, 8.3, QStringLiteral("SUB TOTAL: "));
+    ImprimirEn(17.4, 8.3, Lps + ImporteDerecha(subtotal, 13));
+    ImprimirEn(16, 8.6, QStringLiteral("I.S.V...: "));
+    ImprimirEn(17.4, 8.6, Lps + ImporteDerecha(impuesto, 13));
+    ImprimirEn(16, 8.9, QStringLiteral("TOTAL....: "));
+    ImprimirEn(17.4, 8.9, Lps + ImporteDerecha(subtotal + impuesto, 13));
+    ImprimirEn(3.5, 9.5, MontoEnLetras(subtotal + impuesto) + QStringLiteral(" LEMPIRAS"));
+}
+
+} // namespace
+
+bool ImprimirFormato35(const QString& serie, long long numero_, double largo)
+{
+    DefinicionForma f;
+    f.opcion = QStringLiteral("D");
+    f.leeDesglose = true;
+    f.numero = numero;
+    f.cuerpo = cuerpo;
+    return ImprimirFormaMatriz(serie, numero_, largo, f);
+}
+
+} // namespace tramonta

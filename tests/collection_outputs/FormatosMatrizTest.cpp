@@ -1,0 +1,87 @@
+// Each dot-matrix form on the same three-line invoice against its golden transcript, with offsets
+// that tell a field printed at its plain position (offset once) from one written FX + n (twice).
+#include "collection_outputs/FormatosMatriz.h"
+#include "FormasPruebas.h"
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+struct CasoDorado {
+    const char* nombre;
+    LayoutMatriz layout;
+    const char* opcion;
+    const char* serie;
+    const char* desglose;
+    const char* seccion; // of the offsets
+    bool cobroAbierto;   // the collection screen afterwards
+};
+
+class FormatosDorados : public PruebaForma
+{
+};
+
+TEST_F(FormatosDorados, CadaFormatoCoincideConSuDorado)
+{
+    const CasoDorado casos[] = {
+        {"formato11.txt", ImprimirFormato11, "D", "FM11", "S", "FM11", false},
+        {"formato25.txt", ImprimirFormato25, "O", "FM25", "", "FM25", false},
+        {"formato15.txt", ImprimirFormato15, "O", "FM15", "", "FM15", false},
+        {"formato35.txt", ImprimirFormato35, "D", "FM35", "N", "FM35", false},
+        {"formato19.txt", ImprimirFormato19, "D", "FM19", "N", "FAC", true},
+        {"formato37.txt", ImprimirFormato37, "D", "FM37", "S", "FM37", false},
+        {"formato38.txt", ImprimirFormato38, "D", "FM38", "N", "FM38", false},
+        {"formato_pos.txt", ImprimirFormatoPOS, "D", "FM11", "N", "POS", false},
+    };
+    for (const CasoDorado& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("EPSON FX-890")});
+        const QString serie = QString::fromLatin1(c.serie);
+        // The printer always from the series' section; the offsets from the layout's own.
+        const QString seccion = QString::fromLatin1(c.seccion);
+        const QString impresora_ = QStringLiteral("[%1]\nPRNFACTURAS= EPSON FX-890 \n").arg(serie);
+        const QString desplazamientos = QStringLiteral("FX=0.5\nFY=0.25\n");
+        Ini((seccion == serie ? impresora_ + desplazamientos
+                              : impresora_ + QStringLiteral("[%1]\n").arg(seccion) + desplazamientos)
+                .toUtf8());
+        Responder(QString::fromLatin1(c.opcion),
+                  c.opcion[0] == 'D' ? FacturaD(serie, QString::fromLatin1(c.desglose)) : FacturaO(serie));
+        Cobro();
+        db.Olvidar();
+
+        EXPECT_TRUE(c.layout(serie, 1507, 11));
+
+        EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), dorado(QString::fromLatin1(c.nombre))));
+        EXPECT_EQ(impresora.Terminados(), 1);
+        EXPECT_TRUE(cajas.Mostradas().empty());
+        EXPECT_EQ(CobroAbierto(), c.cobroAbierto);
+        const auto llamadas = db.LlamadasA("qorGetFacturas");
+        ASSERT_EQ(llamadas.size(), 1u);
+        EXPECT_EQ(llamadas[0].describir(),
+                  QStringLiteral("qorGetFacturas @OPCION=Texto:'%1' @SERIE=Texto:'%2' "
+                                 "@NUMERO=Entero:1507")
+                      .arg(QString::fromLatin1(c.opcion), serie));
+        const bool servidor = c.layout == ImprimirFormato25 || c.layout == ImprimirFormatoPOS;
+        EXPECT_EQ(llamadas[0].apertura.ladoServidor, servidor);
+        EXPECT_EQ(llamadas[0].apertura.tiempoComando, 0);
+        EXPECT_EQ(db.Cierres(), 1);
+        Pantallas::descargarTodas();
+    }
+}
+
+TEST(FormatosPorNumero, CadaNumeroDeFormaTieneSuLayout)
+{
+    EXPECT_EQ(LayoutDeFormato(11), ImprimirFormato11);
+    EXPECT_EQ(LayoutDeFormato(15), ImprimirFormato15);
+    EXPECT_EQ(LayoutDeFormato(19), ImprimirFormato19);
+    EXPECT_EQ(LayoutDeFormato(25), ImprimirFormato25);
+    EXPECT_EQ(LayoutDeFormato(35), ImprimirFormato35);
+    EXPECT_EQ(LayoutDeFormato(37), ImprimirFormato37);
+    EXPECT_EQ(LayoutDeFormato(38), ImprimirFormato38);
+    for (int otro : {0, 29, 50, 250, 36})
+        EXPECT_EQ(LayoutDeFormato(otro), nullptr) << otro;
+}
+
+} // namespace
+} // namespace tramonta::pruebas
