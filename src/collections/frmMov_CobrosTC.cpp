@@ -167,6 +167,12 @@ void frmMov_CobrosTC::CargarTarjeta()
 
 void frmMov_CobrosTC::Aplicar()
 {
+    // Nothing at or below zero is a card payment, typed or pasted ("-50", "&HFFFF").
+    if (ValorNumerico(Valor->text()).signo() <= 0) {
+        MensajeError(QStringLiteral("EL COBRO NO PUEDE SER CERO"));
+        Valor->setFocus();
+        return;
+    }
     if (ValorNumerico(Valor->text()) > ValorNumerico(Saldo->text())) {
         MensajeError(QStringLiteral("No puede cobrar mas del saldo actual en esta forma de pago"));
         Valor->setFocus();
@@ -193,7 +199,14 @@ void frmMov_CobrosTC::Aplicar()
         if (!AbrirConexion())
             return;
         CierreConexion cierre;
-        Conexion.Ejecutar(pago);
+        try {
+            Conexion.Ejecutar(pago);
+        } catch (const ErrorBaseDatos& e) {
+            // A refused payment is shown; the amount stays as typed.
+            espera.Terminar();
+            MensajeError(e.mensaje());
+            return;
+        }
     }
     TCAutorizacion->clear();
     CargarTarjeta();
