@@ -232,19 +232,31 @@ void frmMov_CobrosEfe::CargarSaldos()
     }
 }
 
-void frmMov_CobrosEfe::Convertir()
+bool frmMov_CobrosEfe::Convertir()
 {
-    const Decimal cobroC = ValorNumerico(CobroC->text());
-    CobroV->Caption(Importe(TASA.signo() > 0 ? cobroC.dividido(TASA, 2) : Decimal()));
-    const Decimal saldoC = ValorNumerico(SaldoC->Caption());
-    if (saldoC < cobroC) {
-        CambioC->Caption(Importe(cobroC - saldoC));
-        CambioV->Caption(Importe(ValorNumerico(CobroV->Caption()) - ValorNumerico(SaldoV->Caption())));
-    } else {
-        CambioC->Caption(Cero);
-        CambioV->Caption(Cero);
+    const auto tecleado = ImporteTecleado(CobroC->text());
+    try {
+        if (tecleado) {
+            const Decimal cobroC = *tecleado;
+            CobroV->Caption(Importe(TASA.signo() > 0 ? cobroC.dividido(TASA, 2) : Decimal()));
+            const Decimal saldoC = ValorNumerico(SaldoC->Caption());
+            if (saldoC < cobroC) {
+                CambioC->Caption(Importe(cobroC - saldoC));
+                CambioV->Caption(Importe(ValorNumerico(CobroV->Caption()) - ValorNumerico(SaldoV->Caption())));
+            } else {
+                CambioC->Caption(Cero);
+                CambioV->Caption(Cero);
+            }
+            CobroC->setText(Importe(cobroC));
+            return true;
+        }
+    } catch (const ErrorDesbordeDecimal&) {
     }
-    CobroC->setText(Importe(cobroC));
+    // Left as typed, so the cashier sees what "Aplicar" refuses.
+    CobroV->Caption(Cero);
+    CambioC->Caption(Cero);
+    CambioV->Caption(Cero);
+    return false;
 }
 
 void frmMov_CobrosEfe::cambioDeMoneda()
@@ -257,8 +269,12 @@ void frmMov_CobrosEfe::cambioDeMoneda()
 
 void frmMov_CobrosEfe::Aplicar()
 {
-    Convertir();
-    if (ValorNumerico(CobroC->text()).esCero()) {
+    if (!Convertir()) {
+        Dialogos::Informar(MensajeImporteExcesivo, QStringLiteral("ERROR"));
+        return;
+    }
+    // A pasted negative amount ("-50", "&HFFFF") is no payment either.
+    if (ValorNumerico(CobroC->text()).signo() <= 0) {
         Dialogos::Informar(QStringLiteral("EL COBRO NO PUEDE SER CERO"), QStringLiteral("ERROR"));
         return;
     }
@@ -280,7 +296,14 @@ void frmMov_CobrosEfe::Aplicar()
         if (!AbrirConexion())
             return;
         CierreConexion cierre;
-        Conexion.Ejecutar(pago);
+        try {
+            Conexion.Ejecutar(pago);
+        } catch (const ErrorBaseDatos& e) {
+            // A refused payment is shown; the amount stays as typed.
+            espera.Terminar();
+            MensajeError(e.mensaje());
+            return;
+        }
     }
     IdMoneda->setFocus();
     activar();

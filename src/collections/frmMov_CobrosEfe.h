@@ -46,7 +46,8 @@ public:
     bool CargarTasa();
     void CargarSaldos();
     // The amount tendered into the order's currency, and the change.
-    void Convertir();
+    // False when the amount tendered cannot be carried through the conversion.
+    bool Convertir();
     void Aplicar();
 
 protected:

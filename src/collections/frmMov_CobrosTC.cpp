@@ -6,7 +6,7 @@
 
 #include "collections/Importes.h"
 #include "collections/frmMov_CobrosData.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CursorEspera.h"
@@ -167,6 +167,12 @@ void frmMov_CobrosTC::CargarTarjeta()
 
 void frmMov_CobrosTC::Aplicar()
 {
+    // Nothing at or below zero is a card payment, typed or pasted ("-50", "&HFFFF").
+    if (ValorNumerico(Valor->text()).signo() <= 0) {
+        MensajeError(QStringLiteral("EL COBRO NO PUEDE SER CERO"));
+        Valor->setFocus();
+        return;
+    }
     if (ValorNumerico(Valor->text()) > ValorNumerico(Saldo->text())) {
         MensajeError(QStringLiteral("No puede cobrar mas del saldo actual en esta forma de pago"));
         Valor->setFocus();
@@ -188,13 +194,9 @@ void frmMov_CobrosTC::Aplicar()
         .Param(QStringLiteral("@VALOR"), ValorNumerico(Valor->text()))
         .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
         .Param(QStringLiteral("@TCAutorizacion"), TCAutorizacion->text());
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        Conexion.Ejecutar(pago);
-    }
+    // A refused payment is shown; the amount stays as typed.
+    if (!Consultar(pago))
+        return;
     TCAutorizacion->clear();
     CargarTarjeta();
 }

@@ -1,6 +1,6 @@
 #include "db/OrigenInforme.h"
 
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 
 namespace tramonta
 {
@@ -47,17 +47,22 @@ TablaDatos TablaDesde(const Recordset& rs)
 OrigenDatos OrigenComando(Comando comando, const QString& cursor, int tiempo)
 {
     return [comando = std::move(comando), cursor, tiempo]() -> TablaDatos {
-        if (!AbrirConexion(cursor, tiempo))
-            throw ErrorDatosInforme::Mostrado();
-        CierreConexion cierre;
-        try {
-            Recordset rs = Conexion.Ejecutar(comando);
-            TablaDatos t = TablaDesde(rs);
-            rs.Cerrar();
-            return t;
-        } catch (const ErrorBaseDatos& e) {
-            throw ErrorDatosInforme(e.mensaje());
+        // Thrown after the operation has ended: the layout shows the failure with the cursor back.
+        QString fallo;
+        {
+            Operacion op(cursor, tiempo);
+            if (!op.Abierta())
+                throw ErrorDatosInforme::Mostrado();
+            try {
+                Recordset rs = op.Ejecutar(comando);
+                TablaDatos t = TablaDesde(rs);
+                rs.Cerrar();
+                return t;
+            } catch (const ErrorBaseDatos& e) {
+                fallo = e.mensaje();
+            }
         }
+        throw ErrorDatosInforme(fallo);
     };
 }
 

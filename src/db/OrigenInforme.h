@@ -8,7 +8,8 @@
 namespace tramonta
 {
 
-// Opens `Conexion` (a failed open is shown once and the run stops), runs the command, closes.
+// One operation (wait cursor, `Conexion` opened, or the run stops with the failure shown once;
+// closed on every path) that runs the command.
 // A failed command stops the run with the server's text, which the layout shows.
 OrigenDatos OrigenComando(Comando comando, const QString& cursor = {}, int tiempo = 0);
 

@@ -1,8 +1,6 @@
 #include "register/ConteoDenominaciones.h"
 
-#include "db/Conexion.h"
-#include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
+#include "db/Operacion.h"
 #include "platform/text/Formato.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/Rutinas.h"
@@ -67,25 +65,16 @@ void ConteoDenominaciones::Reiniciar()
 void ConteoDenominaciones::CargarDenominaciones()
 {
     vsData_->FijarFilas(1);
-    {
-        CursorEspera espera;
-        if (AbrirConexion()) {
-            CierreConexion cierre;
-            try {
-                Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
-                                                     .Param(QStringLiteral("@Opcion"), QStringLiteral("09")));
-                for (; !rs.Fin(); rs.Siguiente())
-                    vsData_->AgregarFila({textoDe(rs["IdTabla"]), textoDe(rs["Valor"]), textoDe(rs["TipoD"]),
-                                          textoDe(rs["Denominacion"])});
-                rs.Cerrar();
-            } catch (const ErrorBaseDatos& e) {
-                vsData_->FijarFilas(1);
-                CerrarConexion();
-                espera.Terminar();
-                MensajeError(e.mensaje());
-            }
-        }
-    }
+    const bool leida = EjecutarOperacion([this](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                       .Param(QStringLiteral("@Opcion"), QStringLiteral("09")));
+        for (; !rs.Fin(); rs.Siguiente())
+            vsData_->AgregarFila({textoDe(rs["IdTabla"]), textoDe(rs["Valor"]), textoDe(rs["TipoD"]),
+                                  textoDe(rs["Denominacion"])});
+        rs.Cerrar();
+    });
+    if (!leida)
+        vsData_->FijarFilas(1);
     vsData_->AjustarColumnas(1);
     // The cashier starts typing at the first quantity.
     if (vsData_->Filas() > 1)

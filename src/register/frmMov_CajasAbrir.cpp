@@ -3,14 +3,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 
 #include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "shell/Empresa.h"
@@ -31,38 +30,6 @@ const QString SinPeriodo = QStringLiteral("No se obtuvo el número de la apertur
 const QString AperturaIncompleta =
     QStringLiteral("La caja quedó aperturada, pero no se grabó todo el detalle de denominaciones del "
                    "fondo inicial. Informe al supervisor.");
-
-// One call on the shared connection, opened right before and closed right after; `leer` reads the
-// answer before the result set and the connection close. False when the call could not run; the
-// reason has been shown.
-bool ejecutar(const Comando& comando, const std::function<void(const Recordset&)>& leer = {})
-{
-    CursorEspera espera;
-    if (!AbrirConexion())
-        return false;
-    CierreConexion cierre;
-    try {
-        Recordset rs = Conexion.Ejecutar(comando);
-        if (leer)
-            leer(rs);
-        rs.Cerrar();
-        return true;
-    } catch (const ErrorBaseDatos& e) {
-        CerrarConexion();
-        espera.Terminar();
-        MensajeError(e.mensaje());
-        return false;
-    }
-}
-
-// The text column `columna` of the first row; nullopt without a row or with a Null.
-std::function<void(const Recordset&)> leerTexto(const QString& columna, std::optional<QString>& destino)
-{
-    return [columna, &destino](const Recordset& rs) {
-        if (!rs.Fin() && !rs[columna].esNulo())
-            destino = TextoDeValor(rs[columna]);
-    };
-}
 
 long long numeroDe(const QString& texto)
 {
@@ -171,16 +138,15 @@ void frmMov_CajasAbrir::CargarIdApertura()
 {
     // A period id left from an earlier activation must not be sent with this one.
     IdAperturaCierre->Caption(QString());
-    std::optional<QString> id;
-    if (!ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
-                      .Param(QStringLiteral("@Opcion"), QStringLiteral("45")),
-                  leerTexto(QStringLiteral("IdAperturaCierre"), id)))
+    auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                            .Param(QStringLiteral("@Opcion"), QStringLiteral("45")));
+    if (!rs)
         return;
-    if (!id) {
+    if (rs->Fin() || (*rs)["IdAperturaCierre"].esNulo()) {
         MensajeError(SinPeriodo);
         return;
     }
-    IdAperturaCierre->Caption(*id);
+    IdAperturaCierre->Caption(TextoDeValor((*rs)["IdAperturaCierre"]));
 }
 
 void frmMov_CajasAbrir::Grabar()
@@ -194,23 +160,14 @@ void frmMov_CajasAbrir::Grabar()
                                  QStringLiteral("Abrir Caja?")))
         return;
 
-    std::optional<QString> error;
-    if (!ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
-                      .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
-                      .Param(QStringLiteral("@IDCAJA"), numeroDe(idCaja->Caption()))
-                      .Param(QStringLiteral("@idUSUARIO"), Sesion.IdUsuario)
-                      .Param(QStringLiteral("@Fondo"), conteo_->FondoDeEtiqueta())
-                      .Param(QStringLiteral("@IdAperturaCierre"), numeroDe(periodo)),
-                  leerTexto(QStringLiteral("Error"), error)))
+    if (!EjecutarYComprobar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
+                                .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
+                                .Param(QStringLiteral("@IDCAJA"), numeroDe(idCaja->Caption()))
+                                .Param(QStringLiteral("@idUSUARIO"), Sesion.IdUsuario)
+                                .Param(QStringLiteral("@Fondo"), conteo_->FondoDeEtiqueta())
+                                .Param(QStringLiteral("@IdAperturaCierre"), numeroDe(periodo)),
+                            SinRespuesta))
         return;
-    if (!error) {
-        MensajeError(SinRespuesta);
-        return;
-    }
-    if (!error->isEmpty()) {
-        MensajeError(*error);
-        return;
-    }
 
     if (!grabarLineas()) {
         // The opening stands on the server; saying it succeeded would hide the missing lines.
@@ -227,11 +184,11 @@ bool frmMov_CajasAbrir::grabarLineas()
     const long long periodo = numeroDe(IdAperturaCierre->Caption());
     for (const auto& linea : conteo_->LineasContadas()) {
         // The line's answer is not read; only a call that could not run stops the rest.
-        if (!ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
-                          .Param(QStringLiteral("@Opcion"), QStringLiteral("02"))
-                          .Param(QStringLiteral("@IdAperturaCierre"), periodo)
-                          .Param(QStringLiteral("@Cantidad"), linea.cantidad)
-                          .Param(QStringLiteral("@IdDenominacion"), linea.idDenominacion)))
+        if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
+                           .Param(QStringLiteral("@Opcion"), QStringLiteral("02"))
+                           .Param(QStringLiteral("@IdAperturaCierre"), periodo)
+                           .Param(QStringLiteral("@Cantidad"), linea.cantidad)
+                           .Param(QStringLiteral("@IdDenominacion"), linea.idDenominacion)))
             return false;
     }
     return true;

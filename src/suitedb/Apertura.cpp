@@ -41,7 +41,7 @@ CREATE TABLE IF NOT EXISTS CajasAperturaCierre (
     IdCaja INTEGER NOT NULL,
     IdEquipo TEXT NOT NULL DEFAULT '',
     Estado TEXT NOT NULL DEFAULT 'ABIERTA',
-    FondoInicial DECIMAL(18,2) NOT NULL DEFAULT 0,
+    FondoInicial DECIMAL_TEXT(18,2) NOT NULL DEFAULT 0,
     IdUsuarioApertura TEXT,
     FechaApertura DATETIME,
     IdUsuarioCierre TEXT,
@@ -57,9 +57,9 @@ CREATE TABLE IF NOT EXISTS CajasAperturaCierreConteo (
     Momento TEXT NOT NULL,
     IdDenominacion INTEGER NOT NULL,
     IdMoneda TEXT NOT NULL,
-    Valor DECIMAL(18,2) NOT NULL,
-    Cantidad DECIMAL(18,2) NOT NULL,
-    Total DECIMAL(18,2) NOT NULL);
+    Valor DECIMAL_TEXT(18,2) NOT NULL,
+    Cantidad DECIMAL_TEXT(18,2) NOT NULL,
+    Total DECIMAL_TEXT(18,2) NOT NULL);
 CREATE INDEX IF NOT EXISTS CajasAperturaCierreConteoPeriodo ON CajasAperturaCierreConteo (IdAperturaCierre, Momento);
 )");
 
@@ -82,7 +82,7 @@ FROM MonedasDenominaciones
 JOIN (SELECT 'BILLETE DE 100' AS Nombre, 4 AS Cantidad UNION ALL SELECT 'BILLETE DE 50', 2) c
   ON c.Nombre = Denominacion
 WHERE IdMoneda = 'GTQ' AND EXISTS (SELECT 1 FROM CajasAperturaCierre WHERE IdAperturaCierre = 1)
-ORDER BY Valor DESC;
+ORDER BY CAST(Valor AS REAL) DESC;
 )"));
 }
 
@@ -96,7 +96,7 @@ SELECT d.IdTabla, d.Valor,
        d.Denominacion
 FROM MonedasDenominaciones d JOIN Monedas m ON m.IdMoneda = d.IdMoneda
 WHERE m.AceptaCaja = 'S'
-ORDER BY m.EsBase DESC, m.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, d.Valor DESC, d.IdTabla)"));
+ORDER BY m.EsBase DESC, m.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST(d.Valor AS REAL) DESC, d.IdTabla)"));
 }
 
 // "45": the id the next opening takes. It is only read: "01" refuses an id already taken.

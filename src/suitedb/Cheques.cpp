@@ -61,7 +61,8 @@ Recordset chequesPedido(ContextoProcedimiento& ctx)
                      std::move(filas));
 }
 
-// qorSetCajas "08": a cheque. The caller reads no answer: a cheque the server cannot take is left out.
+// qorSetCajas "08": a cheque. The caller reads no answer: a cheque the server cannot take is refused
+// with an error, which the cheque screen shows.
 Recordset pagoCheque(ContextoProcedimiento& ctx)
 {
     const auto pedido = pedidoDe(ctx, "@SERIE_F", "@NUMERO_F");
@@ -71,11 +72,15 @@ Recordset pagoCheque(ContextoProcedimiento& ctx)
     const Decimal tasa = ctx.Numero(QStringLiteral("@TASA"));
     const Decimal pago = ctx.Numero(QStringLiteral("@PAGO")).redondeadoPar(2);
     const long long autorizacion = ctx.Entero(QStringLiteral("@TCAutorizacion"));
-    if (!pedido || pedido->estado != QLatin1String("CAJA") || pago.signo() <= 0 || tasa.signo() <= 0 ||
-        banco.isEmpty() || numero.isEmpty() || autorizacion == 0)
-        return Recordset();
+    RechazarPago(ctx, pedido, "@SERIE_F", "@NUMERO_F", pago);
+    if (tasa.signo() <= 0)
+        throw ErrorBaseDatos(QStringLiteral("La tasa de cambio %1 no es valida").arg(tasa.qtexto()));
+    if (banco.isEmpty() || numero.isEmpty())
+        throw ErrorBaseDatos(QStringLiteral("El cheque no indica banco y numero"));
+    if (autorizacion == 0)
+        throw ErrorBaseDatos(QStringLiteral("La autorizacion del cheque es obligatoria"));
     if (ctx.Consultar(QStringLiteral("SELECT 1 FROM Monedas WHERE IdMoneda = @m"), {p("@m", moneda)}).Fin())
-        return Recordset();
+        throw ErrorBaseDatos(QStringLiteral("La moneda %1 no existe").arg(moneda));
     // A cheque for the whole balance in another currency may convert back to a cent above it.
     const Decimal saldo = pedido->valor - CobradoPedido(ctx, pedido->serie, pedido->numero);
     ctx.Ejecutar(QStringLiteral(R"(

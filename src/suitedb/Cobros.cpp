@@ -119,6 +119,26 @@ bool existeMoneda(const ContextoProcedimiento& ctx, const QString& id)
     return !ctx.Consultar(QStringLiteral("SELECT 1 FROM Monedas WHERE IdMoneda = @id"), {p("@id", id)}).Fin();
 }
 
+} // namespace
+
+void RechazarPago(const ContextoProcedimiento& ctx, const std::optional<PedidoEnCaja>& pedido, const char* serie,
+                  const char* numero, const Decimal& pago)
+{
+    if (!pedido)
+        throw ErrorBaseDatos(QStringLiteral("El pedido %1-%2 no existe")
+                                 .arg(serieDe(ctx, serie))
+                                 .arg(ctx.Entero(QString::fromLatin1(numero))));
+    if (!enCaja(pedido))
+        throw ErrorBaseDatos(QStringLiteral("El pedido %1-%2 no esta pendiente de cobro")
+                                 .arg(pedido->serie)
+                                 .arg(pedido->numero));
+    if (pago.signo() <= 0)
+        throw ErrorBaseDatos(QStringLiteral("El cobro debe ser mayor que cero"));
+}
+
+namespace
+{
+
 // "07": a cash payment. PAGO is what was tendered, converted into the order's currency; the change
 // is recorded beside it.
 Recordset pagoEfectivo(ContextoProcedimiento& ctx)
@@ -127,8 +147,11 @@ Recordset pagoEfectivo(ContextoProcedimiento& ctx)
     const QString moneda = ctx.Texto(QStringLiteral("@IDMONEDA")).trimmed();
     const Decimal tasa = ctx.Numero(QStringLiteral("@TASA"));
     const Decimal pago = ctx.Numero(QStringLiteral("@PAGO")).redondeadoPar(2);
-    if (!enCaja(pedido) || pago.signo() <= 0 || tasa.signo() <= 0 || !existeMoneda(ctx, moneda))
-        return Recordset();
+    RechazarPago(ctx, pedido, "@SERIE_F", "@NUMERO_F", pago);
+    if (tasa.signo() <= 0)
+        throw ErrorBaseDatos(QStringLiteral("La tasa de cambio %1 no es valida").arg(tasa.qtexto()));
+    if (!existeMoneda(ctx, moneda))
+        throw ErrorBaseDatos(QStringLiteral("La moneda %1 no existe").arg(moneda));
     ctx.Ejecutar(QStringLiteral(R"(
 INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, NumeroCaja, IdUsuario, Fecha)
 VALUES (@s, @n, 'E', @m, @tasa, @saldo, @pago, @cambio, @caja, @u, @f))"),
@@ -146,11 +169,13 @@ Recordset pagoTarjeta(ContextoProcedimiento& ctx)
     const auto pedido = pedidoDe(ctx, "@SERIE_F", "@NUMERO_F");
     const Decimal valor = ctx.Numero(QStringLiteral("@VALOR")).redondeadoPar(2);
     const QString autorizacion = ctx.Texto(QStringLiteral("@TCAutorizacion")).trimmed();
-    if (!enCaja(pedido) || valor.signo() <= 0 || autorizacion.isEmpty())
-        return Recordset();
+    RechazarPago(ctx, pedido, "@SERIE_F", "@NUMERO_F", valor);
+    if (autorizacion.isEmpty())
+        throw ErrorBaseDatos(QStringLiteral("El numero de autorizacion es obligatorio"));
     const Decimal saldo = pedido->valor - CobradoPedido(ctx, pedido->serie, pedido->numero);
     if (valor > saldo)
-        return Recordset();
+        throw ErrorBaseDatos(QStringLiteral("El cobro de %1 excede el saldo de %2 del pedido")
+                                 .arg(valor.qtexto(), saldo.qtexto()));
     ctx.Ejecutar(QStringLiteral(R"(
 INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, TCAutorizacion, NumeroCaja,
                          IdUsuario, Fecha)
@@ -293,16 +318,16 @@ void crear(sqlite3* db)
 {
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 ALTER TABLE Pedidos ADD COLUMN IdTipoPago INTEGER NOT NULL DEFAULT 1;
-ALTER TABLE Pedidos ADD COLUMN Impuesto DECIMAL(9,2) NOT NULL DEFAULT 12;
+ALTER TABLE Pedidos ADD COLUMN Impuesto DECIMAL_TEXT(9,2) NOT NULL DEFAULT 12;
 
 CREATE TABLE TiposPagoCaja (
-    IdTipoPago INTEGER PRIMARY KEY, Descripcion TEXT NOT NULL, Recargo DECIMAL(9,2) NOT NULL DEFAULT 0);
+    IdTipoPago INTEGER PRIMARY KEY, Descripcion TEXT NOT NULL, Recargo DECIMAL_TEXT(9,2) NOT NULL DEFAULT 0);
 INSERT INTO TiposPagoCaja VALUES
     (1, 'Contado efectivo', 0), (3, 'Cheque', 0), (6, 'Tarjeta de credito/debito', 5);
 
 CREATE TABLE PedidosDetalle (
     Serie TEXT NOT NULL, Numero INTEGER NOT NULL, Linea INTEGER NOT NULL, Descripcion TEXT NOT NULL,
-    Cantidad DECIMAL(18,2) NOT NULL, PrecioBase DECIMAL(18,2) NOT NULL, Precio DECIMAL(18,2) NOT NULL,
+    Cantidad DECIMAL_TEXT(18,2) NOT NULL, PrecioBase DECIMAL_TEXT(18,2) NOT NULL, Precio DECIMAL_TEXT(18,2) NOT NULL,
     PRIMARY KEY (Serie, Numero, Linea));
 INSERT INTO PedidosDetalle (Serie, Numero, Linea, Descripcion, Cantidad, PrecioBase, Precio)
     SELECT Serie, Numero, 1, 'MERCADERIA EN GENERAL', 1, Valor, Valor FROM Pedidos;
@@ -312,10 +337,10 @@ CREATE TABLE CobrosPagos (
     Serie TEXT NOT NULL, Numero INTEGER NOT NULL,
     Forma TEXT NOT NULL,
     IdMoneda TEXT NOT NULL COLLATE NOCASE,
-    Tasa DECIMAL(28,10) NOT NULL,
-    Saldo DECIMAL(18,2),
-    Pago DECIMAL(18,2) NOT NULL,
-    Cambio DECIMAL(18,2) NOT NULL DEFAULT 0,
+    Tasa DECIMAL_TEXT(28,10) NOT NULL,
+    Saldo DECIMAL_TEXT(18,2),
+    Pago DECIMAL_TEXT(18,2) NOT NULL,
+    Cambio DECIMAL_TEXT(18,2) NOT NULL DEFAULT 0,
     TCAutorizacion TEXT,
     NumeroCaja TEXT,
     IdUsuario TEXT,

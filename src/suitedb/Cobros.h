@@ -25,5 +25,10 @@ std::optional<PedidoEnCaja> LeerPedidoEnCaja(const ContextoProcedimiento& ctx, c
                                              long long numero);
 // Every payment taken on the order, in its own currency's value (change included: what was tendered).
 Decimal CobradoPedido(const ContextoProcedimiento& ctx, const QString& serie, long long numero);
+// A payment the server cannot take is refused with an error, never left out without a word: an order
+// that is missing or not waiting at the desk, or an amount at or below zero. The order's series and
+// number are those of the parameters named.
+void RechazarPago(const ContextoProcedimiento& ctx, const std::optional<PedidoEnCaja>& pedido,
+                  const char* serie, const char* numero, const Decimal& pago);
 
 } // namespace tramonta

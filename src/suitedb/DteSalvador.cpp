@@ -25,20 +25,20 @@ INSERT INTO DteEmisor VALUES
 
 CREATE TABLE DteDocumentos (
     Serie TEXT NOT NULL, Numero INTEGER NOT NULL, TipoDTE TEXT NOT NULL,
-    Dias INTEGER, Percepcion DECIMAL(18,4), FESVTipoDTE TEXT, Control TEXT, IdDocumento TEXT,
+    Dias INTEGER, Percepcion DECIMAL_TEXT(18,4), FESVTipoDTE TEXT, Control TEXT, IdDocumento TEXT,
     Fecha DATETIME, TipoCCF TEXT, NumCCF TEXT, FechaCCF DATETIME,
     FEIDTipoDocumento TEXT, FENumeroDocumento TEXT, reNit TEXT, reNrc TEXT, reIdActividad TEXT,
     reActividad TEXT, Actividad TEXT, reNombre TEXT, expPais TEXT, expPaisNombre TEXT,
     expPersona INTEGER, reDireccion TEXT, reDepartamento TEXT, reMunicipio TEXT, reTelefono TEXT,
     reMail TEXT,
-    TipoRE TEXT, GeneracionRE INTEGER, NumeroRE TEXT, FechaRe DATETIME, Monto DECIMAL(18,2),
-    CodigoRetencion TEXT, IvaRetenido DECIMAL(18,2), Descripcion TEXT,
+    TipoRE TEXT, GeneracionRE INTEGER, NumeroRE TEXT, FechaRe DATETIME, Monto DECIMAL_TEXT(18,2),
+    CodigoRetencion TEXT, IvaRetenido DECIMAL_TEXT(18,2), Descripcion TEXT,
     PRIMARY KEY (Serie, Numero));
 
 CREATE TABLE DteLineas (
     Serie TEXT NOT NULL, Numero INTEGER NOT NULL, Linea INTEGER NOT NULL, tipoItem INTEGER,
-    Cantidad DECIMAL(18,4), Descripcion TEXT, Precio_Final DECIMAL(18,6), Precio DECIMAL(18,6),
-    Impuesto DECIMAL(18,6), PRIMARY KEY (Serie, Numero, Linea));
+    Cantidad DECIMAL_TEXT(18,4), Descripcion TEXT, Precio_Final DECIMAL_TEXT(18,6), Precio DECIMAL_TEXT(18,6),
+    Impuesto DECIMAL_TEXT(18,6), PRIMARY KEY (Serie, Numero, Linea));
 
 INSERT INTO DteDocumentos (Serie, Numero, TipoDTE, Dias, Percepcion, FESVTipoDTE, Control,
     IdDocumento, Fecha, FEIDTipoDocumento, FENumeroDocumento, reNit, reNrc, reIdActividad,

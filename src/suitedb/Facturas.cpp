@@ -134,11 +134,11 @@ CREATE TABLE Facturas (
     SeriePedido TEXT NOT NULL, NumeroPedido INTEGER NOT NULL,
     IdCaja INTEGER NOT NULL, IdUsuario TEXT,
     IdCliente TEXT, Nombre TEXT, IdMoneda TEXT,
-    Valor DECIMAL(18,2) NOT NULL, Impuesto DECIMAL(9,2), IdTipoPago INTEGER,
+    Valor DECIMAL_TEXT(18,2) NOT NULL, Impuesto DECIMAL_TEXT(9,2), IdTipoPago INTEGER,
     PRIMARY KEY (Serie, Numero));
 CREATE TABLE FacturasDetalle (
     Serie TEXT NOT NULL, Numero INTEGER NOT NULL, Linea INTEGER NOT NULL, Descripcion TEXT NOT NULL,
-    Cantidad DECIMAL(18,2) NOT NULL, Precio DECIMAL(18,2) NOT NULL,
+    Cantidad DECIMAL_TEXT(18,2) NOT NULL, Precio DECIMAL_TEXT(18,2) NOT NULL,
     PRIMARY KEY (Serie, Numero, Linea));
 )"));
 }

@@ -130,10 +130,10 @@ CREATE TABLE FacturasCondiciones (
 CREATE TABLE FacturasArticulos (
     Serie TEXT NOT NULL, Numero INTEGER NOT NULL, Linea INTEGER NOT NULL,
     IdArticulo TEXT NOT NULL, Articulo TEXT NOT NULL, Presentacion TEXT NOT NULL,
-    Factor DECIMAL(18,4) NOT NULL DEFAULT 1, Base TEXT, Tipo TEXT, Tasa DECIMAL(9,2),
+    Factor DECIMAL_TEXT(18,4) NOT NULL DEFAULT 1, Base TEXT, Tipo TEXT, Tasa DECIMAL_TEXT(9,2),
     PRIMARY KEY (Serie, Numero, Linea));
 
-CREATE TEMP TABLE DemoFormas (Serie TEXT, Tasa DECIMAL(9,2), Cliente TEXT, Dias INTEGER, Desglozar TEXT,
+CREATE TEMP TABLE DemoFormas (Serie TEXT, Tasa DECIMAL_TEXT(9,2), Cliente TEXT, Dias INTEGER, Desglozar TEXT,
                               TipoPrecio TEXT, Pedido INTEGER);
 INSERT INTO DemoFormas VALUES
     ('FM11', 15, 'C00002', 30, 'S', 'N', 9011), ('FM15', 12, 'C00003', 0, 'N', 'P', 9015),

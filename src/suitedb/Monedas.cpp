@@ -79,7 +79,7 @@ Opciones getMonedas()
         return ctx.Consultar(
             QStringLiteral("SELECT IdTabla AS IDTABLA, Denominacion AS DENOMINACION, Valor AS VALOR, "
                            "Tipo AS TIPO FROM MonedasDenominaciones WHERE IdMoneda = @id "
-                           "ORDER BY CASE Tipo WHEN 'B' THEN 0 ELSE 1 END, Valor DESC, IdTabla"),
+                           "ORDER BY CASE Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST(Valor AS REAL) DESC, IdTabla"),
             {p("@id", codigo(ctx, "@IDMONEDA"))});
     };
     // One currency.
@@ -335,19 +335,19 @@ CREATE TABLE Monedas (
 CREATE TABLE MonedasDenominaciones (
     IdTabla INTEGER PRIMARY KEY AUTOINCREMENT,
     IdMoneda TEXT NOT NULL COLLATE NOCASE REFERENCES Monedas (IdMoneda),
-    Denominacion TEXT NOT NULL, Valor DECIMAL(18,2) NOT NULL, Tipo TEXT NOT NULL);
+    Denominacion TEXT NOT NULL, Valor DECIMAL_TEXT(18,2) NOT NULL, Tipo TEXT NOT NULL);
 CREATE TABLE MonedasValor (
     IdMoneda TEXT NOT NULL COLLATE NOCASE, IdMoneda2 TEXT NOT NULL COLLATE NOCASE,
     PRIMARY KEY (IdMoneda, IdMoneda2));
 CREATE TABLE TiposPago (IdTipoPago INTEGER PRIMARY KEY, Descripcion TEXT NOT NULL);
 CREATE TABLE Tasas (
     De TEXT NOT NULL COLLATE NOCASE, A TEXT NOT NULL COLLATE NOCASE, IdTipoPago INTEGER NOT NULL,
-    Tasa DECIMAL(18,5) NOT NULL, IdUsuario TEXT, Fecha DATETIME,
+    Tasa DECIMAL_TEXT(18,5) NOT NULL, IdUsuario TEXT, Fecha DATETIME,
     PRIMARY KEY (De, A, IdTipoPago));
 CREATE TABLE BancosSis (Codigo INTEGER PRIMARY KEY, Nombre TEXT NOT NULL);
 CREATE TABLE CajasTasa (
     IdTabla INTEGER PRIMARY KEY AUTOINCREMENT, Fecha DATETIME NOT NULL,
-    IdMoneda TEXT NOT NULL COLLATE NOCASE, Tasa DECIMAL(18,5) NOT NULL, IdUsuario TEXT);
+    IdMoneda TEXT NOT NULL COLLATE NOCASE, Tasa DECIMAL_TEXT(18,5) NOT NULL, IdUsuario TEXT);
 
 INSERT INTO Monedas VALUES
     ('GTQ', 'QUETZALES', 'Q', 'S', 1),

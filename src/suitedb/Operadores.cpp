@@ -160,9 +160,9 @@ AreaSuite AreaOperadoresTC()
 CREATE TABLE CajasOperadoresTC (
     IdOperadorTC INTEGER PRIMARY KEY AUTOINCREMENT,
     Nombre TEXT NOT NULL,
-    Comision DECIMAL(9,2) NOT NULL DEFAULT 0,
+    Comision DECIMAL_TEXT(9,2) NOT NULL DEFAULT 0,
     IdCuentaComision TEXT NOT NULL DEFAULT '',
-    Retencion DECIMAL(9,2) NOT NULL DEFAULT 0,
+    Retencion DECIMAL_TEXT(9,2) NOT NULL DEFAULT 0,
     IdCuentaRetencion TEXT NOT NULL DEFAULT '',
     IdBancoCuenta INTEGER NOT NULL,
     IdUsuarioCrea TEXT,

@@ -103,7 +103,7 @@ CREATE TABLE Pedidos (
     IdCliente TEXT NOT NULL,
     Nombre TEXT NOT NULL,
     IdMoneda TEXT NOT NULL,
-    Valor DECIMAL(18,2) NOT NULL,
+    Valor DECIMAL_TEXT(18,2) NOT NULL,
     IdCaja INTEGER NOT NULL,
     Estado TEXT NOT NULL DEFAULT 'CAJA',
     FechaEstado DATETIME,

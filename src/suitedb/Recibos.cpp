@@ -125,7 +125,7 @@ Recordset documentosAbiertos(ContextoProcedimiento& ctx)
         QStringLiteral("SELECT d.Cxc_Transaccion AS CxC_Transaccion, t.Descripcion, d.Numero, d.Fecha, "
                        "d.Saldo FROM CxcDocumentos d "
                        "JOIN CxcTransacciones t ON t.Codigo = d.Cxc_Transaccion "
-                       "WHERE d.IdCliente = @c AND d.IdMoneda = @m AND d.Saldo > 0 "
+                       "WHERE d.IdCliente = @c AND d.IdMoneda = @m AND CAST(d.Saldo AS REAL) > 0 "
                        "ORDER BY d.Fecha, d.Cxc_Transaccion, d.Numero"),
         {p("@c", codigo(ctx, "@IdCliente")), p("@m", codigo(ctx, "@IdMoneda"))});
 }
@@ -223,9 +223,10 @@ Recordset guardarAbono(ContextoProcedimiento& ctx)
                       {p("@cc", cc), p("@num", num), p("@c", cliente)});
     if (doc.Fin() || doc["Saldo"].aDecimal() < valor)
         return Recordset();
-    ctx.Ejecutar(QStringLiteral("UPDATE CxcDocumentos SET Saldo = Saldo - @v WHERE Cxc_Transaccion = @cc "
+    // Amounts are decimal text: the new balance is worked out here, not by SQLite in floating point.
+    ctx.Ejecutar(QStringLiteral("UPDATE CxcDocumentos SET Saldo = @saldo WHERE Cxc_Transaccion = @cc "
                                 "AND Numero = @num"),
-                 {p("@v", valor), p("@cc", cc), p("@num", num)});
+                 {p("@saldo", doc["Saldo"].aDecimal() - valor), p("@cc", cc), p("@num", num)});
     ctx.Ejecutar(
         QStringLiteral("INSERT INTO RecibosAbonos (Cxc_Transaccion, Numero, IdCliente, CCAbo, NumAbo, Valor) "
                        "VALUES (@t, @n, @c, @cc, @num, @v)"),
@@ -242,7 +243,7 @@ INSERT INTO CxcTransacciones VALUES
 
 CREATE TABLE CxcDocumentos (
     Cxc_Transaccion TEXT NOT NULL, Numero INTEGER NOT NULL, IdCliente TEXT NOT NULL, Fecha DATETIME NOT NULL,
-    IdMoneda TEXT NOT NULL COLLATE NOCASE, Valor DECIMAL(18,2) NOT NULL, Saldo DECIMAL(18,2) NOT NULL,
+    IdMoneda TEXT NOT NULL COLLATE NOCASE, Valor DECIMAL_TEXT(18,2) NOT NULL, Saldo DECIMAL_TEXT(18,2) NOT NULL,
     PRIMARY KEY (Cxc_Transaccion, Numero));
 INSERT INTO CxcDocumentos VALUES
     ('FC', 1501, 'C00002', '2024-06-03 00:00:00.000', 'GTQ', 1200.00, 1200.00),
@@ -264,15 +265,15 @@ INSERT INTO RecibosCorrelativos VALUES ('RC', 'A', 1041), ('RCB', 'B', 0);
 
 CREATE TABLE Recibos (
     Cxc_Transaccion TEXT NOT NULL, Numero INTEGER NOT NULL, Fecha DATETIME NOT NULL, IdCliente TEXT NOT NULL,
-    IdMoneda TEXT NOT NULL, Valor DECIMAL(18,2) NOT NULL, IdUsuario TEXT, Concepto TEXT, Descripcion TEXT,
+    IdMoneda TEXT NOT NULL, Valor DECIMAL_TEXT(18,2) NOT NULL, IdUsuario TEXT, Concepto TEXT, Descripcion TEXT,
     FechaCrea DATETIME, PRIMARY KEY (Cxc_Transaccion, Numero));
 CREATE TABLE RecibosPagos (
     IdTabla INTEGER PRIMARY KEY AUTOINCREMENT, Cxc_Transaccion TEXT NOT NULL, Numero INTEGER NOT NULL,
     Tipo_Pago TEXT NOT NULL, IdCaja INTEGER, IdMoneda TEXT NOT NULL, MonTran TEXT, Banco TEXT, NumeroEx TEXT,
-    Valor DECIMAL(18,2) NOT NULL, Tasa DECIMAL(18,5) NOT NULL, Total DECIMAL(18,2) NOT NULL);
+    Valor DECIMAL_TEXT(18,2) NOT NULL, Tasa DECIMAL_TEXT(18,5) NOT NULL, Total DECIMAL_TEXT(18,2) NOT NULL);
 CREATE TABLE RecibosAbonos (
     IdTabla INTEGER PRIMARY KEY AUTOINCREMENT, Cxc_Transaccion TEXT NOT NULL, Numero INTEGER NOT NULL,
-    IdCliente TEXT NOT NULL, CCAbo TEXT NOT NULL, NumAbo INTEGER NOT NULL, Valor DECIMAL(18,2) NOT NULL);
+    IdCliente TEXT NOT NULL, CCAbo TEXT NOT NULL, NumAbo INTEGER NOT NULL, Valor DECIMAL_TEXT(18,2) NOT NULL);
 )"));
 }
 

@@ -181,6 +181,46 @@ TEST_F(CobrosEfeTest, AZeroAmountIsRefusedAndNothingIsSent)
     EXPECT_EQ(cuantas("qorSetCajas"), 0);
 }
 
+TEST_F(CobrosEfeTest, ANegativeAmountIsRefusedAsZeroIsAndNothingIsSent)
+{
+    auto* efe = abrirEfectivo("10.00", "1");
+    for (const char* monto : {"-50", "-0.01", "&HFFFF"}) { // "&HFFFF" reads -1
+        cajas.Olvidar();
+        efe->CobroC->setText(monto);
+        efe->cAplicar->click();
+        EXPECT_EQ(cajas.Informaciones(), QStringList{"ERROR: EL COBRO NO PUEDE SER CERO"}) << monto;
+    }
+    EXPECT_EQ(cuantas("qorSetCajas"), 0);
+}
+
+TEST_F(CobrosEfeTest, AnAmountThatCannotBeCarriedIsRefusedWithItsOwnMessage)
+{
+    // 34 nines would read as another number, 38 overflow once written with cents, 40 are beyond the
+    // type, and 10^31 fits but not once converted at a rate with five places.
+    auto* efe = abrirEfectivo("10.00", "0.12345");
+    const QString montos[] = {QString(34, u'9'), QString(38, u'9'), QString(40, u'9'),
+                              QStringLiteral("1") + QString(31, u'0')};
+    for (const QString& monto : montos) {
+        cajas.Olvidar();
+        efe->CobroC->setText(monto);
+        efe->Convertir(); // leaving the box keeps what was typed
+        EXPECT_EQ(efe->CobroC->text(), monto);
+        EXPECT_EQ(efe->CobroV->Caption(), "0.00");
+        efe->cAplicar->click();
+        EXPECT_EQ(cajas.Informaciones(), QStringList{"ERROR: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"})
+            << monto.toStdString();
+    }
+    EXPECT_EQ(cuantas("qorSetCajas"), 0);
+    // A large amount that the conversion can carry is still taken, exactly.
+    cajas.Olvidar();
+    entregar(efe, "12345678901234567890123456");
+    efe->cAplicar->click();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    ASSERT_EQ(cuantas("qorSetCajas"), 1);
+    EXPECT_EQ(db.LlamadasA("qorSetCajas", "07")[0].parametro("@PAGO")->aDecimal().texto(),
+              "100005499402467135602458128.8");
+}
+
 TEST_F(CobrosEfeTest, ACurrencyChangeBeforeAplicarConvertsAgainAtTheNewRate)
 {
     auto* efe = abrirEfectivo("10.00", "1");

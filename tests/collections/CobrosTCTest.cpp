@@ -87,7 +87,11 @@ TEST_F(CobrosTCTest, ChecksBeforeAnythingIsSent)
         {"50", "0", "Error: El numero de autorizacion es obligatorio"},
         {"50", "AB12", "Error: El numero de autorizacion es obligatorio"},
         {"50", "12AB", nullptr},
-        {"0", "777", nullptr}, // the server decides on a zero amount
+        // Nothing at or below zero is a card payment, pasted or typed.
+        {"0", "777", "Error: EL COBRO NO PUEDE SER CERO"},
+        {"-50", "777", "Error: EL COBRO NO PUEDE SER CERO"},
+        {"&HFFFF", "777", "Error: EL COBRO NO PUEDE SER CERO"}, // reads -1
+        {"", "777", "Error: EL COBRO NO PUEDE SER CERO"},
         {"112", "1,5", nullptr},
     };
     auto* tc = abrirTarjeta("112.00");

@@ -127,7 +127,7 @@ TEST_F(AperturaDemo, TheCashierOpensTheClosedRegisterWithACountedFund)
         lineas << c["IdMoneda"].aTexto() + " " + c["Denominacion"].aTexto() + " x" +
                       c["Cantidad"].aDecimal().qtexto() + " = " + c["Total"].aDecimal().qtexto();
     EXPECT_EQ(lineas, (QStringList{"GTQ BILLETE DE 100 x5 = 500", "GTQ BILLETE DE 20 x3 = 60",
-                                   "GTQ MONEDA DE 0.25 x12 = 3", "USD BILLETE DE 20 x2 = 40"}));
+                                   "GTQ MONEDA DE 0.25 x12 = 3.00", "USD BILLETE DE 20 x2 = 40"}));
 
     // The selector now shows the register open and offers nothing more to open.
     ASSERT_TRUE(AbrirOpcion("XM00"));

@@ -128,7 +128,7 @@ TEST_F(AreaApertura, AnOpeningStoresThePeriodItsCountAndTheRegistersState)
                       .arg(c["IdDenominacion"].aEntero() == cien ? "100" : "0.25")
                       .arg(c["IdMoneda"].aTexto(), c["Cantidad"].aDecimal().qtexto(),
                            c["Valor"].aDecimal().qtexto(), c["Total"].aDecimal().qtexto());
-    EXPECT_EQ(lineas, (QStringList{"APERTURA 100 GTQ 12x100=1200", "APERTURA 0.25 GTQ 12x0.25=3"}));
+    EXPECT_EQ(lineas, (QStringList{"APERTURA 100 GTQ 12x100=1200", "APERTURA 0.25 GTQ 12x0.25=3.00"}));
 
     Recordset caja = llamar(Comando::Sentencia("SELECT Estado, IdUsuarioEstado FROM Cajas WHERE IdCaja = 2"));
     EXPECT_EQ(caja["Estado"].aTexto(), "ABIERTA");

@@ -55,10 +55,21 @@ protected:
             proc("qorGetTasas", "01").Param("@DE", de).Param("@SERIE", serie).Param("@NUMERO", numero));
     }
 
-    void pagarEfectivo(const char* serie, long long numero, const char* moneda, const Decimal& tasa,
-                       const Decimal& pago, const Decimal& cambio = {})
+    // "" when the payment is taken, else the server's refusal.
+    QString rechazo(const Comando& c)
     {
-        llamar(proc("qorSetCajas", "07")
+        try {
+            llamar(c);
+            return {};
+        } catch (const ErrorBaseDatos& e) {
+            return e.mensaje();
+        }
+    }
+
+    QString pagarEfectivo(const char* serie, long long numero, const char* moneda, const Decimal& tasa,
+                          const Decimal& pago, const Decimal& cambio = {})
+    {
+        return rechazo(proc("qorSetCajas", "07")
                    .Param("@SERIE_F", serie)
                    .Param("@NUMERO_F", numero)
                    .Param("@IDMONEDA", moneda)
@@ -69,9 +80,9 @@ protected:
                    .Param("@CAMBIO", cambio));
     }
 
-    void pagarTarjeta(const char* serie, long long numero, const Decimal& valor, const char* autorizacion)
+    QString pagarTarjeta(const char* serie, long long numero, const Decimal& valor, const char* autorizacion)
     {
-        llamar(proc("qorSetCajas", "13")
+        return rechazo(proc("qorSetCajas", "13")
                    .Param("@SERIE_F", serie)
                    .Param("@NUMERO_F", numero)
                    .Param("@VALOR", valor)
@@ -154,11 +165,14 @@ TEST_F(AreaCobros, CollectionRatesAreUnitsOfTheChosenCurrencyPerUnitOfTheOrdersC
 
 TEST_F(AreaCobros, CashPaymentsAreListedInTheirOwnCurrencyAndTheOrdersAndClearedTogether)
 {
-    pagarEfectivo("PCA", 1002, "USD", D("0.1298701299"), D("154.00"), D("0"));
-    pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("200.00"), D("63.36"));
-    pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("0")); // nothing to record
-    pagarEfectivo("PCA", 1002, "USD", D("0"), D("5")); // no rate
-    pagarEfectivo("PCB", 9999, "GTQ", D("1"), D("5")); // no order
+    EXPECT_EQ(pagarEfectivo("PCA", 1002, "USD", D("0.1298701299"), D("154.00"), D("0")), "");
+    EXPECT_EQ(pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("200.00"), D("63.36")), "");
+    // What cannot be recorded is refused in words, never dropped without one.
+    EXPECT_EQ(pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("0")), "El cobro debe ser mayor que cero");
+    EXPECT_EQ(pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("-50")), "El cobro debe ser mayor que cero");
+    EXPECT_EQ(pagarEfectivo("PCA", 1002, "USD", D("0"), D("5")), "La tasa de cambio 0 no es valida");
+    EXPECT_EQ(pagarEfectivo("PCA", 1002, "XXX", D("1"), D("5")), "La moneda XXX no existe");
+    EXPECT_EQ(pagarEfectivo("PCB", 9999, "GTQ", D("1"), D("5")), "El pedido PCB-9999 no existe");
     Recordset rs = llamar(proc("qorGetFacturas", "H").Param("@SERIE", "PCA").Param("@NUMERO", 1002));
     ASSERT_EQ(rs.Filas(), 2);
     EXPECT_EQ(rs["IDMONEDA"].aTexto(), "USD");
@@ -186,14 +200,52 @@ TEST_F(AreaCobros, TheCardTypeRepricesTheOrderWithItsSurchargeAndCardPaymentsSta
     EXPECT_EQ(rs["fPago"].aTexto(), "Tarjeta de credito/debito");
     EXPECT_EQ(rs["VALOR"].aDecimal(), D("305.17")) << "290.64 with 5 %, to the cent";
 
-    pagarTarjeta("PCA", 1002, D("100.00"), "12AB");
-    pagarTarjeta("PCA", 1002, D("300.00"), "777"); // above the balance of 205.17
-    pagarTarjeta("PCA", 1002, D("5.17"), "");      // no authorisation
-    pagarTarjeta("PCA", 1002, D("205.17"), "9981");
+    EXPECT_EQ(pagarTarjeta("PCA", 1002, D("100.00"), "12AB"), "");
+    EXPECT_EQ(pagarTarjeta("PCA", 1002, D("300.00"), "777"), "El cobro de 300.00 excede el saldo de 205.17 del pedido");
+    EXPECT_EQ(pagarTarjeta("PCA", 1002, D("5.17"), ""), "El numero de autorizacion es obligatorio");
+    EXPECT_EQ(pagarTarjeta("PCA", 1002, D("-1"), "777"), "El cobro debe ser mayor que cero");
+    EXPECT_EQ(pagarTarjeta("PCA", 1002, D("205.17"), "9981"), "");
     rs = llamar(proc("qorGetPedidosPos", "E").Param("@SERIE", "PCA").Param("@NUMERO", 1002));
     EXPECT_EQ(columna(rs, "TCNumero"), (QStringList{"12AB", "9981"}));
     EXPECT_EQ(cobrado("PCA", 1002), D("305.17"));
     EXPECT_EQ(validar("PCA", 1002), "");
+}
+
+TEST_F(AreaCobros, AmountsAreStoredExactlyAsSent)
+{
+    // Twenty and more digits would lose their last ones as floating point.
+    const Decimal pago = D("12345678901234567890.12");
+    EXPECT_EQ(pagarEfectivo("PCA", 1002, "GTQ", D("1"), pago, D("12345678901234567599.48")), "");
+    Recordset rs = llamar(proc("qorGetFacturas", "H").Param("@SERIE", "PCA").Param("@NUMERO", 1002));
+    ASSERT_EQ(rs.Filas(), 1);
+    EXPECT_EQ(rs["TOTAL"].aDecimal().texto(), "12345678901234567890.12");
+    EXPECT_EQ(cobrado("PCA", 1002).texto(), "12345678901234567890.12");
+}
+
+TEST_F(AreaCobros, EveryAmountColumnOfTheStandInKeepsDecimalText)
+{
+    // A column that reads as a decimal must not have numeric affinity, which would store floating point.
+    ASSERT_TRUE(AbrirConexion());
+    CierreConexion cierre;
+    Recordset tablas = Conexion.Ejecutar(
+        Comando::Sentencia("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    int vistas = 0;
+    for (; !tablas.Fin(); tablas.Siguiente()) {
+        const QString tabla = tablas["name"].aTexto();
+        Recordset cols = Conexion.Ejecutar(
+            Comando::Sentencia("SELECT name, type FROM pragma_table_info(@t)").Param("@t", tabla));
+        for (; !cols.Fin(); cols.Siguiente()) {
+            const QString tipo = cols["type"].aTexto().toUpper();
+            if (tipo.contains("DEC") || tipo.contains("NUMERIC") || tipo.contains("MONEY") ||
+                tipo.contains("REAL") || tipo.contains("FLOA") || tipo.contains("DOUB")) {
+                ++vistas;
+                // "TEXT" in the declared type gives text affinity: the value is kept as it was sent.
+                EXPECT_TRUE(tipo.contains("TEXT") && !tipo.contains("INT"))
+                    << tabla.toStdString() << "." << cols["name"].aTexto().toStdString() << " " << tipo.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(vistas, 10);
 }
 
 TEST_F(AreaCobros, AnOrderIsInvoicedOnceInTheRegistersSeriesAndLeavesThePendingList)

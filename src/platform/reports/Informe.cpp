@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -143,7 +144,8 @@ private:
     void cerrarPagina();
     void colocar(Seccion& s);
     void vincular(Seccion& s);
-    void emitir(Seccion& s, double y, double alto, double limite);
+    void emitir(Seccion& s, double y, double alto, double limite, std::vector<Elemento>* salida = nullptr);
+    void partir(Seccion& s, double alto);
     double altoDe(Control& c, Seccion& s);
     void reiniciarSumas(size_t grupo);
     void acumular();
@@ -383,6 +385,14 @@ void Maquetador::colocar(Seccion& s)
 
     double limite = std::numeric_limits<double>::infinity();
     if (paginado_ && s.tipo() != Seccion::Tipo::PageHeader) {
+        // A sub-report that does not fit goes on over the next pages rather than being cut.
+        const bool conHijos =
+            std::any_of(hijos_.begin(), hijos_.end(), [](const Banda& b) { return b.alto > 0; });
+        if (conHijos && y_ + alto > cuerpoAbajo() &&
+            (y_ <= arribaCuerpo_ || alto > cuerpoAbajo() - arribaCuerpo_)) {
+            partir(s, alto);
+            return;
+        }
         if (y_ + alto > cuerpoAbajo() && y_ > arribaCuerpo_) {
             std::vector<Banda> hijos = std::move(hijos_);
             cerrarPagina();
@@ -396,9 +406,46 @@ void Maquetador::colocar(Seccion& s)
     y_ += std::min(alto, limite - y_);
 }
 
-void Maquetador::emitir(Seccion& s, double y0, double alto, double limite)
+void Maquetador::partir(Seccion& s, double alto)
 {
-    std::vector<Elemento>& out = destino();
+    std::vector<Elemento> piezas;
+    const double y0 = y_;
+    emitir(s, y0, alto, std::numeric_limits<double>::infinity(), &piezas);
+    std::stable_sort(piezas.begin(), piezas.end(),
+                     [](const Elemento& a, const Elemento& b) { return a.rect.top() < b.rect.top(); });
+    double desplazamiento = 0;
+    bool algoEnPagina = y_ > arribaCuerpo_;
+    for (Elemento& e : piezas) {
+        if (e.clase == Elemento::Clase::Fondo) {
+            // The section's colour stays on the page it starts on.
+            e.rect.setBottom(std::min(e.rect.bottom(), cuerpoAbajo()));
+            destino().push_back(std::move(e));
+            continue;
+        }
+        const double arriba = e.rect.top() + desplazamiento;
+        const double abajo = e.rect.bottom() + desplazamiento;
+        if (abajo > cuerpoAbajo() + 0.5 && algoEnPagina) {
+            cerrarPagina();
+            nuevaPagina();
+            desplazamiento += arribaCuerpo_ - arriba;
+            algoEnPagina = false;
+        }
+        e.rect.translate(0, desplazamiento);
+        e.linea.translate(0, desplazamiento);
+        for (auto& l : e.lineas)
+            l.y += desplazamiento;
+        if (e.rect.top() >= cuerpoAbajo())
+            continue;
+        e.rect.setBottom(std::min(e.rect.bottom(), cuerpoAbajo()));
+        algoEnPagina = true;
+        destino().push_back(std::move(e));
+    }
+    y_ = std::min(y0 + alto + desplazamiento, cuerpoAbajo());
+}
+
+void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::vector<Elemento>* salida)
+{
+    std::vector<Elemento>& out = salida ? *salida : destino();
     const int bandaId = ++bandas_;
     const double x0 = paginado_ ? inf_.Margenes.izquierdo : 0;
     const double abajo = std::min(y0 + alto, limite);

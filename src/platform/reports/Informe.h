@@ -44,7 +44,9 @@
 //
 // A sub-report area gets a fresh child layout at each run (usually in ReportStart) with its own
 // Origen; the child reads the parent's controls through Padre(). The child is laid out as one band
-// (its page sections are not used) that grows the parent's section.
+// (its page sections are not used) that grows the parent's section; a section whose sub-report does
+// not fit goes on over the next pages. Any other section never splits: it moves to the next page,
+// and one taller than a whole page is cut at the page's foot.
 #include <QColor>
 #include <QImage>
 #include <QLineF>

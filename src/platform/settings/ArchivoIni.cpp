@@ -154,7 +154,9 @@ QString ArchivoIni::Leer(const QString& seccion, const QString& clave, const QSt
 
 bool ArchivoIni::Escribir(const QString& seccion, const QString& clave, const QString& valor)
 {
-    if (!NombreValido(seccion) || !NombreValido(clave) || clave.contains(QLatin1Char('=')))
+    // A key that starts with ";" would be written as a comment line and never read back.
+    if (!NombreValido(seccion) || !NombreValido(clave) || clave.contains(QLatin1Char('=')) ||
+        clave.trimmed().startsWith(QLatin1Char(';')))
         return false;
     QString v = valor;
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));

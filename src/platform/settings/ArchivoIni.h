@@ -22,7 +22,8 @@ public:
 
     // Writes `valor` (carriage returns and line feeds become blanks). The rest of the file keeps its
     // lines, comments and line endings. False when the names are not acceptable or the file cannot
-    // be written; nothing is changed then.
+    // be written (a key that begins with ";" is refused: it would be a comment line); nothing is
+    // changed then.
     bool Escribir(const QString& seccion, const QString& clave, const QString& valor);
 
     // Section and key names may not be empty nor hold "[", "]", carriage return or line feed, which

@@ -1,6 +1,7 @@
 #include "platform/text/Decimal.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -14,12 +15,59 @@ namespace
 
 using M = Decimal::Mantisa;
 
+// 10^0 .. 10^38; beyond that no mantissa is that large.
+constexpr std::array<M, Decimal::DigitosMaximos + 1> tablaPotencias()
+{
+    std::array<M, Decimal::DigitosMaximos + 1> t{};
+    t[0] = 1;
+    for (size_t i = 1; i < t.size(); ++i)
+        t[i] = t[i - 1] * 10;
+    return t;
+}
+// Constant, so that values built while other files start up already see it.
+constexpr auto tabla = tablaPotencias();
+
 M potencia10(int n)
 {
-    M p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 10;
-    return p;
+    if (n < 0 || n > Decimal::DigitosMaximos)
+        throw ErrorDesbordeDecimal();
+    return tabla[size_t(n)];
+}
+
+constexpr M Limite = tabla[Decimal::DigitosMaximos]; // a mantissa stays below this
+
+M comprobado(M m)
+{
+    if (m >= Limite || m <= -Limite)
+        throw ErrorDesbordeDecimal();
+    return m;
+}
+
+M multiplicar(M a, M b)
+{
+    M r;
+    if (__builtin_mul_overflow(a, b, &r))
+        throw ErrorDesbordeDecimal();
+    return comprobado(r);
+}
+
+M sumar(M a, M b)
+{
+    M r;
+    if (__builtin_add_overflow(a, b, &r))
+        throw ErrorDesbordeDecimal();
+    return comprobado(r);
+}
+
+// |m| * 10^n fits below the limit (for comparisons, which must never fail).
+bool cabeEscalado(M m, int n)
+{
+    if (m == 0)
+        return true;
+    if (n > Decimal::DigitosMaximos)
+        return false;
+    M r;
+    return !__builtin_mul_overflow(m, potencia10(n), &r) && r < Limite && r > -Limite;
 }
 
 // Divides with the given rounding of the remainder.
@@ -49,12 +97,17 @@ Decimal Decimal::desdeMantisa(Mantisa mantisa, int escala)
     Decimal d;
     d.mantisa_ = mantisa;
     d.escala_ = escala;
-    if (escala > EscalaMaxima)
-        return d.redondeado(EscalaMaxima, Modo::Par);
+    if (escala > EscalaMaxima) {
+        d = d.redondeado(EscalaMaxima, Modo::Par);
+        comprobado(d.mantisa_);
+        return d;
+    }
     if (escala < 0) {
-        d.mantisa_ = mantisa * potencia10(-escala);
+        if (mantisa != 0)
+            d.mantisa_ = multiplicar(mantisa, potencia10(-escala));
         d.escala_ = 0;
     }
+    comprobado(d.mantisa_);
     return d;
 }
 
@@ -103,9 +156,11 @@ Decimal Decimal::desdeDouble(double valor, int decimales)
     if (!std::isfinite(valor))
         return Decimal();
     char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimales, valor);
+    std::snprintf(buf, sizeof buf, "%.*f", std::clamp(decimales, 0, EscalaMaxima), valor);
     auto d = leer(std::string_view(buf));
-    return d ? d->normalizado() : Decimal();
+    if (!d)
+        throw ErrorDesbordeDecimal();
+    return d->normalizado();
 }
 
 Decimal Decimal::redondeado(int decimales, Modo modo) const
@@ -114,6 +169,12 @@ Decimal Decimal::redondeado(int decimales, Modo modo) const
         decimales = 0;
     if (decimales >= escala_)
         return *this;
+    if (escala_ - decimales > DigitosMaximos) {
+        // Every mantissa is below 10^38, so less than half of the place it is rounded to.
+        Decimal cero;
+        cero.escala_ = decimales;
+        return cero;
+    }
     M q = dividirRedondeando(mantisa_, potencia10(escala_ - decimales), modo == Modo::Par,
                              modo == Modo::Truncar);
     Decimal d;
@@ -141,7 +202,7 @@ Decimal Decimal::conEscala(int decimales) const
     if (decimales <= escala_)
         return redondeadoPar(decimales);
     Decimal d;
-    d.mantisa_ = mantisa_ * potencia10(decimales - escala_);
+    d.mantisa_ = mantisa_ == 0 ? 0 : multiplicar(mantisa_, potencia10(decimales - escala_));
     d.escala_ = decimales;
     return d;
 }
@@ -159,7 +220,7 @@ Decimal Decimal::normalizado() const
 Decimal Decimal::operator+(const Decimal& o) const
 {
     int e = std::max(escala_, o.escala_);
-    return desdeMantisa(conEscala(e).mantisa_ + o.conEscala(e).mantisa_, e);
+    return desdeMantisa(sumar(conEscala(e).mantisa_, o.conEscala(e).mantisa_), e);
 }
 
 Decimal Decimal::operator-(const Decimal& o) const
@@ -171,7 +232,11 @@ Decimal Decimal::operator*(const Decimal& o) const
 {
     // Drop trailing zeros first so that the product's scale stays small.
     Decimal a = normalizado(), b = o.normalizado();
-    return desdeMantisa(a.mantisa_ * b.mantisa_, a.escala_ + b.escala_);
+    M producto;
+    if (__builtin_mul_overflow(a.mantisa_, b.mantisa_, &producto))
+        throw ErrorDesbordeDecimal();
+    // Places beyond the 28 we carry are rounded off before the 38 digits are checked.
+    return desdeMantisa(producto, a.escala_ + b.escala_);
 }
 
 Decimal Decimal::dividido(const Decimal& divisor, int decimales) const
@@ -183,19 +248,32 @@ Decimal Decimal::dividido(const Decimal& divisor, int decimales) const
     // a/b = (ma / mb) * 10^(eb - ea); scale the numerator so the quotient has `decimales` places.
     int desplazamiento = decimales + b.escala_ - a.escala_;
     M n = a.mantisa_, d = b.mantisa_;
-    if (desplazamiento >= 0)
-        n *= potencia10(desplazamiento);
-    else
-        d *= potencia10(-desplazamiento);
+    if (desplazamiento >= 0) {
+        n = n == 0 ? 0 : multiplicar(n, potencia10(desplazamiento));
+    } else if (!cabeEscalado(d, -desplazamiento)) {
+        // The divisor scaled to the quotient's places exceeds 10^38 > 2|n|: the quotient rounds to 0.
+        Decimal cero;
+        cero.escala_ = decimales;
+        return cero;
+    } else {
+        d = multiplicar(d, potencia10(-desplazamiento));
+    }
     Decimal r;
-    r.mantisa_ = dividirRedondeando(n, d, true, false);
+    r.mantisa_ = comprobado(dividirRedondeando(n, d, true, false));
     r.escala_ = decimales;
     return r;
 }
 
 std::strong_ordering Decimal::operator<=>(const Decimal& o) const
 {
+    if (signo() != o.signo())
+        return signo() <=> o.signo();
     int e = std::max(escala_, o.escala_);
+    // Same sign: the one that cannot be scaled to the other's places is the larger in magnitude.
+    if (!cabeEscalado(mantisa_, e - escala_))
+        return signo() > 0 ? std::strong_ordering::greater : std::strong_ordering::less;
+    if (!cabeEscalado(o.mantisa_, e - o.escala_))
+        return signo() > 0 ? std::strong_ordering::less : std::strong_ordering::greater;
     M a = conEscala(e).mantisa_, b = o.conEscala(e).mantisa_;
     if (a < b)
         return std::strong_ordering::less;

@@ -3,6 +3,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <QString>
@@ -10,11 +11,22 @@
 namespace tramonta
 {
 
+// A value or the result of a step that does not fit in 38 digits: never a wrapped number.
+class ErrorDesbordeDecimal : public std::overflow_error
+{
+public:
+    ErrorDesbordeDecimal() : std::overflow_error("El número excede los 38 dígitos que se pueden representar.") {}
+};
+
+// Every value and every step's result holds at most 38 digits (what the server's decimal carries)
+// with at most 28 of them after the point; a step whose exact result would need more whole digits
+// throws ErrorDesbordeDecimal.
 class Decimal
 {
 public:
     __extension__ typedef __int128 Mantisa;
     static constexpr int EscalaMaxima = 28;
+    static constexpr int DigitosMaximos = 38;
 
     Decimal() = default;
     Decimal(long long entero) : mantisa_(entero), escala_(0) {}
@@ -30,6 +42,7 @@ public:
     }
     static std::optional<Decimal> leer(const char* texto) { return leer(std::string_view(texto)); }
     // Nearest decimal with at most `decimales` places; for values that come from outside as double.
+    // A value beyond 38 digits throws ErrorDesbordeDecimal; infinities and NaN read 0.
     static Decimal desdeDouble(double valor, int decimales = 10);
 
     Mantisa mantisa() const { return mantisa_; }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 
 #include "platform/text/Decimal.h"
 
@@ -33,12 +34,20 @@ const RegionFormato& RegionFormatoActual();
 // Only the short-date pattern, e.g. "dd/MM/yyyy".
 void FijarFechaCorta(const QString& patron);
 
+// A number pattern that cannot be applied (a run of scaling commas beyond what a number carries).
+class ErrorFormato : public std::runtime_error
+{
+public:
+    explicit ErrorFormato(const QString& mensaje) : std::runtime_error(mensaje.toStdString()) {}
+};
+
 // Numbers. Sections "positive;negative;zero" (the negative section carries its own signs), "0" a
 // digit always written, "#" a digit written only when significant, "." the decimal point (written
 // even when no decimal follows: 1500 with "#,###.##" is "1,500."), "," between digit placeholders
 // groups thousands and right after them divides by 1000, "%" multiplies by 100, "\x" and "..." are
 // literal; everything else is copied. Rounds half away from zero to the places the format shows. An
-// empty format writes the number as the old runtime turned it into text.
+// empty format writes the number as the old runtime turned it into text. More than 12 scaling commas
+// throw ErrorFormato; a result beyond 38 digits throws ErrorDesbordeDecimal.
 QString Formato(const Decimal& numero, const QString& patron);
 
 // Dates, codes without regard to case: d dd ddd dddd ddddd (short date), w, ww, m mm (the minute

@@ -29,7 +29,7 @@ int valorDigito(QChar c, int base)
     return v < base ? v : -1;
 }
 
-Decimal leerBase(const QString& t, qsizetype i, int base)
+Decimal leerBase(const QString& t, qsizetype i, int base, bool& desborde)
 {
     unsigned long long v = 0;
     for (; i < t.size(); ++i) {
@@ -37,8 +37,10 @@ Decimal leerBase(const QString& t, qsizetype i, int base)
         if (d < 0)
             break;
         v = v * unsigned(base) + unsigned(d);
-        if (v > 0xFFFFFFFFull)
+        if (v > 0xFFFFFFFFull) {
+            desborde = true;
             return Decimal(); // the old runtime overflowed here; unreadable reads 0
+        }
     }
     if (v <= 0xFFFFull)
         return Decimal(static_cast<long long>(static_cast<short>(static_cast<unsigned short>(v))));
@@ -55,8 +57,12 @@ int digitosDe(M m)
 
 } // namespace
 
-Decimal Val(const QString& original)
+Decimal Val(const QString& original, bool* inexacto)
 {
+    bool ignorado;
+    bool& sobra = inexacto ? *inexacto : ignorado;
+    sobra = false;
+
     QString t;
     t.reserve(original.size());
     for (QChar c : original)
@@ -67,9 +73,9 @@ Decimal Val(const QString& original)
     if (t.size() >= 2 && t[0] == u'&') {
         QChar p = t[1].toUpper();
         if (p == u'H')
-            return leerBase(t, 2, 16);
+            return leerBase(t, 2, 16, sobra);
         if (p == u'O')
-            return leerBase(t, 2, 8);
+            return leerBase(t, 2, 8, sobra);
         return Decimal();
     }
 
@@ -91,6 +97,8 @@ Decimal Val(const QString& original)
         if (c < u'0' || c > u'9')
             break;
         if (significativos >= MaxSignificativos) {
+            if (c != u'0')
+                sobra = true;
             if (!punto)
                 --escala;
             continue;
@@ -117,8 +125,10 @@ Decimal Val(const QString& original)
     if (m == 0)
         return Decimal();
     if (escala < 0) {
-        if (digitosDe(m) - escala > MaxDigitosMantisa)
+        if (digitosDe(m) - escala > MaxDigitosMantisa) {
+            sobra = true;
             return Decimal();
+        }
     } else if (escala - Decimal::EscalaMaxima > digitosDe(m)) {
         return Decimal(); // below the smallest place we keep
     }

@@ -13,6 +13,9 @@ namespace tramonta
 // fits 32 bits as a signed 32-bit number, as the old runtime did). Reading stops at the first
 // character that cannot continue the number; no number, or one beyond what Decimal carries, is 0.
 // The "," is not a separator here: "1,5" reads 1.
-Decimal Val(const QString& texto);
+// `inexacto`, when given, tells whether the number read is not the number written: one beyond what
+// Decimal carries (read as 0), or one whose significant digits past the 30th are not all zeros
+// (they are dropped).
+Decimal Val(const QString& texto, bool* inexacto = nullptr);
 
 } // namespace tramonta

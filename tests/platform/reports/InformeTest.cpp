@@ -233,6 +233,49 @@ TEST_F(InformeTest, HooksSeeTheSumsAndChangeSectionsPerRow)
     }
 }
 
+TEST_F(InformeTest, ASubReportLongerThanThePageGoesOnOverTheNextPagesWithNothingLost)
+{
+    // Vouchers in the report footer: many more lines than fit under the last register.
+    Informe inf(QStringLiteral("Cierre"));
+    inf.Margenes = {720, 720, 720, 720};
+    inf.PageFooter.Height = 600;
+    Campo& n = inf.PageFooter.AgregarCampo(QStringLiteral("Field17"), 9450, 300, 450, 180);
+    n.SummaryType = Campo::Resumen::NumeroPagina;
+    inf.Detail.Height = 270;
+    inf.Detail.AgregarCampo(QStringLiteral("fCorte"), 0, 0, 2000, 270, QStringLiteral("CORTE"));
+    inf.ReportFooter.Height = 2520;
+    inf.ReportFooter.AgregarEtiqueta(QStringLiteral("Label28"), 0, 0, 10800, 270,
+                                     QStringLiteral("VALES EMITIDOS"));
+    inf.ReportFooter.AgregarSubInforme(QStringLiteral("srCierres"), 0, 360, 10800, 810);
+    std::vector<std::vector<Dato>> cortes;
+    for (int i = 0; i < 30; ++i)
+        cortes.push_back({Dato(i)});
+    inf.Origen = [cortes] { return TablaDatos({"CORTE"}, cortes); };
+    auto& vales = inf.subInforme(QStringLiteral("srCierres")).Nuevo<Informe>();
+    vales.Detail.Height = 300;
+    vales.Detail.AgregarCampo(QStringLiteral("Field11"), 0, 0, 630, 180, QStringLiteral("IDVALE"));
+    std::vector<std::vector<Dato>> filas;
+    for (int i = 1; i <= 80; ++i)
+        filas.push_back({Dato(i)});
+    vales.Origen = [filas] { return TablaDatos({"IDVALE"}, filas); };
+
+    ASSERT_TRUE(inf.Run());
+    EXPECT_EQ(inf.Pages().size(), 3u);
+    QStringList vistos;
+    const double abajo = 15840 - 720 - 600;
+    for (const Pagina& p : inf.Pages())
+        for (const Elemento& e : p.elementos) {
+            if (e.control == QLatin1String("Field11"))
+                vistos << e.texto;
+            if (e.seccion != QLatin1String("PageFooter"))
+                EXPECT_LE(e.rect.bottom(), abajo + 0.5) << e.control.toStdString();
+        }
+    QStringList esperados;
+    for (int i = 1; i <= 80; ++i)
+        esperados << QString::number(i);
+    EXPECT_EQ(vistos, esperados);
+}
+
 TEST_F(InformeTest, CustomPaperClipsADetailTallerThanThePage)
 {
     // A voucher: 8.5 x 5.5 in, margins 720, a detail of 8220 twips.
@@ -310,6 +353,27 @@ TEST_F(InformeTest, PrintsCopiesThroughThePrinterWithoutADialog)
     EXPECT_FALSE(l.filter(QStringLiteral("marco")).isEmpty());
     // The printer keeps its own paper afterwards.
     EXPECT_FALSE(Printer.Papel().has_value());
+}
+
+TEST_F(InformeTest, EachCopyPrintsTheLabelsAsTheyStandAfterARestart)
+{
+    RecordingPrinter impresora;
+    Etiqueta& copia = rep.ReportHeader.AgregarEtiqueta(QStringLiteral("lblCopia"), 9000, 1200, 2000, 270);
+    QStringList impresas;
+    for (const char* t : {"ORIGINAL", "COPIA #1", "COPIA #2"}) {
+        copia.Text = QString::fromLatin1(t);
+        rep.Restart();
+        ASSERT_TRUE(rep.PrintReport());
+    }
+    for (const QString& l : impresora.Lineas())
+        if (l.contains(QLatin1String("ORIGINAL")) || l.contains(QLatin1String("COPIA #")))
+            impresas << l.section(QLatin1Char('"'), 1, 1);
+    EXPECT_EQ(impresas, (QStringList{"ORIGINAL", "COPIA #1", "COPIA #2"}));
+    EXPECT_EQ(impresora.Terminados(), 3);
+    // Without a Restart the pages already made print again as they are.
+    copia.Text = QStringLiteral("OTRA");
+    ASSERT_TRUE(rep.PrintReport());
+    EXPECT_TRUE(impresora.Lineas().filter(QStringLiteral("OTRA")).isEmpty());
 }
 
 TEST_F(InformeTest, TheLayoutsOwnPrinterNameServesItsCopiesOnly)

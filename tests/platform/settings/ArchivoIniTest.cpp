@@ -120,7 +120,13 @@ TEST(ArchivoIni, NamesThatWouldBreakTheFileAreRefused)
         EXPECT_FALSE(ini.Escribir("S", nombre, "v")) << nombre;
     }
     EXPECT_FALSE(ini.Escribir("S", "K=1", "v"));
+    // A key read as a comment line would report a write that can never be read back.
+    for (const char* clave : {";K", "  ;K", ";"})
+        EXPECT_FALSE(ini.Escribir("S", clave, "v")) << clave;
     EXPECT_FALSE(QFileInfo::exists(ini.ruta()));
+    // Elsewhere in a key the ";" is an ordinary character.
+    ASSERT_TRUE(ini.Escribir("S", "K;1", "v"));
+    EXPECT_EQ(ini.Leer("S", "K;1"), "v");
 }
 
 TEST(ArchivoIni, AFolderThatCannotBeWrittenChangesNothing)

@@ -55,6 +55,45 @@ TEST(Decimal, Reading)
     EXPECT_EQ(Decimal::desdeDouble(0.1 + 0.2, 10).texto(), "0.3");
 }
 
+TEST(Decimal, EveryStepThatWouldPassThirtyEightDigitsThrowsInsteadOfWrapping)
+{
+    using tramonta::ErrorDesbordeDecimal;
+    const Decimal treintaYOcho = D(std::string(38, '9').c_str());
+    const Decimal treintaYCuatro = D(std::string(34, '9').c_str());
+    const Decimal tasa = D("7.82345");
+    EXPECT_THROW(treintaYOcho + Decimal(1), ErrorDesbordeDecimal);
+    EXPECT_THROW(-treintaYOcho - Decimal(1), ErrorDesbordeDecimal);
+    EXPECT_THROW(treintaYOcho.conEscala(2), ErrorDesbordeDecimal); // an amount shown with cents
+    EXPECT_THROW(treintaYCuatro * tasa * tasa * tasa * tasa * tasa, ErrorDesbordeDecimal);
+    EXPECT_THROW(treintaYCuatro.dividido(tasa, 5), ErrorDesbordeDecimal);
+    EXPECT_THROW(treintaYOcho * treintaYOcho, ErrorDesbordeDecimal); // past 128 bits
+    EXPECT_THROW(Decimal::desdeMantisa(1, -38), ErrorDesbordeDecimal);
+    EXPECT_THROW(Decimal::desdeDouble(1e300, 2), ErrorDesbordeDecimal);
+    EXPECT_THROW(Decimal::desdeDouble(-1e39, 0), ErrorDesbordeDecimal);
+    // Right at the edge the value stays what it is.
+    EXPECT_EQ((treintaYOcho - Decimal(1) + Decimal(1)).texto(), std::string(38, '9'));
+    EXPECT_EQ(treintaYCuatro.conEscala(2).texto(), std::string(34, '9') + ".00");
+    EXPECT_EQ(Decimal::desdeMantisa(1, -37).texto(), "1" + std::string(37, '0'));
+    EXPECT_FALSE(Decimal::leer(std::string(39, '9')).has_value());
+    // Places far past the 28 carried round to nothing rather than failing.
+    EXPECT_TRUE(Decimal::desdeMantisa(123, 300).esCero());
+    EXPECT_TRUE(D("1").dividido(treintaYOcho, 2).esCero());
+    EXPECT_EQ((D("0.0000000000000000000000000001") * D("0.5")).texto(), "0." + std::string(28, '0'));
+}
+
+TEST(Decimal, ComparisonsNeverFailAcrossScales)
+{
+    const Decimal grande = D(std::string(37, '9').c_str());
+    const Decimal fraccion = D("0.0000000000000000000000000001");
+    EXPECT_GT(grande, fraccion);
+    EXPECT_LT(-grande, fraccion);
+    EXPECT_LT(fraccion, grande);
+    EXPECT_GT(-fraccion, -grande);
+    EXPECT_NE(grande, fraccion);
+    EXPECT_LT(-grande, -fraccion);
+    EXPECT_EQ(D("1.50"), D("1.5"));
+}
+
 } // namespace
 
 namespace

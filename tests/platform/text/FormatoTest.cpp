@@ -102,6 +102,18 @@ TEST_F(FormatoTest, SectionsLiteralsPercentAndScaling)
             << c.patron << " " << c.valor;
 }
 
+TEST_F(FormatoTest, ALongRunOfScalingCommasIsRefusedNotDividedByZero)
+{
+    // Twelve commas divide by 10^36: still a number. One more has no place any value could keep.
+    EXPECT_EQ(Formato(D("1234567"), "0" + QString(12, u',')), "0");
+    EXPECT_EQ(Formato(D("1"), "0,.00"), "0.00");
+    for (int comas : {13, 40, 200})
+        EXPECT_THROW(Formato(D("1"), "0" + QString(comas, u',')), tramonta::ErrorFormato) << comas;
+    EXPECT_THROW(Formato(D("-5"), "0.00;(0" + QString(50, u',') + ".00)"), tramonta::ErrorFormato);
+    // A value whose cents cannot be written in 38 digits is our error too, never a wrapped number.
+    EXPECT_THROW(Formato(D(std::string(38, '9').c_str()), "##,##0.00"), tramonta::ErrorDesbordeDecimal);
+}
+
 TEST_F(FormatoTest, EmptyFormatAndText)
 {
     EXPECT_EQ(Formato(D("1500.00"), ""), "1500");

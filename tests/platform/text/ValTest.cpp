@@ -89,4 +89,29 @@ TEST(Val, IsExactForAmounts)
     EXPECT_EQ(Val("2.675").texto(), "2.675");
 }
 
+TEST(Val, TellsWhenTheNumberReadIsNotTheNumberWritten)
+{
+    struct Caso {
+        QString texto;
+        const char* valor;
+        bool inexacto;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("1234.50"), "1234.5", false},
+        {QString(30, u'9'), "999999999999999999999999999999", false},
+        {QStringLiteral("1") + QString(37, u'0'), "10000000000000000000000000000000000000", false},
+        {QString(34, u'9'), "9999999999999999999999999999990000", true}, // digits past the 30th dropped
+        {QString(39, u'9'), "0", true},                                   // beyond 38 digits
+        {QStringLiteral("1E40"), "0", true},
+        {QStringLiteral("&H1FFFFFFFF"), "0", true},
+        {QStringLiteral("&HFFFF"), "-1", false},
+        {QStringLiteral("abc"), "0", false},
+    };
+    for (const auto& c : casos) {
+        bool inexacto = !c.inexacto;
+        EXPECT_EQ(Val(c.texto, &inexacto), *Decimal::leer(c.valor)) << c.texto.toStdString();
+        EXPECT_EQ(inexacto, c.inexacto) << c.texto.toStdString();
+    }
+}
+
 } // namespace
