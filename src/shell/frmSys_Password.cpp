@@ -9,6 +9,7 @@
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Terminar.h"
+#include "shell/FiltrosTeclado.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -35,6 +36,10 @@ frmSys_Password::frmSys_Password() : Pantalla(QStringLiteral("frmSys_Password"))
     cAnterior = cajaClave("cAnterior", this);
     cActual = cajaClave("cActual", this);
     cActual2 = cajaClave("cActual2", this);
+    // The login window lower-cases what is typed: a new password with capitals could never be
+    // typed there again. The current password keeps its case (it may have come from the command line).
+    cActual->FiltroTecla = FiltroMinusculas;
+    cActual2->FiltroTecla = FiltroMinusculas;
     btActualizar = Nombrado(new QPushButton(QStringLiteral("Grabar"), this), "btActualizar");
     btRegresar = Nombrado(new QPushButton(QStringLiteral("Salir"), this), "btRegresar");
 

@@ -99,7 +99,7 @@ protected:
     ScriptedDb db;
 };
 
-TEST_F(frmSys_PasswordTest, ItsBoxesHideWhatIsTypedAndKeepItsCase)
+TEST_F(frmSys_PasswordTest, ItsBoxesHideWhatIsTypedAndTheNewPasswordIsTypedAsTheLoginTakesIt)
 {
     frmSys_Password* p = Abrir();
     ASSERT_NE(p, nullptr);
@@ -109,9 +109,22 @@ TEST_F(frmSys_PasswordTest, ItsBoxesHideWhatIsTypedAndKeepItsCase)
         EXPECT_EQ(c->maxLength(), 20);
         EXPECT_TRUE(c->text().isEmpty());
     }
-    p->cActual->setFocus();
-    QTest::keyClicks(p->cActual, "AbC");
-    EXPECT_EQ(p->cActual->text(), "AbC");
+    // The login lower-cases typed capitals; the new password must be what the login can send.
+    struct Caso {
+        CajaTexto* caja;
+        const char* tecleado;
+        const char* queda;
+    } casos[] = {
+        {p->cAnterior, "AbC", "AbC"},
+        {p->cActual, "Otra2025", "otra2025"},
+        {p->cActual2, "ÑANDÚ x", "ñandÚ x"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        c.caja->setFocus();
+        QTest::keyClicks(c.caja, QString::fromUtf8(c.tecleado));
+        EXPECT_EQ(c.caja->text(), QString::fromUtf8(c.queda));
+    }
     EXPECT_EQ(p->btActualizar->text(), "Grabar");
     EXPECT_EQ(p->btRegresar->text(), "Salir");
     EXPECT_FALSE(Pantallas::de<frmMenu>()->isVisible());
@@ -288,6 +301,39 @@ TEST_F(IngresoAlMenu, ALoginThatDemandsANewPasswordOpensTheDialogFirst)
     procesar();
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_FALSE(Sesion.CambiarClave);
+    EXPECT_TRUE(Pantallas::de<frmMenu>()->isVisible());
+    EXPECT_TRUE(terminado.empty());
+}
+
+TEST_F(IngresoAlMenu, ANewPasswordTypedWithCapitalsLetsItsUserInAgain)
+{
+    Ingresar("nuevo", "nuevo2024");
+    frmSys_Password* p = Pantallas::cargada<frmSys_Password>();
+    ASSERT_NE(p, nullptr);
+    p->cAnterior->setText("nuevo2024");
+    for (CajaTexto* c : {p->cActual, p->cActual2}) {
+        c->setFocus();
+        QTest::keyClicks(c, "Otra2025");
+    }
+    p->btActualizar->click();
+    procesar();
+    ASSERT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
+    ASSERT_TRUE(Pantallas::de<frmMenu>()->isVisible());
+
+    // The next login, typed the same way.
+    Pantallas::descargarTodas();
+    procesar();
+    fLogin* f = Pantallas::de<fLogin>();
+    f->Mostrar();
+    procesar();
+    f->tUsuario->setFocus();
+    QTest::keyClicks(f->tUsuario, "nuevo");
+    f->tClave->setFocus();
+    QTest::keyClicks(f->tClave, "Otra2025");
+    f->cLogIn->click();
+    procesar();
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(Pantallas::cargada<fLogin>(), nullptr);
     EXPECT_TRUE(Pantallas::de<frmMenu>()->isVisible());
     EXPECT_TRUE(terminado.empty());
 }
