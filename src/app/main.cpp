@@ -24,6 +24,6 @@ int main(int argc, char** argv)
     tramonta::RegistrarPantallasPeriodo();
     tramonta::EnlazarCobro();
     tramonta::EnlazarBusquedasCobro();
-    tramonta::Main();
+    tramonta::Main(argc, argv);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "shell/Inicio.h"
 
 #include <QCoreApplication>
+#include <cstring>
 
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
@@ -43,6 +44,19 @@ ValoresLineaComandos LeerLineaComandos(const QStringList& palabras)
         ++i;
     }
     return v;
+}
+
+void OcultarClaveCmd(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray w = QByteArray(argv[i]).toLower();
+        const bool clave = w == "-p" || w == "/p";
+        if (!clave && w != "-u" && w != "/u" && w != "-c" && w != "/c")
+            continue;
+        ++i;
+        if (clave && i < argc)
+            std::memset(argv[i], 0, std::strlen(argv[i]));
+    }
 }
 
 QString TextoFalloInicio(const FalloInicio& f)
@@ -100,6 +114,13 @@ void Main(const QStringList& palabras)
 void Main()
 {
     Main(QCoreApplication::arguments().mid(1));
+}
+
+void Main(int argc, char** argv)
+{
+    const QStringList palabras = QCoreApplication::arguments().mid(1);
+    OcultarClaveCmd(argc, argv);
+    Main(palabras);
 }
 
 } // namespace tramonta

@@ -37,10 +37,18 @@ std::optional<FalloInicio> ComprobarServiciosWeb();
 // Replaces the check (tests); an empty function restores the real one.
 void InstalarComprobacionServicios(std::function<std::optional<FalloInicio>()> comprobacion);
 
+// Blanks out, in the process's own argument vector, every word that follows a password switch (as
+// LeerLineaComandos reads it), so the password does not stay readable in the process list.
+// argv[0] is the program's name.
+void OcultarClaveCmd(int argc, char** argv);
+
 // The start routine: fills the start values of Sesion from `palabras` (the arguments without the
 // program's name), gives fLogin its caption and shows it. Any failure is shown and ends the program.
 void Main(const QStringList& palabras);
 // With the program's own arguments.
 void Main();
+// With the program's own arguments; once read, the password word of `argv` (the vector the
+// application object was given) is blanked out.
+void Main(int argc, char** argv);
 
 } // namespace tramonta

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <string>
+#include <vector>
 
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
@@ -48,6 +55,76 @@ TEST(LineaComandos, SwitchesAndTheirValues)
         EXPECT_EQ(v.ConexionCmd, QString::fromUtf8(c.conexion));
         EXPECT_EQ(!v.UsuarioCmd.isEmpty() && !v.ClaveCmd.isEmpty() && !v.ConexionCmd.isEmpty(), c.automatico);
     }
+}
+
+TEST(LineaComandos, ThePasswordWordIsBlankedOutInTheArgumentVectorAndNothingElse)
+{
+    const struct {
+        std::vector<std::string> palabras;
+        std::vector<std::string> quedan;
+    } casos[] = {
+        {{"-u", "Ana", "-p", "Secreta", "-c", "1"}, {"-u", "Ana", "-p", "", "-c", "1"}},
+        {{"/P", "x1", "-P", "x2"}, {"/P", "", "-P", ""}},
+        {{"-u", "-p", "x", "-c", "0"}, {"-u", "-p", "x", "-c", "0"}}, // "-p" is the user id here
+        {{"-p", "-u", "ana"}, {"-p", "", "ana"}},                     // the password "-u"
+        {{"otra", "-p"}, {"otra", "-p"}},                             // no password word
+        {{"-px", "clave"}, {"-px", "clave"}},
+    };
+    for (const auto& c : casos) {
+        std::vector<std::string> almacen = c.palabras;
+        std::vector<char*> argv{const_cast<char*>("tramonta-caja")};
+        for (auto& w : almacen)
+            argv.push_back(w.data());
+        QStringList antes;
+        for (const auto& w : c.palabras)
+            antes << QString::fromStdString(w);
+
+        OcultarClaveCmd(int(argv.size()), argv.data());
+
+        SCOPED_TRACE(antes.join(' ').toStdString());
+        EXPECT_STREQ(argv[0], "tramonta-caja");
+        for (size_t i = 0; i < c.quedan.size(); ++i) {
+            EXPECT_EQ(std::string(argv[i + 1]), c.quedan[i]) << i;
+            EXPECT_EQ(almacen[i].size(), c.palabras[i].size()); // overwritten in place
+        }
+    }
+}
+
+// The program as started from a shell: its process list entry no longer shows the password once it
+// is up, while the other words stay.
+TEST(LineaComandos, TheRunningProgramDoesNotShowItsPasswordInTheProcessList)
+{
+    const QString programa = QCoreApplication::applicationDirPath() + "/../bin/tramonta-caja";
+    ASSERT_TRUE(QFileInfo::exists(programa)) << programa.toStdString();
+    TempDir dir;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.ruta());
+    p.start(programa, {"-u", "demo", "-p", "Secreta9", "-x"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    const QString ruta = QStringLiteral("/proc/%1/cmdline").arg(p.processId());
+    QByteArray linea;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (reloj.elapsed() < 15000 && p.state() == QProcess::Running) {
+        QFile f(ruta);
+        if (f.open(QIODevice::ReadOnly))
+            linea = f.readAll();
+        if (!linea.isEmpty() && !linea.contains("Secreta9"))
+            break;
+        QThread::msleep(50);
+    }
+    const bool vivo = p.state() == QProcess::Running;
+    p.kill();
+    p.waitForFinished(5000);
+    ASSERT_TRUE(vivo);
+    EXPECT_FALSE(linea.contains("Secreta9"));
+    const QList<QByteArray> palabras = linea.split('\0');
+    ASSERT_GE(palabras.size(), 6);
+    EXPECT_EQ(palabras.mid(1, 3), (QList<QByteArray>{"-u", "demo", "-p"}));
+    EXPECT_TRUE(linea.contains(QByteArray("\0-x\0", 4)));
 }
 
 class MainTest : public ::testing::Test
