@@ -10,6 +10,7 @@
 #include "catalogs/AnchosColumnas.h"
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
 #include "shell/Permisos.h"
@@ -146,6 +147,11 @@ void frmMov_CobrosCon::Unload()
 
 void frmMov_CobrosCon::CargarPendientes()
 {
+    recargar(false);
+}
+
+void frmMov_CobrosCon::recargar(bool enSilencio)
+{
     // No tick may start another reload while a box of this one is up; a running refresh goes on
     // afterwards, a paused one stays paused.
     struct Pausa {
@@ -159,16 +165,52 @@ void frmMov_CobrosCon::CargarPendientes()
     } pausa{this, tRefresh->isActive()};
     tRefresh->stop();
 
+    const Comando consulta = Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                                 .Param(QStringLiteral("@IDCAJA"), Valor(Tag))
+                                 .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("07")));
     std::vector<QStringList> filas;
-    {
+    QString negativa;
+    if (enSilencio) {
+        // A tick: an unreachable server must not put a box up every few seconds and block the till,
+        // so the connection is one of its own, opened without a word.
+        CursorEspera espera;
+        std::shared_ptr<ConexionAbierta> propia;
+        struct Cierre {
+            std::shared_ptr<ConexionAbierta>& c;
+            ~Cierre()
+            {
+                if (c)
+                    c->Cerrar();
+            }
+        } cierre{propia};
+        try {
+            propia = AbrirConexionPropia();
+            Recordset rs = propia->Ejecutar(consulta);
+            if (!rs.Fin())
+                negativa = rs["ERR"].textoONada();
+            if (negativa.isEmpty())
+                filas = textosDe(rs);
+            rs.Cerrar();
+        } catch (const ErrorBaseDatos&) {
+            return;
+        } catch (const ErrorRutina&) {
+            return;
+        }
+        if (!negativa.isEmpty()) {
+            pausa.corria = false;
+            propia->Cerrar();
+            propia.reset();
+            espera.Terminar();
+            MensajeError(negativa);
+            Cerrar();
+            return;
+        }
+    } else {
         Operacion op;
         if (!op.Abierta())
             return;
-        QString negativa;
         try {
-            Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
-                                           .Param(QStringLiteral("@IDCAJA"), Valor(Tag))
-                                           .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("07"))));
+            Recordset rs = op.Ejecutar(consulta);
             if (!rs.Fin())
                 negativa = rs["ERR"].textoONada();
             if (negativa.isEmpty())
@@ -243,7 +285,7 @@ void frmMov_CobrosCon::mostrarFilas(const std::vector<QStringList>& filas)
 void frmMov_CobrosCon::alVencer()
 {
     // The reload stops the timer for its span and starts it again when the screen stays.
-    CargarPendientes();
+    recargar(true);
 }
 
 void frmMov_CobrosCon::reanudar()

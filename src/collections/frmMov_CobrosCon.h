@@ -57,7 +57,8 @@ public:
 
     // Reloads the list from the server in place: rows keep their widgets, the highlight stays on the
     // same order (or on the row that took its place when it left). A refusal of the server is shown
-    // and closes the screen; a technical failure leaves the list as it was, without a message.
+    // and closes the screen; a technical failure leaves the list as it was, without a message
+    // (a connection that cannot be opened is reported here, though not on a tick).
     void CargarPendientes();
 
 protected:
@@ -69,6 +70,8 @@ protected:
     void KeyUp(Tecla& tecla) override;
 
 private:
+    // A tick's reload (enSilencio) does not even report a connection that cannot be opened.
+    void recargar(bool enSilencio);
     void alVencer();
     void reanudar();
     void entregarPedido();

@@ -275,6 +275,46 @@ TEST_F(CobrosConTest, ATechnicalFailureOfAReloadIsPassedOverAndTheListStays)
     EXPECT_EQ(Pantallas::cargada<frmMov_CobrosCon>(), f);
 }
 
+TEST_F(CobrosConTest, AnUnreachableServerIsPassedOverOnTicksAndReportedOnActualizarAndActivation)
+{
+    db.Responder("qorGetCajas", "07", pendientes({P1, P2}));
+    auto* f = abrir();
+    const size_t antes = db.Aperturas().size();
+
+    // Ticks against a server that cannot be reached: no box, the list and the refresh stay.
+    db.FallarApertura("No se pudo conectar con el servidor", 3);
+    f->tRefresh->setInterval(10);
+    f->tRefresh->start();
+    QTest::qWaitFor([&] { return db.Aperturas().size() >= antes + 3; }, 2000);
+    f->tRefresh->stop();
+    EXPECT_EQ(db.Aperturas().size(), antes + 3);
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(f->lvData->Cantidad(), 2);
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosCon>(), f);
+    EXPECT_FALSE(Conexion.Abierta());
+
+    // The next tick that reaches the server reloads as usual.
+    db.Responder("qorGetCajas", "07", pendientes({P1}));
+    const int hechas = recargas();
+    f->tRefresh->start();
+    QTest::qWaitFor([&] { return recargas() > hechas; }, 2000);
+    f->tRefresh->stop();
+    procesar();
+    EXPECT_EQ(f->lvData->Cantidad(), 1);
+
+    // What the cashier asked for says why it did not happen.
+    db.FallarApertura("No se pudo conectar con el servidor");
+    f->cActualizar->click();
+    procesar();
+    EXPECT_EQ(cajas.Informaciones(), (QStringList{"Error: No se pudo conectar con el servidor"}));
+    cajas.Olvidar();
+    db.FallarApertura("No se pudo conectar con el servidor");
+    f->CargarPendientes(); // what the activation runs
+    EXPECT_EQ(cajas.Informaciones(), (QStringList{"Error: No se pudo conectar con el servidor"}));
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosCon>(), f);
+    EXPECT_EQ(f->lvData->Cantidad(), 1);
+}
+
 TEST_F(CobrosConTest, AnUnusableAnswerIsPassedOverToo)
 {
     db.Responder("qorGetCajas", "07", pendientes({P1, P2}));
