@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/forms/Twips.h"
+#include "platform/text/Formato.h"
 
 namespace tramonta
 {
@@ -58,7 +59,8 @@ void BarraEstado::refrescar()
         if (estilo == Estilo::Fecha)
             etiqueta->setText(ahora.toString(QStringLiteral("dd/MM/yyyy")));
         else if (estilo == Estilo::Hora)
-            etiqueta->setText(ahora.toString(QStringLiteral("h:mm AP")));
+            // The morning and afternoon texts of the one regional setting, as the lists show them.
+            etiqueta->setText(Formato(ahora, QStringLiteral("h:mm AMPM")));
     }
 }
 

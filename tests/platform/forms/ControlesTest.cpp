@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include "platform/text/Formato.h"
 #include <stdexcept>
 
 #include "Muestras.h"
@@ -320,6 +322,29 @@ TEST(BarraEstado, PanelsAreNumberedFromOne)
     EXPECT_FALSE(sb.Panel(hora).isEmpty());
     EXPECT_THROW(sb.Panel(0), std::out_of_range);
     EXPECT_THROW(sb.FijarPanel(6, "x"), std::out_of_range);
+}
+
+TEST(BarraEstado, TheClockWritesMorningAndAfternoonAsTheRegionalSettingDoes)
+{
+    const struct {
+        RegionFormato region;
+        QStringList marcas;
+    } casos[] = {
+        {RegionFormato::Espanol(), {" a.m.", " p.m."}},
+        {RegionFormato::Ingles(), {" AM", " PM"}},
+    };
+    for (const auto& c : casos) {
+        FijarRegionFormato(c.region);
+        BarraEstado sb("SBMain");
+        const int hora = sb.AgregarPanel({}, BarraEstado::Estilo::Hora);
+        const QString texto = sb.Panel(hora);
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_TRUE(texto.endsWith(c.marcas[0]) || texto.endsWith(c.marcas[1]));
+        // The same text the lists' time formats give, read a minute apart at most.
+        const QDateTime ahora = QDateTime::currentDateTime();
+        EXPECT_TRUE(texto == Formato(ahora, "h:mm AMPM") || texto == Formato(ahora.addSecs(-60), "h:mm AMPM"));
+    }
+    FijarRegionFormato(RegionFormato::Espanol());
 }
 
 TEST(Etiqueta, CarriesACaptionATagAndItsClicks)
