@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "printformats/FormasSalvador.h"
 #include "printformats/TicketsFEL.h"
 
 namespace tramonta
@@ -21,6 +22,9 @@ std::optional<Maquetas>& actuales()
 Maquetas MaquetasDelPrograma()
 {
     Maquetas m;
+    m.ImprimirFormato40 = ImprimirFormato40;
+    m.ImprimirFormato41 = ImprimirFormato41;
+    m.ImprimirFormato42 = ImprimirFormato42;
     m.ImprimirFormato250 = ImprimirFormato250;
 
     m.ImprimirFormato301 = ImprimirFormato301;
