@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "printformats/FacturasFEL.h"
 #include "printformats/FormasSalvador.h"
 #include "printformats/TicketsFEL.h"
 
@@ -26,8 +27,11 @@ Maquetas MaquetasDelPrograma()
     m.ImprimirFormato41 = ImprimirFormato41;
     m.ImprimirFormato42 = ImprimirFormato42;
     m.ImprimirFormato250 = ImprimirFormato250;
+    m.ImprimirFormato251 = ImprimirFormato251;
+    m.ImprimirFormato300 = ImprimirFormato300;
 
     m.ImprimirFormato301 = ImprimirFormato301;
+    m.ImprimirFormato304 = ImprimirFormato304;
     return m;
 }
 
