@@ -39,6 +39,7 @@ void PrepararSuiteDb()
         AreaApertura(),
         AreaFacturasEmision(),
         AreaFacturasMatriz(),
+        AreaFelCertificacion(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
