@@ -24,6 +24,7 @@ int main(int argc, char** argv)
     tramonta::RegistrarOpcionesOperadores();
     tramonta::RegistrarOpcionesCobros();
     tramonta::RegistrarPantallasPeriodo();
+    tramonta::RegistrarOpcionesReportesCobros();
     tramonta::EnlazarCobro();
     tramonta::EnlazarBusquedasCobro();
     tramonta::FijarCertificarFEL(tramonta::CertificarFEL);

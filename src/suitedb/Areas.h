@@ -29,4 +29,5 @@ AreaSuite AreaApertura();
 AreaSuite AreaFacturasEmision();
 AreaSuite AreaFacturasMatriz();
 AreaSuite AreaFelCertificacion();
+AreaSuite AreaReportesCobros();
 } // namespace tramonta
