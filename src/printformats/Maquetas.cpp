@@ -4,6 +4,7 @@
 
 #include "printformats/FacturasFEL.h"
 #include "printformats/TicketsFEL.h"
+#include "printformats/TicketsRegionales.h"
 
 namespace tramonta
 {
@@ -22,6 +23,9 @@ std::optional<Maquetas>& actuales()
 Maquetas MaquetasDelPrograma()
 {
     Maquetas m;
+    m.ImprimirFormato1 = ImprimirFormato1;
+    m.ImprimirFormato29 = ImprimirFormato29;
+    m.ImprimirFormato310 = ImprimirFormato310;
     m.ImprimirFormato250 = ImprimirFormato250;
     m.ImprimirFormato251 = ImprimirFormato251;
     m.ImprimirFormato300 = ImprimirFormato300;
