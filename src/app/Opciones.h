@@ -23,4 +23,7 @@ void RegistrarPantallasPeriodo();
 // "XC03" card operators; the register list's "Equipos" opens the authorised workstations.
 void RegistrarOpcionesOperadores();
 
+// "XR00" collections report, "XR01" / "XR02" collections by register (payments / invoices).
+void RegistrarOpcionesReportesCobros();
+
 } // namespace tramonta

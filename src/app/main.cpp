@@ -22,6 +22,7 @@ int main(int argc, char** argv)
     tramonta::RegistrarOpcionesOperadores();
     tramonta::RegistrarOpcionesCobros();
     tramonta::RegistrarPantallasPeriodo();
+    tramonta::RegistrarOpcionesReportesCobros();
     tramonta::EnlazarCobro();
     tramonta::EnlazarBusquedasCobro();
     tramonta::Main();
