@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "printformats/FacturasFEL.h"
+#include "printformats/FormasSalvador.h"
 #include "printformats/TicketsFEL.h"
 #include "printformats/TicketsRegionales.h"
 
@@ -26,6 +27,9 @@ Maquetas MaquetasDelPrograma()
     m.ImprimirFormato1 = ImprimirFormato1;
     m.ImprimirFormato29 = ImprimirFormato29;
     m.ImprimirFormato310 = ImprimirFormato310;
+    m.ImprimirFormato40 = ImprimirFormato40;
+    m.ImprimirFormato41 = ImprimirFormato41;
+    m.ImprimirFormato42 = ImprimirFormato42;
     m.ImprimirFormato250 = ImprimirFormato250;
     m.ImprimirFormato251 = ImprimirFormato251;
     m.ImprimirFormato300 = ImprimirFormato300;
