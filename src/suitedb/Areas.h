@@ -28,5 +28,6 @@ AreaSuite AreaFel();
 AreaSuite AreaApertura();
 AreaSuite AreaFacturasEmision();
 AreaSuite AreaFacturasMatriz();
+AreaSuite AreaFelCertificacion();
 AreaSuite AreaReportesCobros();
 } // namespace tramonta

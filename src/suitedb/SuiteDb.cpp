@@ -39,6 +39,7 @@ void PrepararSuiteDb()
         AreaApertura(),
         AreaFacturasEmision(),
         AreaFacturasMatriz(),
+        AreaFelCertificacion(),
         AreaReportesCobros(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
