@@ -23,4 +23,7 @@ void RegistrarPantallasPeriodo();
 // "XC03" card operators; the register list's "Equipos" opens the authorised workstations.
 void RegistrarOpcionesOperadores();
 
+// "XM05" the invoices without electronic signature.
+void RegistrarOpcionesFacturasSinFirma();
+
 } // namespace tramonta

@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     tramonta::RegistrarOpcionesCajas();
     tramonta::RegistrarOpcionesOperadores();
     tramonta::RegistrarOpcionesCobros();
+    tramonta::RegistrarOpcionesFacturasSinFirma();
     tramonta::RegistrarPantallasPeriodo();
     tramonta::EnlazarCobro();
     tramonta::EnlazarBusquedasCobro();

@@ -28,4 +28,5 @@ AreaSuite AreaFel();
 AreaSuite AreaApertura();
 AreaSuite AreaFacturasEmision();
 AreaSuite AreaFacturasMatriz();
+AreaSuite AreaFacturasSinFirma();
 } // namespace tramonta

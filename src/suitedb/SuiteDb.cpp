@@ -39,6 +39,7 @@ void PrepararSuiteDb()
         AreaApertura(),
         AreaFacturasEmision(),
         AreaFacturasMatriz(),
+        AreaFacturasSinFirma(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
