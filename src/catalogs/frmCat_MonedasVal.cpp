@@ -69,19 +69,18 @@ void frmCat_MonedasVal::Activate()
 void frmCat_MonedasVal::CargarMonedas()
 {
     lvData->Limpiar();
-    Operacion op;
-    if (!op.Abierta())
-        return;
-    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
-                                   .Param(QStringLiteral("@OPCION"), QStringLiteral("E"))
-                                   .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag));
-    const bool hayMonVal = rs.TieneColumna(QStringLiteral("MONVAL"));
-    for (; !rs.Fin(); rs.Siguiente()) {
-        const QString codigo = NoNulo(rs["IDMONEDA"], "");
-        const int item = lvData->AgregarItem(codigo, {NoNulo(rs["DESCRIPCION"], "")});
-        if (hayMonVal && EstaEnMonVal(NoNulo(rs["MONVAL"], ""), codigo))
-            lvData->Marcar(item, true);
-    }
+    EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("E"))
+                                       .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag));
+        const bool hayMonVal = rs.TieneColumna(QStringLiteral("MONVAL"));
+        for (; !rs.Fin(); rs.Siguiente()) {
+            const QString codigo = NoNulo(rs["IDMONEDA"], "");
+            const int item = lvData->AgregarItem(codigo, {NoNulo(rs["DESCRIPCION"], "")});
+            if (hayMonVal && EstaEnMonVal(NoNulo(rs["MONVAL"], ""), codigo))
+                lvData->Marcar(item, true);
+        }
+    });
 }
 
 void frmCat_MonedasVal::Marcado(int item, bool marcado)

@@ -21,6 +21,30 @@ bool NumeroPedidoValido(const QString& texto)
     return ValorNumerico(texto) <= Decimal(static_cast<long long>(std::numeric_limits<int>::max()));
 }
 
+std::optional<PedidoACobrar> LeerPedidoACobrar(const QString& serie, const QString& numero)
+{
+    Operacion op;
+    if (!op.Abierta())
+        return std::nullopt;
+    PedidoACobrar pedido;
+    try {
+        Recordset rs =
+            op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                            .Param(QStringLiteral("@Opcion"), QStringLiteral("05"))
+                            .Param(QStringLiteral("@Serie"), serie)
+                            .Param(QStringLiteral("@Numero"), ValorNumerico(numero).parteEntera()));
+        if (rs.Fin()) {
+            pedido.error = QStringLiteral("No se encontro el pedido %1-%2").arg(serie, numero);
+        } else {
+            pedido.error = NoNulo(rs["error"], "");
+            pedido.cliente = NoNulo(rs["tNombre"], "");
+        }
+    } catch (const ErrorBaseDatos& e) {
+        pedido.error = e.mensaje();
+    }
+    return pedido;
+}
+
 void SalirDeBusqueda(Pantalla* busqueda, bool pedidoSeleccionado)
 {
     if (pedidoSeleccionado) {
@@ -123,35 +147,16 @@ void frmMov_CobrosScan::BuscarPedido()
         seleccionarNumero();
         return;
     }
-    QString error, cliente;
-    {
-        Operacion op;
-        if (!op.Abierta())
-            return;
-        try {
-            Recordset rs =
-                op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
-                                .Param(QStringLiteral("@Opcion"), QStringLiteral("05"))
-                                .Param(QStringLiteral("@Serie"), Serie->Caption())
-                                .Param(QStringLiteral("@Numero"), ValorNumerico(numero).parteEntera()));
-            if (rs.Fin()) {
-                error = QStringLiteral("No se encontro el pedido %1-%2").arg(Serie->Caption(), numero);
-            } else {
-                error = NoNulo(rs["error"], "");
-                cliente = NoNulo(rs["tNombre"], "");
-            }
-            rs.Cerrar();
-        } catch (const ErrorBaseDatos& e) {
-            error = e.mensaje();
-        }
-    }
-    if (!error.isEmpty()) {
-        MensajeError(error);
+    auto pedido = LeerPedidoACobrar(Serie->Caption(), numero);
+    if (!pedido)
+        return;
+    if (!pedido->error.isEmpty()) {
+        MensajeError(pedido->error);
         seleccionarNumero();
         return;
     }
     // The number goes on exactly as typed, leading zeros included.
-    EntregarPedidoACobro(Serie->Caption(), numero, cliente);
+    EntregarPedidoACobro(Serie->Caption(), numero, pedido->cliente);
     PedidoSeleccionado = true;
     Cerrar();
 }

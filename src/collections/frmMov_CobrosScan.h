@@ -2,6 +2,8 @@
 // Calls up one order of the register's order series by its number, typed or scanned, and hands it to
 // the collection screen. Opened with F1 from the pending orders, which it gives back to (enabled,
 // focused, refreshing again) when it closes without handing an order over.
+#include <optional>
+
 #include "platform/forms/CajaTexto.h"
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Pantalla.h"
@@ -40,5 +42,14 @@ void SalirDeBusqueda(Pantalla* busqueda, bool pedidoSeleccionado);
 // The server takes an order number as a whole number of its own size; a larger one is refused here.
 bool NumeroPedidoValido(const QString& texto);
 inline const QString TextoNumeroNoValido = QStringLiteral("El numero de pedido no es valido");
+
+// The order a search hands to the collection screen, as the server answers it: its customer, or
+// why it cannot be collected (not found, the server's refusal, a failed call), to be shown.
+struct PedidoACobrar {
+    QString error;
+    QString cliente;
+};
+// Nullopt when the connection could not be opened (the reason has been shown).
+std::optional<PedidoACobrar> LeerPedidoACobrar(const QString& serie, const QString& numero);
 
 } // namespace tramonta

@@ -236,37 +236,20 @@ void frmMov_CobrosSearch::FacturarTurno()
         return;
     const QString serie = Serie->Caption();
     const QString numero = Numero->Caption();
-    QString error, cliente;
-    if (!NumeroPedidoValido(numero)) {
-        error = TextoNumeroNoValido;
-    } else {
-        Operacion op;
-        if (!op.Abierta())
+    PedidoACobrar pedido{TextoNumeroNoValido, {}};
+    if (NumeroPedidoValido(numero)) {
+        auto leido = LeerPedidoACobrar(serie, numero);
+        if (!leido)
             return;
-        try {
-            Recordset rs =
-                op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
-                                .Param(QStringLiteral("@Opcion"), QStringLiteral("05"))
-                                .Param(QStringLiteral("@Serie"), serie)
-                                .Param(QStringLiteral("@Numero"), ValorNumerico(numero).parteEntera()));
-            if (rs.Fin()) {
-                error = QStringLiteral("No se encontro el pedido %1-%2").arg(serie, numero);
-            } else {
-                error = NoNulo(rs["error"], "");
-                cliente = NoNulo(rs["tNombre"], "");
-            }
-            rs.Cerrar();
-        } catch (const ErrorBaseDatos& e) {
-            error = e.mensaje();
-        }
+        pedido = *leido;
     }
-    if (!error.isEmpty()) {
-        MensajeError(error);
+    if (!pedido.error.isEmpty()) {
+        MensajeError(pedido.error);
         cajaDeBusqueda()->setFocus();
         return;
     }
     // The customer is the order's, not the turn's name.
-    EntregarPedidoACobro(serie, numero, cliente);
+    EntregarPedidoACobro(serie, numero, pedido.cliente);
     PedidoSeleccionado = true;
     Cerrar();
 }

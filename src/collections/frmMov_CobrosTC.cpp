@@ -6,7 +6,7 @@
 
 #include "collections/Importes.h"
 #include "collections/frmMov_CobrosData.h"
-#include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CursorEspera.h"
@@ -194,20 +194,9 @@ void frmMov_CobrosTC::Aplicar()
         .Param(QStringLiteral("@VALOR"), ValorNumerico(Valor->text()))
         .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
         .Param(QStringLiteral("@TCAutorizacion"), TCAutorizacion->text());
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        try {
-            Conexion.Ejecutar(pago);
-        } catch (const ErrorBaseDatos& e) {
-            // A refused payment is shown; the amount stays as typed.
-            espera.Terminar();
-            MensajeError(e.mensaje());
-            return;
-        }
-    }
+    // A refused payment is shown; the amount stays as typed.
+    if (!Consultar(pago))
+        return;
     TCAutorizacion->clear();
     CargarTarjeta();
 }

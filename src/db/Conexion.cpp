@@ -18,11 +18,13 @@ std::shared_ptr<ConexionAbierta> abrirPorOrigen(const OpcionesApertura& op)
     QString origen = datos.value(QStringLiteral("data source"));
     if (origen.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
         return AbrirSqlite(origen.mid(7), op);
+    // The settings are checked before the password is read: a wrong one opens nothing.
+    const CifradoTds cifrado = LeerCifradoTds(Sesion.ArchivoIni);
     QString error;
     auto clave = LeerCredencial(ClaveSql, &error);
     if (!clave)
         throw ErrorBaseDatos(error);
-    return AbrirTds(datos, op, *clave);
+    return AbrirTds(datos, op, *clave, cifrado);
 }
 
 OpcionesApertura opcionesDe(const QString& cursor, int tiempo)

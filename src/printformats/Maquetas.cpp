@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "printformats/FacturasFEL.h"
 #include "printformats/TicketsFEL.h"
 
 namespace tramonta
@@ -22,8 +23,11 @@ Maquetas MaquetasDelPrograma()
 {
     Maquetas m;
     m.ImprimirFormato250 = ImprimirFormato250;
+    m.ImprimirFormato251 = ImprimirFormato251;
+    m.ImprimirFormato300 = ImprimirFormato300;
 
     m.ImprimirFormato301 = ImprimirFormato301;
+    m.ImprimirFormato304 = ImprimirFormato304;
     return m;
 }
 

@@ -22,10 +22,41 @@ QString importeItem(MaquetaLineas& m, const char* columna)
 
 QString total(const QString& etiqueta, const Decimal& importe)
 {
-    return etiqueta + Rellenado(FormatoImporte(importe), 15, QStringLiteral("I"));
+    return TotalFEL(etiqueta, importe);
+}
+
+// Rellenar proper: a text too long for the width fails.
+QString ajustado(const QString& texto, int ancho)
+{
+    return Rellenar(Valor(texto), ancho, QStringLiteral("I"));
 }
 
 } // namespace
+
+CertificacionFEL LeerCertificacionFEL(MaquetaLineas& m, bool conCobrado)
+{
+    CertificacionFEL c;
+    if (conCobrado)
+        m.Paso([&] { c.cobrado = m.Numero(QStringLiteral("Cobrado")); });
+    m.Paso([&] { c.total = m.Numero(QStringLiteral("TOTAL")); });
+    if (conCobrado && c.cobrado >= c.total)
+        c.cambio = c.cobrado - c.total;
+    m.Paso([&] { c.cae = m.Concatenado(QStringLiteral("Cae")); });
+    m.Paso([&] { c.fechaCert = m.Fecha(QStringLiteral("FechaCert")); });
+    return c;
+}
+
+QString TotalFEL(const QString& etiqueta, const Decimal& importe)
+{
+    return etiqueta + Rellenado(FormatoImporte(importe), 15, QStringLiteral("I"));
+}
+
+QString LineaImportesFEL(MaquetaLineas& m, int anchoImporte)
+{
+    return ajustado(m.Concatenado(QStringLiteral("Cantidad")), 8) + QStringLiteral("          Q. ") +
+           ajustado(FormatoImporte(m.Numero(QStringLiteral("Precio"))), anchoImporte) +
+           QStringLiteral("   Q. ") + ajustado(FormatoImporte(m.Numero(QStringLiteral("TLinea"))), anchoImporte);
+}
 
 Comando LecturaEDocumento(const QString& serie, long long numero)
 {
@@ -58,19 +89,12 @@ void ImprimirTicketFEL(const QString& serie, long long numero, const VarianteTic
     if (!m.Leer(LecturaEDocumento(serie, numero)))
         return;
 
-    // Read before printing; a failed read leaves the value as it started.
-    Decimal cobrado;
-    Decimal totalFactura;
-    Decimal cambio;
-    QString cae;
-    QDateTime fechaCert(QDate(1899, 12, 30), QTime(0, 0));
-    if (v.conCobrado)
-        m.Paso([&] { cobrado = m.Numero(QStringLiteral("Cobrado")); });
-    m.Paso([&] { totalFactura = m.Numero(QStringLiteral("TOTAL")); });
-    if (v.conCobrado && cobrado >= totalFactura)
-        cambio = cobrado - totalFactura;
-    m.Paso([&] { cae = m.Concatenado(QStringLiteral("Cae")); });
-    m.Paso([&] { fechaCert = m.Fecha(QStringLiteral("FechaCert")); });
+    const CertificacionFEL c = LeerCertificacionFEL(m, v.conCobrado);
+    const Decimal& cobrado = c.cobrado;
+    const Decimal& totalFactura = c.total;
+    const Decimal& cambio = c.cambio;
+    const QString& cae = c.cae;
+    const QDateTime& fechaCert = c.fechaCert;
 
     // The issuer and customer block, in the font the printer has when the ticket starts.
     m.Envuelta([&] { return m.Texto(QStringLiteral("NombreComercial")); }, 40);
@@ -172,6 +196,112 @@ void ImprimirTicketFEL(const QString& serie, long long numero, const VarianteTic
             m.Linea(linea);
     }
     m.Negrita(false);
+    m.Terminar();
+}
+
+void ImprimirFormato251(const QString& serie, long long numero, const QString& copia)
+{
+    const int Ancho = 63;
+    const auto CR = Retorno::Si;
+    const QString B11 = QStringLiteral("FontB11");
+    const QString B12 = QStringLiteral("FontB12");
+    MaquetaLineas m(FallasMaqueta::Mensaje, QStringLiteral("Factura %1-%2").arg(serie).arg(numero));
+    m.ElegirImpresora(QStringLiteral("POS"));
+    if (!m.Leer(LecturaEDocumento(serie, numero)))
+        return;
+    const CertificacionFEL c = LeerCertificacionFEL(m);
+
+    // The issuer block, in the bold the printer has when the ticket starts.
+    m.Fuente(QStringLiteral("FontB12[255]"));
+    m.Envuelta([&] { return m.Texto(QStringLiteral("NombreComercial")); }, Ancho, CR);
+    m.Fuente(B11);
+    m.Envuelta([&] { return m.Texto(QStringLiteral("Direccion")); }, Ancho, CR);
+    m.Envuelta([&] { return m.Texto(QStringLiteral("RazonSocial")); }, Ancho, CR);
+    m.Linea([&] { return QStringLiteral("NIT: ") + m.Concatenado(QStringLiteral("Nit")); }, CR);
+    m.LineaVacia();
+    m.Fuente(B12);
+    m.Linea(QStringLiteral("Sujeto a pagos trimestrales ISR"));
+    m.Linea(QStringLiteral("Agente de Retención de IVA"));
+    m.LineaVacia();
+    m.Negrita(false);
+    m.Fuente(B11);
+
+    m.Linea([&] { return QStringLiteral("Nit Cliente: ") + m.Concatenado(QStringLiteral("tNit")); }, CR);
+    m.Envuelta([&] { return QStringLiteral("Nombre: ") + m.Concatenado(QStringLiteral("tNombre")); }, Ancho, CR);
+    m.Envuelta([&] { return QStringLiteral("Direccion: ") + m.Concatenado(QStringLiteral("tDireccion")); },
+               Ancho, CR);
+    m.LineaEnBlanco();
+    m.Linea(QStringLiteral("FACTURA ELECTRONICA"), CR);
+    m.Linea([&] { return QStringLiteral("Serie: ") + m.Concatenado(QStringLiteral("IdSerieSat")); });
+    m.Linea([&] { return QStringLiteral("Numero: ") + m.Concatenado(QStringLiteral("IdSat")); }, CR);
+    m.Linea([&] { return QStringLiteral("Fecha: ") + HoraServidor(); }, CR);
+    m.Linea(
+        [&] {
+            return QStringLiteral("Pedido: ") + m.Concatenado(QStringLiteral("SERIE_PED")) + QStringLiteral("-") +
+                   m.Concatenado(QStringLiteral("NUMERO_PED"));
+        },
+        CR);
+    m.Linea([&] { return QStringLiteral("Referencia: ") + m.Concatenado(QStringLiteral("Referencia")); }, CR);
+    m.Linea(QStringLiteral("CANTIDAD               PRECIO/U        SUB TOTAL"));
+    m.Linea(QString(53, u'-'));
+
+    for (; !m.Fin(); m.Siguiente()) {
+        if (m.Abortada())
+            break;
+        m.Linea([&] { return LineaImportesFEL(m, 12); }, CR);
+        m.Envuelta(
+            [&] {
+                return m.Concatenado(QStringLiteral("IdArticulo")) + QStringLiteral(" - ") +
+                       m.Concatenado(QStringLiteral("Descripcion")) + QStringLiteral(" ") +
+                       m.Concatenado(QStringLiteral("Tipo")).trimmed() + QStringLiteral(" ") +
+                       m.Concatenado(QStringLiteral("Empaque")) + QStringLiteral(" ") +
+                       m.Concatenado(QStringLiteral("Medida"));
+            },
+            Ancho, CR);
+        m.Linea(QString(53, u'-'));
+    }
+    m.LineaEnBlanco();
+
+    // Each total in the larger font, followed by a blank line in the smaller.
+    const std::pair<QString, Decimal> totales[] = {{QStringLiteral("Total : Q."), c.total},
+                                                   {QStringLiteral("Pago  : Q."), c.cobrado},
+                                                   {QStringLiteral("Cambio: Q."), c.cambio}};
+    for (const auto& [etiqueta, importe] : totales) {
+        m.Fuente(B12);
+        m.Linea([&] { return TotalFEL(etiqueta, importe); });
+        m.Fuente(B11);
+        m.LineaEnBlanco();
+    }
+    m.Fuente(B12);
+    m.Linea([&] {
+        Decimal importe = c.total;
+        return NumeroALetras(importe);
+    });
+    m.LineaEnBlanco();
+
+    m.Fuente(B11);
+    m.Linea(QStringLiteral("AUTORIZACION: ") + c.cae, CR);
+    m.Linea(QStringLiteral("CERTIFICADOR: INFILE, S.A NIT: 12521337"), CR);
+    m.Linea([&] { return QStringLiteral("FECHA CERTFICACION: ") + FormatoFechaHora(c.fechaCert); }, CR);
+    m.Linea(QStringLiteral("Cajero: ") + Sesion.IdUsuario, CR);
+    m.LineaEnBlanco();
+    m.Fuente(B12);
+    m.Linea(QStringLiteral("REVISE BIEN SU MERCADERIA NO SE ACEPTAN CAMBIOS, RECLAMOS"));
+    m.Fuente(B11);
+    m.LineaEnBlanco();
+    m.Fuente(B12);
+    m.Linea(QStringLiteral("                    O DEVOLUCIONES"));
+    m.Fuente(B11);
+    m.LineaVacia();
+    m.LineaVacia();
+    m.Linea(QStringLiteral("Califica nuestro servicio"), CR);
+    const QStringList pie = LineasConfiguradas(QStringLiteral("FORMATO250"), QStringLiteral("PIE"), 2);
+    m.Linea(pie.value(0), CR);
+    m.Linea(pie.value(1));
+    m.LineaEnBlanco();
+    m.LineaEnBlanco();
+    m.Fuente(QStringLiteral("FontB22"));
+    m.Linea(copia);
     m.Terminar();
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "db/Comando.h"
+#include "printformats/MaquetaLineas.h"
 
 namespace tramonta
 {
@@ -28,10 +29,32 @@ struct VarianteTicketFEL {
 VarianteTicketFEL VarianteFormato301();
 VarianteTicketFEL VarianteFormato250();
 
+// What every FEL layout reads from the first row before printing. A failed read leaves the value as
+// it started (the amounts at 0); the change is what was paid over the total, never negative.
+struct CertificacionFEL {
+    Decimal cobrado;
+    Decimal total;
+    Decimal cambio;
+    QString cae;
+    QDateTime fechaCert{QDate(1899, 12, 30), QTime(0, 0)};
+};
+CertificacionFEL LeerCertificacionFEL(MaquetaLineas& m, bool conCobrado = true);
+
+// A total line of the FEL layouts: the label, then the amount right-aligned in 15 columns (an amount
+// too long for them prints unpadded).
+QString TotalFEL(const QString& etiqueta, const Decimal& importe);
+
+// The quantity and amounts line of the FEL invoices: quantity in 8 columns, price and line total in
+// `anchoImporte` each. An amount too long for its columns fails the line.
+QString LineaImportesFEL(MaquetaLineas& m, int anchoImporte);
+
 void ImprimirTicketFEL(const QString& serie, long long numero, const VarianteTicketFEL& variante);
 
 void ImprimirFormato301(const QString& serie, long long numero);
 // Format 301 with the withholding-agent legend and the customer-service footer.
 void ImprimirFormato250(const QString& serie, long long numero);
+// The two-copy ticket: the 250 ticket's data in its own order, fonts and carriage returns, ending
+// with the copy label.
+void ImprimirFormato251(const QString& serie, long long numero, const QString& copia);
 
 } // namespace tramonta

@@ -65,6 +65,18 @@ DatosConexion DatosConexion::Leer(const QString& archivo, int numero, const QStr
     return d;
 }
 
+const QString MensajeServidorNoValido =
+    QStringLiteral("El servidor no puede contener \";\", \"=\" ni caracteres de control");
+
+bool ValorConexionAceptable(const QString& valor)
+{
+    for (QChar c : valor)
+        if (c == u';' || c == u'=' || c.category() == QChar::Other_Control || c == QChar(0x2028) ||
+            c == QChar(0x2029))
+            return false;
+    return true;
+}
+
 std::vector<DatosConexion> LeerConexiones(const QString& archivo)
 {
     // The count is read as a whole number the way the old runtime's Val read it.

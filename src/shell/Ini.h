@@ -38,6 +38,12 @@ struct DatosConexion {
     static DatosConexion Leer(const QString& archivo, int numero, const QString& defectoWebService = {});
 };
 
+// A SERVER (or DATABASE) value that can stand in a connection string: one with ";", "=" or a
+// control character could add keys of its own ("host;User ID=sa") and is refused where it is typed
+// and where it is read.
+bool ValorConexionAceptable(const QString& valor);
+extern const QString MensajeServidorNoValido;
+
 // The entries 1 to GENERAL/CONEXIONES, in file order.
 std::vector<DatosConexion> LeerConexiones(const QString& archivo);
 

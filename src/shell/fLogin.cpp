@@ -153,6 +153,11 @@ void fLogin::IngresarSistema()
     const QString servidor = IdConexion->Columna(entrada, SERVER);
     const QString nombreConexion = IdConexion->Columna(entrada, NOMBRE);
     PasosDelIngreso& pasos = PasosIngreso();
+    // The settings file may have been edited by hand: its value is checked again here.
+    if (!ValorConexionAceptable(servidor)) {
+        MensajeError(MensajeServidorNoValido);
+        return;
+    }
     Sesion.CadenaConexion = CadenaConexionCatalogo(servidor);
 
     auto ingreso = [&](Operacion& op) {

@@ -7,6 +7,7 @@
 
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
+#include "shell/Ini.h"
 #include "shell/frmCat_Conexiones.h"
 
 namespace tramonta
@@ -81,6 +82,11 @@ void frmCat_ConexionesData::Grabar()
     }
     if (largo(Servidor) < 5) {
         MensajeError(QStringLiteral("El servidor debe contener mas de 5 caracteres"));
+        return;
+    }
+    if (!ValorConexionAceptable(Servidor->text())) {
+        MensajeError(MensajeServidorNoValido);
+        Servidor->setFocus();
         return;
     }
     frmCat_Conexiones* lista = Pantallas::cargada<frmCat_Conexiones>();

@@ -155,6 +155,11 @@ void frmLogin::Ingresar()
     }
     const QString servidor = Servidores[k];
     const QString nombreConexion = tConexion->Texto();
+    // The settings file may have been edited by hand: its values are checked again here.
+    if (!ValorConexionAceptable(servidor) || !ValorConexionAceptable(BasesDatos[k])) {
+        MensajeError(MensajeServidorNoValido);
+        return;
+    }
     Sesion.CadenaConexion = cadenaConexion(servidor, BasesDatos[k]);
 
     auto ingreso = [&](Operacion& op) {

@@ -61,6 +61,8 @@ const QStringList ColumnasEDocumento = {
     QStringLiteral("Medida"),
     QStringLiteral("Precio"),
     QStringLiteral("TLinea"),
+    QStringLiteral("ItemCode"),
+    QStringLiteral("dArticulo"),
 };
 
 // qorGetEDocumento "01": one row per item, each carrying the invoice's header columns.
@@ -126,7 +128,8 @@ WHERE d.Serie = @s AND d.Numero = @n ORDER BY d.Linea)"),
         const Decimal precio = decimal(items["Precio"]);
         for (const Valor& v :
              {Valor(cantidad.normalizado()), items["IdArticulo"], items["Descripcion"], items["Tipo"],
-              items["Empaque"], items["Medida"], Valor(precio), Valor((cantidad * precio).redondeadoPar(2))})
+              items["Empaque"], items["Medida"], Valor(precio), Valor((cantidad * precio).redondeadoPar(2)),
+              items["IdArticulo"], items["Descripcion"]})
             fila.push_back(v);
         filas.push_back(std::move(fila));
     }

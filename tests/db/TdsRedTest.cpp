@@ -38,6 +38,9 @@ protected:
         EscribirArchivo(dir_.archivo("credenciales"), ("clave_sql = " + kClave + "\n").toUtf8(), 0600);
         qputenv("TRAMONTA_CREDENCIALES", dir_.archivo("credenciales").toUtf8());
         peer_.Aceptar(QStringLiteral("qor"), kClave);
+        // This peer cannot encrypt: the wire tests lower the link to "request" explicitly.
+        Sesion.ArchivoIni = dir_.archivo("Velora.ini");
+        EscribirArchivo(Sesion.ArchivoIni, "[SQLSERVER]\nCIFRADO=request\n", 0600);
         Sesion.CadenaConexion = QStringLiteral("Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaOne;"
                                                "Data Source=") +
                                 peer_.Origen();
@@ -49,6 +52,7 @@ protected:
         qunsetenv("TRAMONTA_CREDENCIALES");
         qunsetenv("FREETDSCONF");
         qputenv("HOME", casaPrevia_);
+        Sesion.ArchivoIni.clear();
     }
 
     // Opens, runs one command, closes: the shape of every operation.
@@ -81,13 +85,70 @@ TEST_F(TdsRed, TheLoginCarriesTheConnectionStringAndTheStoredPasswordOverTds74)
     EXPECT_EQ(logins[0].clave, kClave);
     EXPECT_EQ(logins[0].base, "TramontaOne");
     EXPECT_EQ(logins[0].versionTds, 0x74000004u);
-    // Encryption is offered by the client (ENCRYPT_OFF); this server does not support it and the
-    // login goes on in the clear.
+    // Lowered to "request", the client offers encryption (ENCRYPT_OFF); this server does not support
+    // it and the login goes on in the clear.
     EXPECT_EQ(logins[0].cifradoPedido, 0x00);
     EXPECT_TRUE(logins[0].aceptado);
     EXPECT_TRUE(cajas_.Mostradas().empty());
     CerrarConexion();
     EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
+}
+
+TEST_F(TdsRed, ByDefaultAServerThatRefusesEncryptionNeverReceivesTheLogin)
+{
+    // Nothing in the settings: encryption is required. The machine's and the user's FreeTDS files
+    // say otherwise and must not count.
+    Sesion.ArchivoIni.clear();
+    const QByteArray floja = "[global]\n\tencryption = off\n[127.0.0.1]\n\thost = 127.0.0.1\n\tencryption = off\n";
+    EscribirArchivo(dir_.archivo("freetds.conf"), floja, 0600);
+    EscribirArchivo(dir_.archivo(".freetds.conf"), floja, 0600);
+    qputenv("FREETDSCONF", dir_.archivo("freetds.conf").toUtf8());
+    for (const char* ajustes : {"", "[SQLSERVER]\nCIFRADO=require\n", "[SQLSERVER]\nCIFRADO= REQUIRE \n"}) {
+        peer_.Olvidar();
+        cajas_.Olvidar();
+        if (*ajustes) {
+            Sesion.ArchivoIni = dir_.archivo("Velora.ini");
+            EscribirArchivo(Sesion.ArchivoIni, ajustes, 0600);
+        }
+        EXPECT_FALSE(AbrirConexion("S", 10)) << ajustes;
+        EXPECT_FALSE(Conexion.Abierta());
+        EXPECT_EQ(peer_.Prelogins(), std::vector<int>{0x01}) << "the client asks for encryption (ENCRYPT_ON)";
+        EXPECT_TRUE(peer_.Logins().empty()) << "no LOGIN7, so no password, reached the peer";
+        ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+        EXPECT_EQ(cajas_.Mostradas()[0].titulo, "Error");
+        EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(kClave));
+        EXPECT_TRUE(cajas_.Mostradas()[0].texto.contains(t("La conexión exige cifrado")))
+            << cajas_.Mostradas()[0].texto.toStdString();
+    }
+}
+
+TEST_F(TdsRed, AnEncryptionSettingItCannotTakeOpensNothing)
+{
+    struct Caso {
+        const char* ajustes;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"[SQLSERVER]\nCIFRADO=off\n", "El valor \"off\" de CIFRADO en la sección [SQLSERVER] no es válido: use "
+                                        "require o request."},
+        {"[SQLSERVER]\nCIFRADO=no\n", "El valor \"no\" de CIFRADO en la sección [SQLSERVER] no es válido: use "
+                                       "require o request."},
+        {"[SQLSERVER]\nCERTIFICADO=/no/existe.pem\n", "No se puede leer el certificado /no/existe.pem."},
+        {"[SQLSERVER]\nCERTIFICADO=/tmp/a;b.pem\n",
+         "La ruta del certificado \"/tmp/a;b.pem\" no es válida: debe ser una ruta completa sin \";\", \"#\" ni "
+         "espacios dobles."},
+        {"[SQLSERVER]\nCERTIFICADO=ca.pem\n",
+         "La ruta del certificado \"ca.pem\" no es válida: debe ser una ruta completa sin \";\", \"#\" ni "
+         "espacios dobles."},
+    };
+    for (const auto& c : casos) {
+        cajas_.Olvidar();
+        EscribirArchivo(Sesion.ArchivoIni, c.ajustes, 0600);
+        EXPECT_FALSE(AbrirConexion("S", 10)) << c.ajustes;
+        ASSERT_EQ(cajas_.Mostradas().size(), 1u) << c.ajustes;
+        EXPECT_EQ(cajas_.Mostradas()[0].texto, t(c.mensaje));
+    }
+    EXPECT_EQ(peer_.ConexionesAceptadas(), 0) << "nothing is sent on a setting refused";
 }
 
 TEST_F(TdsRed, AProcedureCallArrivesWithItsNamesTypesAndValuesInOrder)

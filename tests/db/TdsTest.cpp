@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTcpServer>
 
 #include "db/Conexion.h"
@@ -104,6 +105,75 @@ TEST(ConexionTdsRed, ARefusedConnectionAnswersTheDriverTextWithoutThePassword)
     EXPECT_FALSE(cajas.Mostradas()[0].texto.isEmpty());
     EXPECT_FALSE(cajas.Mostradas()[0].texto.contains("S3creta"));
     qunsetenv("TRAMONTA_CREDENCIALES");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ConfiguracionTds, EncryptionIsRequiredAndTheCertificateCheckedUnlessTheSettingsSayOtherwise)
+{
+    DestinoTds d = LeerDestinoTds("srv01.example.com,1500");
+    EXPECT_EQ(ConfiguracionFreeTds(d, CifradoTds()),
+              "[srv01.example.com]\n\thost = srv01.example.com\n\tport = 1500\n\ttds version = 7.4\n"
+              "\tclient charset = UTF-8\n\tencryption = require\n\tca file = system\n"
+              "\tcheck certificate hostname = yes\n");
+    TempDir dir;
+    const QString pem = dir.archivo("ca.pem");
+    EscribirArchivo(pem, "-----BEGIN CERTIFICATE-----\n", 0644);
+    CifradoTds solicitado{false, pem};
+    const QString texto = ConfiguracionFreeTds(LeerDestinoTds("srv01\\CAJAS"), solicitado);
+    EXPECT_TRUE(texto.contains("\tinstance = CAJAS\n")) << texto.toStdString();
+    EXPECT_FALSE(texto.contains("port")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("\tencryption = request\n"));
+    EXPECT_TRUE(texto.contains("\tca file = " + pem + "\n"));
+    EXPECT_TRUE(texto.contains("\tcheck certificate hostname = yes\n")) << "also when lowered";
+}
+
+TEST(ConfiguracionTds, NothingOutsideCanAddALineToTheConfiguration)
+{
+    const char* hosts[] = {"srv\n\tencryption = off", "srv;x", "srv=1", "[srv]", "srv x", "srv#", "srv\x01"};
+    for (const char* h : hosts) {
+        DestinoTds d;
+        d.host = QString::fromUtf8(h);
+        EXPECT_THROW(ConfiguracionFreeTds(d, CifradoTds()), ErrorBaseDatos) << h;
+    }
+    DestinoTds d = LeerDestinoTds("srv01");
+    d.instancia = "CAJAS\n\tencryption = off";
+    EXPECT_THROW(ConfiguracionFreeTds(d, CifradoTds()), ErrorBaseDatos);
+    for (const char* ruta : {"/tmp/ca.pem\n\tencryption = off", "/tmp/ca.pem # x", "/tmp/a  b.pem", "ca.pem"})
+        EXPECT_THROW(ConfiguracionFreeTds(LeerDestinoTds("srv01"), CifradoTds{true, QString::fromUtf8(ruta)}),
+                     ErrorBaseDatos)
+            << ruta;
+}
+
+TEST(ConfiguracionTds, TheSettingsSectionAndItsValues)
+{
+    TempDir dir;
+    const QString ini = dir.archivo("Velora.ini");
+    EXPECT_TRUE(LeerCifradoTds(ini).requerido) << "no file: required";
+    EXPECT_TRUE(LeerCifradoTds(QString()).requerido);
+    EscribirArchivo(ini, "[SQLSERVER]\nCIFRADO=Request\nCERTIFICADO= /etc/ssl/caja.pem \n");
+    CifradoTds c = LeerCifradoTds(ini);
+    EXPECT_FALSE(c.requerido);
+    EXPECT_EQ(c.certificado, "/etc/ssl/caja.pem");
+    EscribirArchivo(ini, "[SQLSERVER]\nCIFRADO=strict\n");
+    EXPECT_THROW(LeerCifradoTds(ini), ErrorBaseDatos);
+}
+
+TEST(ConfiguracionTds, ThePrivateFileIsTheOwnersOnly)
+{
+    const QString ruta = EscribirConfiguracionFreeTds("[x]\n");
+    QFileInfo f(ruta);
+    EXPECT_EQ(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                 QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    QFileInfo carpeta(f.absolutePath());
+    EXPECT_EQ(carpeta.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
+                                       QFileDevice::WriteGroup),
+              QFileDevice::Permissions());
+    EXPECT_EQ(EscribirConfiguracionFreeTds("[y]\n"), ruta) << "one file, rewritten for each open";
 }
 
 } // namespace

@@ -44,7 +44,7 @@ Recordset FacturaFEL::Filas() const
     for (const auto& [nombre, valor] : encabezado)
         columnas << nombre;
     columnas << QStringList{"Cantidad", "IdArticulo", "Descripcion", "Tipo",
-                            "Empaque",  "Medida",     "Precio",      "TLinea"};
+                            "Empaque",  "Medida",     "Precio",      "TLinea", "ItemCode", "dArticulo"};
     std::vector<Recordset::Fila> filas;
     for (const ItemFEL& i : items) {
         Recordset::Fila fila;
@@ -53,6 +53,9 @@ Recordset FacturaFEL::Filas() const
         for (const Valor* v :
              {&i.cantidad, &i.articulo, &i.descripcion, &i.tipo, &i.empaque, &i.medida, &i.precio, &i.linea})
             fila.push_back(*v);
+        // The code and description under the names the page and Consolas invoices read.
+        fila.push_back(i.articulo);
+        fila.push_back(i.descripcion);
         filas.push_back(fila);
     }
     return ScriptedDb::Filas(columnas, filas);

@@ -157,6 +157,25 @@ TEST_F(fLoginTest, EmptyUserOrPasswordAndWebServiceEntriesNeverReachTheDatabase)
     EXPECT_TRUE(pasos.isEmpty());
 }
 
+TEST_F(fLoginTest, AServerValueEditedIntoTheFileThatWouldAddConnectionKeysIsRefused)
+{
+    EscribirArchivo(dir.archivo("Velora.ini"),
+                    "[GENERAL]\r\nCONEXIONES=2\r\n"
+                    "[CONEXION1]\r\nNOMBRE=Central\r\nSERVER=host;User ID=sa;Initial Catalog=master\r\n"
+                    "[CONEXION2]\r\nNOMBRE=Otra\r\nSERVER=srv02=1\r\n",
+                    0644);
+    fLogin* f = Abrir();
+    for (int entrada : {0, 1}) {
+        cajas.Olvidar();
+        Escribir(f, "ana", "x", entrada);
+        f->cLogIn->click();
+        EXPECT_EQ(cajas.Informaciones(),
+                  QStringList{"Error: El servidor no puede contener \";\", \"=\" ni caracteres de control"});
+    }
+    EXPECT_TRUE(db.Aperturas().empty()) << "nothing opens with such a connection string";
+    EXPECT_TRUE(pasos.isEmpty());
+}
+
 TEST_F(fLoginTest, ALoginRunsTheChainInItsOrder)
 {
     db.Responder("qorGetUsuarios", "03", RespuestaIngreso("", "Ana Pérez"));

@@ -298,7 +298,7 @@ TEST_F(frmCat_ConexionesTest, NewAndModifiedEntriesGoIntoTheGrid)
     EXPECT_EQ(l->Tag, "N");
 }
 
-TEST_F(frmCat_ConexionesTest, DescriptionAndServerNeedFiveCharacters)
+TEST_F(frmCat_ConexionesTest, DescriptionAndServerNeedFiveCharactersAndTheServerNoConnectionStringSyntax)
 {
     frmCat_Conexiones* l = AbrirDesdeLogin();
     struct Caso {
@@ -311,6 +311,12 @@ TEST_F(frmCat_ConexionesTest, DescriptionAndServerNeedFiveCharacters)
         {"Cinco", "srv1", "Error: El servidor debe contener mas de 5 caracteres"},
         {"  a  ", "   b ", nullptr}, // blanks count
         {"Cinco", "srv01", nullptr},
+        // A server name that would add keys of its own to the connection string.
+        {"Cinco", "host;User ID=sa;Initial Catalog=master",
+         "Error: El servidor no puede contener \";\", \"=\" ni caracteres de control"},
+        {"Cinco", "srv01=x", "Error: El servidor no puede contener \";\", \"=\" ni caracteres de control"},
+        {"Cinco", "srv01\x01x", "Error: El servidor no puede contener \";\", \"=\" ni caracteres de control"},
+        {"Cinco", "srv01\\CAJAS,1433", nullptr},
     };
     for (const Caso& c : casos) {
         cajas.Olvidar();

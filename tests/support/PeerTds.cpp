@@ -1060,6 +1060,7 @@ public:
     mutable std::condition_variable cambio_;
     std::vector<LlamadaTds> llamadas_;
     std::vector<LoginTds> logins_;
+    std::vector<int> prelogins_;
     QMap<QString, RespuestaTds> guiones_; // keys in lower case
     std::optional<std::pair<QString, QString>> credencial_;
     bool mudo_ = false;
@@ -1137,6 +1138,10 @@ private:
             switch (tipo) {
             case kPrelogin:
                 cifrado = cifradoDelPrelogin(cuerpo);
+                {
+                    std::lock_guard<std::mutex> g(m_);
+                    prelogins_.push_back(cifrado);
+                }
                 if (!enviarMensaje(fd, kRespuesta, respuestaPrelogin()))
                     return;
                 break;
@@ -1355,6 +1360,12 @@ std::vector<LoginTds> PeerTds::Logins() const
     return impl_->logins_;
 }
 
+std::vector<int> PeerTds::Prelogins() const
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    return impl_->prelogins_;
+}
+
 int PeerTds::ConexionesAceptadas() const
 {
     std::lock_guard<std::mutex> g(impl_->m_);
@@ -1379,6 +1390,7 @@ void PeerTds::Olvidar()
     std::lock_guard<std::mutex> g(impl_->m_);
     impl_->llamadas_.clear();
     impl_->logins_.clear();
+    impl_->prelogins_.clear();
 }
 
 } // namespace tramonta::pruebas

@@ -120,6 +120,8 @@ public:
     // The calls to this procedure (or of this statement text through sp_executesql).
     std::vector<LlamadaTds> LlamadasA(const QString& procedimiento) const;
     std::vector<LoginTds> Logins() const;
+    // The encryption byte of every PRELOGIN that arrived (0 off, 1 on, 2 not supported, 3 required).
+    std::vector<int> Prelogins() const;
     int ConexionesAceptadas() const;
     int ConexionesAbiertas() const;
     // Waits up to `ms` until no connection is open; answers whether that happened.

@@ -23,9 +23,18 @@ QString& ultimoError()
     return e;
 }
 
+// The number of the first db-lib error since the last clear.
+int& primerNumero()
+{
+    static int n = 0;
+    return n;
+}
+
 int manejarError(DBPROCESS*, int severidad, int dberr, int oserr, char* dberrstr, char* oserrstr)
 {
     Q_UNUSED(severidad);
+    if (ultimoError().isEmpty())
+        primerNumero() = dberr;
     QString m = QString::fromUtf8(dberrstr ? dberrstr : "");
     // The system's text only where a system call failed; on a time-out it is left-over noise
     // ("Operation now in progress"), and with no error at all it reads "Success".
@@ -486,13 +495,18 @@ QString DeclaracionParametros(const std::vector<Parametro>& parametros)
 }
 
 std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, const OpcionesApertura& op,
-                                          const QString& clave)
+                                          const QString& clave, const CifradoTds& cifrado)
 {
     iniciarDbLib();
     ultimoError().clear();
+    primerNumero() = 0;
     DestinoTds destino = LeerDestinoTds(cadena.value(QStringLiteral("data source")));
     if (destino.host.isEmpty())
         throw ErrorBaseDatos(QStringLiteral("La conexión no indica el servidor (Data Source)."));
+    // FreeTDS reads the file set here before any other and stops at the first that has the section.
+    static QByteArray archivo;
+    archivo = EscribirConfiguracionFreeTds(ConfiguracionFreeTds(destino, cifrado)).toLocal8Bit();
+    dbsetifile(archivo.data());
     LOGINREC* login = dblogin();
     if (!login)
         throw ErrorBaseDatos(QStringLiteral("No se pudo preparar el inicio de sesión con el servidor."));
@@ -508,12 +522,20 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
         DBSETLDBNAME(login, base.constData());
     dbsetlogintime(op.tiempoConexion);
     dbsettime(op.tiempoComando);
-    QByteArray servidor = destino.nombreServidor().toUtf8();
+    // The section of the private configuration, which carries port or instance.
+    QByteArray servidor = destino.host.toUtf8();
     DBPROCESS* proc = dbopen(login, servidor.constData());
     pwd.fill('\0');
     dbloginfree(login);
-    if (!proc)
+    if (!proc) {
+        // The driver says only "connection failed" when the server cannot encrypt or its
+        // certificate is refused: the cashier is told what this program demands.
+        if (primerNumero() == SYBEFCON && !ultimoError().isEmpty())
+            ultimoError() += QStringLiteral(
+                ". La conexión exige cifrado y un certificado válido del servidor (sección [SQLSERVER], "
+                "claves CIFRADO y CERTIFICADO de Velora.ini).");
         fallar(QStringLiteral("No se pudo conectar con el servidor %1.").arg(destino.nombreServidor()));
+    }
     return std::make_shared<ConexionTds>(proc);
 }
 

@@ -36,9 +36,29 @@ struct EnvioTds {
 };
 EnvioTds PrepararEnvio(const Comando& comando);
 
-// Opens with the login of the connection string and the given password. Throws ErrorBaseDatos
+// How the link is protected, from section "SQLSERVER" of the settings file: "CIFRADO" is "require"
+// (the default: no encryption, no login) or "request" (for a server that cannot encrypt: the link
+// then goes in the clear), "CERTIFICADO" the CA or server certificate file (PEM) the server's
+// certificate is checked against, the system's CA store when empty. The host name is always checked.
+struct CifradoTds {
+    bool requerido = true;
+    QString certificado;
+};
+// Throws ErrorBaseDatos for a CIFRADO value other than those two.
+CifradoTds LeerCifradoTds(const QString& archivoIni);
+
+// The FreeTDS configuration of one destination: a section named after the host, with TDS 7.4,
+// the encryption level, the CA file and the host-name check. Throws ErrorBaseDatos for a host,
+// instance or certificate path that cannot be written into it as it is.
+QString ConfiguracionFreeTds(const DestinoTds& destino, const CifradoTds& cifrado);
+// Writes it into this process's private folder and answers the file's path.
+QString EscribirConfiguracionFreeTds(const QString& texto);
+
+// Opens with the login of the connection string and the given password, through the private
+// configuration only (no freetds.conf of the machine or the user takes part). Throws ErrorBaseDatos
 // with the driver's or the server's text; the password never appears in it.
 std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena,
-                                          const OpcionesApertura& opciones, const QString& clave);
+                                          const OpcionesApertura& opciones, const QString& clave,
+                                          const CifradoTds& cifrado);
 
 } // namespace tramonta

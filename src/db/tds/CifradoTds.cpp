@@ -1,0 +1,109 @@
+#include "db/tds/ConexionTds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/settings/ArchivoIni.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+const QString Seccion = QStringLiteral("SQLSERVER");
+
+// A line of FreeTDS's configuration ends at ";" or "#", and doubled blanks fold into one: a value
+// that holds any of these, or a control character, would not reach FreeTDS as written.
+bool valorDeConfiguracion(const QString& v)
+{
+    if (v.isEmpty() || v != v.trimmed() || v.contains(QLatin1String("  ")))
+        return false;
+    for (QChar c : v)
+        if (c.category() == QChar::Other_Control || c == u';' || c == u'#' || c == u'[' || c == u']' ||
+            c == u'=')
+            return false;
+    return true;
+}
+
+} // namespace
+
+CifradoTds LeerCifradoTds(const QString& archivoIni)
+{
+    CifradoTds c;
+    if (archivoIni.isEmpty())
+        return c;
+    ArchivoIni ini(archivoIni);
+    const QString nivel = ini.Leer(Seccion, QStringLiteral("CIFRADO")).trimmed().toLower();
+    if (nivel == QLatin1String("request"))
+        c.requerido = false;
+    else if (!nivel.isEmpty() && nivel != QLatin1String("require"))
+        throw ErrorBaseDatos(QStringLiteral("El valor \"%1\" de CIFRADO en la sección [%2] no es válido: "
+                                            "use require o request.")
+                                 .arg(nivel, Seccion));
+    c.certificado = ini.Leer(Seccion, QStringLiteral("CERTIFICADO")).trimmed();
+    return c;
+}
+
+QString ConfiguracionFreeTds(const DestinoTds& destino, const CifradoTds& cifrado)
+{
+    static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    static const QRegularExpression instancia(QStringLiteral("^[A-Za-z0-9_$-]+$"));
+    if (!host.match(destino.host).hasMatch())
+        throw ErrorBaseDatos(QStringLiteral("El nombre del servidor \"%1\" no es válido.").arg(destino.host));
+    if (!destino.instancia.isEmpty() && !instancia.match(destino.instancia).hasMatch())
+        throw ErrorBaseDatos(
+            QStringLiteral("El nombre de la instancia \"%1\" no es válido.").arg(destino.instancia));
+    QString ca = QStringLiteral("system");
+    if (!cifrado.certificado.isEmpty()) {
+        const QFileInfo f(cifrado.certificado);
+        if (!valorDeConfiguracion(cifrado.certificado) || !f.isAbsolute())
+            throw ErrorBaseDatos(QStringLiteral("La ruta del certificado \"%1\" no es válida: debe ser una ruta "
+                                                "completa sin \";\", \"#\" ni espacios dobles.")
+                                     .arg(cifrado.certificado));
+        if (!f.isFile() || !f.isReadable())
+            throw ErrorBaseDatos(
+                QStringLiteral("No se puede leer el certificado %1.").arg(cifrado.certificado));
+        ca = cifrado.certificado;
+    }
+    QStringList l;
+    // Only this file takes part: the section is found here, so no other freetds.conf is read.
+    l << QStringLiteral("[%1]").arg(destino.host);
+    l << QStringLiteral("\thost = %1").arg(destino.host);
+    if (!destino.instancia.isEmpty())
+        l << QStringLiteral("\tinstance = %1").arg(destino.instancia);
+    else
+        l << QStringLiteral("\tport = %1").arg(destino.puerto > 0 ? destino.puerto : 1433);
+    l << QStringLiteral("\ttds version = 7.4");
+    l << QStringLiteral("\tclient charset = UTF-8");
+    l << QStringLiteral("\tencryption = %1").arg(cifrado.requerido ? QStringLiteral("require")
+                                                                  : QStringLiteral("request"));
+    // Without a CA file FreeTDS would take any certificate; "system" is the system's CA store.
+    l << QStringLiteral("\tca file = %1").arg(ca);
+    l << QStringLiteral("\tcheck certificate hostname = yes");
+    return l.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString EscribirConfiguracionFreeTds(const QString& texto)
+{
+    // A folder of this process's own (mode 0700), so that no other account can put its own file
+    // in the place FreeTDS reads.
+    static std::unique_ptr<QTemporaryDir> carpeta;
+    if (!carpeta || !carpeta->isValid())
+        carpeta = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tramonta-tds-XXXXXX"));
+    if (!carpeta->isValid())
+        throw ErrorBaseDatos(QStringLiteral("No se pudo preparar la configuración de la conexión."));
+    const QString ruta = carpeta->filePath(QStringLiteral("freetds.conf"));
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(texto.toUtf8()) < 0 || !f.flush())
+        throw ErrorBaseDatos(QStringLiteral("No se pudo preparar la configuración de la conexión."));
+    return ruta;
+}
+
+} // namespace tramonta

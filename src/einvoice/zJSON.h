@@ -1,0 +1,89 @@
+#pragma once
+// The viewer of one failed certification exchange ("FEL GT"): the document, the request sent and the
+// answer received, on three tabs, and "Grabar Archivos" saving them as R.xml, R-JsonE.json and
+// R-JsonR.json (R = the caption of Referencia) into the folder the user picks.
+//
+// Usage, from a certification that failed (it never blocks; the caller returns at once):
+//
+//     IntercambioJSON i;
+//     i.referencia = QStringLiteral("FACT-A-1532");     // Guatemala: Tipo-serie-numero
+//     i.xml = documento;                               // nullopt leaves the XML tab as it is
+//     i.enviado = pedidoMostrado;                      // keys already replaced by MascaraClave
+//     i.recibido = respuesta;
+//     i.secretos = {clave};                            // masked wherever they still appear
+//     MostrarIntercambio(i);
+//
+//     // El Salvador, after a refused reception: reference "DTE-" type "-" series "-" number, an
+//     // empty XML tab (so saved files never carry another document's), the answer's tab in front.
+//     i.referencia = QStringLiteral("DTE-%1-%2-%3").arg(tipoDte, serie).arg(numero);
+//     i.xml = QString();
+//     i.pestana = zJSON::PestanaRecibido;
+//     i.secretos = {token};
+//
+// Secrets never reach the boxes or the files: members the caller masks itself show MascaraClave, a
+// fixed text, so the layout never tells a key's length; `secretos` are replaced by it wherever they
+// appear in the four texts.
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTabWidget>
+#include <optional>
+
+#include "platform/forms/Etiqueta.h"
+#include "platform/forms/Pantalla.h"
+
+namespace tramonta
+{
+
+inline const QString MascaraClave = QStringLiteral("********");
+
+// `texto` with every occurrence of each non-empty secret replaced by MascaraClave.
+QString OcultarSecretos(QString texto, const QStringList& secretos);
+
+class zJSON : public Pantalla
+{
+    Q_OBJECT
+public:
+    zJSON();
+
+    static constexpr int PestanaXML = 0;
+    static constexpr int PestanaEnviado = 1;
+    static constexpr int PestanaRecibido = 2;
+
+    QPushButton* cGrabar;
+    Etiqueta* Referencia;
+    QTabWidget* SSTab1;
+    QPlainTextEdit* txtXML;
+    QPlainTextEdit* jsonE;
+    QPlainTextEdit* jsonR;
+
+    // The saving steps of "Grabar Archivos".
+    void Grabar();
+    // Writes `texto` and CR LF into folder/name: created or replaced, never through a symbolic link
+    // and never onto anything but a plain file. False when it could not be written.
+    static bool GrabarArchivo(const QString& carpeta, const QString& nombre, const QString& texto);
+    // The reference as a file-name stem: no "/", "\", NUL or control characters.
+    static QString NombreSeguro(const QString& referencia);
+
+    void SeleccionarJsonE();
+    void SeleccionarJsonR();
+    void SeleccionarXML();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+};
+
+struct IntercambioJSON {
+    std::optional<QString> referencia; // nullopt: the caption stays
+    std::optional<QString> xml;        // nullopt: the XML tab stays
+    QString enviado;
+    QString recibido;
+    QStringList secretos;
+    int pestana = -1; // the tab brought to the front; -1 leaves it
+};
+
+// Fills the viewer (created on first use) and shows it without blocking.
+zJSON* MostrarIntercambio(const IntercambioJSON& intercambio);
+
+} // namespace tramonta

@@ -1,0 +1,132 @@
+// The exchange viewer: filling, saving the three files, names that cannot leave the folder, and
+// links and special files that are never written through.
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "FelPruebas.h"
+#include "einvoice/zJSON.h"
+#include "platform/forms/Pantallas.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+class ZJson : public ::testing::Test
+{
+protected:
+    void TearDown() override { Pantallas::descargarTodas(); }
+    QString ruta(const QString& n) const { return dir.archivo(n); }
+    TempDir dir;
+    ScriptedDialogs cajas;
+};
+
+TEST_F(ZJson, ANewViewerShowsText1AndItsCaption)
+{
+    auto* v = Pantallas::de<zJSON>();
+    EXPECT_EQ(v->Caption(), "FEL GT");
+    for (auto* c : {v->txtXML, v->jsonE, v->jsonR})
+        EXPECT_EQ(c->toPlainText(), "Text1");
+    EXPECT_EQ(v->SSTab1->count(), 3);
+    EXPECT_EQ(v->SSTab1->tabText(0), "XML");
+    EXPECT_EQ(v->SSTab1->tabText(1), "JSONEnviado");
+    EXPECT_EQ(v->SSTab1->tabText(2), "JSONRecibido");
+    EXPECT_EQ(v->cGrabar->text(), "Grabar Archivos");
+}
+
+TEST_F(ZJson, SavesTheThreeFilesIntoTheChosenFolderAndReplacesThemTheSecondTime)
+{
+    IntercambioJSON i;
+    i.referencia = QStringLiteral("FACT-A-1532");
+    i.xml = QStringLiteral("<a>Ñandú</a>");
+    i.enviado = QStringLiteral("{\"llave\": \"secreto-largo\"}");
+    i.recibido = QStringLiteral("{\"resultado\": false}");
+    i.secretos = {QStringLiteral("secreto-largo")};
+    zJSON* v = MostrarIntercambio(i);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_FALSE(v->jsonE->toPlainText().contains("secreto"));
+
+    for (int vez = 0; vez < 2; ++vez) {
+        cajas.ResponderArchivo(ruta("lo-que-sea.xml"));
+        v->Grabar();
+    }
+    EXPECT_EQ(LeerArchivo(ruta("FACT-A-1532.xml")), QByteArray("<a>\xd1" "and\xfa</a>\r\n"));
+    EXPECT_EQ(LeerArchivo(ruta("FACT-A-1532-JsonE.json")), QByteArray("{\"llave\": \"********\"}\r\n"));
+    EXPECT_EQ(LeerArchivo(ruta("FACT-A-1532-JsonR.json")), QByteArray("{\"resultado\": false}\r\n"));
+    EXPECT_FALSE(QFile::exists(ruta("lo-que-sea.xml")));
+    EXPECT_TRUE(cajas.Informaciones().isEmpty());
+}
+
+TEST_F(ZJson, CancelWritesNothingAndAnEmptyReferenceGivesTheBareSuffixes)
+{
+    auto* v = Pantallas::de<zJSON>();
+    v->Grabar(); // no answer scripted: cancelled
+    EXPECT_TRUE(QDir(dir.ruta()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    v->Referencia->Caption(QString());
+    cajas.ResponderArchivo(ruta("archivo"));
+    v->Grabar();
+    EXPECT_EQ(LeerArchivo(ruta(".xml")), QByteArray("Text1\r\n"));
+    EXPECT_TRUE(QFile::exists(ruta("-JsonE.json")));
+    EXPECT_TRUE(QFile::exists(ruta("-JsonR.json")));
+}
+
+TEST_F(ZJson, AReferenceCannotLeaveTheFolder)
+{
+    QDir(dir.ruta()).mkdir("dentro");
+    auto* v = Pantallas::de<zJSON>();
+    v->Referencia->Caption(QStringLiteral("../x/\\y\n"));
+    cajas.ResponderArchivo(ruta("dentro/archivo"));
+    v->Grabar();
+    EXPECT_EQ(QDir(ruta("dentro")).entryList(QDir::Files | QDir::Hidden),
+              QStringList({".._x__y_-JsonE.json", ".._x__y_-JsonR.json", ".._x__y_.xml"}));
+    EXPECT_EQ(QDir(dir.ruta()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(ZJson, NeverWritesThroughALinkOrIntoAFifoAndTheOthersAreStillWritten)
+{
+    EscribirArchivo(ruta("victima"), "intacto");
+    ASSERT_EQ(::symlink(QFile::encodeName(ruta("victima")).constData(),
+                        QFile::encodeName(ruta("R.xml")).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(ruta("no-existe")).constData(),
+                        QFile::encodeName(ruta("R-JsonE.json")).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ruta("R-JsonR.json")).constData(), 0600), 0);
+    auto* v = Pantallas::de<zJSON>();
+    v->Referencia->Caption(QStringLiteral("R"));
+    cajas.ResponderArchivo(ruta("archivo"));
+    v->Grabar();
+    EXPECT_EQ(LeerArchivo(ruta("victima")), QByteArray("intacto"));
+    EXPECT_FALSE(QFile::exists(ruta("no-existe")));
+
+    // A plain file beside them is written although the others failed.
+    ::unlink(QFile::encodeName(ruta("R-JsonR.json")).constData());
+    v->Grabar(); // no answer: cancelled
+    cajas.ResponderArchivo(ruta("archivo"));
+    v->Grabar();
+    EXPECT_EQ(LeerArchivo(ruta("R-JsonR.json")), QByteArray("Text1\r\n"));
+    EXPECT_EQ(LeerArchivo(ruta("victima")), QByteArray("intacto"));
+    EXPECT_TRUE(cajas.Informaciones().isEmpty());
+}
+
+TEST_F(ZJson, TheSalvadorCallerLeavesTheReferenceAndTheXmlAndBringsTheAnswerToTheFront)
+{
+    IntercambioJSON fel;
+    fel.referencia = QStringLiteral("FACT-A-1");
+    fel.xml = QStringLiteral("<x/>");
+    MostrarIntercambio(fel);
+    IntercambioJSON dte;
+    dte.enviado = QStringLiteral("{\"Authorization\": \"tok-123456\"}");
+    dte.recibido = QStringLiteral("{}");
+    dte.secretos = {QStringLiteral("tok-123456")};
+    dte.pestana = zJSON::PestanaRecibido;
+    zJSON* v = MostrarIntercambio(dte);
+    EXPECT_EQ(v->Referencia->Caption(), "FACT-A-1");
+    EXPECT_EQ(v->txtXML->toPlainText(), "<x/>");
+    EXPECT_EQ(v->SSTab1->currentIndex(), 2);
+    EXPECT_EQ(v->jsonE->toPlainText(), "{\"Authorization\": \"********\"}");
+}
+
+} // namespace
