@@ -8,9 +8,9 @@
 #include "collections/Importes.h"
 #include "collections/frmMov_CobrosData.h"
 #include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
 #include "shell/Combos.h"
@@ -164,12 +164,11 @@ bool frmMov_CobrosEfe::CargarTasa()
     const QString moneda = IdMoneda->Tag;
     Recordset rs;
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return true;
-        CierreConexion cierre;
         try {
-            rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
+            rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
                                        .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
                                        .Param(QStringLiteral("@DE"), moneda)
                                        .Param(QStringLiteral("@SERIE"), seriePedido())
@@ -196,12 +195,11 @@ bool frmMov_CobrosEfe::CargarTasa()
 
 void frmMov_CobrosEfe::CargarSaldos()
 {
-    CursorEspera espera;
-    if (!AbrirConexion())
+    Operacion op;
+    if (!op.Abierta())
         return;
-    CierreConexion cierre;
     try {
-        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
                                              .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
                                              .Param(QStringLiteral("@SERIE"), seriePedido())
                                              .Param(QStringLiteral("@NUMERO"), numeroPedido()));
@@ -215,7 +213,7 @@ void frmMov_CobrosEfe::CargarSaldos()
                 SaldoC->Caption(Importe(ValorNumerico(SaldoC->Caption()) + Decimal::desdeMantisa(1, 2)));
         }
         rs.Cerrar();
-        Recordset pagos = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
+        Recordset pagos = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
                                                 .Param(QStringLiteral("@OPCION"), QStringLiteral("H"))
                                                 .Param(QStringLiteral("@SERIE"), seriePedido())
                                                 .Param(QStringLiteral("@NUMERO"), numeroPedido()));
@@ -291,20 +289,9 @@ void frmMov_CobrosEfe::Aplicar()
         .Param(QStringLiteral("@PAGO"), ValorNumerico(CobroV->Caption()))
         .Param(QStringLiteral("@USUARIO"), Sesion.IdUsuario)
         .Param(QStringLiteral("@CAMBIO"), ValorNumerico(CambioV->Caption()));
-    {
-        CursorEspera espera;
-        if (!AbrirConexion())
-            return;
-        CierreConexion cierre;
-        try {
-            Conexion.Ejecutar(pago);
-        } catch (const ErrorBaseDatos& e) {
-            // A refused payment is shown; the amount stays as typed.
-            espera.Terminar();
-            MensajeError(e.mensaje());
-            return;
-        }
-    }
+    // A refused payment is shown; the amount stays as typed.
+    if (!Consultar(pago))
+        return;
     IdMoneda->setFocus();
     activar();
 }

@@ -9,7 +9,6 @@
 #include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/Empresa.h"
 #include "shell/FiltrosTeclado.h"
@@ -120,19 +119,15 @@ void frmMov_CobrosTC::CargarTarjeta()
     const QString serie = cobro ? cobro->Serie->Caption() : QString();
     const long long numero = cobro ? cobro->NumeroPedido() : 0;
     {
-        CursorEspera espera;
-        if (!AbrirConexion())
+        Operacion op;
+        if (!op.Abierta())
             return;
-        CierreConexion cierre;
-        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
                                              .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
                                              .Param(QStringLiteral("@SERIE"), serie)
                                              .Param(QStringLiteral("@NUMERO"), numero));
-        if (rs.Fin()) {
-            espera.Terminar();
-            MensajeError(QStringLiteral("No se encontro el pedido %1-%2").arg(serie).arg(numero));
-            return;
-        }
+        if (rs.Fin())
+            return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2").arg(serie).arg(numero));
         const QString saldo = Importe(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal()));
         Saldo->setText(saldo);
         Valor->setText(saldo);
