@@ -12,6 +12,8 @@ paquetes=(
     nlohmann-json3-dev
     libpugixml-dev
     libqrencode-dev
+    # zbarimg reads the printed QR codes back in tests
+    zbar-tools
     # report export: the OLE2 container of .xls files; xlrd reads them back in tests, pdftoppm
     # shows printed pages
     libgsf-1-dev python3-xlrd poppler-utils

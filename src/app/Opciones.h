@@ -26,4 +26,7 @@ void RegistrarOpcionesOperadores();
 // "XM05" the invoices without electronic signature.
 void RegistrarOpcionesFacturasSinFirma();
 
+// "XR00" collections report, "XR01" / "XR02" collections by register (payments / invoices).
+void RegistrarOpcionesReportesCobros();
+
 } // namespace tramonta

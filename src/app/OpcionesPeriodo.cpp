@@ -3,6 +3,7 @@
 #include "catalogs/frmMov_CajasSel.h"
 #include "platform/forms/Pantallas.h"
 #include "register/frmMov_CajasAbrir.h"
+#include "register/frmMov_CajasCerrar.h"
 
 namespace tramonta
 {
@@ -11,6 +12,8 @@ void RegistrarPantallasPeriodo()
 {
     RegistrarPantallaDeCaja(QStringLiteral("frmMov_CajasAbrir"),
                             [] { return Pantallas::de<frmMov_CajasAbrir>(); });
+    RegistrarPantallaDeCaja(QStringLiteral("frmMov_CajasCerrar"),
+                            [] { return Pantallas::de<frmMov_CajasCerrar>(); });
 }
 
 } // namespace tramonta

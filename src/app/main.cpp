@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     tramonta::RegistrarOpcionesCobros();
     tramonta::RegistrarOpcionesFacturasSinFirma();
     tramonta::RegistrarPantallasPeriodo();
+    tramonta::RegistrarOpcionesReportesCobros();
     tramonta::EnlazarCobro();
     tramonta::EnlazarBusquedasCobro();
     tramonta::Main();

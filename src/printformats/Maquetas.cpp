@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "printformats/FacturasFEL.h"
+#include "printformats/FormasSalvador.h"
 #include "printformats/TicketsFEL.h"
 
 namespace tramonta
@@ -22,6 +23,9 @@ std::optional<Maquetas>& actuales()
 Maquetas MaquetasDelPrograma()
 {
     Maquetas m;
+    m.ImprimirFormato40 = ImprimirFormato40;
+    m.ImprimirFormato41 = ImprimirFormato41;
+    m.ImprimirFormato42 = ImprimirFormato42;
     m.ImprimirFormato250 = ImprimirFormato250;
     m.ImprimirFormato251 = ImprimirFormato251;
     m.ImprimirFormato300 = ImprimirFormato300;

@@ -29,4 +29,5 @@ AreaSuite AreaApertura();
 AreaSuite AreaFacturasEmision();
 AreaSuite AreaFacturasMatriz();
 AreaSuite AreaFacturasSinFirma();
+AreaSuite AreaReportesCobros();
 } // namespace tramonta

@@ -40,6 +40,7 @@ void PrepararSuiteDb()
         AreaFacturasEmision(),
         AreaFacturasMatriz(),
         AreaFacturasSinFirma(),
+        AreaReportesCobros(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)

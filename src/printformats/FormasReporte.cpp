@@ -1,0 +1,108 @@
+#include "printformats/FormasReporte.h"
+
+#include <QPainter>
+#include <list>
+#include <vector>
+#include <qrencode.h>
+
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/printing/Impresora.h"
+#include "shell/Ini.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+ObservadorForma& observador()
+{
+    static ObservadorForma o;
+    return o;
+}
+
+std::list<std::unique_ptr<Informe>>& abiertas()
+{
+    static std::list<std::unique_ptr<Informe>> l;
+    return l;
+}
+
+} // namespace
+
+QImage ImagenQR(const QString& texto, int margen, int modulo)
+{
+    const QByteArray datos = texto.toUtf8();
+    QRcode* qr = QRcode_encodeString8bit(datos.constData(), 0, QR_ECLEVEL_L);
+    if (!qr)
+        return {};
+    const int lado = (qr->width + 2 * margen) * modulo;
+    QImage imagen(lado, lado, QImage::Format_RGB32);
+    imagen.fill(Qt::white);
+    {
+        QPainter p(&imagen);
+        for (int y = 0; y < qr->width; ++y)
+            for (int x = 0; x < qr->width; ++x)
+                if (qr->data[y * qr->width + x] & 1)
+                    p.fillRect((x + margen) * modulo, (y + margen) * modulo, modulo, modulo, Qt::black);
+    }
+    QRcode_free(qr);
+    return imagen;
+}
+
+QString ImpresoraDeSerie(const QString& serie, const QString& nombre)
+{
+    if (nombre.isEmpty() || ImpresorasInstaladas().contains(nombre))
+        return nombre;
+    Dialogos::Informar(QStringLiteral("La impresora \"%1\" de la serie %2 no esta instalada; la factura "
+                                      "se imprime en la impresora actual (%3).")
+                           .arg(nombre, serie, Printer.DeviceName()),
+                       QStringLiteral("Aviso"));
+    return {};
+}
+
+void MostrarForma(std::unique_ptr<Informe> forma)
+{
+    auto& l = abiertas();
+    l.push_back(std::move(forma));
+    Informe& f = *l.back();
+    if (!f.Show()) {
+        l.pop_back();
+        return;
+    }
+    AvisarObservador(f);
+}
+
+int FormasEnVista()
+{
+    return static_cast<int>(abiertas().size());
+}
+
+void CerrarFormasEnVista()
+{
+    std::vector<Informe*> formas;
+    for (const auto& f : abiertas())
+        formas.push_back(f.get());
+    for (Informe* f : formas)
+        f->CerrarVista();
+}
+
+void SoltarForma(Informe* forma)
+{
+    abiertas().remove_if([forma](const std::unique_ptr<Informe>& f) { return f.get() == forma; });
+}
+
+ObservadorForma FijarObservadorFormas(ObservadorForma o)
+{
+    ObservadorForma previo = std::move(observador());
+    observador() = std::move(o);
+    return previo;
+}
+
+void AvisarObservador(Informe& forma)
+{
+    if (observador())
+        observador()(forma);
+}
+
+} // namespace tramonta

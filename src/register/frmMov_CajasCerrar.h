@@ -1,0 +1,55 @@
+#pragma once
+// The closing count of a register's period. The register selector (mode "12", after the server has
+// said the register may be closed) writes the register's id and description into idCaja and
+// Descripcion and shows the screen. Every activation reloads the denomination count with empty
+// quantities; "Grabar" records the final fund and one line per counted denomination (the server
+// knows the open period itself), then waits disabled behind the closing result. Closing it shows
+// the menu again.
+#include <QFrame>
+#include <QPushButton>
+
+#include "platform/forms/Etiqueta.h"
+#include "platform/forms/Pantalla.h"
+#include "platform/forms/Rejilla.h"
+#include "register/ConteoDenominaciones.h"
+
+namespace tramonta
+{
+
+class frmMov_CajasCerrar : public Pantalla
+{
+    Q_OBJECT
+public:
+    frmMov_CajasCerrar();
+
+    Etiqueta* lMoneda;
+    Etiqueta* Label1;
+    Etiqueta* idCaja;
+    Etiqueta* Label2;
+    Etiqueta* Descripcion;
+    Etiqueta* Label3;
+    Etiqueta* lFondoInicial;
+    Rejilla* vsData;
+    QFrame* Picture1;
+    QPushButton* btActualizar;
+    QPushButton* btRegresar;
+
+    void CargarDenominaciones() { conteo_->CargarDenominaciones(); }
+    void CalcularFondo() { conteo_->CalcularFondo(); }
+    Decimal Fondo() const { return conteo_->Fondo(); }
+
+    // "Grabar".
+    void Grabar();
+
+protected:
+    void Load() override;
+    void Activate() override;
+    void Unload() override;
+
+private:
+    bool grabarLineas();
+
+    ConteoDenominaciones* conteo_;
+};
+
+} // namespace tramonta

@@ -1,0 +1,227 @@
+#include "register/frmMov_CajasCerrarFin.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "db/Conexion.h"
+#include "db/Operacion.h"
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/Pantallas.h"
+#include "platform/text/Formato.h"
+#include "register/ReporteCierre.h"
+#include "register/frmMov_CajasCerrar.h"
+#include "shell/Empresa.h"
+#include "shell/Rutinas.h"
+#include "shell/zCommon.h"
+
+namespace tramonta
+{
+
+const QColor frmMov_CajasCerrarFin::ColorSobrante(255, 255, 192);
+const QColor frmMov_CajasCerrarFin::ColorFaltante(255, 192, 192);
+const QColor frmMov_CajasCerrarFin::ColorCuadrada(192, 255, 192);
+
+namespace
+{
+
+const QString SinPeriodo = QStringLiteral("El servidor no devolvió la apertura abierta de esta caja; no se "
+                                          "puede cerrar. Salga y vuelva a grabar el conteo.");
+const QString Pregunta = QStringLiteral("Se procede a cerrar la caja, este proceso\n\r"
+                                        "no tiene ni anulacion ni reversion, revise\n\r"
+                                        "muy bien su informacion antes de proceder.\n\r");
+const QString FormatoGrid = QStringLiteral("#,###.##");
+
+enum Col { Moneda = 1, Tipo, ValorC, Tasa, Total, Respaldos, DiferenciaC, NumeroColumnas };
+
+QString textoDe(const Valor& v)
+{
+    return v.esNulo() ? QString() : TextoDeValor(v);
+}
+
+Comando getCajas19(const char* opcion)
+{
+    return Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
+        .Param(QStringLiteral("@Opcion"), QString::fromLatin1(opcion));
+}
+
+} // namespace
+
+frmMov_CajasCerrarFin::frmMov_CajasCerrarFin() : Pantalla(QStringLiteral("frmMov_CajasCerrarFin"))
+{
+    Caption(QStringLiteral("Cierre de Caja"));
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+    setAutoFillBackground(true);
+
+    vsData = new Rejilla(QStringLiteral("vsData"), this);
+    vsData->FijarColumnas(NumeroColumnas);
+    vsData->FijarFilas(1);
+    const char* encabezados[] = {"", "Moneda", "Tipo", "Valor", "Tasa", "Total", "Respaldos", "Diferencia"};
+    const int anchos[] = {150, 960, 1365, 960, 960, 1605, 960, 960};
+    for (int c = 0; c < NumeroColumnas; ++c) {
+        vsData->FijarTexto(0, c, QString::fromLatin1(encabezados[c]));
+        vsData->FijarAnchoColumna(c, anchos[c]);
+    }
+    for (int c = Tipo; c < NumeroColumnas; ++c)
+        vsData->FormatoColumna(c, [](const QString& t) { return Formato(t, FormatoGrid); });
+    for (int c = Tasa; c < NumeroColumnas; ++c) {
+        vsData->AlinearColumna(c, Rejilla::Alineacion::Derecha);
+        vsData->AlinearEncabezado(c, Rejilla::Alineacion::Derecha);
+    }
+    vsData->FijarEditable(false);
+
+    lblEstado = new Etiqueta(QStringLiteral("lblEstado"), this);
+    QFont estado = font();
+    estado.setPointSizeF(18);
+    estado.setBold(true);
+    lblEstado->setFont(estado);
+    lDiferencia = new Etiqueta(QStringLiteral("lDiferencia"), this);
+    QFont dif = font();
+    dif.setPointSizeF(12);
+    dif.setBold(true);
+    lDiferencia->setFont(dif);
+    lDiferencia->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    Picture1 = Nombrado(new QFrame(this), "Picture1");
+    Picture1->setFrameShape(QFrame::StyledPanel);
+    btActualizar = Nombrado(new QPushButton(QStringLiteral("Cerrar"), Picture1), "btActualizar");
+    btRegresar = Nombrado(new QPushButton(QStringLiteral("Salir"), Picture1), "btRegresar");
+    auto* botones = new QHBoxLayout(Picture1);
+    botones->addStretch(1);
+    botones->addWidget(btActualizar);
+    botones->addWidget(btRegresar);
+
+    auto* resultado = new QHBoxLayout;
+    resultado->addWidget(lblEstado, 1);
+    resultado->addWidget(lDiferencia);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(vsData, 1);
+    todo->addLayout(resultado);
+    todo->addWidget(Picture1);
+    resize(720, 420);
+
+    connect(btActualizar, &QPushButton::clicked, this, [this] { CerrarCaja(); });
+    connect(btRegresar, &QPushButton::clicked, this, [this] { Cerrar(); });
+}
+
+void frmMov_CajasCerrarFin::Load()
+{
+    cerrada_ = false;
+}
+
+void frmMov_CajasCerrarFin::Activate()
+{
+    CargarPeriodo();
+    CargarResultado();
+}
+
+void frmMov_CajasCerrarFin::CargarPeriodo()
+{
+    idAperturaCierre_ = 0;
+    auto rs = Consultar(getCajas19("11"));
+    if (!rs)
+        return;
+    if (rs->Fin() || (*rs)["IdAperturaCierre"].esNulo()) {
+        MensajeError(SinPeriodo);
+        return;
+    }
+    idAperturaCierre_ = ValorNumerico((*rs)["IdAperturaCierre"]).parteEntera();
+}
+
+void frmMov_CajasCerrarFin::CargarResultado()
+{
+    vsData->FijarFilas(1);
+    Decimal suma;
+    lblEstado->Caption(QString());
+    lDiferencia->Caption(QString());
+    diferencia_ = Decimal();
+    if (idAperturaCierre_ == 0)
+        return;
+    auto rs = Consultar(getCajas19("13").Param(QStringLiteral("@IdAperturaCierre"), idAperturaCierre_));
+    if (!rs)
+        return;
+    for (; !rs->Fin(); rs->Siguiente()) {
+        const Decimal linea = ValorNumerico((*rs)["Respaldos"]) - ValorNumerico((*rs)["Total"]);
+        vsData->AgregarFila({textoDe((*rs)["IdMoneda"]), textoDe((*rs)["Tipo"]), textoDe((*rs)["Valor"]),
+                             textoDe((*rs)["Tasa"]), textoDe((*rs)["Total"]), textoDe((*rs)["Respaldos"]),
+                             linea.qtexto()});
+        suma = suma + linea;
+    }
+    vsData->AjustarColumnas(1);
+    // Compared, coloured and sent as the cashier reads it: to the cent.
+    diferencia_ = suma.redondeadoLejos(2);
+    QPalette fondo = palette();
+    fondo.setColor(QPalette::Window, ColorFondo());
+    setPalette(fondo);
+    const int signo = diferencia_.signo();
+    lblEstado->Caption(signo > 0   ? QStringLiteral("SOBRANTE")
+                       : signo < 0 ? QStringLiteral("FALTANTE")
+                                   : QStringLiteral("CAJA CUADRADA"));
+    lDiferencia->Caption(QStringLiteral("Diferencia: ") + Formato(diferencia_, QStringLiteral("##,##0.00")));
+}
+
+QColor frmMov_CajasCerrarFin::ColorFondo() const
+{
+    const int signo = diferencia_.signo();
+    return signo > 0 ? ColorSobrante : signo < 0 ? ColorFaltante : ColorCuadrada;
+}
+
+void frmMov_CajasCerrarFin::CerrarCaja()
+{
+    if (idAperturaCierre_ == 0) {
+        MensajeError(SinPeriodo);
+        return;
+    }
+    if (!Dialogos::PreguntarSiNo(Pregunta, QStringLiteral("Cerrar?")))
+        return;
+
+    // The close goes first: a refused or failed close is shown, the screens stay and no report of
+    // a closing that did not happen is shown.
+    auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
+                            .Param(QStringLiteral("@Opcion"), QStringLiteral("12"))
+                            .Param(QStringLiteral("@IdAperturaCierre"), idAperturaCierre_)
+                            .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
+                            .Param(QStringLiteral("@Diferencia"), diferencia_));
+    if (!rs)
+        return;
+    if (!rs->Fin() && rs->TieneColumna(QStringLiteral("Error"))) {
+        const QString error = textoDe((*rs)["Error"]).trimmed();
+        if (!error.isEmpty()) {
+            MensajeError(error);
+            return;
+        }
+    }
+    mostrarReporte();
+    cerrada_ = true;
+    Cerrar();
+}
+
+void frmMov_CajasCerrarFin::mostrarReporte()
+{
+    EncabezadoCierre e;
+    e.idAperturaCierre = idAperturaCierre_;
+    e.nomCorp = SYSDATA.NOMCORP;
+    e.logo = Pantallas::de<zCommon>()->ListaDeIconos.Imagen(SYSDATA.LOGO_INDEX);
+    if (auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>())
+        e.caja = conteo->Descripcion->Caption();
+    e.usuario = Sesion.IdUsuario;
+    const QDateTime ahora = FechaServidor();
+    if (ahora.isValid())
+        e.fechaReporte = Formato(ahora, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM"));
+    MostrarReporteCierre(e);
+}
+
+void frmMov_CajasCerrarFin::Unload()
+{
+    auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
+    if (!conteo)
+        return;
+    if (cerrada_) {
+        conteo->Cerrar();
+        return;
+    }
+    conteo->setEnabled(true);
+    conteo->DarFoco();
+}
+
+} // namespace tramonta

@@ -1,0 +1,59 @@
+#pragma once
+// The result of a closing count: the open period's result lines per currency and type, each line's
+// total against its backing and their difference, the overall difference (to the cent) as
+// SOBRANTE, FALTANTE or CAJA CUADRADA in the screen's colour. "Cerrar" closes the period for good
+// after a question and shows the closing report; "Salir" goes back to a cleared closing count.
+// Opened by the closing count, which waits disabled behind it.
+#include <QFrame>
+#include <QPushButton>
+
+#include "platform/forms/Etiqueta.h"
+#include "platform/forms/Pantalla.h"
+#include "platform/forms/Rejilla.h"
+#include "platform/text/Decimal.h"
+
+namespace tramonta
+{
+
+class frmMov_CajasCerrarFin : public Pantalla
+{
+    Q_OBJECT
+public:
+    frmMov_CajasCerrarFin();
+
+    Rejilla* vsData;
+    Etiqueta* lblEstado;
+    Etiqueta* lDiferencia;
+    QFrame* Picture1;
+    QPushButton* btActualizar;
+    QPushButton* btRegresar;
+
+    void CargarPeriodo();
+    void CargarResultado();
+    // "Cerrar".
+    void CerrarCaja();
+
+    long long IdAperturaCierre() const { return idAperturaCierre_; }
+    // The overall difference, rounded to the cent.
+    Decimal Diferencia() const { return diferencia_; }
+    bool Cerrada() const { return cerrada_; }
+    QColor ColorFondo() const;
+
+    static const QColor ColorSobrante;
+    static const QColor ColorFaltante;
+    static const QColor ColorCuadrada;
+
+protected:
+    void Load() override;
+    void Activate() override;
+    void Unload() override;
+
+private:
+    void mostrarReporte();
+
+    long long idAperturaCierre_ = 0;
+    Decimal diferencia_;
+    bool cerrada_ = false;
+};
+
+} // namespace tramonta

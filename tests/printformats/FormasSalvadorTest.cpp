@@ -1,0 +1,333 @@
+// The El Salvador report forms 40, 41 and 42: their layout dumps on the print path (each labelled
+// copy) and the viewer path against golden files, the QR code read back by a decoder, the promissory
+// note, the printer name, and a code that cannot be made.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "Pruebas.h"
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/printing/Impresora.h"
+#include "platform/reports/PintarInforme.h"
+#include "platform/text/Formato.h"
+#include "printformats/FormasSalvador.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+const QDateTime HoraCaja(QDate(2024, 8, 5), QTime(15, 4, 9));
+
+struct Documento {
+    QString serie;
+    long long numero;
+    QString opcion;
+    QString id;
+    QString tNombre;
+};
+
+Recordset filasDTE(const Documento& d)
+{
+    const QStringList columnas{"Serie",   "Numero",      "Fecha", "IdDocumento", "Control",   "TOTAL",
+                               "Usuario", "tNombre",     "tDireccion", "tNit",   "RAZONSOCIAL", "DireccionRS",
+                               "nit",     "nrc",         "VENCE", "Cantidad",    "Descripcion", "Precio",
+                               "TLinea"};
+    auto fila = [&](const char* cant, const char* desc, const char* precio, const char* linea) {
+        return Recordset::Fila{Valor(d.serie),
+                               Valor(d.numero),
+                               Valor(QDateTime(QDate(2024, 7, 30), QTime(14, 5, 9))),
+                               Valor(d.id),
+                               Valor(QStringLiteral("DTE-01-M001P001-000000000001001")),
+                               Valor(Dec("1250.75")),
+                               Valor(QStringLiteral("vendedor2")),
+                               Valor(d.tNombre),
+                               Valor(QStringLiteral("Col. Miramonte, Pasaje 3 #12")),
+                               Valor(QStringLiteral("06140101951015")),
+                               Valor(QStringLiteral("DISTRIBUIDORA TRAMONTA EL SALVADOR, S.A. DE C.V.")),
+                               Valor(QStringLiteral("Calle El Progreso 3520, Colonia Escalón, San Salvador")),
+                               Valor(QStringLiteral("06142803901121")),
+                               Valor(QStringLiteral("1234567")),
+                               Valor(QDateTime(QDate(2024, 8, 29), QTime(0, 0))),
+                               Valor(Dec(cant)),
+                               Valor(QString::fromUtf8(desc)),
+                               Valor(Dec(precio)),
+                               Valor(Dec(linea))};
+    };
+    return ScriptedDb::Filas(columnas, {fila("100", "CEMENTO GRIS 42.5 KG", "11.30", "1130.00"),
+                                        fila("3", "CLAVO DE 2\" (LIBRA)", "40.25", "120.75")});
+}
+
+struct Caso {
+    const char* nombre;
+    void (*imprimir)(const QString&, long long, const Decimal&);
+    Documento doc;
+    QStringList copias;
+};
+
+const std::vector<Caso>& casos()
+{
+    static const std::vector<Caso> c = {
+        {"40", ImprimirFormato40,
+         {"CSV", 2001, "9", "8B2C4E61-1D7A-4C33-B5E2-7F0A9C3D2E02", "FERRETERÍA EL BUEN PRECIO, S.A. DE C.V."},
+         CopiasFormato40()},
+        {"41", ImprimirFormato41,
+         {"FSV", 1001, "9", "5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01", "MARÍA JOSÉ HERNÁNDEZ"},
+         CopiasFormato41()},
+        {"42", ImprimirFormato42,
+         {"XSV", 5001, "24", "3A5C7E92-4F0D-4F66-A815-AC3D2F6A5B05", "IMPORTADORA DEL ISTMO, S.A."},
+         CopiasFormato42()},
+    };
+    return c;
+}
+
+// What zbarimg reads in a picture.
+QString leerQR(const QImage& imagen, const TempDir& dir)
+{
+    const QString png = dir.archivo(QStringLiteral("qr.png"));
+    imagen.save(png);
+    QProcess p;
+    p.start(QStringLiteral("zbarimg"), {"--raw", "-q", png});
+    if (!p.waitForFinished(20000))
+        return QStringLiteral("<zbarimg no termino>");
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+class FormasSalvador : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FijarRegionFormato(RegionFormato::Espanol());
+        Sesion.IdUsuario = QStringLiteral("cajero1");
+        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
+        Sesion.ArchivoIni = carpeta.archivo(QStringLiteral("Velora.ini"));
+        EscribirArchivo(Sesion.ArchivoIni, "[FSV]\nPRNFACTURAS=Laser\n[CSV]\nPRNFACTURAS=Laser\n"
+                                           "[XSV]\nPRNFACTURAS=Laser\n");
+        Printer.Reiniciar();
+        previo = FijarObservadorFormas([this](Informe& f) {
+            vistas << f.Dump();
+            qrs.push_back(f.imagen(QStringLiteral("QRCode")).Picture);
+            ultima = &f;
+            // The printed form is gone once the call returns: its texts are kept here.
+            for (const char* n : {"lPagare", "lFechaPagare", "lLetras", "lblOActual", "lblOInicial"})
+                if (f.Buscar(QLatin1String(n)))
+                    texto[QLatin1String(n)] = f.etiqueta(QLatin1String(n)).Text;
+        });
+    }
+    void TearDown() override
+    {
+        FijarObservadorFormas(previo);
+        CerrarFormasEnVista();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    void responder(const Documento& d)
+    {
+        db.Responder("qorGetFESalvador", d.opcion, filasDTE(d));
+        db.ResponderSentencia("SELECT GETDATE() AS FECHA", ScriptedDb::Filas({"FECHA"}, {{HoraCaja}}));
+    }
+
+    TempDir carpeta;
+    ScriptedDb db;
+    ScriptedDialogs cajas;
+    RecordingPrinter impresora{{QStringLiteral("PDF"), QStringLiteral("Laser")}};
+    ObservadorForma previo;
+    QStringList vistas;
+    std::vector<QImage> qrs;
+    Informe* ultima = nullptr;
+    std::map<QString, QString> texto;
+};
+
+TEST_F(FormasSalvador, PagoUnoImprimeSusCopiasRotuladasEnLaImpresoraDeLaSerie)
+{
+    for (const Caso& c : casos()) {
+        SCOPED_TRACE(c.nombre);
+        vistas.clear();
+        impresora.Olvidar();
+        db.Olvidar();
+        responder(c.doc);
+        c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
+
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        EXPECT_EQ(FormasEnVista(), 0);
+        EXPECT_EQ(impresora.Terminados(), c.copias.size());
+        EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"Laser\"")).size(), c.copias.size());
+        ASSERT_EQ(vistas.size(), c.copias.size());
+        QString todo;
+        for (int i = 0; i < vistas.size(); ++i) {
+            EXPECT_TRUE(vistas[i].contains(QStringLiteral("\"") + c.copias[i] + QStringLiteral("\""))) << i;
+            todo += QStringLiteral("==== copia %1\n").arg(i + 1) + vistas[i];
+        }
+        EXPECT_TRUE(CoincideConDorado(todo, Dorado(qPrintable(QStringLiteral("forma_%1_copias.txt").arg(
+                                                       QLatin1String(c.nombre))))));
+        // One read for the header, one per copy by the form itself; the clock is not asked.
+        const QString llamada = QStringLiteral("qorGetFESalvador @Opcion=Entero:%1 @Serie=Texto:'%2' "
+                                               "@Numero=Entero:%3")
+                                    .arg(c.doc.opcion, c.doc.serie)
+                                    .arg(c.doc.numero);
+        EXPECT_EQ(db.Descripciones(), QStringList(c.copias.size() + 1, llamada));
+        EXPECT_FALSE(Conexion.Abierta());
+    }
+}
+
+TEST_F(FormasSalvador, OtroPagoAbreElVisorSinRotuloYConLaHoraDelServidor)
+{
+    for (const char* pago : {"0", "1.5", "0.99"}) {
+        for (const Caso& c : casos()) {
+            SCOPED_TRACE(std::string(c.nombre) + " pago " + pago);
+            vistas.clear();
+            impresora.Olvidar();
+            responder(c.doc);
+            c.imprimir(c.doc.serie, c.doc.numero, Dec(pago));
+            EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+            EXPECT_EQ(impresora.Terminados(), 0);
+            ASSERT_EQ(vistas.size(), 1);
+            ASSERT_NE(ultima, nullptr);
+            EXPECT_NE(ultima->Vista(), nullptr);
+            EXPECT_EQ(ultima->etiqueta(QStringLiteral("lblOriginal")).Text, QString());
+            EXPECT_EQ(ultima->etiqueta(QStringLiteral("lblOActual")).Text,
+                      QStringLiteral("cajero1  05-ago-2024 03:04:09 p.m."));
+            if (QLatin1String(pago) == QLatin1String("0"))
+                EXPECT_TRUE(CoincideConDorado(vistas[0], Dorado(qPrintable(QStringLiteral("forma_%1_visor.txt")
+                                                                               .arg(QLatin1String(c.nombre))))));
+        }
+    }
+    // Each call has its own form; closing a viewer unloads its form only.
+    EXPECT_EQ(FormasEnVista(), 9);
+    ultima->CerrarVista();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(FormasEnVista(), 8);
+}
+
+TEST_F(FormasSalvador, ElQRLlevaElEnlaceExactoDeLaConsultaPublica)
+{
+    EscribirArchivo(Sesion.ArchivoIni, "[FESV]\nCONSULTAPUBLICA=https://consulta.example.gob.sv\n");
+    for (const Caso& c : casos()) {
+        SCOPED_TRACE(c.nombre);
+        qrs.clear();
+        responder(c.doc);
+        c.imprimir(c.doc.serie, c.doc.numero, Dec("0"));
+        ASSERT_EQ(qrs.size(), 1u);
+        EXPECT_EQ(leerQR(qrs[0], carpeta), QStringLiteral("https://consulta.example.gob.sv/consultaPublica?"
+                                                          "ambiente=01&codGen=") +
+                                               c.doc.id + QStringLiteral("&fechaEmi=2024-07-30"));
+        // Module 5 pixels, quiet zone 3 modules.
+        EXPECT_EQ(qrs[0].width() % 5, 0);
+        EXPECT_EQ(qrs[0].pixel(14, 14), qRgb(255, 255, 255));
+        EXPECT_EQ(qrs[0].pixel(15, 15), qRgb(0, 0, 0));
+    }
+}
+
+TEST_F(FormasSalvador, DosDocumentosSeguidosLlevanCadaUnoSuCodigo)
+{
+    const Caso& c = casos()[1];
+    Documento otro = c.doc;
+    otro.numero = 1002;
+    otro.id = QStringLiteral("0C0FFEE0-1111-4222-8333-944455556666");
+    responder(c.doc);
+    c.imprimir(c.doc.serie, c.doc.numero, Dec("0"));
+    db.Olvidar();
+    responder(otro);
+    c.imprimir(otro.serie, otro.numero, Dec("0"));
+    ASSERT_EQ(qrs.size(), 2u);
+    EXPECT_TRUE(leerQR(qrs[0], carpeta).contains(c.doc.id));
+    EXPECT_TRUE(leerQR(qrs[1], carpeta).contains(otro.id));
+}
+
+TEST_F(FormasSalvador, ElPagareDelCreditoFiscal)
+{
+    const Caso& c = casos()[0];
+    responder(c.doc);
+    c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
+    EXPECT_EQ(texto[QStringLiteral("lPagare")],
+              QStringLiteral("YO, FERRETERÍA EL BUEN PRECIO, S.A. DE C.V. PAGARE EN ESTA CIUDAD, A LA ORDEN DE "
+                             "DISTRIBUIDORA TRAMONTA EL SALVADOR, S.A. DE C.V. POR MERCADERIAS Y/O SERVICIOS "
+                             "RECIBIDOS EN ESTA FECHA, LA CANTIDAD DE UN MIL DOSCIENTOS CINCUENTA CON 75/100 "
+                             "DOLARES, EL DIA JUEVES, 29 DE AGOSTO DE 2024 SEGUN EL CREDITO FISCAL PRESENTE, EN "
+                             "CASO DE MORA RECONOCERE EL COBRO DE 2% DE INTERES MENSUAL"));
+    EXPECT_EQ(texto[QStringLiteral("lFechaPagare")],
+              QStringLiteral("SAN SALVADOR, MARTES, 30 DE JULIO DE 2024"));
+    EXPECT_EQ(texto[QStringLiteral("lLetras")],
+              QStringLiteral("SON: UN MIL DOSCIENTOS CINCUENTA CON 75/100 DOLARES"));
+    // On the print path the present operation repeats the invoice's own.
+    EXPECT_EQ(texto[QStringLiteral("lblOActual")],
+              texto[QStringLiteral("lblOInicial")]);
+    EXPECT_EQ(texto[QStringLiteral("lblOInicial")],
+              QStringLiteral("vendedor2  30-jul-2024 02:05:09 p.m."));
+    // The invoice and the export invoice have no note.
+    for (const auto* f : {"41", "42"}) {
+        arFormatoDTE forma(QLatin1String(f) == QLatin1String("41") ? arFormatoDTE::Tipo::Factura
+                                                                   : arFormatoDTE::Tipo::Exportacion);
+        EXPECT_EQ(forma.Buscar(QStringLiteral("lPagare")), nullptr);
+        EXPECT_EQ(forma.Buscar(QStringLiteral("lFechaPagare")), nullptr);
+    }
+}
+
+TEST_F(FormasSalvador, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaActual)
+{
+    EscribirArchivo(Sesion.ArchivoIni, "[FSV]\nPRNFACTURAS=Epson Bodega\n");
+    Printer.Elegir(QStringLiteral("PDF"));
+    const Caso& c = casos()[1];
+    responder(c.doc);
+    c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList{"Aviso: La impresora \"Epson Bodega\" de la serie FSV no esta instalada; la factura se "
+                          "imprime en la impresora actual (PDF)."});
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"PDF\"")).size(), 3);
+}
+
+TEST_F(FormasSalvador, UnCodigoQueNoSePuedeHacerNoImprimeNadaYLoDice)
+{
+    Documento d = casos()[1].doc;
+    d.id = QString(3000, u'7'); // beyond what a QR code holds
+    responder(d);
+    for (const char* pago : {"1", "0"}) {
+        cajas.Olvidar();
+        ImprimirFormato41(d.serie, d.numero, Dec(pago));
+        EXPECT_EQ(cajas.Informaciones(),
+                  QStringList{"Error: No se pudo generar el codigo QR del documento FSV-1001; no se imprime."});
+        EXPECT_EQ(impresora.Terminados(), 0);
+        EXPECT_EQ(FormasEnVista(), 0);
+    }
+}
+
+TEST_F(FormasSalvador, UnDocumentoQueNoEstaSeDiceYNadaSeImprime)
+{
+    db.Responder("qorGetFESalvador", "9", ScriptedDb::Filas({"Fecha", "IdDocumento", "TOTAL", "Usuario"}));
+    ImprimirFormato41(QStringLiteral("FSV"), 77, Dec("1"));
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: No se encontro el documento FSV-77"});
+    EXPECT_EQ(impresora.Terminados(), 0);
+    EXPECT_FALSE(Conexion.Abierta());
+}
+
+// One page of form 41 as a person would look at it (kept when TRAMONTA_PNG_FORMA names a file).
+TEST_F(FormasSalvador, LaFactura41ImpresaEnPdf)
+{
+    TempDir dir;
+    const auto grabadora = InstalarImpresoras(nullptr);
+    FijarCarpetaPdf(dir.ruta());
+    EscribirArchivo(Sesion.ArchivoIni, "[FSV]\nPRNFACTURAS=PDF\n");
+    const Caso& c = casos()[1];
+    responder(c.doc);
+    c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
+    const QStringList pdfs = QDir(dir.ruta()).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pdfs.size(), 3);
+    const QString pdf = dir.archivo(pdfs.first());
+    EXPECT_EQ(LeerPaginasPdf(pdf).medidas.size(), 1);
+    if (const char* png = std::getenv("TRAMONTA_PNG_FORMA"))
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {"-png", "-r", "110", "-f", "1", "-l", "1", pdf, QString::fromLocal8Bit(png)});
+    FijarCarpetaPdf(QString());
+    InstalarImpresoras(grabadora);
+}
+
+} // namespace
+} // namespace tramonta::pruebas

@@ -1,0 +1,264 @@
+// The closing count and its result: the count saved as the final fund and one line per counted
+// row, the result's difference to the cent with its colour and words, the final close with its
+// question and a refusal, and the way back to a cleared count.
+#include "register/frmMov_CajasCerrar.h"
+#include "register/frmMov_CajasCerrarFin.h"
+
+#include "Comun.h"
+#include "db/Conexion.h"
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+using C = ConteoDenominaciones;
+
+// The answer of qorGetCajas19 "13": one line per currency and type.
+Recordset resultado(std::vector<Recordset::Fila> filas)
+{
+    return ScriptedDb::Filas({"IdMoneda", "Tipo", "Valor", "Tasa", "Total", "Respaldos"}, std::move(filas));
+}
+
+Recordset::Fila linea(const char* tipo, Valor total, Valor respaldos)
+{
+    return {Valor("GTQ"), Valor(tipo), total, Valor(1LL), total, respaldos};
+}
+
+class CajasCerrar : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Sesion.IdUsuario = QStringLiteral("cajero1");
+        FijarVolverAlMenu([this] { ++vueltasAlMenu; });
+        db.Responder("qorGetMonedas", "09", denominacionesGtq());
+        db.Responder("qorSetCajas19", "11", ScriptedDb::Error());
+        db.Responder("qorGetCajas19", "11", periodo(41));
+        db.Responder("qorGetCajas19", ScriptedDb::Filas({"IdAperturaCierre"}));
+    }
+    // Answers are given out in order: each test scripts these once, before it starts.
+    void guion(const QString& rechazoConteo = {}, const QString& rechazoCierre = {},
+               std::vector<Recordset::Fila> lineas = {linea("EFECTIVO", dec("100.00"), dec("100.00")),
+                                                      linea("TARJETA", dec("50.00"), dec("49.50"))})
+    {
+        db.Responder("qorSetCajas19", "10", ScriptedDb::Error(rechazoConteo));
+        db.Responder("qorSetCajas19", "12", ScriptedDb::Error(rechazoCierre));
+        db.Responder("qorGetCajas19", "13", resultado(std::move(lineas)));
+    }
+    void TearDown() override
+    {
+        FijarVolverAlMenu({});
+        Pantallas::descargarTodas();
+        procesar();
+    }
+    frmMov_CajasCerrar* abrir()
+    {
+        auto* c = Pantallas::de<frmMov_CajasCerrar>();
+        c->idCaja->Caption("2");
+        c->Descripcion->Caption("CAJA EXPRESS");
+        c->Mostrar();
+        procesar();
+        teclado.vsData = c->vsData;
+        return c;
+    }
+    QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
+    {
+        QStringList r;
+        for (const auto& l : db.LlamadasA(procedimiento, opcion))
+            r << l.describir();
+        return r;
+    }
+    frmMov_CajasCerrarFin* grabar(frmMov_CajasCerrar* c)
+    {
+        c->btActualizar->click();
+        procesar();
+        return Pantallas::cargada<frmMov_CajasCerrarFin>();
+    }
+
+    ScriptedDb db;
+    ScriptedDialogs cajas;
+    Teclado teclado{nullptr};
+    int vueltasAlMenu = 0;
+};
+
+TEST_F(CajasCerrar, GrabarSendsTheFundThenOneLinePerCountedRowAndWaitsBehindTheResult)
+{
+    guion();
+    auto* c = abrir();
+    EXPECT_EQ(c->Caption(), "Cierre de Caja");
+    EXPECT_EQ(c->lMoneda->Caption(), "  Cierre de Caja");
+    EXPECT_EQ(c->Label3->Caption(), "Fondo Final");
+    teclado.escribir(3, C::Cantidad, "4");
+    teclado.escribir(1, C::Cantidad, "2");
+    db.Olvidar();
+
+    auto* fin = grabar(c);
+
+    EXPECT_EQ(llamadas("qorSetCajas19"),
+              (QStringList{"qorSetCajas19 @OPCION=Texto:'10' @idUSUARIO=Texto:'cajero1' @Fondo=Decimal:201",
+                           "qorSetCajas19 @Opcion=Texto:'11' @Cantidad=Decimal:2 @IdDenominacion=Entero:2",
+                           "qorSetCajas19 @Opcion=Texto:'11' @Cantidad=Decimal:4 @IdDenominacion=Entero:10"}));
+    EXPECT_TRUE(cajas.Mostradas().empty());
+    ASSERT_NE(fin, nullptr);
+    EXPECT_FALSE(c->isEnabled());
+    EXPECT_EQ(fin->IdAperturaCierre(), 41);
+    EXPECT_FALSE(Conexion.Abierta());
+}
+
+TEST_F(CajasCerrar, WithNothingCountedOnlyTheFundIsSent)
+{
+    guion();
+    auto* c = abrir();
+    db.Olvidar();
+    EXPECT_NE(grabar(c), nullptr);
+    EXPECT_EQ(llamadas("qorSetCajas19"),
+              QStringList{"qorSetCajas19 @OPCION=Texto:'10' @idUSUARIO=Texto:'cajero1' @Fondo=Decimal:0"});
+}
+
+TEST_F(CajasCerrar, ARefusedCountIsShownAndNothingElseHappens)
+{
+    guion("La caja no tiene apertura activa");
+    auto* c = abrir();
+    teclado.escribir(1, C::Cantidad, "2");
+    EXPECT_EQ(grabar(c), nullptr);
+    EXPECT_TRUE(db.LlamadasA("qorSetCajas19", "11").empty());
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: La caja no tiene apertura activa"});
+    EXPECT_TRUE(c->isEnabled());
+    EXPECT_EQ(c->vsData->Texto(1, C::Cantidad), "2");
+}
+
+TEST_F(CajasCerrar, ALineThatCouldNotRunKeepsTheResultClosed)
+{
+    guion();
+    auto* c = abrir();
+    teclado.escribir(1, C::Cantidad, "2");
+    teclado.escribir(2, C::Cantidad, "1");
+    db.FallarComando("qorSetCajas19", "11", "Tiempo de espera agotado");
+    EXPECT_EQ(grabar(c), nullptr);
+    EXPECT_EQ(db.LlamadasA("qorSetCajas19", "11").size(), 1u);
+    ASSERT_EQ(cajas.Informaciones().size(), 2);
+    EXPECT_TRUE(cajas.Informaciones()[1].startsWith("Error: No se grabó todo el detalle"));
+    EXPECT_TRUE(c->isEnabled());
+}
+
+struct CasoResultado {
+    const char* nombre;
+    std::vector<Recordset::Fila> lineas;
+    const char* estado;
+    const char* diferencia;
+    QColor color;
+    const char* columna7Fila2; // as a number
+};
+
+TEST_F(CajasCerrar, TheResultIsTheDifferenceToTheCent)
+{
+    const CasoResultado casos[] = {
+        {"faltante", {linea("EFECTIVO", dec("100.00"), dec("100.00")), linea("TARJETA", dec("50.00"), dec("49.50"))},
+         "FALTANTE", "Diferencia: -0.50", frmMov_CajasCerrarFin::ColorFaltante, "-0.5"},
+        {"se anulan", {linea("EFECTIVO", dec("0"), dec("10")), linea("TARJETA", dec("10"), dec("0"))},
+         "CAJA CUADRADA", "Diferencia: 0.00", frmMov_CajasCerrarFin::ColorCuadrada, "-10"},
+        {"sobrante", {linea("EFECTIVO", dec("20.00"), dec("45.25"))}, "SOBRANTE", "Diferencia: 25.25",
+         frmMov_CajasCerrarFin::ColorSobrante, nullptr},
+        // Sums that would not balance as floating point do.
+        {"flotantes", {linea("EFECTIVO", dec("0"), dec("0.1")), linea("CHEQUE", dec("0"), dec("0.2")),
+                       linea("TARJETA", dec("0.3"), dec("0"))},
+         "CAJA CUADRADA", "Diferencia: 0.00", frmMov_CajasCerrarFin::ColorCuadrada, nullptr},
+        {"medio centavo", {linea("EFECTIVO", dec("10.000"), dec("9.995"))}, "FALTANTE", "Diferencia: -0.01",
+         frmMov_CajasCerrarFin::ColorFaltante, nullptr},
+        {"sin lineas", {}, "CAJA CUADRADA", "Diferencia: 0.00", frmMov_CajasCerrarFin::ColorCuadrada, nullptr},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ScriptedDb servidor;
+        servidor.Responder("qorGetMonedas", "09", denominacionesGtq());
+        servidor.Responder("qorGetCajas19", "11", periodo(41));
+        servidor.Responder("qorSetCajas19", "10", ScriptedDb::Error());
+        servidor.Responder("qorGetCajas19", "13", resultado(caso.lineas));
+        auto* fin = grabar(abrir());
+        ASSERT_NE(fin, nullptr);
+        EXPECT_EQ(fin->lblEstado->Caption(), caso.estado);
+        EXPECT_EQ(fin->lDiferencia->Caption(), caso.diferencia);
+        EXPECT_EQ(fin->palette().color(QPalette::Window), caso.color);
+        EXPECT_EQ(fin->vsData->Filas(), static_cast<int>(caso.lineas.size()) + 1);
+        if (caso.columna7Fila2)
+            EXPECT_EQ(fin->vsData->Valor(2, 7), dec(caso.columna7Fila2));
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
+TEST_F(CajasCerrar, TheResultReadsTheOpenPeriodAndItsLines)
+{
+    guion();
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    EXPECT_EQ(llamadas("qorGetCajas19", "11"), QStringList{"qorGetCajas19 @Opcion=Texto:'11'"});
+    EXPECT_EQ(llamadas("qorGetCajas19", "13"),
+              QStringList{"qorGetCajas19 @Opcion=Texto:'13' @IdAperturaCierre=Entero:41"});
+    EXPECT_EQ(fin->vsData->Texto(0, 7), "Diferencia");
+    EXPECT_EQ(fin->vsData->Texto(2, 1), "GTQ");
+    EXPECT_EQ(fin->vsData->Texto(2, 6), "49.5");
+    EXPECT_EQ(fin->vsData->Valor(1, 7), Decimal());
+}
+
+TEST_F(CajasCerrar, AnsweringNoLeavesEverythingAsItWas)
+{
+    guion();
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    db.Olvidar();
+    cajas.ResponderNo();
+    fin->btActualizar->click();
+    procesar();
+    ASSERT_EQ(cajas.Mostradas().size(), 1u);
+    EXPECT_EQ(cajas.Mostradas()[0].titulo, "Cerrar?");
+    EXPECT_EQ(cajas.Mostradas()[0].texto,
+              "Se procede a cerrar la caja, este proceso\n\rno tiene ni anulacion ni reversion, revise\n\r"
+              "muy bien su informacion antes de proceder.\n\r");
+    EXPECT_TRUE(db.Llamadas().empty());
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+    EXPECT_EQ(fin->lblEstado->Caption(), "FALTANTE");
+}
+
+TEST_F(CajasCerrar, ARefusedCloseIsShownAndNothingCountsAsClosed)
+{
+    guion({}, "El cierre ya fue registrado");
+    auto* c = abrir();
+    auto* fin = grabar(c);
+    ASSERT_NE(fin, nullptr);
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    EXPECT_EQ(llamadas("qorSetCajas19", "12"),
+              QStringList{"qorSetCajas19 @Opcion=Texto:'12' @IdAperturaCierre=Entero:41 "
+                          "@IdUsuario=Texto:'cajero1' @Diferencia=Decimal:-0.50"});
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: El cierre ya fue registrado"});
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+    EXPECT_FALSE(fin->Cerrada());
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), c);
+    EXPECT_TRUE(db.LlamadasA("qorGetCajas19", "19").empty());
+    EXPECT_EQ(vueltasAlMenu, 0);
+}
+
+TEST_F(CajasCerrar, SalirGoesBackToAClearedCount)
+{
+    guion();
+    auto* c = abrir();
+    teclado.escribir(1, C::Cantidad, "2");
+    auto* fin = grabar(c);
+    ASSERT_NE(fin, nullptr);
+    fin->btRegresar->click();
+    procesar();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), nullptr);
+    EXPECT_TRUE(c->isEnabled());
+    EXPECT_EQ(c->vsData->Texto(1, C::Cantidad), "");
+    EXPECT_EQ(c->lFondoInicial->Caption(), "0.00");
+    EXPECT_EQ(vueltasAlMenu, 0);
+    c->btRegresar->click();
+    procesar();
+    EXPECT_EQ(vueltasAlMenu, 1);
+}
+
+} // namespace
+} // namespace tramonta::pruebas
