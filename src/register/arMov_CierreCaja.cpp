@@ -258,15 +258,27 @@ void arMov_CierreCaja::Preparar()
     imagen(QStringLiteral("LogCorp")).Picture = QImage();
 }
 
+namespace
+{
+
+// The area's layout, made on its first run. Each run reads it afresh (sums restart, the footer's
+// words are written again); it is kept rather than replaced because a dropped layout cannot be
+// destroyed safely while the forms and the reports both name their labels Etiqueta.
+template <class T> T& hijo(SubInforme& area)
+{
+    if (auto* h = dynamic_cast<T*>(area.Report()))
+        return *h;
+    return area.Nuevo<T>();
+}
+
+} // namespace
+
 void arMov_CierreCaja::ReportStart()
 {
     Margenes = {360, 360, 720, 720};
-    auto& deno = subInforme(QStringLiteral("srDeno")).Nuevo<arMov_DetalleDen>();
-    deno.Origen = origenDe(*this, "14");
-    auto& cobro = subInforme(QStringLiteral("srCobro")).Nuevo<arMov_DetalleVenta>();
-    cobro.Origen = origenDe(*this, "15");
-    auto& resumen = subInforme(QStringLiteral("srResRes")).Nuevo<arMov_ResumenRes>();
-    resumen.Origen = origenDe(*this, "13");
+    hijo<arMov_DetalleDen>(subInforme(QStringLiteral("srDeno"))).Origen = origenDe(*this, "14");
+    hijo<arMov_DetalleVenta>(subInforme(QStringLiteral("srCobro"))).Origen = origenDe(*this, "15");
+    hijo<arMov_ResumenRes>(subInforme(QStringLiteral("srResRes"))).Origen = origenDe(*this, "13");
 }
 
 bool MostrarReporteCierre(const EncabezadoCierre& e)

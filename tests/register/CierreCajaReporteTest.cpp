@@ -1,0 +1,114 @@
+// The closing report: a seeded period with and without backing documents against golden dumps,
+// the summary's words for its total, page n of m, and a reused instance that forgets its callers.
+#include "register/arMov_CierreCaja.h"
+
+#include "Comun.h"
+#include "db/OrigenInforme.h"
+#include "support/RecordingPrinter.h"
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+QString dorado(const char* nombre)
+{
+    return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + QLatin1String(nombre);
+}
+
+Recordset fondo()
+{
+    return ScriptedDb::Filas({"Grupo", "Tipo", "Signo", "Valor", "aCantidad", "aValor", "cCantidad", "cValor"},
+                             {{Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), dec("100"), dec("4"), dec("400"),
+                               dec("5"), dec("500")},
+                              {Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), dec("50"), dec("2"), dec("100"),
+                               dec("1"), dec("50")}});
+}
+
+Recordset cobros()
+{
+    return ScriptedDb::Filas({"IdMoneda", "Tipo", "Valor", "Tasa", "Total"},
+                             {{Valor("GTQ"), Valor("EFECTIVO"), dec("525"), dec("1"), dec("525")},
+                              {Valor("GTQ"), Valor("TARJETA"), dec("200"), dec("1"), dec("200")}});
+}
+
+Recordset resumen(const char* respaldoEfectivo)
+{
+    const Decimal r = dec(respaldoEfectivo);
+    return ScriptedDb::Filas({"IdMoneda", "Tipo", "Valor", "Tasa", "Total", "Respaldos", "Diferencia"},
+                             {{Valor("GTQ"), Valor("EFECTIVO"), dec("525"), dec("1"), dec("525"), r, r - dec("525")},
+                              {Valor("GTQ"), Valor("TARJETA"), dec("200"), dec("1"), dec("200"), dec("200"),
+                               dec("0")}});
+}
+
+Recordset respaldos(int cuantos)
+{
+    std::vector<Recordset::Fila> filas;
+    for (int i = 0; i < cuantos; ++i)
+        filas.push_back({Valor(41LL), Valor("GTQ"), Valor("BOL"), Valor(QString::number(7000 + i)),
+                         Valor("BANCO INDUSTRIAL"), Valor("000-123456-7"), Valor(QString::number(9100 + i)),
+                         dec("50.00"), dec("1"), dec("50.00"), Valor()});
+    return ScriptedDb::Filas({"IdAperturaCierre", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta",
+                              "NumeroBoleta", "Total", "Tasa", "TTotal", "REPORTDATE"},
+                             std::move(filas));
+}
+
+struct Caso {
+    const char* nombre;
+    int documentos;
+    const char* respaldoEfectivo;
+    const char* estado;
+    const char* golden;
+};
+
+TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
+{
+    const Caso casos[] = {
+        {"sin respaldos", 0, "525", "CAJA CUADRADA", "cierre_sin_respaldos.txt"},
+        {"faltante", 3, "500", "SE REPORTA FALTANTE", "cierre_faltante.txt"},
+        {"sobrante, varias paginas", 60, "530", "SE REPORTA SOBRANTE", "cierre_paginas.txt"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ScriptedDb db;
+        db.Responder("qorGetCajas19", "19", respaldos(c.documentos));
+        db.Responder("qorGetCajas19", "14", fondo());
+        db.Responder("qorGetCajas19", "15", cobros());
+        db.Responder("qorGetCajas19", "13", resumen(c.respaldoEfectivo));
+        arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+        rep.Preparar();
+        rep.Origen = OrigenComando(Comando::Procedimiento("qorGetCajas19")
+                                       .Param("@Opcion", "19")
+                                       .Param("@IdAperturaCierre", 41LL));
+        rep.etiqueta("NomCorp").Text = "DISTRIBUIDORA DEMO, S.A.";
+        rep.etiqueta("lCaja").Text = "CAJA PRINCIPAL";
+        rep.etiqueta("IdAperturaCierre").Text = "41";
+        rep.etiqueta("lUsuario").Text = "cajero1";
+        rep.etiqueta("fReportDate").Text = "15-dic-2026 10:30:00 AM";
+        ASSERT_TRUE(rep.Run());
+        const QString dump = rep.Dump();
+        EXPECT_TRUE(dump.contains(QLatin1String(c.estado)));
+        for (const char* o : {"14", "15", "13"})
+            EXPECT_EQ(db.LlamadasA("qorGetCajas19", o).size(), 1u) << o;
+        EXPECT_EQ(db.LlamadasA("qorGetCajas19", "13")[0].describir(),
+                  "qorGetCajas19 @Opcion=Texto:'13' @IdAperturaCierre=Entero:41");
+        EXPECT_EQ(rep.Margenes.superior, 720);
+        EXPECT_EQ(rep.Margenes.izquierdo, 360);
+        EXPECT_TRUE(CoincideConDorado(dump, dorado(c.golden)));
+    }
+}
+
+TEST(CierreCajaReporte, AReusedReportForgetsWhatItsLastCallerSet)
+{
+    arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+    rep.etiqueta("lFecha").Text = "Ventas del dia: lunes";
+    rep.etiqueta("IdAperturaCierre").Text = "40";
+    rep.Preparar();
+    EXPECT_EQ(rep.etiqueta("lFecha").Text, "");
+    EXPECT_EQ(rep.etiqueta("IdAperturaCierre").Text, "");
+    EXPECT_EQ(rep.etiqueta("lTitulo").Text, "REPORTE DIARIO DE VENTAS E INGRESOS");
+    EXPECT_FALSE(rep.Generado());
+}
+
+} // namespace
+} // namespace tramonta::pruebas
