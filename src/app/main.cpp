@@ -1,6 +1,8 @@
 #include <QFileInfo>
 
 #include "app/Opciones.h"
+#include "einvoice/FelCertificacion.h"
+#include "printformats/EmitirFactura.h"
 #include "platform/forms/Aplicacion.h"
 #include "shell/Inicio.h"
 #include "shell/frmCat_Conexiones.h"
@@ -26,6 +28,7 @@ int main(int argc, char** argv)
     tramonta::RegistrarOpcionesReportesCobros();
     tramonta::EnlazarCobro();
     tramonta::EnlazarBusquedasCobro();
+    tramonta::FijarCertificarFEL(tramonta::CertificarFEL);
     tramonta::Main();
     return app.exec();
 }

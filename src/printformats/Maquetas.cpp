@@ -5,6 +5,7 @@
 #include "printformats/FacturasFEL.h"
 #include "printformats/FormasSalvador.h"
 #include "printformats/TicketsFEL.h"
+#include "printformats/TicketsRegionales.h"
 
 namespace tramonta
 {
@@ -23,6 +24,9 @@ std::optional<Maquetas>& actuales()
 Maquetas MaquetasDelPrograma()
 {
     Maquetas m;
+    m.ImprimirFormato1 = ImprimirFormato1;
+    m.ImprimirFormato29 = ImprimirFormato29;
+    m.ImprimirFormato310 = ImprimirFormato310;
     m.ImprimirFormato40 = ImprimirFormato40;
     m.ImprimirFormato41 = ImprimirFormato41;
     m.ImprimirFormato42 = ImprimirFormato42;

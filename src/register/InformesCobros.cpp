@@ -116,8 +116,7 @@ arRep_CobrosCaja::arRep_CobrosCaja()
                    {"Label5", 4230, 4410, "CLIENTE"}, {"Label6", 8730, 900, "USUARIO"},
                    {"Label7", 9720, 1080, "TOTAL"}};
     for (const auto& t : titulos) {
-        Etiqueta& e = rotulo(gh, t.n, t.l, 540, t.w, 180, QString::fromLatin1(t.t), 8.5);
-        e.Font.negrita = true;
+        Etiqueta& e = rotulo(gh, t.n, t.l, 540, t.w, 180, QString::fromLatin1(t.t), 8.5, Narrow);
         if (QLatin1String(t.n) == QLatin1String("Label7"))
             e.Alignment = Alineacion::Derecha;
     }
@@ -127,7 +126,10 @@ arRep_CobrosCaja::arRep_CobrosCaja()
     enlazado(Detail, "Field1", 0, 0, 1350, 180, "Caja", 7);
     enlazado(Detail, "Field2", 1440, 0, 540, 180, "Serie", 7);
     enlazado(Detail, "Field3", 2070, 0, 630, 180, "Numero", 7);
-    enlazado(Detail, "Field4", 2790, 0, 1350, 180, "Fecha", 7, QStringLiteral("dd-MMM-yyyy HH:MM AMPM"));
+    // Narrow and on one line, so that each row keeps its height.
+    Campo& fecha = enlazado(Detail, "Field4", 2790, 0, 1350, 180, "Fecha", 7, QStringLiteral("dd-MMM-yyyy HH:MM AMPM"));
+    fecha.Font.nombre = Narrow;
+    fecha.WordWrap = false;
     enlazado(Detail, "Field5", 4230, 0, 4410, 180, "Cliente", 7);
     enlazado(Detail, "Field6", 8730, 0, 900, 180, "IdUsuario", 7);
     enlazado(Detail, "Field7", 9720, 0, 1080, 180, "TOTAL", 7, Montos);
@@ -135,7 +137,7 @@ arRep_CobrosCaja::arRep_CobrosCaja()
     Seccion& gf = Pie(gh);
     gf.Height = 345;
     gf.AgregarLinea(QStringLiteral("Line2"), 0, 0, 10800, 0);
-    rotulo(gf, "Label8", 8730, 90, 900, 180, QStringLiteral("SUB-TOTAL:"), 8.5).Font.negrita = true;
+    rotulo(gf, "Label8", 8730, 90, 900, 180, QStringLiteral("SUB-TOTAL:"), 8.5, Narrow);
     Campo& sub = enlazado(gf, "Field8", 9720, 90, 1080, 180, "TOTAL", 8.5, Montos);
     sub.SummaryType = Campo::Resumen::SumaGrupo;
     sub.SummaryGroup = QStringLiteral("ghAgrupa");
@@ -155,7 +157,7 @@ arRep_CobrosCaja::arRep_CobrosCaja()
     ReportFooter.Height = 570;
     ReportFooter.AgregarLinea(QStringLiteral("Line3"), 10800, 0, 0, 0);
     ReportFooter.AgregarLinea(QStringLiteral("Line4"), 0, 90, 10800, 90);
-    rotulo(ReportFooter, "Label9", 8730, 180, 900, 180, QStringLiteral("TOTAL:"), 8.5).Font.negrita = true;
+    rotulo(ReportFooter, "Label9", 8730, 180, 900, 180, QStringLiteral("TOTAL:"), 8.5, Narrow).Font.negrita = true;
     Campo& total = enlazado(ReportFooter, "Field9", 9720, 180, 1080, 180, "TOTAL", 8.5, Montos);
     total.SummaryType = Campo::Resumen::SumaInforme;
     total.Font.negrita = true;

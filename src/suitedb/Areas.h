@@ -29,5 +29,6 @@ AreaSuite AreaApertura();
 AreaSuite AreaFacturasEmision();
 AreaSuite AreaFacturasMatriz();
 AreaSuite AreaFacturasSinFirma();
+AreaSuite AreaFelCertificacion();
 AreaSuite AreaReportesCobros();
 } // namespace tramonta

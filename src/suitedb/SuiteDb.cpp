@@ -40,6 +40,7 @@ void PrepararSuiteDb()
         AreaFacturasEmision(),
         AreaFacturasMatriz(),
         AreaFacturasSinFirma(),
+        AreaFelCertificacion(),
         AreaReportesCobros(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {

@@ -1,0 +1,206 @@
+#include "einvoice/FelCertificacion.h"
+
+#include <limits>
+
+#include "db/Operacion.h"
+#include "db/Sesion.h"
+#include "einvoice/Base64.h"
+#include "einvoice/FelDocumento.h"
+#include "einvoice/zJSON.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/net/HttpCliente.h"
+#include "platform/net/ObjetoJson.h"
+#include "shell/Empresa.h"
+#include "shell/Ini.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+const QString SinCertificacion = QStringLiteral("No se logro certificacion del FACE InFile");
+
+AjustesRed ajustesFel()
+{
+    AjustesRed a = AjustesRedActuales();
+    auto segundos = [](const QString& clave, int defecto) {
+        bool ok = false;
+        const int n = LeerIni(Sesion.ArchivoIni, QStringLiteral("FEL"), clave, QString()).toInt(&ok);
+        return ok && n >= 1 && n <= 3600 ? n : defecto;
+    };
+    a.segundosConexion = segundos(QStringLiteral("CONEXION"), a.segundosConexion);
+    a.segundosTotal = segundos(QStringLiteral("TOTAL"), a.segundosTotal);
+    return a;
+}
+
+QString direccion(const char* clave)
+{
+    return LeerIni(Sesion.ArchivoIni, QStringLiteral("FEL"), QLatin1String(clave), QString()).trimmed();
+}
+
+// The signing request with `llave` as given: the real key to send, MascaraClave to show.
+QString pedidoFirma(const QString& llave, const QString& archivo, const QString& referencia)
+{
+    ObjetoJson j;
+    j.AgregarTexto(QStringLiteral("llave"), llave);
+    j.AgregarTexto(QStringLiteral("archivo"), archivo);
+    j.AgregarTexto(QStringLiteral("codigo"), referencia);
+    j.AgregarTexto(QStringLiteral("alias"), ParametrosFEL.FelUsuario2);
+    j.AgregarTexto(QStringLiteral("es_anulacion"), QStringLiteral("N"));
+    j.FijarCompacto(false);
+    return j.Emitir();
+}
+
+QStringList claves()
+{
+    return {ParametrosFEL.FelPassword1, ParametrosFEL.FelPassword2};
+}
+
+void fallo(const QString& tipo, const QString& serie, long long numero, const QString& descripcion)
+{
+    GuardarFEL(QStringLiteral("CER"), tipo, serie, numero, QStringLiteral("false"), descripcion, {}, {}, {}, {});
+}
+
+void verIntercambio(const QString& referencia, const QString& xml, const QString& enviado,
+                    const QString& recibido)
+{
+    if (ParametrosFEL.DEBUG != 1)
+        return;
+    IntercambioJSON i;
+    i.referencia = referencia;
+    i.xml = xml;
+    i.enviado = enviado;
+    i.recibido = recibido;
+    i.secretos = claves();
+    MostrarIntercambio(i);
+}
+
+} // namespace
+
+void GuardarFEL(const QString& estado, const QString& tipo, const QString& serie, long long numero,
+                const QString& Resultado, const QString& Descripcion, const QString& IdSat,
+                const QString& IdSerieSat, const QString& cae, const QString& RespuestaB64)
+{
+    const bool cer = estado == QLatin1String("CER");
+    QString opcion;
+    if (tipo == QLatin1String("NCDA")) {
+        if (!cer)
+            return;
+        opcion = QStringLiteral("03");
+    } else {
+        opcion = !cer ? QStringLiteral("02") : tipo == QLatin1String("FESP") ? QStringLiteral("04") : QStringLiteral("01");
+    }
+    Comando c = Comando::Procedimiento(QStringLiteral("qorSetFEL")).Param(QStringLiteral("@Opcion"), opcion);
+    if (opcion == QLatin1String("03"))
+        c.Param(QStringLiteral("@IdNCR"), Valor(numero));
+    c.Param(QStringLiteral("@Serie"), serie)
+        .Param(QStringLiteral("@Numero"), Valor(numero))
+        .Param(QStringLiteral("@Resultado"), Resultado)
+        .Param(QStringLiteral("@Descripcion"), Descripcion)
+        .Param(QStringLiteral("@IdSat"), IdSat)
+        .Param(QStringLiteral("@IdSerieSat"), IdSerieSat)
+        .Param(QStringLiteral("@cae"), cae)
+        .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
+        .Param(QStringLiteral("@RespuestaB64"), RespuestaB64);
+    Operacion op;
+    if (!op.Abierta())
+        return;
+    op.Ejecutar(c);
+}
+
+bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
+{
+    if (numero < std::numeric_limits<int>::min() || numero > std::numeric_limits<int>::max()) {
+        MensajeError(QStringLiteral("El numero %1 no es valido para certificar").arg(numero));
+        return false;
+    }
+    CargarParametrosFEL();
+
+    // Already certified?
+    {
+        const bool nota = tipo == QLatin1String("NCDA");
+        Comando c = Comando::Procedimiento(QStringLiteral("qorGetFel"))
+                        .Param(QStringLiteral("@Opcion"), nota ? QStringLiteral("07") : QStringLiteral("02"));
+        if (nota)
+            c.Param(QStringLiteral("@IdNCR"), Valor(numero));
+        else
+            c.Param(QStringLiteral("@Serie"), serie).Param(QStringLiteral("@Numero"), Valor(numero));
+        Operacion op;
+        if (!op.Abierta())
+            return false;
+        Recordset rs = op.Ejecutar(c);
+        if (rs.Fin()) {
+            rs.Cerrar();
+            op.MostrarError(QStringLiteral("El servidor no informo el estado de certificacion del documento"));
+            return false;
+        }
+        const long long existe = rs["Existe"].esNulo() ? 0 : rs["Existe"].aEntero();
+        rs.Cerrar();
+        if (existe == 1 || existe == 2)
+            return true;
+    }
+
+    const DocumentoFEL doc = ConstruirFEL(tipo, serie, int(numero));
+    const QString referencia = QStringLiteral("%1-%2-%3").arg(doc.Tipo, serie).arg(numero);
+    const QString archivo = CodificarBase64(doc.xml);
+    const AjustesRed ajustes = ajustesFel();
+
+    // Signing.
+    const QString firma = pedidoFirma(ParametrosFEL.FelPassword2, archivo, referencia);
+    ObjetoJson firmado;
+    {
+        HttpCliente http(ajustes);
+        const auto r = http.PostTexto(direccion("FIRMA"), QStringLiteral("application/json"), firma);
+        if (!r) {
+            const QString error = OcultarSecretos(http.TextoError(), claves());
+            MensajeError(error);
+            fallo(tipo, serie, numero, error);
+            return false;
+        }
+        firmado.Cargar(r->Texto());
+        if (firmado.TextoDe(QStringLiteral("resultado")) != QLatin1String("true")) {
+            MensajeError(SinCertificacion);
+            fallo(tipo, serie, numero, SinCertificacion);
+            verIntercambio(referencia, doc.xml, pedidoFirma(MascaraClave, archivo, referencia), r->Texto());
+            return false;
+        }
+    }
+
+    // Certification.
+    ObjetoJson pedido;
+    pedido.AgregarTexto(QStringLiteral("nit_emisor"), ParametrosFEL.corpNIT);
+    pedido.AgregarTexto(QStringLiteral("correo_copia"), ParametrosFEL.FelMail1);
+    pedido.AgregarTexto(QStringLiteral("xml_dte"), firmado.TextoDe(QStringLiteral("archivo")));
+    pedido.FijarCompacto(false);
+    const QString certificacion = pedido.Emitir();
+    HttpCliente http(ajustes);
+    http.FijarEncabezado(QStringLiteral("usuario"), ParametrosFEL.FelUsuario1);
+    http.FijarEncabezado(QStringLiteral("llave"), ParametrosFEL.FelPassword1);
+    http.FijarEncabezado(QStringLiteral("identificador"), referencia);
+    const auto r = http.PostTexto(direccion("CERTIFICACION"), QStringLiteral("application/json"), certificacion);
+    if (!r) {
+        const QString error = OcultarSecretos(http.TextoError(), claves());
+        MensajeError(error);
+        fallo(tipo, serie, numero, error);
+        return false;
+    }
+    ObjetoJson respuesta;
+    respuesta.Cargar(r->Texto());
+    auto de = [&](const char* m) { return respuesta.TextoDe(QLatin1String(m)); };
+    if (de("resultado") == QLatin1String("true")) {
+        GuardarFEL(QStringLiteral("CER"), tipo, serie, numero, de("resultado"), de("descripcion"), de("numero"),
+                   de("serie"), de("uuid"), de("xml_certificado"));
+        return true;
+    }
+    const int errores = respuesta.TamanoArreglo(QStringLiteral("descripcion_errores"));
+    for (int i = 0; i < errores; ++i) {
+        respuesta.FijarIndice(i);
+        MensajeError(respuesta.TextoDe(QStringLiteral("descripcion_errores[i].mensaje_error")));
+    }
+    fallo(tipo, serie, numero, de("descripcion"));
+    verIntercambio(referencia, doc.xml, certificacion, r->Texto());
+    return false;
+}
+
+} // namespace tramonta

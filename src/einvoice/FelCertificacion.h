@@ -1,0 +1,29 @@
+#pragma once
+// The certification of a Guatemala FEL document with the certifier: the state on the server first
+// (qorGetFel), then the document built and encoded, the signing request, the certification request,
+// and every outcome stored with qorSetFEL. Only a certified document answers true.
+//
+// Settings (Velora.ini, section "FEL"): "FIRMA" and "CERTIFICACION" the addresses of the signing
+// and certification services (empty: no answer, which is stored like any missing answer);
+// "CONEXION" and "TOTAL" seconds for them in place of those of section "RED"; "DEBUG" 1 opens the
+// exchange viewer after a refused signing or certification. The certifier's users, keys and copy
+// address come from Parametros (CargarParametrosFEL).
+//
+// The document reference (Tipo "-" serie "-" numero) is the certifier's guard against a document
+// certified twice: a repeated attempt for one document sends the same one.
+#include <QString>
+
+namespace tramonta
+{
+
+// `tipo` "FAC" or "FESP" (series and number) or "NCDA" (`numero` = the note's id). A failing
+// database call or a document that cannot be built passes on as its exception; nothing is stored.
+bool CertificarFEL(const QString& tipo, const QString& serie, long long numero);
+
+// One qorSetFEL call: "CER" stores option "01" ("FAC"), "04" ("FESP") or "03" ("NCDA", with
+// @IdNCR); any other status "02" for "FAC" and "FESP" and nothing for "NCDA".
+void GuardarFEL(const QString& estado, const QString& tipo, const QString& serie, long long numero,
+                const QString& Resultado, const QString& Descripcion, const QString& IdSat,
+                const QString& IdSerieSat, const QString& cae, const QString& RespuestaB64);
+
+} // namespace tramonta

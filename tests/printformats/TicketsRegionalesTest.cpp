@@ -1,0 +1,113 @@
+// The Costa Rica, Nicaragua and Honduras invoices: transcripts against golden files, the running
+// sums and the exempt/taxed split, centring, and a Null amount that reaches the caller.
+#include <gtest/gtest.h>
+
+#include "Pruebas.h"
+#include "db/Sesion.h"
+#include "platform/printing/Impresora.h"
+#include "platform/text/Formato.h"
+#include "printformats/TicketsRegionales.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+// Two items: one taxed (113.00 with 13.00 of tax, twice) and one exempt.
+Recordset Filas(const Valor& impuestoPrimero = Dec("13.00"))
+{
+    return ScriptedDb::Filas(
+        {"tNit", "tNombre", "tDireccion", "SERIE_PED", "NUMERO_PED", "NombreComercial", "Direccion", "CAI",
+         "hnCorrelativoInicial", "hnCorrelativoFinal", "hnFechaFinal", "NumeroHN", "IdFactura", "Cantidad",
+         "IdArticulo", "Descripcion", "Tipo", "Empaque", "Medida", "Precio", "Impuesto", "tlinea"},
+        {{"3101-123456", "COMERCIAL LA SABANA", "SAN JOSE, CALLE 5", "PCR", 77LL, "FERRETERIA TRAMONTA",
+          "BOULEVARD MORAZAN, EDIFICIO TORRE LIBERTAD, LOCAL 5, TEGUCIGALPA", "35A1B2-C3D4E5-F60718-293A4B-5C6D7E-8F",
+          "000-001-01-00000001", "000-001-01-00005000", "31/12/2026", "000-001-01-00000042", 1042LL, Dec("2"),
+          "A-1", "CEMENTO GRIS", "OFERTA", "SACO", "UNIDAD", Dec("113.00"), impuestoPrimero, Dec("226.00")},
+         {"3101-123456", "COMERCIAL LA SABANA", "SAN JOSE, CALLE 5", "PCR", 77LL, "FERRETERIA TRAMONTA",
+          "BOULEVARD MORAZAN, EDIFICIO TORRE LIBERTAD, LOCAL 5, TEGUCIGALPA", "35A1B2-C3D4E5-F60718-293A4B-5C6D7E-8F",
+          "000-001-01-00000001", "000-001-01-00005000", "31/12/2026", "000-001-01-00000042", 1042LL, Dec("1"),
+          "B-2", "LIBRO ESCOLAR", " ", "PIEZA", "UNIDAD", Dec("50.00"), Dec("0"), Dec("50.00")}});
+}
+
+class TicketRegional : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FijarRegionFormato(RegionFormato::Espanol());
+        Sesion.IdUsuario = QStringLiteral("cajero1");
+        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
+        Sesion.ArchivoIni = carpeta.archivo(QStringLiteral("Velora.ini"));
+        EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=TM-T88\n[HN1]\nPRNFACTURAS=TM-T88\n"
+                                           "[FORMATO1]\nENCABEZADO1=\"  TRAMONTA S.A.\"\nENCABEZADO2=3-101-000000\n"
+                                           "[FORMATO310]\nENCABEZADO1=TRAMONTA HONDURAS\n");
+        Printer.Reiniciar();
+    }
+    void responder(const Recordset& filas)
+    {
+        db.Responder("qorGetFacturas", "09", filas);
+        db.Responder("qorGetFacturasAPHN", "01", filas);
+        for (int i = 0; i < 2; ++i)
+            db.ResponderSentencia("SELECT GETDATE() AS FECHA",
+                                  ScriptedDb::Filas({"FECHA"}, {{QDateTime(QDate(2024, 8, 5), QTime(15, 4, 9))}}));
+    }
+    QStringList textos() const { return TextosImpresos(impresora.Lineas()); }
+
+    TempDir carpeta;
+    ScriptedDb db;
+    ScriptedDialogs cajas;
+    RecordingPrinter impresora{{QStringLiteral("PDF"), QStringLiteral("TM-T88")}};
+};
+
+TEST_F(TicketRegional, CadaFormatoCoincideConSuDorado)
+{
+    responder(Filas());
+    ImprimirFormato1(QStringLiteral("CR1"), 5);
+    EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado("ticket_1.txt")));
+    const QStringList t1 = textos();
+    EXPECT_TRUE(t1.contains(QStringLiteral("P/U: 100.00  ST/L: 200.00")));
+    EXPECT_TRUE(t1.contains(QStringLiteral("Sub Total :          250.00")));
+    EXPECT_TRUE(t1.contains(QStringLiteral("Impuesto  :           26.00")));
+    EXPECT_TRUE(t1.contains(QStringLiteral("  TRAMONTA S.A.")));
+    // A type of blanks only prints no line.
+    EXPECT_EQ(t1.count(QStringLiteral("OFERTA")), 1);
+    EXPECT_EQ(t1.indexOf(QStringLiteral("PIEZA UNIDAD")), t1.indexOf(QStringLiteral("LIBRO ESCOLAR")) + 1);
+
+    impresora.Olvidar();
+    responder(Filas());
+    ImprimirFormato29(QStringLiteral("NI1"), 5, QStringLiteral("COPIA - ARCHIVO"));
+    EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado("ticket_29.txt")));
+    EXPECT_TRUE(textos().contains(QStringLiteral("Total     C$.:          276.00")));
+    EXPECT_EQ(textos().last(), QStringLiteral("cajero1"));
+
+    impresora.Olvidar();
+    responder(Filas());
+    ImprimirFormato310(QStringLiteral("HN1"), 5, QString());
+    EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado("factura_310.txt")));
+    const QStringList t = textos();
+    EXPECT_TRUE(t.contains(QStringLiteral("Excento     L.:           50.00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Gravado 15% L.:          200.00")));
+    EXPECT_TRUE(t.contains(QString(20, u' ') + QStringLiteral("FACTURA")));
+    EXPECT_TRUE(t.contains(CentrarTexto(QStringLiteral("COPIA: OBLIGADO TRIBUTARIO EMISOR"), 48)));
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+TEST_F(TicketRegional, CentrarTexto)
+{
+    EXPECT_EQ(CentrarTexto(QStringLiteral("FACTURA"), 48), QString(20, u' ') + QStringLiteral("FACTURA"));
+    EXPECT_EQ(CentrarTexto(QString(47, u'x'), 48), QString(47, u'x'));
+    EXPECT_EQ(CentrarTexto(QString(60, u'x'), 48), QString(60, u'x'));
+}
+
+TEST_F(TicketRegional, UnImporteNuloLlegaAlLlamador)
+{
+    responder(Filas(Valor::Nulo(Valor::Tipo::Decimal)));
+    EXPECT_THROW(ImprimirFormato29(QStringLiteral("NI1"), 5, QStringLiteral("ORIGINAL - CLIENTE")), std::exception);
+    EXPECT_EQ(impresora.Terminados(), 0);
+}
+
+} // namespace
+} // namespace tramonta::pruebas
