@@ -23,6 +23,9 @@ void RegistrarPantallasPeriodo();
 // "XC03" card operators; the register list's "Equipos" opens the authorised workstations.
 void RegistrarOpcionesOperadores();
 
+// "XM05" the invoices without electronic signature.
+void RegistrarOpcionesFacturasSinFirma();
+
 // "XR00" collections report, "XR01" / "XR02" collections by register (payments / invoices).
 void RegistrarOpcionesReportesCobros();
 

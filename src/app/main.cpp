@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     tramonta::RegistrarOpcionesCajas();
     tramonta::RegistrarOpcionesOperadores();
     tramonta::RegistrarOpcionesCobros();
+    tramonta::RegistrarOpcionesFacturasSinFirma();
     tramonta::RegistrarPantallasPeriodo();
     tramonta::RegistrarOpcionesReportesCobros();
     tramonta::EnlazarCobro();

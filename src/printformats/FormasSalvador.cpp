@@ -18,10 +18,10 @@ namespace
 
 const QString FormatoImporte2 = QStringLiteral("#,##0.00");
 
-Etiqueta& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h, const QString& texto,
+EtiquetaInforme& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h, const QString& texto,
                  double tamano = 9, bool negrita = false)
 {
-    Etiqueta& e = s.AgregarEtiqueta(QString::fromLatin1(nombre), l, t, w, h, texto);
+    EtiquetaInforme& e = s.AgregarEtiqueta(QString::fromLatin1(nombre), l, t, w, h, texto);
     e.Font.tamano = tamano;
     e.Font.negrita = negrita;
     return e;
@@ -77,7 +77,7 @@ arFormatoDTE::arFormatoDTE(Tipo tipo) : FormaFactura(QStringLiteral("Documento t
     rotulo(gh, "lDte", 6900, 60, 3840, 240, QStringLiteral("DOCUMENTO TRIBUTARIO ELECTRÓNICO"), 8, true)
         .Alignment = Alineacion::Centro;
     rotulo(gh, "lTitulo", 6900, 330, 3840, 300, titulo(tipo), 11, true).Alignment = Alineacion::Centro;
-    Etiqueta& original = rotulo(gh, "lblOriginal", 6900, 720, 3840, 300, QString(), 10, true);
+    EtiquetaInforme& original = rotulo(gh, "lblOriginal", 6900, 720, 3840, 300, QString(), 10, true);
     original.Alignment = Alineacion::Centro;
 
     rotulo(gh, "lCodigo", 0, 1260, 2100, 240, QStringLiteral("Código de generación:"), 9, true);

@@ -16,10 +16,10 @@ const QColor Gris(0xC0, 0xC0, 0xC0);
 const QColor GrisClaro(0xE0, 0xE0, 0xE0);
 const QString Montos = QStringLiteral("#,##0.00");
 
-Etiqueta& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h,
+EtiquetaInforme& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h,
                    const QString& texto, double tamano = 10, const QString& fuente = Arial)
 {
-    Etiqueta& e = s.AgregarEtiqueta(QString::fromLatin1(nombre), l, t, w, h, texto);
+    EtiquetaInforme& e = s.AgregarEtiqueta(QString::fromLatin1(nombre), l, t, w, h, texto);
     e.Font.nombre = fuente;
     e.Font.tamano = tamano;
     return e;
@@ -40,14 +40,14 @@ Campo& enlazado(Seccion& s, const char* nombre, double l, double t, double w, do
 void cabecera(Seccion& rh, double x, double y, const QString& titulo, double marcadorX, double marcadorY)
 {
     rh.AgregarImagen(QStringLiteral("LogCorp"), 0, y, 1440, 1440); // the caller places it
-    Etiqueta& nom = rotulo(rh, "NomCorp", x, y, 7920, 360, QString(), 14.5, Narrow);
+    EtiquetaInforme& nom = rotulo(rh, "NomCorp", x, y, 7920, 360, QString(), 14.5, Narrow);
     nom.Font.negrita = true;
     nom.Alignment = Alineacion::Centro;
     rotulo(rh, "lReporte", x, y + 360, 7920, 360, titulo, 14.5, Narrow).Alignment = Alineacion::Centro;
     // The screen's texts stand: the layout prints them as set before the run.
     enlazado(rh, "lRangos", x, y + 720, 7920, 360, "", 12).Alignment = Alineacion::Centro;
     enlazado(rh, "lTipo", x, y + 1080, 7920, 360, "", 12).Alignment = Alineacion::Centro;
-    Etiqueta& marca = rotulo(rh, "Exported", marcadorX, marcadorY, 270, 360, QStringLiteral("0"));
+    EtiquetaInforme& marca = rotulo(rh, "Exported", marcadorX, marcadorY, 270, 360, QStringLiteral("0"));
     marca.ForeColor = Qt::white;
 }
 
@@ -87,7 +87,7 @@ arRep_CobrosCaja::arRep_CobrosCaja()
     PrintWidth = 10800;
     ReportHeader.Height = 1545;
     ReportHeader.AgregarImagen(QStringLiteral("LogCorp"), 0, 0, 1440, 1440);
-    Etiqueta& nom = rotulo(ReportHeader, "NomCorp", 1440, 0, 7920, 360, QString(), 14.5, Narrow);
+    EtiquetaInforme& nom = rotulo(ReportHeader, "NomCorp", 1440, 0, 7920, 360, QString(), 14.5, Narrow);
     nom.Font.negrita = true;
     nom.Alignment = Alineacion::Centro;
     rotulo(ReportHeader, "lReporte", 1440, 360, 7920, 360, QStringLiteral("REPORTE DE COBROS DE CAJA"), 14.5,
@@ -101,7 +101,7 @@ arRep_CobrosCaja::arRep_CobrosCaja()
 
     Seccion& gh = AgregarGrupo(QStringLiteral("ghAgrupa"), QStringLiteral("gfAgrupa"), QStringLiteral("CAJA"));
     gh.Height = 750;
-    Etiqueta& lbl = rotulo(gh, "lblAgrupa", 0, 0, 1440, 270, QStringLiteral("CAJA"), 8.5);
+    EtiquetaInforme& lbl = rotulo(gh, "lblAgrupa", 0, 0, 1440, 270, QStringLiteral("CAJA"), 8.5);
     lbl.BackColor = Gris;
     lbl.Font.negrita = true;
     Campo& fa = enlazado(gh, "fAgrupa", 1440, 0, 9360, 270, "CAJA", 8.5);
@@ -116,7 +116,7 @@ arRep_CobrosCaja::arRep_CobrosCaja()
                    {"Label5", 4230, 4410, "CLIENTE"}, {"Label6", 8730, 900, "USUARIO"},
                    {"Label7", 9720, 1080, "TOTAL"}};
     for (const auto& t : titulos) {
-        Etiqueta& e = rotulo(gh, t.n, t.l, 540, t.w, 180, QString::fromLatin1(t.t), 8.5, Narrow);
+        EtiquetaInforme& e = rotulo(gh, t.n, t.l, 540, t.w, 180, QString::fromLatin1(t.t), 8.5, Narrow);
         if (QLatin1String(t.n) == QLatin1String("Label7"))
             e.Alignment = Alineacion::Derecha;
     }
@@ -200,7 +200,7 @@ arRep_CobrosXCaja::arRep_CobrosXCaja()
                    {"Label5", 7740, 1260, "Usuario"}, {"Label6", 9000, 1440, "TOTAL"},
                    {"Label7", 10440, 810, "c-pago"}};
     for (const auto& t : titulos) {
-        Etiqueta& e = rotulo(PageHeader, t.n, t.l, 180, t.w, 270, QString::fromLatin1(t.t));
+        EtiquetaInforme& e = rotulo(PageHeader, t.n, t.l, 180, t.w, 270, QString::fromLatin1(t.t));
         e.BackColor = Gris;
         e.Font.negrita = true;
     }
@@ -254,7 +254,7 @@ arRep_CobrosCajaFac::arRep_CobrosCajaFac()
                    {"Label5", 8190, 1170, "Total Q"},  {"Label6", 9360, 1170, "Total USD"},
                    {"Label7", 10530, 630, "c-pago"}};
     for (const auto& t : titulos) {
-        Etiqueta& e = rotulo(PageHeader, t.n, t.l, 180, t.w, 270, QString::fromLatin1(t.t), 8.5);
+        EtiquetaInforme& e = rotulo(PageHeader, t.n, t.l, 180, t.w, 270, QString::fromLatin1(t.t), 8.5);
         e.BackColor = Gris;
         e.Font.negrita = true;
     }
@@ -290,7 +290,7 @@ arRep_CobrosCajaFac::arRep_CobrosCajaFac()
                   {900, "Label10", "CHEQUE", "Field23", "totalc", "Field27", "totalcUSD"},
                   {1170, "Label19", "TOTAL CAJA", "Field22", "total", "Field26", "totalUSD"}};
     for (const auto& l : lineas) {
-        Etiqueta& e = rotulo(ReportFooter, l.etiqueta, 5220, l.top, 2700, 270, QString::fromLatin1(l.texto), 9);
+        EtiquetaInforme& e = rotulo(ReportFooter, l.etiqueta, 5220, l.top, 2700, 270, QString::fromLatin1(l.texto), 9);
         Campo& q = enlazado(ReportFooter, l.campoQ, 7920, l.top, 1440, 270, l.columnaQ, 8, Montos);
         Campo& d = enlazado(ReportFooter, l.campoUsd, 9360, l.top, 1440, 270, l.columnaUsd, 8, Montos);
         if (l.top == 1170)

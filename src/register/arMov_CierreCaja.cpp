@@ -24,10 +24,10 @@ template <class T> T& narrow(T& c, double tamano = 8.5)
     return c;
 }
 
-Etiqueta& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h, const char* texto,
+EtiquetaInforme& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h, const char* texto,
                    Alineacion a = Alineacion::Izquierda, Bordes b = {})
 {
-    Etiqueta& e = narrow(s.AgregarEtiqueta(QString::fromLatin1(nombre), l, t, w, h, QString::fromUtf8(texto)));
+    EtiquetaInforme& e = narrow(s.AgregarEtiqueta(QString::fromLatin1(nombre), l, t, w, h, QString::fromUtf8(texto)));
     e.Alignment = a;
     e.Border = b;
     return e;
@@ -151,7 +151,7 @@ arMov_ResumenRes::arMov_ResumenRes() : Informe(QStringLiteral("Resumen Respaldos
     Seccion& gf = Pie(gh);
     gf.Height = 495;
     gf.AgregarLinea(QStringLiteral("Line1"), 90, 0, 10620, 0);
-    Etiqueta& estado = gf.AgregarEtiqueta(QStringLiteral("lblEstado"), 0, 0, 7110, 450, QStringLiteral("XXXXX"));
+    EtiquetaInforme& estado = gf.AgregarEtiqueta(QStringLiteral("lblEstado"), 0, 0, 7110, 450, QStringLiteral("XXXXX"));
     estado.Font = {QStringLiteral("Tahoma"), 18, true, false};
     rotulo(gf, "Label9", 8190, 0, 1170, 270, "Diferencia", Alineacion::Izquierda, LadosYAbajo);
     sumaDe(gf, "tDiferencia", 9450, 0, 1170, 270, "Diferencia", LadosYAbajo);
@@ -179,7 +179,7 @@ arMov_CierreCaja::arMov_CierreCaja() : Informe(QStringLiteral("Cierre de Caja"))
     rotulo(ReportHeader, "lTitulo", 1530, 360, 9090, 360, "REPORTE DIARIO DE VENTAS E INGRESOS", C).Font.tamano = 12;
     rotulo(ReportHeader, "lCaja", 1530, 720, 9090, 360, "", C).Font.tamano = 12;
     rotulo(ReportHeader, "lFecha", 1530, 1080, 9090, 360, "", C).Font.tamano = 12;
-    Etiqueta& id = rotulo(ReportHeader, "IdAperturaCierre", 0, 1440, 1440, 270, "", C);
+    EtiquetaInforme& id = rotulo(ReportHeader, "IdAperturaCierre", 0, 1440, 1440, 270, "", C);
     id.Font = {QStringLiteral("Arial"), 10, false, false};
     rotulo(ReportHeader, "Label1", 1170, 1620, 8640, 270, "DETALLE DE FONDO DE CAJA", C).Font.tamano = 10;
     ReportHeader.AgregarSubInforme(QStringLiteral("srDeno"), 990, 1890, 9000, 270);
@@ -194,7 +194,7 @@ arMov_CierreCaja::arMov_CierreCaja() : Informe(QStringLiteral("Cierre de Caja"))
     Seccion& gh = AgregarGrupo(QStringLiteral("ghDetalle"), QStringLiteral("gfDetalle"),
                                QStringLiteral("IdAperturaCierre"));
     gh.Height = 570;
-    Etiqueta& titulo = rotulo(gh, "Label28", 0, 0, 11250, 270, "DETALLE DE RESPALDOS", C);
+    EtiquetaInforme& titulo = rotulo(gh, "Label28", 0, 0, 11250, 270, "DETALLE DE RESPALDOS", C);
     titulo.Font.tamano = 10;
     titulo.Font.negrita = true;
     rotulo(gh, "Label19", 0, 360, 630, 270, "Moneda");
@@ -225,7 +225,7 @@ arMov_CierreCaja::arMov_CierreCaja() : Informe(QStringLiteral("Cierre de Caja"))
     sumaDe(gf, "Field28", 9630, 0, 1080, 270, "TTotal");
 
     PageFooter.Height = 855;
-    auto pie = [](Etiqueta& e) -> Etiqueta& {
+    auto pie = [](EtiquetaInforme& e) -> EtiquetaInforme& {
         e.Font = {QStringLiteral("Arial"), 6, false, false};
         return e;
     };
@@ -263,7 +263,7 @@ namespace
 
 // The area's layout, made on its first run. Each run reads it afresh (sums restart, the footer's
 // words are written again); it is kept rather than replaced because a dropped layout cannot be
-// destroyed safely while the forms and the reports both name their labels Etiqueta.
+// destroyed safely while the forms and the reports both name their labels EtiquetaInforme.
 template <class T> T& hijo(SubInforme& area)
 {
     if (auto* h = dynamic_cast<T*>(area.Report()))

@@ -28,6 +28,7 @@ AreaSuite AreaFel();
 AreaSuite AreaApertura();
 AreaSuite AreaFacturasEmision();
 AreaSuite AreaFacturasMatriz();
+AreaSuite AreaFacturasSinFirma();
 AreaSuite AreaFelCertificacion();
 AreaSuite AreaReportesCobros();
 } // namespace tramonta

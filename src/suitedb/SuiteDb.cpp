@@ -39,6 +39,7 @@ void PrepararSuiteDb()
         AreaApertura(),
         AreaFacturasEmision(),
         AreaFacturasMatriz(),
+        AreaFacturasSinFirma(),
         AreaFelCertificacion(),
         AreaReportesCobros(),
     };

@@ -24,18 +24,18 @@ Control::Control(Clase clase, QString nombre, double l, double t, double w, doub
 
 Control::~Control() = default;
 
-Etiqueta::Etiqueta(QString nombre, double l, double t, double w, double h, QString texto)
-    : Control(Clase::Etiqueta, std::move(nombre), l, t, w, h), Text(std::move(texto))
+EtiquetaInforme::EtiquetaInforme(QString nombre, double l, double t, double w, double h, QString texto)
+    : Control(Clase::EtiquetaInforme, std::move(nombre), l, t, w, h), Text(std::move(texto))
 {
 }
 
-Etiqueta::Etiqueta(Clase clase, QString nombre, double l, double t, double w, double h)
+EtiquetaInforme::EtiquetaInforme(Clase clase, QString nombre, double l, double t, double w, double h)
     : Control(clase, std::move(nombre), l, t, w, h)
 {
 }
 
 Campo::Campo(QString nombre, double l, double t, double w, double h, QString dataField, QString formato)
-    : Etiqueta(Clase::Campo, std::move(nombre), l, t, w, h), DataField(std::move(dataField)),
+    : EtiquetaInforme(Clase::Campo, std::move(nombre), l, t, w, h), DataField(std::move(dataField)),
       OutputFormat(std::move(formato))
 {
 }
@@ -88,10 +88,10 @@ template <class T> T& Seccion::agregar(std::unique_ptr<T> c)
     return r;
 }
 
-Etiqueta& Seccion::AgregarEtiqueta(const QString& n, double l, double t, double w, double h,
+EtiquetaInforme& Seccion::AgregarEtiqueta(const QString& n, double l, double t, double w, double h,
                                    const QString& texto)
 {
-    return agregar(std::make_unique<Etiqueta>(n, l, t, w, h, texto));
+    return agregar(std::make_unique<EtiquetaInforme>(n, l, t, w, h, texto));
 }
 
 Campo& Seccion::AgregarCampo(const QString& n, double l, double t, double w, double h,
@@ -498,9 +498,9 @@ void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::
         if (r.top() >= abajo)
             continue;
         switch (c.clase()) {
-        case Control::Clase::Etiqueta:
+        case Control::Clase::EtiquetaInforme:
         case Control::Clase::Campo: {
-            Etiqueta& et = static_cast<Etiqueta&>(c);
+            EtiquetaInforme& et = static_cast<EtiquetaInforme&>(c);
             Elemento e = base(Elemento::Clase::Texto, c.Name());
             double h = c.Height;
             if (c.clase() == Control::Clase::Campo) {
@@ -647,12 +647,12 @@ Control& Informe::control(const QString& nombre) const
     return *c;
 }
 
-Etiqueta& Informe::etiqueta(const QString& nombre) const
+EtiquetaInforme& Informe::etiqueta(const QString& nombre) const
 {
     Control& c = control(nombre);
-    if (c.clase() != Control::Clase::Etiqueta && c.clase() != Control::Clase::Campo)
+    if (c.clase() != Control::Clase::EtiquetaInforme && c.clase() != Control::Clase::Campo)
         throw std::out_of_range(nombre.toStdString() + " is not a label");
-    return static_cast<Etiqueta&>(c);
+    return static_cast<EtiquetaInforme&>(c);
 }
 
 Campo& Informe::campo(const QString& nombre) const

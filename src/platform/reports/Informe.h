@@ -81,7 +81,7 @@ struct Bordes {
 class Control
 {
 public:
-    enum class Clase { Etiqueta, Campo, Imagen, Linea, Caja, SubInforme };
+    enum class Clase { EtiquetaInforme, Campo, Imagen, Linea, Caja, SubInforme };
     Control(Clase clase, QString nombre, double left, double top, double width, double height);
     virtual ~Control();
     Control(const Control&) = delete;
@@ -102,10 +102,10 @@ private:
 };
 
 // A label: its text in its box, word-wrapped unless told otherwise; a text that does not fit is cut.
-class Etiqueta : public Control
+class EtiquetaInforme : public Control
 {
 public:
-    Etiqueta(QString nombre, double l, double t, double w, double h, QString texto = {});
+    EtiquetaInforme(QString nombre, double l, double t, double w, double h, QString texto = {});
     QString Text;
     EstadoFuente Font; // Arial 10 unless set
     Alineacion Alignment = Alineacion::Izquierda;
@@ -115,12 +115,12 @@ public:
     bool WordWrap = true;
 
 protected:
-    Etiqueta(Clase clase, QString nombre, double l, double t, double w, double h);
+    EtiquetaInforme(Clase clase, QString nombre, double l, double t, double w, double h);
 };
 
 // A bound field: the column's value of the current row through the old runtime's Format, or a sum,
 // or the page number / count. Its Text is what it shows once bound (hooks may read or change it).
-class Campo : public Etiqueta
+class Campo : public EtiquetaInforme
 {
 public:
     enum class Resumen {
@@ -213,7 +213,7 @@ public:
     // Group headers: the column whose change starts a new group; empty = one group for all rows.
     QString DataField;
 
-    Etiqueta& AgregarEtiqueta(const QString& nombre, double l, double t, double w, double h,
+    EtiquetaInforme& AgregarEtiqueta(const QString& nombre, double l, double t, double w, double h,
                               const QString& texto = {});
     Campo& AgregarCampo(const QString& nombre, double l, double t, double w, double h,
                         const QString& dataField = {}, const QString& formato = {});
@@ -307,7 +307,7 @@ public:
     // Controls by name, in any section; throw std::out_of_range for a missing name or other kind.
     Control* Buscar(const QString& nombre) const;
     Control& control(const QString& nombre) const;
-    Etiqueta& etiqueta(const QString& nombre) const; // labels and fields
+    EtiquetaInforme& etiqueta(const QString& nombre) const; // labels and fields
     Campo& campo(const QString& nombre) const;
     Imagen& imagen(const QString& nombre) const;
     SubInforme& subInforme(const QString& nombre) const;

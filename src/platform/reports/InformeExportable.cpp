@@ -11,23 +11,23 @@ InformeExportable::InformeExportable(QString caption, ConfigExportacion config)
 {
 }
 
-Etiqueta* InformeExportable::marcador() const
+EtiquetaInforme* InformeExportable::marcador() const
 {
     Control* c = Buscar(QStringLiteral("Exported"));
-    if (c && (c->clase() == Control::Clase::Etiqueta || c->clase() == Control::Clase::Campo))
-        return static_cast<Etiqueta*>(c);
+    if (c && (c->clase() == Control::Clase::EtiquetaInforme || c->clase() == Control::Clase::Campo))
+        return static_cast<EtiquetaInforme*>(c);
     return nullptr;
 }
 
 bool InformeExportable::ModoExportacion() const
 {
-    const Etiqueta* m = marcador();
+    const EtiquetaInforme* m = marcador();
     return m && m->Text != QLatin1String("0");
 }
 
 void InformeExportable::NuevaEjecucion()
 {
-    if (Etiqueta* m = marcador())
+    if (EtiquetaInforme* m = marcador())
         m->Text = QStringLiteral("0");
     for (const QString& n : config_.seccionesOcultas)
         if (Seccion* s = SeccionPorNombre(n))
@@ -43,7 +43,7 @@ void InformeExportable::ReportStart()
 
 void InformeExportable::PageStart()
 {
-    const Etiqueta* m = marcador();
+    const EtiquetaInforme* m = marcador();
     if (m && m->Text == QLatin1String("1") && PageNumber() >= 2)
         PageHeader.Visible = false;
 }
@@ -55,7 +55,7 @@ void InformeExportable::ToolbarClick(const QString& caption)
     for (const QString& n : config_.seccionesOcultas)
         if (Seccion* s = SeccionPorNombre(n))
             s->Visible = false;
-    if (Etiqueta* m = marcador())
+    if (EtiquetaInforme* m = marcador())
         m->Text = QStringLiteral("1");
     exportado_ = false;
     // The run's report end may already have exported and closed the preview.

@@ -46,7 +46,7 @@ public:
     const QString& UltimoArchivo() const { return ultimo_; }
 
 private:
-    Etiqueta* marcador() const;
+    EtiquetaInforme* marcador() const;
     ConfigExportacion config_;
     QString ultimo_;
     bool exportado_ = false;

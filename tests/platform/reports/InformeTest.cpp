@@ -301,11 +301,11 @@ TEST_F(InformeTest, LabelsWrapInTheirBoxAndFieldsGrowTheirSection)
     Informe inf;
     inf.Margenes = {0, 0, 0, 0};
     inf.Detail.Height = 100;
-    Etiqueta& l = inf.Detail.AgregarEtiqueta(QStringLiteral("Razon"), 0, 0, 1500, 270,
+    EtiquetaInforme& l = inf.Detail.AgregarEtiqueta(QStringLiteral("Razon"), 0, 0, 1500, 270,
                                              QStringLiteral("PAGO DE SERVICIOS VARIOS DEL MES"));
     Campo& f = inf.Detail.AgregarCampo(QStringLiteral("Largo"), 2000, 0, 1500, 270);
     f.Text = QStringLiteral("UNA PALABRA");
-    Etiqueta& sin = inf.Detail.AgregarEtiqueta(QStringLiteral("SinAjuste"), 4000, 0, 600, 270,
+    EtiquetaInforme& sin = inf.Detail.AgregarEtiqueta(QStringLiteral("SinAjuste"), 4000, 0, 600, 270,
                                                QStringLiteral("XXXXXXXXXXXXXXXXXXXXXXXX"));
     sin.WordWrap = false;
     inf.Detail.AgregarEtiqueta(QStringLiteral("Debajo"), 0, 280, 500, 200, QStringLiteral("x"));
@@ -358,7 +358,7 @@ TEST_F(InformeTest, PrintsCopiesThroughThePrinterWithoutADialog)
 TEST_F(InformeTest, EachCopyPrintsTheLabelsAsTheyStandAfterARestart)
 {
     RecordingPrinter impresora;
-    Etiqueta& copia = rep.ReportHeader.AgregarEtiqueta(QStringLiteral("lblCopia"), 9000, 1200, 2000, 270);
+    EtiquetaInforme& copia = rep.ReportHeader.AgregarEtiqueta(QStringLiteral("lblCopia"), 9000, 1200, 2000, 270);
     QStringList impresas;
     for (const char* t : {"ORIGINAL", "COPIA #1", "COPIA #2"}) {
         copia.Text = QString::fromLatin1(t);

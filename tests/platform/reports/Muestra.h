@@ -80,7 +80,7 @@ public:
         Imagen& logo = ReportHeader.AgregarImagen(QStringLiteral("LogCorp"), 0, 0, 1440, 1440);
         logo.Picture = QImage(64, 32, QImage::Format_RGB32);
         logo.Picture.fill(QColor(0, 90, 160));
-        Etiqueta& nom = ReportHeader.AgregarEtiqueta(QStringLiteral("NomCorp"), 1440, 0, 7920, 360);
+        EtiquetaInforme& nom = ReportHeader.AgregarEtiqueta(QStringLiteral("NomCorp"), 1440, 0, 7920, 360);
         nom.Font = {QStringLiteral("Arial Narrow"), 14.5, true, false};
         nom.Alignment = Alineacion::Centro;
         ReportHeader

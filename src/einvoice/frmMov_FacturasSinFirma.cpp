@@ -1,0 +1,123 @@
+#include "einvoice/frmMov_FacturasSinFirma.h"
+
+#include <stdexcept>
+
+#include "db/Operacion.h"
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/Twips.h"
+#include "platform/text/Formato.h"
+#include "printformats/EmitirFactura.h"
+#include "printformats/TicketsFEL.h"
+#include "shell/Empresa.h"
+#include "shell/Ini.h"
+#include "shell/RegistroOpciones.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+enum Columna { Serie = 1, Numero, Fecha, Nit, Cliente, Importe };
+
+VarianteTicketFEL VarianteRetenedor(VarianteTicketFEL v)
+{
+    v.leyendas = {QStringLiteral("AGENTE RETENEDOR, NO EFECTUAR RETENSION")};
+    v.conCobrado = false;
+    return v;
+}
+} // namespace
+
+QString UsuarioTodasLasCajas()
+{
+    return LeerIni(Sesion.ArchivoIni, QStringLiteral("Caja"), QStringLiteral("UsuarioTodasCajas"),
+                   QStringLiteral("jbrenal"));
+}
+
+frmMov_FacturasSinFirma::frmMov_FacturasSinFirma() : Pantalla(QStringLiteral("frmMov_FacturasSinFirma"))
+{
+    Caption(QStringLiteral("Facturas sin firma electronica - Doble click en factura para generar firma"));
+    vsData = new Rejilla(QStringLiteral("vsData"), this);
+    vsData->FijarColumnas(7);
+    vsData->FijarFilas(1);
+    const char* encabezados[] = {"", "Serie", "Numero", "Fecha", "Nit", "Cliente", "Valor"};
+    for (int c = 1; c <= Importe; ++c) {
+        vsData->FijarTexto(0, c, QString::fromLatin1(encabezados[c]));
+        vsData->FijarAnchoColumna(c, 960);
+    }
+    vsData->FijarAnchoColumna(0, 150);
+    vsData->FijarAnchoColumna(Importe, 1215);
+    vsData->AlinearColumna(Importe, Rejilla::Alineacion::Derecha);
+    vsData->AlinearEncabezado(Importe, Rejilla::Alineacion::Derecha);
+    vsData->FormatoColumna(Importe, [](const QString& t) {
+        return t.isEmpty() ? t : tramonta::Formato(ValorNumerico(t), QStringLiteral("#,###.##"));
+    });
+    Command1 = new QPushButton(QStringLiteral("Actualizar"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    vsData->setGeometry(TwipsAPixeles(120), TwipsAPixelesVertical(120), TwipsAPixeles(11055),
+                        TwipsAPixelesVertical(4335));
+    Command1->setGeometry(TwipsAPixeles(4898), TwipsAPixelesVertical(4680), TwipsAPixeles(1455),
+                          TwipsAPixelesVertical(615));
+    resize(TwipsAPixeles(11250), TwipsAPixelesVertical(5505));
+    connect(Command1, &QPushButton::clicked, this, [this] { GetFacturasSinFirma(); });
+    connect(vsData, &Rejilla::dobleClic, this, [this] { vsData_DblClick(); });
+}
+
+void frmMov_FacturasSinFirma::Load()
+{
+    GetFacturasSinFirma();
+}
+
+void frmMov_FacturasSinFirma::GetFacturasSinFirma()
+{
+    vsData->FijarFilas(1);
+    Comando llamada = Comando::Procedimiento(QStringLiteral("qorGetEDocumento"))
+                          .Param(QStringLiteral("@Opcion"), QStringLiteral("02"));
+    const QString todas = UsuarioTodasLasCajas();
+    if (!todas.isEmpty() && Sesion.IdUsuario == todas)
+        llamada.Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario);
+    else
+        llamada.Param(QStringLiteral("@IdCaja"),
+                      ValorNumerico(LeerIni(Sesion.ArchivoIni, QStringLiteral("Caja"), QStringLiteral("Caja"),
+                                            QString()))
+                          .parteEntera());
+    // A failed call has been shown; the grid keeps the rows read up to there.
+    EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(llamada);
+        for (; !rs.Fin(); rs.Siguiente())
+            vsData->AgregarFila({NoNulo(rs["Serie"], ""), NoNulo(rs["Numero"], ""), NoNulo(rs["Fecha"], ""),
+                                 NoNulo(rs["tNit"], ""), NoNulo(rs["tNombre"], ""), NoNulo(rs["Total"], "")});
+    });
+    vsData->AjustarColumnas(1);
+}
+
+void frmMov_FacturasSinFirma::vsData_DblClick()
+{
+    const int fila = vsData->FilaActual();
+    if (fila < 1 || vsData->Filas() <= 1)
+        return;
+    const QString serie = vsData->Texto(fila, Serie);
+    const long long numero = ValorNumerico(vsData->Texto(fila, Numero)).parteEntera();
+    if (GetParametro(QStringLiteral("FEL")) == QLatin1String("S")) {
+        // The invoice stays listed after a failure, so it can be tried again.
+        try {
+            EmitirFactura(serie, numero, {}, {}, {});
+        } catch (const std::exception& e) {
+            MensajeError(QString::fromUtf8(e.what()));
+        }
+    }
+    GetFacturasSinFirma();
+}
+
+void frmMov_FacturasSinFirma::Unload()
+{
+    VolverAlMenu();
+}
+
+void ImprimirTicketRetenedor(const QString& serie, long long numero)
+{
+    ImprimirTicketFEL(serie, numero, VarianteRetenedor(VarianteFormato250()));
+}
+
+} // namespace tramonta

@@ -1,0 +1,124 @@
+// The unsigned-invoices screen on the demo database: which invoices each user and register sees,
+// and what a double-click does.
+#include "FelPruebas.h"
+#include "db/Comando.h"
+#include "einvoice/frmMov_FacturasSinFirma.h"
+#include "printformats/EmitirFactura.h"
+#include "shell/Ini.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+class FacturasSinFirma : public PruebaFelDemo
+{
+protected:
+    void SetUp() override
+    {
+        PruebaFelDemo::SetUp();
+        Sesion.ArchivoIni = dir.archivo(QStringLiteral("Velora.ini"));
+    }
+    void Sql(const QString& sql, const QString& valor = {})
+    {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Comando c = Comando::Sentencia(sql);
+        if (!valor.isNull())
+            c.Param(QStringLiteral("@v"), Valor(valor));
+        Conexion.Ejecutar(c);
+    }
+    void Caja(const QString& caja) { EscribirIni(Sesion.ArchivoIni, QStringLiteral("Caja"), QStringLiteral("Caja"), caja); }
+    void Fel(const QString& valor)
+    {
+        Sql(QStringLiteral("INSERT OR REPLACE INTO Parametros (Parametro, Valor) VALUES ('FEL', @v)"), valor);
+    }
+    // "Serie-Numero" of each listed row.
+    static QStringList Lista(const frmMov_FacturasSinFirma& f)
+    {
+        QStringList l;
+        for (int r = 1; r < f.vsData->Filas(); ++r)
+            l << f.vsData->Texto(r, 1) + QStringLiteral("-") + f.vsData->Texto(r, 2);
+        return l;
+    }
+};
+
+TEST_F(FacturasSinFirma, ListsByRegisterOrForTheCrossRegisterUser)
+{
+    struct Caso {
+        const char* usuario;
+        const char* caja;
+        QStringList lista;
+    };
+    const Caso casos[] = {
+        {"cajero1", "1", {"FELB-2", "FELT-2"}},
+        {"cajero1", "2", {"FELB-3"}},
+        {"jbrenal", "1", {"FELB-3"}},    // by user, whatever the register
+        {"JBRENAL", "1", {"FELB-2", "FELT-2"}}, // a case variant is any other user
+        {"cajero1", "", {}},
+        {"cajero1", "caja", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.usuario) + " / " + c.caja);
+        Sesion.IdUsuario = QString::fromLatin1(c.usuario);
+        Caja(QString::fromLatin1(c.caja));
+        frmMov_FacturasSinFirma f;
+        f.GetFacturasSinFirma();
+        EXPECT_EQ(Lista(f), c.lista);
+        f.GetFacturasSinFirma(); // reloaded, never appended
+        EXPECT_EQ(Lista(f), c.lista);
+    }
+    EXPECT_TRUE(cajas.Informaciones().isEmpty());
+}
+
+TEST_F(FacturasSinFirma, RegisterWithThousandsCommaIsReadAsNumber)
+{
+    Sql(QStringLiteral("UPDATE Facturas SET IdCaja = 1005 WHERE Serie = 'FELT' AND Numero = 2"));
+    Caja(QStringLiteral("1,005"));
+    frmMov_FacturasSinFirma f;
+    f.GetFacturasSinFirma();
+    EXPECT_EQ(Lista(f), QStringList{QStringLiteral("FELT-2")});
+    EXPECT_EQ(f.vsData->TextoMostrado(1, 6), QStringLiteral("45.25"));
+}
+
+TEST_F(FacturasSinFirma, DoubleClickOnHeaderOrWithFelOtherThanSIssuesNothing)
+{
+    Caja(QStringLiteral("1"));
+    frmMov_FacturasSinFirma f;
+    f.GetFacturasSinFirma();
+    ASSERT_EQ(f.vsData->Filas(), 3);
+    // Header: nothing at all, not even a reload.
+    Sql(QStringLiteral("DELETE FROM Facturas WHERE Serie = 'FELT' AND Numero = 2"));
+    f.vsData->FijarFilaActual(0);
+    f.vsData_DblClick();
+    EXPECT_EQ(f.vsData->Filas(), 3);
+    // A data row with FEL "N": only the reload.
+    Fel(QStringLiteral("N"));
+    f.vsData->FijarFilaActual(1);
+    f.vsData_DblClick();
+    EXPECT_EQ(Lista(f), QStringList{QStringLiteral("FELB-2")});
+    EXPECT_TRUE(cajas.Informaciones().isEmpty());
+}
+
+TEST_F(FacturasSinFirma, IssuedInvoiceLeavesTheListAfterTheReload)
+{
+    Caja(QStringLiteral("1"));
+    Fel(QStringLiteral("S"));
+    // A certifier that certifies: the stand-in records the certification as the real step would.
+    FijarCertificarFEL([this](const QString&, const QString& serie, long long numero) {
+        Sql(QStringLiteral("INSERT INTO FacturasFEL (Serie, Numero, IdSerieSat, IdSat, Cae, FechaCert) "
+                           "VALUES (@v, %1, 'A1', 1, 'X', '2024-08-06 12:00:00')")
+                .arg(numero),
+            serie);
+        return true;
+    });
+    frmMov_FacturasSinFirma f;
+    f.GetFacturasSinFirma();
+    f.vsData->FijarFilaActual(1);
+    f.vsData_DblClick();
+    FijarCertificarFEL({});
+    EXPECT_EQ(Lista(f), QStringList{QStringLiteral("FELT-2")});
+}
+
+} // namespace
