@@ -1,5 +1,9 @@
 #include "register/ConteoDenominaciones.h"
 
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
 #include "db/Operacion.h"
 #include "platform/text/Formato.h"
 #include "shell/FiltrosTeclado.h"
@@ -115,6 +119,20 @@ std::vector<ConteoDenominaciones::LineaContada> ConteoDenominaciones::LineasCont
             lineas.push_back({cantidad, ValorNumerico(vsData_->Texto(f, IdDen)).parteEntera()});
     }
     return lineas;
+}
+
+void EstiloTituloConteo(Etiqueta* titulo)
+{
+    QFont f = titulo->font();
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+    f.setBold(true);
+    titulo->setFont(f);
+    titulo->setAutoFillBackground(true);
+    QPalette fondo = titulo->palette();
+    fondo.setColor(QPalette::Window, QColor(0x1f, 0x3a, 0x5f));
+    fondo.setColor(QPalette::WindowText, Qt::white);
+    titulo->setPalette(fondo);
+    titulo->setMinimumHeight(36);
 }
 
 } // namespace tramonta

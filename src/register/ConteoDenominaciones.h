@@ -60,4 +60,7 @@ private:
     Decimal fondo_;
 };
 
+// The banner at the top of the opening and closing count screens: large bold white text on dark blue.
+void EstiloTituloConteo(Etiqueta* titulo);
+
 } // namespace tramonta

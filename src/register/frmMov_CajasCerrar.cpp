@@ -30,16 +30,7 @@ frmMov_CajasCerrar::frmMov_CajasCerrar() : Pantalla(QStringLiteral("frmMov_Cajas
     setFont(QFont(QStringLiteral("Tahoma"), 9));
 
     lMoneda = new Etiqueta(QStringLiteral("lMoneda"), this, QStringLiteral("  Cierre de Caja"));
-    QFont titulo = font();
-    titulo.setPointSizeF(titulo.pointSizeF() * 1.6);
-    titulo.setBold(true);
-    lMoneda->setFont(titulo);
-    lMoneda->setAutoFillBackground(true);
-    QPalette fondo = lMoneda->palette();
-    fondo.setColor(QPalette::Window, QColor(0x1f, 0x3a, 0x5f));
-    fondo.setColor(QPalette::WindowText, Qt::white);
-    lMoneda->setPalette(fondo);
-    lMoneda->setMinimumHeight(36);
+    EstiloTituloConteo(lMoneda);
 
     QFont negrita = font();
     negrita.setBold(true);
