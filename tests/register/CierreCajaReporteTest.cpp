@@ -4,6 +4,7 @@
 
 #include "Comun.h"
 #include "db/OrigenInforme.h"
+#include "platform/reports/PintarInforme.h"
 #include "support/RecordingPrinter.h"
 
 namespace tramonta::pruebas
@@ -95,6 +96,8 @@ TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
         EXPECT_EQ(rep.Margenes.superior, 720);
         EXPECT_EQ(rep.Margenes.izquierdo, 360);
         EXPECT_TRUE(CoincideConDorado(dump, dorado(c.golden)));
+        if (qEnvironmentVariableIsSet("TRAMONTA_PAGINA_CIERRE"))
+            ImagenPagina(rep.Pages()[0], 100).save(qEnvironmentVariable("TRAMONTA_PAGINA_CIERRE") + QLatin1String(c.golden) + ".png");
     }
 }
 
