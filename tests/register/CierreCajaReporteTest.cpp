@@ -69,6 +69,8 @@ TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
         {"faltante", 3, "500", "SE REPORTA FALTANTE", "cierre_faltante.txt"},
         {"sobrante, varias paginas", 60, "530", "SE REPORTA SOBRANTE", "cierre_paginas.txt"},
     };
+    // Each run gets sub-reports of its own (the previous ones, labels and all, are destroyed).
+    std::vector<const Informe*> anteriores;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         ScriptedDb db;
@@ -87,6 +89,14 @@ TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
         rep.etiqueta("lUsuario").Text = "cajero1";
         rep.etiqueta("fReportDate").Text = "15-dic-2026 10:30:00 AM";
         ASSERT_TRUE(rep.Run());
+        std::vector<const Informe*> hijos;
+        for (const char* area : {"srDeno", "srCobro", "srResRes"}) {
+            hijos.push_back(rep.subInforme(area).Report());
+            ASSERT_NE(hijos.back(), nullptr) << area;
+        }
+        for (size_t i = 0; i < anteriores.size(); ++i)
+            EXPECT_NE(hijos[i], anteriores[i]) << i;
+        anteriores = hijos;
         const QString dump = rep.Dump();
         EXPECT_TRUE(dump.contains(QLatin1String(c.estado)));
         for (const char* o : {"14", "15", "13"})
