@@ -35,6 +35,7 @@ void PrepararSuiteDb()
         AreaTurnos(),
         AreaEleccionesConsulta(),
         AreaDteSalvador(),
+        AreaFormasSalvador(),
         AreaFel(),
         AreaApertura(),
         AreaFacturasEmision(),
