@@ -32,4 +32,5 @@ AreaSuite AreaFacturasMatriz();
 AreaSuite AreaFacturasSinFirma();
 AreaSuite AreaFelCertificacion();
 AreaSuite AreaReportesCobros();
+AreaSuite AreaFacturasRegionales();
 } // namespace tramonta

@@ -1,6 +1,7 @@
 // The reads of the El Salvador report forms: qorGetFESalvador 9 (invoice and tax-credit voucher)
 // and 24 (export invoice), one row per item with the header columns, for the demo documents of the
-// DTE area (FSV-1001 format 41, CSV-2001 format 40, XSV-5001 format 42).
+// DTE area (FSV-1001 format 41, CSV-2001 format 40, XSV-5001 format 42), whose series print
+// through these forms.
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
 
@@ -13,6 +14,10 @@ namespace
 void crear(sqlite3* db)
 {
     EjecutarScriptSqlite(db, QStringLiteral(R"(
+INSERT OR IGNORE INTO SeriesFacturas (Serie, Descripcion, Formato, Largo) VALUES
+    ('CSV', 'COMPROBANTE DE CREDITO FISCAL DTE', 40, 11),
+    ('FSV', 'FACTURA DTE', 41, 11),
+    ('XSV', 'FACTURA DE EXPORTACION DTE', 42, 11);
 CREATE TABLE FormasDte (
     Serie TEXT NOT NULL, Numero INTEGER NOT NULL, Usuario TEXT, Vence DATETIME,
     Total DECIMAL_TEXT(18,2), tNit TEXT, PRIMARY KEY (Serie, Numero));

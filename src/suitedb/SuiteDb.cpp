@@ -43,6 +43,7 @@ void PrepararSuiteDb()
         AreaFacturasSinFirma(),
         AreaFelCertificacion(),
         AreaReportesCobros(),
+        AreaFacturasRegionales(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
