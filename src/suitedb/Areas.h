@@ -33,4 +33,5 @@ AreaSuite AreaFacturasSinFirma();
 AreaSuite AreaFelCertificacion();
 AreaSuite AreaReportesCobros();
 AreaSuite AreaFacturasRegionales();
+AreaSuite AreaRespaldos();
 } // namespace tramonta

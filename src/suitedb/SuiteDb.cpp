@@ -44,6 +44,7 @@ void PrepararSuiteDb()
         AreaFelCertificacion(),
         AreaReportesCobros(),
         AreaFacturasRegionales(),
+        AreaRespaldos(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
