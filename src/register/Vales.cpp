@@ -1,5 +1,6 @@
 #include "register/Vales.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
@@ -28,8 +29,13 @@ protected:
     {
         if (e->type() == QEvent::FocusOut) {
             const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) {
                 validar_();
+                // Refused: the box keeps the focus, so it must not act as if it had lost it
+                // (the text selected for the correction would be dropped).
+                if (QApplication::focusWidget() == o)
+                    return true;
+            }
         }
         return QObject::eventFilter(o, e);
     }

@@ -27,7 +27,8 @@ arMov_ValeCorte::arMov_ValeCorte() : Informe(QStringLiteral("Vale"))
     etiqueta("Label1", 7560, 180, 1080, 270, "NUMERO:");
     etiqueta("Numero", 8640, 180, 1350, 270);
     etiqueta("SINGO", 7560, 540, 450, 270);
-    etiqueta("VALOR", 8010, 540, 1980, 270);
+    // The amount stands clear of its sign.
+    etiqueta("VALOR", 8010, 540, 1980, 270)->Alignment = Alineacion::Derecha;
     etiqueta("Label2", 90, 1170, 1170, 270, "RECIBI DE:");
     etiqueta("NomCom", 1980, 1170, 8010, 270);
     Detail.AgregarLinea(QStringLiteral("Line1"), 1980, 1440, 9990, 1440);
