@@ -92,7 +92,12 @@ arMov_CierreCortes::arMov_CierreCortes() : Informe(QStringLiteral("Cierre de Ope
         gris(rotulo(rh, b.titulo, b.x, 1890, 4320, 270, b.tituloTexto));
         for (int i = 0; i < 4; ++i) {
             const double y = 2250 + 360 * i;
-            rotulo(rh, b.rotulos[i], b.x + 90, y, 1350, 270, textos[i]);
+            EtiquetaInforme& r = rotulo(rh, b.rotulos[i], b.x + 90, y, 1350, 270, textos[i]);
+            if (i == 0) {
+                // At 10 points "FECHA Y HORA:" is wider than its box and would lose its second word.
+                r.Font.tamano = 8.5;
+                r.WordWrap = false;
+            }
             const QString formato = i == 0 ? hora : i >= 2 ? Montos : QString();
             dato(rh, b.campos[i], b.x + 1530, y, 2700, 270, b.columnas[i], 10, formato);
         }
@@ -166,6 +171,12 @@ void arMov_CierreCortes::ReportStart()
 {
     Margenes = {720, 720, 720, 720};
     subInforme(QStringLiteral("srCierres")).Nuevo<arMov_CierreVales>();
+}
+
+void arMov_CierreCortes::Format(Seccion& s)
+{
+    if (&s == &ReportHeader)
+        VincularConPrimeraFila(*this, s);
 }
 
 void arMov_CierreCortes::PreviewClosed()

@@ -40,6 +40,7 @@ public:
 
 protected:
     void ReportStart() override;
+    void Format(Seccion& s) override;
     void PreviewClosed() override;
 };
 

@@ -28,6 +28,34 @@ Comando CortesDelDia(const QString& opcion)
         .Param(QStringLiteral("@FFIN"), hoy);
 }
 
+namespace cierres_anteriores
+{
+
+void VincularConPrimeraFila(const Informe& informe, Seccion& seccion)
+{
+    const TablaDatos& datos = informe.Datos();
+    if (datos.Filas() == 0)
+        return;
+    for (const auto& control : seccion.Controles()) {
+        if (control->clase() != Control::Clase::Campo)
+            continue;
+        Campo& c = static_cast<Campo&>(*control);
+        if (c.DataField.isEmpty() || c.SummaryType != Campo::Resumen::Ninguno)
+            continue;
+        const Dato& v = datos.Valor(0, datos.Columna(c.DataField));
+        if (c.OutputFormat.isEmpty() || v.esNulo())
+            c.Text = v.aTexto();
+        else if (v.clase == Dato::Clase::Numero)
+            c.Text = Formato(v.numero, c.OutputFormat);
+        else if (v.clase == Dato::Clase::Fecha)
+            c.Text = Formato(v.fecha, c.OutputFormat);
+        else
+            c.Text = Formato(v.texto, c.OutputFormat);
+    }
+}
+
+} // namespace cierres_anteriores
+
 arMov_CierresM::arMov_CierresM() : Informe(QStringLiteral("Cobrado contra cortado"))
 {
     PageHeader.Height = 0;
@@ -89,7 +117,8 @@ arMov_CierresCDet::arMov_CierresCDet() : Informe(QStringLiteral("Detalle de Cort
     gris(rotulo(gh, "Label1", 72, 72, 936, 216, "Numero", 7));
     gris(rotulo(gh, "Label4", 1008, 72, 1800, 216, "Fecha", 7));
     gris(rotulo(gh, "Label2", 2808, 72, 1368, 216, "Valor", 7)).Alignment = Alineacion::Derecha;
-    gris(rotulo(gh, "Label3", 4176, 72, 1728, 216, "Boleta", 7));
+    // Centred, so that the slip stands apart from the amount before it.
+    gris(rotulo(gh, "Label3", 4176, 72, 1728, 216, "Boleta", 7)).Alignment = Alineacion::Centro;
     Pie(gh).Height = 0;
 
     Seccion& gm = AgregarGrupo(QStringLiteral("idmoneda"), QStringLiteral("GroupFooter2"), QStringLiteral("IdMoneda"));
@@ -101,7 +130,7 @@ arMov_CierresCDet::arMov_CierresCDet() : Informe(QStringLiteral("Detalle de Cort
     dato(Detail, "Field1", 72, 0, 936, 144, "IdCorte", 7);
     dato(Detail, "Field5", 1008, 0, 1800, 144, "Fecha", 7, QStringLiteral("dd-mmm-yyyy hh:mm:ss AM/PM"));
     dato(Detail, "Field7", 2808, 0, 1368, 144, "VALOR", 7, Montos);
-    dato(Detail, "Field3", 4176, 0, 1728, 144, "Boleta", 7);
+    dato(Detail, "Field3", 4176, 0, 1728, 144, "Boleta", 7).Alignment = Alineacion::Centro;
     Detail.AgregarLinea(QStringLiteral("Line1"), 72, 144, 5904, 144);
 
     Seccion& gf2 = Pie(gm);
@@ -124,8 +153,8 @@ arMov_CierresC::arMov_CierresC() : Informe(QStringLiteral("Cierre de Caja"))
         Alineacion::Centro;
     dato(rh, "lRangos", 2088, 1152, 7920, 216, "NOMCAJA", 10).Alignment = Alineacion::Centro;
     dato(rh, "lTipo", 2088, 1368, 7920, 216, "NOMCAJA", 10).Alignment = Alineacion::Centro;
-    // The marker the collection reports' export reads; this layout has no export.
-    rotulo(rh, "Exported", 9270, 720, 270, 360, "0").ForeColor = Qt::white;
+    // The marker the collection reports' export reads; this layout has no export and never prints it.
+    rotulo(rh, "Exported", 9270, 720, 270, 360, "0").Visible = false;
 
     PageHeader.Height = 0;
 
@@ -144,7 +173,8 @@ arMov_CierresC::arMov_CierresC() : Informe(QStringLiteral("Cierre de Caja"))
     Seccion& gf = Pie(gh);
     gf.Height = 3915;
     rotulo(gf, "Label19", 936, 72, 2520, 216, "SALDO INICIAL :", 8.5);
-    dato(gf, "Field24", 3456, 72, 1872, 216, "SInicial", 9, Montos);
+    // Right after its caption: standing to the right it would run into "SALDO FINAL :".
+    dato(gf, "Field24", 3456, 72, 1872, 216, "SInicial", 9, Montos).Alignment = Alineacion::Izquierda;
     rotulo(gf, "Label20", 5328, 72, 1512, 216, "SALDO FINAL :", 8.5);
     dato(gf, "Field29", 6840, 72, 2160, 288, "SFinal", 9, Montos);
     rotulo(gf, "ldiferencia", 4176, 432, 2664, 216, "FALTANTE / SOBRANTE:", 8.5);
@@ -173,6 +203,12 @@ void arMov_CierresC::ReportStart()
         OrigenComando(CortesDelDia(QStringLiteral("28")));
     subInforme(QStringLiteral("srMonedas")).Nuevo<arMov_CierresM>().Origen =
         OrigenComando(CortesDelDia(QStringLiteral("27")));
+}
+
+void arMov_CierresC::Format(Seccion& s)
+{
+    if (&s == &ReportHeader)
+        VincularConPrimeraFila(*this, s);
 }
 
 void arMov_CierresC::PreviewClosed()

@@ -39,6 +39,7 @@ public:
 
 protected:
     void ReportStart() override;
+    void Format(Seccion& s) override;
     void PreviewClosed() override;
 };
 
