@@ -76,9 +76,9 @@ Decimal dec(const char* t)
 void crear(sqlite3* db)
 {
     EjecutarScriptSqlite(db, Esquema);
-    // Register 1 made three cuts today, in the closing of its demo period: cash in quetzales (a
-    // voucher of Q 100.00 taken from it), cash in dollars (deposited US$ 10.00 short, a voucher of
-    // US$ 25.00) and its card batch.
+    // Register 1 made three cuts today, in the closing of its demo period, out of the day's demo
+    // collections: cash in quetzales (a voucher of Q 20.00 taken from it), cash in dollars
+    // (deposited US$ 1.00 short, a voucher of US$ 5.00) and its card batch.
     const QDate hoy = QDate::currentDate();
     struct Corte {
         int id;
@@ -93,11 +93,9 @@ void crear(sqlite3* db)
         const char* boleta;
     };
     const Corte cortes[] = {
-        {1, "GTQ", "EFE", QTime(10, 15), "1500.00", "100.00", "1400.00", "BANCO INDUSTRIAL", "000-123456-7",
-         "7001299"},
-        {2, "USD", "EFE", QTime(11, 40), "300.00", "25.00", "265.00", "BANCO INDUSTRIAL", "000-654321-0",
-         "7001305"},
-        {3, "GTQ", "TC", QTime(12, 5), "850.00", "0.00", "850.00", "VISANET", "", "LOTE 118"},
+        {1, "GTQ", "EFE", QTime(10, 15), "100.00", "20.00", "80.00", "BANCO INDUSTRIAL", "000-123456-7", "7001299"},
+        {2, "USD", "EFE", QTime(11, 40), "40.00", "5.00", "34.00", "BANCO INDUSTRIAL", "000-654321-0", "7001305"},
+        {3, "GTQ", "TC", QTime(12, 5), "45.90", "0.00", "45.90", "VISANET", "", "LOTE 118"},
     };
     for (const Corte& c : cortes)
         EjecutarSqlite(db, QStringLiteral(R"(
@@ -120,8 +118,8 @@ VALUES (@id, 1, 1, @moneda, @tipo, @fecha, @sis, @val, @dep, @banco, @cuenta, @b
         const char* valor;
     };
     const Vale vales[] = {
-        {1, 1, "GTQ", "JUAN CARLOS PEREZ", "COMPRA DE GARRAFONES DE AGUA", "7001234", "7001299", "100.00"},
-        {2, 2, "USD", "MARIA ELENA CASTILLO", "PAGO DE FLETE DE MERCADERIA", "7001240", "7001305", "25.00"},
+        {1, 1, "GTQ", "JUAN CARLOS PEREZ", "COMPRA DE GARRAFONES DE AGUA", "7001234", "7001299", "20.00"},
+        {2, 2, "USD", "MARIA ELENA CASTILLO", "PAGO DE FLETE DE MERCADERIA", "7001240", "7001305", "5.00"},
     };
     for (const Vale& v : vales)
         EjecutarSqlite(db, QStringLiteral(R"(
