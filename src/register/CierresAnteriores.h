@@ -37,8 +37,8 @@ inline EtiquetaInforme& gris(EtiquetaInforme& e)
 }
 
 // A bound field; amounts stand to the right.
-inline Campo& dato(Seccion& s, const char* nombre, double l, double t, double w, double h, const char* columna,
-                   double tamano = 10, const QString& formato = {})
+inline Campo& dato(Seccion& s, const char* nombre, double l, double t, double w, double h,
+                   const char* columna, double tamano = 10, const QString& formato = {})
 {
     Campo& c = s.AgregarCampo(QString::fromLatin1(nombre), l, t, w, h, QString::fromLatin1(columna), formato);
     c.Font.tamano = tamano;
@@ -48,8 +48,8 @@ inline Campo& dato(Seccion& s, const char* nombre, double l, double t, double w,
 }
 
 // The column summed since the last break of the group whose footer holds it.
-inline Campo& sumaGrupo(Seccion& s, const char* nombre, double l, double t, double w, double h, const char* columna,
-                        double tamano)
+inline Campo& sumaGrupo(Seccion& s, const char* nombre, double l, double t, double w, double h,
+                        const char* columna, double tamano)
 {
     Campo& c = dato(s, nombre, l, t, w, h, columna, tamano, Montos);
     c.SummaryType = Campo::Resumen::SumaGrupo;
@@ -69,7 +69,8 @@ struct Caja6 {
 inline void paginas(Seccion& pf, Caja6 pagina, Caja6 numero, Caja6 de, Caja6 total)
 {
     rotulo(pf, pagina.nombre, pagina.l, pagina.t, pagina.w, 180, "PAGINA:", 6);
-    dato(pf, numero.nombre, numero.l, numero.t, numero.w, 180, "", 6).SummaryType = Campo::Resumen::NumeroPagina;
+    dato(pf, numero.nombre, numero.l, numero.t, numero.w, 180, "", 6).SummaryType =
+        Campo::Resumen::NumeroPagina;
     rotulo(pf, de.nombre, de.l, de.t, de.w, 180, "DE:", 6);
     dato(pf, total.nombre, total.l, total.t, total.w, 180, "", 6).SummaryType = Campo::Resumen::TotalPaginas;
 }

@@ -50,10 +50,11 @@ std::optional<long long> RegistrarVale(const std::function<Comando(long long idV
 {
     std::optional<long long> numero;
     const bool hecho = EjecutarOperacion([&](Operacion& op) {
-        Recordset rs = op.Ejecutar(
-            Comando::Procedimiento(QStringLiteral("qorSetCajas")).Param(QStringLiteral("@OPCION"), QStringLiteral("J")));
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("J")));
         if (rs.Fin() || rs["NUMERO"].esNulo())
-            return op.MostrarError(QStringLiteral("El servidor no devolvió el número del vale; no se grabó."));
+            return op.MostrarError(
+                QStringLiteral("El servidor no devolvió el número del vale; no se grabó."));
         const long long id = rs["NUMERO"].aEntero();
         op.Ejecutar(grabar(id));
         numero = id;

@@ -2,8 +2,8 @@
 
 #include "db/OrigenInforme.h"
 #include "platform/forms/Pantallas.h"
-#include "register/InformesCobros.h"
 #include "register/CierresAnteriores.h"
+#include "register/InformesCobros.h"
 #include "register/frmMov_CajasCerrar.h"
 
 namespace tramonta
@@ -18,7 +18,8 @@ arMov_CierreVales::arMov_CierreVales() : Informe(QStringLiteral("Reporte de Vale
     ReportHeader.Height = 0;
     ReportFooter.Height = 0;
 
-    Seccion& gh = AgregarGrupo(QStringLiteral("ghMoneda"), QStringLiteral("gfMoneda"), QStringLiteral("IdMoneda"));
+    Seccion& gh =
+        AgregarGrupo(QStringLiteral("ghMoneda"), QStringLiteral("gfMoneda"), QStringLiteral("IdMoneda"));
     gh.Height = 420;
     gh.AgregarCaja(QStringLiteral("Shape1"), 0, 0, 4320, 180);
     dato(gh, "Field1", 0, 0, 540, 200, "IDMoneda", 8.5);
@@ -79,12 +80,20 @@ arMov_CierreCortes::arMov_CierreCortes() : Informe(QStringLiteral("Cierre de Ope
         const char* tituloTexto;
     };
     const Datos bloques[] = {
-        {0, "Shape2", "Label17", {"Label19", "Label20", "Label21", "Label22"},
-         {"Field20", "Field21", "Field22", "Field23"}, {"HORA_ABRE", "USUARIO_ABRE", "MONEDAS_A", "BILLETES_A"},
+        {0,
+         "Shape2",
+         "Label17",
+         {"Label19", "Label20", "Label21", "Label22"},
+         {"Field20", "Field21", "Field22", "Field23"},
+         {"HORA_ABRE", "USUARIO_ABRE", "MONEDAS_A", "BILLETES_A"},
          "DATOS DE APERTURA"},
-        {6480, "Shape3", "Label18", {"Label23", "Label24", "Label25", "Label26"},
+        {6480,
+         "Shape3",
+         "Label18",
+         {"Label23", "Label24", "Label25", "Label26"},
          {"Field24", "Field25", "Field26", "Field27"},
-         {"HORA_CIERRA", "USUARIO_CIERRA", "MONEDAS_C", "BILLETES_C"}, "DATOS DE CIERRE"},
+         {"HORA_CIERRA", "USUARIO_CIERRA", "MONEDAS_C", "BILLETES_C"},
+         "DATOS DE CIERRE"},
     };
     const char* textos[] = {"FECHA Y HORA:", "USUARIO:", "MONEDAS:", "BILLETES:"};
     for (const Datos& b : bloques) {
@@ -106,7 +115,8 @@ arMov_CierreCortes::arMov_CierreCortes() : Informe(QStringLiteral("Cierre de Ope
 
     PageHeader.Height = 0;
 
-    Seccion& gh = AgregarGrupo(QStringLiteral("ghMoneda"), QStringLiteral("gfMoneda"), QStringLiteral("IDMONEDA"));
+    Seccion& gh =
+        AgregarGrupo(QStringLiteral("ghMoneda"), QStringLiteral("gfMoneda"), QStringLiteral("IDMONEDA"));
     gh.Height = 420;
     gh.AgregarCaja(QStringLiteral("Shape1"), 0, 0, 4320, 180);
     dato(gh, "Field1", 0, 0, 540, 200, "IDMoneda", 8.5);

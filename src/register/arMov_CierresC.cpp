@@ -71,7 +71,8 @@ arMov_CierresM::arMov_CierresM() : Informe(QStringLiteral("Cobrado contra cortad
     gris(rotulo(gh, "Label5", 4392, 72, 1512, 216, "Monto Local", 7)).Alignment = Alineacion::Derecha;
     gris(rotulo(gh, "Label7", 5904, 72, 864, 216, "Diferencia", 7)).Alignment = Alineacion::Derecha;
 
-    Seccion& gm = AgregarGrupo(QStringLiteral("GroupMoneda"), QStringLiteral("GroupFooter2"), QStringLiteral("IDMONEDA"));
+    Seccion& gm = AgregarGrupo(QStringLiteral("GroupMoneda"), QStringLiteral("GroupFooter2"),
+                               QStringLiteral("IDMONEDA"));
     gm.Height = 180;
     gris(rotulo(gm, "Label2", 0, 0, 720, 216, "Moneda:", 8.5));
     dato(gm, "Field5", 792, 0, 1368, 216, "IDMONEDA", 8.5);
@@ -121,7 +122,8 @@ arMov_CierresCDet::arMov_CierresCDet() : Informe(QStringLiteral("Detalle de Cort
     gris(rotulo(gh, "Label3", 4176, 72, 1728, 216, "Boleta", 7)).Alignment = Alineacion::Centro;
     Pie(gh).Height = 0;
 
-    Seccion& gm = AgregarGrupo(QStringLiteral("idmoneda"), QStringLiteral("GroupFooter2"), QStringLiteral("IdMoneda"));
+    Seccion& gm =
+        AgregarGrupo(QStringLiteral("idmoneda"), QStringLiteral("GroupFooter2"), QStringLiteral("IdMoneda"));
     gm.Height = 210;
     rotulo(gm, "Label7", 72, 0, 648, 216, "Moneda: ", 8.5);
     dato(gm, "Field6", 720, 0, 792, 216, "IdMoneda", 8);

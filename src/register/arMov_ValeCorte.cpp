@@ -21,7 +21,8 @@ arMov_ValeCorte::arMov_ValeCorte() : Informe(QStringLiteral("Vale"))
     PageFooter.Height = 0;
     ReportFooter.Height = 0;
     Detail.Height = 8220;
-    auto etiqueta = [this](const char* nombre, double l, double t, double w, double h, const char* texto = "") {
+    auto etiqueta = [this](const char* nombre, double l, double t, double w, double h,
+                           const char* texto = "") {
         return &Detail.AgregarEtiqueta(QString::fromLatin1(nombre), l, t, w, h, QString::fromUtf8(texto));
     };
     etiqueta("Label1", 7560, 180, 1080, 270, "NUMERO:");

@@ -27,7 +27,8 @@ frmMov_CobrosDet::frmMov_CobrosDet() : Pantalla(QStringLiteral("frmMov_CobrosDet
     VsDetalle = new Rejilla(QStringLiteral("VsDetalle"), this);
     VsDetalle->FijarColumnas(NumeroColumnas);
     VsDetalle->FijarFilas(1);
-    const char* encabezados[] = {"", "Tipo de cobro", "Moneda", "Monto Cobrado", "Monto Cortado", "Saldo en Caja", ""};
+    const char* encabezados[] = {
+        "", "Tipo de cobro", "Moneda", "Monto Cobrado", "Monto Cortado", "Saldo en Caja", ""};
     const int anchos[] = {150, 960, 960, 960, 960, 960, 135};
     for (int c = 0; c < NumeroColumnas; ++c) {
         VsDetalle->FijarTexto(0, c, QString::fromLatin1(encabezados[c]));
@@ -37,7 +38,8 @@ frmMov_CobrosDet::frmMov_CobrosDet() : Pantalla(QStringLiteral("frmMov_CobrosDet
         VsDetalle->AlinearColumna(c, Rejilla::Alineacion::Derecha);
         VsDetalle->AlinearEncabezado(c, Rejilla::Alineacion::Derecha);
     }
-    VsDetalle->FormatoColumna(Cortado, [](const QString& t) { return Formato(t, QStringLiteral("#,###.##")); });
+    VsDetalle->FormatoColumna(Cortado,
+                              [](const QString& t) { return Formato(t, QStringLiteral("#,###.##")); });
     VsDetalle->FijarEditable(false);
     VsDetalle->AntesDeEditar = [](int, int, bool& cancelar) { cancelar = true; };
 

@@ -47,7 +47,7 @@ private:
     void GrabarVale();
     void LimpiarCorte();
 
-    Decimal corte_;        // number of the cut in the labels
+    Decimal corte_; // number of the cut in the labels
     bool corteRechazado_ = false;
 };
 

@@ -116,9 +116,10 @@ QString frmMov_ValeCorte::monedaElegida() const
 void frmMov_ValeCorte::GetMon()
 {
     cbMoneda->clear();
-    std::optional<Recordset> rs = Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
-                                                .Param(QStringLiteral("@OPCION"), QStringLiteral("J"))
-                                                .Param(QStringLiteral("@NUMERO"), ValorNumerico(Tag).parteEntera()));
+    std::optional<Recordset> rs =
+        Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                      .Param(QStringLiteral("@OPCION"), QStringLiteral("J"))
+                      .Param(QStringLiteral("@NUMERO"), ValorNumerico(Tag).parteEntera()));
     if (rs)
         for (; !rs->Fin(); rs->Siguiente()) {
             const Recordset& r = *rs;
@@ -143,10 +144,11 @@ void frmMov_ValeCorte::GetDispMon()
     // Without a currency there is nothing to ask: nothing is available.
     if (cbMoneda->currentIndex() < 0)
         return;
-    std::optional<Recordset> rs = Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
-                                                .Param(QStringLiteral("@OPCION"), QStringLiteral("K"))
-                                                .Param(QStringLiteral("@IDMONEDA"), monedaElegida())
-                                                .Param(QStringLiteral("@NUMERO"), ValorNumerico(Tag).parteEntera()));
+    std::optional<Recordset> rs =
+        Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                      .Param(QStringLiteral("@OPCION"), QStringLiteral("K"))
+                      .Param(QStringLiteral("@IDMONEDA"), monedaElegida())
+                      .Param(QStringLiteral("@NUMERO"), ValorNumerico(Tag).parteEntera()));
     if (!rs || rs->Fin())
         return;
     const Recordset& r = *rs;

@@ -93,8 +93,10 @@ void crear(sqlite3* db)
         const char* boleta;
     };
     const Corte cortes[] = {
-        {1, "GTQ", "EFE", QTime(10, 15), "100.00", "20.00", "80.00", "BANCO INDUSTRIAL", "000-123456-7", "7001299"},
-        {2, "USD", "EFE", QTime(11, 40), "40.00", "5.00", "34.00", "BANCO INDUSTRIAL", "000-654321-0", "7001305"},
+        {1, "GTQ", "EFE", QTime(10, 15), "100.00", "20.00", "80.00", "BANCO INDUSTRIAL", "000-123456-7",
+         "7001299"},
+        {2, "USD", "EFE", QTime(11, 40), "40.00", "5.00", "34.00", "BANCO INDUSTRIAL", "000-654321-0",
+         "7001305"},
         {3, "GTQ", "TC", QTime(12, 5), "45.90", "0.00", "45.90", "VISANET", "", "LOTE 118"},
     };
     for (const Corte& c : cortes)
@@ -105,7 +107,8 @@ VALUES (@id, 1, 1, @moneda, @tipo, @fecha, @sis, @val, @dep, @banco, @cuenta, @b
                        {p("@id", c.id), p("@moneda", QString::fromLatin1(c.moneda)),
                         p("@tipo", QString::fromLatin1(c.tipo)), p("@fecha", QDateTime(hoy, c.hora)),
                         p("@sis", dec(c.sis)), p("@val", dec(c.val)), p("@dep", dec(c.dep)),
-                        p("@banco", QString::fromLatin1(c.banco)), p("@cuenta", QString::fromLatin1(c.cuenta)),
+                        p("@banco", QString::fromLatin1(c.banco)),
+                        p("@cuenta", QString::fromLatin1(c.cuenta)),
                         p("@boleta", QString::fromLatin1(c.boleta))});
     struct Vale {
         int id;
@@ -122,14 +125,15 @@ VALUES (@id, 1, 1, @moneda, @tipo, @fecha, @sis, @val, @dep, @banco, @cuenta, @b
         {2, 2, "USD", "MARIA ELENA CASTILLO", "PAGO DE FLETE DE MERCADERIA", "7001240", "7001305", "5.00"},
     };
     for (const Vale& v : vales)
-        EjecutarSqlite(db, QStringLiteral(R"(
+        EjecutarSqlite(
+            db, QStringLiteral(R"(
 INSERT INTO CajasVales (IdVale, IdCaja, IdCorte, IdMoneda, Fecha, Nombre, Razon, Boleta, NuevaBoleta, Valor, Grabado)
 VALUES (@id, 1, @corte, @moneda, @dia, @nombre, @razon, @boleta, @nueva, @valor, @grabado))"),
-                       {p("@id", v.id), p("@corte", v.corte), p("@moneda", QString::fromLatin1(v.moneda)),
-                        p("@dia", Formato(hoy, QStringLiteral("Short Date"))),
-                        p("@nombre", QString::fromLatin1(v.nombre)), p("@razon", QString::fromLatin1(v.razon)),
-                        p("@boleta", QString::fromLatin1(v.boleta)), p("@nueva", QString::fromLatin1(v.nueva)),
-                        p("@valor", dec(v.valor)), p("@grabado", QDateTime(hoy, QTime(12, 30)))});
+            {p("@id", v.id), p("@corte", v.corte), p("@moneda", QString::fromLatin1(v.moneda)),
+             p("@dia", Formato(hoy, QStringLiteral("Short Date"))),
+             p("@nombre", QString::fromLatin1(v.nombre)), p("@razon", QString::fromLatin1(v.razon)),
+             p("@boleta", QString::fromLatin1(v.boleta)), p("@nueva", QString::fromLatin1(v.nueva)),
+             p("@valor", dec(v.valor)), p("@grabado", QDateTime(hoy, QTime(12, 30)))});
     EjecutarSqlite(db, QStringLiteral("INSERT INTO CajasValesCorrelativo (Ultimo) VALUES (2)"));
 }
 
@@ -193,9 +197,9 @@ WHERE c.IdCorte = @n AND c.Tipo = 'EFE')"),
 Recordset siguienteVale(ContextoProcedimiento& ctx)
 {
     asegurarEsquema(ctx);
-    const Recordset maximo = ctx.Consultar(QStringLiteral(
-        "SELECT MAX(COALESCE((SELECT MAX(Ultimo) FROM CajasValesCorrelativo), 0), "
-        "COALESCE((SELECT MAX(IdVale) FROM CajasVales), 0)) + 1 AS NUMERO"));
+    const Recordset maximo = ctx.Consultar(
+        QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(Ultimo) FROM CajasValesCorrelativo), 0), "
+                       "COALESCE((SELECT MAX(IdVale) FROM CajasVales), 0)) + 1 AS NUMERO"));
     const long long numero = maximo["NUMERO"].aEntero();
     ctx.Ejecutar(QStringLiteral("DELETE FROM CajasValesCorrelativo"));
     ctx.Ejecutar(QStringLiteral("INSERT INTO CajasValesCorrelativo (Ultimo) VALUES (@n)"), {p("@n", numero)});
@@ -206,11 +210,13 @@ void comprobarVale(ContextoProcedimiento& ctx, long long idVale, const Decimal& 
 {
     if (idVale <= 0)
         throw ErrorBaseDatos(QStringLiteral("El numero de vale %1 no es valido").arg(idVale));
-    if (!ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasVales WHERE IdVale = @id"), {p("@id", idVale)}).Fin())
+    if (!ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasVales WHERE IdVale = @id"), {p("@id", idVale)})
+             .Fin())
         throw ErrorBaseDatos(QStringLiteral("El vale %1 ya fue grabado").arg(idVale));
     if (valor.signo() <= 0)
         throw ErrorBaseDatos(QStringLiteral("El valor del vale debe ser mayor que cero"));
-    if (ctx.Texto(QStringLiteral("@NOMBRE")).trimmed().isEmpty() || ctx.Texto(QStringLiteral("@RAZON")).trimmed().isEmpty())
+    if (ctx.Texto(QStringLiteral("@NOMBRE")).trimmed().isEmpty() ||
+        ctx.Texto(QStringLiteral("@RAZON")).trimmed().isEmpty())
         throw ErrorBaseDatos(QStringLiteral("El vale debe indicar a quien se entrega y por que"));
 }
 
@@ -233,9 +239,9 @@ Recordset valeDeCorte(ContextoProcedimiento& ctx)
     const Decimal valor = ctx.Numero(QStringLiteral("@VALOR"));
     comprobarVale(ctx, idVale, valor);
     const std::optional<long long> numero = numeroEntero(ctx, "@CORTE");
-    Recordset c = ctx.Consultar(
-        QStringLiteral("SELECT IdCaja, IdMoneda, ValorVal, ValorDep FROM CajasCortes WHERE IdCorte = @n AND Tipo = 'EFE'"),
-        {p("@n", numero.value_or(-1))});
+    Recordset c = ctx.Consultar(QStringLiteral("SELECT IdCaja, IdMoneda, ValorVal, ValorDep FROM CajasCortes "
+                                               "WHERE IdCorte = @n AND Tipo = 'EFE'"),
+                                {p("@n", numero.value_or(-1))});
     if (c.Fin())
         throw ErrorBaseDatos(QStringLiteral("El corte no existe o no es en efectivo"));
     const Decimal disponible = decimal(c["ValorDep"]);
@@ -244,17 +250,18 @@ Recordset valeDeCorte(ContextoProcedimiento& ctx)
     const QString nueva = ctx.Texto(QStringLiteral("@NUEVABOLETA")).trimmed();
     if (nueva.isEmpty())
         throw ErrorBaseDatos(QStringLiteral("Falta el numero de la nueva boleta"));
-    ctx.Ejecutar(QStringLiteral(R"(
+    ctx.Ejecutar(
+        QStringLiteral(R"(
 INSERT INTO CajasVales (IdVale, IdCaja, IdCorte, IdMoneda, Fecha, Nombre, Razon, Boleta, NuevaBoleta, Valor, Grabado)
 VALUES (@id, @caja, @corte, @moneda, @fecha, @nombre, @razon, @boleta, @nueva, @valor, @grabado))"),
-                 {p("@id", idVale), p("@caja", c["IdCaja"]), p("@corte", *numero), p("@moneda", c["IdMoneda"]),
-                  p("@fecha", fechaDelVale(ctx)), p("@nombre", ctx.Texto(QStringLiteral("@NOMBRE"))),
-                  p("@razon", ctx.Texto(QStringLiteral("@RAZON"))), p("@boleta", ctx.Texto(QStringLiteral("@BOLETA"))),
-                  p("@nueva", nueva), p("@valor", valor), p("@grabado", QDateTime::currentDateTime())});
+        {p("@id", idVale), p("@caja", c["IdCaja"]), p("@corte", *numero), p("@moneda", c["IdMoneda"]),
+         p("@fecha", fechaDelVale(ctx)), p("@nombre", ctx.Texto(QStringLiteral("@NOMBRE"))),
+         p("@razon", ctx.Texto(QStringLiteral("@RAZON"))), p("@boleta", ctx.Texto(QStringLiteral("@BOLETA"))),
+         p("@nueva", nueva), p("@valor", valor), p("@grabado", QDateTime::currentDateTime())});
     ctx.Ejecutar(QStringLiteral("UPDATE CajasCortes SET ValorVal = @val, ValorDep = @dep, Boleta = @nueva "
                                 "WHERE IdCorte = @n"),
-                 {p("@val", decimal(c["ValorVal"]) + valor), p("@dep", disponible - valor), p("@nueva", nueva),
-                  p("@n", *numero)});
+                 {p("@val", decimal(c["ValorVal"]) + valor), p("@dep", disponible - valor),
+                  p("@nueva", nueva), p("@n", *numero)});
     return sinFilas();
 }
 
@@ -276,22 +283,23 @@ Decimal disponibleHoy(ContextoProcedimiento& ctx, long long caja, const QString&
     Decimal total;
     if (hayTabla(ctx, "ReporteCobrosPagos")) {
         Recordset cobros = ctx.Consultar(
-            QStringLiteral("SELECT Fecha, Valor FROM ReporteCobrosPagos WHERE IdCaja = @caja AND Tipo = 'EFE' "
-                           "AND Moneda = @moneda COLLATE NOCASE"),
+            QStringLiteral(
+                "SELECT Fecha, Valor FROM ReporteCobrosPagos WHERE IdCaja = @caja AND Tipo = 'EFE' "
+                "AND Moneda = @moneda COLLATE NOCASE"),
             {p("@caja", caja), p("@moneda", moneda)});
         for (; !cobros.Fin(); cobros.Siguiente())
             if (cobros["Fecha"].aFechaHora().date() == hoy)
                 total += decimal(cobros["Valor"]);
     }
-    Recordset cortes = ctx.Consultar(
-        QStringLiteral("SELECT Fecha, ValorSis FROM CajasCortes WHERE IdCaja = @caja AND Tipo = 'EFE' AND IdMoneda = @moneda"),
-        {p("@caja", caja), p("@moneda", moneda)});
+    Recordset cortes = ctx.Consultar(QStringLiteral("SELECT Fecha, ValorSis FROM CajasCortes WHERE IdCaja = "
+                                                    "@caja AND Tipo = 'EFE' AND IdMoneda = @moneda"),
+                                     {p("@caja", caja), p("@moneda", moneda)});
     for (; !cortes.Fin(); cortes.Siguiente())
         if (cortes["Fecha"].aFechaHora().date() == hoy)
             total -= decimal(cortes["ValorSis"]);
-    Recordset vales = ctx.Consultar(
-        QStringLiteral("SELECT Grabado, Valor FROM CajasVales WHERE IdCaja = @caja AND IdCorte IS NULL AND IdMoneda = @moneda"),
-        {p("@caja", caja), p("@moneda", moneda)});
+    Recordset vales = ctx.Consultar(QStringLiteral("SELECT Grabado, Valor FROM CajasVales WHERE IdCaja = "
+                                                   "@caja AND IdCorte IS NULL AND IdMoneda = @moneda"),
+                                    {p("@caja", caja), p("@moneda", moneda)});
     for (; !vales.Fin(); vales.Siguiente())
         if (vales["Grabado"].aFechaHora().date() == hoy)
             total -= decimal(vales["Valor"]);
@@ -304,12 +312,13 @@ Recordset disponibleMoneda(ContextoProcedimiento& ctx)
     asegurarEsquema(ctx);
     const long long caja = ctx.Entero(QStringLiteral("@NUMERO"));
     const QString moneda = ctx.Texto(QStringLiteral("@IDMONEDA")).trimmed();
-    Recordset m = ctx.Consultar(
-        QStringLiteral("SELECT Descripcion, Signo FROM Monedas WHERE IdMoneda = @moneda "
-                       "AND EXISTS (SELECT 1 FROM Cajas WHERE IdCaja = @caja)"),
-        {p("@moneda", moneda), p("@caja", caja)});
+    Recordset m =
+        ctx.Consultar(QStringLiteral("SELECT Descripcion, Signo FROM Monedas WHERE IdMoneda = @moneda "
+                                     "AND EXISTS (SELECT 1 FROM Cajas WHERE IdCaja = @caja)"),
+                      {p("@moneda", moneda), p("@caja", caja)});
     if (m.Fin())
-        return Recordset({QStringLiteral("DISPONIBLE"), QStringLiteral("DESCRIPCION"), QStringLiteral("SIGNO")}, {});
+        return Recordset(
+            {QStringLiteral("DISPONIBLE"), QStringLiteral("DESCRIPCION"), QStringLiteral("SIGNO")}, {});
     return Recordset({QStringLiteral("DISPONIBLE"), QStringLiteral("DESCRIPCION"), QStringLiteral("SIGNO")},
                      {{Valor(disponibleHoy(ctx, caja, moneda)), m["Descripcion"], m["Signo"]}});
 }
@@ -334,8 +343,9 @@ Recordset valeDeCaja(ContextoProcedimiento& ctx)
 INSERT INTO CajasVales (IdVale, IdCaja, IdCorte, IdMoneda, Fecha, Nombre, Razon, Valor, Grabado)
 VALUES (@id, @caja, NULL, @moneda, @fecha, @nombre, @razon, @valor, @grabado))"),
                  {p("@id", idVale), p("@caja", caja), p("@moneda", moneda), p("@fecha", fechaDelVale(ctx)),
-                  p("@nombre", ctx.Texto(QStringLiteral("@NOMBRE"))), p("@razon", ctx.Texto(QStringLiteral("@RAZON"))),
-                  p("@valor", valor), p("@grabado", QDateTime::currentDateTime())});
+                  p("@nombre", ctx.Texto(QStringLiteral("@NOMBRE"))),
+                  p("@razon", ctx.Texto(QStringLiteral("@RAZON"))), p("@valor", valor),
+                  p("@grabado", QDateTime::currentDateTime())});
     return sinFilas();
 }
 
@@ -376,14 +386,16 @@ Recordset cobradoContraCortado(ContextoProcedimiento& ctx)
     // Base currency first, then by id; within it by payment type.
     std::map<std::pair<QString, QString>, Linea> lineas;
     auto clave = [](const QString& moneda, const QString& tipo) {
-        return std::make_pair((moneda.compare(QLatin1String("GTQ"), Qt::CaseInsensitive) == 0 ? QStringLiteral("0")
-                                                                                              : QStringLiteral("1")) +
+        return std::make_pair((moneda.compare(QLatin1String("GTQ"), Qt::CaseInsensitive) == 0
+                                   ? QStringLiteral("0")
+                                   : QStringLiteral("1")) +
                                   moneda.toUpper(),
                               tipo);
     };
     if (hayTabla(ctx, "ReporteCobrosPagos")) {
         Recordset cobros = ctx.Consultar(
-            QStringLiteral("SELECT Fecha, Tipo, Moneda, Tasa, Valor FROM ReporteCobrosPagos WHERE IdCaja = @caja"),
+            QStringLiteral(
+                "SELECT Fecha, Tipo, Moneda, Tasa, Valor FROM ReporteCobrosPagos WHERE IdCaja = @caja"),
             {p("@caja", caja)});
         for (; !cobros.Fin(); cobros.Siguiente()) {
             if (!r.contiene(cobros["Fecha"].aFechaHora()))
@@ -395,14 +407,16 @@ Recordset cobradoContraCortado(ContextoProcedimiento& ctx)
         }
     }
     Recordset cortes = ctx.Consultar(
-        QStringLiteral("SELECT Fecha, Tipo, IdMoneda, ValorSis FROM CajasCortes WHERE IdCaja = @caja"), {p("@caja", caja)});
+        QStringLiteral("SELECT Fecha, Tipo, IdMoneda, ValorSis FROM CajasCortes WHERE IdCaja = @caja"),
+        {p("@caja", caja)});
     for (; !cortes.Fin(); cortes.Siguiente())
         if (r.contiene(cortes["Fecha"].aFechaHora()))
-            lineas[clave(cortes["IdMoneda"].aTexto(), cortes["Tipo"].aTexto())].cortado += decimal(cortes["ValorSis"]);
+            lineas[clave(cortes["IdMoneda"].aTexto(), cortes["Tipo"].aTexto())].cortado +=
+                decimal(cortes["ValorSis"]);
     std::vector<Recordset::Fila> filas;
     for (const auto& [k, l] : lineas)
-        filas.push_back({Valor(k.second), Valor(k.first.mid(1)), Valor(l.cobrado), Valor(l.cortado), Valor(l.local),
-                         Valor(l.cobrado - l.cortado)});
+        filas.push_back({Valor(k.second), Valor(k.first.mid(1)), Valor(l.cobrado), Valor(l.cortado),
+                         Valor(l.local), Valor(l.cobrado - l.cortado)});
     return Recordset({QStringLiteral("TIPO"), QStringLiteral("IDMONEDA"), QStringLiteral("COBRADO"),
                       QStringLiteral("CORTADO"), QStringLiteral("TLOCAL"), QStringLiteral("DIFERENCIA")},
                      std::move(filas));
@@ -420,8 +434,8 @@ ORDER BY CASE WHEN IdMoneda = 'GTQ' THEN 0 ELSE 1 END, IdMoneda, IdCorte)"),
     std::vector<Recordset::Fila> filas;
     for (; !cortes.Fin(); cortes.Siguiente())
         if (r.contiene(cortes["Fecha"].aFechaHora()))
-            filas.push_back({cortes["IdCorte"], cortes["Fecha"], Valor(decimal(cortes["ValorDep"])), cortes["Boleta"],
-                             cortes["IdMoneda"]});
+            filas.push_back({cortes["IdCorte"], cortes["Fecha"], Valor(decimal(cortes["ValorDep"])),
+                             cortes["Boleta"], cortes["IdMoneda"]});
     return Recordset({QStringLiteral("IdCorte"), QStringLiteral("Fecha"), QStringLiteral("VALOR"),
                       QStringLiteral("Boleta"), QStringLiteral("IdMoneda")},
                      std::move(filas));

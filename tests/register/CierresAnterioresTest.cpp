@@ -35,10 +35,11 @@ QDateTime momento(int h, int m)
 // The closing and its cuts, as an opener would hand them to the layout.
 TablaDatos cierreConCortes()
 {
-    const QStringList columnas = {"NOMCAJA",     "FECHA_CAJA", "HORA_ABRE",  "USUARIO_ABRE", "MONEDAS_A", "BILLETES_A",
-                                  "HORA_CIERRA", "USUARIO_CIERRA", "MONEDAS_C", "BILLETES_C", "IDMONEDA",  "DESCRIPCION",
-                                  "IDCORTE",     "FECHA_OPERA", "TIPO",      "VALORSIS",     "VALORVAL",  "VALORDEP",
-                                  "DIFERENCIA",  "BANCO",      "CUENTA",     "BOLETA",       "REPORTDATE"};
+    const QStringList columnas = {"NOMCAJA",    "FECHA_CAJA",  "HORA_ABRE",      "USUARIO_ABRE", "MONEDAS_A",
+                                  "BILLETES_A", "HORA_CIERRA", "USUARIO_CIERRA", "MONEDAS_C",    "BILLETES_C",
+                                  "IDMONEDA",   "DESCRIPCION", "IDCORTE",        "FECHA_OPERA",  "TIPO",
+                                  "VALORSIS",   "VALORVAL",    "VALORDEP",       "DIFERENCIA",   "BANCO",
+                                  "CUENTA",     "BOLETA",      "REPORTDATE"};
     struct Corte {
         const char* moneda;
         const char* descripcion;
@@ -53,8 +54,8 @@ TablaDatos cierreConCortes()
         const char* boleta;
     };
     const Corte cortes[] = {
-        {"GTQ", "QUETZALES", 1, momento(10, 15), "EFE", "1500", "100", "1400", "BANCO INDUSTRIAL", "000-123456-7",
-         "7001299"},
+        {"GTQ", "QUETZALES", 1, momento(10, 15), "EFE", "1500", "100", "1400", "BANCO INDUSTRIAL",
+         "000-123456-7", "7001299"},
         {"GTQ", "QUETZALES", 3, momento(12, 5), "TC", "850", "0", "850", "VISANET", "", "LOTE 118"},
         {"USD", "DOLARES AMERICANOS", 2, momento(11, 40), "EFE", "300", "25", "265", "BANCO INDUSTRIAL",
          "000-654321-0", "7001305"},
@@ -62,45 +63,67 @@ TablaDatos cierreConCortes()
     TablaDatos t(columnas, {});
     for (const Corte& c : cortes) {
         const Decimal sis = dec(c.sis), val = dec(c.val), dep = dec(c.dep);
-        t.Agregar({Dato("CAJA PRINCIPAL"), Dato(QDateTime(QDate(2026, 12, 15), QTime(0, 0))), Dato(momento(7, 58)),
-                   Dato("cajero1"), Dato(dec("35.75")), Dato(dec("464.25")), Dato(momento(18, 2)), Dato("cajero1"),
-                   Dato(dec("41.50")), Dato(dec("920.00")), Dato(c.moneda), Dato(c.descripcion), Dato(c.id),
-                   Dato(c.hora), Dato(c.tipo), Dato(sis), Dato(val), Dato(dep), Dato(dep + val - sis), Dato(c.banco),
-                   Dato(c.cuenta), Dato(c.boleta), Dato(momento(18, 10))});
+        t.Agregar({Dato("CAJA PRINCIPAL"),
+                   Dato(QDateTime(QDate(2026, 12, 15), QTime(0, 0))),
+                   Dato(momento(7, 58)),
+                   Dato("cajero1"),
+                   Dato(dec("35.75")),
+                   Dato(dec("464.25")),
+                   Dato(momento(18, 2)),
+                   Dato("cajero1"),
+                   Dato(dec("41.50")),
+                   Dato(dec("920.00")),
+                   Dato(c.moneda),
+                   Dato(c.descripcion),
+                   Dato(c.id),
+                   Dato(c.hora),
+                   Dato(c.tipo),
+                   Dato(sis),
+                   Dato(val),
+                   Dato(dep),
+                   Dato(dep + val - sis),
+                   Dato(c.banco),
+                   Dato(c.cuenta),
+                   Dato(c.boleta),
+                   Dato(momento(18, 10))});
     }
     return t;
 }
 
 Recordset valesDelCierre()
 {
-    return ScriptedDb::Filas({"IdMoneda", "DESCRIPCION", "IDVALE", "NOMBRE", "RAZON", "VALOR", "BOLETA"},
-                             {{Valor("GTQ"), Valor("QUETZALES"), Valor(1LL), Valor("JUAN CARLOS PEREZ"),
-                               Valor("COMPRA DE GARRAFONES DE AGUA"), dec("100.00"), Valor("7001299")},
-                              {Valor("GTQ"), Valor("QUETZALES"), Valor(4LL), Valor("ANA LUCIA MORALES"),
-                               Valor("TAXI AL BANCO"), dec("35.50"), Valor("7001299")},
-                              {Valor("USD"), Valor("DOLARES AMERICANOS"), Valor(2LL), Valor("MARIA ELENA CASTILLO"),
-                               Valor("PAGO DE FLETE DE MERCADERIA"), dec("25.00"), Valor("7001305")}});
+    return ScriptedDb::Filas(
+        {"IdMoneda", "DESCRIPCION", "IDVALE", "NOMBRE", "RAZON", "VALOR", "BOLETA"},
+        {{Valor("GTQ"), Valor("QUETZALES"), Valor(1LL), Valor("JUAN CARLOS PEREZ"),
+          Valor("COMPRA DE GARRAFONES DE AGUA"), dec("100.00"), Valor("7001299")},
+         {Valor("GTQ"), Valor("QUETZALES"), Valor(4LL), Valor("ANA LUCIA MORALES"), Valor("TAXI AL BANCO"),
+          dec("35.50"), Valor("7001299")},
+         {Valor("USD"), Valor("DOLARES AMERICANOS"), Valor(2LL), Valor("MARIA ELENA CASTILLO"),
+          Valor("PAGO DE FLETE DE MERCADERIA"), dec("25.00"), Valor("7001305")}});
 }
 
 Recordset cobradoContraCortado()
 {
-    return ScriptedDb::Filas({"TIPO", "IDMONEDA", "COBRADO", "CORTADO", "TLOCAL", "DIFERENCIA"},
-                             {{Valor("EFE"), Valor("GTQ"), dec("1980.50"), dec("1500.00"), dec("1980.50"), dec("480.50")},
-                              {Valor("TC"), Valor("GTQ"), dec("850.00"), dec("850.00"), dec("850.00"), dec("0.00")},
-                              {Valor("EFE"), Valor("USD"), dec("340.00"), dec("300.00"), dec("2635.00"), dec("40.00")}});
+    return ScriptedDb::Filas(
+        {"TIPO", "IDMONEDA", "COBRADO", "CORTADO", "TLOCAL", "DIFERENCIA"},
+        {{Valor("EFE"), Valor("GTQ"), dec("1980.50"), dec("1500.00"), dec("1980.50"), dec("480.50")},
+         {Valor("TC"), Valor("GTQ"), dec("850.00"), dec("850.00"), dec("850.00"), dec("0.00")},
+         {Valor("EFE"), Valor("USD"), dec("340.00"), dec("300.00"), dec("2635.00"), dec("40.00")}});
 }
 
 Recordset cortesDelDia()
 {
-    return ScriptedDb::Filas({"IdCorte", "Fecha", "VALOR", "Boleta", "IdMoneda"},
-                             {{Valor(1LL), Valor(momento(10, 15)), dec("1400.00"), Valor("7001299"), Valor("GTQ")},
-                              {Valor(3LL), Valor(momento(12, 5)), dec("850.00"), Valor("LOTE 118"), Valor("GTQ")},
-                              {Valor(2LL), Valor(momento(11, 40)), dec("265.00"), Valor("7001305"), Valor("USD")}});
+    return ScriptedDb::Filas(
+        {"IdCorte", "Fecha", "VALOR", "Boleta", "IdMoneda"},
+        {{Valor(1LL), Valor(momento(10, 15)), dec("1400.00"), Valor("7001299"), Valor("GTQ")},
+         {Valor(3LL), Valor(momento(12, 5)), dec("850.00"), Valor("LOTE 118"), Valor("GTQ")},
+         {Valor(2LL), Valor(momento(11, 40)), dec("265.00"), Valor("7001305"), Valor("USD")}});
 }
 
 TablaDatos conteoFinal()
 {
-    TablaDatos t({"Denominacion", "Cantidad", "Total", "SInicial", "SFinal", "DifCaja", "NOMCAJA", "REPORTDATE"}, {});
+    TablaDatos t(
+        {"Denominacion", "Cantidad", "Total", "SInicial", "SFinal", "DifCaja", "NOMCAJA", "REPORTDATE"}, {});
     struct Linea {
         const char* nombre;
         int cantidad;
@@ -108,8 +131,8 @@ TablaDatos conteoFinal()
     };
     for (const Linea& l : {Linea{"BILLETE DE 100", 8, "800.00"}, Linea{"BILLETE DE 20", 6, "120.00"},
                            Linea{"MONEDA DE 1", 41, "41.00"}})
-        t.Agregar({Dato(l.nombre), Dato(l.cantidad), Dato(dec(l.total)), Dato(dec("500.00")), Dato(dec("961.00")),
-                   Dato(dec("-19.50")), Dato("CAJA PRINCIPAL"), Dato(momento(18, 10))});
+        t.Agregar({Dato(l.nombre), Dato(l.cantidad), Dato(dec(l.total)), Dato(dec("500.00")),
+                   Dato(dec("961.00")), Dato(dec("-19.50")), Dato("CAJA PRINCIPAL"), Dato(momento(18, 10))});
     return t;
 }
 
@@ -126,8 +149,9 @@ void guardarImagen(Informe& rep, const char* nombre)
     ASSERT_TRUE(rep.PrintReport(1));
     const QStringList a = QDir(salida.ruta()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(a.size(), 1);
-    QProcess::execute(QStringLiteral("pdftoppm"), {"-png", "-r", "80", QDir(salida.ruta()).filePath(a.front()),
-                                                   carpeta + u'/' + QLatin1String(nombre)});
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {"-png", "-r", "80", QDir(salida.ruta()).filePath(a.front()),
+                       carpeta + u'/' + QLatin1String(nombre)});
     FijarCarpetaPdf(QString());
 }
 
@@ -212,15 +236,15 @@ TEST_F(CierresAnteriores, TheDailyReportReadsTodayForTheRegisterBeingClosed)
     ASSERT_TRUE(rep->Run());
 
     const QString dia = QStringLiteral(" @IDCAJA=Entero:2 @FINI=Texto:'%1' @FFIN=Texto:'%1'").arg(hoy());
-    EXPECT_EQ(llamadas("qorGetCajas"), (QStringList{"qorGetCajas @Opcion=Texto:'27'" + dia,
-                                                    "qorGetCajas @Opcion=Texto:'28'" + dia}));
+    EXPECT_EQ(llamadas("qorGetCajas"),
+              (QStringList{"qorGetCajas @Opcion=Texto:'27'" + dia, "qorGetCajas @Opcion=Texto:'28'" + dia}));
     EXPECT_EQ(rep->Margenes.izquierdo, 500);
     EXPECT_EQ(rep->Margenes.superior, 350);
     const QString dump = rep->Dump();
-    EXPECT_EQ(dump.count(QLatin1String("GroupFooter2 Label8 texto")), 2);   // "Totales:" per currency
-    EXPECT_EQ(dump.count(QLatin1String("GroupFooter1 Label6 texto")), 1);   // "TOTAL GENERAL:"
+    EXPECT_EQ(dump.count(QLatin1String("GroupFooter2 Label8 texto")), 2); // "Totales:" per currency
+    EXPECT_EQ(dump.count(QLatin1String("GroupFooter1 Label6 texto")), 1); // "TOTAL GENERAL:"
     EXPECT_TRUE(dump.contains(QLatin1String("srMonedas/GroupFooter1 Field9 texto")));
-    EXPECT_TRUE(dump.contains(QLatin1String("\"5,465.50\"")));              // 1,980.50 + 850 + 2,635
+    EXPECT_TRUE(dump.contains(QLatin1String("\"5,465.50\""))); // 1,980.50 + 850 + 2,635
     EXPECT_EQ(dump.count(QLatin1String("srCortes/GroupFooter2 Label6 texto")), 2);
     EXPECT_TRUE(CoincideConDorado(dump, dorado("cierres_c.txt")));
     guardarImagen(*rep, "cierres_c");
@@ -257,7 +281,8 @@ TEST_F(CierresAnteriores, TheGridShowsTodaysLinesOfTheRegisterBeingClosed)
     Rejilla* g = det->VsDetalle;
     ASSERT_EQ(g->Filas(), 4);
     ASSERT_EQ(g->Columnas(), 7);
-    const QStringList encabezados = {"", "Tipo de cobro", "Moneda", "Monto Cobrado", "Monto Cortado", "Saldo en Caja", ""};
+    const QStringList encabezados = {
+        "", "Tipo de cobro", "Moneda", "Monto Cobrado", "Monto Cortado", "Saldo en Caja", ""};
     for (int col = 0; col < 7; ++col)
         EXPECT_EQ(g->Texto(0, col), encabezados[col]) << col;
     const QStringList filas[] = {{"EFE", "GTQ", "1,980.50", "1,500.00", "480.50"},
@@ -295,7 +320,8 @@ TEST_F(CierresAnteriores, TheGridShowsTodaysLinesOfTheRegisterBeingClosed)
 TEST_F(CierresAnteriores, NoLinesOrAFailedReadLeaveTheHeaderAlone)
 {
     conteo("2");
-    db.Responder("qorGetCajas", "27", ScriptedDb::Filas({"TIPO", "IDMONEDA", "COBRADO", "CORTADO", "TLOCAL", "DIFERENCIA"}));
+    db.Responder("qorGetCajas", "27",
+                 ScriptedDb::Filas({"TIPO", "IDMONEDA", "COBRADO", "CORTADO", "TLOCAL", "DIFERENCIA"}));
     auto* det = Pantallas::de<frmMov_CobrosDet>();
     EXPECT_EQ(det->VsDetalle->Filas(), 1);
     det->Cerrar();

@@ -57,10 +57,11 @@ protected:
     // Today's demo collections of register 1 in one payment type and currency.
     Decimal cobradoHoy(const char* tipo, const char* moneda)
     {
-        Recordset rs = llamar(Comando::Sentencia("SELECT Fecha, Valor FROM ReporteCobrosPagos WHERE IdCaja = 1 "
-                                                 "AND Tipo = @t AND Moneda = @m")
-                                  .Param("@t", tipo)
-                                  .Param("@m", moneda));
+        Recordset rs =
+            llamar(Comando::Sentencia("SELECT Fecha, Valor FROM ReporteCobrosPagos WHERE IdCaja = 1 "
+                                      "AND Tipo = @t AND Moneda = @m")
+                       .Param("@t", tipo)
+                       .Param("@m", moneda));
         Decimal total;
         for (; !rs.Fin(); rs.Siguiente())
             if (rs["Fecha"].aFechaHora().date() == QDate::currentDate())
@@ -117,15 +118,16 @@ TEST_F(ValesDemo, AVoucherAgainstADemoCutLowersWhatTheCutHolds)
     EXPECT_EQ(Pantallas::cargada<frmMov_ValeCierre>(), nullptr);
 
     // The cut now holds the rest under the new slip; the closing lists three vouchers.
-    Recordset c = llamar(Comando::Procedimiento("qorGetCajas").Param("@OPCION", "M").Param("@NUMERO", Decimal(1)));
+    Recordset c =
+        llamar(Comando::Procedimiento("qorGetCajas").Param("@OPCION", "M").Param("@NUMERO", Decimal(1)));
     ASSERT_FALSE(c.Fin());
     EXPECT_EQ(c["VALORDEP"].aDecimal(), dec("50.00"));
     EXPECT_EQ(c["BOLETA"].aTexto(), "7001310");
     Recordset v = llamar(Comando::Procedimiento("qorGetCajas").Param("@OPCION", "O").Param("@NUMERO", 1LL));
     QStringList vales;
     for (; !v.Fin(); v.Siguiente())
-        vales << v["IdMoneda"].aTexto() + u' ' + v["IDVALE"].aTexto() + u' ' + Formato(v["VALOR"].aDecimal(), QStringLiteral("0.00")) + u' ' +
-                     v["BOLETA"].aTexto();
+        vales << v["IdMoneda"].aTexto() + u' ' + v["IDVALE"].aTexto() + u' ' +
+                     Formato(v["VALOR"].aDecimal(), QStringLiteral("0.00")) + u' ' + v["BOLETA"].aTexto();
     EXPECT_EQ(vales, (QStringList{"GTQ 1 20.00 7001299", "GTQ 3 30.00 7001310", "USD 2 5.00 7001305"}));
 }
 
@@ -147,7 +149,8 @@ TEST_F(ValesDemo, OnlyACashCutCarriesVouchers)
 
 TEST_F(ValesDemo, TheServerRefusesWhatTheScreensWouldNotSend)
 {
-    const long long numero = llamar(Comando::Procedimiento("qorSetCajas").Param("@OPCION", "J"))["NUMERO"].aEntero();
+    const long long numero =
+        llamar(Comando::Procedimiento("qorSetCajas").Param("@OPCION", "J"))["NUMERO"].aEntero();
     EXPECT_EQ(numero, 3);
     // Numbers are taken for good.
     EXPECT_EQ(llamar(Comando::Procedimiento("qorSetCajas").Param("@OPCION", "J"))["NUMERO"].aEntero(), 4);
@@ -173,15 +176,16 @@ TEST_F(ValesDemo, TheServerRefusesWhatTheScreensWouldNotSend)
         {"sin boleta", deCorte(numero, "10", " "), "Falta el numero de la nueva boleta"},
         {"valor cero", deCorte(numero, "0", "7001311"), "El valor del vale debe ser mayor que cero"},
         {"numero usado", deCorte(1, "10", "7001311"), "El vale 1 ya fue grabado"},
-        {"mas que la caja", Comando::Procedimiento("qorSetCajas")
-                                .Param("@OPCION", "K")
-                                .Param("@IDVALE", numero)
-                                .Param("@NUMERO", 1LL)
-                                .Param("@FECHA", "")
-                                .Param("@NOMBRE", "JUAN PEREZ")
-                                .Param("@RAZON", "FLETE")
-                                .Param("@IDMONEDA", "USD  ")
-                                .Param("@VALOR", dec("0.01")),
+        {"mas que la caja",
+         Comando::Procedimiento("qorSetCajas")
+             .Param("@OPCION", "K")
+             .Param("@IDVALE", numero)
+             .Param("@NUMERO", 1LL)
+             .Param("@FECHA", "")
+             .Param("@NOMBRE", "JUAN PEREZ")
+             .Param("@RAZON", "FLETE")
+             .Param("@IDMONEDA", "USD  ")
+             .Param("@VALOR", dec("0.01")),
          "La caja solo tiene 0.00 disponible"},
     };
     for (const Caso& c : casos) {
@@ -195,7 +199,8 @@ TEST_F(ValesDemo, TheServerRefusesWhatTheScreensWouldNotSend)
             EXPECT_EQ(e.mensaje(), QString::fromLatin1(c.error));
         }
     }
-    Recordset corte = llamar(Comando::Procedimiento("qorGetCajas").Param("@OPCION", "M").Param("@NUMERO", Decimal(1)));
+    Recordset corte =
+        llamar(Comando::Procedimiento("qorGetCajas").Param("@OPCION", "M").Param("@NUMERO", Decimal(1)));
     EXPECT_EQ(corte["VALORDEP"].aDecimal(), dec("80.00"));
 }
 

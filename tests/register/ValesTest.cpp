@@ -29,8 +29,9 @@ QString dorado(const char* nombre)
 
 Recordset corte(const char* disponible, const char* moneda = "QUETZALES", const char* signo = "Q ")
 {
-    return ScriptedDb::Filas({"VALORDEP", "DESCRIPCION", "IDMONEDA", "BOLETA", "SIGNO"},
-                             {{dec(disponible), Valor(moneda), Valor("GTQ"), Valor("7001234"), Valor(signo)}});
+    return ScriptedDb::Filas(
+        {"VALORDEP", "DESCRIPCION", "IDMONEDA", "BOLETA", "SIGNO"},
+        {{dec(disponible), Valor(moneda), Valor("GTQ"), Valor("7001234"), Valor(signo)}});
 }
 
 Recordset numeroVale(long long n)
@@ -114,7 +115,8 @@ TEST_F(Vales, LeavingTheCutNumberLoadsTheCut)
 TEST_F(Vales, ANumberThatIsNoCashCutKeepsTheFocusAndEmptiesTheCut)
 {
     db.Responder("qorGetCajas", "M", corte("1500"));
-    db.Responder("qorGetCajas", "M", ScriptedDb::Filas({"VALORDEP", "DESCRIPCION", "IDMONEDA", "BOLETA", "SIGNO"}));
+    db.Responder("qorGetCajas", "M",
+                 ScriptedDb::Filas({"VALORDEP", "DESCRIPCION", "IDMONEDA", "BOLETA", "SIGNO"}));
     frmMov_ValeCierre* s = abrirCierre();
     cargarCorte(s, "12");
     cargarCorte(s, "99");
@@ -183,22 +185,25 @@ struct CasoCheque {
 TEST_F(Vales, GrabarChecksInItsOrderAgainstACut)
 {
     const CasoCheque casos[] = {
-        {"sin corte cargado", nullptr, "10", "JUAN PEREZ", "FLETE DE MERCADERIA", "7001", 
+        {"sin corte cargado", nullptr, "10", "JUAN PEREZ", "FLETE DE MERCADERIA", "7001",
          "ERROR: NO HAY DISPONIBILIDAD EN CORTE PARA OPERAR ESTE VALE", nullptr},
         {"mas que lo disponible", "100", "100.01", "JUAN PEREZ", "FLETE DE MERCADERIA", "7001",
          "ERROR: NO HAY DISPONIBILIDAD EN CORTE PARA OPERAR ESTE VALE", nullptr},
-        {"igual a lo disponible", "100", "100", "JUAN PEREZ", "FLETE DE MERCADERIA", "7001", nullptr, nullptr},
+        {"igual a lo disponible", "100", "100", "JUAN PEREZ", "FLETE DE MERCADERIA", "7001", nullptr,
+         nullptr},
         {"nombre de cinco", "100", "5", "PEREZ", "FLETE DE MERCADERIA", "7001", nullptr, nullptr},
         {"cuatro letras entre blancos", "100", "5", "  ANA  ", "FLETE DE MERCADERIA", "7001",
          "ERROR: INGRESE UN NOMBRE VALIDO!", "Nombre"},
-        {"razon corta", "100", "5", "JUAN PEREZ", " AGUA ", "7001", "ERROR: INGRESE UNA RAZON VALIDA!", "Razon"},
-        {"valor cero", "100", "0", "JUAN PEREZ", "FLETE DE MERCADERIA", "7001", "ERROR: INGRESE UN VALOR MAYOR A CERO!",
-         "Valor"},
+        {"razon corta", "100", "5", "JUAN PEREZ", " AGUA ", "7001", "ERROR: INGRESE UNA RAZON VALIDA!",
+         "Razon"},
+        {"valor cero", "100", "0", "JUAN PEREZ", "FLETE DE MERCADERIA", "7001",
+         "ERROR: INGRESE UN VALOR MAYOR A CERO!", "Valor"},
         {"valor negativo pegado", "100", "-5", "JUAN PEREZ", "FLETE DE MERCADERIA", "7001",
          "ERROR: INGRESE UN VALOR MAYOR A CERO!", "Valor"},
         {"sin nueva boleta", "100", "5", "JUAN PEREZ", "FLETE DE MERCADERIA", "   ",
          "ERROR: INGRESE UN NUMERO DE BOLETA VALIDO", "NuevaBoleta"},
-        {"el nombre antes que la razon", "100", "5", "ANA", "AGUA", "", "ERROR: INGRESE UN NOMBRE VALIDO!", "Nombre"},
+        {"el nombre antes que la razon", "100", "5", "ANA", "AGUA", "", "ERROR: INGRESE UN NOMBRE VALIDO!",
+         "Nombre"},
     };
     for (const CasoCheque& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -224,7 +229,8 @@ TEST_F(Vales, GrabarChecksInItsOrderAgainstACut)
             EXPECT_TRUE(db.LlamadasA("qorSetCajas").empty());
             EXPECT_TRUE(s->isEnabled());
             QWidget* foco = QApplication::focusWidget();
-            EXPECT_EQ(foco ? foco->objectName() : QString(), c.foco ? QString::fromLatin1(c.foco) : "NuevaBoleta");
+            EXPECT_EQ(foco ? foco->objectName() : QString(),
+                      c.foco ? QString::fromLatin1(c.foco) : "NuevaBoleta");
         } else {
             EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('|').toStdString();
             EXPECT_EQ(db.LlamadasA("qorSetCajas", "L").size(), 1u);
@@ -347,7 +353,8 @@ TEST_F(Vales, TheVoucherPrintsOnItsOwnPaperSize)
     EXPECT_NEAR(paginas.medidas[0].height(), 396, 1); // 5.5 inches
     if (const char* png = std::getenv("TRAMONTA_PNG_VALE")) {
         QFile::copy(pdf, QString::fromLocal8Bit(png) + QStringLiteral(".pdf"));
-        QProcess::execute(QStringLiteral("pdftoppm"), {"-png", "-r", "100", pdf, QString::fromLocal8Bit(png)});
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {"-png", "-r", "100", pdf, QString::fromLocal8Bit(png)});
     }
     FijarCarpetaPdf(QString());
 }
@@ -356,13 +363,14 @@ TEST_F(Vales, TheVoucherPrintsOnItsOwnPaperSize)
 
 Recordset monedas()
 {
-    return ScriptedDb::Filas({"IDMONEDA", "DESCRIPCION"},
-                             {{Valor("GTQ"), Valor("QUETZALES")}, {Valor("USD"), Valor("DOLARES AMERICANOS")}});
+    return ScriptedDb::Filas({"IDMONEDA", "DESCRIPCION"}, {{Valor("GTQ"), Valor("QUETZALES")},
+                                                           {Valor("USD"), Valor("DOLARES AMERICANOS")}});
 }
 
 Recordset disponible(const char* monto, const char* moneda, const char* signo)
 {
-    return ScriptedDb::Filas({"DISPONIBLE", "DESCRIPCION", "SIGNO"}, {{dec(monto), Valor(moneda), Valor(signo)}});
+    return ScriptedDb::Filas({"DISPONIBLE", "DESCRIPCION", "SIGNO"},
+                             {{dec(monto), Valor(moneda), Valor(signo)}});
 }
 
 class ValesCaja : public Vales
@@ -439,7 +447,8 @@ TEST_F(ValesCaja, ARegisterWithoutCurrenciesOrAvailabilityShowsNothingAvailable)
     s->Nombre->setText("JUAN PEREZ");
     s->Razon->setText("PAGO DE FLETE");
     s->Grabar();
-    EXPECT_EQ(cajas.Informaciones(), QStringList{"ERROR: NO HAY DISPONIBILIDAD EN CAJA PARA OPERAR ESTE VALE"});
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList{"ERROR: NO HAY DISPONIBILIDAD EN CAJA PARA OPERAR ESTE VALE"});
 }
 
 TEST_F(ValesCaja, GrabarChecksInItsOrderAgainstTheRegister)
@@ -452,8 +461,8 @@ TEST_F(ValesCaja, GrabarChecksInItsOrderAgainstTheRegister)
         {"cuatro letras entre blancos", "100", "5", "  ANA  ", "FLETE DE MERCADERIA", "",
          "ERROR: INGRESE UN NOMBRE VALIDO!", nullptr},
         {"razon corta", "100", "5", "JUAN PEREZ", "AGUA", "", "ERROR: INGRESE UNA RAZON VALIDA!", nullptr},
-        {"valor cero", "100", "0.00", "JUAN PEREZ", "FLETE DE MERCADERIA", "", "ERROR: INGRESE UN VALOR MAYOR A CERO!",
-         nullptr},
+        {"valor cero", "100", "0.00", "JUAN PEREZ", "FLETE DE MERCADERIA", "",
+         "ERROR: INGRESE UN VALOR MAYOR A CERO!", nullptr},
     };
     for (const CasoCheque& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -506,11 +515,12 @@ TEST_F(ValesCaja, TheVoucherCarriesTheChosenCurrency)
     procesar();
 
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('|').toStdString();
-    EXPECT_EQ(llamadas("qorSetCajas"),
-              (QStringList{"qorSetCajas @OPCION=Texto:'J'",
-                           "qorSetCajas @OPCION=Texto:'K' @IDVALE=Entero:21 @NUMERO=Entero:3 @FECHA=Texto:'' "
-                           "@NOMBRE=Texto:'MARIA CASTILLO' @RAZON=Texto:'PAGO DE FLETE' @IDMONEDA=Texto:'USD  ' "
-                           "@VALOR=Decimal:25.5"}));
+    EXPECT_EQ(
+        llamadas("qorSetCajas"),
+        (QStringList{"qorSetCajas @OPCION=Texto:'J'",
+                     "qorSetCajas @OPCION=Texto:'K' @IDVALE=Entero:21 @NUMERO=Entero:3 @FECHA=Texto:'' "
+                     "@NOMBRE=Texto:'MARIA CASTILLO' @RAZON=Texto:'PAGO DE FLETE' @IDMONEDA=Texto:'USD  ' "
+                     "@VALOR=Decimal:25.5"}));
     EXPECT_EQ(db.Aperturas().size(), aperturas + 1);
     EXPECT_FALSE(s->isEnabled());
     arMov_ValeCorte* vale = arMov_ValeCorte::Abierto();
