@@ -24,6 +24,7 @@ AreaSuite AreaCheques();
 AreaSuite AreaTurnos();
 AreaSuite AreaEleccionesConsulta();
 AreaSuite AreaDteSalvador();
+AreaSuite AreaFormasSalvador();
 AreaSuite AreaFel();
 AreaSuite AreaApertura();
 AreaSuite AreaFacturasEmision();
@@ -31,4 +32,7 @@ AreaSuite AreaFacturasMatriz();
 AreaSuite AreaFacturasSinFirma();
 AreaSuite AreaFelCertificacion();
 AreaSuite AreaReportesCobros();
+AreaSuite AreaVales();
+AreaSuite AreaFacturasRegionales();
+AreaSuite AreaRespaldos();
 } // namespace tramonta

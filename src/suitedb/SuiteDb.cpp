@@ -35,6 +35,7 @@ void PrepararSuiteDb()
         AreaTurnos(),
         AreaEleccionesConsulta(),
         AreaDteSalvador(),
+        AreaFormasSalvador(),
         AreaFel(),
         AreaApertura(),
         AreaFacturasEmision(),
@@ -42,6 +43,9 @@ void PrepararSuiteDb()
         AreaFacturasSinFirma(),
         AreaFelCertificacion(),
         AreaReportesCobros(),
+        AreaVales(),
+        AreaFacturasRegionales(),
+        AreaRespaldos(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
