@@ -32,6 +32,8 @@ WS2=
 WEBSERVICE=0
 FIN
 fi
+# The demo workstation is cash register 1 (the unsigned-invoices screen lists that register's).
+grep -qi '^\[CAJA\]' "$ini" || printf '\n[CAJA]\nCAJA=1\n' >>"$ini"
 
 # The demo's own credentials file, readable by its owner only. The stand-in needs no SQL password;
 # the file is there so the program starts as an installation does.

@@ -1,5 +1,6 @@
 // The XML test screen against a loopback listener: the exact request, what is posted for text that
 // is no XML or declares a DTD, answers at any status, and a listener that does not answer.
+#include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -88,6 +89,17 @@ TEST_F(ZXml, PostsTheParsedRequestWithItsHeadersAndShowsTheAnswer)
                            "<soap:Body><nit a=\"1\">12&amp;3 \xc3\x91</nit></soap:Body></soap:Envelope>");
     EXPECT_EQ(z->rXML->toPlainText(), "<respuesta><estado>OK</estado></respuesta>");
     EXPECT_TRUE(cajas.Mostradas().empty());
+
+    // Where a person can look at it: TRAMONTA_CAPTURA=<folder> keeps a picture of both tabs.
+    const QString captura = qEnvironmentVariable("TRAMONTA_CAPTURA");
+    if (!captura.isEmpty()) {
+        z->show();
+        for (int tab : {0, 1}) {
+            z->SSTab1->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            z->grab().save(captura + QStringLiteral("/zXML-%1.png").arg(tab));
+        }
+    }
 }
 
 TEST_F(ZXml, TextThatIsNoXmlOrDeclaresADtdIsPostedAsAnEmptyBody)
