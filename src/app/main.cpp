@@ -1,6 +1,8 @@
 #include <QFileInfo>
 
 #include "app/Opciones.h"
+#include "collection_outputs/ImprimirFactura.h"
+#include "collections/SalidaFactura.h"
 #include "einvoice/FelCertificacion.h"
 #include "printformats/EmitirFactura.h"
 #include "platform/forms/Aplicacion.h"
@@ -29,6 +31,7 @@ int main(int argc, char** argv)
     tramonta::EnlazarCobro();
     tramonta::EnlazarBusquedasCobro();
     tramonta::FijarCertificarFEL(tramonta::CertificarFEL);
+    tramonta::FijarSalidaFactura(tramonta::ImprimirFactura);
     tramonta::Main(argc, argv);
     return app.exec();
 }
