@@ -24,6 +24,7 @@ AreaSuite AreaCheques();
 AreaSuite AreaTurnos();
 AreaSuite AreaEleccionesConsulta();
 AreaSuite AreaDteSalvador();
+AreaSuite AreaFormasSalvador();
 AreaSuite AreaFel();
 AreaSuite AreaApertura();
 AreaSuite AreaFacturasEmision();
@@ -32,4 +33,6 @@ AreaSuite AreaFacturasSinFirma();
 AreaSuite AreaFelCertificacion();
 AreaSuite AreaReportesCobros();
 AreaSuite AreaFacturasRegistro();
+AreaSuite AreaFacturasRegionales();
+AreaSuite AreaRespaldos();
 } // namespace tramonta

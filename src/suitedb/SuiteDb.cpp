@@ -35,6 +35,7 @@ void PrepararSuiteDb()
         AreaTurnos(),
         AreaEleccionesConsulta(),
         AreaDteSalvador(),
+        AreaFormasSalvador(),
         AreaFel(),
         AreaApertura(),
         AreaFacturasEmision(),
@@ -43,6 +44,8 @@ void PrepararSuiteDb()
         AreaFelCertificacion(),
         AreaReportesCobros(),
         AreaFacturasRegistro(),
+        AreaFacturasRegionales(),
+        AreaRespaldos(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
