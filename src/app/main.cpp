@@ -3,6 +3,7 @@
 #include "app/Opciones.h"
 #include "collection_outputs/ImprimirFactura.h"
 #include "collections/SalidaFactura.h"
+#include "einvoice/DteCertificacion.h"
 #include "einvoice/FelCertificacion.h"
 #include "printformats/EmitirFactura.h"
 #include "platform/forms/Aplicacion.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
     tramonta::EnlazarBusquedasCobro();
     tramonta::FijarCertificarFEL(tramonta::CertificarFEL);
     tramonta::FijarSalidaFactura(tramonta::ImprimirFactura);
+    tramonta::FijarCertificarDTE(tramonta::CertificarDTE);
     tramonta::Main(argc, argv);
     return app.exec();
 }

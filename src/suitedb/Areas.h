@@ -33,6 +33,7 @@ AreaSuite AreaFacturasSinFirma();
 AreaSuite AreaFelCertificacion();
 AreaSuite AreaReportesCobros();
 AreaSuite AreaFacturasRegistro();
+AreaSuite AreaVales();
 AreaSuite AreaFacturasRegionales();
 AreaSuite AreaRespaldos();
 } // namespace tramonta

@@ -44,6 +44,7 @@ void PrepararSuiteDb()
         AreaFelCertificacion(),
         AreaReportesCobros(),
         AreaFacturasRegistro(),
+        AreaVales(),
         AreaFacturasRegionales(),
         AreaRespaldos(),
     };
