@@ -43,7 +43,8 @@ frmMov_BoletasCon::frmMov_BoletasCon() : Pantalla(QStringLiteral("frmMov_Boletas
     Toolbar1 = new BarraHerramientas(QStringLiteral("Toolbar1"), this);
     const QStringList I{QStringLiteral("I")}, V{QStringLiteral("V")}, X{QStringLiteral("X")};
     Toolbar1->AgregarBoton(QStringLiteral("N"), QStringLiteral("Nuevo"), QStringLiteral("Agregar Rango"), I);
-    Toolbar1->AgregarBoton(QStringLiteral("E"), QStringLiteral("Eliminar"), QStringLiteral("Eliminar Rango"), I);
+    Toolbar1->AgregarBoton(QStringLiteral("E"), QStringLiteral("Eliminar"), QStringLiteral("Eliminar Rango"),
+                           I);
     Toolbar1->AgregarBoton(QStringLiteral("SO"), QStringLiteral("Solicitar"),
                            QStringLiteral("Solicitar Validacion"), I);
     Toolbar1->AgregarBoton(QStringLiteral("V"), QStringLiteral("Validar"), {}, V);
@@ -56,8 +57,9 @@ frmMov_BoletasCon::frmMov_BoletasCon() : Pantalla(QStringLiteral("frmMov_Boletas
     vsData->FijarColumnas(14);
     vsData->FijarFilas(1);
     vsData->FijarAnchoColumna(0, 150);
-    const char* encabezados[] = {"",      "IdTabla", "IdMoneda", "Caja",     "Fecha",           "Estado",        "Moneda",
-                                 "Banco", "Cuenta",  "Boleta",   "Efectivo", "Cheques Propios", "Cheques Otros", "Total"};
+    const char* encabezados[] = {"",         "IdTabla",         "IdMoneda",      "Caja",   "Fecha",
+                                 "Estado",   "Moneda",          "Banco",         "Cuenta", "Boleta",
+                                 "Efectivo", "Cheques Propios", "Cheques Otros", "Total"};
     for (int c = 1; c <= Total; ++c) {
         vsData->FijarTexto(0, c, QString::fromLatin1(encabezados[c]));
         vsData->FijarAnchoColumna(c, 960);
@@ -121,11 +123,12 @@ void frmMov_BoletasCon::GetDepositos()
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
                                        .Param(QStringLiteral("@Opcion"), opcionLista()));
         for (; !rs.Fin(); rs.Siguiente())
-            vsData->AgregarFila({NoNulo(rs["IdTabla"], ""), NoNulo(rs["IdMoneda"], ""), NoNulo(rs["Caja"], ""),
-                                 textoFecha(rs["Fecha"]), NoNulo(rs["Estado"], ""), NoNulo(rs["Moneda"], ""),
-                                 NoNulo(rs["Banco"], ""), NoNulo(rs["Cuenta"], ""),
+            vsData->AgregarFila({NoNulo(rs["IdTabla"], ""), NoNulo(rs["IdMoneda"], ""),
+                                 NoNulo(rs["Caja"], ""), textoFecha(rs["Fecha"]), NoNulo(rs["Estado"], ""),
+                                 NoNulo(rs["Moneda"], ""), NoNulo(rs["Banco"], ""), NoNulo(rs["Cuenta"], ""),
                                  NoNulo(rs["NumeroBoleta"], ""), NoNulo(rs["ValorEfe"], ""),
-                                 NoNulo(rs["ValorChp"], ""), NoNulo(rs["ValorCho"], ""), NoNulo(rs["Total"], "")});
+                                 NoNulo(rs["ValorChp"], ""), NoNulo(rs["ValorCho"], ""),
+                                 NoNulo(rs["Total"], "")});
     });
     vsData->AjustarColumnas(1, Total);
 }
@@ -166,7 +169,8 @@ void frmMov_BoletasCon::cambiarEstado(const QString& opcion, bool conUsuario)
                           .Param(QStringLiteral("@IdTabla"), idActual());
     if (conUsuario)
         // No rate is read when validating; the import sends the one it reads.
-        llamada.Param(QStringLiteral("@Tasa"), Decimal()).Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario);
+        llamada.Param(QStringLiteral("@Tasa"), Decimal())
+            .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario);
     // The answer is not read: the list shows the state the server keeps.
     Consultar(llamada);
     GetDepositos();

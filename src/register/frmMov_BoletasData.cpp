@@ -82,8 +82,8 @@ frmMov_BoletasData::frmMov_BoletasData() : Pantalla(QStringLiteral("frmMov_Bolet
     todo->addStretch(1);
     todo->addLayout(botones);
     resize(420, 300);
-    QWidget* orden[] = {IdMoneda, IdBanco, IdCuenta, NumeroBoleta, ValorEfe, ValorChP, ValorChO,
-                        btActualizar, btRegresar};
+    QWidget* orden[] = {IdMoneda, IdBanco,  IdCuenta,     NumeroBoleta, ValorEfe,
+                        ValorChP, ValorChO, btActualizar, btRegresar};
     for (size_t i = 1; i < std::size(orden); ++i)
         setTabOrder(orden[i - 1], orden[i]);
 
@@ -97,8 +97,8 @@ frmMov_BoletasData::frmMov_BoletasData() : Pantalla(QStringLiteral("frmMov_Bolet
 void frmMov_BoletasData::Load()
 {
     LlenarCombo(IdMoneda, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"),
-                Comando::Procedimiento(QStringLiteral("qorGetMonedas")).Param(QStringLiteral("@Opcion"),
-                                                                              QStringLiteral("08")),
+                Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                    .Param(QStringLiteral("@Opcion"), QStringLiteral("08")),
                 false, {}, {});
 }
 
@@ -143,15 +143,16 @@ void frmMov_BoletasData::Grabar()
     if ((efectivo + propios + otros).esCero())
         return MensajeError(QStringLiteral("El valor del deposito no puede ser cero"));
 
-    if (!EjecutarYComprobar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
-                                .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
-                                .Param(QStringLiteral("@IdBancoCuenta"), ValorNumerico(IdCuenta->Tag).parteEntera())
-                                .Param(QStringLiteral("@IdMoneda"), IdMoneda->Tag)
-                                .Param(QStringLiteral("@NumeroBoleta"), boleta)
-                                .Param(QStringLiteral("@ValorEFE"), efectivo)
-                                .Param(QStringLiteral("@ValorCHP"), propios)
-                                .Param(QStringLiteral("@valorCHO"), otros),
-                            SinRespuesta))
+    if (!EjecutarYComprobar(
+            Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
+                .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
+                .Param(QStringLiteral("@IdBancoCuenta"), ValorNumerico(IdCuenta->Tag).parteEntera())
+                .Param(QStringLiteral("@IdMoneda"), IdMoneda->Tag)
+                .Param(QStringLiteral("@NumeroBoleta"), boleta)
+                .Param(QStringLiteral("@ValorEFE"), efectivo)
+                .Param(QStringLiteral("@ValorCHP"), propios)
+                .Param(QStringLiteral("@valorCHO"), otros),
+            SinRespuesta))
         return;
     Cerrar();
 }

@@ -24,9 +24,19 @@ Recordset boletas(std::vector<Recordset::Fila> filas)
 
 Recordset::Fila boleta(long long id, const char* moneda, const char* estado, const char* efectivo)
 {
-    return {Valor(id), Valor(moneda), Valor("CAJA PRINCIPAL"), Valor(QDateTime(QDate(2024, 8, 6), QTime(9, 30))),
-            Valor(estado), Valor("QUETZALES"), Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"),
-            Valor("778899"), dec(efectivo), dec("0"), dec("250.00"), dec(efectivo) + dec("250.00")};
+    return {Valor(id),
+            Valor(moneda),
+            Valor("CAJA PRINCIPAL"),
+            Valor(QDateTime(QDate(2024, 8, 6), QTime(9, 30))),
+            Valor(estado),
+            Valor("QUETZALES"),
+            Valor("BANCO INDUSTRIAL"),
+            Valor("001-012345-6"),
+            Valor("778899"),
+            dec(efectivo),
+            dec("0"),
+            dec("250.00"),
+            dec(efectivo) + dec("250.00")};
 }
 
 Recordset tasa(long long error, const char* desc, const char* valor)
@@ -65,8 +75,9 @@ protected:
                 db.Responder(QString::fromLatin1(procedimiento), QString::fromLatin1(opcion), r);
         };
         for (const char* o : {"04", "05", "10"})
-            usual("qorGetCajas19", o, boletas({boleta(12, "GTQ", "INGRESADA", "1500.00"),
-                                               boleta(15, "USD", "VALIDADA", "80.50")}));
+            usual(
+                "qorGetCajas19", o,
+                boletas({boleta(12, "GTQ", "INGRESADA", "1500.00"), boleta(15, "USD", "VALIDADA", "80.50")}));
         usual("qorGetCajas19", "03", ScriptedDb::Error());
         for (const char* o : {"03", "04", "05", "06", "09"})
             usual("qorSetCajas19", o, ScriptedDb::Error());
@@ -75,11 +86,11 @@ protected:
               ScriptedDb::Filas({"IdMoneda", "Descripcion"},
                                 {{Valor("GTQ"), Valor("QUETZALES")}, {Valor("USD"), Valor("DOLARES")}}));
         usual("qorGetBancosCatalogo", "20",
-              ScriptedDb::Filas({"Banco", "Codigo"}, {{Valor("BANCO INDUSTRIAL"), Valor("1")},
-                                                      {Valor("BANRURAL"), Valor("2")}}));
+              ScriptedDb::Filas({"Banco", "Codigo"},
+                                {{Valor("BANCO INDUSTRIAL"), Valor("1")}, {Valor("BANRURAL"), Valor("2")}}));
         usual("qorGetBancosCatalogo", "21",
-              ScriptedDb::Filas({"Cuenta", "IdTabla"}, {{Valor("001-012345-6"), Valor(1LL)},
-                                                        {Valor("001-098765-4"), Valor(2LL)}}));
+              ScriptedDb::Filas({"Cuenta", "IdTabla"},
+                                {{Valor("001-012345-6"), Valor(1LL)}, {Valor("001-098765-4"), Valor(2LL)}}));
     }
     void TearDown() override
     {
@@ -130,15 +141,17 @@ TEST_F(Boletas, EachModeListsItsSlipsAndShowsItsButtons)
         const char* opcion;
         QStringList visibles;
     };
-    const Caso casos[] = {{"I", "04", {"N", "E", "SO", "S"}}, {"V", "05", {"V", "D", "S"}}, {"X", "10", {"IM", "S"}}};
+    const Caso casos[] = {
+        {"I", "04", {"N", "E", "SO", "S"}}, {"V", "05", {"V", "D", "S"}}, {"X", "10", {"IM", "S"}}};
     const QStringList todas{"N", "E", "SO", "V", "D", "IM", "S"};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.modo);
         db.Olvidar();
         auto* l = abrir(QString::fromLatin1(c.modo));
         EXPECT_EQ(l->Caption(), "Administracion de Boletas de Deposito");
-        EXPECT_EQ(db.Descripciones(), QStringList{QStringLiteral("qorGetCajas19 @Opcion=Texto:'%1'")
-                                                      .arg(QString::fromLatin1(c.opcion))});
+        EXPECT_EQ(db.Descripciones(),
+                  QStringList{
+                      QStringLiteral("qorGetCajas19 @Opcion=Texto:'%1'").arg(QString::fromLatin1(c.opcion))});
         EXPECT_EQ(l->Toolbar1->Claves(), todas);
         for (const auto& k : todas)
             EXPECT_EQ(l->Toolbar1->BotonVisible(k), c.visibles.contains(k)) << k.toStdString();
@@ -155,8 +168,9 @@ TEST_F(Boletas, TheGridShowsTheSlipsWithTheKeysHidden)
     auto* g = l->vsData;
     ASSERT_EQ(g->Filas(), 3);
     EXPECT_EQ(g->Columnas(), 14);
-    const char* encabezados[] = {"",      "IdTabla", "IdMoneda", "Caja",     "Fecha",           "Estado",        "Moneda",
-                                 "Banco", "Cuenta",  "Boleta",   "Efectivo", "Cheques Propios", "Cheques Otros", "Total"};
+    const char* encabezados[] = {"",         "IdTabla",         "IdMoneda",      "Caja",   "Fecha",
+                                 "Estado",   "Moneda",          "Banco",         "Cuenta", "Boleta",
+                                 "Efectivo", "Cheques Propios", "Cheques Otros", "Total"};
     for (int c = 1; c < 14; ++c)
         EXPECT_EQ(g->Texto(0, c), encabezados[c]);
     EXPECT_TRUE(g->ColumnaOculta(L::IdTabla));
@@ -226,9 +240,11 @@ TEST_F(Boletas, SendingAndValidatingCallTheServerWithoutAQuestion)
     l->vsData->FijarFilaActual(2);
     db.Olvidar();
     pulsar(l, "V");
-    EXPECT_EQ(db.Descripciones(),
-              (QStringList{"qorSetCajas19 @Opcion=Texto:'06' @IdTabla=Entero:15 @Tasa=Decimal:0 @IdUsuario=Texto:'demo'",
-                           "qorGetCajas19 @Opcion=Texto:'05'"}));
+    EXPECT_EQ(
+        db.Descripciones(),
+        (QStringList{
+            "qorSetCajas19 @Opcion=Texto:'06' @IdTabla=Entero:15 @Tasa=Decimal:0 @IdUsuario=Texto:'demo'",
+            "qorGetCajas19 @Opcion=Texto:'05'"}));
     pulsar(l, "D");
     EXPECT_EQ(db.Descripciones().size(), 2);
     EXPECT_TRUE(cajas.Mostradas().empty());
@@ -257,7 +273,8 @@ TEST_F(Boletas, ARefusedRateImportsNothingAndTheListStays)
     };
     const Caso casos[] = {
         {tasa(3, "No hay tasa de cambio del dia", "0"), "ERROR: No hay tasa de cambio del dia"},
-        {tasa(0, "", "0"), "ERROR: La tasa de cambio de la moneda GTQ no es válida; no se importó el depósito."},
+        {tasa(0, "", "0"),
+         "ERROR: La tasa de cambio de la moneda GTQ no es válida; no se importó el depósito."},
     };
     for (const auto& c : casos) {
         responder("qorGetTasas", "A", c.respuesta);
@@ -380,7 +397,8 @@ TEST_F(BoletasData, LoadFillsTheCurrenciesWithNothingChosen)
     auto* d = Pantallas::cargada<frmMov_BoletasData>();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->Caption(), "Boletas de Deposito");
-    EXPECT_EQ(db.Descripciones(), (QStringList{"qorGetCajas19 @Opcion=Texto:'03'", "qorGetMonedas @Opcion=Texto:'08'"}));
+    EXPECT_EQ(db.Descripciones(),
+              (QStringList{"qorGetCajas19 @Opcion=Texto:'03'", "qorGetMonedas @Opcion=Texto:'08'"}));
     EXPECT_EQ(d->IdMoneda->Cantidad(), 2);
     EXPECT_EQ(d->IdMoneda->Columna(1, 1), "USD");
     EXPECT_TRUE(d->IdMoneda->Tag.isEmpty());
@@ -460,7 +478,8 @@ TEST_F(BoletasData, TheChecksRefuseInTheirOrder)
         cajas.Olvidar();
         grabar(d);
         if (c.mensaje) {
-            EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") + QString::fromUtf8(c.mensaje)});
+            EXPECT_EQ(cajas.Informaciones(),
+                      QStringList{QStringLiteral("Error: ") + QString::fromUtf8(c.mensaje)});
             EXPECT_TRUE(llamadas("qorSetCajas19").isEmpty());
             EXPECT_NE(Pantallas::cargada<frmMov_BoletasData>(), nullptr);
             EXPECT_EQ(d->NumeroBoleta->text(), c.boleta);
