@@ -258,27 +258,13 @@ void arMov_CierreCaja::Preparar()
     imagen(QStringLiteral("LogCorp")).Picture = QImage();
 }
 
-namespace
-{
-
-// The area's layout, made on its first run. Each run reads it afresh (sums restart, the footer's
-// words are written again); it is kept rather than replaced because a dropped layout cannot be
-// destroyed safely while the forms and the reports both name their labels EtiquetaInforme.
-template <class T> T& hijo(SubInforme& area)
-{
-    if (auto* h = dynamic_cast<T*>(area.Report()))
-        return *h;
-    return area.Nuevo<T>();
-}
-
-} // namespace
-
 void arMov_CierreCaja::ReportStart()
 {
     Margenes = {360, 360, 720, 720};
-    hijo<arMov_DetalleDen>(subInforme(QStringLiteral("srDeno"))).Origen = origenDe(*this, "14");
-    hijo<arMov_DetalleVenta>(subInforme(QStringLiteral("srCobro"))).Origen = origenDe(*this, "15");
-    hijo<arMov_ResumenRes>(subInforme(QStringLiteral("srResRes"))).Origen = origenDe(*this, "13");
+    // Fresh sub-reports at every run: nothing of an earlier period's run stays in them.
+    subInforme(QStringLiteral("srDeno")).Nuevo<arMov_DetalleDen>().Origen = origenDe(*this, "14");
+    subInforme(QStringLiteral("srCobro")).Nuevo<arMov_DetalleVenta>().Origen = origenDe(*this, "15");
+    subInforme(QStringLiteral("srResRes")).Nuevo<arMov_ResumenRes>().Origen = origenDe(*this, "13");
 }
 
 bool MostrarReporteCierre(const EncabezadoCierre& e)

@@ -31,4 +31,5 @@ AreaSuite AreaFacturasMatriz();
 AreaSuite AreaFacturasSinFirma();
 AreaSuite AreaFelCertificacion();
 AreaSuite AreaReportesCobros();
+AreaSuite AreaRespaldos();
 } // namespace tramonta

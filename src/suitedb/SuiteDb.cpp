@@ -42,6 +42,7 @@ void PrepararSuiteDb()
         AreaFacturasSinFirma(),
         AreaFelCertificacion(),
         AreaReportesCobros(),
+        AreaRespaldos(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)

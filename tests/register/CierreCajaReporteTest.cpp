@@ -4,6 +4,7 @@
 
 #include "Comun.h"
 #include "db/OrigenInforme.h"
+#include "platform/reports/PintarInforme.h"
 #include "support/RecordingPrinter.h"
 
 namespace tramonta::pruebas
@@ -68,6 +69,8 @@ TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
         {"faltante", 3, "500", "SE REPORTA FALTANTE", "cierre_faltante.txt"},
         {"sobrante, varias paginas", 60, "530", "SE REPORTA SOBRANTE", "cierre_paginas.txt"},
     };
+    // Each run gets sub-reports of its own (the previous ones, labels and all, are destroyed).
+    std::vector<const Informe*> anteriores;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         ScriptedDb db;
@@ -86,6 +89,14 @@ TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
         rep.etiqueta("lUsuario").Text = "cajero1";
         rep.etiqueta("fReportDate").Text = "15-dic-2026 10:30:00 AM";
         ASSERT_TRUE(rep.Run());
+        std::vector<const Informe*> hijos;
+        for (const char* area : {"srDeno", "srCobro", "srResRes"}) {
+            hijos.push_back(rep.subInforme(area).Report());
+            ASSERT_NE(hijos.back(), nullptr) << area;
+        }
+        for (size_t i = 0; i < anteriores.size(); ++i)
+            EXPECT_NE(hijos[i], anteriores[i]) << i;
+        anteriores = hijos;
         const QString dump = rep.Dump();
         EXPECT_TRUE(dump.contains(QLatin1String(c.estado)));
         for (const char* o : {"14", "15", "13"})
@@ -95,6 +106,8 @@ TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
         EXPECT_EQ(rep.Margenes.superior, 720);
         EXPECT_EQ(rep.Margenes.izquierdo, 360);
         EXPECT_TRUE(CoincideConDorado(dump, dorado(c.golden)));
+        if (qEnvironmentVariableIsSet("TRAMONTA_PAGINA_CIERRE"))
+            ImagenPagina(rep.Pages()[0], 100).save(qEnvironmentVariable("TRAMONTA_PAGINA_CIERRE") + QLatin1String(c.golden) + ".png");
     }
 }
 

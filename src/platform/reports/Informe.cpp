@@ -147,6 +147,7 @@ private:
     void emitir(Seccion& s, double y, double alto, double limite, std::vector<Elemento>* salida = nullptr);
     void partir(Seccion& s, double alto);
     double altoDe(Control& c, Seccion& s);
+    double crecer(Seccion& s);
     void reiniciarSumas(size_t grupo);
     void acumular();
     double cuerpoAbajo() const
@@ -163,6 +164,8 @@ private:
     int bandas_ = 0;
     std::vector<Campo*> sumas_;
     std::vector<Banda> hijos_; // sub-report bands of the section being placed
+    // How far each control of the section being placed moves down, in the order of its controls.
+    std::vector<double> bajadas_;
 };
 
 namespace
@@ -308,7 +311,11 @@ void Maquetador::cerrarPagina()
     if (!pie.Visible)
         return;
     const double y = inf_.Papel.height() - inf_.Margenes.inferior - pie.Height;
+    // The page footer keeps its place and its controls theirs.
+    std::vector<double> bajadas = std::move(bajadas_);
+    bajadas_.clear();
     emitir(pie, y, pie.Height, inf_.Papel.height() - inf_.Margenes.inferior);
+    bajadas_ = std::move(bajadas);
 }
 
 void Maquetador::vincular(Seccion& s)
@@ -366,6 +373,53 @@ double Maquetador::altoDe(Control& c, Seccion&)
     return c.Height;
 }
 
+double Maquetador::crecer(Seccion& s)
+{
+    // A control that grows (a sub-report, a wrapping field) pushes every control that starts at or
+    // below its designed foot down by its growth, and the section by as much: what was designed
+    // under it keeps its distance. Pushes add up down the section.
+    const auto& cs = s.Controles();
+    const size_t n = cs.size();
+    std::vector<double> crece(n, 0);
+    std::vector<double> altos(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        Control& c = *cs[i];
+        if (!c.Visible) {
+            if (c.clase() == Control::Clase::SubInforme)
+                hijos_.emplace_back(); // keeps the bands in step with the areas
+            continue;
+        }
+        altos[i] = altoDe(c, s);
+        double base = c.Height;
+        // A box lower than one line of its font prints that line where it stands; only the lines
+        // after it push.
+        if (c.clase() == Control::Clase::Campo)
+            base = std::max(base, MedidaTexto::De(static_cast<Campo&>(c).Font).altoLinea);
+        crece[i] = std::max(0.0, altos[i] - base);
+    }
+    std::vector<size_t> orden(n);
+    for (size_t i = 0; i < n; ++i)
+        orden[i] = i;
+    std::stable_sort(orden.begin(), orden.end(), [&](size_t a, size_t b) { return cs[a]->Top < cs[b]->Top; });
+    bajadas_.assign(n, 0);
+    double empuje = 0; // how far the section's foot moves
+    double alto = s.Height;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = orden[k];
+        const Control& c = *cs[i];
+        for (size_t j = 0; j < k; ++j) {
+            const size_t g = orden[j];
+            if (crece[g] > 0 && cs[g]->Top + cs[g]->Height <= c.Top + 0.5)
+                bajadas_[i] = std::max(bajadas_[i], bajadas_[g] + crece[g]);
+        }
+        if (!c.Visible)
+            continue;
+        empuje = std::max(empuje, bajadas_[i] + crece[i]);
+        alto = std::max(alto, c.Top + bajadas_[i] + altos[i]);
+    }
+    return std::max(alto, s.Height + empuje);
+}
+
 void Maquetador::colocar(Seccion& s)
 {
     vincular(s);
@@ -378,10 +432,7 @@ void Maquetador::colocar(Seccion& s)
         return;
 
     hijos_.clear();
-    double alto = s.Height;
-    for (const auto& c : s.Controles())
-        if (c->Visible)
-            alto = std::max(alto, c->Top + altoDe(*c, s));
+    const double alto = crecer(s);
 
     double limite = std::numeric_limits<double>::infinity();
     if (paginado_ && s.tipo() != Seccion::Tipo::PageHeader) {
@@ -395,9 +446,11 @@ void Maquetador::colocar(Seccion& s)
         }
         if (y_ + alto > cuerpoAbajo() && y_ > arribaCuerpo_) {
             std::vector<Banda> hijos = std::move(hijos_);
+            std::vector<double> bajadas = std::move(bajadas_);
             cerrarPagina();
             nuevaPagina();
             hijos_ = std::move(hijos);
+            bajadas_ = std::move(bajadas);
         }
         // What does not fit on a whole page is cut at the page's foot.
         limite = cuerpoAbajo();
@@ -467,19 +520,21 @@ void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::
         out.push_back(std::move(e));
     }
     size_t hijo = 0;
-    for (const auto& cp : s.Controles()) {
-        Control& c = *cp;
+    const auto& controles = s.Controles();
+    for (size_t i = 0; i < controles.size(); ++i) {
+        Control& c = *controles[i];
+        const double top = c.Top + (i < bajadas_.size() ? bajadas_[i] : 0);
         if (c.clase() == Control::Clase::SubInforme) {
             Banda b = hijo < hijos_.size() ? std::move(hijos_[hijo]) : Banda();
             ++hijo;
             if (!c.Visible)
                 continue;
             for (Elemento e : b.elementos) {
-                e.rect.translate(x0 + c.Left, y0 + c.Top);
-                e.linea.translate(x0 + c.Left, y0 + c.Top);
+                e.rect.translate(x0 + c.Left, y0 + top);
+                e.linea.translate(x0 + c.Left, y0 + top);
                 for (auto& l : e.lineas) {
                     l.x += x0 + c.Left;
-                    l.y += y0 + c.Top;
+                    l.y += y0 + top;
                 }
                 if (e.rect.top() >= abajo && e.clase != Elemento::Clase::Linea)
                     continue;
@@ -494,7 +549,7 @@ void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::
         }
         if (!c.Visible)
             continue;
-        const QRectF r(x0 + c.Left, y0 + c.Top, c.Width, c.Height);
+        const QRectF r(x0 + c.Left, y0 + top, c.Width, c.Height);
         if (r.top() >= abajo)
             continue;
         switch (c.clase()) {
@@ -541,7 +596,8 @@ void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::
         case Control::Clase::Linea: {
             Linea& ln = static_cast<Linea&>(c);
             Elemento e = base(Elemento::Clase::Linea, c.Name());
-            e.linea = QLineF(x0 + ln.X1, y0 + ln.Y1, x0 + ln.X2, y0 + ln.Y2);
+            const double baja = top - c.Top;
+            e.linea = QLineF(x0 + ln.X1, y0 + ln.Y1 + baja, x0 + ln.X2, y0 + ln.Y2 + baja);
             e.rect = QRectF(e.linea.p1(), e.linea.p2()).normalized();
             e.color = ln.LineColor;
             e.grosor = ln.LineWeight;

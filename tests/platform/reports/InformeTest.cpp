@@ -276,6 +276,103 @@ TEST_F(InformeTest, ASubReportLongerThanThePageGoesOnOverTheNextPagesWithNothing
     EXPECT_EQ(vistos, esperados);
 }
 
+TEST_F(InformeTest, WhatGrowsPushesTheControlsBelowItAndItsSectionDown)
+{
+    // A closing-style header: a title, a sub-report, a second title, a second sub-report, a rule.
+    Informe inf;
+    inf.Margenes = {0, 0, 0, 0};
+    Seccion& rh = inf.ReportHeader;
+    rh.Height = 1500;
+    rh.AgregarEtiqueta(QStringLiteral("Titulo1"), 0, 0, 5000, 270, QStringLiteral("FONDO"));
+    rh.AgregarEtiqueta(QStringLiteral("AlLado"), 6000, 300, 2000, 270, QStringLiteral("AL LADO"));
+    rh.AgregarSubInforme(QStringLiteral("srUno"), 0, 300, 5000, 270);
+    // Hidden, and ahead of srDos among the controls: it must not take srDos's rows.
+    rh.AgregarSubInforme(QStringLiteral("srOculto"), 0, 1400, 5000, 50).Visible = false;
+    rh.AgregarEtiqueta(QStringLiteral("Titulo2"), 0, 660, 5000, 270, QStringLiteral("COBRO"));
+    rh.AgregarSubInforme(QStringLiteral("srDos"), 0, 1020, 5000, 270);
+    rh.AgregarLinea(QStringLiteral("Regla"), 0, 1380, 8000, 1380);
+    inf.Detail.Height = 300;
+    inf.Detail.AgregarEtiqueta(QStringLiteral("Fila"), 0, 0, 1000, 270, QStringLiteral("FILA"));
+
+    auto hijo = [](SubInforme& area, int filas) {
+        auto& h = area.Nuevo<Informe>();
+        h.Detail.Height = 300;
+        h.Detail.AgregarCampo(QStringLiteral("N"), 0, 0, 1000, 270, QStringLiteral("N"));
+        std::vector<std::vector<Dato>> f;
+        for (int i = 1; i <= filas; ++i)
+            f.push_back({Dato(i)});
+        h.Origen = [f] { return TablaDatos({"N"}, f); };
+    };
+    struct Caso {
+        int uno, dos;
+        double titulo2, srDos, regla, fila;
+    };
+    // Band heights: 3 rows = 900 (630 more than the area), 1 row = 300 (30 more), none = 0.
+    const Caso casos[] = {
+        {3, 1, 1290, 1650, 2040, 2160},
+        {0, 0, 660, 1020, 1380, 1500},
+        {1, 4, 690, 1050, 1410 + 930, 1500 + 30 + 930},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.uno << " and " << c.dos << " rows");
+        hijo(inf.subInforme(QStringLiteral("srUno")), c.uno);
+        hijo(inf.subInforme(QStringLiteral("srDos")), c.dos);
+        hijo(inf.subInforme(QStringLiteral("srOculto")), 5);
+        ASSERT_TRUE(inf.Run());
+        double titulo2 = -1, primeraDos = -1, regla = -1, fila = -1, alLado = -1;
+        int ocultos = 0;
+        for (const Elemento& e : inf.Pages()[0].elementos) {
+            if (e.control == QLatin1String("Titulo2"))
+                titulo2 = e.rect.top();
+            if (e.control == QLatin1String("AlLado"))
+                alLado = e.rect.top();
+            if (e.seccion.startsWith(QLatin1String("srDos/")) && primeraDos < 0)
+                primeraDos = e.rect.top();
+            if (e.seccion.startsWith(QLatin1String("srOculto/")))
+                ++ocultos;
+            if (e.control == QLatin1String("Regla"))
+                regla = e.linea.y1();
+            if (e.control == QLatin1String("Fila"))
+                fila = e.rect.top();
+        }
+        EXPECT_EQ(titulo2, c.titulo2);
+        if (c.dos > 0)
+            EXPECT_EQ(primeraDos, c.srDos);
+        EXPECT_EQ(regla, c.regla);
+        EXPECT_EQ(fila, c.fila); // the section grew by as much, keeping its space under the rule
+        EXPECT_EQ(alLado, 300);  // beside the area, not below it
+        EXPECT_EQ(ocultos, 0);
+    }
+}
+
+TEST_F(InformeTest, AWrappingFieldPushesTheFieldsUnderItButNotThoseBesideIt)
+{
+    Informe inf;
+    inf.Margenes = {0, 0, 0, 0};
+    inf.Detail.Height = 600;
+    Campo& largo = inf.Detail.AgregarCampo(QStringLiteral("Largo"), 0, 0, 1500, 270);
+    inf.Detail.AgregarCampo(QStringLiteral("Lado"), 2000, 0, 1500, 270).Text = QStringLiteral("LADO");
+    inf.Detail.AgregarCampo(QStringLiteral("Debajo"), 0, 300, 1500, 270).Text = QStringLiteral("DEBAJO");
+    largo.Text = QStringLiteral("UNO");
+    ASSERT_TRUE(inf.Run());
+    auto top = [&](const char* n) {
+        for (const Elemento& e : inf.Pages()[0].elementos)
+            if (e.control == QLatin1String(n))
+                return e.rect.top();
+        return -1.0;
+    };
+    EXPECT_EQ(top("Debajo"), 300);
+    largo.Text = QStringLiteral("PAGO DE SERVICIOS VARIOS DEL MES DE DICIEMBRE");
+    ASSERT_TRUE(inf.Run());
+    double alto = -1;
+    for (const Elemento& e : inf.Pages()[0].elementos)
+        if (e.control == QLatin1String("Largo"))
+            alto = e.rect.height();
+    ASSERT_GT(alto, 270);
+    EXPECT_EQ(top("Lado"), 0);
+    EXPECT_EQ(top("Debajo"), 300 + alto - 270);
+}
+
 TEST_F(InformeTest, CustomPaperClipsADetailTallerThanThePage)
 {
     // A voucher: 8.5 x 5.5 in, margins 720, a detail of 8220 twips.

@@ -1,0 +1,381 @@
+#include "register/frmMov_CajasRespaldos.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "db/Operacion.h"
+#include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/Pantallas.h"
+#include "platform/text/Formato.h"
+#include "register/SubirRespaldo.h"
+#include "shell/Combos.h"
+#include "shell/FiltrosTeclado.h"
+#include "shell/Rutinas.h"
+#include "shell/zCommon.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+const QString FormatoImporte = QStringLiteral("##,##0.00");
+
+QString texto(const Valor& v)
+{
+    return v.esNulo() ? QString() : TextoDeValor(v);
+}
+
+// The old runtime's IsNumeric on a slip number: an empty text is no number; thousands commas are.
+bool leeComoNumero(QString t)
+{
+    t = t.trimmed();
+    t.remove(QLatin1Char(','));
+    return !t.isEmpty() && Decimal::leer(t).has_value();
+}
+
+CajaTexto* caja(const char* nombre, int largo, QWidget* padre)
+{
+    auto* c = new CajaTexto(QString::fromLatin1(nombre), padre);
+    c->setMaxLength(largo);
+    c->SeleccionarAlEnfocar(true);
+    return c;
+}
+
+void vaciar(ComboCodigo* combo)
+{
+    combo->Seleccionar(-1);
+    combo->Tag.clear();
+}
+
+} // namespace
+
+frmMov_CajasRespaldos::frmMov_CajasRespaldos() : Pantalla(QStringLiteral("frmMov_CajasRespaldos"))
+{
+    Caption(QStringLiteral("Respaldo de Cierre"));
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+
+    Label1 = new Etiqueta(QStringLiteral("Label1"), this, QStringLiteral("Moneda:"));
+    IdMoneda = new ComboCodigo(QStringLiteral("IdMoneda"), this);
+    Label2 = new Etiqueta(QStringLiteral("Label2"), this, QStringLiteral("Tipo:"));
+    Tipo = new ComboCodigo(QStringLiteral("Tipo"), this);
+    Label3 = new Etiqueta(QStringLiteral("Label3"), this, QStringLiteral("Operador TC:"));
+    IdOperadorTC = new ComboCodigo(QStringLiteral("IdOperadorTC"), this);
+    Label4 = new Etiqueta(QStringLiteral("Label4"), this, QStringLiteral("No. de Bolsa:"));
+    NumeroBolsa = caja("NumeroBolsa", 30, this);
+    Label5 = new Etiqueta(QStringLiteral("Label5"), this, QStringLiteral("Banco:"));
+    IdBanco = new ComboCodigo(QStringLiteral("IdBanco"), this);
+    Label6 = new Etiqueta(QStringLiteral("Label6"), this, QStringLiteral("Cuenta:"));
+    IdCuenta = new ComboCodigo(QStringLiteral("IdCuenta"), this);
+    Label7 = new Etiqueta(QStringLiteral("Label7"), this, QStringLiteral("Boleta / Cierre:"));
+    NumeroBoleta = caja("NumeroBoleta", 30, this);
+    Label8 = new Etiqueta(QStringLiteral("Label8"), this, QStringLiteral("Efectivo:"));
+    ValorEfe = caja("ValorEfe", 20, this);
+    Label9 = new Etiqueta(QStringLiteral("Label9"), this, QStringLiteral("Cheques Propios:"));
+    ValorChP = caja("ValorChP", 20, this);
+    Label10 = new Etiqueta(QStringLiteral("Label10"), this, QStringLiteral("Cheques Otros:"));
+    ValorChO = caja("ValorChO", 20, this);
+    cRespaldoDoc = new BotonConTag(QStringLiteral("cRespaldoDoc"), QStringLiteral("Documento de Respaldo"), this);
+    btActualizar = Nombrado(new QPushButton(QStringLiteral("Grabar"), this), "btActualizar");
+    btRegresar = Nombrado(new QPushButton(QStringLiteral("Salir"), this), "btRegresar");
+    Parametro = new Etiqueta(QStringLiteral("Parametro"), this);
+    Parametro->hide();
+
+    auto* campos = new QGridLayout;
+    const std::pair<Etiqueta*, QWidget*> filas[] = {
+        {Label1, IdMoneda},     {Label2, Tipo},     {Label3, IdOperadorTC}, {Label4, NumeroBolsa},
+        {Label5, IdBanco},      {Label6, IdCuenta}, {Label7, NumeroBoleta}, {Label8, ValorEfe},
+        {Label9, ValorChP},     {Label10, ValorChO},
+    };
+    int f = 0;
+    QWidget* anterior = nullptr;
+    for (const auto& [etiqueta, control] : filas) {
+        campos->addWidget(etiqueta, f, 0);
+        campos->addWidget(control, f, 1);
+        if (anterior)
+            setTabOrder(anterior, control);
+        anterior = control;
+        ++f;
+    }
+    campos->setColumnStretch(1, 1);
+    setTabOrder(ValorChO, cRespaldoDoc);
+    setTabOrder(cRespaldoDoc, btActualizar);
+    setTabOrder(btActualizar, btRegresar);
+    for (CajaTexto* importe : {ValorEfe, ValorChP, ValorChO}) {
+        importe->setAlignment(Qt::AlignRight);
+        importe->FiltroTecla = FiltroImporte;
+        connect(importe, &CajaTexto::perdioFoco, this,
+                [importe] { importe->setText(Formato(ValorNumerico(importe->text()), FormatoImporte)); });
+    }
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(cRespaldoDoc);
+    botones->addStretch(1);
+    botones->addWidget(btActualizar);
+    botones->addWidget(btRegresar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(campos);
+    todo->addLayout(botones);
+    resize(460, 400);
+
+    MoverConEnterYEsc(true);
+    connect(Tipo, &ComboCodigo::elegido, this, [this](int) { HabilitarCampos(); });
+    connect(IdMoneda, &ComboCodigo::elegido, this, [this](int) { elegirMoneda(); });
+    connect(IdBanco, &ComboCodigo::elegido, this, [this](int) { llenarCuentas(); });
+    connect(IdOperadorTC, &ComboCodigo::elegido, this, [this](int) { elegirOperador(); });
+    connect(cRespaldoDoc, &QPushButton::clicked, this, [this] { ElegirDocumento(); });
+    connect(btActualizar, &QPushButton::clicked, this, [this] { Grabar(); });
+    connect(btRegresar, &QPushButton::clicked, this, [this] { Cerrar(); });
+}
+
+int frmMov_CajasRespaldos::modo() const
+{
+    return static_cast<int>(ValorNumerico(Parametro->Caption()).parteEntera());
+}
+
+void frmMov_CajasRespaldos::Load()
+{
+    LlenarCombo(IdOperadorTC, QStringLiteral("Nombre"), QStringLiteral("IdOperadorTC"),
+                Comando::Sentencia(QStringLiteral("Select IdOperadorTC, Nombre From CajasOperadoresTC Order By Nombre")),
+                false, {}, {});
+}
+
+void frmMov_CajasRespaldos::Activate()
+{
+    if (modo() == 1) {
+        LlenarCombo(IdMoneda, QStringLiteral("Descripcion"), QStringLiteral("IdMoneda"),
+                    Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                        .Param(QStringLiteral("@Opcion"), QStringLiteral("08")),
+                    false, {}, {});
+        Tipo->Limpiar();
+        Tipo->AgregarItem({QStringLiteral("Transporte de Valores"), QStringLiteral("V")});
+        Tipo->AgregarItem({QStringLiteral("Deposito a Cuenta"), QStringLiteral("D")});
+        Tipo->AgregarItem({QStringLiteral("Cierre de POS TC"), QStringLiteral("P")});
+        Tipo->Tag.clear();
+        cRespaldoDoc->hide();
+    } else if (modo() == 2) {
+        IdOperadorTC->setEnabled(false);
+        CargarRespaldo();
+        cRespaldoDoc->show();
+    }
+}
+
+void frmMov_CajasRespaldos::CargarRespaldo()
+{
+    QString idBanco, banco, cuenta;
+    long long idCuenta = 0;
+    QString tipo;
+    const bool leido = EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
+                                       .Param(QStringLiteral("@Opcion"), QStringLiteral("22"))
+                                       .Param(QStringLiteral("@IdTabla"), ValorNumerico(Tag).parteEntera()));
+        if (rs.Fin())
+            return op.MostrarError(QStringLiteral("No se encontró el respaldo %1.").arg(Tag));
+        IdMoneda->Tag = texto(rs["IdMoneda"]);
+        IdMoneda->FijarTexto(texto(rs["Moneda"]));
+        tipo = texto(rs["Tipo"]);
+        Tipo->Tag = tipo;
+        Tipo->FijarTexto(texto(rs["TipoD"]));
+        IdOperadorTC->Tag = texto(rs["IdOperadorTC"]);
+        IdOperadorTC->FijarTexto(texto(rs["OperadorTC"]));
+        NumeroBolsa->setText(texto(rs["NumeroBolsa"]));
+        NumeroBoleta->setText(texto(rs["Numeroboleta"]));
+        ValorEfe->setText(Formato(NoNulo(rs["ValorEfe"], Decimal()), FormatoImporte));
+        ValorChP->setText(Formato(NoNulo(rs["ValorChP"], Decimal()), FormatoImporte));
+        ValorChO->setText(Formato(NoNulo(rs["ValorChO"], Decimal()), FormatoImporte));
+        IdDocumento = NoNulo(rs["IdDocumento"], 0LL);
+        idCuenta = NoNulo(rs["IdCuenta"], 0LL);
+        cuenta = NoNulo(rs["Cuenta"], "");
+        idBanco = NoNulo(rs["IdBanco"], "");
+        banco = NoNulo(rs["Banco"], "");
+        // The correction is saved with the rate the document was made with.
+        if (rs.TieneColumna(QStringLiteral("Tasa")))
+            Tasa = NoNulo(rs["Tasa"], Decimal());
+        rs.Cerrar();
+    });
+    if (!leido)
+        return;
+    if (IdDocumento > 0)
+        cRespaldoDoc->Tag = SinDocumentoNuevo;
+
+    llenarBancos();
+    IdBanco->Tag = idBanco;
+    IdBanco->FijarTexto(banco);
+    llenarCuentas();
+    IdCuenta->Tag = QString::number(idCuenta);
+    IdCuenta->FijarTexto(cuenta);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{IdMoneda, Tipo, ValorEfe, ValorChP, ValorChO})
+        w->setEnabled(false);
+    if (tipo == QLatin1String("P"))
+        for (QWidget* w : std::initializer_list<QWidget*>{NumeroBolsa, NumeroBoleta, IdBanco, IdCuenta})
+            w->setEnabled(false);
+}
+
+void frmMov_CajasRespaldos::HabilitarCampos()
+{
+    const QString tipo = Tipo->Tag;
+    if (tipo.isEmpty())
+        return;
+    const bool v = tipo == QLatin1String("V");
+    const bool d = tipo == QLatin1String("D");
+    const bool p = tipo == QLatin1String("P");
+    if (!v && !d && !p)
+        return;
+
+    NumeroBolsa->setEnabled(v);
+    if (d)
+        NumeroBolsa->clear();
+    IdBanco->setEnabled(!p);
+    IdCuenta->setEnabled(!p);
+    if (p) {
+        vaciar(IdBanco);
+        vaciar(IdCuenta);
+    }
+    IdOperadorTC->setEnabled(p);
+    if (!p) {
+        IdOperadorTC->Seleccionar(-1);
+        IdOperadorTC->Tag = QStringLiteral("0");
+    }
+    if (d) {
+        ValorChP->setEnabled(true);
+        ValorChO->setEnabled(true);
+    } else if (p) {
+        for (CajaTexto* c : {ValorChP, ValorChO}) {
+            c->setEnabled(false);
+            c->setText(QStringLiteral("0.00"));
+        }
+    }
+}
+
+void frmMov_CajasRespaldos::elegirMoneda()
+{
+    llenarBancos();
+    PrepararCombo(IdCuenta);
+}
+
+void frmMov_CajasRespaldos::llenarBancos()
+{
+    LlenarCombo(IdBanco, QStringLiteral("Banco"), QStringLiteral("Codigo"),
+                Comando::Procedimiento(QStringLiteral("qorGetBancosCatalogo"))
+                    .Param(QStringLiteral("@Opcion"), QStringLiteral("20"))
+                    .Param(QStringLiteral("@IdMoneda"), IdMoneda->Tag),
+                false, {}, {});
+}
+
+void frmMov_CajasRespaldos::llenarCuentas()
+{
+    LlenarCombo(IdCuenta, QStringLiteral("Cuenta"), QStringLiteral("IdTabla"),
+                Comando::Procedimiento(QStringLiteral("qorGetBancosCatalogo"))
+                    .Param(QStringLiteral("@Opcion"), QStringLiteral("21"))
+                    .Param(QStringLiteral("@IdBanco"), IdBanco->Tag),
+                false, {}, {});
+}
+
+void frmMov_CajasRespaldos::elegirOperador()
+{
+    auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajasOperadoresTC"))
+                            .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
+                            .Param(QStringLiteral("@IdOperadorTC"), ValorNumerico(IdOperadorTC->Tag).parteEntera()));
+    if (!rs)
+        return;
+    // An operator without an account carries none: the server then refuses the batch close.
+    IdCuenta->Tag = rs->Fin() ? QStringLiteral("0") : QString::number(NoNulo((*rs)["IdBancoCuenta"], 0LL));
+}
+
+bool frmMov_CajasRespaldos::ObtenerTasa()
+{
+    return EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
+                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("02"))
+                                       .Param(QStringLiteral("@DE"), IdMoneda->Tag));
+        if (auto rechazo = LeerRechazoErrDesc(rs, QStringLiteral("El servidor no devolvió la tasa de cambio.")))
+            return op.MostrarError(*rechazo, QStringLiteral("ERROR"));
+        Tasa = NoNulo(rs["TASA"], Decimal());
+    });
+}
+
+void frmMov_CajasRespaldos::ElegirDocumento()
+{
+    DialogoArchivo& cd = Pantallas::de<zCommon>()->CD;
+    cd.Filter = QStringLiteral("Documentos Permitidos (*.pdf)|*.pdf");
+    // A cancelled dialog keeps the file chosen before (or the stored PDF's marker).
+    if (cd.ShowOpen())
+        cRespaldoDoc->Tag = cd.FileName;
+}
+
+bool frmMov_CajasRespaldos::rechazar(const QString& mensaje, QWidget* foco)
+{
+    MensajeError(mensaje);
+    // A field locked in mode 2 cannot take the focus; it stays where it was.
+    if (foco && foco->isEnabled() && foco->isVisible())
+        foco->setFocus();
+    return false;
+}
+
+void frmMov_CajasRespaldos::Grabar()
+{
+    const int m = modo();
+    if (m == 1 && !ObtenerTasa())
+        return;
+
+    const QString tipo = Tipo->Tag;
+    const Decimal suma = ValorNumerico(ValorEfe->text()) + ValorNumerico(ValorChP->text()) +
+                         ValorNumerico(ValorChO->text());
+    if (tipo.isEmpty())
+        return (void)rechazar(QStringLiteral("Debe seleccionar un tipo de respaldo"), Tipo);
+    if (tipo == QLatin1String("V") && NumeroBolsa->text().isEmpty())
+        return (void)rechazar(QStringLiteral("El numero de bolsa es obligatorio"), NumeroBolsa);
+    if (tipo == QLatin1String("P") && ValorNumerico(IdOperadorTC->Tag).esCero())
+        return (void)rechazar(QStringLiteral("Debe seleccionar el operador del POS"), nullptr);
+    // A pasted minus sign gets past the key filter; a document is never worth less than nothing.
+    if (suma.signo() <= 0)
+        return (void)rechazar(QStringLiteral("El valor del respaldo debe ser mayor a cero"), ValorEfe);
+    if (tipo != QLatin1String("P") && ValorNumerico(IdCuenta->Texto()).esCero())
+        return (void)rechazar(QStringLiteral("Debe seleccionar una cuenta a depositar"), IdBanco);
+    if (tipo != QLatin1String("V") && !leeComoNumero(NumeroBoleta->text()))
+        return (void)rechazar(QStringLiteral("El nuemero de Boleta / Cierre no puede tener letras"), NumeroBoleta);
+    if (m != 1 && cRespaldoDoc->Tag.isEmpty())
+        return (void)rechazar(QStringLiteral("Debe seleccionar un documento de respaldo"), nullptr);
+
+    if (m != 1 && !SubirRespaldo(cRespaldoDoc->Tag, Tag)) {
+        MensajeError(QStringLiteral("Hubo un problema al cargar su respaldo, intente denuevo"));
+        return;
+    }
+
+    Comando guardar = Comando::Procedimiento(QStringLiteral("qorSetCajas19"));
+    if (m == 1)
+        guardar.Param(QStringLiteral("@Opcion"), QStringLiteral("07"));
+    else
+        guardar.Param(QStringLiteral("@Opcion"), QStringLiteral("13"))
+            .Param(QStringLiteral("@IdTabla"), ValorNumerico(Tag).parteEntera());
+    guardar.Param(QStringLiteral("@IdMoneda"), IdMoneda->Tag)
+        .Param(QStringLiteral("@Tipo"), tipo)
+        .Param(QStringLiteral("@NumeroBolsa"), NumeroBolsa->text())
+        .Param(QStringLiteral("@NumeroBoletaR"), NumeroBoleta->text())
+        .Param(QStringLiteral("@IdBancoCuenta"), ValorNumerico(IdCuenta->Tag).parteEntera())
+        .Param(QStringLiteral("@IdOperadorTC"), ValorNumerico(IdOperadorTC->Tag).parteEntera())
+        .Param(QStringLiteral("@ValorEfe"), ValorNumerico(ValorEfe->text()))
+        .Param(QStringLiteral("@ValorChP"), ValorNumerico(ValorChP->text()))
+        .Param(QStringLiteral("@ValorChO"), ValorNumerico(ValorChO->text()))
+        .Param(QStringLiteral("@Tasa"), Tasa);
+    if (!EjecutarYComprobar(guardar, QStringLiteral("El servidor no confirmó que el respaldo fuera grabado.")))
+        return;
+    if (getRespaldosDelAbridor)
+        getRespaldosDelAbridor();
+    Cerrar();
+}
+
+frmMov_CajasRespaldos* AbrirRespaldo(Pantalla* abridor, const QString& modo, const QString& idTabla,
+                                     std::function<void()> getRespaldos)
+{
+    auto* r = Pantallas::de<frmMov_CajasRespaldos>();
+    r->Parametro->Caption(modo);
+    r->Tag = idTabla;
+    r->getRespaldosDelAbridor = std::move(getRespaldos);
+    Pantallas::abrirModal(abridor, r);
+    return r;
+}
+
+} // namespace tramonta

@@ -1,0 +1,92 @@
+#pragma once
+// One backing document of a register period ("Respaldo de Cierre"). Mode 1, from the cut: a new
+// cash-transport bag, bank deposit or card batch close of the open period. Mode 2, from the closing
+// confirmation: the stored document with its type, currency, operator and amounts locked; bank,
+// account and numbers may be corrected, its PDF is required and goes to the document server before
+// the document is saved again. After a save the opener's list is refilled and the screen closes.
+//
+// The opener hands over through AbrirRespaldo (below): the mode in the caption of Parametro, the
+// document id in Tag, and how to refill its list. Every close path gives the opener back.
+#include <QPushButton>
+#include <functional>
+
+#include "catalogs/ControlesConTag.h"
+#include "platform/forms/CajaTexto.h"
+#include "platform/forms/ComboCodigo.h"
+#include "platform/forms/Etiqueta.h"
+#include "platform/forms/Pantalla.h"
+#include "platform/text/Decimal.h"
+
+namespace tramonta
+{
+
+class frmMov_CajasRespaldos : public Pantalla
+{
+    Q_OBJECT
+public:
+    frmMov_CajasRespaldos();
+
+    Etiqueta* Label1;
+    ComboCodigo* IdMoneda;
+    Etiqueta* Label2;
+    // "V" Transporte de Valores, "D" Deposito a Cuenta, "P" Cierre de POS TC; the code in Tag.
+    ComboCodigo* Tipo;
+    Etiqueta* Label3;
+    ComboCodigo* IdOperadorTC;
+    Etiqueta* Label4;
+    CajaTexto* NumeroBolsa;
+    Etiqueta* Label5;
+    ComboCodigo* IdBanco;
+    Etiqueta* Label6;
+    ComboCodigo* IdCuenta;
+    Etiqueta* Label7;
+    CajaTexto* NumeroBoleta;
+    Etiqueta* Label8;
+    CajaTexto* ValorEfe;
+    Etiqueta* Label9;
+    CajaTexto* ValorChP;
+    Etiqueta* Label10;
+    CajaTexto* ValorChO;
+    // Mode 2: its Tag holds the chosen PDF's full path, or "XX" when a PDF is already stored.
+    BotonConTag* cRespaldoDoc;
+    QPushButton* btActualizar;
+    QPushButton* btRegresar;
+    // Hidden: "1" or "2", written by the opener.
+    Etiqueta* Parametro;
+
+    // Refills the opener's list after a successful save (the opener's getRespaldos).
+    std::function<void()> getRespaldosDelAbridor;
+
+    // The rate sent with the save: read by ObtenerTasa in mode 1, the document's own in mode 2.
+    Decimal Tasa;
+    // Mode 2: the id of the PDF already stored for the document (greater than 0: there is one).
+    long long IdDocumento = 0;
+
+    void HabilitarCampos();
+    void CargarRespaldo();
+    bool ObtenerTasa();
+    // "Documento de Respaldo": the PDF through the shared file dialog.
+    void ElegirDocumento();
+    // "Grabar".
+    void Grabar();
+
+protected:
+    void Load() override;
+    void Activate() override;
+
+private:
+    int modo() const;
+    void elegirMoneda();
+    void llenarBancos();
+    void llenarCuentas();
+    void elegirOperador();
+    bool rechazar(const QString& texto, QWidget* foco);
+};
+
+// Opens the entry over `abridor`, which stays disabled until the entry closes and is then enabled
+// and focused again. Mode "1": a new document (the cut); mode "2": the document `idTabla` (the
+// closing confirmation). `getRespaldos` refills the opener's list after a successful save.
+frmMov_CajasRespaldos* AbrirRespaldo(Pantalla* abridor, const QString& modo, const QString& idTabla,
+                                     std::function<void()> getRespaldos);
+
+} // namespace tramonta
