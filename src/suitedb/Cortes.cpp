@@ -192,28 +192,30 @@ void crear(sqlite3* db)
             .Fin())
         return;
     EjecutarScriptSqlite(db, QStringLiteral(R"(
+-- The demo sells with tax-credit invoices too, so the cut shows their perception.
+INSERT OR IGNORE INTO Parametros (Parametro, Valor) VALUES ('CCF', 'S');
 INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,
                       Nombre, IdMoneda, Valor, Impuesto, IdTipoPago, Estado, Otros) VALUES
-    ('FCT', 101, 'F', strftime('%Y-%m-%d 08:41:10.000', 'now', 'localtime', '-1 days'), 'PCA', 9101, 1, 'cajero',
+    ('FCT', 101, 'F', strftime('%Y-%m-%d 08:41:10.000', 'now', 'localtime', '-1 days'), 'PCC', 7101, 1, 'cajero',
      'C00002', 'FERRETERIA EL MARTILLO, S.A.', 'GTQ', '1680.00', 12, 1, 'I', '0.00'),
-    ('FCT', 102, 'F', strftime('%Y-%m-%d 09:05:33.000', 'now', 'localtime', '-1 days'), 'PCA', 9102, 1, 'cajero',
+    ('FCT', 102, 'F', strftime('%Y-%m-%d 09:05:33.000', 'now', 'localtime', '-1 days'), 'PCC', 7102, 1, 'cajero',
      'C00001', 'CONSUMIDOR FINAL', 'GTQ', '385.00', 12, 1, 'I', '0.00'),
-    ('FCT', 103, 'F', strftime('%Y-%m-%d 10:12:47.000', 'now', 'localtime', '-1 days'), 'PCA', 9103, 1, 'cajero',
+    ('FCT', 103, 'F', strftime('%Y-%m-%d 10:12:47.000', 'now', 'localtime', '-1 days'), 'PCC', 7103, 1, 'cajero',
      'C00003', 'COMERCIAL LA ESPERANZA', 'GTQ', '2240.00', 12, 3, 'A', '0.00'),
-    ('FCT', 104, 'F', strftime('%Y-%m-%d 11:30:02.000', 'now', 'localtime', '-1 days'), 'PCA', 9104, 1, 'cajero',
+    ('FCT', 104, 'F', strftime('%Y-%m-%d 11:30:02.000', 'now', 'localtime', '-1 days'), 'PCC', 7104, 1, 'cajero',
      'C00004', 'MARIA JOSE PEREZ LOPEZ', 'GTQ', '924.00', 12, 6, 'I', '0.00'),
-    ('CCF', 21, 'C', strftime('%Y-%m-%d 14:18:25.000', 'now', 'localtime', '-1 days'), 'PCA', 9105, 1, 'cajero',
+    ('CCF', 21, 'C', strftime('%Y-%m-%d 14:18:25.000', 'now', 'localtime', '-1 days'), 'PCC', 7105, 1, 'cajero',
      'C00005', 'ABARROTERIA SAN JUAN', 'GTQ', '3360.00', 12, 1, 'I', '30.00');
 INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, NumeroCaja, IdUsuario, Fecha) VALUES
-    ('PCA', 9101, 'E', 'GTQ', '1', '1680.00', '1700.00', '20.00', '1', 'cajero',
+    ('PCC', 7101, 'E', 'GTQ', '1', '1680.00', '1700.00', '20.00', '1', 'cajero',
      strftime('%Y-%m-%d 08:40:55.000', 'now', 'localtime', '-1 days')),
-    ('PCA', 9102, 'E', 'USD', '7.70', '385.00', '385.00', '0', '1', 'cajero',
+    ('PCC', 7102, 'E', 'USD', '7.70', '385.00', '385.00', '0', '1', 'cajero',
      strftime('%Y-%m-%d 09:05:20.000', 'now', 'localtime', '-1 days')),
-    ('PCA', 9103, 'C', 'GTQ', '1', '2240.00', '2240.00', '0', '1', 'cajero',
+    ('PCC', 7103, 'C', 'GTQ', '1', '2240.00', '2240.00', '0', '1', 'cajero',
      strftime('%Y-%m-%d 10:12:30.000', 'now', 'localtime', '-1 days')),
-    ('PCA', 9104, 'T', 'GTQ', '1', '924.00', '924.00', '0', '1', 'cajero',
+    ('PCC', 7104, 'T', 'GTQ', '1', '924.00', '924.00', '0', '1', 'cajero',
      strftime('%Y-%m-%d 11:29:48.000', 'now', 'localtime', '-1 days')),
-    ('PCA', 9105, 'E', 'GTQ', '1', '3390.00', '3400.00', '10.00', '1', 'cajero',
+    ('PCC', 7105, 'E', 'GTQ', '1', '3390.00', '3400.00', '10.00', '1', 'cajero',
      strftime('%Y-%m-%d 14:18:10.000', 'now', 'localtime', '-1 days'));
 )"));
 }

@@ -9,6 +9,11 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 using namespace tramonta;
 using namespace tramonta::pruebas;
 
@@ -247,8 +252,3 @@ TEST_F(AreaBoletas, TheCutReadsTheSalesAndCollectionsOfThePeriod)
 }
 
 } // namespace
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
