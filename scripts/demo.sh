@@ -38,7 +38,7 @@ fi
 if [ -z "${TRAMONTA_CREDENCIALES:-}" ]; then
     export TRAMONTA_CREDENCIALES="$demo/credenciales"
     if [ ! -f "$TRAMONTA_CREDENCIALES" ]; then
-        (umask 077 && printf '# Solo para la demostración\nclave_sql = demo-sin-uso\n' >"$TRAMONTA_CREDENCIALES")
+        (umask 077 && printf '# Solo para la demostración\nclave_sql = demo-sin-uso\nnit_dte = 06142803901121\nclave_firma_dte = demo-sin-uso\n' >"$TRAMONTA_CREDENCIALES")
     fi
     chmod 600 "$TRAMONTA_CREDENCIALES"
     # The demo document server's password, made once for this demo folder.

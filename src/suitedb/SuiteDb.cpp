@@ -43,6 +43,7 @@ void PrepararSuiteDb()
         AreaFacturasSinFirma(),
         AreaFelCertificacion(),
         AreaReportesCobros(),
+        AreaVales(),
         AreaFacturasRegionales(),
         AreaRespaldos(),
         AreaBoletas(),
