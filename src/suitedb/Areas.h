@@ -32,6 +32,9 @@ AreaSuite AreaFacturasMatriz();
 AreaSuite AreaFacturasSinFirma();
 AreaSuite AreaFelCertificacion();
 AreaSuite AreaReportesCobros();
+AreaSuite AreaVales();
 AreaSuite AreaFacturasRegionales();
 AreaSuite AreaRespaldos();
+AreaSuite AreaBoletas();
+AreaSuite AreaCortes();
 } // namespace tramonta

@@ -43,8 +43,11 @@ void PrepararSuiteDb()
         AreaFacturasSinFirma(),
         AreaFelCertificacion(),
         AreaReportesCobros(),
+        AreaVales(),
         AreaFacturasRegionales(),
         AreaRespaldos(),
+        AreaBoletas(),
+        AreaCortes(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
