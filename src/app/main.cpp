@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     tramonta::RegistrarOpcionesFacturasSinFirma();
     tramonta::RegistrarPantallasPeriodo();
     tramonta::RegistrarOpcionesReportesCobros();
+    tramonta::RegistrarOpcionesCortes();
     tramonta::EnlazarCobro();
     tramonta::EnlazarBusquedasCobro();
     tramonta::FijarCertificarFEL(tramonta::CertificarFEL);

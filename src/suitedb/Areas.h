@@ -36,4 +36,6 @@ AreaSuite AreaFacturasRegistro();
 AreaSuite AreaVales();
 AreaSuite AreaFacturasRegionales();
 AreaSuite AreaRespaldos();
+AreaSuite AreaBoletas();
+AreaSuite AreaCortes();
 } // namespace tramonta

@@ -47,6 +47,8 @@ void PrepararSuiteDb()
         AreaVales(),
         AreaFacturasRegionales(),
         AreaRespaldos(),
+        AreaBoletas(),
+        AreaCortes(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
