@@ -578,3 +578,23 @@ TEST_F(CajasRespaldosConServidor, UnaSubidaFallidaDaSuMensajeYElDeLaPantallaYNoG
 
 } // namespace
 } // namespace tramonta::pruebas
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+TEST_F(CajasRespaldos, UnDocumentoQueYaNoExisteSeDiceYNadaSeGraba)
+{
+    db.Responder("qorGetCajas19", "22", ScriptedDb::Filas(documento("D", 0).Columnas()));
+    auto* r = abrir("2", "999");
+    EXPECT_EQ(cajas.Informaciones(), QStringList({"Error: No se encontró el respaldo 999."}));
+    EXPECT_TRUE(db.LlamadasA("qorGetBancosCatalogo").empty());
+    cajas.Olvidar();
+    grabar(r);
+    EXPECT_EQ(cajas.Informaciones(), QStringList({"Error: Debe seleccionar un tipo de respaldo"}));
+    EXPECT_TRUE(db.LlamadasA("qorSetCajas19").empty());
+}
+
+} // namespace
+} // namespace tramonta::pruebas
