@@ -9,6 +9,7 @@
 
 #include "suitedb/Areas.h"
 #include "suitedb/Cobros.h"
+#include "suitedb/LineasFactura.h"
 #include "suitedb/Opciones.h"
 
 namespace tramonta
@@ -17,15 +18,8 @@ namespace tramonta
 namespace
 {
 
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
-
-Decimal decimal(const Valor& v)
-{
-    return v.esNulo() ? Decimal() : v.aDecimal();
-}
+using lineas_factura::decimal;
+using lineas_factura::p;
 
 // qorGetFacturas2 "01": the series' print format; no row for a series that does not exist.
 Recordset formatoSerie(ContextoProcedimiento& ctx)
@@ -83,14 +77,7 @@ WHERE f.Serie = @s AND f.Numero = @n)"),
         return Recordset(ColumnasEDocumento, {});
     Recordset emisor = ctx.Consultar(
         QStringLiteral("SELECT NombreComercial, Direccion, RazonSocial, Nit FROM FelEmisor LIMIT 1"));
-    Recordset items = ctx.Consultar(QStringLiteral(R"(
-SELECT d.Linea, d.Descripcion, d.Cantidad, d.Precio,
-       COALESCE(a.IdArticulo, printf('ART-%03d', d.Linea)) AS IdArticulo, COALESCE(a.Tipo, '') AS Tipo,
-       COALESCE(a.Empaque, 'UNIDAD') AS Empaque, COALESCE(a.Medida, 'UNIDAD') AS Medida
-FROM FacturasDetalle d
-LEFT JOIN FacturasDetalleArticulos a ON a.Serie = d.Serie AND a.Numero = d.Numero AND a.Linea = d.Linea
-WHERE d.Serie = @s AND d.Numero = @n ORDER BY d.Linea)"),
-                                    {p("@s", serie), p("@n", numero)});
+    Recordset items = lineas_factura::LineasConArticulo(ctx, Valor(serie), Valor(numero));
 
     // What was tendered on the invoiced order; an invoice issued without a payment record counts as
     // paid exactly.
@@ -151,6 +138,10 @@ CREATE TABLE FacturasFEL (
 CREATE TABLE FacturasDetalleArticulos (
     Serie TEXT NOT NULL, Numero INTEGER NOT NULL, Linea INTEGER NOT NULL,
     IdArticulo TEXT, Tipo TEXT, Empaque TEXT, Medida TEXT,
+    PRIMARY KEY (Serie, Numero, Linea));
+-- A line taxed at a rate other than its invoice's (0: an exempt article).
+CREATE TABLE FacturasLineasTasa (
+    Serie TEXT NOT NULL, Numero INTEGER NOT NULL, Linea INTEGER NOT NULL, Tasa DECIMAL_TEXT(9,2) NOT NULL,
     PRIMARY KEY (Serie, Numero, Linea));
 
 INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,

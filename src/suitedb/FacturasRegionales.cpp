@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "suitedb/Areas.h"
+#include "suitedb/LineasFactura.h"
 #include "suitedb/Opciones.h"
 
 namespace tramonta
@@ -17,15 +18,8 @@ namespace tramonta
 namespace
 {
 
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
-
-Decimal decimal(const Valor& v)
-{
-    return v.esNulo() ? Decimal() : v.aDecimal();
-}
+using lineas_factura::decimal;
+using lineas_factura::p;
 
 const QStringList ColumnasCliente = {QStringLiteral("tNit"), QStringLiteral("tNombre"),
                                      QStringLiteral("tDireccion"), QStringLiteral("SERIE_PED"),
@@ -39,6 +33,14 @@ const QStringList ColumnasLinea = {QStringLiteral("Cantidad"), QStringLiteral("I
                                    QStringLiteral("Empaque"),  QStringLiteral("Medida"),
                                    QStringLiteral("Precio"),   QStringLiteral("Impuesto"),
                                    QStringLiteral("tlinea")};
+// What the registration document and its receipt ticket read besides the customer and the lines.
+const QStringList ColumnasRegistro = {
+    QStringLiteral("eResolucion"), QStringLiteral("eSerie"),     QStringLiteral("eMoneda"),
+    QStringLiteral("Fecha"),       QStringLiteral("IVA"),        QStringLiteral("VALOR"),
+    QStringLiteral("TOTAL"),       QStringLiteral("eEmpresa"),   QStringLiteral("eSucursal"),
+    QStringLiteral("eOperacion"),  QStringLiteral("eGeneracion"), QStringLiteral("IdCliente"),
+    QStringLiteral("IdVendedor"),  QStringLiteral("Formato"),    QStringLiteral("eRes1"),
+    QStringLiteral("eRes2")};
 const QStringList ColumnasCambiaria = {QStringLiteral("Serie"), QStringLiteral("Numero"), QStringLiteral("Fecha"),
                                        QStringLiteral("Vence"), QStringLiteral("Total"), QStringLiteral("Usuario")};
 
@@ -48,27 +50,23 @@ Recordset encabezado(ContextoProcedimiento& ctx)
     return ctx.Consultar(QStringLiteral(R"(
 SELECT f.rowid AS IdFactura, f.Serie, f.Numero, f.Fecha, f.Valor, f.Impuesto AS Tasa, f.IdUsuario,
        f.SeriePedido, f.NumeroPedido, COALESCE(c.Nombre, f.Nombre) AS tNombre,
-       COALESCE(c.Nit, 'CF') AS tNit, COALESCE(c.Direccion, 'CIUDAD') AS tDireccion, k.Vence
+       COALESCE(c.Nit, 'CF') AS tNit, COALESCE(c.Direccion, 'CIUDAD') AS tDireccion, k.Vence,
+       f.IdCliente, f.IdMoneda, COALESCE(k.IdVendedor, f.IdUsuario) AS IdVendedor, s.Formato,
+       r.Resolucion, r.SerieRegistro, r.Empresa, r.Sucursal, r.Operacion, r.Generacion, r.Res1, r.Res2
 FROM Facturas f
 LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
 LEFT JOIN FacturasCondiciones k ON k.Serie = f.Serie AND k.Numero = f.Numero
+LEFT JOIN SeriesFacturas s ON s.Serie = f.Serie
+LEFT JOIN SeriesRegistro r ON r.Serie = f.Serie
 WHERE f.Serie = @s AND f.Numero = @n)"),
                          {p("@s", ctx.Texto(QStringLiteral("@Serie")).trimmed()),
                           p("@n", ctx.Entero(QStringLiteral("@Numero")))});
 }
 
-// The item columns of each line, in line order.
-std::vector<Recordset::Fila> lineas(ContextoProcedimiento& ctx, const Recordset& f)
+// The item columns of each line, in line order; `iva` sums the tax taken out of each line amount.
+std::vector<Recordset::Fila> lineas(ContextoProcedimiento& ctx, const Recordset& f, Decimal* iva = nullptr)
 {
-    Recordset rs = ctx.Consultar(QStringLiteral(R"(
-SELECT d.Linea, d.Descripcion, d.Cantidad, d.Precio, t.Tasa,
-       COALESCE(a.IdArticulo, printf('ART-%03d', d.Linea)) AS IdArticulo, COALESCE(a.Tipo, '') AS Tipo,
-       COALESCE(a.Empaque, 'UNIDAD') AS Empaque, COALESCE(a.Medida, 'UNIDAD') AS Medida
-FROM FacturasDetalle d
-LEFT JOIN FacturasDetalleArticulos a ON a.Serie = d.Serie AND a.Numero = d.Numero AND a.Linea = d.Linea
-LEFT JOIN FacturasLineasTasa t ON t.Serie = d.Serie AND t.Numero = d.Numero AND t.Linea = d.Linea
-WHERE d.Serie = @s AND d.Numero = @n ORDER BY d.Linea)"),
-                                 {p("@s", f["Serie"]), p("@n", f["Numero"])});
+    Recordset rs = lineas_factura::LineasConArticulo(ctx, f["Serie"], f["Numero"]);
     const Decimal tasaFactura = decimal(f["Tasa"]);
     std::vector<Recordset::Fila> filas;
     for (; !rs.Fin(); rs.Siguiente()) {
@@ -76,9 +74,12 @@ WHERE d.Serie = @s AND d.Numero = @n ORDER BY d.Linea)"),
         const Decimal precio = decimal(rs["Precio"]).conEscala(2);
         const Decimal tasa = rs["Tasa"].esNulo() ? tasaFactura : decimal(rs["Tasa"]);
         const Decimal neto = precio.dividido(Decimal(1) + tasa.dividido(Decimal(100), 10), 2);
+        const Decimal importe = (cantidad * precio).redondeadoPar(2).conEscala(2);
+        if (iva)
+            *iva += importe - importe.dividido(Decimal(1) + tasa.dividido(Decimal(100), 10), 2);
         filas.push_back({Valor(cantidad.normalizado()), rs["IdArticulo"], rs["Descripcion"], rs["Tipo"],
                          rs["Empaque"], rs["Medida"], Valor(precio), Valor((precio - neto).conEscala(2)),
-                         Valor((cantidad * precio).redondeadoPar(2).conEscala(2))});
+                         Valor(importe)});
     }
     return filas;
 }
@@ -88,16 +89,32 @@ Recordset::Fila cliente(const Recordset& f)
     return {f["tNit"], f["tNombre"], f["tDireccion"], f["SeriePedido"], f["NumeroPedido"]};
 }
 
-// qorGetFacturas "09": one row per item, each carrying the customer and the order.
+// The header of the registration: the series' registration data (Null for a series that has none),
+// the tax of the lines, and the net value that makes up the total with it.
+Recordset::Fila registro(const Recordset& f, const Decimal& iva)
+{
+    const Decimal total = decimal(f["Valor"]).conEscala(2);
+    return {f["Resolucion"], f["SerieRegistro"], f["IdMoneda"],  f["Fecha"],      Valor(iva.conEscala(2)),
+            Valor((total - iva).conEscala(2)), Valor(total), f["Empresa"], f["Sucursal"],
+            f["Operacion"],  f["Generacion"],   f["IdCliente"], f["IdVendedor"], f["Formato"],
+            f["Res1"],       f["Res2"]};
+}
+
+// qorGetFacturas "09": one row per item, each carrying the customer, the order and what the
+// registration reads; the regional layouts read the same rows.
 Recordset facturaRegional(ContextoProcedimiento& ctx)
 {
-    const QStringList columnas = ColumnasCliente + ColumnasLinea;
+    const QStringList columnas = ColumnasCliente + ColumnasRegistro + ColumnasLinea;
     Recordset f = encabezado(ctx);
     if (f.Fin())
         return Recordset(columnas, {});
+    Decimal iva;
+    std::vector<Recordset::Fila> ls = lineas(ctx, f, &iva);
+    const Recordset::Fila r = registro(f, iva);
     std::vector<Recordset::Fila> filas;
-    for (Recordset::Fila& l : lineas(ctx, f)) {
+    for (Recordset::Fila& l : ls) {
         Recordset::Fila fila = cliente(f);
+        fila.insert(fila.end(), r.begin(), r.end());
         fila.insert(fila.end(), l.begin(), l.end());
         filas.push_back(std::move(fila));
     }
@@ -205,10 +222,6 @@ INSERT INTO SeriesHonduras VALUES
      '35A1B2-C3D4E5-F60718-293A4B-5C6D7E-8F', '000-001-01-', 1, 5000, '2026-12-31 00:00:00'),
     ('HNC', 'FERRETERIA TRAMONTA', 'BOULEVARD MORAZAN, EDIFICIO TORRE LIBERTAD, LOCAL 5, TEGUCIGALPA',
      '9B8C7D-6E5F40-312A2B-3C4D5E-6F7081-92', '000-001-01-', 1, 2000, '2026-12-31 00:00:00');
-
-CREATE TABLE FacturasLineasTasa (
-    Serie TEXT NOT NULL, Numero INTEGER NOT NULL, Linea INTEGER NOT NULL, Tasa DECIMAL_TEXT(9,2) NOT NULL,
-    PRIMARY KEY (Serie, Numero, Linea));
 
 INSERT INTO Clientes VALUES
     ('CR0001', 'COMERCIAL LA SABANA, S.A.', '3-101-123456', 'SAN JOSE, CALLE 5, AVENIDAS 2 Y 4'),

@@ -1,5 +1,8 @@
-// The print settings of an invoice series as the output step after invoicing reads them, and the
-// answers of the older electronic-invoice registration (and its failures) kept with the invoice.
+// The print settings of an invoice series as the output step after invoicing reads them, the
+// registration data of the electronic-ticket series (resolution, the registration's company,
+// branch, operation and generation, the resolution text of the ticket), and the answers of the
+// older electronic-invoice registration (and its failures) kept with the invoice. The demo holds one
+// registered invoice of the ticket series FTK.
 #include <QDateTime>
 
 #include "suitedb/Areas.h"
@@ -50,6 +53,26 @@ CREATE TABLE FacturasRegistro (
     Serie TEXT NOT NULL, Numero INTEGER NOT NULL, Fecha DATETIME NOT NULL,
     Resultado TEXT, Descripcion TEXT, IdSat TEXT, IdSerieSat TEXT, Cae TEXT, pSerie TEXT, pNoDocumento TEXT,
     Usuario TEXT);
+
+CREATE TABLE SeriesRegistro (
+    Serie TEXT PRIMARY KEY, Resolucion TEXT, SerieRegistro TEXT, Empresa TEXT, Sucursal TEXT, Operacion TEXT,
+    Generacion TEXT, Res1 TEXT, Res2 TEXT);
+INSERT INTO SeriesRegistro VALUES
+    ('FTK', '2024-1-05-123', 'FTK', '1', '1', 'V', '1', 'Resolucion No. 2024-1-05-123 de fecha 05/03/2024',
+     'serie FTK del 1 al 50000. Factura sujeta a registro ante la SAT');
+
+INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,
+                      Nombre, IdMoneda, Valor, Impuesto, IdTipoPago) VALUES
+    ('FTK', 1, 'F', '2024-08-05 12:10:25', 'PCA', 9109, 1, 'cajero', 'C00003', 'COMERCIAL LA ESPERANZA',
+     'GTQ', '224.00', 12, 1);
+INSERT INTO FacturasDetalle (Serie, Numero, Linea, Descripcion, Cantidad, Precio) VALUES
+    ('FTK', 1, 1, 'LLAVE DE CHORRO 1/2 PULGADA', '2', '67.20'),
+    ('FTK', 1, 2, 'CINTA TEFLON 3/4', '4', '5.60'),
+    ('FTK', 1, 3, 'CODO PVC 1/2 X 90', '12', '5.60');
+INSERT INTO FacturasDetalleArticulos VALUES
+    ('FTK', 1, 1, 'LLA-012', 'CROMADA', 'PIEZA', 'UNIDAD'),
+    ('FTK', 1, 2, 'TEF-034', '', 'ROLLO', 'UNIDAD'),
+    ('FTK', 1, 3, 'COD-012', 'OFERTA', 'BOLSA', 'UNIDAD');
 )"));
     };
     a.registrar = [] {

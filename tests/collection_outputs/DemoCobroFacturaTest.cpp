@@ -1,6 +1,7 @@
 // The collection road to its end on the demo database, as a cashier walks it: a pending order of
-// register 1 is paid, invoiced into the register's form series, and the invoice comes out of the PDF
-// printer; the collection screen closes and the order leaves the pending list.
+// register 1 is paid, invoiced into the register's form or ticket series, and the invoice or its
+// receipt ticket comes out of the PDF printer; the collection screen closes and the order leaves
+// the pending list.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosEfe.h"
 #include "db/Conexion.h"
+#include "einvoice/RegistroSoap.h"
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
 
@@ -75,9 +77,40 @@ protected:
         return -1;
     }
 
+    // Register 1's pending orders on screen, order PCA-1002 opened and paid in full in cash; the
+    // collection screen stays open on it.
+    void PagarPedido1002()
+    {
+        con_ = Pantallas::de<frmMov_CobrosCon>();
+        con_->Tag = QStringLiteral("1");
+        con_->Mostrar();
+        procesar();
+        const int i = fila(con_->lvData, "PCA", "1002");
+        ASSERT_GE(i, 0);
+        con_->lvData->Seleccionar(i);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(con_->lvData, &enter);
+        procesar();
+        cobro_ = Pantallas::cargada<frmMov_CobrosData>();
+        ASSERT_NE(cobro_, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+
+        QTest::keyClick(cobro_->cFacturar, Qt::Key_F10);
+        procesar();
+        auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
+        ASSERT_NE(efe, nullptr);
+        efe->CobroC->setText(QStringLiteral("300"));
+        efe->Convertir();
+        efe->cAplicar->click();
+        procesar();
+        ASSERT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr) << cajas.Informaciones().join(" | ").toStdString();
+        ASSERT_EQ(cobro_->Saldo->Caption(), "0.00");
+    }
+
     TempDir dir;
     TempDir pdf;
     ScriptedDialogs cajas;
+    frmMov_CobrosCon* con_ = nullptr;
+    frmMov_CobrosData* cobro_ = nullptr;
 
 private:
     RegistroSysData empresa_;
@@ -88,31 +121,9 @@ TEST_F(DemoCobroFactura, UnPedidoCobradoSaleImpresoEnSuFormaYDejaLaLista)
     SerieDeLaCaja(QStringLiteral("FM11"));
     EscribirArchivo(Sesion.ArchivoIni, "[FM11]\nPRNFACTURAS=PDF\n");
 
-    auto* con = Pantallas::de<frmMov_CobrosCon>();
-    con->Tag = QStringLiteral("1");
-    con->Mostrar();
-    procesar();
-    const int i = fila(con->lvData, "PCA", "1002");
-    ASSERT_GE(i, 0);
-    con->lvData->Seleccionar(i);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(con->lvData, &enter);
-    procesar();
-    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
-    ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
-
-    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
-    procesar();
-    auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
-    ASSERT_NE(efe, nullptr);
-    efe->CobroC->setText(QStringLiteral("300"));
-    efe->Convertir();
-    efe->cAplicar->click();
-    procesar();
-    ASSERT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr) << cajas.Informaciones().join(" | ").toStdString();
-    ASSERT_EQ(cobro->Saldo->Caption(), "0.00");
-
-    cobro->cFacturar->click();
+    ASSERT_NO_FATAL_FAILURE(PagarPedido1002());
+    frmMov_CobrosCon* con = con_;
+    cobro_->cFacturar->click();
     procesar();
 
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
@@ -129,6 +140,40 @@ TEST_F(DemoCobroFactura, UnPedidoCobradoSaleImpresoEnSuFormaYDejaLaLista)
     EXPECT_TRUE(con->isEnabled());
     EXPECT_TRUE(con->tRefresh->isActive());
     EXPECT_EQ(fila(con->lvData, "PCA", "1002"), -1) << "the invoiced order has left the list";
+}
+
+// A register invoicing into the ticket series: the invoice is registered (the demo has no
+// registration service, so nothing answers and no message is shown), its receipt ticket comes out
+// of the PDF printer with the invoice's own series and number, and the screen closes.
+TEST_F(DemoCobroFactura, UnPedidoCobradoEnLaSerieTicketSaleEnSuTicket)
+{
+    SerieDeLaCaja(QStringLiteral("FTK"));
+    EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=PDF\n");
+    TempDir log;
+    FijarCarpetaLog(log.ruta());
+    SYSDATA.eServicio = QString(); // as the demo company has it
+
+    ASSERT_NO_FATAL_FAILURE(PagarPedido1002());
+    frmMov_CobrosCon* con = con_;
+    cobro_->cFacturar->click();
+    procesar();
+    FijarCarpetaLog({});
+
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr);
+    const QStringList impresas = QDir(pdf.ruta()).entryList({QStringLiteral("Factura FTK-2*.pdf")}, QDir::Files);
+    ASSERT_EQ(impresas.size(), 1) << QDir(pdf.ruta()).entryList().join(" ").toStdString();
+    const QByteArray guardar = qgetenv("TRAMONTA_PDF_COBRO_TICKET");
+    if (!guardar.isEmpty())
+        QFile::copy(QDir(pdf.ruta()).filePath(impresas.front()), QString::fromLocal8Bit(guardar));
+    EXPECT_EQ(fila(con->lvData, "PCA", "1002"), -1) << "the invoiced order has left the list";
+
+    ASSERT_TRUE(AbrirConexion());
+    CierreConexion cierre;
+    Recordset r = Conexion.Ejecutar(
+        Comando::Sentencia("SELECT Cae, Usuario FROM FacturasRegistro WHERE Serie = 'FTK' AND Numero = 2"));
+    ASSERT_EQ(r.Filas(), 1) << "the (empty) answer is stored";
+    EXPECT_EQ(r["Cae"].aTexto(), "N/A");
 }
 
 } // namespace
