@@ -60,12 +60,12 @@ private:
 };
 
 // Every column the registration document and the receipt ticket read, header and line.
-const char* const ColumnasLeidas[] = {
-    "eResolucion", "eSerie",     "eMoneda",    "tNombre",     "tDireccion", "tNit",      "Fecha",
-    "IVA",         "VALOR",      "TOTAL",      "eEmpresa",    "eSucursal",  "eOperacion", "eGeneracion",
-    "IdCliente",   "SERIE_PED",  "NUMERO_PED", "IdVendedor",  "Formato",    "eRes1",     "eRes2",
-    "CANTIDAD",    "EMPAQUE",    "MEDIDA",     "DESCRIPCION", "TIPO",       "PRECIO",    "TLINEA",
-    "IDARTICULO"};
+const char* const ColumnasLeidas[] = {"eResolucion", "eSerie",     "eMoneda",    "tNombre",     "tDireccion",
+                                      "tNit",        "Fecha",      "IVA",        "VALOR",       "TOTAL",
+                                      "eEmpresa",    "eSucursal",  "eOperacion", "eGeneracion", "IdCliente",
+                                      "SERIE_PED",   "NUMERO_PED", "IdVendedor", "Formato",     "eRes1",
+                                      "eRes2",       "CANTIDAD",   "EMPAQUE",    "MEDIDA",      "DESCRIPCION",
+                                      "TIPO",        "PRECIO",     "TLINEA",     "IDARTICULO"};
 
 TEST_F(DemoTicketRegistro, LaFacturaTicketTraeLoQueLeenElDocumentoYElTicket)
 {
@@ -135,7 +135,8 @@ TEST_F(DemoTicketRegistro, SinServicioElTicketSaleEnPdfYSeGuardaNA)
     EmitirTicketPOS(QStringLiteral("FTK"), 1);
 
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
-    const QStringList impresos = QDir(pdf.ruta()).entryList({QStringLiteral("Factura FTK-1*.pdf")}, QDir::Files);
+    const QStringList impresos =
+        QDir(pdf.ruta()).entryList({QStringLiteral("Factura FTK-1*.pdf")}, QDir::Files);
     ASSERT_EQ(impresos.size(), 1) << QDir(pdf.ruta()).entryList().join(" ").toStdString();
     const QString archivo = QDir(pdf.ruta()).filePath(impresos.front());
     const QByteArray guardar = qgetenv("TRAMONTA_PDF_TICKET");
@@ -152,15 +153,17 @@ TEST_F(DemoTicketRegistro, SinServicioElTicketSaleEnPdfYSeGuardaNA)
           "Numero: 1", "Pedido: PCA-9109", "CANTIDAD: 2   CODIGO:LLA-012", "LLAVE DE CHORRO 1/2 PULGADA",
           "P/U: Q. 67.20  ST/L: Q. 134.40", "224.00", "CAE: N/A", "Resolucion No. 2024-1-05-123",
           "Cajero: cajero", "servicio@tramonta.example"})
-        EXPECT_TRUE(t.contains(QString::fromLatin1(esperado).simplified())) << esperado << "\n" << t.toStdString();
+        EXPECT_TRUE(t.contains(QString::fromLatin1(esperado).simplified())) << esperado << "\n"
+                                                                            << t.toStdString();
 
     EXPECT_TRUE(QFile::exists(QDir(dir.archivo("log")).filePath(NombreLog(QDate::currentDate()))))
         << "the unanswered registration is in its log";
     ASSERT_TRUE(AbrirConexion());
     CierreConexion cierre;
-    Recordset r = Conexion.Ejecutar(Comando::Sentencia(
-        "SELECT Resultado, Descripcion, IdSat, IdSerieSat, Cae, pSerie, pNoDocumento, Usuario FROM FacturasRegistro "
-        "WHERE Serie = 'FTK' AND Numero = 1"));
+    Recordset r =
+        Conexion.Ejecutar(Comando::Sentencia("SELECT Resultado, Descripcion, IdSat, IdSerieSat, Cae, pSerie, "
+                                             "pNoDocumento, Usuario FROM FacturasRegistro "
+                                             "WHERE Serie = 'FTK' AND Numero = 1"));
     ASSERT_EQ(r.Filas(), 1);
     for (const char* c : {"Resultado", "Descripcion", "IdSat", "IdSerieSat", "Cae", "pSerie", "pNoDocumento"})
         EXPECT_EQ(r[QString::fromLatin1(c)].aTexto(), "N/A") << c;
