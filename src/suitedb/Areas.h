@@ -32,4 +32,6 @@ AreaSuite AreaFacturasSinFirma();
 AreaSuite AreaFelCertificacion();
 AreaSuite AreaReportesCobros();
 AreaSuite AreaRespaldos();
+AreaSuite AreaCierre();
+AreaSuite AreaCierreConfirmacion();
 } // namespace tramonta

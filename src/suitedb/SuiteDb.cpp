@@ -43,6 +43,8 @@ void PrepararSuiteDb()
         AreaFelCertificacion(),
         AreaReportesCobros(),
         AreaRespaldos(),
+        AreaCierre(),
+        AreaCierreConfirmacion(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)
