@@ -38,10 +38,52 @@ fi
 if [ -z "${TRAMONTA_CREDENCIALES:-}" ]; then
     export TRAMONTA_CREDENCIALES="$demo/credenciales"
     if [ ! -f "$TRAMONTA_CREDENCIALES" ]; then
-        (umask 077 && printf '# Solo para la demostración\nclave_sql = demo-sin-uso\n' >"$TRAMONTA_CREDENCIALES")
+        (umask 077 && printf '# Solo para la demostración\nclave_sql = demo-sin-uso\nnit_dte = 06142803901121\nclave_firma_dte = demo-sin-uso\n' >"$TRAMONTA_CREDENCIALES")
     fi
     chmod 600 "$TRAMONTA_CREDENCIALES"
+    # The demo document server's password, made once for this demo folder.
+    if ! grep -q '^[[:space:]]*clave_ftp[[:space:]]*=' "$TRAMONTA_CREDENCIALES"; then
+        printf 'clave_ftp = %s\n' "$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)" \
+            >>"$TRAMONTA_CREDENCIALES"
+    fi
 fi
+
+# The document server of the backing documents' PDFs: FTP on this machine only, account "ftpCajas"
+# with the password of the credentials file, files under build/demo/documentos/ftpCajas. The
+# settings file points the upload at its port.
+puerto_ftp=2121
+documentos="$demo/documentos/ftpCajas"
+mkdir -p "$documentos"
+if ! grep -qi '^\[FTP\]' "$ini"; then
+    printf '\n[FTP]\nUSUARIO=ftpCajas\nPUERTO=%s\n' "$puerto_ftp" >>"$ini"
+fi
+ftp_pid=
+/usr/bin/python3 - "$documentos" "$TRAMONTA_CREDENCIALES" "$puerto_ftp" "$demo/ftp.log" <<'FIN' &
+import logging, sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+raiz, credenciales, puerto, registro = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+clave = None
+with open(credenciales, encoding="utf-8") as f:
+    for linea in f:
+        nombre, igual, valor = linea.partition("=")
+        if igual and nombre.strip() == "clave_ftp":
+            clave = valor.strip()
+if not clave:
+    sys.exit("Servidor de documentos: el archivo de credenciales no tiene clave_ftp.")
+logging.basicConfig(filename=registro, level=logging.INFO)
+usuarios = DummyAuthorizer()
+usuarios.add_user("ftpCajas", clave, raiz, perm="elradfmw")
+FTPHandler.authorizer = usuarios
+try:
+    servidor = FTPServer(("127.0.0.1", puerto), FTPHandler)
+except OSError as e:
+    sys.exit(f"Servidor de documentos: no se pudo abrir 127.0.0.1:{puerto} ({e}).")
+servidor.serve_forever()
+FIN
+ftp_pid=$!
+echo "Servidor de documentos (FTP): 127.0.0.1:$puerto_ftp, archivos en $documentos"
 
 # The program creates the database with its demo data on first use, authorising this computer as a
 # cash register. A database made earlier, perhaps under another host name, is brought up to date.
@@ -64,8 +106,16 @@ fi
 
 echo "Usuarios de demostración: README.md, sección \"Usuarios de demostración\"."
 
+servidor=
+terminar() {
+    [ -n "$ftp_pid" ] && kill "$ftp_pid" 2>/dev/null || true
+    [ -n "$servidor" ] && kill "$servidor" 2>/dev/null || true
+}
+trap terminar EXIT
+
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    exec "$programa" "$@"
+    "$programa" "$@"
+    exit
 fi
 
 # No display: a private one, reachable over VNC from this machine only.
@@ -80,7 +130,6 @@ clave=$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 8)
 Xvnc ":$n" -localhost -rfbport "$puerto" -SecurityTypes VncAuth -PasswordFile "$vnc/passwd" \
     -geometry 1280x800 -depth 24 -desktop "Tramonta Caja" >"$vnc/Xvnc.log" 2>&1 &
 servidor=$!
-trap 'kill "$servidor" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X$n" ] && break
     kill -0 "$servidor" 2>/dev/null || { cat "$vnc/Xvnc.log" >&2; exit 1; }

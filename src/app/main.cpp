@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "app/Opciones.h"
+#include "einvoice/DteCertificacion.h"
 #include "einvoice/FelCertificacion.h"
 #include "printformats/EmitirFactura.h"
 #include "platform/forms/Aplicacion.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     tramonta::EnlazarCobro();
     tramonta::EnlazarBusquedasCobro();
     tramonta::FijarCertificarFEL(tramonta::CertificarFEL);
+    tramonta::FijarCertificarDTE(tramonta::CertificarDTE);
     tramonta::Main(argc, argv);
     return app.exec();
 }

@@ -101,8 +101,24 @@ void frmMov_FacturasSinFirma::vsData_DblClick()
     const long long numero = ValorNumerico(vsData->Texto(fila, Numero)).parteEntera();
     if (GetParametro(QStringLiteral("FEL")) == QLatin1String("S")) {
         // The invoice stays listed after a failure, so it can be tried again.
+        // The causes have been said on the way; what the user must still learn is that the invoice
+        // was not issued and waits here.
+        const QString factura = serie + QStringLiteral("-") + QString::number(numero);
         try {
-            EmitirFactura(serie, numero, {}, {}, {});
+            switch (EmitirFactura(serie, numero, {}, {}, {})) {
+            case ResultadoEmision::Impresa:
+                break;
+            case ResultadoEmision::NoCertificada:
+                MensajeError(QStringLiteral("La factura %1 no fue certificada y no se imprimio. "
+                                            "Queda en la lista para intentarlo de nuevo.")
+                                 .arg(factura));
+                break;
+            case ResultadoEmision::NoEmitida:
+                MensajeError(QStringLiteral("La factura %1 no se imprimio. Queda en la lista para intentarlo "
+                                            "de nuevo.")
+                                 .arg(factura));
+                break;
+            }
         } catch (const std::exception& e) {
             MensajeError(QString::fromUtf8(e.what()));
         }

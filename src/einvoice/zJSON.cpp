@@ -41,9 +41,26 @@ void seleccionarTodo(QPlainTextEdit* c)
 
 QString OcultarSecretos(QString texto, const QStringList& secretos)
 {
-    for (const QString& s : secretos)
-        if (!s.isEmpty())
-            texto.replace(s, MascaraClave);
+    // Only where the secret stands on its own: a short key must not punch holes into a Base64
+    // document (which would also tell where its characters stand).
+    auto deToken = [](QChar c) {
+        return c.isLetterOrNumber() || c == u'+' || c == u'/' || c == u'=' || c == u'_' || c == u'-';
+    };
+    for (const QString& s : secretos) {
+        if (s.isEmpty())
+            continue;
+        for (qsizetype i = texto.indexOf(s); i >= 0; i = texto.indexOf(s, i)) {
+            const qsizetype fin = i + s.size();
+            const bool solo = (i == 0 || !deToken(texto[i - 1]) || !deToken(s.front())) &&
+                              (fin == texto.size() || !deToken(texto[fin]) || !deToken(s.back()));
+            if (solo) {
+                texto.replace(i, s.size(), MascaraClave);
+                i += MascaraClave.size();
+            } else {
+                ++i;
+            }
+        }
+    }
     return texto;
 }
 

@@ -37,7 +37,8 @@ namespace tramonta
 
 inline const QString MascaraClave = QStringLiteral("********");
 
-// `texto` with every occurrence of each non-empty secret replaced by MascaraClave.
+// `texto` with each non-empty secret replaced by MascaraClave wherever it stands on its own (not
+// inside a longer run of letters, digits and "+/=_-", such as a Base64 text).
 QString OcultarSecretos(QString texto, const QStringList& secretos);
 
 class zJSON : public Pantalla

@@ -84,13 +84,25 @@ void FijarCertificarDTE(CertificadorDTE certificar)
     certificarDTE() = std::move(certificar);
 }
 
-void EmitirFactura(const QString& serie, long long numero, const Decimal& total, const Decimal& pago,
-                   const Decimal& cambio)
+ResultadoEmision EmitirFactura(const QString& serie, long long numero, const Decimal& total,
+                               const Decimal& pago, const Decimal& cambio)
 {
     (void)cambio;
     const std::optional<long long> formato = leerFormato(serie);
     if (!formato)
-        return;
+        return ResultadoEmision::NoEmitida;
+
+    // The steps below note how far the issue went, for the outcome.
+    bool hayMaqueta = false;
+    bool certificada = true;
+    auto disponible = [&](const auto& maqueta, long long f) {
+        return hayMaqueta = tramonta::disponible(maqueta, f);
+    };
+    auto fel = [&](const QString& s, long long n) { return certificada = tramonta::fel(s, n); };
+    auto dte = [&](const QString& s, long long n, const QString& t) {
+        return certificada = tramonta::dte(s, n, t);
+    };
+
     // A copy, so that a layout cannot change the table under the copies still to print.
     const Maquetas m = MaquetasActuales();
     const long long f = *formato;
@@ -154,6 +166,9 @@ void EmitirFactura(const QString& serie, long long numero, const Decimal& total,
     default:
         break;
     }
+    if (!hayMaqueta)
+        return ResultadoEmision::NoEmitida;
+    return certificada ? ResultadoEmision::Impresa : ResultadoEmision::NoCertificada;
 }
 
 } // namespace tramonta

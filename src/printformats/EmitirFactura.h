@@ -14,6 +14,11 @@ namespace tramonta
 inline const QString CopiaOriginal = QStringLiteral("ORIGINAL - CLIENTE");
 inline const QString CopiaArchivo = QStringLiteral("COPIA - ARCHIVO");
 
+// What became of an issue: the layout was run (its own failures it has said itself), the
+// certification the format demands did not certify the invoice, or nothing could be issued (no
+// format row, a format this program lacks or does not know, no connection).
+enum class ResultadoEmision { Impresa, NoCertificada, NoEmitida };
+
 // Issues the invoice `serie`-`numero`. `total` reaches format 311 only, `pago` formats 40 to 42,
 // `cambio` no route; both callers pass 0 for each.
 //
@@ -22,9 +27,10 @@ inline const QString CopiaArchivo = QStringLiteral("COPIA - ARCHIVO");
 // copies after the failure are not printed. A series without a format row is said here
 // (MensajeError) and nothing is issued. A failed certification returns normally: a Guatemala
 // format says nothing of its own, an El Salvador one shows "No se logro firmar documento, no se
-// puede imprimir". Unknown formats are ignored in silence.
-void EmitirFactura(const QString& serie, long long numero, const Decimal& total = {},
-                   const Decimal& pago = {}, const Decimal& cambio = {});
+// puede imprimir". Unknown formats are ignored in silence. The outcome tells the caller which of
+// these it was.
+ResultadoEmision EmitirFactura(const QString& serie, long long numero, const Decimal& total = {},
+                               const Decimal& pago = {}, const Decimal& cambio = {});
 
 // ---------------------------------------------------------------- the certification steps
 // They belong to the electronic-invoicing subsystem, which supplies them at start-up. Each answers

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "printformats/FacturasFEL.h"
+#include "printformats/FormaCambiaria.h"
 #include "printformats/FormasSalvador.h"
 #include "printformats/TicketsFEL.h"
 #include "printformats/TicketsRegionales.h"
@@ -36,6 +37,7 @@ Maquetas MaquetasDelPrograma()
 
     m.ImprimirFormato301 = ImprimirFormato301;
     m.ImprimirFormato304 = ImprimirFormato304;
+    m.ImprimirFormato311 = ImprimirFormato311;
     return m;
 }
 

@@ -42,7 +42,7 @@ bool esPdf(const QString& ruta, QString& error)
 
 QString CarpetaRespaldos(int idCliente, const QString& idAgencia)
 {
-    static const QRegularExpression codigo(QStringLiteral("^[A-Za-z0-9]+$"));
+    static const QRegularExpression codigo(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]+")));
     if (idCliente < 0 || !codigo.match(idAgencia).hasMatch())
         return {};
     return QString::number(idCliente) + QLatin1Char('.') + idAgencia;

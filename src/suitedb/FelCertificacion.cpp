@@ -1,7 +1,7 @@
 // The certification state of the Guatemala FEL documents: qorGetFel answers whether a document is
 // certified already (Existe), qorSetFEL records every attempt as it was sent. A certified invoice
-// ("01") also gets its row in FacturasFEL, where the invoice layouts read the certifier's series,
-// number and authorisation.
+// ("01" with Resultado "true") also gets its row in FacturasFEL, where the invoice layouts read the
+// certifier's series, number and authorisation.
 #include <QDateTime>
 
 #include "suitedb/Areas.h"
@@ -48,7 +48,8 @@ Recordset guardar(ContextoProcedimiento& ctx)
                   p("@u", ctx.Param(QStringLiteral("@IdUsuario"))),
                   p("@b64", ctx.Param(QStringLiteral("@RespuestaB64"))),
                   p("@f", Valor(QDateTime::currentDateTime()))});
-    if (opcion == QLatin1String("01"))
+    // Every attempt is stored with "01"; only the one the certifier accepted certifies the invoice.
+    if (opcion == QLatin1String("01") && ctx.Texto(QStringLiteral("@Resultado")) == QLatin1String("true"))
         ctx.Ejecutar(QStringLiteral("INSERT OR REPLACE INTO FacturasFEL (Serie, Numero, IdSerieSat, IdSat, Cae, "
                                     "FechaCert, Referencia) VALUES (@s, @n, @ssat, @sat, @cae, @f, NULL)"),
                      {p("@s", serie), p("@n", numero), p("@ssat", ctx.Param(QStringLiteral("@IdSerieSat"))),

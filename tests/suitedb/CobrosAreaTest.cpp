@@ -317,8 +317,11 @@ TEST_F(AreaCobros, DemoSeriesCoverSeveralPrintFormats)
     QStringList formatos;
     for (; !rs.Fin(); rs.Siguiente())
         formatos << rs["Serie"].aTexto() + ":" + QString::number(rs["Formato"].aEntero());
-    EXPECT_EQ(formatos, (QStringList{"FCO:11", "FM11:11", "FM15:15", "FM19:19", "FMC:19", "FM25:25", "FM35:35",
-                                     "FM37:37", "FM38:38", "FTK:50", "FEL:250", "FELB:250", "CFE:251", "FELT:301"}));
+    EXPECT_EQ(formatos, (QStringList{"CR1:1",    "FCO:11",   "FM11:11",  "FM15:15",  "FM19:19",
+                                     "FMC:19",   "FM25:25",  "NIC:29",   "CR32:32",  "FM35:35",
+                                     "FM37:37",  "FM38:38",  "CSV:40",   "FSV:41",   "XSV:42",
+                                     "FTK:50",   "FEL:250",  "FELB:250", "CFE:251",  "FELD:251",
+                                     "FELP:300", "FELT:301", "FELC:304", "HN1:310",  "HNC:311"}));
 }
 
 } // namespace

@@ -1,0 +1,92 @@
+#include "register/Vales.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLabel>
+
+#include "db/Operacion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/CajaTexto.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+class FiltroSalida : public QObject
+{
+public:
+    FiltroSalida(CajaTexto* caja, std::function<void()> validar) : QObject(caja), validar_(std::move(validar))
+    {
+        caja->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) {
+                validar_();
+                // Refused: the box keeps the focus, so it must not act as if it had lost it
+                // (the text selected for the correction would be dropped).
+                if (QApplication::focusWidget() == o)
+                    return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void()> validar_;
+};
+
+} // namespace
+
+std::optional<long long> RegistrarVale(const std::function<Comando(long long idVale)>& grabar)
+{
+    std::optional<long long> numero;
+    const bool hecho = EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("J")));
+        if (rs.Fin() || rs["NUMERO"].esNulo())
+            return op.MostrarError(
+                QStringLiteral("El servidor no devolvió el número del vale; no se grabó."));
+        const long long id = rs["NUMERO"].aEntero();
+        op.Ejecutar(grabar(id));
+        numero = id;
+    });
+    if (!hecho)
+        return std::nullopt;
+    return numero;
+}
+
+bool LetrasDeVale(const Decimal& valor, const QString& moneda, QString& letras)
+{
+    try {
+        letras = NumeroALetras(valor).trimmed() + u' ' + moneda.toUpper();
+        return true;
+    } catch (const ErrorRutina& e) {
+        MensajeError(e.mensaje());
+        return false;
+    }
+}
+
+void MarcarEtiquetasDeVale(std::initializer_list<QLabel*> etiquetas)
+{
+    for (QLabel* e : etiquetas) {
+        e->setFrameShape(QFrame::Panel);
+        e->setFrameShadow(QFrame::Sunken);
+        e->setMinimumHeight(22);
+    }
+}
+
+void AlSalirDeCaja(CajaTexto* caja, std::function<void()> validar)
+{
+    new FiltroSalida(caja, std::move(validar));
+}
+
+} // namespace tramonta

@@ -1,0 +1,35 @@
+#pragma once
+// What the two voucher screens share: the number-then-record sequence on one connection, the
+// amount in words, the look of their read-only fields and the check run when the focus leaves a box.
+#include <QString>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+#include "db/Comando.h"
+#include "platform/text/Decimal.h"
+
+class QLabel;
+class QWidget;
+
+namespace tramonta
+{
+
+class CajaTexto;
+
+// Takes the next voucher number (qorSetCajas "J") and, on the same open connection, runs the
+// record that `grabar` builds with it. The number, or nullopt when it stopped (shown to the user).
+std::optional<long long> RegistrarVale(const std::function<Comando(long long idVale)>& grabar);
+
+// The trimmed amount in words, a blank and the currency's description in upper case. False (the
+// reason shown) for an amount the words cannot say.
+bool LetrasDeVale(const Decimal& valor, const QString& moneda, QString& letras);
+
+// Read-only fields drawn as sunken boxes.
+void MarcarEtiquetasDeVale(std::initializer_list<QLabel*> etiquetas);
+
+// Runs `validar` whenever `caja` gives the focus to another control of its window (not when a box
+// or another window takes it for a while).
+void AlSalirDeCaja(CajaTexto* caja, std::function<void()> validar);
+
+} // namespace tramonta

@@ -1,0 +1,214 @@
+#include "register/frmMov_ValeCorte.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "db/Operacion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/text/Formato.h"
+#include "register/ConteoDenominaciones.h"
+#include "register/Vales.h"
+#include "register/arMov_ValeCorte.h"
+#include "shell/Empresa.h"
+#include "shell/FiltrosTeclado.h"
+#include "shell/RegistroOpciones.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+const QString Titulo = QStringLiteral("ERROR");
+const QString Montos = QStringLiteral("##,##0.00");
+
+} // namespace
+
+frmMov_ValeCorte::frmMov_ValeCorte() : Pantalla(QStringLiteral("frmMov_ValeCorte"))
+{
+    Caption(QStringLiteral("Canje de Vales"));
+    setFont(QFont(QStringLiteral("Tahoma"), 9));
+
+    lMoneda = new Etiqueta(QStringLiteral("lMoneda"), this, QStringLiteral(" Canje de Vales"));
+    EstiloTituloConteo(lMoneda);
+    cbMoneda = Nombrado(new QComboBox(this), "cbMoneda");
+    cbMoneda->setFont(QFont(QStringLiteral("Courier New"), 9));
+    cbMoneda->setMinimumWidth(260);
+    Disponible = new Etiqueta(QStringLiteral("Disponible"), this, QStringLiteral("0.00"));
+    Disponible->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    xMon = new Etiqueta(QStringLiteral("xMon"), this);
+    Valor = new CajaTexto(QStringLiteral("Valor"), this);
+    Valor->FiltroTecla = FiltroImporte;
+    Valor->setAlignment(Qt::AlignRight);
+    Valor->SeleccionarAlEnfocar(true);
+    Razon = new CajaTexto(QStringLiteral("Razon"), this);
+    Razon->FiltroTecla = FiltroMayusculas;
+    Razon->SeleccionarAlEnfocar(true);
+    Nombre = new CajaTexto(QStringLiteral("Nombre"), this);
+    Nombre->FiltroTecla = FiltroMayusculas;
+    Nombre->SeleccionarAlEnfocar(true);
+    btActualizar = Nombrado(new QPushButton(QStringLiteral("Grabar"), this), "btActualizar");
+    btRegresar = Nombrado(new QPushButton(QStringLiteral("Salir"), this), "btRegresar");
+    MarcarEtiquetasDeVale({Disponible, xMon});
+
+    auto* campos = new QGridLayout;
+    int fila = 0;
+    auto rotulo = [&](const char* nombre, const char* texto, QWidget* control, QWidget* junto = nullptr) {
+        campos->addWidget(Nombrado(new QLabel(QString::fromUtf8(texto), this), nombre), fila, 0);
+        if (junto) {
+            auto* par = new QHBoxLayout;
+            par->addWidget(control, 1);
+            par->addWidget(junto, 1);
+            campos->addLayout(par, fila, 1);
+        } else {
+            campos->addWidget(control, fila, 1);
+        }
+        ++fila;
+    };
+    rotulo("Label1", "Moneda:", cbMoneda);
+    rotulo("Label2", "Disponible:", Disponible, xMon);
+    rotulo("Label3", "Valor:", Valor);
+    rotulo("Label4", "Razon o Motivo:", Razon);
+    rotulo("Label5", "Entregado a:", Nombre);
+    campos->setColumnStretch(1, 1);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    botones->addWidget(btActualizar);
+    botones->addWidget(btRegresar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(lMoneda);
+    todo->addLayout(campos);
+    todo->addStretch(1);
+    todo->addLayout(botones);
+    resize(460, 300);
+    setTabOrder(cbMoneda, Valor);
+    setTabOrder(Valor, Razon);
+    setTabOrder(Razon, Nombre);
+    setTabOrder(Nombre, btActualizar);
+    setTabOrder(btActualizar, btRegresar);
+
+    MoverConEnterYEsc(true);
+    connect(cbMoneda, &QComboBox::activated, this, [this] { GetDispMon(); });
+    connect(Valor, &CajaTexto::perdioFoco, this,
+            [this] { Valor->setText(Formato(ValorNumerico(Valor->text()), Montos)); });
+    connect(btActualizar, &QPushButton::clicked, this, [this] { Grabar(); });
+    connect(btRegresar, &QPushButton::clicked, this, [this] { Cerrar(); });
+}
+
+void frmMov_ValeCorte::Activate()
+{
+    GetMon();
+}
+
+void frmMov_ValeCorte::Unload()
+{
+    VolverAlMenu();
+}
+
+QString frmMov_ValeCorte::monedaElegida() const
+{
+    return cbMoneda->currentText().left(5);
+}
+
+void frmMov_ValeCorte::GetMon()
+{
+    cbMoneda->clear();
+    std::optional<Recordset> rs =
+        Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                      .Param(QStringLiteral("@OPCION"), QStringLiteral("J"))
+                      .Param(QStringLiteral("@NUMERO"), ValorNumerico(Tag).parteEntera()));
+    if (rs)
+        for (; !rs->Fin(); rs->Siguiente()) {
+            const Recordset& r = *rs;
+            QString id = r["IDMONEDA"].textoONada();
+            try {
+                id = Rellenar(id, 5, QStringLiteral("D"));
+            } catch (const ErrorRutina&) {
+                // An id longer than the column is listed as it is.
+            }
+            cbMoneda->addItem(id + QStringLiteral(" - ") + r["DESCRIPCION"].textoONada());
+        }
+    if (cbMoneda->count() > 0)
+        cbMoneda->setCurrentIndex(0);
+    GetDispMon();
+}
+
+void frmMov_ValeCorte::GetDispMon()
+{
+    Disponible->Caption(Formato(Decimal(), Montos));
+    xMon->Caption(QString());
+    xMon->Tag.clear();
+    // Without a currency there is nothing to ask: nothing is available.
+    if (cbMoneda->currentIndex() < 0)
+        return;
+    std::optional<Recordset> rs =
+        Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                      .Param(QStringLiteral("@OPCION"), QStringLiteral("K"))
+                      .Param(QStringLiteral("@IDMONEDA"), monedaElegida())
+                      .Param(QStringLiteral("@NUMERO"), ValorNumerico(Tag).parteEntera()));
+    if (!rs || rs->Fin())
+        return;
+    const Recordset& r = *rs;
+    Disponible->Caption(Formato(ValorNumerico(r["DISPONIBLE"]), Montos));
+    xMon->Caption(r["DESCRIPCION"].textoONada());
+    xMon->Tag = r["SIGNO"].textoONada();
+}
+
+void frmMov_ValeCorte::Grabar()
+{
+    const Decimal valor = ValorNumerico(Valor->text());
+    if (ValorNumerico(Disponible->Caption()) < valor) {
+        Dialogos::Informar(QStringLiteral("NO HAY DISPONIBILIDAD EN CAJA PARA OPERAR ESTE VALE"), Titulo);
+        return;
+    }
+    if (Nombre->text().trimmed().size() < 5) {
+        Dialogos::Informar(QStringLiteral("INGRESE UN NOMBRE VALIDO!"), Titulo);
+        return;
+    }
+    if (Razon->text().trimmed().size() < 5) {
+        Dialogos::Informar(QStringLiteral("INGRESE UNA RAZON VALIDA!"), Titulo);
+        return;
+    }
+    // A pasted negative amount is no voucher either.
+    if (valor.signo() <= 0) {
+        Dialogos::Informar(QStringLiteral("INGRESE UN VALOR MAYOR A CERO!"), Titulo);
+        return;
+    }
+    GrabarVale();
+}
+
+void frmMov_ValeCorte::GrabarVale()
+{
+    const Decimal valor = ValorNumerico(Valor->text());
+    arMov_ValeCorte::Datos d;
+    // The words before anything is recorded: an amount they cannot say leaves no voucher behind.
+    if (!LetrasDeVale(valor, xMon->Caption(), d.letras))
+        return;
+    const std::optional<long long> numero = RegistrarVale([&](long long idVale) {
+        return Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+            .Param(QStringLiteral("@OPCION"), QStringLiteral("K"))
+            .Param(QStringLiteral("@IDVALE"), idVale)
+            .Param(QStringLiteral("@NUMERO"), ValorNumerico(Tag).parteEntera())
+            .Param(QStringLiteral("@FECHA"), lMoneda->Tag)
+            .Param(QStringLiteral("@NOMBRE"), Nombre->text())
+            .Param(QStringLiteral("@RAZON"), Razon->text())
+            .Param(QStringLiteral("@IDMONEDA"), monedaElegida())
+            .Param(QStringLiteral("@VALOR"), valor);
+    });
+    if (!numero)
+        return;
+    setEnabled(false);
+    d.numero = *numero;
+    d.nomCorp = SYSDATA.NOMCORP;
+    d.valor = Valor->text();
+    d.nombre = Nombre->text();
+    d.razon = Razon->text();
+    d.signo = xMon->Tag.trimmed() + u'.';
+    if (!arMov_ValeCorte::Mostrar(d))
+        setEnabled(true);
+}
+
+} // namespace tramonta

@@ -1,0 +1,153 @@
+// The whole road of a FEL invoice on the demo database: the dispatcher certifying through loopback
+// peers and printing the ticket, and the unsigned-invoices screen when no certifier answers.
+#include <gtest/gtest.h>
+
+#include "FelPruebas.h"
+#include "einvoice/FelCertificacion.h"
+#include "einvoice/frmMov_FacturasSinFirma.h"
+#include "platform/forms/Pantallas.h"
+#include "printformats/EmitirFactura.h"
+#include "printformats/Maquetas.h"
+#include "shell/Ini.h"
+#include "support/PeerHttp.h"
+#include "support/RecordingPrinter.h"
+#include "support/ScriptedDb.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+class EmisionFel : public PruebaFelDemo
+{
+protected:
+    void SetUp() override
+    {
+        PruebaFelDemo::SetUp();
+        Sesion.ArchivoIni = dir.archivo(QStringLiteral("Velora.ini"));
+        EscribirIni(Sesion.ArchivoIni, QStringLiteral("POS"), QStringLiteral("PRNFACTURAS"),
+                    QStringLiteral("TM-T88"));
+        EscribirIni(Sesion.ArchivoIni, QStringLiteral("Caja"), QStringLiteral("Caja"), QStringLiteral("1"));
+        FijarCertificarFEL(CertificarFEL);
+    }
+    void TearDown() override
+    {
+        FijarCertificarFEL({});
+        Pantallas::descargarTodas();
+    }
+    void Servicios(const QString& firma, const QString& certificacion)
+    {
+        EscribirIni(Sesion.ArchivoIni, QStringLiteral("FEL"), QStringLiteral("FIRMA"), firma);
+        EscribirIni(Sesion.ArchivoIni, QStringLiteral("FEL"), QStringLiteral("CERTIFICACION"), certificacion);
+    }
+    static QStringList Lista(const frmMov_FacturasSinFirma& f)
+    {
+        QStringList l;
+        for (int r = 1; r < f.vsData->Filas(); ++r)
+            l << f.vsData->Texto(r, 1) + QStringLiteral("-") + f.vsData->Texto(r, 2);
+        return l;
+    }
+
+    RecordingPrinter impresora{{QStringLiteral("PDF"), QStringLiteral("TM-T88")}};
+};
+
+TEST_F(EmisionFel, TheDispatcherCertifiesA301InvoiceThroughThePeersAndPrintsItOnce)
+{
+    PeerHttp firma;
+    PeerHttp certificacion;
+    firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
+    certificacion.Responder({200, R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B",
+        "numero": 987654321, "uuid": "5E7F9A1B-3A9B-4C1D-8E2F-112233445566", "xml_certificado": "PD94"})"});
+    Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
+              certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+
+    EmitirFactura(QStringLiteral("FELT"), 2);
+
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    ASSERT_EQ(firma.Peticiones().size(), 1u);
+    ASSERT_EQ(certificacion.Peticiones().size(), 1u);
+    EXPECT_EQ(certificacion.Peticiones()[0].Encabezado("identificador"), "FACT-FELT-2");
+    EXPECT_EQ(impresora.Terminados(), 1);
+    // The ticket shows what the certification stored.
+    const QString t = impresora.Transcripcion();
+    EXPECT_TRUE(t.contains(QStringLiteral("\"Serie: 5E7F9A1B\""))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("\"Numero: 987654321\"")));
+    EXPECT_TRUE(t.contains(QStringLiteral("\"5E7F9A1B-3A9B-4C1D-8E2F-112233445566\"")));
+
+    // Issued again: certified already, so nothing is sent and the ticket prints once more.
+    impresora.Olvidar();
+    EmitirFactura(QStringLiteral("FELT"), 2);
+    EXPECT_EQ(firma.Peticiones().size(), 1u);
+    EXPECT_EQ(impresora.Terminados(), 1);
+}
+
+// As a new user of the demo would: the supervisor opens the list and double-clicks an invoice while
+// no certifier answers. They are told, nothing prints, and the invoice stays listed for a retry.
+TEST_F(EmisionFel, OnTheDemoAnInvoiceNoCertifierAnswersForIsSaidAndStaysListed)
+{
+    for (const QString& firma :
+         {QString(), QStringLiteral("http://127.0.0.1:%1/firma").arg(PuertoCerrado())}) {
+        SCOPED_TRACE(firma.toStdString());
+        Servicios(firma, QString());
+        cajas.Olvidar();
+        auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+        ASSERT_EQ(Lista(*f), QStringList({"FELB-2", "FELT-2"}));
+        f->vsData->FijarFilaActual(1);
+        f->vsData_DblClick();
+
+        EXPECT_EQ(impresora.Terminados(), 0);
+        EXPECT_EQ(Lista(*f), QStringList({"FELB-2", "FELT-2"}));
+        // The cause, then what it means for this invoice.
+        const QStringList vistas = cajas.Informaciones();
+        ASSERT_EQ(vistas.size(), 2) << vistas.join(u'\n').toStdString();
+        EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: No se obtuvo respuesta")))
+            << vistas[0].toStdString();
+        EXPECT_EQ(vistas[1], QStringLiteral("Error: La factura FELB-2 no fue certificada y no se imprimio. "
+                                            "Queda en la lista para intentarlo de nuevo."));
+    }
+}
+
+// What the dispatcher reports to its callers.
+TEST(ResultadoEmisionFel, TheOutcomeSaysWhetherTheLayoutRanOrWhatStoppedIt)
+{
+    ScriptedDialogs cajas;
+    Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
+    int impresas = 0;
+    Maquetas m;
+    m.ImprimirFormato301 = [&](const QString&, long long) { ++impresas; };
+    const Maquetas previas = InstalarMaquetas(m);
+    struct Caso {
+        const char* nombre;
+        std::optional<long long> formato; // nullopt: no format row
+        std::optional<bool> certifica;    // nullopt: no certification step
+        ResultadoEmision esperado;
+        int impresas;
+    };
+    const Caso casos[] = {
+        {"certified", 301, true, ResultadoEmision::Impresa, 1},
+        {"refused", 301, false, ResultadoEmision::NoCertificada, 0},
+        {"no step", 301, std::nullopt, ResultadoEmision::NoCertificada, 0},
+        {"layout missing", 250, true, ResultadoEmision::NoEmitida, 0},
+        {"unknown format", 999, true, ResultadoEmision::NoEmitida, 0},
+        {"no format row", std::nullopt, true, ResultadoEmision::NoEmitida, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ScriptedDb db;
+        db.Responder(QStringLiteral("qorGetFacturas2"), QStringLiteral("01"),
+                     c.formato ? ScriptedDb::Filas({"Formato"}, {{Valor(*c.formato)}})
+                               : ScriptedDb::Filas({"Formato"}));
+        if (c.certifica)
+            FijarCertificarFEL([ok = *c.certifica](const QString&, const QString&, long long) { return ok; });
+        else
+            FijarCertificarFEL({});
+        impresas = 0;
+        EXPECT_EQ(EmitirFactura(QStringLiteral("FELT"), 2), c.esperado);
+        EXPECT_EQ(impresas, c.impresas);
+    }
+    FijarCertificarFEL({});
+    InstalarMaquetas(previas);
+}
+
+} // namespace

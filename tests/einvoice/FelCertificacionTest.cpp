@@ -1,0 +1,537 @@
+// The FEL certification against loopback signing and certification peers on the demo database:
+// every outcome, what is stored for it, the exact requests, the viewer, and keys that never show.
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "FelPruebas.h"
+#include "einvoice/Base64.h"
+#include "einvoice/FelCertificacion.h"
+#include "einvoice/FelDocumento.h"
+#include "einvoice/zJSON.h"
+#include "platform/forms/Pantallas.h"
+#include "shell/Ini.h"
+#include "support/PeerHttp.h"
+#include "support/ScriptedDb.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+const QString LlaveFirma = QStringLiteral("ll4ve-de-firma-QX7");
+const QString LlaveCertificacion = QStringLiteral("ll4ve-certif-ZZ9");
+const char* const kReferencia = "FACT-FA-1001";
+const char* const kSinCertificacion = "No se logro certificacion del FACE InFile";
+
+// The signing answer of a signer that signs: `archivo` is what the certification request carries on.
+const char* const kFirmado = R"({"resultado": "true", "descripcion": "Firmado", "archivo": "RklSTUFETw=="})";
+
+const char* const kCertificado = R"({
+  "resultado": "true",
+  "fecha": "2024-08-06T12:00:00-06:00",
+  "origen": "Certificador",
+  "descripcion": "Documento certificado correctamente",
+  "serie": "9A3B1C2D",
+  "numero": 1234567890,
+  "uuid": "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F",
+  "xml_certificado": "PD94bWwgdmVyc2lvbj0iMS4wIj8+"
+})";
+
+// One stored attempt, as the stand-in recorded the qorSetFEL call.
+struct Intento {
+    QString Opcion, Serie, Resultado, Descripcion, IdSat, IdSerieSat, cae, IdUsuario, RespuestaB64;
+    long long Numero = 0;
+    QString todo() const
+    {
+        return QStringList{Opcion,     Serie, Resultado, Descripcion, IdSat,
+                           IdSerieSat, cae,   IdUsuario, RespuestaB64}
+            .join(u'|');
+    }
+};
+
+class CertificacionFel : public PruebaFelDemo
+{
+protected:
+    void SetUp() override
+    {
+        PruebaFelDemo::SetUp();
+        Sesion.ArchivoIni = dir.archivo(QStringLiteral("Velora.ini"));
+        Ini(QStringLiteral("FIRMA"), firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")));
+        Ini(QStringLiteral("CERTIFICACION"), certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+        Ini(QStringLiteral("CONEXION"), QStringLiteral("5"));
+        Ini(QStringLiteral("TOTAL"), QStringLiteral("20"));
+        Parametro(QStringLiteral("FelPassword1"), LlaveCertificacion);
+        Parametro(QStringLiteral("FelPassword2"), LlaveFirma);
+        Parametro(QStringLiteral("FelUsuario1"), QStringLiteral("USUARIO_CERT"));
+        Parametro(QStringLiteral("FelUsuario2"), QStringLiteral("ALIAS_FIRMA"));
+        // Every box records how many attempts were stored when it came up.
+        cajas.AlMostrar([this](const CajaMostrada&) { guardadosAlMostrar.push_back(Intentos().size()); });
+    }
+    void TearDown() override { Pantallas::descargarTodas(); }
+
+    void Ini(const QString& clave, const QString& valor)
+    {
+        EscribirIni(Sesion.ArchivoIni, QStringLiteral("FEL"), clave, valor);
+    }
+    void Parametro(const QString& nombre, const QString& valor)
+    {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Conexion.Ejecutar(
+            Comando::Sentencia(QStringLiteral("INSERT OR REPLACE INTO Parametros (Parametro, Valor) "
+                                              "VALUES (@p, @v)"))
+                .Param(QStringLiteral("@p"), Valor(nombre))
+                .Param(QStringLiteral("@v"), Valor(valor)));
+    }
+    std::vector<Intento> Intentos()
+    {
+        std::vector<Intento> r;
+        if (!AbrirConexion())
+            return r;
+        CierreConexion cierre;
+        Recordset rs = Conexion.Ejecutar(Comando::Sentencia(QStringLiteral(
+            "SELECT Opcion, Serie, Numero, Resultado, Descripcion, IdSat, IdSerieSat, cae, IdUsuario, "
+            "RespuestaB64 FROM FelIntentos ORDER BY IdIntento")));
+        for (; !rs.Fin(); rs.Siguiente()) {
+            auto t = [&](const char* c) {
+                return rs[QLatin1String(c)].esNulo() ? QStringLiteral("<null>")
+                                                     : rs[QLatin1String(c)].aTexto();
+            };
+            Intento i{t("Opcion"),     t("Serie"), t("Resultado"), t("Descripcion"), t("IdSat"),
+                      t("IdSerieSat"), t("cae"),   t("IdUsuario"), t("RespuestaB64")};
+            i.Numero = rs["Numero"].aEntero();
+            r.push_back(i);
+        }
+        return r;
+    }
+    // Before the next case: no attempt stored, no box, no viewer.
+    void Olvidar()
+    {
+        ASSERT_TRUE(AbrirConexion());
+        {
+            CierreConexion cierre;
+            Conexion.Ejecutar(Comando::Sentencia(QStringLiteral("DELETE FROM FelIntentos")));
+            Conexion.Ejecutar(
+                Comando::Sentencia(QStringLiteral("DELETE FROM FacturasFEL WHERE Serie = 'FA'")));
+        }
+        cajas.Olvidar();
+        guardadosAlMostrar.clear();
+        Pantallas::descargarTodas();
+    }
+    bool Certificar() { return CertificarFEL(QStringLiteral("FAC"), QStringLiteral("FA"), 1001); }
+
+    // The document as the signer must receive it.
+    static QString Archivo()
+    {
+        return CodificarBase64(ConstruirFEL(QStringLiteral("FAC"), QStringLiteral("FA"), 1001).xml);
+    }
+    static std::string PedidoFirma(const QString& llave)
+    {
+        return ("{\n"
+                "  \"llave\": \"" +
+                llave +
+                "\",\n"
+                "  \"archivo\": \"" +
+                Archivo() +
+                "\",\n"
+                "  \"codigo\": \"FACT-FA-1001\",\n"
+                "  \"alias\": \"ALIAS_FIRMA\",\n"
+                "  \"es_anulacion\": \"N\"\n"
+                "}")
+            .toStdString();
+    }
+    static std::string PedidoCertificacion()
+    {
+        return "{\n"
+               "  \"nit_emisor\": \"12345678\",\n"
+               "  \"correo_copia\": \"facturacion@tramonta.example\",\n"
+               "  \"xml_dte\": \"RklSTUFETw==\"\n"
+               "}";
+    }
+    // Everything a person or a file could see: the boxes, the stored attempts, the viewer.
+    QString TodoLoVisible()
+    {
+        QStringList t = cajas.Informaciones();
+        for (const Intento& i : Intentos())
+            t << i.todo();
+        if (auto* v = Pantallas::cargada<zJSON>())
+            t << v->Referencia->Caption() << v->txtXML->toPlainText() << v->jsonE->toPlainText()
+              << v->jsonR->toPlainText();
+        return t.join(u'\n');
+    }
+
+    PeerHttp firma;
+    PeerHttp certificacion;
+    std::vector<size_t> guardadosAlMostrar;
+};
+
+// The headers a request carries beyond those every HTTP request has.
+std::vector<std::pair<std::string, std::string>> Propios(const PeticionHttp& p)
+{
+    std::vector<std::pair<std::string, std::string>> r;
+    for (const auto& [n, v] : p.encabezados) {
+        const QString nombre = QString::fromStdString(n).toLower();
+        if (nombre != "host" && nombre != "accept" && nombre != "content-length")
+            r.emplace_back(n, v);
+    }
+    return r;
+}
+
+TEST_F(CertificacionFel, ASuccessSendsBothRequestsExactlyAndStoresTheCertifiersValues)
+{
+    firma.Responder({200, kFirmado});
+    certificacion.Responder({200, kCertificado});
+    ASSERT_TRUE(Certificar());
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(Pantallas::cargada<zJSON>(), nullptr);
+
+    const auto f = firma.Peticiones();
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].metodo, "POST");
+    EXPECT_EQ(f[0].ruta, "/sign_solicitud_firmas/firma_xml");
+    EXPECT_EQ(f[0].cuerpo, PedidoFirma(LlaveFirma));
+    // Content type and nothing else of its own: the certifier's headers belong to the other request.
+    EXPECT_EQ(Propios(f[0]),
+              (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/json"}}));
+
+    const auto c = certificacion.Peticiones();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].ruta, "/fel/certificacion/v2/dte/");
+    EXPECT_EQ(c[0].cuerpo, PedidoCertificacion());
+    EXPECT_EQ(Propios(c[0]),
+              (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/json"},
+                                                                {"identificador", kReferencia},
+                                                                {"llave", LlaveCertificacion.toStdString()},
+                                                                {"usuario", "USUARIO_CERT"}}));
+
+    // The certifier's series and number (a JSON number), not the invoice's; uuid as the cae.
+    const auto g = Intentos();
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].todo(), "01|FA|true|Documento certificado correctamente|1234567890|9A3B1C2D|"
+                           "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F|cajero1|PD94bWwgdmVyc2lvbj0iMS4wIj8+");
+    EXPECT_EQ(g[0].Numero, 1001);
+
+    // Certified now: the next issue asks the server and sends nothing.
+    ASSERT_TRUE(Certificar());
+    EXPECT_EQ(firma.Peticiones().size(), 1u);
+    EXPECT_EQ(certificacion.Peticiones().size(), 1u);
+    EXPECT_EQ(Intentos().size(), 1u);
+}
+
+TEST_F(CertificacionFel, AlreadyCertifiedAnswersTrueWithNoTrafficAndNothingStored)
+{
+    for (long long existe : {1LL, 2LL}) {
+        SCOPED_TRACE(existe);
+        ScriptedDb db;
+        db.Responder(QStringLiteral("qorGetFel"), QStringLiteral("02"),
+                     ScriptedDb::Filas({"Existe"}, {{Valor(existe)}}));
+        EXPECT_TRUE(Certificar());
+        EXPECT_TRUE(db.LlamadasA(QStringLiteral("qorSetFEL")).empty());
+        EXPECT_TRUE(db.LlamadasA(QStringLiteral("qorGetFelV2")).empty());
+        ASSERT_EQ(db.LlamadasA(QStringLiteral("qorGetFel")).size(), 1u);
+        EXPECT_EQ(db.LlamadasA(QStringLiteral("qorGetFel"))[0].describir(),
+                  "qorGetFel @Opcion=Texto:'02' @Serie=Texto:'FA' @Numero=Entero:1001");
+        EXPECT_EQ(db.Aperturas().size(), size_t(db.Cierres()));
+    }
+    EXPECT_TRUE(firma.Peticiones().empty());
+    EXPECT_TRUE(certificacion.Peticiones().empty());
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+TEST_F(CertificacionFel, ACheckWithoutARowIsARefusalAndNothingIsSent)
+{
+    ScriptedDb db;
+    db.Responder(QStringLiteral("qorGetFel"), QStringLiteral("02"), ScriptedDb::Filas({"Existe"}));
+    EXPECT_FALSE(Certificar());
+    EXPECT_EQ(cajas.Informaciones().size(), 1);
+    EXPECT_TRUE(db.LlamadasA(QStringLiteral("qorSetFEL")).empty());
+    EXPECT_TRUE(firma.Peticiones().empty());
+}
+
+// Each refused or missing signing answer: one stored failure, no certification request, and the
+// viewer only after an answer (DEBUG 1).
+TEST_F(CertificacionFel, SigningThatFailsStoresOneFailureAndNeverAsksTheCertifier)
+{
+    struct Caso {
+        const char* nombre;
+        RespuestaPeer respuesta;
+        bool sinRespuesta;
+    };
+    const Caso casos[] = {
+        {"resultado false", {200, R"({"resultado": false, "descripcion": "x"})"}, false},
+        {"resultado \"True\"", {200, R"({"resultado": "True", "archivo": "QQ=="})"}, false},
+        {"resultado \"true \"", {200, R"({"resultado": "true "})"}, false},
+        {"no resultado", {200, R"({"archivo": "QQ=="})"}, false},
+        {"HTML 500", {500, "<html><body>Internal Server Error</body></html>", "text/html"}, false},
+        {"closed port", {}, true},
+    };
+    for (int debug : {0, 1}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.nombre) + " DEBUG " + std::to_string(debug));
+            Olvidar();
+            Ini(QStringLiteral("DEBUG"), QString::number(debug));
+            PeerHttp peer;
+            peer.Responder(c.respuesta);
+            Ini(QStringLiteral("FIRMA"),
+                c.sinRespuesta ? QStringLiteral("http://127.0.0.1:%1/sign_solicitud_firmas/firma_xml")
+                                     .arg(PuertoCerrado())
+                               : peer.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")));
+
+            EXPECT_FALSE(Certificar());
+            EXPECT_TRUE(certificacion.Peticiones().empty());
+            const auto g = Intentos();
+            ASSERT_EQ(g.size(), 1u);
+            const QStringList cajasVistas = cajas.Informaciones();
+            ASSERT_EQ(cajasVistas.size(), 1);
+            // The box first, then the store.
+            EXPECT_EQ(guardadosAlMostrar, std::vector<size_t>{0});
+            if (c.sinRespuesta) {
+                EXPECT_TRUE(cajasVistas[0].startsWith(QStringLiteral("Error: No se obtuvo respuesta")))
+                    << cajasVistas[0].toStdString();
+                EXPECT_EQ(QStringLiteral("Error: ") + g[0].Descripcion, cajasVistas[0]);
+                EXPECT_EQ(Pantallas::cargada<zJSON>(), nullptr);
+            } else {
+                EXPECT_EQ(peer.Peticiones().size(), 1u);
+                EXPECT_EQ(cajasVistas[0], QStringLiteral("Error: ") + kSinCertificacion);
+                EXPECT_EQ(g[0].Descripcion, kSinCertificacion);
+                auto* v = Pantallas::cargada<zJSON>();
+                if (debug == 0) {
+                    EXPECT_EQ(v, nullptr);
+                } else {
+                    ASSERT_NE(v, nullptr);
+                    EXPECT_TRUE(v->isVisible());
+                    EXPECT_EQ(v->Referencia->Caption(), kReferencia);
+                    EXPECT_EQ(v->txtXML->toPlainText(),
+                              ConstruirFEL(QStringLiteral("FAC"), QStringLiteral("FA"), 1001)
+                                  .xml.replace("\r\n", "\n"));
+                    EXPECT_EQ(v->jsonE->toPlainText().toStdString(), PedidoFirma(MascaraClave));
+                    EXPECT_EQ(v->jsonR->toPlainText().toStdString(), c.respuesta.cuerpo);
+                }
+            }
+            EXPECT_EQ(g[0].Opcion + g[0].Resultado + g[0].IdSat + g[0].IdSerieSat + g[0].cae +
+                          g[0].RespuestaB64,
+                      QStringLiteral("01false"));
+            EXPECT_FALSE(TodoLoVisible().contains(LlaveFirma));
+            EXPECT_FALSE(TodoLoVisible().contains(LlaveCertificacion));
+        }
+    }
+}
+
+// Each refused or missing certification answer: its boxes first, then one stored failure, then the
+// viewer when DEBUG is 1 and an answer came.
+TEST_F(CertificacionFel, CertificationThatFailsShowsItsErrorsThenStoresOneFailure)
+{
+    struct Caso {
+        const char* nombre;
+        RespuestaPeer respuesta;
+        bool sinRespuesta;
+        QStringList cajas;
+        QString descripcion;
+    };
+    const Caso casos[] = {
+        {"three errors",
+         {200, R"({"resultado": false, "descripcion": "Se encontraron 3 errores", "descripcion_errores": [
+            {"resultado": false, "fuente": "SAT", "categoria": "1", "numeral": "1", "validacion": "1",
+             "mensaje_error": "El NIT del receptor no es valido"},
+            {"mensaje_error": "La fecha de emision no es valida"},
+            {"mensaje_error": "El total \"GranTotal\" no cuadra"}]})"},
+         false,
+         {"Error: El NIT del receptor no es valido", "Error: La fecha de emision no es valida",
+          "Error: El total \"GranTotal\" no cuadra"},
+         QStringLiteral("Se encontraron 3 errores")},
+        {"no array",
+         {200, R"({"resultado": "false", "descripcion": "Sin detalle"})"},
+         false,
+         {},
+         QStringLiteral("Sin detalle")},
+        {"empty array",
+         {200, R"({"resultado": "TRUE", "descripcion": "Vacio", "descripcion_errores": []})"},
+         false,
+         {},
+         QStringLiteral("Vacio")},
+        {"non-JSON", {503, "Service Unavailable", "text/plain"}, false, {}, QString()},
+        {"closed port", {}, true, {}, QString()},
+    };
+    for (int debug : {0, 1}) {
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.nombre) + " DEBUG " + std::to_string(debug));
+            Olvidar();
+            Ini(QStringLiteral("DEBUG"), QString::number(debug));
+            firma.Responder({200, kFirmado});
+            PeerHttp peer;
+            peer.Responder(c.respuesta);
+            Ini(QStringLiteral("CERTIFICACION"),
+                c.sinRespuesta
+                    ? QStringLiteral("http://127.0.0.1:%1/fel/certificacion/v2/dte/").arg(PuertoCerrado())
+                    : peer.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+
+            EXPECT_FALSE(Certificar());
+            const auto g = Intentos();
+            ASSERT_EQ(g.size(), 1u);
+            auto* v = Pantallas::cargada<zJSON>();
+            if (c.sinRespuesta) {
+                ASSERT_EQ(cajas.Informaciones().size(), 1);
+                EXPECT_TRUE(
+                    cajas.Informaciones()[0].startsWith(QStringLiteral("Error: No se obtuvo respuesta")));
+                EXPECT_EQ(QStringLiteral("Error: ") + g[0].Descripcion, cajas.Informaciones()[0]);
+                EXPECT_EQ(v, nullptr);
+            } else {
+                EXPECT_EQ(cajas.Informaciones(), c.cajas);
+                EXPECT_EQ(g[0].Descripcion, c.descripcion);
+                ASSERT_EQ(peer.Peticiones().size(), 1u);
+                EXPECT_EQ(peer.Peticiones()[0].cuerpo, PedidoCertificacion());
+                if (debug == 0) {
+                    EXPECT_EQ(v, nullptr);
+                } else {
+                    ASSERT_NE(v, nullptr);
+                    EXPECT_EQ(v->Referencia->Caption(), kReferencia);
+                    EXPECT_EQ(v->jsonE->toPlainText().toStdString(), PedidoCertificacion());
+                    EXPECT_EQ(v->jsonR->toPlainText().toStdString(), c.respuesta.cuerpo);
+                }
+            }
+            EXPECT_EQ(guardadosAlMostrar, std::vector<size_t>(size_t(cajas.Informaciones().size()), 0));
+            EXPECT_EQ(g[0].Opcion + g[0].Resultado + g[0].IdSat + g[0].IdSerieSat + g[0].cae +
+                          g[0].RespuestaB64,
+                      QStringLiteral("01false"));
+            EXPECT_FALSE(TodoLoVisible().contains(LlaveFirma));
+            EXPECT_FALSE(TodoLoVisible().contains(LlaveCertificacion));
+        }
+    }
+}
+
+// The reference is the certifier's guard against a second certification: every attempt for one
+// invoice sends the same one, also the one that finally succeeds.
+TEST_F(CertificacionFel, EveryAttemptForOneInvoiceSendsTheSameReference)
+{
+    firma.Responder({200, kFirmado});
+    certificacion.Responder({200, R"({"resultado": false, "descripcion": "Tiempo agotado en SAT"})"});
+    EXPECT_FALSE(Certificar());
+    EXPECT_FALSE(Certificar());
+    certificacion.Responder({200, kCertificado});
+    EXPECT_TRUE(Certificar());
+
+    const auto f = firma.Peticiones();
+    const auto c = certificacion.Peticiones();
+    ASSERT_EQ(f.size(), 3u);
+    ASSERT_EQ(c.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(f[i].cuerpo, f[0].cuerpo);
+        EXPECT_EQ(c[i].Encabezado("identificador"), kReferencia);
+        EXPECT_EQ(c[i].cuerpo, c[0].cuerpo);
+    }
+    const auto g = Intentos();
+    ASSERT_EQ(g.size(), 3u);
+    EXPECT_EQ(g[0].Resultado + g[1].Resultado + g[2].Resultado, QStringLiteral("falsefalsetrue"));
+}
+
+// The saved files of the viewer carry a fixed mask, so they look the same whatever the key.
+TEST_F(CertificacionFel, SavedExchangeFilesNeverHoldAKeyNorTellItsLength)
+{
+    Ini(QStringLiteral("DEBUG"), QStringLiteral("1"));
+    firma.Responder({200, R"({"resultado": "false", "descripcion": "Llave invalida"})"});
+    QList<QByteArray> enviados;
+    for (const QString& llave : {QStringLiteral("k#7"), QString(64, u'Q') + QStringLiteral("llave-larga")}) {
+        SCOPED_TRACE(llave.toStdString());
+        Olvidar();
+        Parametro(QStringLiteral("FelPassword2"), llave);
+        EXPECT_FALSE(Certificar());
+        auto* v = Pantallas::cargada<zJSON>();
+        ASSERT_NE(v, nullptr);
+        TempDir carpeta;
+        cajas.ResponderArchivo(carpeta.archivo(QStringLiteral("x")));
+        v->Grabar();
+        const QStringList archivos = QDir(carpeta.ruta()).entryList(QDir::Files);
+        EXPECT_EQ(archivos,
+                  QStringList({"FACT-FA-1001-JsonE.json", "FACT-FA-1001-JsonR.json", "FACT-FA-1001.xml"}));
+        for (const QString& a : archivos)
+            EXPECT_FALSE(LeerArchivo(carpeta.archivo(a)).contains(llave.toUtf8())) << a.toStdString();
+        enviados << LeerArchivo(carpeta.archivo(QStringLiteral("FACT-FA-1001-JsonE.json")));
+        // The signer itself got the real key.
+        EXPECT_NE(firma.Peticiones().back().cuerpo.find(llave.toStdString()), std::string::npos);
+    }
+    ASSERT_EQ(enviados.size(), 2);
+    EXPECT_EQ(enviados[0].toStdString(), enviados[1].toStdString());
+    EXPECT_TRUE(enviados[0].contains("\"llave\": \"********\""));
+}
+
+TEST_F(CertificacionFel, AnEmptyAddressIsTheNoAnswerOutcome)
+{
+    Ini(QStringLiteral("FIRMA"), QString());
+    Ini(QStringLiteral("DEBUG"), QStringLiteral("1"));
+    EXPECT_FALSE(Certificar());
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList{"Error: No se obtuvo respuesta: la dirección del servicio está vacía."});
+    ASSERT_EQ(Intentos().size(), 1u);
+    EXPECT_EQ(Intentos()[0].Descripcion, "No se obtuvo respuesta: la dirección del servicio está vacía.");
+    EXPECT_EQ(Pantallas::cargada<zJSON>(), nullptr);
+}
+
+// What GuardarFEL sends for each status and kind.
+TEST(GuardarFel, OptionsAndParametersByStatusAndKind)
+{
+    Sesion.IdUsuario = QStringLiteral("cajero1");
+    const QString resto = QStringLiteral(
+        "@Serie=Texto:'A' @Numero=Entero:7 @Resultado=Texto:'r' @Descripcion=Texto:'d' @IdSat=Texto:'s' "
+        "@IdSerieSat=Texto:'ss' @cae=Texto:'c' @IdUsuario=Texto:'cajero1' @RespuestaB64=Texto:'b'");
+    struct Caso {
+        const char* estado;
+        const char* tipo;
+        QString esperado; // "" = nothing stored
+    };
+    const Caso casos[] = {
+        {"CER", "FAC", "qorSetFEL @Opcion=Texto:'01' " + resto},
+        {"CER", "FESP", "qorSetFEL @Opcion=Texto:'04' " + resto},
+        {"CER", "NCDA", "qorSetFEL @Opcion=Texto:'03' @IdNCR=Entero:7 " + resto},
+        {"ANU", "FAC", "qorSetFEL @Opcion=Texto:'02' " + resto},
+        {"cer", "FESP", "qorSetFEL @Opcion=Texto:'02' " + resto},
+        {"ANU", "NCDA", QString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.estado) + " " + c.tipo);
+        ScriptedDb db;
+        GuardarFEL(QLatin1String(c.estado), QLatin1String(c.tipo), QStringLiteral("A"), 7,
+                   QStringLiteral("r"), QStringLiteral("d"), QStringLiteral("s"), QStringLiteral("ss"),
+                   QStringLiteral("c"), QStringLiteral("b"));
+        EXPECT_EQ(db.Descripciones(), c.esperado.isEmpty() ? QStringList() : QStringList{c.esperado});
+        EXPECT_EQ(db.Aperturas().size(), size_t(db.Cierres()));
+    }
+}
+
+TEST(CertificarFelNota, ACreditNoteIsCheckedByItsIdWithOption07)
+{
+    ScriptedDb db;
+    ScriptedDialogs cajas;
+    db.Responder(QStringLiteral("qorGetFel"), QStringLiteral("07"),
+                 ScriptedDb::Filas({"Existe"}, {{Valor(1)}}));
+    EXPECT_TRUE(CertificarFEL(QStringLiteral("NCDA"), QString(), 501));
+    ASSERT_EQ(db.LlamadasA(QStringLiteral("qorGetFel")).size(), 1u);
+    EXPECT_EQ(db.LlamadasA(QStringLiteral("qorGetFel"))[0].describir(),
+              "qorGetFel @Opcion=Texto:'07' @IdNCR=Entero:501");
+}
+
+TEST(OcultarSecretos, MasksAKeyWhereItStandsAloneAndNeverInsideALongerText)
+{
+    struct Caso {
+        const char* texto;
+        const char* secreto;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {R"({"llave": "k"})", "k", R"({"llave": "********"})"},
+        {R"({"archivo": "PD94k+/kk=", "llave": "k"})", "k",
+         R"({"archivo": "PD94k+/kk=", "llave": "********"})"},
+        {"usuario: u llave: s3cr3t\r\n", "s3cr3t", "usuario: u llave: ********\r\n"},
+        {"s3cr3ts3cr3t s3cr3t", "s3cr3t", "s3cr3ts3cr3t ********"},
+        {"a#b a#bc", "a#b", "******** a#bc"},
+        {"nada", "", "nada"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(OcultarSecretos(QString::fromUtf8(c.texto), {QString::fromUtf8(c.secreto)}),
+                  QString::fromUtf8(c.esperado))
+            << c.texto;
+}
+
+} // namespace

@@ -1,0 +1,293 @@
+// The invoice issue on the demo database for the Costa Rica, Nicaragua, Honduras and FEL page,
+// two-copy and Consolas series, the Honduras bill of exchange and the El Salvador report forms:
+// each demo invoice goes through the dispatcher to its layout; the stand-in's reads answer the
+// columns and amounts the layouts print. The tickets 1/32, 29 and 310 also go to PDF (kept when
+// TRAMONTA_PDF_REGIONALES names a folder).
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "Pruebas.h"
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "platform/printing/Impresora.h"
+#include "platform/reports/PintarInforme.h"
+#include "platform/text/Formato.h"
+#include "printformats/EmitirFactura.h"
+#include "printformats/FormasReporte.h"
+#include "suitedb/SuiteDb.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+const char* const Ini = "[POS]\nPRNFACTURAS=TM-T88\n[HN1]\nPRNFACTURAS=TM-T88\n[FELP]\nPRNFACTURAS=Laser\n"
+                        "[FELC]\nPRNFACTURAS=Laser\n[HNC]\nPRNFACTURAS=Laser\n[FSV]\nPRNFACTURAS=Laser\n"
+                        "[FORMATO1]\nENCABEZADO1=\"   TRAMONTA COSTA RICA S.A.\"\nENCABEZADO2=3-101-000000\n"
+                        "[FORMATO29]\nENCABEZADO1=TRAMONTA NICARAGUA\nENCABEZADO6=RUC J0310000000001\n"
+                        "[FORMATO310]\nENCABEZADO1=TRAMONTA HONDURAS S.A.\nENCABEZADO7=RTN 08019000000001\n"
+                        "[FORMATO311]\nRAZONSOCIAL=TRAMONTA HONDURAS, S.A.\n";
+
+class EmisionRegionalDemo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FijarRegionFormato(RegionFormato::Espanol());
+        PrepararSuiteDb();
+        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.IdUsuario = QStringLiteral("cajero");
+        Sesion.ArchivoIni = dir.archivo("Velora.ini");
+        EscribirArchivo(Sesion.ArchivoIni, Ini);
+        Printer.Reiniciar();
+        FijarCertificarFEL([this](const QString& tipo, const QString& serie, long long numero) {
+            certificadas << QStringLiteral("%1 %2-%3").arg(tipo, serie).arg(numero);
+            return true;
+        });
+        FijarCertificarDTE([this](const QString& serie, long long numero, const QString& tipo) {
+            certificadas << QStringLiteral("DTE %1 %2-%3").arg(tipo, serie).arg(numero);
+            return true;
+        });
+        previo = FijarObservadorFormas([this](Informe& f) { formas << f.Dump(); });
+    }
+    void TearDown() override
+    {
+        FijarCertificarFEL({});
+        FijarCertificarDTE({});
+        FijarObservadorFormas(previo);
+        CerrarFormasEnVista();
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    Recordset llamar(const char* procedimiento, const Valor& opcion, const char* serie, long long numero)
+    {
+        EXPECT_TRUE(AbrirConexion());
+        Recordset rs = Conexion.Ejecutar(Comando::Procedimiento(QString::fromLatin1(procedimiento))
+                                             .Param(QStringLiteral("@Opcion"), opcion)
+                                             .Param(QStringLiteral("@Serie"), QString::fromLatin1(serie))
+                                             .Param(QStringLiteral("@Numero"), numero));
+        CerrarConexion();
+        return rs;
+    }
+
+    QStringList textos() const { return TextosImpresos(impresora.Lineas()); }
+
+    TempDir dir;
+    ScriptedDialogs cajas;
+    RecordingPrinter impresora{{QStringLiteral("PDF"), QStringLiteral("TM-T88"), QStringLiteral("Laser")}};
+    QStringList certificadas;
+    ObservadorForma previo;
+    QStringList formas;
+};
+
+struct CasoTicket {
+    const char* serie;
+    long long numero;
+    int documentos;
+    const char* impresora;
+    std::vector<const char*> lineas;
+};
+
+TEST_F(EmisionRegionalDemo, CadaSerieImprimeSuFacturaDeDemostracion)
+{
+    const std::vector<CasoTicket> casos = {
+        {"CR1", 1, 1, "TM-T88",
+         {"   TRAMONTA COSTA RICA S.A.", "Nit Cliente: 3-101-123456", "Nombre: COMERCIAL LA SABANA, S.A.",
+          "Direccion: SAN JOSE, CALLE 5, AVENIDAS 2 Y 4", "Serie: CR1", "Pedido: PCA-9101",
+          "DATOS EXPRESADOS EN COLONES", "CANTIDAD: 2   CODIGO:CEM-050", "P/U: 6,500.00  ST/L: 13,000.00", "OFERTA",
+          "BOLSA KILO", "Sub Total :       16,000.00", "Impuesto  :        2,080.00", "Total     :       18,080.00"}},
+        {"CR32", 1, 1, "TM-T88",
+         {"Nombre: CONSUMIDOR FINAL", "Nit Cliente: CF", "P/U: 500.00  ST/L: 5,000.00",
+          "Total     :        5,650.00"}},
+        {"NIC", 1, 2, "TM-T88",
+         {"TRAMONTA NICARAGUA", "RUC J0310000000001", "Cliente: DISTRIBUIDORA LEON", "Precio Unitario C$.: 400.00",
+          "Esta Linea C$.: 1,600.00", "Sub Total C$.:        1,700.00", "Impuesto  C$.:          255.00",
+          "Total     C$.:        1,955.00", "ORIGINAL - CLIENTE", "COPIA - ARCHIVO", "cajero"}},
+        {"HN1", 42, 2, "TM-T88",
+         {"             TRAMONTA HONDURAS S.A.", "   CAI:35A1B2-C3D4E5-F60718-293A4B-5C6D7E-8F",
+          "Numero: 000-001-01-00000042", "RTN: 08019012345678", "Cliente: CONSTRUCCIONES DEL VALLE, S. DE R.L.",
+          "Excento     L.:          150.00", "Gravado 15% L.:        1,000.00", "15% I.S.V.  L.:          150.00",
+          "Total       L.:        1,300.00", "UN MIL TRESCIENTOS CON 00/100 LEMPIRAS"}},
+        {"FELP", 1, 1, "Laser", {}},
+        {"FELD", 1, 2, "TM-T88", {}},
+        {"FELC", 1, 2, "Laser", {}},
+    };
+    for (const CasoTicket& c : casos) {
+        SCOPED_TRACE(c.serie);
+        impresora.Olvidar();
+        cajas.Olvidar();
+        EmitirFactura(QString::fromLatin1(c.serie), c.numero);
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        EXPECT_EQ(impresora.Terminados(), c.documentos);
+        EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"%1\"").arg(QLatin1String(c.impresora))).size(),
+                  c.documentos);
+        const QStringList t = textos();
+        for (const char* l : c.lineas)
+            EXPECT_TRUE(t.contains(QString::fromUtf8(l))) << l << "\n" << t.join(u'\n').toStdString();
+        EXPECT_FALSE(Conexion.Abierta());
+    }
+    EXPECT_EQ(certificadas, (QStringList{"FAC FELP-1", "FAC FELD-1", "FAC FELC-1"}));
+}
+
+TEST_F(EmisionRegionalDemo, LasFacturasFelDeDemostracionEstanCertificadas)
+{
+    for (const char* serie : {"FELP", "FELD", "FELC"}) {
+        SCOPED_TRACE(serie);
+        impresora.Olvidar();
+        EmitirFactura(QString::fromLatin1(serie), 1);
+        const QStringList t = textos().join(u'\n').split(u'\n');
+        const QString todo = t.join(u'\n');
+        EXPECT_TRUE(todo.contains(QStringLiteral("DISTRIBUIDORA TRAMONTA"))) << todo.toStdString();
+        EXPECT_FALSE(todo.contains(QStringLiteral("No se encontro")));
+    }
+    Recordset rs = llamar("qorGetEDocumento", "01", "FELP", 1);
+    ASSERT_EQ(rs.Filas(), 2);
+    EXPECT_EQ(rs["TOTAL"].aDecimal(), Dec("1512.50"));
+    EXPECT_EQ(rs["Cae"].aTexto(), "6C3E1A7B-0F1E-4D2C-8B3A-5E6F7A8B9C0D");
+    EXPECT_EQ(rs["tNombre"].aTexto(), "COMERCIAL LA ESPERANZA");
+    EXPECT_EQ(rs["TLinea"].aDecimal(), Dec("987.50"));
+    for (const char* serie : {"FELD", "FELC"})
+        EXPECT_FALSE(llamar("qorGetEDocumento", "01", serie, 1)["Cae"].esNulo()) << serie;
+}
+
+TEST_F(EmisionRegionalDemo, LaFacturaCambiariaImprimeSusTresCopias)
+{
+    EmitirFactura(QStringLiteral("HNC"), 7);
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_TRUE(certificadas.isEmpty());
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"Laser\"")).size(), 3);
+    ASSERT_EQ(formas.size(), 3);
+    const QString& f = formas[0];
+    for (const char* t :
+         {"\"ORIGINAL\"", "\"FERRETERIA TRAMONTA\"", "\"000-001-01-00000007\"", "\"CONSTRUCCIONES DEL VALLE, S. DE R.L.\"",
+          "\"LAMINA DE ZINC CALIBRE 28 X 12 PIES\"", "\"6,900.00\"", "\"CLAVO PARA LAMINA (LIBRA)\"", "\"7,130.00\"",
+          "\"SIETE MIL CIENTO TREINTA CON 00/100 LEMPIRAS\"", "\"Miercoles, 31 de Julio de 2024\"",
+          "AL DIA VIERNES, 30 DE AGOSTO DE 2024 SE SERVIRA(N)", "A LA ORDEN DE TRAMONTA HONDURAS, S.A.EL VALOR TOTAL",
+          "\"vendedor2  31-jul-2024 04:20:45 p.m.\""})
+        EXPECT_TRUE(f.contains(QString::fromUtf8(t))) << t << "\n" << f.toStdString();
+    EXPECT_TRUE(formas[1].contains(QStringLiteral("\"COPIA #1\"")));
+    EXPECT_TRUE(formas[2].contains(QStringLiteral("\"COPIA #2\"")));
+}
+
+TEST_F(EmisionRegionalDemo, LasFormasDteDeDemostracionSeAbrenEnElVisor)
+{
+    struct Caso {
+        const char* serie;
+        long long numero;
+        const char* certificada;
+        std::vector<const char*> textos;
+    };
+    const std::vector<Caso> casos = {
+        {"FSV", 1001, "DTE 01 FSV-1001",
+         {"\"FACTURA\"", "\"MARÍA JOSÉ HERNÁNDEZ\"", "\"CEMENTO GRIS 42.5 KG\"", "\"22.60\"", "\"26.05\"",
+          "\"SON: VEINTISEIS CON 05/100 DOLARES\"", "\"04567890-1\""}},
+        {"CSV", 2001, "DTE 03 CSV-2001",
+         {"\"COMPROBANTE DE CRÉDITO FISCAL\"", "\"VARILLA DE HIERRO 3/8\\\"\"", "\"56.50\"", "\"79.10\"",
+          "A LA ORDEN DE DISTRIBUIDORA TRAMONTA EL SALVADOR, S.A. DE C.V. POR MERCADERIAS",
+          "EL DIA JUEVES, 29 DE AGOSTO DE 2024 SEGUN"}},
+        {"XSV", 5001, "DTE 11 XSV-5001",
+         {"\"FACTURA DE EXPORTACIÓN\"", "\"IMPORTADORA DEL ISTMO, S.A.\"", "\"CAFÉ ORO EN GRANO (QUINTAL)\"",
+          "\"110.00\"", "\"113.30\"", "\"A12345678\""}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.serie);
+        formas.clear();
+        cajas.Olvidar();
+        EmitirFactura(QString::fromLatin1(c.serie), c.numero);
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        EXPECT_TRUE(certificadas.contains(QString::fromLatin1(c.certificada)));
+        EXPECT_EQ(impresora.Terminados(), 0);
+        ASSERT_EQ(formas.size(), 1);
+        for (const char* t : c.textos)
+            EXPECT_TRUE(formas[0].contains(QString::fromUtf8(t))) << t << "\n" << formas[0].toStdString();
+    }
+    EXPECT_EQ(FormasEnVista(), 3);
+}
+
+TEST_F(EmisionRegionalDemo, LasLecturasDeLosFormulariosDteTraenSusColumnas)
+{
+    for (const auto& [opcion, serie, numero, filas] :
+         std::vector<std::tuple<int, const char*, long long, int>>{
+             {9, "FSV", 1001, 2}, {9, "CSV", 2001, 2}, {24, "XSV", 5001, 2},
+             // Each option answers its own document types only.
+             {24, "FSV", 1001, 0}, {9, "XSV", 5001, 0}, {9, "RSV", 3001, 0}, {9, "FSV", 77, 0}}) {
+        SCOPED_TRACE(std::string(serie) + " " + std::to_string(opcion));
+        Recordset rs = llamar("qorGetFESalvador", opcion, serie, numero);
+        EXPECT_EQ(rs.Filas(), filas);
+        for (const char* col : {"Fecha", "IdDocumento", "TOTAL", "Usuario", "tNombre", "RAZONSOCIAL", "VENCE",
+                                "Cantidad", "Descripcion", "Precio", "TLinea"})
+            EXPECT_TRUE(rs.TieneColumna(QString::fromLatin1(col))) << col;
+    }
+    Recordset rs = llamar("qorGetFESalvador", 9, "CSV", 2001);
+    EXPECT_EQ(rs["TOTAL"].aDecimal(), Dec("79.10"));
+    EXPECT_EQ(rs["IdDocumento"].aTexto(), "8B2C4E61-1D7A-4C33-B5E2-7F0A9C3D2E02");
+    EXPECT_EQ(rs["Fecha"].aFechaHora(), QDateTime(QDate(2024, 7, 30), QTime(9, 41)));
+    EXPECT_EQ(rs["VENCE"].aFechaHora(), QDateTime(QDate(2024, 8, 29), QTime(0, 0)));
+    EXPECT_EQ(rs["Usuario"].aTexto(), "vendedor2");
+}
+
+TEST_F(EmisionRegionalDemo, LasLecturasRegionalesTraenElImpuestoPorUnidad)
+{
+    Recordset cr = llamar("qorGetFacturas", "09", "CR1", 1);
+    ASSERT_EQ(cr.Filas(), 2);
+    EXPECT_EQ(cr["Precio"].aDecimal(), Dec("7345.00"));
+    EXPECT_EQ(cr["Impuesto"].aDecimal(), Dec("845.00"));
+    EXPECT_EQ(cr["tlinea"].aDecimal(), Dec("14690.00"));
+    EXPECT_EQ(cr["NUMERO_PED"].aEntero(), 9101);
+
+    Recordset hn = llamar("qorGetFacturasAPHN", "01", "HN1", 42);
+    ASSERT_EQ(hn.Filas(), 2);
+    EXPECT_EQ(hn["hnCorrelativoFinal"].aTexto(), "000-001-01-00005000");
+    EXPECT_EQ(hn["hnFechaFinal"].aTexto(), "31/12/2026");
+    EXPECT_EQ(hn["Impuesto"].aDecimal(), Dec("30.00"));
+    hn.Siguiente();
+    EXPECT_EQ(hn["Impuesto"].aDecimal(), Dec("0.00")) << "the exempt book";
+
+    // An invoice that does not exist, or a series without authorisation, answers the columns only.
+    for (Recordset rs : {llamar("qorGetFacturas", "09", "CR1", 99), llamar("qorGetFacturasAPHN", "01", "CR1", 1),
+                         llamar("qorGetFacturaAI", 2, "HNC", 99), llamar("qorGetFacturaAI", 1, "HNC", 99)}) {
+        EXPECT_EQ(rs.Filas(), 0);
+        EXPECT_TRUE(rs.TieneColumna(QStringLiteral("Serie")) || rs.TieneColumna(QStringLiteral("tNit")));
+    }
+
+    Recordset ai = llamar("qorGetFacturaAI", 2, "HNC", 7);
+    ASSERT_EQ(ai.Filas(), 1);
+    EXPECT_EQ(ai["Total"].aDecimal(), Dec("7130.00"));
+    EXPECT_EQ(ai["Vence"].aFechaHora(), QDateTime(QDate(2024, 8, 30), QTime(0, 0)));
+    EXPECT_EQ(ai["Usuario"].aTexto(), "vendedor2");
+    EXPECT_EQ(llamar("qorGetFacturaAI", 1, "HNC", 7).Filas(), 2);
+}
+
+// The receipt tickets as pages: one PDF per document, each with its fonts.
+TEST_F(EmisionRegionalDemo, LosTicketsRegionalesSalenEnPdf)
+{
+    TempDir salida;
+    EscribirArchivo(Sesion.ArchivoIni, QByteArray(Ini).replace("TM-T88", "PDF"));
+    FijarCarpetaPdf(salida.ruta());
+    const auto grabadora = InstalarImpresoras(nullptr);
+    for (const char* serie : {"CR1", "CR32", "NIC"})
+        EmitirFactura(QString::fromLatin1(serie), 1);
+    EmitirFactura(QStringLiteral("HN1"), 42);
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    const QStringList archivos = QDir(salida.ruta()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(archivos.size(), 6) << archivos.join(u',').toStdString();
+    for (const QString& a : archivos) {
+        const PaginasPdf pdf = LeerPaginasPdf(QDir(salida.ruta()).filePath(a));
+        EXPECT_GE(pdf.medidas.size(), 1) << a.toStdString();
+        EXPECT_FALSE(pdf.fuentes.isEmpty()) << a.toStdString();
+    }
+    const QByteArray destino = qgetenv("TRAMONTA_PDF_REGIONALES");
+    if (!destino.isEmpty())
+        for (const QString& a : archivos)
+            QFile::copy(QDir(salida.ruta()).filePath(a), QDir(QString::fromLocal8Bit(destino)).filePath(a));
+    FijarCarpetaPdf(QString());
+    InstalarImpresoras(grabadora);
+}
+
+} // namespace
+} // namespace tramonta::pruebas
