@@ -30,4 +30,7 @@ void RegistrarOpcionesFacturasSinFirma();
 // the closing report screen.
 void RegistrarOpcionesReportesCobros();
 
+// "XM06" / "XM07" deposit slips (entering / validating); the cut screen for the register selector.
+void RegistrarOpcionesCortes();
+
 } // namespace tramonta

@@ -1,6 +1,8 @@
 #include <QFileInfo>
 
 #include "app/Opciones.h"
+#include "collection_outputs/ImprimirFactura.h"
+#include "collections/SalidaFactura.h"
 #include "einvoice/DteCertificacion.h"
 #include "einvoice/FelCertificacion.h"
 #include "printformats/EmitirFactura.h"
@@ -27,9 +29,11 @@ int main(int argc, char** argv)
     tramonta::RegistrarOpcionesFacturasSinFirma();
     tramonta::RegistrarPantallasPeriodo();
     tramonta::RegistrarOpcionesReportesCobros();
+    tramonta::RegistrarOpcionesCortes();
     tramonta::EnlazarCobro();
     tramonta::EnlazarBusquedasCobro();
     tramonta::FijarCertificarFEL(tramonta::CertificarFEL);
+    tramonta::FijarSalidaFactura(tramonta::ImprimirFactura);
     tramonta::FijarCertificarDTE(tramonta::CertificarDTE);
     tramonta::Main(argc, argv);
     return app.exec();

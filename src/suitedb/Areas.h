@@ -32,9 +32,12 @@ AreaSuite AreaFacturasMatriz();
 AreaSuite AreaFacturasSinFirma();
 AreaSuite AreaFelCertificacion();
 AreaSuite AreaReportesCobros();
+AreaSuite AreaFacturasRegistro();
 AreaSuite AreaVales();
 AreaSuite AreaFacturasRegionales();
 AreaSuite AreaRespaldos();
 AreaSuite AreaCierre();
 AreaSuite AreaCierreConfirmacion();
+AreaSuite AreaBoletas();
+AreaSuite AreaCortes();
 } // namespace tramonta

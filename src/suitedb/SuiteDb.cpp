@@ -43,11 +43,14 @@ void PrepararSuiteDb()
         AreaFacturasSinFirma(),
         AreaFelCertificacion(),
         AreaReportesCobros(),
+        AreaFacturasRegistro(),
         AreaVales(),
         AreaFacturasRegionales(),
         AreaRespaldos(),
         AreaCierre(),
         AreaCierreConfirmacion(),
+        AreaBoletas(),
+        AreaCortes(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)

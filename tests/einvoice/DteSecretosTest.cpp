@@ -3,12 +3,14 @@
 // folder. And the invoice issue certifies a format-41 invoice through the peers end to end.
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 
 #include "DtePruebas.h"
 #include "einvoice/DteCertificacion.h"
 #include "einvoice/zJSON.h"
 #include "printformats/EmitirFactura.h"
-#include "printformats/Maquetas.h"
+#include "printformats/FormasSalvador.h"
+#include "platform/printing/Impresora.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -112,70 +114,82 @@ protected:
     void SetUp() override
     {
         PruebaDte::SetUp();
-        Sentencia(QStringLiteral("INSERT OR IGNORE INTO SeriesFacturas (Serie, Descripcion, Formato, Largo) "
-                                 "VALUES ('FSV', 'FACTURA ELECTRONICA EL SALVADOR', 41, 11)"));
-        Sentencia(QStringLiteral("UPDATE SeriesFacturas SET Formato = 41 WHERE Serie = 'FSV'"));
         FijarCertificarDTE(CertificarDTE);
-        Maquetas m = MaquetasActuales();
-        m.ImprimirFormato41 = [this](const QString& serie, long long numero, const Decimal& pago) {
-            impresas << QStringLiteral("%1-%2 %3 %4")
-                            .arg(serie)
-                            .arg(numero)
-                            .arg(pago.qtexto())
-                            .arg(Estado(serie, numero, QStringLiteral("01")));
-        };
-        previas = InstalarMaquetas(m);
+        // The series' printer is the PDF printer: each printed copy is a file in `salida`.
+        grabadora = InstalarImpresoras(nullptr);
+        FijarCarpetaPdf(salida.ruta());
+        EscribirArchivo(Sesion.ArchivoIni, "[FSV]\nPRNFACTURAS=PDF\n");
     }
     void TearDown() override
     {
-        InstalarMaquetas(previas);
+        FijarCarpetaPdf(QString());
+        InstalarImpresoras(grabadora);
         FijarCertificarDTE({});
         PruebaDte::TearDown();
     }
+    QStringList pdfs() const { return QDir(salida.ruta()).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+    QString textoPdf(const QString& nombre) const
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QDir(salida.ruta()).filePath(nombre), QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
 
-    Maquetas previas;
-    QStringList impresas;
+    TempDir salida;
+    std::shared_ptr<ProveedorImpresoras> grabadora;
 };
 
+// The road of a format-41 invoice: format read, state 2, built, signed, token, received, and the
+// form's three labelled copies printed on the series' printer (pago 1).
 TEST_F(DteEmision, AFormat41InvoiceIsSignedTransmittedAndThenPrinted)
 {
-    EmitirFactura(QStringLiteral("FSV"), 1001);
+    EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1));
 
-    // Printed once, after the server recorded it as received.
-    EXPECT_EQ(impresas, QStringList{"FSV-1001 0 4"});
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
     EXPECT_EQ(Opciones(), (std::vector<long long>{5, 2, 4, 3}));
+    EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 4);
     ASSERT_EQ(firmador->Peticiones().size(), 1u);
-    EXPECT_EQ(nlohmann::ordered_json::parse(
-                  firmador->Peticiones()[0].cuerpo)["dteJson"]["identificacion"]["tipoDte"],
+    EXPECT_EQ(nlohmann::ordered_json::parse(firmador->Peticiones()[0].cuerpo)["dteJson"]["identificacion"]["tipoDte"],
               "01");
     EXPECT_EQ(token->Peticiones().size(), 1u);
     ASSERT_EQ(recepcion->Peticiones().size(), 1u);
     EXPECT_EQ(nlohmann::ordered_json::parse(recepcion->Peticiones()[0].cuerpo)["tipoDte"], "01");
     EXPECT_FALSE(Conexion.Abierta());
 
+    const QStringList impresos = pdfs();
+    ASSERT_EQ(impresos.size(), CopiasFormato41().size());
+    QStringList copias;
+    for (const QString& a : impresos) {
+        const QString t = textoPdf(a);
+        EXPECT_TRUE(t.contains(QStringLiteral("5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01"))) << t.toStdString();
+        for (const QString& c : CopiasFormato41())
+            if (t.contains(c))
+                copias << c;
+    }
+    copias.sort();
+    QStringList esperadas = CopiasFormato41();
+    esperadas.sort();
+    EXPECT_EQ(copias, esperadas);
+
     // Issued again (the unsigned-invoices screen): already certified, printed without any exchange.
-    EmitirFactura(QStringLiteral("FSV"), 1001);
-    EXPECT_EQ(impresas, (QStringList{"FSV-1001 0 4", "FSV-1001 0 4"}));
-    EXPECT_EQ(firmador->Peticiones().size() + token->Peticiones().size() + recepcion->Peticiones().size(),
-              3u);
+    EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1));
+    EXPECT_EQ(pdfs().size(), 2 * CopiasFormato41().size());
+    EXPECT_EQ(firmador->Peticiones().size() + token->Peticiones().size() + recepcion->Peticiones().size(), 3u);
 }
 
 TEST_F(DteEmision, ARefusedInvoiceIsNotPrintedAndTheCashierIsTold)
 {
     Reiniciar(false);
-    Sentencia(QStringLiteral("UPDATE SeriesFacturas SET Formato = 41 WHERE Serie = 'FSV'"));
-    Sentencia(QStringLiteral("INSERT OR IGNORE INTO SeriesFacturas (Serie, Descripcion, Formato, Largo) "
-                             "VALUES ('FSV', 'FACTURA ELECTRONICA EL SALVADOR', 41, 11)"));
+    EscribirArchivo(Sesion.ArchivoIni, "[FSV]\nPRNFACTURAS=PDF\n");
     firmador->Responder({200, FirmaOk()});
     token->Responder({200, TokenOk()});
     recepcion->Responder({400, Rechazado()});
 
-    EmitirFactura(QStringLiteral("FSV"), 1001);
+    EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1));
 
-    EXPECT_TRUE(impresas.isEmpty());
-    EXPECT_EQ(cajas.Informaciones(),
-              QStringList{"Error: No se logro firmar documento, no se puede imprimir"});
+    EXPECT_TRUE(pdfs().isEmpty());
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: No se logro firmar documento, no se puede imprimir"});
     zJSON* v = Pantallas::cargada<zJSON>();
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->isVisible());
@@ -185,11 +199,11 @@ TEST_F(DteEmision, ARefusedInvoiceIsNotPrintedAndTheCashierIsTold)
     // The retry from the unsigned-invoices screen transmits the stored signature and prints.
     cajas.Olvidar();
     recepcion->Responder({200, Procesado()});
-    EmitirFactura(QStringLiteral("FSV"), 1001);
-    EXPECT_EQ(impresas, QStringList{"FSV-1001 0 4"});
+    EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1));
+    EXPECT_EQ(pdfs().size(), CopiasFormato41().size());
     EXPECT_EQ(firmador->Peticiones().size(), 1u);
     EXPECT_EQ(Opciones(), (std::vector<long long>{5, 2, 4, 3, 4, 3}));
-    EXPECT_TRUE(cajas.Mostradas().empty());
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
 }
 
 } // namespace
