@@ -183,7 +183,7 @@ TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
     ASSERT_EQ(resp->vsRespaldos->Filas(), 2);
     resp->vsRespaldos->FijarFilaActual(1);
     emit resp->vsRespaldos->dobleClic();
-    EXPECT_EQ(vistas, QStringList{"http://127.0.0.1/ftpCajas/5.gt/" + resp->vsRespaldos->Texto(1, 1) + ".pdf"});
+    EXPECT_EQ(vistas, QStringList{"http://127.0.0.1:8081/ftpCajas/5.gt/" + resp->vsRespaldos->Texto(1, 1) + ".pdf"});
     resp->Cerrar();
     procesar();
     EXPECT_TRUE(r->isEnabled());
