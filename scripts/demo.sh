@@ -32,6 +32,8 @@ WS2=
 WEBSERVICE=0
 FIN
 fi
+# The demo workstation is cash register 1 (the unsigned-invoices screen lists that register's).
+grep -qi '^\[CAJA\]' "$ini" || printf '\n[CAJA]\nCAJA=1\n' >>"$ini"
 
 # The demo's own credentials file, readable by its owner only. The stand-in needs no SQL password;
 # the file is there so the program starts as an installation does.
@@ -45,6 +47,10 @@ if [ -z "${TRAMONTA_CREDENCIALES:-}" ]; then
     if ! grep -q '^[[:space:]]*clave_ftp[[:space:]]*=' "$TRAMONTA_CREDENCIALES"; then
         printf 'clave_ftp = %s\n' "$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)" \
             >>"$TRAMONTA_CREDENCIALES"
+    fi
+    # The El Salvador issuer of the demo documents (the demo names no signing service).
+    if ! grep -q '^[[:space:]]*nit_dte[[:space:]]*=' "$TRAMONTA_CREDENCIALES"; then
+        printf 'nit_dte = 06142803901121\nclave_firma_dte = demo-sin-uso\n' >>"$TRAMONTA_CREDENCIALES"
     fi
 fi
 

@@ -29,4 +29,7 @@ void RegistrarOpcionesFacturasSinFirma();
 // "XR00" collections report, "XR01" / "XR02" collections by register (payments / invoices).
 void RegistrarOpcionesReportesCobros();
 
+// "XM06" / "XM07" deposit slips (entering / validating); the cut screen for the register selector.
+void RegistrarOpcionesCortes();
+
 } // namespace tramonta

@@ -1,6 +1,9 @@
 #include <QFileInfo>
 
 #include "app/Opciones.h"
+#include "collection_outputs/ImprimirFactura.h"
+#include "collections/SalidaFactura.h"
+#include "einvoice/DteCertificacion.h"
 #include "einvoice/FelCertificacion.h"
 #include "printformats/EmitirFactura.h"
 #include "platform/forms/Aplicacion.h"
@@ -28,9 +31,12 @@ int main(int argc, char** argv)
     tramonta::RegistrarOpcionesFacturasSinFirma();
     tramonta::RegistrarPantallasPeriodo();
     tramonta::RegistrarOpcionesReportesCobros();
+    tramonta::RegistrarOpcionesCortes();
     tramonta::EnlazarCobro();
     tramonta::EnlazarBusquedasCobro();
     tramonta::FijarCertificarFEL(tramonta::CertificarFEL);
+    tramonta::FijarSalidaFactura(tramonta::ImprimirFactura);
+    tramonta::FijarCertificarDTE(tramonta::CertificarDTE);
     // The workstation's short date, in which some reads send today's date to the server.
     const QString fechaCorta = tramonta::LeerIni(tramonta::RutaVeloraIni(), QStringLiteral("REGION"),
                                                  QStringLiteral("FECHACORTA"), QString()).trimmed();

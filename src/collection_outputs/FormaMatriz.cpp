@@ -173,11 +173,6 @@ QString HoraCampo(const Valor& valor)
     }
 }
 
-QString FormatoImporte(const Decimal& n)
-{
-    return Formato(n, QStringLiteral("##,##0.00"));
-}
-
 QString FormatoPrecioUnitario(const Decimal& n)
 {
     return Formato(n, QStringLiteral("##,##0.0000"));

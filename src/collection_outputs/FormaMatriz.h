@@ -62,7 +62,8 @@ QDate FechaCampo(const Valor& valor);
 // A time column formatted "HH:MM:SS".
 QString HoraCampo(const Valor& valor);
 
-QString FormatoImporte(const Decimal& n);        // "##,##0.00"
+// "##,##0.00"; the one of the line layouts (printformats/MaquetaLineas), which this library links.
+QString FormatoImporte(const Decimal& n);
 QString FormatoPrecioUnitario(const Decimal& n); // "##,##0.0000"
 // Right-aligned in `ancho` characters; a text longer than that prints as it is.
 QString AlinearDerecha(const QString& texto, int ancho);

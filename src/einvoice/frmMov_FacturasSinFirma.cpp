@@ -136,4 +136,9 @@ void ImprimirTicketRetenedor(const QString& serie, long long numero)
     ImprimirTicketFEL(serie, numero, VarianteRetenedor(VarianteFormato250()));
 }
 
+void ImprimirTicketRetenedorCopia(const QString& serie, long long numero, const QString& copia)
+{
+    ImprimirTicketCopiaFEL(serie, numero, copia, VarianteRetenedor(VarianteFormato251()));
+}
+
 } // namespace tramonta

@@ -32,8 +32,9 @@ protected:
     void Unload() override;
 };
 
-// The screen's own receipt tickets: format 250 (and 251 with its copy label) for a withholding
-// agent, one legend, no amount paid nor change.
+// The screen's own receipt tickets: those of formats 250 and 251 (with its copy label) for a
+// withholding agent, one legend, no amount paid nor change. Nothing of the program calls them.
 void ImprimirTicketRetenedor(const QString& serie, long long numero);
+void ImprimirTicketRetenedorCopia(const QString& serie, long long numero, const QString& copia);
 
 } // namespace tramonta

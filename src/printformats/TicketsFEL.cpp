@@ -199,7 +199,8 @@ void ImprimirTicketFEL(const QString& serie, long long numero, const VarianteTic
     m.Terminar();
 }
 
-void ImprimirFormato251(const QString& serie, long long numero, const QString& copia)
+void ImprimirTicketCopiaFEL(const QString& serie, long long numero, const QString& copia,
+                            const VarianteTicketFEL& v)
 {
     const int Ancho = 63;
     const auto CR = Retorno::Si;
@@ -209,7 +210,7 @@ void ImprimirFormato251(const QString& serie, long long numero, const QString& c
     m.ElegirImpresora(QStringLiteral("POS"));
     if (!m.Leer(LecturaEDocumento(serie, numero)))
         return;
-    const CertificacionFEL c = LeerCertificacionFEL(m);
+    const CertificacionFEL c = LeerCertificacionFEL(m, v.conCobrado);
 
     // The issuer block, in the bold the printer has when the ticket starts.
     m.Fuente(QStringLiteral("FontB12[255]"));
@@ -220,8 +221,8 @@ void ImprimirFormato251(const QString& serie, long long numero, const QString& c
     m.Linea([&] { return QStringLiteral("NIT: ") + m.Concatenado(QStringLiteral("Nit")); }, CR);
     m.LineaVacia();
     m.Fuente(B12);
-    m.Linea(QStringLiteral("Sujeto a pagos trimestrales ISR"));
-    m.Linea(QStringLiteral("Agente de Retención de IVA"));
+    for (const QString& leyenda : v.leyendas)
+        m.Linea(leyenda);
     m.LineaVacia();
     m.Negrita(false);
     m.Fuente(B11);
@@ -262,13 +263,22 @@ void ImprimirFormato251(const QString& serie, long long numero, const QString& c
     }
     m.LineaEnBlanco();
 
-    // Each total in the larger font, followed by a blank line in the smaller.
-    const std::pair<QString, Decimal> totales[] = {{QStringLiteral("Total : Q."), c.total},
-                                                   {QStringLiteral("Pago  : Q."), c.cobrado},
-                                                   {QStringLiteral("Cambio: Q."), c.cambio}};
-    for (const auto& [etiqueta, importe] : totales) {
+    // Each total in the larger font, followed by a blank line in the smaller. Without the amount
+    // paid, the payment and change lines keep their label and blank columns.
+    struct Total {
+        QString etiqueta;
+        Decimal importe;
+        bool conImporte;
+    };
+    const Total totales[] = {{QStringLiteral("Total : Q."), c.total, true},
+                             {QStringLiteral("Pago  : Q."), c.cobrado, v.conCobrado},
+                             {QStringLiteral("Cambio: Q."), c.cambio, v.conCobrado}};
+    for (const Total& t : totales) {
         m.Fuente(B12);
-        m.Linea([&] { return TotalFEL(etiqueta, importe); });
+        if (t.conImporte)
+            m.Linea([&] { return TotalFEL(t.etiqueta, t.importe); });
+        else
+            m.Linea(t.etiqueta + Rellenado(QString(), 15, QStringLiteral("I")));
         m.Fuente(B11);
         m.LineaEnBlanco();
     }
@@ -303,6 +313,16 @@ void ImprimirFormato251(const QString& serie, long long numero, const QString& c
     m.Fuente(QStringLiteral("FontB22"));
     m.Linea(copia);
     m.Terminar();
+}
+
+VarianteTicketFEL VarianteFormato251()
+{
+    return VarianteFormato250();
+}
+
+void ImprimirFormato251(const QString& serie, long long numero, const QString& copia)
+{
+    ImprimirTicketCopiaFEL(serie, numero, copia, VarianteFormato251());
 }
 
 void ImprimirFormato301(const QString& serie, long long numero)

@@ -17,10 +17,11 @@ Comando LecturaEDocumento(const QString& serie, long long numero);
 
 // What tells the tickets of this family apart.
 struct VarianteTicketFEL {
-    // The bold legend lines of the issuer block.
+    // The legend lines of the issuer block (bold on the one-copy ticket, in the larger font on the
+    // two-copy ticket).
     QStringList leyendas;
     // The customer-service footer after the closing notice ("Califica nuestro servicio" and the two
-    // configured lines PIE1 and PIE2 of section "FORMATO250").
+    // configured lines PIE1 and PIE2 of section "FORMATO250"); the two-copy ticket always has it.
     bool pieServicio = false;
     // False: the amount paid is not read and the payment and change lines carry no amount.
     bool conCobrado = true;
@@ -28,6 +29,7 @@ struct VarianteTicketFEL {
 
 VarianteTicketFEL VarianteFormato301();
 VarianteTicketFEL VarianteFormato250();
+VarianteTicketFEL VarianteFormato251();
 
 // What every FEL layout reads from the first row before printing. A failed read leaves the value as
 // it started (the amounts at 0); the change is what was paid over the total, never negative.
@@ -55,6 +57,8 @@ void ImprimirFormato301(const QString& serie, long long numero);
 void ImprimirFormato250(const QString& serie, long long numero);
 // The two-copy ticket: the 250 ticket's data in its own order, fonts and carriage returns, ending
 // with the copy label.
+void ImprimirTicketCopiaFEL(const QString& serie, long long numero, const QString& copia,
+                            const VarianteTicketFEL& variante);
 void ImprimirFormato251(const QString& serie, long long numero, const QString& copia);
 
 } // namespace tramonta

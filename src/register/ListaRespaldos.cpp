@@ -46,7 +46,8 @@ QString textoDe(const Valor& v)
 
 } // namespace
 
-ListaRespaldos::ListaRespaldos(Rejilla* vsRespaldos, QObject* padre) : QObject(padre), vsRespaldos_(vsRespaldos)
+ListaRespaldos::ListaRespaldos(Rejilla* vsRespaldos, QObject* padre)
+    : QObject(padre), vsRespaldos_(vsRespaldos)
 {
     vsRespaldos_->FijarColumnas(NumeroColumnas);
     vsRespaldos_->FijarFilas(1);
@@ -67,7 +68,8 @@ ListaRespaldos::ListaRespaldos(Rejilla* vsRespaldos, QObject* padre) : QObject(p
 
 Comando ListaRespaldos::ConsultaCorte()
 {
-    return Comando::Procedimiento(QStringLiteral("qorGetCajas19")).Param(QStringLiteral("@Opcion"), QStringLiteral("09"));
+    return Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
+        .Param(QStringLiteral("@Opcion"), QStringLiteral("09"));
 }
 
 Comando ListaRespaldos::ConsultaPeriodo(const QString& idAperturaCierre)

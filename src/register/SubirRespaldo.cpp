@@ -42,7 +42,8 @@ bool esPdf(const QString& ruta, QString& error)
 
 QString CarpetaRespaldos(int idCliente, const QString& idAgencia)
 {
-    static const QRegularExpression codigo(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]+")));
+    static const QRegularExpression codigo(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]+")));
     if (idCliente < 0 || !codigo.match(idAgencia).hasMatch())
         return {};
     return QString::number(idCliente) + QLatin1Char('.') + idAgencia;
@@ -83,11 +84,14 @@ bool SubirRespaldo(const QString& archivo, const QString& idTabla)
     }
     const QString ini = RutaVeloraIni();
     bool puertoValido = false;
-    int puerto = LeerIni(ini, SeccionFtp, QStringLiteral("PUERTO"), QStringLiteral("21")).trimmed().toInt(&puertoValido);
+    int puerto = LeerIni(ini, SeccionFtp, QStringLiteral("PUERTO"), QStringLiteral("21"))
+                     .trimmed()
+                     .toInt(&puertoValido);
     if (!puertoValido || puerto <= 0 || puerto > 65535)
         puerto = 21;
     const DestinoFtp destino{SYSDATA.XFTP.trimmed(), puerto,
-                             LeerIni(ini, SeccionFtp, QStringLiteral("USUARIO"), QStringLiteral("ftpCajas")), *clave};
+                             LeerIni(ini, SeccionFtp, QStringLiteral("USUARIO"), QStringLiteral("ftpCajas")),
+                             *clave};
 
     ResultadoFtp r;
     {

@@ -77,7 +77,8 @@ frmMov_CajasRespaldos::frmMov_CajasRespaldos() : Pantalla(QStringLiteral("frmMov
     ValorChP = caja("ValorChP", 20, this);
     Label10 = new Etiqueta(QStringLiteral("Label10"), this, QStringLiteral("Cheques Otros:"));
     ValorChO = caja("ValorChO", 20, this);
-    cRespaldoDoc = new BotonConTag(QStringLiteral("cRespaldoDoc"), QStringLiteral("Documento de Respaldo"), this);
+    cRespaldoDoc =
+        new BotonConTag(QStringLiteral("cRespaldoDoc"), QStringLiteral("Documento de Respaldo"), this);
     btActualizar = Nombrado(new QPushButton(QStringLiteral("Grabar"), this), "btActualizar");
     btRegresar = Nombrado(new QPushButton(QStringLiteral("Salir"), this), "btRegresar");
     Parametro = new Etiqueta(QStringLiteral("Parametro"), this);
@@ -85,9 +86,9 @@ frmMov_CajasRespaldos::frmMov_CajasRespaldos() : Pantalla(QStringLiteral("frmMov
 
     auto* campos = new QGridLayout;
     const std::pair<Etiqueta*, QWidget*> filas[] = {
-        {Label1, IdMoneda},     {Label2, Tipo},     {Label3, IdOperadorTC}, {Label4, NumeroBolsa},
-        {Label5, IdBanco},      {Label6, IdCuenta}, {Label7, NumeroBoleta}, {Label8, ValorEfe},
-        {Label9, ValorChP},     {Label10, ValorChO},
+        {Label1, IdMoneda}, {Label2, Tipo},      {Label3, IdOperadorTC}, {Label4, NumeroBolsa},
+        {Label5, IdBanco},  {Label6, IdCuenta},  {Label7, NumeroBoleta}, {Label8, ValorEfe},
+        {Label9, ValorChP}, {Label10, ValorChO},
     };
     int f = 0;
     QWidget* anterior = nullptr;
@@ -137,7 +138,8 @@ int frmMov_CajasRespaldos::modo() const
 void frmMov_CajasRespaldos::Load()
 {
     LlenarCombo(IdOperadorTC, QStringLiteral("Nombre"), QStringLiteral("IdOperadorTC"),
-                Comando::Sentencia(QStringLiteral("Select IdOperadorTC, Nombre From CajasOperadoresTC Order By Nombre")),
+                Comando::Sentencia(
+                    QStringLiteral("Select IdOperadorTC, Nombre From CajasOperadoresTC Order By Nombre")),
                 false, {}, {});
 }
 
@@ -275,9 +277,10 @@ void frmMov_CajasRespaldos::llenarCuentas()
 
 void frmMov_CajasRespaldos::elegirOperador()
 {
-    auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajasOperadoresTC"))
-                            .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
-                            .Param(QStringLiteral("@IdOperadorTC"), ValorNumerico(IdOperadorTC->Tag).parteEntera()));
+    auto rs = Consultar(
+        Comando::Procedimiento(QStringLiteral("qorGetCajasOperadoresTC"))
+            .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
+            .Param(QStringLiteral("@IdOperadorTC"), ValorNumerico(IdOperadorTC->Tag).parteEntera()));
     if (!rs)
         return;
     // An operator without an account carries none: the server then refuses the batch close.
@@ -290,7 +293,8 @@ bool frmMov_CajasRespaldos::ObtenerTasa()
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
                                        .Param(QStringLiteral("@OPCION"), QStringLiteral("02"))
                                        .Param(QStringLiteral("@DE"), IdMoneda->Tag));
-        if (auto rechazo = LeerRechazoErrDesc(rs, QStringLiteral("El servidor no devolvió la tasa de cambio.")))
+        if (auto rechazo =
+                LeerRechazoErrDesc(rs, QStringLiteral("El servidor no devolvió la tasa de cambio.")))
             return op.MostrarError(*rechazo, QStringLiteral("ERROR"));
         Tasa = NoNulo(rs["TASA"], Decimal());
     });
@@ -321,8 +325,8 @@ void frmMov_CajasRespaldos::Grabar()
         return;
 
     const QString tipo = Tipo->Tag;
-    const Decimal suma = ValorNumerico(ValorEfe->text()) + ValorNumerico(ValorChP->text()) +
-                         ValorNumerico(ValorChO->text());
+    const Decimal suma =
+        ValorNumerico(ValorEfe->text()) + ValorNumerico(ValorChP->text()) + ValorNumerico(ValorChO->text());
     if (tipo.isEmpty())
         return (void)rechazar(QStringLiteral("Debe seleccionar un tipo de respaldo"), Tipo);
     if (tipo == QLatin1String("V") && NumeroBolsa->text().isEmpty())
@@ -335,7 +339,8 @@ void frmMov_CajasRespaldos::Grabar()
     if (tipo != QLatin1String("P") && ValorNumerico(IdCuenta->Texto()).esCero())
         return (void)rechazar(QStringLiteral("Debe seleccionar una cuenta a depositar"), IdBanco);
     if (tipo != QLatin1String("V") && !leeComoNumero(NumeroBoleta->text()))
-        return (void)rechazar(QStringLiteral("El nuemero de Boleta / Cierre no puede tener letras"), NumeroBoleta);
+        return (void)rechazar(QStringLiteral("El nuemero de Boleta / Cierre no puede tener letras"),
+                              NumeroBoleta);
     if (m != 1 && cRespaldoDoc->Tag.isEmpty())
         return (void)rechazar(QStringLiteral("Debe seleccionar un documento de respaldo"), nullptr);
 
@@ -360,7 +365,8 @@ void frmMov_CajasRespaldos::Grabar()
         .Param(QStringLiteral("@ValorChP"), ValorNumerico(ValorChP->text()))
         .Param(QStringLiteral("@ValorChO"), ValorNumerico(ValorChO->text()))
         .Param(QStringLiteral("@Tasa"), Tasa);
-    if (!EjecutarYComprobar(guardar, QStringLiteral("El servidor no confirmó que el respaldo fuera grabado.")))
+    if (!EjecutarYComprobar(guardar,
+                            QStringLiteral("El servidor no confirmó que el respaldo fuera grabado.")))
         return;
     if (getRespaldosDelAbridor)
         getRespaldosDelAbridor();

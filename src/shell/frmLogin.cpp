@@ -15,7 +15,6 @@
 #include "shell/Ini.h"
 #include "shell/Rutinas.h"
 #include "shell/fLogin.h"
-#include "suitedb/Claves.h"
 
 namespace tramonta
 {
@@ -30,32 +29,6 @@ QString cadenaConexion(const QString& servidor, const QString& catalogo)
     return QStringLiteral("Provider=SQLOLEDB.1;Persist Security Info=True;User ID=qor;Initial Catalog=") +
            catalogo + QStringLiteral(";Data Source=") + servidor +
            QStringLiteral(";Network Library=dbmssocn");
-}
-
-// Compares without stopping at the first difference.
-bool iguales(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char d = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        d |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return d == 0;
-}
-
-// The table keeps salted hashes, never the password as typed: the row is read by user id and the
-// typed password is checked against it here. An unknown user costs the same work as a known one.
-bool claveCorrecta(const Recordset& rs, const QString& clave)
-{
-    const bool hay = !rs.Fin();
-    const QByteArray sal =
-        hay ? QByteArray::fromHex(rs["ClaveSal"].textoONada().toLatin1()) : QByteArray("sin-usuario");
-    const long long iteraciones =
-        hay ? ValorNumerico(rs["ClaveIteraciones"]).parteEntera() : IteracionesClave;
-    if (iteraciones <= 0 || iteraciones > 10'000'000)
-        return false;
-    const QByteArray calculado = HashClave(clave, sal, int(iteraciones)).toLatin1();
-    return hay && iguales(calculado, rs["ClaveHash"].textoONada().toLower().toLatin1());
 }
 
 } // namespace
@@ -164,10 +137,10 @@ void frmLogin::Ingresar()
 
     auto ingreso = [&](Operacion& op) {
         Recordset rs = op.Ejecutar(
-            Comando::Sentencia(QStringLiteral("SELECT Nombre, ClaveSal, ClaveHash, ClaveIteraciones "
-                                              "FROM USUARIOS WHERE idUSUARIO = @IdUsuario"))
-                .Param(QStringLiteral("@IdUsuario"), Valor(tUsuario->text())));
-        if (!claveCorrecta(rs, tClave->text())) {
+            Comando::Sentencia(SentenciaUsuario)
+                .Param(QStringLiteral("@IdUsuario"), Valor(tUsuario->text()))
+                .Param(QStringLiteral("@Clave"), Valor(tClave->text())));
+        if (rs.Fin()) {
             rs.Cerrar();
             CerrarConexion();
             return op.MostrarError(QStringLiteral("USUARIO O CLAVE INVALIDA"), QStringLiteral("ERROR"));

@@ -9,10 +9,16 @@
 #include "platform/forms/CajaTexto.h"
 #include "platform/forms/ComboCodigo.h"
 #include "platform/forms/Etiqueta.h"
+#include <QString>
+
 #include "platform/forms/Pantalla.h"
 
 namespace tramonta
 {
+
+// The user's row by id and password, both as typed parameters.
+inline const QString SentenciaUsuario =
+    QStringLiteral("SELECT Nombre FROM USUARIOS WHERE idUSUARIO = @IdUsuario AND CLAVE = @Clave");
 
 class frmLogin : public Pantalla
 {

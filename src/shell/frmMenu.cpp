@@ -194,6 +194,30 @@ void frmMenu::Unload()
     Terminar(0);
 }
 
+// At the till the keyboard is the main input: Enter does what a left click does on the selected
+// group or option; the options of a group take the focus so the arrows go on there.
+void frmMenu::KeyDown(Tecla& tecla)
+{
+    if (!tecla.EsEnter() || (tecla.modificadores & ~Qt::KeypadModifier))
+        return;
+    if (tecla.control == lvMenu) {
+        tecla.Cancelar();
+        const int grupo = lvMenu->Seleccionado();
+        if (grupo < 0)
+            return;
+        CargarOpciones(lvMenu->Texto(grupo, 0));
+        if (lvOpciones->Cantidad() > 0) {
+            lvOpciones->Seleccionar(0);
+            lvOpciones->setFocus(Qt::OtherFocusReason);
+        }
+    } else if (tecla.control == lvOpciones) {
+        tecla.Cancelar();
+        const int item = lvOpciones->Seleccionado();
+        if (item >= 0)
+            EjecutarOpcion(lvOpciones->Texto(item, 1));
+    }
+}
+
 void frmMenu::CargarMenu()
 {
     lvMenu->Limpiar();

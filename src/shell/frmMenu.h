@@ -76,6 +76,7 @@ protected:
     void Load() override;
     void Activate() override;
     void Unload() override;
+    void KeyDown(Tecla& tecla) override;
 
 private:
     void alPulsar(Qt::MouseButton boton, QPoint posicion);

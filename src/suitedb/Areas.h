@@ -32,7 +32,10 @@ AreaSuite AreaFacturasMatriz();
 AreaSuite AreaFacturasSinFirma();
 AreaSuite AreaFelCertificacion();
 AreaSuite AreaReportesCobros();
+AreaSuite AreaFacturasRegistro();
 AreaSuite AreaVales();
 AreaSuite AreaFacturasRegionales();
 AreaSuite AreaRespaldos();
+AreaSuite AreaBoletas();
+AreaSuite AreaCortes();
 } // namespace tramonta

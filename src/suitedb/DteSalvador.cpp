@@ -2,6 +2,16 @@
 // document is built from. One demo document of each type: an invoice (01), a tax credit voucher
 // (03), a remittance note (04), a credit note (05), a retention voucher (07), an export invoice (11)
 // and an excluded-subject invoice (14).
+//
+// The certification state and its record: qorGetFESalvador 5 answers the state (fError) of one
+// document, 8 its stored signing answer with the reception's data; qorSetFESalvador keeps every
+// stored text in DteIntercambios, in the order stored. The state is DteEstados' row when there is
+// one (tests and the demo may set any value there, Null included); a signing answer whose status
+// is "OK" makes it 3 (signed) and a reception "PROCESADO" 4 (received). Without a row a document
+// that exists is 2 (to be signed) and one that does not is 1, with the reason in Error.
+#include <QDateTime>
+#include <optional>
+
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
 
@@ -101,7 +111,88 @@ INSERT INTO DteLineas VALUES
     ('NSV', 4001, 1, 1, '1', 'CEMENTO GRIS 42.5 KG (DEVOLUCION)', '11.30', '10', '1.30'),
     ('XSV', 5001, 1, 1, '100', 'CAFÉ ORO EN GRANO (QUINTAL)', '1.10', '1.10', '0'),
     ('XSV', 5001, 2, 1, '3', 'MIEL DE ABEJA (GALÓN)', '1.10', '1.10', '0');
+
+CREATE TABLE DteEstados (
+    Serie TEXT NOT NULL, Numero INTEGER NOT NULL, TipoDTE TEXT NOT NULL, fError INTEGER, Error TEXT,
+    PRIMARY KEY (Serie, Numero, TipoDTE));
+CREATE TABLE DteIntercambios (
+    IdIntercambio INTEGER PRIMARY KEY, Opcion INTEGER NOT NULL, TipoDTE TEXT, Serie TEXT, Numero INTEGER,
+    JSonDTE TEXT, JSonFirmado TEXT, JSonRespuesta TEXT, JSonEnviado TEXT, Respuesta TEXT, Recibido TEXT,
+    Fecha DATETIME);
 )"));
+}
+
+std::vector<Parametro> documento(ContextoProcedimiento& ctx, const char* tipo)
+{
+    return {{QStringLiteral("@s"), Valor(ctx.Texto(QStringLiteral("@Serie")))},
+            {QStringLiteral("@n"), Valor(ctx.Entero(QStringLiteral("@Numero")))},
+            {QStringLiteral("@t"), Valor(ctx.Texto(QString::fromLatin1(tipo)))}};
+}
+
+// Option 5: the certification state.
+Recordset estado(ContextoProcedimiento& ctx)
+{
+    const std::vector<Parametro> p = documento(ctx, "@TipoDTE");
+    Recordset fijado = ctx.Consultar(QStringLiteral("SELECT fError, Error FROM DteEstados "
+                                                    "WHERE Serie = @s AND Numero = @n AND TipoDTE = @t"),
+                                     p);
+    if (!fijado.Fin())
+        return fijado;
+    const bool existe = !ctx.Consultar(QStringLiteral("SELECT 1 AS x FROM DteDocumentos "
+                                                      "WHERE Serie = @s AND Numero = @n AND TipoDTE = @t"),
+                                       p)
+                             .Fin();
+    const QStringList columnas = {QStringLiteral("fError"), QStringLiteral("Error")};
+    if (existe)
+        return Recordset(columnas, {{Valor(2LL), Valor()}});
+    return Recordset(columnas, {{Valor(1LL), Valor(QStringLiteral("No existe el documento electrónico %1 %2-%3")
+                                                        .arg(p[2].valor.aTexto(), p[0].valor.aTexto())
+                                                        .arg(p[1].valor.aEntero()))}});
+}
+
+// Option 8: the last signing answer stored, with the document's date, type and generation code.
+Recordset firmado(ContextoProcedimiento& ctx)
+{
+    return ctx.Consultar(QStringLiteral("SELECT (SELECT i.JSonFirmado FROM DteIntercambios i WHERE i.Opcion = 2 "
+                                        "AND i.Serie = d.Serie AND i.Numero = d.Numero AND i.TipoDTE = d.TipoDTE "
+                                        "ORDER BY i.IdIntercambio DESC LIMIT 1) AS JSonFirmado, d.Fecha, "
+                                        "d.FESVTipoDTE AS Tipo, d.IdDocumento FROM DteDocumentos d "
+                                        "WHERE d.Serie = @s AND d.Numero = @n AND d.TipoDTE = @t"),
+                         documento(ctx, "@TipoDte"));
+}
+
+// qorSetFESalvador 1 to 5: the text recorded, and the state moved on where it says so.
+Recordset guardar(ContextoProcedimiento& ctx)
+{
+    std::vector<Parametro> p = documento(ctx, "@TipoDTE");
+    const long long opcion = ctx.Entero(QStringLiteral("@Opcion"));
+    for (const char* c : {"@JSonDTE", "@JSonFirmado", "@JSonRespuesta", "@JSonEnviado", "@Respuesta", "@Recibido"})
+        p.push_back({QString::fromLatin1(c), ctx.Param(QString::fromLatin1(c))});
+    p.push_back({QStringLiteral("@o"), Valor(opcion)});
+    p.push_back({QStringLiteral("@f"), Valor(QDateTime::currentDateTime())});
+    ctx.Ejecutar(QStringLiteral("INSERT INTO DteIntercambios (Opcion, TipoDTE, Serie, Numero, JSonDTE, JSonFirmado, "
+                                "JSonRespuesta, JSonEnviado, Respuesta, Recibido, Fecha) VALUES (@o, @t, @s, @n, "
+                                "@JSonDTE, @JSonFirmado, @JSonRespuesta, @JSonEnviado, @Respuesta, @Recibido, @f)"),
+                 p);
+    std::optional<long long> nuevo;
+    if (opcion == 2) {
+        const Recordset r = ctx.Consultar(
+            QStringLiteral("SELECT CASE WHEN json_valid(@JSonFirmado) THEN json_extract(@JSonFirmado, '$.status') "
+                           "END AS status"),
+            {p[4]});
+        if (r["status"].textoONada() == QLatin1String("OK"))
+            nuevo = 3;
+    } else if (opcion == 3 && ctx.Texto(QStringLiteral("@Respuesta")) == QLatin1String("PROCESADO")) {
+        nuevo = 4;
+    }
+    if (nuevo) {
+        p.push_back({QStringLiteral("@e"), Valor(*nuevo)});
+        ctx.Ejecutar(QStringLiteral("INSERT INTO DteEstados (Serie, Numero, TipoDTE, fError, Error) "
+                                    "VALUES (@s, @n, @t, @e, NULL) ON CONFLICT (Serie, Numero, TipoDTE) "
+                                    "DO UPDATE SET fError = excluded.fError, Error = NULL"),
+                     p);
+    }
+    return Recordset({}, {});
 }
 
 const char* const columnasEncabezado = R"(
@@ -151,6 +242,10 @@ AreaSuite AreaDteSalvador()
     a.crear = crear;
     a.registrar = [] {
         const QString get = QStringLiteral("qorGetFESalvador");
+        RegistrarOpcionProcedimiento(get, QStringLiteral("5"), estado);
+        RegistrarOpcionProcedimiento(get, QStringLiteral("8"), firmado);
+        for (const char* op : {"1", "2", "3", "4", "5"})
+            RegistrarOpcionProcedimiento(QStringLiteral("qorSetFESalvador"), QString::fromLatin1(op), guardar);
         for (const char* op : {"6", "10", "19"})
             RegistrarOpcionProcedimiento(get, QString::fromLatin1(op), encabezado);
         RegistrarOpcionProcedimiento(get, QStringLiteral("17"), encabezadoPorNumero);

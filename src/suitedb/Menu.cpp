@@ -71,12 +71,16 @@ Recordset ConsultarGrupos(ContextoProcedimiento& c)
         {{QStringLiteral("@IdModulo"), Valor(c.Texto(QStringLiteral("@IdModulo")))}});
 }
 
+// A group lists only the options the user has the right to open; the favourites are the user's own.
 Recordset ConsultarOpcionesGrupo(ContextoProcedimiento& c)
 {
     return c.Consultar(
         QStringLiteral("SELECT m.IdTabla, m.IdMenu, m.Nombre FROM Menu m "
                        "WHERE m.IdModulo = @IdModulo AND m.IdPadre = @IdPadre "
                        "  AND (m.IdPadre <> 'FV' OR m.IdUsuario = @IdUsuario) "
+                       "  AND (m.IdPadre = 'FV' OR EXISTS (SELECT 1 FROM UsuariosPermisos p "
+                       "       JOIN Usuarios u ON u.IdUsuario = p.IdUsuario AND u.Activo = 1 "
+                       "       WHERE p.IdUsuario = @IdUsuario AND p.IdMenu = m.IdMenu AND p.Especial = '')) "
                        "  AND NOT EXISTS (SELECT 1 FROM MenuOcultos o WHERE o.IdUsuario = @IdUsuario "
                        "                  AND o.IdModulo = m.IdModulo AND o.IdMenu = m.IdMenu) "
                        "ORDER BY m.Orden, m.IdTabla"),

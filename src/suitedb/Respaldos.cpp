@@ -165,16 +165,16 @@ WHERE r.IdTabla = @IdTabla)"),
             {rs["IdMoneda"], rs["Moneda"], rs["Tipo"], Valor(descripcionTipo(rs["Tipo"].textoONada())),
              conCuenta ? Valor(cuenta) : Valor(), rs["Cuenta"],
              rs["IdBanco"].esNulo() ? Valor() : Valor(QString::number(rs["IdBanco"].aEntero())), rs["Banco"],
-             Valor(operador), operador > 0 ? rs["OperadorTC"] : Valor(), rs["NumeroBolsa"], rs["NumeroBoleta"],
-             Valor(decimal(rs["ValorEfe"])), Valor(decimal(rs["ValorChP"])), Valor(decimal(rs["ValorChO"])),
-             Valor(decimal(rs["Tasa"])), Valor(rs["IdDocumento"].aEntero())});
+             Valor(operador), operador > 0 ? rs["OperadorTC"] : Valor(), rs["NumeroBolsa"],
+             rs["NumeroBoleta"], Valor(decimal(rs["ValorEfe"])), Valor(decimal(rs["ValorChP"])),
+             Valor(decimal(rs["ValorChO"])), Valor(decimal(rs["Tasa"])), Valor(rs["IdDocumento"].aEntero())});
     }
     return Recordset({QStringLiteral("IdMoneda"), QStringLiteral("Moneda"), QStringLiteral("Tipo"),
                       QStringLiteral("TipoD"), QStringLiteral("IdCuenta"), QStringLiteral("Cuenta"),
                       QStringLiteral("IdBanco"), QStringLiteral("Banco"), QStringLiteral("IdOperadorTC"),
-                      QStringLiteral("OperadorTC"), QStringLiteral("NumeroBolsa"), QStringLiteral("Numeroboleta"),
-                      QStringLiteral("ValorEfe"), QStringLiteral("ValorChP"), QStringLiteral("ValorChO"),
-                      QStringLiteral("Tasa"), QStringLiteral("IdDocumento")},
+                      QStringLiteral("OperadorTC"), QStringLiteral("NumeroBolsa"),
+                      QStringLiteral("Numeroboleta"), QStringLiteral("ValorEfe"), QStringLiteral("ValorChP"),
+                      QStringLiteral("ValorChO"), QStringLiteral("Tasa"), QStringLiteral("IdDocumento")},
                      std::move(filas));
 }
 
@@ -238,7 +238,8 @@ Recordset agregarRespaldo(ContextoProcedimiento& ctx)
     asegurarEsquema(ctx);
     const long long periodo = periodoAbierto(ctx);
     if (periodo == 0)
-        return respuesta(QStringLiteral("La caja de este equipo no esta abierta, no se puede agregar el respaldo"));
+        return respuesta(
+            QStringLiteral("La caja de este equipo no esta abierta, no se puede agregar el respaldo"));
     const Documento d = documentoDe(ctx);
     if (QString error = revisar(ctx, d); !error.isEmpty())
         return respuesta(error);
@@ -249,9 +250,10 @@ VALUES (@periodo, @moneda, @tipo, @bolsa, @boleta, @cuenta, @operador, @efe, @ch
         @fecha))"),
                  {p("@periodo", periodo), p("@moneda", d.moneda.toUpper()), p("@tipo", d.tipo),
                   p("@bolsa", d.bolsa), p("@boleta", d.boleta), p("@cuenta", d.cuenta),
-                  p("@operador", d.operador), p("@efe", d.efe.redondeadoPar(2)), p("@chp", d.chp.redondeadoPar(2)),
-                  p("@cho", d.cho.redondeadoPar(2)), p("@tasa", d.tasa.redondeadoPar(5)),
-                  p("@usuario", ctx.Texto(QStringLiteral("@IdUsuario"))), p("@fecha", QDateTime::currentDateTime())});
+                  p("@operador", d.operador), p("@efe", d.efe.redondeadoPar(2)),
+                  p("@chp", d.chp.redondeadoPar(2)), p("@cho", d.cho.redondeadoPar(2)),
+                  p("@tasa", d.tasa.redondeadoPar(5)), p("@usuario", ctx.Texto(QStringLiteral("@IdUsuario"))),
+                  p("@fecha", QDateTime::currentDateTime())});
     return respuesta(QString());
 }
 
@@ -267,7 +269,8 @@ WHERE r.IdTabla = @id)"),
     if (rs.Fin())
         return respuesta(QStringLiteral("El respaldo %1 no existe").arg(id));
     if (rs["Confirmada"].textoONada() == QLatin1String("SI"))
-        return respuesta(QStringLiteral("El cierre del respaldo %1 ya fue confirmado, no se puede modificar").arg(id));
+        return respuesta(
+            QStringLiteral("El cierre del respaldo %1 ya fue confirmado, no se puede modificar").arg(id));
     const Documento d = documentoDe(ctx);
     if (QString error = revisar(ctx, d); !error.isEmpty())
         return respuesta(error);
@@ -276,10 +279,11 @@ UPDATE CajasRespaldos SET IdMoneda = @moneda, Tipo = @tipo, NumeroBolsa = @bolsa
     IdBancoCuenta = @cuenta, IdOperadorTC = @operador, ValorEfe = @efe, ValorChP = @chp, ValorChO = @cho,
     Tasa = @tasa, IdUsuarioModifica = @usuario, FechaModifica = @fecha
 WHERE IdTabla = @id)"),
-                 {p("@moneda", d.moneda.toUpper()), p("@tipo", d.tipo), p("@bolsa", d.bolsa), p("@boleta", d.boleta),
-                  p("@cuenta", d.cuenta), p("@operador", d.operador), p("@efe", d.efe.redondeadoPar(2)),
-                  p("@chp", d.chp.redondeadoPar(2)), p("@cho", d.cho.redondeadoPar(2)),
-                  p("@tasa", d.tasa.redondeadoPar(5)), p("@usuario", ctx.Texto(QStringLiteral("@IdUsuario"))),
+                 {p("@moneda", d.moneda.toUpper()), p("@tipo", d.tipo), p("@bolsa", d.bolsa),
+                  p("@boleta", d.boleta), p("@cuenta", d.cuenta), p("@operador", d.operador),
+                  p("@efe", d.efe.redondeadoPar(2)), p("@chp", d.chp.redondeadoPar(2)),
+                  p("@cho", d.cho.redondeadoPar(2)), p("@tasa", d.tasa.redondeadoPar(5)),
+                  p("@usuario", ctx.Texto(QStringLiteral("@IdUsuario"))),
                   p("@fecha", QDateTime::currentDateTime()), p("@id", id)});
     return respuesta(QString());
 }
@@ -289,7 +293,8 @@ Recordset registrarDocumento(ContextoProcedimiento& ctx)
 {
     asegurarEsquema(ctx);
     const long long id = ctx.Entero(QStringLiteral("@IdTabla"));
-    if (ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasRespaldos WHERE IdTabla = @id"), {p("@id", id)}).Fin())
+    if (ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasRespaldos WHERE IdTabla = @id"), {p("@id", id)})
+            .Fin())
         return respuesta(QStringLiteral("El respaldo %1 no existe").arg(id));
     ctx.Ejecutar(QStringLiteral("INSERT INTO CajasRespaldosDocumentos (IdTabla, IdUsuario, Fecha) "
                                 "VALUES (@id, @usuario, @fecha)"),
@@ -335,7 +340,8 @@ Recordset tasaDeMoneda(ContextoProcedimiento& ctx)
     const QString de = ctx.Texto(QStringLiteral("@DE")).trimmed();
     if (de.isEmpty())
         return respuestaTasa(1, QStringLiteral("Debe seleccionar la moneda del respaldo"));
-    Recordset base = ctx.Consultar(QStringLiteral("SELECT EsBase FROM Monedas WHERE IdMoneda = @m"), {p("@m", de)});
+    Recordset base =
+        ctx.Consultar(QStringLiteral("SELECT EsBase FROM Monedas WHERE IdMoneda = @m"), {p("@m", de)});
     if (base.Fin())
         return respuestaTasa(2, QStringLiteral("La moneda %1 no existe").arg(de));
     if (base["EsBase"].aEntero() != 0)
@@ -358,7 +364,8 @@ void crear(sqlite3* db)
 {
     CrearTablasRespaldos(db);
     // The demo's open period already handed one bag to the cash transport.
-    if (ConsultarSqlite(db, QStringLiteral("SELECT 1 FROM CajasAperturaCierre WHERE IdAperturaCierre = 1")).Fin())
+    if (ConsultarSqlite(db, QStringLiteral("SELECT 1 FROM CajasAperturaCierre WHERE IdAperturaCierre = 1"))
+            .Fin())
         return;
     RespaldoSembrado bolsa;
     bolsa.idAperturaCierre = 1;
@@ -388,13 +395,16 @@ VALUES (@periodo, @moneda, @tipo, @bolsa, @boleta, @cuenta, @operador, @efe, @ch
                    {p("@periodo", r.idAperturaCierre), p("@moneda", r.idMoneda), p("@tipo", r.tipo),
                     p("@bolsa", r.numeroBolsa), p("@boleta", r.numeroBoleta), p("@cuenta", r.idBancoCuenta),
                     p("@operador", r.idOperadorTC), p("@efe", r.valorEfe), p("@chp", r.valorChP),
-                    p("@cho", r.valorChO), p("@tasa", r.tasa), p("@usuario", r.idUsuario), p("@fecha", ahora)});
+                    p("@cho", r.valorChO), p("@tasa", r.tasa), p("@usuario", r.idUsuario),
+                    p("@fecha", ahora)});
     const long long id =
         ConsultarSqlite(db, QStringLiteral("SELECT last_insert_rowid() AS Id"))["Id"].aEntero();
     if (r.idDocumento > 0) {
-        EjecutarSqlite(db, QStringLiteral("INSERT OR REPLACE INTO CajasRespaldosDocumentos (IdDocumento, IdTabla, "
-                                          "IdUsuario, Fecha) VALUES (@doc, @id, @usuario, @fecha)"),
-                       {p("@doc", r.idDocumento), p("@id", id), p("@usuario", r.idUsuario), p("@fecha", ahora)});
+        EjecutarSqlite(
+            db,
+            QStringLiteral("INSERT OR REPLACE INTO CajasRespaldosDocumentos (IdDocumento, IdTabla, "
+                           "IdUsuario, Fecha) VALUES (@doc, @id, @usuario, @fecha)"),
+            {p("@doc", r.idDocumento), p("@id", id), p("@usuario", r.idUsuario), p("@fecha", ahora)});
         EjecutarSqlite(db, QStringLiteral("UPDATE CajasRespaldos SET IdDocumento = @doc WHERE IdTabla = @id"),
                        {p("@doc", r.idDocumento), p("@id", id)});
     }
@@ -415,8 +425,10 @@ AreaSuite AreaRespaldos()
         RegistrarOpcionProcedimiento(set, QStringLiteral("07"), agregarRespaldo);
         RegistrarOpcionProcedimiento(set, QStringLiteral("13"), corregirRespaldo);
         RegistrarOpcionProcedimiento(set, QStringLiteral("14"), registrarDocumento);
-        RegistrarOpcionProcedimiento(QStringLiteral("qorGetBancosCatalogo"), QStringLiteral("20"), bancosDeMoneda);
-        RegistrarOpcionProcedimiento(QStringLiteral("qorGetBancosCatalogo"), QStringLiteral("21"), cuentasDeBanco);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetBancosCatalogo"), QStringLiteral("20"),
+                                     bancosDeMoneda);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetBancosCatalogo"), QStringLiteral("21"),
+                                     cuentasDeBanco);
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetTasas"), QStringLiteral("02"), tasaDeMoneda);
     };
     return a;

@@ -43,9 +43,12 @@ void PrepararSuiteDb()
         AreaFacturasSinFirma(),
         AreaFelCertificacion(),
         AreaReportesCobros(),
+        AreaFacturasRegistro(),
         AreaVales(),
         AreaFacturasRegionales(),
         AreaRespaldos(),
+        AreaBoletas(),
+        AreaCortes(),
     };
     RegistrarCreacionBase([areas](sqlite3* db) {
         for (const auto& a : areas)

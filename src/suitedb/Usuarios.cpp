@@ -82,6 +82,18 @@ Recordset Permiso(ContextoProcedimiento& c)
     return Recordset({QStringLiteral("ERROR")}, {{Valor(rs["n"].aEntero() > 0 ? 1 : 0)}});
 }
 
+// The older login's statement: the table keeps salted hashes, never the password as typed, so the
+// row is found by id and the given password is checked against its hash here.
+Recordset UsuarioPorClave(ContextoProcedimiento& c)
+{
+    const QString usuario = c.Texto(QStringLiteral("@IdUsuario"));
+    Recordset vacio({QStringLiteral("Nombre")}, {});
+    if (!ClaveCorrecta(c.db(), usuario, c.Texto(QStringLiteral("@Clave"))))
+        return vacio;
+    return c.Consultar(QStringLiteral("SELECT Nombre FROM Usuarios WHERE IdUsuario = @IdUsuario"),
+                       {{QStringLiteral("@IdUsuario"), Valor(usuario)}});
+}
+
 // GETDATE() as the server has it, for the statements that stamp a moment.
 void FechaActual(sqlite3_context* ctx, int, sqlite3_value**)
 {
@@ -106,6 +118,9 @@ AreaSuite AreaUsuarios()
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(RegistrarFunciones));
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetUsuarios"), QStringLiteral("03"), Ingresar);
         RegistrarProcedimiento(QStringLiteral("qorPermisos"), Permiso);
+        RegistrarSentencia(QStringLiteral("SELECT Nombre FROM USUARIOS WHERE idUSUARIO = @IdUsuario "
+                                          "AND CLAVE = @Clave"),
+                           UsuarioPorClave);
     };
     return a;
 }

@@ -199,3 +199,41 @@ TEST_F(DenominacionesTest, SalirClosesWithoutSavingAndTheListClosesBackToItsCall
 }
 
 } // namespace
+
+// The box's limit binds typing only: a value whose formatted text is longer than the limit is shown
+// and sent whole.
+struct CasoValor
+{
+    const char* tecleado;
+    const char* mostrado;
+    const char* enviado;
+};
+
+class ValorDenominacionTest : public DenominacionesTest, public ::testing::WithParamInterface<CasoValor>
+{
+};
+
+TEST_P(ValorDenominacionTest, AValueLongerOnceFormattedIsShownAndSentWhole)
+{
+    const auto& c = GetParam();
+    abrir();
+    tecla(Qt::Key_Insert);
+    ASSERT_NE(datos(), nullptr);
+    datos()->Descripcion->setFocus();
+    QTest::keyClicks(datos()->Descripcion, "billete grande");
+    datos()->Valor->setFocus();
+    QTest::keyClicks(datos()->Valor, c.tecleado);
+    datos()->btActualizar->setFocus();
+    procesar();
+    EXPECT_EQ(datos()->Valor->text(), c.mostrado);
+    datos()->btActualizar->click();
+    procesar();
+    const auto grabados = db.LlamadasA("qorSetMonedas");
+    ASSERT_EQ(grabados.size(), 1u);
+    EXPECT_EQ(grabados[0].parametro("@VALOR")->aDecimal(), *Decimal::leer(c.enviado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ValorDenominacionTest,
+                         ::testing::Values(CasoValor{"123456789.5", "123,456,789.50", "123456789.5"},
+                                           CasoValor{"999999999999", "999,999,999,999.00", "999999999999"},
+                                           CasoValor{"1000.25", "1,000.25", "1000.25"}));

@@ -450,3 +450,42 @@ TEST_F(OperadoresTCTest, TheBankAccountLookupListsAtOnceAndADoubleClickOpensItTo
 }
 
 } // namespace
+
+// The rate boxes' limit binds typing only: a commission or retention whose formatted text is longer
+// than the limit is shown and sent whole.
+struct CasoTasaOperador
+{
+    const char* comision;
+    const char* retencion;
+    const char* mostradaComision;
+    const char* mostradaRetencion;
+};
+
+class TasaOperadorTest : public OperadoresTCTest, public ::testing::WithParamInterface<CasoTasaOperador>
+{
+};
+
+TEST_P(TasaOperadorTest, ARateLongerOnceFormattedIsShownAndSentWhole)
+{
+    const auto& c = GetParam();
+    auto* d = nuevo();
+    ASSERT_NE(d, nullptr);
+    escribir(d->Nombre, "AMEX");
+    escribir(d->Comision, c.comision);
+    escribir(d->Retencion, c.retencion);
+    d->Nombre->setFocus();
+    procesar();
+    EXPECT_EQ(d->Comision->text(), c.mostradaComision);
+    EXPECT_EQ(d->Retencion->text(), c.mostradaRetencion);
+    elegirBanco(0);
+    d->btActualizar->click();
+    procesar();
+    const auto grabadas = db.LlamadasA("qorSetCajasOperadoresTC");
+    ASSERT_EQ(grabadas.size(), 1u);
+    EXPECT_EQ(grabadas[0].parametro("@Comision")->aDecimal(), *Decimal::leer(c.comision));
+    EXPECT_EQ(grabadas[0].parametro("@Retencion")->aDecimal(), *Decimal::leer(c.retencion));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, TasaOperadorTest,
+                         ::testing::Values(CasoTasaOperador{"1000.5", "2500", "1,000.50", "2,500.00"},
+                                           CasoTasaOperador{"4.25", "999999", "4.25", "999,999.00"}));

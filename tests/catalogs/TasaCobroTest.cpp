@@ -180,3 +180,41 @@ TEST_F(TasaCobroTest, SalirLeavesTheAddScreenAndSalidaReturnsToTheMenu)
 }
 
 } // namespace
+
+// The rate box's limit binds typing only: a rate whose formatted text is longer than the limit is
+// shown and sent whole.
+struct CasoTasa
+{
+    const char* tecleado;
+    const char* mostrado;
+    const char* enviado;
+};
+
+class TasaLargaTest : public TasaCobroTest, public ::testing::WithParamInterface<CasoTasa>
+{
+};
+
+TEST_P(TasaLargaTest, ARateLongerOnceFormattedIsShownAndSentWhole)
+{
+    const auto& c = GetParam();
+    abrir();
+    auto* add = agregar();
+    ASSERT_NE(add, nullptr);
+    add->IdMoneda->setCurrentIndex(1);
+    emit add->IdMoneda->activated(1);
+    add->Tasa->setFocus();
+    QTest::keyClicks(add->Tasa, c.tecleado);
+    add->btActualizar->setFocus();
+    procesar();
+    EXPECT_EQ(add->Tasa->text(), c.mostrado);
+    add->btActualizar->click();
+    procesar();
+    const auto grabados = db.LlamadasA("qorSetCajasTasa");
+    ASSERT_EQ(grabados.size(), 1u);
+    EXPECT_EQ(grabados[0].parametro("@Tasa")->aDecimal(), *Decimal::leer(c.enviado));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, TasaLargaTest,
+                         ::testing::Values(CasoTasa{"1234567.5", "1,234,567.50000", "1234567.5"},
+                                           CasoTasa{"12345.678", "12,345.67800", "12345.678"},
+                                           CasoTasa{"7.71234", "7.71234", "7.71234"}));

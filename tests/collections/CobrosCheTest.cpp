@@ -342,3 +342,16 @@ TEST_F(CobrosCheTest, EscInTheCurrencyListClosesAndGivesTheCollectionScreenBack)
 }
 
 } // namespace
+
+// The box's typing limit never cuts the amount it writes back on leaving.
+TEST_F(CobrosCheTest, AnAmountLongerOnceFormattedIsShownWhole)
+{
+    auto* che = abrirCheque("10.00", "1");
+    che->Valor->setFocus();
+    procesar();
+    che->Valor->selectAll();
+    QTest::keyClicks(che->Valor, "1234567890123456.5");
+    che->Autorizacion->setFocus();
+    procesar();
+    EXPECT_EQ(che->Valor->text(), "1,234,567,890,123,456.50");
+}

@@ -195,3 +195,16 @@ TEST_F(CobrosTCTest, TheAmountIsFormattedWhenLeftAndAcceptsOnlyAnAmount)
 }
 
 } // namespace
+
+// The box's typing limit never cuts the amount it writes back on leaving.
+TEST_F(CobrosTCTest, AnAmountLongerOnceFormattedIsShownWhole)
+{
+    auto* tc = abrirTarjeta("112.00");
+    tc->Valor->setFocus();
+    procesar();
+    tc->Valor->selectAll();
+    QTest::keyClicks(tc->Valor, "1234567890123456.5");
+    tc->TCAutorizacion->setFocus();
+    procesar();
+    EXPECT_EQ(tc->Valor->text(), "1,234,567,890,123,456.50");
+}

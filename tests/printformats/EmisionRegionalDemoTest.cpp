@@ -136,14 +136,24 @@ TEST_F(EmisionRegionalDemo, CadaSerieImprimeSuFacturaDeDemostracion)
 
 TEST_F(EmisionRegionalDemo, LasFacturasFelDeDemostracionEstanCertificadas)
 {
-    for (const char* serie : {"FELP", "FELD", "FELC"}) {
+    const std::vector<std::pair<const char*, std::vector<const char*>>> casos = {
+        {"FELP",
+         {"Nombre: COMERCIAL LA ESPERANZA", "Serie: 6C3E1A7B", "AUTORIZACION: 6C3E1A7B-0F1E-4D2C-8B3A-5E6F7A8B9C0D",
+          "Q.       525.00", "Total : Q.       1,512.50", "FECHA CERTFICACION: 05-ago-2024 11:03:02 a.m."}},
+        {"FELD",
+         {"Nombre: MARIA JOSE PEREZ LOPEZ", "Serie: 2B7D4E9F", "PIN-LTX - PINTURA LATEX BLANCA GALON",
+          "Total : Q.         262.50", "DOSCIENTOS SESENTA Y DOS CON 50/100", "COPIA - ARCHIVO"}},
+        {"FELC",
+         {"Nombre: ABARROTERIA SAN JUAN", "Numero: 1732050807", "Q.     250.00",
+          "SEISCIENTOS CUARENTA Y CINCO CON 00/100 QUETZALES", "COPIA - ARCHIVO"}},
+    };
+    for (const auto& [serie, lineas] : casos) {
         SCOPED_TRACE(serie);
         impresora.Olvidar();
         EmitirFactura(QString::fromLatin1(serie), 1);
-        const QStringList t = textos().join(u'\n').split(u'\n');
-        const QString todo = t.join(u'\n');
-        EXPECT_TRUE(todo.contains(QStringLiteral("DISTRIBUIDORA TRAMONTA"))) << todo.toStdString();
-        EXPECT_FALSE(todo.contains(QStringLiteral("No se encontro")));
+        const QString todo = textos().join(u'\n');
+        for (const char* l : lineas)
+            EXPECT_TRUE(todo.contains(QString::fromUtf8(l))) << l << "\n" << todo.toStdString();
     }
     Recordset rs = llamar("qorGetEDocumento", "01", "FELP", 1);
     ASSERT_EQ(rs.Filas(), 2);

@@ -20,7 +20,8 @@ namespace tramonta::pruebas
 namespace
 {
 
-const QString ConsultaOperadores = QStringLiteral("Select IdOperadorTC, Nombre From CajasOperadoresTC Order By Nombre");
+const QString ConsultaOperadores =
+    QStringLiteral("Select IdOperadorTC, Nombre From CajasOperadoresTC Order By Nombre");
 
 // The screen that opens the entry: the cut or the closing confirmation.
 class Abridor : public Pantalla
@@ -46,11 +47,13 @@ Recordset documento(const char* tipo, long long idDocumento)
     const bool pos = QString::fromLatin1(tipo) == "P";
     return ScriptedDb::Filas(
         {"IdMoneda", "Moneda", "Tipo", "TipoD", "IdCuenta", "Cuenta", "IdBanco", "Banco", "IdOperadorTC",
-         "OperadorTC", "NumeroBolsa", "Numeroboleta", "ValorEfe", "ValorChP", "ValorChO", "Tasa", "IdDocumento"},
+         "OperadorTC", "NumeroBolsa", "Numeroboleta", "ValorEfe", "ValorChP", "ValorChO", "Tasa",
+         "IdDocumento"},
         {{Valor("USD"), Valor("DOLARES AMERICANOS"), Valor(tipo),
-          Valor(pos ? "Cierre de POS TC" : "Deposito a Cuenta"), Valor(2LL), Valor("001-098765-4"), Valor("1"),
-          Valor("BANCO INDUSTRIAL"), Valor(pos ? 1LL : 0LL), pos ? Valor("VISANET GUATEMALA") : Valor(),
-          Valor(""), Valor("778899"), dec("1500"), dec("20.5"), dec("0"), dec("7.68125"), Valor(idDocumento)}});
+          Valor(pos ? "Cierre de POS TC" : "Deposito a Cuenta"), Valor(2LL), Valor("001-098765-4"),
+          Valor("1"), Valor("BANCO INDUSTRIAL"), Valor(pos ? 1LL : 0LL),
+          pos ? Valor("VISANET GUATEMALA") : Valor(), Valor(""), Valor("778899"), dec("1500"), dec("20.5"),
+          dec("0"), dec("7.68125"), Valor(idDocumento)}});
 }
 
 class CajasRespaldos : public ::testing::Test
@@ -59,18 +62,20 @@ protected:
     void SetUp() override
     {
         Sesion.IdUsuario = QStringLiteral("super");
-        db.ResponderSentencia(ConsultaOperadores,
-                              ScriptedDb::Filas({"IdOperadorTC", "Nombre"},
-                                                {{Valor(2LL), Valor("CREDOMATIC")}, {Valor(1LL), Valor("VISANET GUATEMALA")}}));
-        db.Responder("qorGetMonedas", "08",
-                     ScriptedDb::Filas({"IdMoneda", "Descripcion"},
-                                       {{Valor("GTQ"), Valor("QUETZALES")}, {Valor("USD"), Valor("DOLARES AMERICANOS")}}));
+        db.ResponderSentencia(
+            ConsultaOperadores,
+            ScriptedDb::Filas({"IdOperadorTC", "Nombre"},
+                              {{Valor(2LL), Valor("CREDOMATIC")}, {Valor(1LL), Valor("VISANET GUATEMALA")}}));
+        db.Responder(
+            "qorGetMonedas", "08",
+            ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{Valor("GTQ"), Valor("QUETZALES")},
+                                                            {Valor("USD"), Valor("DOLARES AMERICANOS")}}));
         db.Responder("qorGetBancosCatalogo", "20",
-                     ScriptedDb::Filas({"Banco", "Codigo"},
-                                       {{Valor("BANCO INDUSTRIAL"), Valor("1")}, {Valor("BANRURAL"), Valor("2")}}));
+                     ScriptedDb::Filas({"Banco", "Codigo"}, {{Valor("BANCO INDUSTRIAL"), Valor("1")},
+                                                             {Valor("BANRURAL"), Valor("2")}}));
         db.Responder("qorGetBancosCatalogo", "21",
-                     ScriptedDb::Filas({"Cuenta", "IdTabla"},
-                                       {{Valor("001-012345-6"), Valor(1LL)}, {Valor("001-098765-4"), Valor(2LL)}}));
+                     ScriptedDb::Filas({"Cuenta", "IdTabla"}, {{Valor("001-012345-6"), Valor(1LL)},
+                                                               {Valor("001-098765-4"), Valor(2LL)}}));
         db.Responder("qorGetCajasOperadoresTC", "03", ScriptedDb::Filas({"IdBancoCuenta"}, {{Valor(4LL)}}));
         db.Responder("qorSetCajas19", "13", ScriptedDb::Error());
         db.Responder("qorSetCajas19", "14", ScriptedDb::Error());
@@ -143,8 +148,9 @@ TEST_F(CajasRespaldos, ElModoNuevoLlenaMonedasYTiposYTodoQuedaHabilitado)
     EXPECT_EQ(r->Tipo->Tag, "");
     EXPECT_EQ(r->IdOperadorTC->Cantidad(), 2);
     EXPECT_FALSE(r->cRespaldoDoc->isVisible());
-    for (QWidget* w : std::initializer_list<QWidget*>{r->IdMoneda, r->Tipo, r->IdOperadorTC, r->NumeroBolsa, r->IdBanco,
-                                                      r->IdCuenta, r->NumeroBoleta, r->ValorEfe, r->ValorChP, r->ValorChO})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{r->IdMoneda, r->Tipo, r->IdOperadorTC, r->NumeroBolsa, r->IdBanco,
+                                         r->IdCuenta, r->NumeroBoleta, r->ValorEfe, r->ValorChP, r->ValorChO})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
 }
 
@@ -285,7 +291,11 @@ TEST_F(CajasRespaldos, LasSieteRevisionesEnOrdenConSuMensajeYSuFoco)
         const char* foco; // nullptr: not moved
     };
     const Caso casos[] = {
-        {"sin tipo", [](auto* r) { r->Tipo->Seleccionar(-1); r->Tipo->Tag.clear(); },
+        {"sin tipo",
+         [](auto* r) {
+             r->Tipo->Seleccionar(-1);
+             r->Tipo->Tag.clear();
+         },
          "Debe seleccionar un tipo de respaldo", "Tipo"},
         {"bolsa vacia", [](auto* r) { elegir(r->Tipo, "Transporte de Valores"); },
          "El numero de bolsa es obligatorio", "NumeroBolsa"},
@@ -293,7 +303,12 @@ TEST_F(CajasRespaldos, LasSieteRevisionesEnOrdenConSuMensajeYSuFoco)
          "Debe seleccionar el operador del POS", nullptr},
         {"todo en cero", [](auto* r) { r->ValorEfe->setText("0.00"); },
          "El valor del respaldo debe ser mayor a cero", "ValorEfe"},
-        {"todo vacio", [](auto* r) { r->ValorEfe->clear(); r->ValorChP->clear(); r->ValorChO->clear(); },
+        {"todo vacio",
+         [](auto* r) {
+             r->ValorEfe->clear();
+             r->ValorChP->clear();
+             r->ValorChO->clear();
+         },
          "El valor del respaldo debe ser mayor a cero", "ValorEfe"},
         {"pegado negativo", [](auto* r) { r->ValorEfe->setText("-100"); },
          "El valor del respaldo debe ser mayor a cero", "ValorEfe"},
@@ -434,7 +449,8 @@ TEST_F(CajasRespaldos, ElDocumentoGuardadoSeCargaConLoQueNoSeCorrigeBloqueado)
 {
     db.Responder("qorGetCajas19", "22", documento("D", 0));
     auto* r = abrir("2", "1045");
-    EXPECT_EQ(llamadas("qorGetCajas19", "22"), QStringList({"qorGetCajas19 @Opcion=Texto:'22' @IdTabla=Entero:1045"}));
+    EXPECT_EQ(llamadas("qorGetCajas19", "22"),
+              QStringList({"qorGetCajas19 @Opcion=Texto:'22' @IdTabla=Entero:1045"}));
     EXPECT_EQ(r->IdMoneda->Texto(), "DOLARES AMERICANOS");
     EXPECT_EQ(r->IdMoneda->Tag, "USD");
     EXPECT_EQ(r->Tipo->Texto(), "Deposito a Cuenta");
@@ -451,10 +467,11 @@ TEST_F(CajasRespaldos, ElDocumentoGuardadoSeCargaConLoQueNoSeCorrigeBloqueado)
                            "qorGetBancosCatalogo @Opcion=Texto:'21' @IdBanco=Texto:'1'"}));
     EXPECT_TRUE(r->cRespaldoDoc->isVisible());
     EXPECT_EQ(r->cRespaldoDoc->Tag, "");
-    for (QWidget* w : std::initializer_list<QWidget*>{r->IdMoneda, r->Tipo, r->IdOperadorTC, r->ValorEfe, r->ValorChP,
-                                                      r->ValorChO})
+    for (QWidget* w : std::initializer_list<QWidget*>{r->IdMoneda, r->Tipo, r->IdOperadorTC, r->ValorEfe,
+                                                      r->ValorChP, r->ValorChO})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    for (QWidget* w : std::initializer_list<QWidget*>{r->NumeroBolsa, r->IdBanco, r->IdCuenta, r->NumeroBoleta})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{r->NumeroBolsa, r->IdBanco, r->IdCuenta, r->NumeroBoleta})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
 }
 
@@ -463,7 +480,8 @@ TEST_F(CajasRespaldos, UnCierreDePosGuardadoNoDejaCorregirBancoNiNumeros)
     db.Responder("qorGetCajas19", "22", documento("P", 0));
     auto* r = abrir("2", "1046");
     EXPECT_EQ(r->IdOperadorTC->Texto(), "VISANET GUATEMALA");
-    for (QWidget* w : std::initializer_list<QWidget*>{r->NumeroBolsa, r->IdBanco, r->IdCuenta, r->NumeroBoleta})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{r->NumeroBolsa, r->IdBanco, r->IdCuenta, r->NumeroBoleta})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
 }
 
@@ -569,11 +587,32 @@ TEST_F(CajasRespaldosConServidor, UnaSubidaFallidaDaSuMensajeYElDeLaPantallaYNoG
     grabar(r);
     const QStringList vistas = cajas.Informaciones();
     ASSERT_EQ(vistas.size(), 2);
-    EXPECT_TRUE(vistas[0].startsWith("Error: Error al conectarse a:127.0.0.1'. Description: ")) << vistas[0].toStdString();
+    EXPECT_TRUE(vistas[0].startsWith("Error: Error al conectarse a:127.0.0.1'. Description: "))
+        << vistas[0].toStdString();
     EXPECT_EQ(vistas[1], "Error: Hubo un problema al cargar su respaldo, intente denuevo");
     EXPECT_TRUE(db.LlamadasA("qorSetCajas19").empty());
     EXPECT_TRUE(Pantallas::cargada<frmMov_CajasRespaldos>());
     EXPECT_EQ(rellenos, 0);
+}
+
+} // namespace
+} // namespace tramonta::pruebas
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+TEST_F(CajasRespaldos, UnDocumentoQueYaNoExisteSeDiceYNadaSeGraba)
+{
+    db.Responder("qorGetCajas19", "22", ScriptedDb::Filas(documento("D", 0).Columnas()));
+    auto* r = abrir("2", "999");
+    EXPECT_EQ(cajas.Informaciones(), QStringList({"Error: No se encontró el respaldo 999."}));
+    EXPECT_TRUE(db.LlamadasA("qorGetBancosCatalogo").empty());
+    cajas.Olvidar();
+    grabar(r);
+    EXPECT_EQ(cajas.Informaciones(), QStringList({"Error: Debe seleccionar un tipo de respaldo"}));
+    EXPECT_TRUE(db.LlamadasA("qorSetCajas19").empty());
 }
 
 } // namespace

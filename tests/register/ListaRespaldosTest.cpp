@@ -14,9 +14,9 @@ namespace
 
 using L = ListaRespaldos;
 
-const QStringList ColumnasRespuesta = {"IdTabla", "IdMoneda", "Tipo",     "NumeroBolsa", "Banco",
-                                       "Cuenta",  "NumeroBoleta", "ValorEFE", "ValorCHP", "ValorCHO",
-                                       "Total",   "Tasa",     "TTotal"};
+const QStringList ColumnasRespuesta = {"IdTabla", "IdMoneda",     "Tipo",     "NumeroBolsa", "Banco",
+                                       "Cuenta",  "NumeroBoleta", "ValorEFE", "ValorCHP",    "ValorCHO",
+                                       "Total",   "Tasa",         "TTotal"};
 
 Recordset respaldos(std::vector<Recordset::Fila> filas)
 {
@@ -25,15 +25,28 @@ Recordset respaldos(std::vector<Recordset::Fila> filas)
 
 Recordset::Fila bolsa()
 {
-    return {Valor(1045LL), Valor("GTQ"), Valor("Transporte de Valores"), Valor("TV-118"),
-            Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"), Valor(""), dec("1500.00"), dec("0.00"),
-            dec("250.5"), dec("1750.50"), dec("1.00000"), dec("1750.50")};
+    return {Valor(1045LL),
+            Valor("GTQ"),
+            Valor("Transporte de Valores"),
+            Valor("TV-118"),
+            Valor("BANCO INDUSTRIAL"),
+            Valor("001-012345-6"),
+            Valor(""),
+            dec("1500.00"),
+            dec("0.00"),
+            dec("250.5"),
+            dec("1750.50"),
+            dec("1.00000"),
+            dec("1750.50")};
 }
 
 Recordset::Fila cierrePos()
 {
-    return {Valor(1046LL), Valor("USD"), Valor("Cierre de POS TC"), Valor(""), Valor(), Valor(),
-            Valor("889900"), dec("80.00"), dec("0"), dec("0"), dec("80.00"), dec("7.68125"), dec("614.50")};
+    return {Valor(1046LL),   Valor("USD"), Valor("Cierre de POS TC"),
+            Valor(""),       Valor(),      Valor(),
+            Valor("889900"), dec("80.00"), dec("0"),
+            dec("0"),        dec("80.00"), dec("7.68125"),
+            dec("614.50")};
 }
 
 class ListaRespaldosPrueba : public ::testing::Test

@@ -57,7 +57,10 @@ protected:
         return locales.archivo(nombre);
     }
     size_t registros() const { return db.LlamadasA("qorSetCajas19", "14").size(); }
-    QStringList carpetasEnServidor() const { return QDir(ftp.Raiz()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+    QStringList carpetasEnServidor() const
+    {
+        return QDir(ftp.Raiz()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
 
     PeerFtp ftp;
     TempDir programa;
@@ -107,7 +110,8 @@ TEST_F(SubidaRespaldo, UnPuertoQueRechazaDaElMensajeDeConexionYNoRegistra)
     EXPECT_EQ(cajas.Mostradas()[0].titulo, "Error");
     EXPECT_TRUE(cajas.Mostradas()[0].texto.startsWith("Error al conectarse a:127.0.0.1'. Description: "))
         << cajas.Mostradas()[0].texto.toStdString();
-    EXPECT_GT(cajas.Mostradas()[0].texto.size(), QString("Error al conectarse a:127.0.0.1'. Description: ").size());
+    EXPECT_GT(cajas.Mostradas()[0].texto.size(),
+              QString("Error al conectarse a:127.0.0.1'. Description: ").size());
     EXPECT_EQ(registros(), 0u);
 }
 
@@ -134,9 +138,11 @@ TEST_F(SubidaRespaldo, LoQueNoSePuedeEnviarSeRechazaAntesDeConectarse)
         const char* mensaje; // start of what the user is told
     };
     const Caso casos[] = {
-        {"no es pdf", archivo("respaldo.txt", Pdf1), "1045", "gt", 1, "El documento de respaldo debe ser un archivo PDF"},
+        {"no es pdf", archivo("respaldo.txt", Pdf1), "1045", "gt", 1,
+         "El documento de respaldo debe ser un archivo PDF"},
         {"pdf falso", archivo("falso.pdf", "MZ no soy un pdf"), "1045", "gt", 1, "El archivo "},
-        {"no existe", locales.archivo("no-esta.pdf"), "1045", "gt", 1, "No se pudo leer el documento de respaldo"},
+        {"no existe", locales.archivo("no-esta.pdf"), "1045", "gt", 1,
+         "No se pudo leer el documento de respaldo"},
         {"id con letras", archivo("a.pdf", Pdf1), "10/45", "gt", 1, "El número de respaldo"},
         {"id vacio", archivo("a.pdf", Pdf1), "", "gt", 1, "El número de respaldo"},
         {"agencia con barra", archivo("a.pdf", Pdf1), "1045", "g/t", 1, "El código de país"},

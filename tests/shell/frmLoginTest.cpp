@@ -9,7 +9,6 @@
 #include "shell/Ini.h"
 #include "shell/fLogin.h"
 #include "shell/frmLogin.h"
-#include "suitedb/Claves.h"
 #include "suitedb/SuiteDb.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
@@ -27,21 +26,17 @@ void procesar()
         QApplication::processEvents();
 }
 
-const QString Lectura =
-    "SELECT Nombre, ClaveSal, ClaveHash, ClaveIteraciones FROM USUARIOS WHERE idUSUARIO = @IdUsuario";
+const QString Lectura = SentenciaUsuario;
 
-// A users-table row as the stand-in keeps it: salt and hash, never the password.
-Recordset FilaUsuario(const QString& nombre, const QString& clave)
+// The server's answer when the id and the password match a row.
+Recordset FilaUsuario(const QString& nombre)
 {
-    const QByteArray sal = QByteArray::fromHex("00112233445566778899aabbccddeeff");
-    return ScriptedDb::Filas({"Nombre", "ClaveSal", "ClaveHash", "ClaveIteraciones"},
-                             {{Valor(nombre), Valor(QString::fromLatin1(sal.toHex())),
-                               Valor(HashClave(clave, sal, 1000)), Valor(1000)}});
+    return ScriptedDb::Filas({"Nombre"}, {{Valor(nombre)}});
 }
 
 Recordset SinFilas()
 {
-    return ScriptedDb::Filas({"Nombre", "ClaveSal", "ClaveHash", "ClaveIteraciones"});
+    return ScriptedDb::Filas({"Nombre"});
 }
 
 Recordset FilaSysData()
@@ -153,7 +148,7 @@ TEST_F(frmLoginGuion, ShowsTheVersionAndTheEntriesOfTheSettingsFile)
 
 TEST_F(frmLoginGuion, ALoginReadsTheUserByAParameterAndRunsTheChain)
 {
-    db->ResponderSentencia(Lectura, FilaUsuario(QString::fromUtf8("Ana Pérez"), "secreta"));
+    db->ResponderSentencia(Lectura, FilaUsuario(QString::fromUtf8("Ana Pérez")));
     Sesion.CambiarClave = true;
     frmLogin* f = Abrir();
     Ingresar(f, "ana", "secreta", 0);
@@ -161,9 +156,9 @@ TEST_F(frmLoginGuion, ALoginReadsTheUserByAParameterAndRunsTheChain)
     ASSERT_GE(db->Llamadas().size(), 2u);
     const LlamadaRegistrada& lectura = db->Llamadas()[0];
     EXPECT_FALSE(lectura.procedimiento);
-    EXPECT_EQ(lectura.describir(), Lectura + " @IdUsuario=Texto:'ana'");
-    // The password never travels: it is checked against the stored hash.
-    EXPECT_FALSE(lectura.describir().contains("secreta"));
+    // The suite's own statement: the row of that id and password, both typed parameters.
+    EXPECT_EQ(lectura.describir(), "SELECT Nombre FROM USUARIOS WHERE idUSUARIO = @IdUsuario AND "
+                                   "CLAVE = @Clave @IdUsuario=Texto:'ana' @Clave=Texto:'secreta'");
     EXPECT_FALSE(lectura.apertura.ladoServidor);
     EXPECT_EQ(lectura.apertura.tiempoComando, 0);
     EXPECT_EQ(lectura.apertura.tiempoConexion, 0);
@@ -210,10 +205,8 @@ TEST_F(frmLoginGuion, AWrongUserOrPasswordIsRefusedAndTheWindowStays)
         const char* usuario;
         const char* clave;
     } casos[] = {
-        {"unknown user", SinFilas(), "nadie", "x"},
-        {"wrong password", FilaUsuario("Ana", "secreta"), "ana", "otra"},
+        {"unknown user or wrong password", SinFilas(), "nadie", "x"},
         {"empty boxes are sent all the same", SinFilas(), "", ""},
-        {"the password's case counts", FilaUsuario("Ana", "secreta"), "ana", "Secreta"},
     };
     frmLogin* f = Abrir();
     for (const Caso& c : casos) {
@@ -226,6 +219,7 @@ TEST_F(frmLoginGuion, AWrongUserOrPasswordIsRefusedAndTheWindowStays)
         EXPECT_EQ(cajas.Mostradas()[0].titulo, "ERROR") << c.nombre;
         ASSERT_EQ(db->Llamadas().size(), 1u) << c.nombre;
         EXPECT_EQ(db->Llamadas()[0].parametro("@IdUsuario")->aTexto(), c.usuario) << c.nombre;
+        EXPECT_EQ(db->Llamadas()[0].parametro("@Clave")->aTexto(), c.clave) << c.nombre;
         EXPECT_FALSE(Conexion.Abierta()) << c.nombre;
         EXPECT_EQ(Pantallas::cargada<frmLogin>(), f) << c.nombre;
         EXPECT_EQ(f->tUsuario->text(), c.usuario) << c.nombre;
@@ -251,7 +245,7 @@ TEST_F(frmLoginGuion, TheAutomaticLoginRunsOnActivation)
     Sesion.UsuarioCmd = "Ana";
     Sesion.ClaveCmd = "Secreta";
     Sesion.ConexionCmd = "1";
-    db->ResponderSentencia(Lectura, FilaUsuario("Ana", "Secreta"));
+    db->ResponderSentencia(Lectura, FilaUsuario("Ana"));
     Abrir();
     ASSERT_FALSE(db->Llamadas().empty());
     EXPECT_EQ(db->Llamadas()[0].parametro("@IdUsuario")->aTexto(), "Ana");
@@ -280,6 +274,12 @@ TEST_F(frmLoginTest, TheDemoUsersLogInOnTheStandInDatabase)
     Ingresar(f, "demo", "demo2025");
     EXPECT_EQ(cajas.Informaciones(), QStringList{"ERROR: USUARIO O CLAVE INVALIDA"});
     EXPECT_TRUE(pasos.isEmpty());
+
+    for (const auto& [usuario, clave] : {std::pair{"nadie", "demo2024"}, std::pair{"demo", "Demo2024"}}) {
+        cajas.Olvidar();
+        Ingresar(f, usuario, clave);
+        EXPECT_EQ(cajas.Informaciones(), QStringList{"ERROR: USUARIO O CLAVE INVALIDA"}) << usuario << clave;
+    }
 
     cajas.Olvidar();
     Ingresar(f, "demo", "demo2024");

@@ -381,3 +381,69 @@ TEST_F(frmMenuTest, ShowsTheCompanyAndTheLoginsStatusBar)
 }
 
 } // namespace
+
+namespace
+{
+
+void Teclear(QWidget* w, Qt::Key tecla)
+{
+    QTest::keyClick(w, tecla);
+    procesar();
+}
+
+} // namespace
+
+// At the till the keyboard is the main input: the arrows move in both lists, Enter on a group shows
+// its options as a click does and puts the focus on them, Enter on an option opens it, and the focus
+// is back on that option when the menu shows again.
+TEST_F(frmMenuTest, TheMenuIsUsedFromTheKeyboardAlone)
+{
+    RegistrarOpcion("XM01", AbridorDePantalla<frmPrueba_Opcion>("XM01"));
+    frmMenu* m = Abrir();
+    m->activateWindow();
+    procesar();
+    EXPECT_EQ(QApplication::focusWidget(), m->lvMenu) << "the groups take the focus first";
+    EXPECT_EQ(m->lvMenu->Seleccionado(), 0);
+
+    db.Responder("qorGetMenu", "B", Opciones({{21, "XM00", "Apertura"}, {22, "XM01", "Cobros"}}));
+    db.Responder("qorPermisos", Permiso(1));
+    Teclear(m->lvMenu, Qt::Key_Down);
+    EXPECT_EQ(m->lvMenu->Seleccionado(), 1);
+    EXPECT_TRUE(db.LlamadasA("qorGetMenu", "B").empty()) << "moving does not load";
+    Teclear(m->lvMenu, Qt::Key_Up);
+    Teclear(m->lvMenu, Qt::Key_Down);
+    EXPECT_EQ(m->lvMenu->Seleccionado(), 1);
+
+    Teclear(m->lvMenu, Qt::Key_Return);
+    ASSERT_EQ(db.LlamadasA("qorGetMenu", "B").size(), 1u);
+    EXPECT_EQ(db.LlamadasA("qorGetMenu", "B")[0].parametro("@IdPadre")->aTexto(), "XM");
+    EXPECT_EQ(Columna(m->lvOpciones, 1), (QStringList{"XM00", "XM01"}));
+    EXPECT_EQ(QApplication::focusWidget(), m->lvOpciones);
+    EXPECT_EQ(m->lvOpciones->Seleccionado(), 0);
+
+    Teclear(m->lvOpciones, Qt::Key_Down);
+    EXPECT_EQ(m->lvOpciones->Seleccionado(), 1);
+    Teclear(m->lvOpciones, Qt::Key_Enter);
+    frmPrueba_Opcion* o = Pantallas::cargada<frmPrueba_Opcion>();
+    ASSERT_NE(o, nullptr) << "Enter opens the option";
+    EXPECT_EQ(db.LlamadasA("qorPermisos").back().parametro("@IDMENU")->aTexto(), "XM01");
+    EXPECT_FALSE(m->isVisible());
+
+    o->Cerrar();
+    procesar();
+    ASSERT_TRUE(m->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), m->lvOpciones);
+    EXPECT_EQ(m->lvOpciones->Seleccionado(), 1);
+
+    // Enter on a group with no options leaves the focus on the groups.
+    db.Responder("qorGetMenu", "B", Opciones({}));
+    m->lvMenu->setFocus();
+    procesar();
+    Teclear(m->lvMenu, Qt::Key_Up);
+    Teclear(m->lvMenu, Qt::Key_Return);
+    EXPECT_EQ(m->lvOpciones->Cantidad(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), m->lvMenu);
+    // Enter on an empty options list does nothing.
+    Teclear(m->lvOpciones, Qt::Key_Return);
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}

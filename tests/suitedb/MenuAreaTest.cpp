@@ -63,6 +63,26 @@ TEST_F(MenuArea, OffersEveryOptionCodeOfTheModuleInItsGroups)
     EXPECT_TRUE(Codigos(Opciones("FV")).isEmpty());
 }
 
+TEST_F(MenuArea, AGroupListsOnlyTheOptionsTheUserMayOpen)
+{
+    struct Caso {
+        const char* usuario;
+        const char* grupo;
+        QStringList codigos;
+    };
+    const Caso casos[] = {
+        {"cajero", "XM", {"XM00", "XM01", "XM02", "XM03", "XM05", "XM06"}},
+        {"cajero", "XC", {}},
+        {"cajero", "XR", {"XR00", "XR01", "XR02"}},
+        {"nuevo", "XM", {"XM01"}},
+        {"nadie", "XM", {}},
+        {"DEMO", "XR", {"XR00", "XR01", "XR02", "XR03"}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Codigos(Opciones(QString::fromLatin1(c.grupo), QString::fromLatin1(c.usuario))), c.codigos)
+            << c.usuario << " " << c.grupo;
+}
+
 TEST_F(MenuArea, FavouritesBelongToTheirUserAndAreRemovedByTheirOwnId)
 {
     Recordset xc = Opciones("XC");

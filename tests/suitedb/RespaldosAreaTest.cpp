@@ -74,7 +74,8 @@ protected:
     Recordset corte() { return llamar(Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "09")); }
     Recordset periodo(long long id)
     {
-        return llamar(Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "19").Param("@IdAperturaCierre", id));
+        return llamar(
+            Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "19").Param("@IdAperturaCierre", id));
     }
     Recordset leer(long long id)
     {
@@ -82,15 +83,15 @@ protected:
     }
     QString agregar(const Doc& d)
     {
-        return llamar(conDocumento(Comando::Procedimiento("qorSetCajas19").Param("@Opcion", "07"), d))["Error"]
+        return llamar(
+                   conDocumento(Comando::Procedimiento("qorSetCajas19").Param("@Opcion", "07"), d))["Error"]
             .aTexto();
     }
     QString corregir(long long id, const Doc& d)
     {
         return llamar(conDocumento(
-                          Comando::Procedimiento("qorSetCajas19").Param("@Opcion", "13").Param("@IdTabla", id), d))
-            ["Error"]
-                .aTexto();
+            Comando::Procedimiento("qorSetCajas19").Param("@Opcion", "13").Param("@IdTabla", id), d))["Error"]
+            .aTexto();
     }
     static QStringList columna(Recordset rs, const char* nombre)
     {
@@ -206,8 +207,9 @@ TEST_F(AreaRespaldos, UnCierreDePosLlevaLaCuentaDelOperador)
 TEST_F(AreaRespaldos, SinCajaAbiertaNoSeAgregaNada)
 {
     conArchivo([](sqlite3* db) {
-        ASSERT_EQ(sqlite3_exec(db, "UPDATE CajasAperturaCierre SET Estado = 'CERRADA'", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db, "UPDATE CajasAperturaCierre SET Estado = 'CERRADA'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
     });
     EXPECT_EQ(corte().Filas(), 0);
     EXPECT_EQ(agregar(Doc{}), "La caja de este equipo no esta abierta, no se puede agregar el respaldo");
@@ -217,11 +219,12 @@ TEST_F(AreaRespaldos, LosDocumentosSembradosSeListanPorPeriodoYSeCorrigenHastaLa
 {
     long long deposito = 0, sinCuenta = 0;
     conArchivo([&](sqlite3* db) {
-        ASSERT_EQ(sqlite3_exec(db,
-                               "INSERT INTO CajasAperturaCierre (IdAperturaCierre, IdCaja, Estado, Confirmada) "
-                               "VALUES (7, 2, 'CERRADA', 'NO')",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db,
+                         "INSERT INTO CajasAperturaCierre (IdAperturaCierre, IdCaja, Estado, Confirmada) "
+                         "VALUES (7, 2, 'CERRADA', 'NO')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
         RespaldoSembrado r;
         r.idAperturaCierre = 7;
         r.tipo = "D";
@@ -256,33 +259,40 @@ TEST_F(AreaRespaldos, LosDocumentosSembradosSeListanPorPeriodoYSeCorrigenHastaLa
     EXPECT_EQ(corregir(999, d), "El respaldo 999 no existe");
 
     conArchivo([](sqlite3* db) {
-        sqlite3_exec(db, "UPDATE CajasAperturaCierre SET Confirmada = 'SI' WHERE IdAperturaCierre = 7", nullptr,
-                     nullptr, nullptr);
+        sqlite3_exec(db, "UPDATE CajasAperturaCierre SET Confirmada = 'SI' WHERE IdAperturaCierre = 7",
+                     nullptr, nullptr, nullptr);
     });
-    EXPECT_EQ(corregir(deposito, d),
-              QStringLiteral("El cierre del respaldo %1 ya fue confirmado, no se puede modificar").arg(deposito));
+    EXPECT_EQ(
+        corregir(deposito, d),
+        QStringLiteral("El cierre del respaldo %1 ya fue confirmado, no se puede modificar").arg(deposito));
 }
 
 TEST_F(AreaRespaldos, ElRegistroDelPdfLeDaSuDocumento)
 {
     EXPECT_EQ(leer(1)["IdDocumento"].aEntero(), 0);
-    Recordset r = llamar(
-        Comando::Procedimiento("qorSetCajas19").Param("@Opcion", "14").Param("@IdTabla", 1LL).Param("@IdUsuario", "super"));
+    Recordset r = llamar(Comando::Procedimiento("qorSetCajas19")
+                             .Param("@Opcion", "14")
+                             .Param("@IdTabla", 1LL)
+                             .Param("@IdUsuario", "super"));
     EXPECT_EQ(r["Error"].aTexto(), "");
     EXPECT_GT(leer(1)["IdDocumento"].aEntero(), 0);
-    EXPECT_EQ(llamar(Comando::Procedimiento("qorSetCajas19").Param("@Opcion", "14").Param("@IdTabla", 555LL))["Error"]
-                  .aTexto(),
-              "El respaldo 555 no existe");
+    EXPECT_EQ(
+        llamar(
+            Comando::Procedimiento("qorSetCajas19").Param("@Opcion", "14").Param("@IdTabla", 555LL))["Error"]
+            .aTexto(),
+        "El respaldo 555 no existe");
     EXPECT_EQ(leer(555).Filas(), 0);
 }
 
 TEST_F(AreaRespaldos, BancosPorMonedaYCuentasPorBanco)
 {
     auto bancos = [&](const char* moneda) {
-        return llamar(Comando::Procedimiento("qorGetBancosCatalogo").Param("@Opcion", "20").Param("@IdMoneda", moneda));
+        return llamar(
+            Comando::Procedimiento("qorGetBancosCatalogo").Param("@Opcion", "20").Param("@IdMoneda", moneda));
     };
     auto cuentas = [&](const char* banco) {
-        return llamar(Comando::Procedimiento("qorGetBancosCatalogo").Param("@Opcion", "21").Param("@IdBanco", banco));
+        return llamar(
+            Comando::Procedimiento("qorGetBancosCatalogo").Param("@Opcion", "21").Param("@IdBanco", banco));
     };
     EXPECT_EQ(columna(bancos("GTQ"), "Banco"),
               QStringList({"BANCO G&T CONTINENTAL", "BANCO INDUSTRIAL", "BANRURAL"}));

@@ -12,6 +12,7 @@ namespace {
 
 struct Registro {
     QHash<QString, ManejadorProcedimiento> procedimientos;
+    QHash<QString, ManejadorProcedimiento> sentencias; // by their text, simplified and lower-cased
     std::function<void(sqlite3*)> crear;
 };
 
@@ -174,6 +175,11 @@ public:
             QString t = comando.texto().simplified();
             if (t.compare(QLatin1String("SELECT GETDATE() AS FECHA"), Qt::CaseInsensitive) == 0)
                 return Recordset({QStringLiteral("FECHA")}, {{Valor(QDateTime::currentDateTime())}});
+            auto s = registro().sentencias.constFind(t.toLower());
+            if (s != registro().sentencias.constEnd()) {
+                ContextoProcedimiento ctx(db_, comando);
+                return s.value()(ctx);
+            }
             return ConsultarSqlite(db_, comando.texto(), comando.parametros());
         }
         auto it = registro().procedimientos.constFind(comando.texto().toLower());
@@ -240,6 +246,11 @@ long long ContextoProcedimiento::UltimoId() const { return sqlite3_last_insert_r
 void RegistrarProcedimiento(const QString& nombre, ManejadorProcedimiento manejador)
 {
     registro().procedimientos.insert(nombre.toLower(), std::move(manejador));
+}
+
+void RegistrarSentencia(const QString& texto, ManejadorProcedimiento manejador)
+{
+    registro().sentencias.insert(texto.simplified().toLower(), std::move(manejador));
 }
 
 bool ProcedimientoRegistrado(const QString& nombre)

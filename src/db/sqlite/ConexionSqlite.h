@@ -39,6 +39,9 @@ using ManejadorProcedimiento = std::function<Recordset(ContextoProcedimiento&)>;
 // Procedure names are compared without regard to case.
 void RegistrarProcedimiento(const QString& nombre, ManejadorProcedimiento manejador);
 bool ProcedimientoRegistrado(const QString& nombre);
+// A statement the stand-in answers itself instead of running it on the file (compared by its text,
+// blanks simplified and without regard to case); its parameters are read as a procedure's are.
+void RegistrarSentencia(const QString& texto, ManejadorProcedimiento manejador);
 // Runs once on a file that did not exist yet (schema and demo data), inside one transaction.
 void RegistrarCreacionBase(std::function<void(sqlite3*)> crear);
 

@@ -3,15 +3,68 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QValidator>
+
+#include <algorithm>
 
 #include "platform/forms/Tecla.h"
 
 namespace tramonta
 {
 
+namespace
+{
+
+// A user's edit may not leave the text longer than the limit unless it leaves it no longer than it
+// was, so a written-in text past the limit can still be shortened or retyped. What is typed or pasted
+// past the limit is dropped, as a plain limited box does. Text the program writes passes whole.
+class LimiteTecleo : public QValidator
+{
+public:
+    // The box already holds the edited text while it is validated, so the length before the edit is
+    // kept from the last accepted change.
+    LimiteTecleo(CajaTexto& caja) : QValidator(&caja), caja_(caja)
+    {
+        connect(&caja, &QLineEdit::textChanged, this, [this](const QString& t) { largoAceptado_ = t.size(); });
+    }
+    State validate(QString& entrada, int& posicion) const override
+    {
+        if (!caja_.EditaUsuario())
+            return Acceptable;
+        const qsizetype permitido = std::max<qsizetype>(caja_.maxLength(), largoAceptado_);
+        const qsizetype sobra = entrada.size() - permitido;
+        if (sobra > 0) {
+            // the inserted text ends at the caret; drop its tail
+            const qsizetype desde = std::max<qsizetype>(0, posicion - sobra);
+            entrada.remove(desde, sobra);
+            posicion = static_cast<int>(std::min<qsizetype>(desde, entrada.size()));
+        }
+        return Acceptable;
+    }
+
+private:
+    const CajaTexto& caja_;
+    qsizetype largoAceptado_ = 0;
+};
+
+struct EdicionUsuario
+{
+    explicit EdicionUsuario(int& n) : n_(n) { ++n_; }
+    ~EdicionUsuario() { --n_; }
+    int& n_;
+};
+
+} // namespace
+
 CajaTexto::CajaTexto(const QString& nombre, QWidget* padre) : QLineEdit(padre)
 {
     setObjectName(nombre);
+    setValidator(new LimiteTecleo(*this));
+}
+
+void CajaTexto::setMaxLength(int limite)
+{
+    limite_ = limite;
 }
 
 void CajaTexto::SeleccionarTodo()
@@ -22,6 +75,7 @@ void CajaTexto::SeleccionarTodo()
 
 void CajaTexto::keyPressEvent(QKeyEvent* e)
 {
+    EdicionUsuario edicion(editaUsuario_);
     const QChar c = CaracterDeTecla(e);
     if (c.isNull() || !FiltroTecla) {
         QLineEdit::keyPressEvent(e);
@@ -76,6 +130,25 @@ void CajaTexto::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QLineEdit::mouseDoubleClickEvent(e);
     emit dobleClic();
+}
+
+void CajaTexto::inputMethodEvent(QInputMethodEvent* e)
+{
+    EdicionUsuario edicion(editaUsuario_);
+    QLineEdit::inputMethodEvent(e);
+}
+
+void CajaTexto::dropEvent(QDropEvent* e)
+{
+    EdicionUsuario edicion(editaUsuario_);
+    QLineEdit::dropEvent(e);
+}
+
+void CajaTexto::contextMenuEvent(QContextMenuEvent* e)
+{
+    // the menu's Paste runs inside this call
+    EdicionUsuario edicion(editaUsuario_);
+    QLineEdit::contextMenuEvent(e);
 }
 
 } // namespace tramonta

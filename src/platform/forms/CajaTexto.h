@@ -22,6 +22,14 @@ public:
     QString Tag;
     std::function<QChar(QChar caracter, CajaTexto& caja)> FiltroTecla;
 
+    // The limit applies to what is typed or pasted, never to the text the program writes: a box that
+    // reformats its value on leaving (thousands separators, decimals) must show and keep all of it.
+    // Hides QLineEdit's own limit, which would cut that text.
+    void setMaxLength(int limite);
+    int maxLength() const { return limite_; }
+    // True while a key, a paste, a drop or an input-method entry of the user is being applied.
+    bool EditaUsuario() const { return editaUsuario_ > 0; }
+
     void SeleccionarAlEnfocar(bool activo) { seleccionarAlEnfocar_ = activo; }
     // As if Home and then Shift+End were pressed: the whole text selected, the caret at its end.
     void SeleccionarTodo();
@@ -37,8 +45,13 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    int limite_ = 32767;
+    int editaUsuario_ = 0;
     bool seleccionarAlEnfocar_ = false;
     bool recienEnfocada_ = false;
 };

@@ -15,16 +15,56 @@ struct Contenido {
     QStringList lineas;
     QString salto = QStringLiteral("\n");
     bool saltoFinal = true;
+    bool ansi = false; // read in the Windows code page, so written back in it
+    bool bom = false;
 };
 
-// Files written by programs on Windows are in the ANSI code page; ours are UTF-8.
-QString decodificar(const QByteArray& bytes)
+// Bytes 0x80-0x9F of the Windows code page 1252; the five it leaves unassigned map to the C1 control
+// of the same number, as Windows does, so they survive a read and write-back.
+constexpr char16_t Cp1252Alto[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString desdeCp1252(const QByteArray& bytes)
+{
+    QString texto;
+    texto.reserve(bytes.size());
+    for (char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        texto += QChar(u >= 0x80 && u < 0xA0 ? Cp1252Alto[u - 0x80] : char16_t(u));
+    }
+    return texto;
+}
+
+// A character the code page cannot hold is written "?", as the Windows calls do.
+QByteArray aCp1252(const QString& texto)
+{
+    QByteArray bytes;
+    bytes.reserve(texto.size());
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes += char(u);
+            continue;
+        }
+        char b = '?';
+        for (int i = 0; i < 32; ++i)
+            if (Cp1252Alto[i] == u)
+                b = char(0x80 + i);
+        bytes += b;
+    }
+    return bytes;
+}
+
+// Files written by programs on Windows are in the ANSI code page (1252 for the region's languages);
+// ours are UTF-8. A file that is not valid UTF-8 is taken for the former.
+QString decodificar(const QByteArray& bytes, bool& ansi)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString texto = utf8(bytes);
-    if (!utf8.hasError())
-        return texto;
-    return QString::fromLatin1(bytes);
+    ansi = utf8.hasError();
+    return ansi ? desdeCp1252(bytes) : texto;
 }
 
 bool leerContenido(const QString& ruta, Contenido& c)
@@ -32,7 +72,9 @@ bool leerContenido(const QString& ruta, Contenido& c)
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    QString texto = decodificar(f.readAll());
+    const QByteArray bytes = f.readAll();
+    QString texto = decodificar(bytes, c.ansi);
+    c.bom = !c.ansi && bytes.startsWith("\xef\xbb\xbf");
     if (texto.startsWith(QChar(0xFEFF)))
         texto.remove(0, 1);
     if (texto.contains(QLatin1String("\r\n")))
@@ -195,7 +237,9 @@ bool ArchivoIni::Escribir(const QString& seccion, const QString& clave, const QS
     QString texto = c.lineas.join(c.salto);
     if (c.saltoFinal)
         texto += c.salto;
-    f.write(texto.toUtf8());
+    if (c.bom)
+        texto.prepend(QChar(0xFEFF));
+    f.write(c.ansi ? aCp1252(texto) : texto.toUtf8());
     return f.commit();
 }
 

@@ -1,8 +1,12 @@
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/text/Formato.h"
 #include <stdexcept>
@@ -406,3 +410,65 @@ TEST(Twips, OneInchIs1440Twips)
 }
 
 } // namespace
+
+// A box's limit is a typing limit: text the program writes is kept whole, and what is typed or pasted
+// past the limit is dropped.
+struct CasoLimite
+{
+    const char* nombre;
+    int limite;
+    QString escrito;                          // written by the program first (may be empty)
+    std::function<void(CajaTexto&)> teclear;  // then what the user does
+    QString esperado;
+};
+
+class LimiteCajaTest : public ::testing::TestWithParam<CasoLimite>
+{
+};
+
+TEST_P(LimiteCajaTest, TheLimitBindsTypingNotTheWrittenText)
+{
+    const auto& c = GetParam();
+    CajaTexto caja(QStringLiteral("caja"));
+    caja.setMaxLength(c.limite);
+    caja.setText(c.escrito);
+    EXPECT_EQ(caja.text(), c.escrito) << "written text is not cut";
+    if (c.teclear)
+        c.teclear(caja);
+    EXPECT_EQ(caja.text(), c.esperado);
+    EXPECT_EQ(caja.maxLength(), c.limite);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LimiteCajaTest,
+    ::testing::Values(
+        CasoLimite{"WrittenPastTheLimit", 6, QStringLiteral("1,000.50"), nullptr, QStringLiteral("1,000.50")},
+        CasoLimite{"TypingStopsAtTheLimit", 6, QString(),
+                   [](CajaTexto& b) { QTest::keyClicks(&b, QStringLiteral("12345678")); },
+                   QStringLiteral("123456")},
+        CasoLimite{"BackspaceOnAWrittenLongText", 6, QStringLiteral("1,000.50"),
+                   [](CajaTexto& b) {
+                       b.end(false);
+                       QTest::keyClick(&b, Qt::Key_Backspace);
+                   },
+                   QStringLiteral("1,000.5")},
+        CasoLimite{"NoGrowthPastAWrittenLongText", 6, QStringLiteral("1,000.50"),
+                   [](CajaTexto& b) {
+                       b.end(false);
+                       QTest::keyClicks(&b, QStringLiteral("9"));
+                   },
+                   QStringLiteral("1,000.50")},
+        CasoLimite{"RetypingOverTheSelection", 6, QStringLiteral("1,000.50"),
+                   [](CajaTexto& b) {
+                       b.selectAll();
+                       QTest::keyClicks(&b, QStringLiteral("2000.75"));
+                   },
+                   QStringLiteral("2000.7")},
+        CasoLimite{"PasteIsCutAtTheCaret", 6, QStringLiteral("ab"),
+                   [](CajaTexto& b) {
+                       QGuiApplication::clipboard()->setText(QStringLiteral("XYZWVU"));
+                       b.setCursorPosition(1);
+                       QTest::keyClick(&b, Qt::Key_V, Qt::ControlModifier);
+                   },
+                   QStringLiteral("aXYZWb")}),
+    [](const auto& info) { return std::string(info.param.nombre); });

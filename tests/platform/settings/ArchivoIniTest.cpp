@@ -148,4 +148,43 @@ TEST(ArchivoIni, ReadsFilesWrittenInTheWindowsCodePage)
     EXPECT_EQ(ArchivoIni(ruta).Leer("CONEXION1", "SERVER"), QString::fromUtf8("ñ"));
 }
 
+// A file carried over from a Windows till keeps its code page: the euro and the other characters of
+// bytes 0x80-0x9F read as Windows shows them, and a write changes only the entry it writes.
+TEST(ArchivoIni, AWindowsFileIsReadInItsCodePageAndWrittenBackInIt)
+{
+    TempDir dir;
+    const QString ruta = dir.archivo("Velora.ini");
+    const QByteArray antes = "; caja \x93principal\x94\r\n"
+                             "[EMPRESA]\r\n"
+                             "SIGNO=\x80\r\n"
+                             "NOMBRE=Compa\xf1\xed" "a \x96 Tienda\r\n"
+                             "RARO=\x81\x8d\r\n"
+                             "CAJA=1\r\n";
+    EscribirArchivo(ruta, antes, 0644);
+    ArchivoIni ini(ruta);
+    struct Caso {
+        const char* clave;
+        QString esperado;
+    };
+    const Caso casos[] = {{"SIGNO", QString::fromUtf8("€")},
+                          {"NOMBRE", QString::fromUtf8("Compañía – Tienda")},
+                          {"RARO", QString(QChar(0x81)) + QChar(0x8D)}};
+    for (const auto& c : casos)
+        EXPECT_EQ(ini.Leer("EMPRESA", c.clave), c.esperado) << c.clave;
+
+    ASSERT_TRUE(ini.Escribir("EMPRESA", "CAJA", QString::fromUtf8("2 ñ € ő")));
+    QByteArray despues = antes;
+    despues.replace("CAJA=1", "CAJA=2 \xf1 \x80 ?");
+    EXPECT_EQ(Contenido(ruta), despues) << "only the written entry changes; what the code page lacks is ?";
+}
+
+TEST(ArchivoIni, AUtf8FileStaysUtf8WithItsByteOrderMark)
+{
+    TempDir dir;
+    const QString ruta = dir.archivo("x.ini");
+    EscribirArchivo(ruta, "\xef\xbb\xbf[A]\nSIGNO=\xe2\x82\xac\n", 0644);
+    ASSERT_TRUE(ArchivoIni(ruta).Escribir("A", "B", QString::fromUtf8("ñ")));
+    EXPECT_EQ(Contenido(ruta), QByteArray("\xef\xbb\xbf[A]\nSIGNO=\xe2\x82\xac\nB=\xc3\xb1\n"));
+}
+
 } // namespace

@@ -1,0 +1,255 @@
+#include "einvoice/DteCertificacion.h"
+
+#include <limits>
+#include <optional>
+
+#include "db/Operacion.h"
+#include "db/Sesion.h"
+#include "einvoice/DteDocumento.h"
+#include "einvoice/zJSON.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/net/HttpCliente.h"
+#include "platform/net/ObjetoJson.h"
+#include "platform/settings/Credenciales.h"
+#include "shell/Empresa.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+// Read at the start of every certification and kept until the next: the reception request takes
+// the environment code the document was built with.
+QString FESVFirmador;
+QString FESVAmbiente;
+
+const QString ClienteWeb = QStringLiteral("Tramonta");
+
+QString documento(const QString& tipoDte, const QString& serie, long long numero)
+{
+    return QStringLiteral("%1 %2-%3").arg(tipoDte, serie).arg(numero);
+}
+
+bool es(const QString& tipo, std::initializer_list<const char*> tipos)
+{
+    for (const char* t : tipos)
+        if (tipo == QLatin1String(t))
+            return true;
+    return false;
+}
+
+// The state as a whole number; nullopt for Null and for anything that is not a number, which the
+// certification treats alike.
+std::optional<long long> entero(const Valor& v)
+{
+    if (v.esNulo())
+        return std::nullopt;
+    try {
+        return v.aEntero();
+    } catch (const ErrorBaseDatos&) {
+        return std::nullopt;
+    }
+}
+
+// The document built, stored, and handed to the signing service; then the transmission.
+bool firmar(const QString& serie, long long numero, const QString& tipoDte)
+{
+    const std::optional<ObjetoJson> dte = ConstruirDTE(serie, int(numero), tipoDte, FESVAmbiente);
+    if (!dte)
+        return false;
+
+    QString error;
+    const std::optional<QString> nit = LeerCredencial(ClaveNitDte, &error);
+    const std::optional<QString> clave = nit ? LeerCredencial(ClaveFirmaDte, &error) : std::nullopt;
+    if (!nit || !clave) {
+        MensajeError(error);
+        return false;
+    }
+
+    ObjetoJson pedido;
+    pedido.AgregarTexto(QStringLiteral("nit"), *nit);
+    pedido.AgregarBooleano(QStringLiteral("activo"), true);
+    pedido.AgregarTexto(QStringLiteral("passwordPri"), *clave);
+    pedido.AgregarCopia(QStringLiteral("dteJson"), *dte);
+    pedido.FijarCompacto(false);
+    const QString textoPedido = pedido.Emitir();
+
+    // The document alone is stored, never the request that carries the key's password.
+    ObjetoJson compacto = *dte;
+    compacto.FijarCompacto(true);
+    if (!GuardarDTE(5, serie, numero, tipoDte, compacto.Emitir()))
+        return false;
+
+    HttpCliente http;
+    const std::optional<RespuestaHttp> r =
+        http.PostTexto(FESVFirmador, QStringLiteral("application/json"), textoPedido);
+    if (!r) {
+        const QString texto = OcultarSecretos(http.TextoError(), {*clave});
+        MensajeError(texto);
+        GuardarDTE(1, serie, numero, tipoDte, texto);
+        return false;
+    }
+    // Stored whole: whether it carries a signature is for the reception to find out.
+    if (!GuardarDTE(2, serie, numero, tipoDte, r->Texto()))
+        return false;
+    return TransmitirDTE(serie, numero, tipoDte);
+}
+
+} // namespace
+
+bool GuardarDTE(int opcion, const QString& serie, long long numero, const QString& tipoDte,
+                const QString& texto1, const QString& texto2, const QString& texto3)
+{
+    Comando c = Comando::Procedimiento(QStringLiteral("qorSetFESalvador"))
+                    .Param(QStringLiteral("@Opcion"), Valor(opcion))
+                    .Param(QStringLiteral("@TipoDTE"), tipoDte)
+                    .Param(QStringLiteral("@Serie"), serie)
+                    .Param(QStringLiteral("@Numero"), Valor(numero));
+    switch (opcion) {
+    case 5:
+        c.Param(QStringLiteral("@JSonDTE"), texto1);
+        break;
+    case 2:
+        c.Param(QStringLiteral("@JSonFirmado"), texto1);
+        break;
+    case 1:
+        c.Param(QStringLiteral("@JSonRespuesta"), texto1);
+        break;
+    case 4:
+        c.Param(QStringLiteral("@JSonEnviado"), texto1);
+        break;
+    case 3:
+        c.Param(QStringLiteral("@JSonRespuesta"), texto1)
+            .Param(QStringLiteral("@Respuesta"), texto2)
+            .Param(QStringLiteral("@Recibido"), texto3);
+        break;
+    default:
+        return false;
+    }
+    return EjecutarOperacion([&](Operacion& op) { op.Ejecutar(c); });
+}
+
+bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDte)
+{
+    if (numero < std::numeric_limits<int>::min() || numero > std::numeric_limits<int>::max()) {
+        MensajeError(QStringLiteral("El numero %1 no es valido para firmar").arg(numero));
+        return false;
+    }
+    FESVFirmador = GetParametro(QStringLiteral("FESVFirmador"));
+    FESVAmbiente = GetParametro(QStringLiteral("FESVAmbiente"));
+
+    std::optional<long long> estado;
+    EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
+                                       .Param(QStringLiteral("@Opcion"), Valor(5))
+                                       .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
+                                       .Param(QStringLiteral("@Serie"), serie)
+                                       .Param(QStringLiteral("@Numero"), Valor(numero))
+                                       .Param(QStringLiteral("@TipoDTE"), tipoDte));
+        if (rs.Fin()) {
+            rs.Cerrar();
+            return op.MostrarError(
+                QStringLiteral("El servidor no informo el estado de firma del documento %1")
+                    .arg(documento(tipoDte, serie, numero)));
+        }
+        estado = entero(rs["fError"]);
+        if (estado == 1)
+            op.MostrarError(rs["Error"].textoONada());
+        rs.Cerrar();
+    });
+
+    switch (estado.value_or(-1)) {
+    case 2:
+        return firmar(serie, numero, tipoDte);
+    case 3:
+        return TransmitirDTE(serie, numero, tipoDte);
+    case 4:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDte)
+{
+    const QString FESVToken = GetParametro(QStringLiteral("FESVToken"));
+    const QString FESVRecepcion = GetParametro(QStringLiteral("FESVRecepcion"));
+
+    QString token;
+    {
+        HttpCliente http;
+        http.FijarEncabezado(QStringLiteral("User-Agent"), ClienteWeb);
+        const std::optional<RespuestaHttp> r = http.PostTexto(FESVToken, QString());
+        ObjetoJson respuesta;
+        if (r)
+            respuesta.Cargar(r->Texto());
+        if (respuesta.TextoDe(QStringLiteral("status")) != QLatin1String("OK"))
+            return false;
+        token = respuesta.TextoDe(QStringLiteral("body.token"));
+    }
+
+    QString pedido;
+    const bool leido = EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
+                                       .Param(QStringLiteral("@Opcion"), Valor(8))
+                                       .Param(QStringLiteral("@Serie"), serie)
+                                       .Param(QStringLiteral("@Numero"), Valor(numero))
+                                       .Param(QStringLiteral("@TipoDte"), tipoDte));
+        if (rs.Fin() || rs["Fecha"].esNulo()) {
+            rs.Cerrar();
+            return op.MostrarError(QStringLiteral("El servidor no devolvio el documento firmado %1")
+                                       .arg(documento(tipoDte, serie, numero)));
+        }
+        ObjetoJson firmado;
+        firmado.Cargar(rs["JSonFirmado"].textoONada());
+
+        ObjetoJson p;
+        p.AgregarTexto(QStringLiteral("ambiente"), FESVAmbiente);
+        p.AgregarEntero(QStringLiteral("idEnvio"),
+                        rs["Fecha"].aFechaHora().toString(QStringLiteral("yyyyMMddHHmmss")).toLongLong());
+        if (es(tipoDte, {"03", "04", "05"}))
+            p.AgregarEntero(QStringLiteral("version"), 3);
+        else if (es(tipoDte, {"01", "07", "11", "14"}))
+            p.AgregarEntero(QStringLiteral("version"), 1);
+        p.AgregarTexto(QStringLiteral("tipoDte"), rs["Tipo"].textoONada());
+        p.AgregarTexto(QStringLiteral("documento"), firmado.TextoDe(QStringLiteral("body")));
+        p.AgregarTexto(QStringLiteral("codigoGeneracion"), rs["IdDocumento"].textoONada());
+        rs.Cerrar();
+        p.FijarCompacto(false);
+        pedido = p.Emitir();
+    });
+    if (!leido)
+        return false;
+    if (!GuardarDTE(4, serie, numero, tipoDte, pedido))
+        return false;
+
+    HttpCliente http;
+    http.FijarEncabezado(QStringLiteral("Authorization"), token);
+    http.FijarEncabezado(QStringLiteral("User-Agent"), ClienteWeb);
+    const std::optional<RespuestaHttp> r =
+        http.PostTexto(FESVRecepcion, QStringLiteral("application/json"), pedido);
+    const QString cuerpo = r ? r->Texto() : QString();
+    ObjetoJson respuesta;
+    respuesta.Cargar(cuerpo);
+    const QString estado = respuesta.TextoDe(QStringLiteral("estado"));
+    if (estado == QLatin1String("PROCESADO"))
+        return GuardarDTE(3, serie, numero, tipoDte, cuerpo, estado,
+                          respuesta.TextoDe(QStringLiteral("selloRecibido")));
+
+    IntercambioJSON i;
+    i.referencia = QStringLiteral("DTE-%1-%2-%3").arg(tipoDte, serie).arg(numero);
+    i.xml = QString();
+    i.enviado = pedido;
+    if (r) {
+        respuesta.FijarCompacto(false);
+        i.recibido = respuesta.Emitir();
+    }
+    i.secretos = {token};
+    i.pestana = zJSON::PestanaRecibido;
+    MostrarIntercambio(i);
+    GuardarDTE(3, serie, numero, tipoDte, cuerpo, estado, QString());
+    return false;
+}
+
+} // namespace tramonta

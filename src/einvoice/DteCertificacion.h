@@ -1,0 +1,40 @@
+#pragma once
+// The certification of an El Salvador DTE: the state on the server first (qorGetFESalvador 5), then
+// the document built, stored and signed by the signing service, then the authorisation token and
+// the reception by the tax authority. Every text the signer or the tax authority receives or
+// returns is stored through GuardarDTE (qorSetFESalvador), the one writer of the exchange.
+//
+// Settings, from Parametros at every call: FESVFirmador (signing service), FESVAmbiente
+// (environment code), FESVToken (authorisation service), FESVRecepcion (reception service). Time-outs
+// and certificate checks are those of section "RED" of the settings file.
+//
+// The issuer's tax number and the password of its signing key are installation secrets, read from
+// the credentials file each time a signing request is built (keys ClaveNitDte, ClaveFirmaDte). The
+// password and the token are sent and nowhere else: never stored, shown or put in an error text.
+#include <QString>
+
+namespace tramonta
+{
+
+inline const QString ClaveNitDte = QStringLiteral("nit_dte");
+inline const QString ClaveFirmaDte = QStringLiteral("clave_firma_dte");
+
+// True when the document is certified, now or earlier. `tipoDte` "03", "01" or "11" from the
+// dispatcher; "04", "05", "07" and "14" are handled as well. Every failure has been said (a
+// database failure, a missing row, the signer's transport error, the viewer after a refusal) except
+// the states 0 and Null and a refused token, which the dispatcher's own message covers.
+bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDte);
+
+// Token, the stored signing answer read back, the reception request stored and posted, its answer
+// stored. True when the tax authority answers "PROCESADO". The environment code is the one the last
+// CertificarDTE read.
+bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDte);
+
+// One qorSetFESalvador call with @Opcion, @TipoDTE, @Serie, @Numero and the option's own texts:
+// 5 @JSonDTE; 2 @JSonFirmado; 1 @JSonRespuesta; 4 @JSonEnviado; 3 @JSonRespuesta, @Respuesta,
+// @Recibido (texto1 to texto3 in that order). False when it could not be stored (the reason has
+// been shown) or the option is none of these (nothing is sent).
+bool GuardarDTE(int opcion, const QString& serie, long long numero, const QString& tipoDte,
+                const QString& texto1, const QString& texto2 = {}, const QString& texto3 = {});
+
+} // namespace tramonta
