@@ -7,6 +7,7 @@
 #include "Comun.h"
 #include "register/ListaRespaldos.h"
 #include "register/frmMov_BoletasCon.h"
+#include "register/frmMov_CajasRespaldos.h"
 
 namespace tramonta::pruebas
 {
@@ -376,6 +377,37 @@ TEST_F(CortesCaja, ClosingShowsTheMenuAndTheNextOpeningReadsTheSalesAgain)
     EXPECT_EQ(Pantallas::cargada<C>(), nullptr);
     abrir();
     EXPECT_EQ(llamadas("qorGetCajas19", "07").size(), 2);
+}
+
+} // namespace
+} // namespace tramonta::pruebas
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+TEST_F(CortesCaja, NewOpensTheBackingDocumentEntryForANewDocument)
+{
+    db.Responder("qorGetCajas19", "07", ventas({}));
+    ccf("N");
+    db.Responder("qorGetCajas19", "09", respaldos({}));
+    auto* c = abrir();
+    c->SSTab1->setCurrentIndex(2);
+    procesar();
+    c->cNuevo->click();
+    procesar();
+    auto* r = Pantallas::cargada<frmMov_CajasRespaldos>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Parametro->Caption(), "1");
+    EXPECT_FALSE(c->isEnabled());
+    // Leaving it without a save gives the cut back as it was.
+    db.Olvidar();
+    r->btRegresar->click();
+    procesar();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), nullptr);
+    EXPECT_TRUE(c->isEnabled());
+    EXPECT_TRUE(llamadas("qorGetCajas19", "09").isEmpty());
 }
 
 } // namespace
