@@ -90,6 +90,13 @@ servidor.serve_forever()
 FIN
 ftp_pid=$!
 echo "Servidor de documentos (FTP): 127.0.0.1:$puerto_ftp, archivos en $documentos"
+# Its web side, where the closing's backing documents are viewed: the same files over HTTP on this
+# machine only (the demo company's XHTTP is 127.0.0.1:8081).
+puerto_http=8081
+/usr/bin/python3 -m http.server "$puerto_http" --bind 127.0.0.1 --directory "$demo/documentos" \
+    >"$demo/http.log" 2>&1 &
+http_pid=$!
+echo "Servidor de documentos (HTTP): http://127.0.0.1:$puerto_http/ftpCajas/"
 
 # The program creates the database with its demo data on first use, authorising this computer as a
 # cash register. A database made earlier, perhaps under another host name, is brought up to date.
@@ -106,6 +113,9 @@ if {"Cajas", "CajasEquipos"} <= tablas:
                     "SELECT IdCaja, ?, 'demo', datetime('now', 'localtime') FROM Cajas WHERE IdCaja IN (1, 2)",
                     (nombre,))
     con.commit()
+if "SYSDATA" in tablas:
+    con.execute("UPDATE SYSDATA SET XHTTP = '127.0.0.1:8081' WHERE XHTTP = '127.0.0.1'")
+    con.commit()
 con.close()
 FIN
 fi
@@ -115,6 +125,7 @@ echo "Usuarios de demostración: README.md, sección \"Usuarios de demostración
 servidor=
 terminar() {
     [ -n "$ftp_pid" ] && kill "$ftp_pid" 2>/dev/null || true
+    [ -n "$http_pid" ] && kill "$http_pid" 2>/dev/null || true
     [ -n "$servidor" ] && kill "$servidor" 2>/dev/null || true
 }
 trap terminar EXIT

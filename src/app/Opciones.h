@@ -17,7 +17,7 @@ void EnlazarCobro();
 // The pending orders' F1 (order by number) and F2 (order by web turn or identity document).
 void EnlazarBusquedasCobro();
 
-// The register selector's opening hand-over ("XM00").
+// The register selector's hand-overs to the opening, the closing count and the confirmation.
 void RegistrarPantallasPeriodo();
 
 // "XC03" card operators; the register list's "Equipos" opens the authorised workstations.
@@ -26,7 +26,8 @@ void RegistrarOpcionesOperadores();
 // "XM05" the invoices without electronic signature.
 void RegistrarOpcionesFacturasSinFirma();
 
-// "XR00" collections report, "XR01" / "XR02" collections by register (payments / invoices).
+// "XR00" collections report, "XR01" / "XR02" collections by register (payments / invoices), "XR03"
+// the closing report screen.
 void RegistrarOpcionesReportesCobros();
 
 // "XM06" / "XM07" deposit slips (entering / validating); the cut screen for the register selector.

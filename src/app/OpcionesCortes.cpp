@@ -4,6 +4,7 @@
 #include "catalogs/frmMov_CajasSel.h"
 #include "platform/forms/Pantallas.h"
 #include "register/frmMov_BoletasCon.h"
+#include "register/frmMov_CortesCaja.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/frmMenu.h"
 
@@ -16,6 +17,8 @@ void RegistrarOpcionesCortes()
         const QString codigo = QString::fromLatin1(opcion);
         RegistrarOpcion(codigo, AbridorDePantalla<frmMov_BoletasCon>(codigo));
     }
+    RegistrarPantallaDeCaja(QStringLiteral("frmMov_CortesCaja"),
+                            [] { return Pantallas::de<frmMov_CortesCaja>(); });
 }
 
 } // namespace tramonta

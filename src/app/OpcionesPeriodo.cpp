@@ -4,6 +4,7 @@
 #include "platform/forms/Pantallas.h"
 #include "register/frmMov_CajasAbrir.h"
 #include "register/frmMov_CajasCerrar.h"
+#include "register/frmMov_CajasCerrarConfirma.h"
 
 namespace tramonta
 {
@@ -14,6 +15,8 @@ void RegistrarPantallasPeriodo()
                             [] { return Pantallas::de<frmMov_CajasAbrir>(); });
     RegistrarPantallaDeCaja(QStringLiteral("frmMov_CajasCerrar"),
                             [] { return Pantallas::de<frmMov_CajasCerrar>(); });
+    RegistrarPantallaDeCaja(QStringLiteral("frmMov_CajasCerrarConfirma"),
+                            [] { return Pantallas::de<frmMov_CajasCerrarConfirma>(); });
 }
 
 } // namespace tramonta

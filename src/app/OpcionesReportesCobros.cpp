@@ -3,6 +3,7 @@
 #include "platform/forms/Pantallas.h"
 #include "register/frmRep_Cobros.h"
 #include "register/frmRep_CobrosCaja.h"
+#include "register/frmRep_CierreCaja.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/frmMenu.h"
 
@@ -17,6 +18,7 @@ void RegistrarOpcionesReportesCobros()
         const QString codigo = QString::fromLatin1(opcion);
         RegistrarOpcion(codigo, AbridorDePantalla<frmRep_CobrosCaja>(codigo));
     }
+    RegistrarOpcion(QStringLiteral("XR03"), AbridorDePantalla<frmRep_CierreCaja>(QStringLiteral("XR03")));
 }
 
 } // namespace tramonta

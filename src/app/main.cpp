@@ -7,6 +7,8 @@
 #include "einvoice/FelCertificacion.h"
 #include "printformats/EmitirFactura.h"
 #include "platform/forms/Aplicacion.h"
+#include "platform/text/Formato.h"
+#include "shell/Ini.h"
 #include "shell/Inicio.h"
 #include "shell/frmCat_Conexiones.h"
 #include "shell/frmMenu.h"
@@ -35,6 +37,10 @@ int main(int argc, char** argv)
     tramonta::FijarCertificarFEL(tramonta::CertificarFEL);
     tramonta::FijarSalidaFactura(tramonta::ImprimirFactura);
     tramonta::FijarCertificarDTE(tramonta::CertificarDTE);
+    // The workstation's short date, in which some reads send today's date to the server.
+    const QString fechaCorta = tramonta::LeerIni(tramonta::RutaVeloraIni(), QStringLiteral("REGION"),
+                                                 QStringLiteral("FECHACORTA"), QString()).trimmed();
+    tramonta::FijarFechaCorta(fechaCorta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : fechaCorta);
     tramonta::Main(argc, argv);
     return app.exec();
 }

@@ -224,6 +224,32 @@ LineaDesglose Desglosar(const Recordset& rs, const QString& flag)
     return l;
 }
 
+SumasFilas ImprimirFilasLempiras(Recordset& rs, const FilasLempiras& f)
+{
+    const QString lps = QStringLiteral("Lps. ");
+    const QString flag = FormaMatriz.Desglozar;
+    SumasFilas sumas;
+    double y = f.primeraFila;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        const LineaDesglose l = Desglosar(rs, flag);
+        ImprimirEn(1, y, ImporteDerecha(l.cantidad, 14));
+        if (l.desglosada) {
+            ImprimirEn(3, y, l.base);
+            ImprimirEn(4.5, y, TextoCampo(rs["IdArticulo"]));
+            ImprimirEn(f.descripcionDesglosada, y, l.descripcion);
+        } else {
+            ImprimirEn(3.5, y, TextoCampo(rs["IdArticulo"]));
+            ImprimirEn(5, y, l.descripcion);
+        }
+        ImprimirEn(f.precio, y, lps + PrecioDerecha(l.precio, 14));
+        ImprimirEn(f.importe, y, lps + ImporteDerecha(NumeroCampo(rs["SImpuesto"]), f.anchoImporte));
+        y += f.paso;
+        sumas.subtotal += NumeroCampo(rs["SImpuesto"]);
+        sumas.impuesto += NumeroCampo(rs["tImpuesto"]);
+    }
+    return sumas;
+}
+
 QString FechaEnPalabras(const QDate& fecha, const QString& union_, const QString& formatoAnio)
 {
     if (!fecha.isValid())

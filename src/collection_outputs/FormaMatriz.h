@@ -92,6 +92,23 @@ struct LineaDesglose {
 };
 LineaDesglose Desglosar(const Recordset& rs, const QString& flag);
 
+// The item rows of the lempira forms (formats 11 and 35) in the current breakdown flag: quantity,
+// base unit, article, description, unit price and line amount after "Lps. ", from the current row
+// to the end. Answers the sums of the amounts and of the taxes.
+struct FilasLempiras {
+    double primeraFila;
+    double paso;
+    double descripcionDesglosada; // after a base unit
+    double precio;
+    double importe;
+    int anchoImporte;
+};
+struct SumasFilas {
+    Decimal subtotal;
+    Decimal impuesto;
+};
+SumasFilas ImprimirFilasLempiras(Recordset& rs, const FilasLempiras& filas);
+
 // Day without leading zero, " De "/" de ", the trimmed Spanish month and the year in `formatoAnio`.
 QString FechaEnPalabras(const QDate& fecha, const QString& union_, const QString& formatoAnio);
 

@@ -34,26 +34,7 @@ void cuerpo(Recordset& rs)
     ImprimirEn(15.6, 7.4, QStringLiteral("Hora Operado: ") + HoraCampo(rs["Hora_Operado"]));
     ImprimirEn(15.6, 7.8, QStringLiteral("Hora Impreso: ") + HoraCampo(rs["Hora_Impreso"]));
 
-    const QString flag = FormaMatriz.Desglozar;
-    Decimal subtotal, impuesto;
-    double y = 9.1;
-    for (; !rs.Fin(); rs.Siguiente()) {
-        const LineaDesglose l = Desglosar(rs, flag);
-        ImprimirEn(1, y, ImporteDerecha(l.cantidad, 14));
-        if (l.desglosada) {
-            ImprimirEn(3, y, l.base);
-            ImprimirEn(4.5, y, TextoCampo(rs["IdArticulo"]));
-            ImprimirEn(6, y, l.descripcion);
-        } else {
-            ImprimirEn(3.5, y, TextoCampo(rs["IdArticulo"]));
-            ImprimirEn(5, y, l.descripcion);
-        }
-        ImprimirEn(14.8, y, Lps + PrecioDerecha(l.precio, 14));
-        ImprimirEn(17.6, y, Lps + ImporteDerecha(NumeroCampo(rs["SImpuesto"]), 12));
-        y += 0.4;
-        subtotal += NumeroCampo(rs["SImpuesto"]);
-        impuesto += NumeroCampo(rs["tImpuesto"]);
-    }
+    const auto [subtotal, impuesto] = ImprimirFilasLempiras(rs, {9.1, 0.4, 6, 14.8, 17.6, 12});
 
     ImprimirEn(1, 22.7, MontoEnLetras(subtotal + impuesto) + QStringLiteral(" LEMPIRAS"));
     ImprimirEn(16, 22, QStringLiteral("SUB TOTAL: "));

@@ -33,26 +33,7 @@ void cuerpo(Recordset& rs)
     ImprimirEn(12.5, 3.9, QStringLiteral("Hora Operado: ") + HoraCampo(rs["Hora_Operado"]));
     ImprimirEn(12.5, 4.2, QStringLiteral("Hora Impreso: ") + HoraCampo(rs["Hora_Impreso"]));
 
-    const QString flag = FormaMatriz.Desglozar;
-    Decimal subtotal, impuesto;
-    double y = 5.0;
-    for (; !rs.Fin(); rs.Siguiente()) {
-        const LineaDesglose l = Desglosar(rs, flag);
-        ImprimirEn(1, y, ImporteDerecha(l.cantidad, 14));
-        if (l.desglosada) {
-            ImprimirEn(3, y, l.base);
-            ImprimirEn(4.5, y, TextoCampo(rs["IdArticulo"]));
-            ImprimirEn(5.8, y, l.descripcion);
-        } else {
-            ImprimirEn(3.5, y, TextoCampo(rs["IdArticulo"]));
-            ImprimirEn(5, y, l.descripcion);
-        }
-        ImprimirEn(14.6, y, Lps + PrecioDerecha(l.precio, 14));
-        ImprimirEn(17.4, y, Lps + ImporteDerecha(NumeroCampo(rs["SImpuesto"]), 13));
-        y += 0.3;
-        subtotal += NumeroCampo(rs["SImpuesto"]);
-        impuesto += NumeroCampo(rs["tImpuesto"]);
-    }
+    const auto [subtotal, impuesto] = ImprimirFilasLempiras(rs, {5.0, 0.3, 5.8, 14.6, 17.4, 13});
 
     ImprimirEn(16, 8.3, QStringLiteral("SUB TOTAL: "));
     ImprimirEn(17.4, 8.3, Lps + ImporteDerecha(subtotal, 13));

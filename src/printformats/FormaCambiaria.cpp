@@ -16,28 +16,12 @@
 namespace tramonta
 {
 
+using forma_factura::FormatoImporte2;
+using forma_factura::ligado;
+using forma_factura::rotulo;
+
 namespace
 {
-
-const QString FormatoImporte2 = QStringLiteral("#,##0.00");
-
-EtiquetaInforme& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h, const QString& texto,
-                        double tamano = 9, bool negrita = false)
-{
-    EtiquetaInforme& e = s.AgregarEtiqueta(QString::fromLatin1(nombre), l, t, w, h, texto);
-    e.Font.tamano = tamano;
-    e.Font.negrita = negrita;
-    return e;
-}
-
-Campo& ligado(Seccion& s, const char* nombre, double l, double t, double w, double h, const char* columna,
-              const QString& formato = {}, double tamano = 9, bool negrita = false)
-{
-    Campo& c = s.AgregarCampo(QString::fromLatin1(nombre), l, t, w, h, QString::fromLatin1(columna), formato);
-    c.Font.tamano = tamano;
-    c.Font.negrita = negrita;
-    return c;
-}
 
 Comando lectura(int opcion, const QString& serie, long long numero)
 {
@@ -183,13 +167,7 @@ void ImprimirFormato311(const QString& serie, long long numero, const Decimal& t
 
     if (total.esCero()) {
         forma->DeviceName = ImpresoraDeSerie(serie, impresora);
-        for (const QString& copia : CopiasFormato311()) {
-            forma->etiqueta(QStringLiteral("lblCopia")).Text = copia;
-            forma->Restart();
-            if (!forma->PrintReport())
-                return;
-            AvisarObservador(*forma);
-        }
+        ImprimirCopias(*forma, QStringLiteral("lblCopia"), CopiasFormato311());
         return;
     }
     MostrarForma(std::move(forma));

@@ -3,6 +3,7 @@
 // printer, the forms left open in the viewer, and a look at each form as it prints or shows.
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,21 @@ QString ImpresoraDeSerie(const QString& serie, const QString& nombre);
 void MostrarForma(std::unique_ptr<Informe> forma);
 // Drops a form kept by MostrarForma; it is gone afterwards.
 void SoltarForma(Informe* forma);
+
+// How the invoice forms lay out their members.
+namespace forma_factura
+{
+extern const QString FormatoImporte2;
+// A fixed label and a bound field in the given size and weight.
+EtiquetaInforme& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h, const QString& texto,
+                        double tamano = 9, bool negrita = false);
+Campo& ligado(Seccion& s, const char* nombre, double l, double t, double w, double h, const char* columna,
+              const QString& formato = {}, double tamano = 9, bool negrita = false);
+} // namespace forma_factura
+
+// The print path: each copy's label in `rotulo`, run and printed on the form's printer, then told
+// to the observer. False once a copy fails (the failure has been shown); later copies are not made.
+bool ImprimirCopias(Informe& forma, const QString& rotulo, const QStringList& copias);
 
 // The base of the invoice forms: unloads itself when its viewer closes.
 class FormaFactura : public Informe

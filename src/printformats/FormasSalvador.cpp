@@ -13,28 +13,12 @@
 namespace tramonta
 {
 
+using forma_factura::FormatoImporte2;
+using forma_factura::ligado;
+using forma_factura::rotulo;
+
 namespace
 {
-
-const QString FormatoImporte2 = QStringLiteral("#,##0.00");
-
-EtiquetaInforme& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h, const QString& texto,
-                 double tamano = 9, bool negrita = false)
-{
-    EtiquetaInforme& e = s.AgregarEtiqueta(QString::fromLatin1(nombre), l, t, w, h, texto);
-    e.Font.tamano = tamano;
-    e.Font.negrita = negrita;
-    return e;
-}
-
-Campo& ligado(Seccion& s, const char* nombre, double l, double t, double w, double h, const char* columna,
-             const QString& formato = {}, double tamano = 9, bool negrita = false)
-{
-    Campo& c = s.AgregarCampo(QString::fromLatin1(nombre), l, t, w, h, QString::fromLatin1(columna), formato);
-    c.Font.tamano = tamano;
-    c.Font.negrita = negrita;
-    return c;
-}
 
 QString titulo(arFormatoDTE::Tipo t)
 {
@@ -243,13 +227,7 @@ void imprimirDTE(const QString& serie, long long numero, const Decimal& pago, co
 
     if (imprimir) {
         forma->DeviceName = ImpresoraDeSerie(serie, impresora);
-        for (const QString& copia : v.copias) {
-            forma->etiqueta(QStringLiteral("lblOriginal")).Text = copia;
-            forma->Restart();
-            if (!forma->PrintReport())
-                return;
-            AvisarObservador(*forma);
-        }
+        ImprimirCopias(*forma, QStringLiteral("lblOriginal"), v.copias);
         return;
     }
     forma->etiqueta(QStringLiteral("lblOriginal")).Text = QString();

@@ -1,5 +1,6 @@
 #include "register/InformesCobros.h"
 
+#include <initializer_list>
 #include <memory>
 
 namespace tramonta
@@ -67,6 +68,21 @@ void pieDePagina(Seccion& pf, double x, double y, bool conImagen, double imagenX
     pf.AgregarLinea(QStringLiteral("Line6"), x + 3510, y + 180, x - 90, y + 180);
 }
 
+// Column titles in bold on grey, 180 down and 270 high.
+struct Titulo {
+    const char* nombre;
+    double left, width;
+    const char* texto;
+};
+void titulosGrises(Seccion& s, double tamano, std::initializer_list<Titulo> titulos)
+{
+    for (const Titulo& t : titulos) {
+        EtiquetaInforme& e = rotulo(s, t.nombre, t.left, 180, t.width, 270, QString::fromLatin1(t.texto), tamano);
+        e.BackColor = Gris;
+        e.Font.negrita = true;
+    }
+}
+
 ConfigExportacion exportacion(const char* herramienta, QStringList ocultas, const char* tipo,
                               const QString& nombre)
 {
@@ -86,16 +102,7 @@ arRep_CobrosCaja::arRep_CobrosCaja()
 {
     PrintWidth = 10800;
     ReportHeader.Height = 1545;
-    ReportHeader.AgregarImagen(QStringLiteral("LogCorp"), 0, 0, 1440, 1440);
-    EtiquetaInforme& nom = rotulo(ReportHeader, "NomCorp", 1440, 0, 7920, 360, QString(), 14.5, Narrow);
-    nom.Font.negrita = true;
-    nom.Alignment = Alineacion::Centro;
-    rotulo(ReportHeader, "lReporte", 1440, 360, 7920, 360, QStringLiteral("REPORTE DE COBROS DE CAJA"), 14.5,
-             Narrow)
-        .Alignment = Alineacion::Centro;
-    enlazado(ReportHeader, "lRangos", 1440, 720, 7920, 360, "", 12).Alignment = Alineacion::Centro;
-    enlazado(ReportHeader, "lTipo", 1440, 1080, 7920, 360, "", 12).Alignment = Alineacion::Centro;
-    rotulo(ReportHeader, "Exported", 9720, 450, 270, 360, QStringLiteral("0")).ForeColor = Qt::white;
+    cabecera(ReportHeader, 1440, 0, QStringLiteral("REPORTE DE COBROS DE CAJA"), 9720, 450);
 
     PageHeader.Height = 0;
 
@@ -144,15 +151,7 @@ arRep_CobrosCaja::arRep_CobrosCaja()
     sub.Font.negrita = true;
 
     PageFooter.Height = 915;
-    PageFooter.AgregarImagen(QStringLiteral("Image2"), 360, 360, 1080, 360);
-    rotulo(PageFooter, "Label10", 6930, 630, 3150, 180, AvisoDerechos, 4);
-    enlazado(PageFooter, "Field13", 7290, 270, 1440, 180, "REPORTDATE", 6, QStringLiteral("dd-MMM-yyyy   HH:MM:SS"));
-    rotulo(PageFooter, "lUsuario", 9450, 270, 1350, 180, QString(), 6);
-    rotulo(PageFooter, "Label15", 9000, 450, 540, 180, QStringLiteral("PAGINA:"), 6);
-    enlazado(PageFooter, "Field11", 9540, 450, 450, 180, "", 6).SummaryType = Campo::Resumen::NumeroPagina;
-    rotulo(PageFooter, "Label16", 9990, 450, 360, 180, QStringLiteral("DE:"), 6);
-    enlazado(PageFooter, "Field12", 10350, 450, 450, 180, "", 6).SummaryType = Campo::Resumen::TotalPaginas;
-    PageFooter.AgregarLinea(QStringLiteral("Line6"), 10800, 450, 7200, 450);
+    pieDePagina(PageFooter, 7290, 270, true, 360, 360, 6930, 630);
 
     ReportFooter.Height = 570;
     ReportFooter.AgregarLinea(QStringLiteral("Line3"), 10800, 0, 0, 0);
@@ -191,19 +190,11 @@ arRep_CobrosXCaja::arRep_CobrosXCaja()
     imagen(QStringLiteral("LogCorp")).Left = 810;
 
     PageHeader.Height = 480;
-    struct {
-        const char* n;
-        double l, w;
-        const char* t;
-    } titulos[] = {{"Label1", 0, 810, "Serie"},      {"Label2", 810, 1260, "Numero"},
+    titulosGrises(PageHeader, 10,
+                  {{"Label1", 0, 810, "Serie"},      {"Label2", 810, 1260, "Numero"},
                    {"Label3", 2070, 1980, "Fecha"},  {"Label4", 4050, 3690, "Cliente"},
                    {"Label5", 7740, 1260, "Usuario"}, {"Label6", 9000, 1440, "TOTAL"},
-                   {"Label7", 10440, 810, "c-pago"}};
-    for (const auto& t : titulos) {
-        EtiquetaInforme& e = rotulo(PageHeader, t.n, t.l, 180, t.w, 270, QString::fromLatin1(t.t));
-        e.BackColor = Gris;
-        e.Font.negrita = true;
-    }
+                   {"Label7", 10440, 810, "c-pago"}});
 
     Detail.Height = 270;
     enlazado(Detail, "Field1", 0, 0, 810, 270, "seriefactura", 8);
@@ -244,20 +235,12 @@ arRep_CobrosCajaFac::arRep_CobrosCajaFac()
     imagen(QStringLiteral("LogCorp")).Left = 720;
 
     PageHeader.Height = 510;
-    struct {
-        const char* n;
-        double l, w;
-        const char* t;
-    } titulos[] = {{"Label1", 0, 540, "Serie"},        {"Label2", 540, 990, "Numero"},
+    titulosGrises(PageHeader, 8.5,
+                  {{"Label1", 0, 540, "Serie"},        {"Label2", 540, 990, "Numero"},
                    {"Label3", 1530, 1620, "Fecha"},    {"Label17", 3150, 990, "Codigo"},
                    {"Label4", 4140, 2790, "Cliente"},  {"Label18", 6930, 1260, "Usuario"},
                    {"Label5", 8190, 1170, "Total Q"},  {"Label6", 9360, 1170, "Total USD"},
-                   {"Label7", 10530, 630, "c-pago"}};
-    for (const auto& t : titulos) {
-        EtiquetaInforme& e = rotulo(PageHeader, t.n, t.l, 180, t.w, 270, QString::fromLatin1(t.t), 8.5);
-        e.BackColor = Gris;
-        e.Font.negrita = true;
-    }
+                   {"Label7", 10530, 630, "c-pago"}});
 
     Detail.Height = 315;
     enlazado(Detail, "Field14", 0, 0, 540, 270, "SERIE", 7);

@@ -48,6 +48,26 @@ QDateEdit* SelectorFecha(const char* nombre, QWidget* padre)
     return f;
 }
 
+void DisponerFiltro(QWidget* pantalla, std::initializer_list<std::pair<QWidget*, QWidget*>> filas,
+                    QPushButton* imprimir, QPushButton* salida)
+{
+    auto* rejilla = new QGridLayout;
+    int fila = 0;
+    for (const auto& [rotulo, campo] : filas) {
+        rejilla->addWidget(rotulo, fila, 0);
+        rejilla->addWidget(campo, fila, 1);
+        ++fila;
+    }
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(imprimir);
+    botones->addWidget(salida);
+    auto* todo = new QVBoxLayout(pantalla);
+    todo->addLayout(rejilla);
+    todo->addSpacing(8);
+    todo->addLayout(botones);
+}
+
 frmRep_Cobros::frmRep_Cobros() : Pantalla(QStringLiteral("frmRep_Cobros"))
 {
     Caption(QStringLiteral("Reporte de Cobros"));
@@ -64,21 +84,7 @@ frmRep_Cobros::frmRep_Cobros() : Pantalla(QStringLiteral("frmRep_Cobros"))
     cSalida = new QPushButton(QStringLiteral("Salida"), this);
     cSalida->setObjectName(QStringLiteral("cSalida"));
 
-    auto* rejilla = new QGridLayout;
-    rejilla->addWidget(Label1, 0, 0);
-    rejilla->addWidget(fInicial, 0, 1);
-    rejilla->addWidget(Label2, 1, 0);
-    rejilla->addWidget(fFinal, 1, 1);
-    rejilla->addWidget(Label3, 2, 0);
-    rejilla->addWidget(Agrupar, 2, 1);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(cImprimir);
-    botones->addWidget(cSalida);
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(rejilla);
-    todo->addSpacing(8);
-    todo->addLayout(botones);
+    DisponerFiltro(this, {{Label1, fInicial}, {Label2, fFinal}, {Label3, Agrupar}}, cImprimir, cSalida);
 
     connect(cImprimir, &QPushButton::clicked, this, [this] { Imprimir(); });
     connect(cSalida, &QPushButton::clicked, this, [this] { Cerrar(); });

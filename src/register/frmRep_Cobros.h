@@ -7,6 +7,9 @@
 #include <QPushButton>
 
 #include <QLabel>
+#include <initializer_list>
+#include <utility>
+
 #include "platform/forms/Pantalla.h"
 
 namespace tramonta
@@ -37,5 +40,9 @@ protected:
 // A date picker as the report filters show it: "dd-MMM-yyyy" with the workstation's month names
 // and a calendar to pick from.
 QDateEdit* SelectorFecha(const char* nombre, QWidget* padre);
+
+// The report filters' layout: one row a caption and its field, then the buttons at the right.
+void DisponerFiltro(QWidget* pantalla, std::initializer_list<std::pair<QWidget*, QWidget*>> filas,
+                    QPushButton* imprimir, QPushButton* salida);
 
 } // namespace tramonta

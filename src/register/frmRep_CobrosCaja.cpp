@@ -1,9 +1,5 @@
 #include "register/frmRep_CobrosCaja.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
-
 #include "db/OrigenInforme.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
@@ -34,21 +30,7 @@ frmRep_CobrosCaja::frmRep_CobrosCaja() : Pantalla(QStringLiteral("frmRep_CobrosC
     cSalida = new QPushButton(QStringLiteral("Salida"), this);
     cSalida->setObjectName(QStringLiteral("cSalida"));
 
-    auto* rejilla = new QGridLayout;
-    rejilla->addWidget(Label3, 0, 0);
-    rejilla->addWidget(idCaja, 0, 1);
-    rejilla->addWidget(Label1, 1, 0);
-    rejilla->addWidget(fInicial, 1, 1);
-    rejilla->addWidget(Label2, 2, 0);
-    rejilla->addWidget(fFinal, 2, 1);
-    auto* botones = new QHBoxLayout;
-    botones->addStretch();
-    botones->addWidget(cImprimir);
-    botones->addWidget(cSalida);
-    auto* todo = new QVBoxLayout(this);
-    todo->addLayout(rejilla);
-    todo->addSpacing(8);
-    todo->addLayout(botones);
+    DisponerFiltro(this, {{Label3, idCaja}, {Label1, fInicial}, {Label2, fFinal}}, cImprimir, cSalida);
 
     // ComboCodigo copies the chosen register's id into its Tag.
     connect(cImprimir, &QPushButton::clicked, this, [this] { Imprimir(); });

@@ -36,6 +36,8 @@ AreaSuite AreaFacturasRegistro();
 AreaSuite AreaVales();
 AreaSuite AreaFacturasRegionales();
 AreaSuite AreaRespaldos();
+AreaSuite AreaCierre();
+AreaSuite AreaCierreConfirmacion();
 AreaSuite AreaBoletas();
 AreaSuite AreaCortes();
 } // namespace tramonta

@@ -192,8 +192,6 @@ void crear(sqlite3* db)
             .Fin())
         return;
     EjecutarScriptSqlite(db, QStringLiteral(R"(
--- The demo sells with tax-credit invoices too, so the cut shows their perception.
-INSERT OR IGNORE INTO Parametros (Parametro, Valor) VALUES ('CCF', 'S');
 INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,
                       Nombre, IdMoneda, Valor, Impuesto, IdTipoPago, Estado, Otros) VALUES
     ('FCT', 101, 'F', strftime('%Y-%m-%d 08:41:10.000', 'now', 'localtime', '-1 days'), 'PCC', 7101, 1, 'cajero',

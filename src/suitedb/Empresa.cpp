@@ -53,7 +53,7 @@ CREATE TABLE SYSDATA (
     NOMCORP TEXT, LOGO BLOB, LOGO_INDEX INTEGER, IdAgencia TEXT, IdCliente INTEGER,
     XHTTP TEXT, XFTP TEXT, ContaFormatoCuentas TEXT, eServicio TEXT, TQVER TEXT);
 INSERT INTO SYSDATA (NOMCORP, LOGO_INDEX, IdAgencia, IdCliente, XHTTP, XFTP, ContaFormatoCuentas, eServicio, TQVER)
-VALUES ('Distribuidora Tramonta, S.A.', 1, 'gt', 5, '127.0.0.1', '127.0.0.1', '#-##-##-###', '',
+VALUES ('Distribuidora Tramonta, S.A.', 1, 'gt', 5, '127.0.0.1:8081', '127.0.0.1', '#-##-##-###', '',
         '1.0.0.550');
 
 CREATE TABLE Parametros (Parametro TEXT PRIMARY KEY COLLATE NOCASE, Valor TEXT);

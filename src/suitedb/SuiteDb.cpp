@@ -47,6 +47,8 @@ void PrepararSuiteDb()
         AreaVales(),
         AreaFacturasRegionales(),
         AreaRespaldos(),
+        AreaCierre(),
+        AreaCierreConfirmacion(),
         AreaBoletas(),
         AreaCortes(),
     };

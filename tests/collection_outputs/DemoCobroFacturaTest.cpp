@@ -16,32 +16,20 @@
 #include "einvoice/RegistroSoap.h"
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
+#include "support/CajaDemo.h"
 
 namespace tramonta::pruebas
 {
 namespace
 {
 
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class DemoCobroFactura : public ::testing::Test
+class DemoCobroFactura : public CajaDemo
 {
 protected:
     void SetUp() override
     {
         FijarRegionFormato(RegionFormato::Espanol());
-        empresa_ = SYSDATA;
-        SYSDATA.IdAgencia = QStringLiteral("gt");
-        SYSDATA.IdCliente = 5;
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-        Sesion.IdUsuario = QStringLiteral("cajero");
-        Sesion.ArchivoIni = dir.archivo("Velora.ini");
-        FijarVolverAlMenu([] {});
+        CajaDemo::SetUp();
         FijarSalidaFactura(ImprimirFactura);
         PantallasCobro().CobrosData = [](const QString& s, const QString& n, const QString& c) -> Pantalla* {
             return EntregarPedidoACobro(s, n, c);
@@ -51,14 +39,11 @@ protected:
     }
     void TearDown() override
     {
-        Pantallas::descargarTodas();
-        procesar();
+        CajaDemo::TearDown();
         PantallasCobro().CobrosData = {};
         FijarSalidaFactura({});
-        FijarVolverAlMenu({});
         FijarCarpetaPdf({});
         InstalarImpresoras(nullptr);
-        SYSDATA = empresa_;
     }
 
     // The register invoices into `serie` from now on.
@@ -67,14 +52,6 @@ protected:
         ASSERT_TRUE(AbrirConexion());
         CierreConexion cierre;
         Conexion.Ejecutar(Comando::Sentencia("UPDATE Cajas SET SerieFactura = @s WHERE IdCaja = 1").Param("@s", serie));
-    }
-
-    static int fila(Lista* lista, const QString& serie, const QString& numero)
-    {
-        for (int i = 0; i < lista->Cantidad(); ++i)
-            if (lista->Texto(i, 0) == serie && lista->Texto(i, 1) == numero)
-                return i;
-        return -1;
     }
 
     // Register 1's pending orders on screen, order PCA-1002 opened and paid in full in cash; the
@@ -106,14 +83,9 @@ protected:
         ASSERT_EQ(cobro_->Saldo->Caption(), "0.00");
     }
 
-    TempDir dir;
     TempDir pdf;
-    ScriptedDialogs cajas;
     frmMov_CobrosCon* con_ = nullptr;
     frmMov_CobrosData* cobro_ = nullptr;
-
-private:
-    RegistroSysData empresa_;
 };
 
 TEST_F(DemoCobroFactura, UnPedidoCobradoSaleImpresoEnSuFormaYDejaLaLista)

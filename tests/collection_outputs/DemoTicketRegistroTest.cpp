@@ -10,35 +10,30 @@
 #include "db/Conexion.h"
 #include "einvoice/RegistroSoap.h"
 #include "suitedb/SuiteDb.h"
+#include "support/CajaDemo.h"
 
 namespace tramonta::pruebas
 {
 namespace
 {
 
-class DemoTicketRegistro : public ::testing::Test
+class DemoTicketRegistro : public CajaDemo
 {
 protected:
     void SetUp() override
     {
         FijarRegionFormato(RegionFormato::Espanol());
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-        Sesion.IdUsuario = QStringLiteral("cajero");
-        Sesion.ArchivoIni = dir.archivo("Velora.ini");
+        CajaDemo::SetUp();
         EscribirArchivo(Sesion.ArchivoIni, "");
         FijarCarpetaLog(dir.archivo("log"));
-        // The demo company has no registration service address.
-        servicio_ = SYSDATA.eServicio;
-        SYSDATA.eServicio = QString();
+        SYSDATA.eServicio = QString(); // as the demo company has it
     }
     void TearDown() override
     {
-        SYSDATA.eServicio = servicio_;
+        CajaDemo::TearDown();
         FijarCarpetaLog({});
         FijarCarpetaPdf({});
         InstalarImpresoras(nullptr);
-        Pantallas::descargarTodas();
     }
 
     static Recordset leer(const QString& procedimiento, const QString& opcion, const QString& serie,
@@ -51,12 +46,6 @@ protected:
                                      .Param("@Serie", serie)
                                      .Param("@Numero", numero));
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
-
-private:
-    QString servicio_;
 };
 
 // Every column the registration document and the receipt ticket read, header and line.

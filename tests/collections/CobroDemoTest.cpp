@@ -15,6 +15,7 @@
 #include "shell/Empresa.h"
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
+#include "support/CajaDemo.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -24,25 +25,12 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class CobroDemo : public ::testing::Test
+class CobroDemo : public CajaDemo
 {
 protected:
     void SetUp() override
     {
-        empresa_ = SYSDATA;
-        SYSDATA.IdAgencia = QStringLiteral("gt");
-        SYSDATA.IdCliente = 5;
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-        Sesion.IdUsuario = QStringLiteral("cajero");
-        Sesion.ArchivoIni = dir.archivo("Velora.ini");
-        FijarVolverAlMenu([] {});
+        CajaDemo::SetUp();
         FijarSalidaFactura([this](const QString& serie, long long numero) {
             facturas << serie + QLatin1Char('-') + QString::number(numero);
         });
@@ -52,28 +40,12 @@ protected:
     }
     void TearDown() override
     {
-        Pantallas::descargarTodas();
-        procesar();
+        CajaDemo::TearDown();
         PantallasCobro().CobrosData = {};
         FijarSalidaFactura({});
-        FijarVolverAlMenu({});
-        SYSDATA = empresa_;
     }
 
-    static int fila(Lista* lista, const QString& serie, const QString& numero)
-    {
-        for (int i = 0; i < lista->Cantidad(); ++i)
-            if (lista->Texto(i, 0) == serie && lista->Texto(i, 1) == numero)
-                return i;
-        return -1;
-    }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
     QStringList facturas;
-
-private:
-    RegistroSysData empresa_;
 };
 
 TEST_F(CobroDemo, AnOrderInQuetzalesIsPaidInDollarsWithChangeInQuetzalesAndInvoiced)

@@ -14,6 +14,7 @@
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 #include "suitedb/SuiteDb.h"
+#include "support/CajaDemo.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -23,25 +24,14 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class EquiposCobroDemo : public ::testing::Test
+class EquiposCobroDemo : public CajaDemo
 {
 protected:
+    EquiposCobroDemo() : CajaDemo("demo") {}
+
     void SetUp() override
     {
-        empresa_ = SYSDATA;
-        SYSDATA.IdAgencia = QStringLiteral("gt");
-        SYSDATA.IdCliente = 5;
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-        Sesion.IdUsuario = QStringLiteral("demo");
-        Sesion.ArchivoIni = dir.archivo("Velora.ini");
-        FijarVolverAlMenu([] {});
+        CajaDemo::SetUp();
         frmCat_CajasCon::PantallaEquipos = [] { return Pantallas::de<frmCat_CajasEquipos>(); };
         PantallasCobro().CobrosData = [](const QString& s, const QString& n, const QString& c) -> Pantalla* {
             return EntregarPedidoACobro(s, n, c);
@@ -49,12 +39,9 @@ protected:
     }
     void TearDown() override
     {
-        Pantallas::descargarTodas();
-        procesar();
+        CajaDemo::TearDown();
         PantallasCobro().CobrosData = {};
         frmCat_CajasCon::PantallaEquipos = nullptr;
-        FijarVolverAlMenu({});
-        SYSDATA = empresa_;
     }
 
     // Takes this workstation away from one register through the register list's "Equipos".
@@ -97,12 +84,6 @@ protected:
         procesar();
         return Pantallas::cargada<frmMov_CobrosData>() != nullptr;
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
-
-private:
-    RegistroSysData empresa_;
 };
 
 TEST_F(EquiposCobroDemo, TheAuthorisedWorkstationHandsAnOrderOver)

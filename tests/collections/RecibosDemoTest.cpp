@@ -14,6 +14,7 @@
 #include "shell/Empresa.h"
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
+#include "support/CajaDemo.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -24,38 +25,17 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class RecibosDemo : public ::testing::Test
+class RecibosDemo : public CajaDemo
 {
 protected:
     void SetUp() override
     {
-        empresa_ = SYSDATA;
-        SYSDATA.IdAgencia = QStringLiteral("gt");
-        SYSDATA.IdCliente = 5;
         FijarRegionFormato(RegionFormato::Espanol());
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-        Sesion.IdUsuario = QStringLiteral("cajero");
-        Sesion.ArchivoIni = dir.archivo("Velora.ini");
-        FijarVolverAlMenu([] {});
+        CajaDemo::SetUp();
         con = Pantallas::de<frmMov_CobrosCon>();
         con->Tag = QStringLiteral("1");
         con->tRefresh->stop();
     }
-    void TearDown() override
-    {
-        Pantallas::descargarTodas();
-        procesar();
-        FijarVolverAlMenu({});
-        SYSDATA = empresa_;
-    }
-
     // A receipts screen with the documents of `cliente` listed.
     frmMov_Recibos* recibos(const QString& cliente, const QString& nombre)
     {
@@ -84,13 +64,8 @@ protected:
         return -1;
     }
 
-    TempDir dir;
-    ScriptedDialogs cajas;
     RecordingPrinter impresora;
     frmMov_CobrosCon* con = nullptr;
-
-private:
-    RegistroSysData empresa_;
 };
 
 TEST_F(RecibosDemo, AReceiptOfCashAndChequesSettlesTwoDocumentsAndPrintsItsTicket)

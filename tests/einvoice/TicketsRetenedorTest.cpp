@@ -92,16 +92,7 @@ class TicketRetenedor : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FijarRegionFormato(RegionFormato::Espanol());
-        Sesion.IdUsuario = QStringLiteral("cajero1");
-        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
-        Sesion.ArchivoIni = carpeta.archivo(QStringLiteral("Velora.ini"));
-        EscribirArchivo(Sesion.ArchivoIni, "[POS]\n"
-                                           "PRNFACTURAS=TM-T88\n"
-                                           "[FORMATO250]\n"
-                                           "PIE1=Tel: 2420-0000\n"
-                                           "PIE2=email: servicio@tramonta.example\n");
-        Printer.Reiniciar();
+        PrepararCajero(carpeta, AjustesTicketPOS);
     }
     QStringList lineas() const { return impresora.Transcripcion().split(u'\n', Qt::SkipEmptyParts); }
 

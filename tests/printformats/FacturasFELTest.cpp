@@ -28,18 +28,13 @@ class FacturaFELCopias : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FijarRegionFormato(RegionFormato::Espanol());
-        Sesion.IdUsuario = QStringLiteral("cajero1");
-        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
-        Sesion.ArchivoIni = carpeta.archivo(QStringLiteral("Velora.ini"));
-        EscribirArchivo(Sesion.ArchivoIni, "[POS]\n"
-                                           "PRNFACTURAS=TM-T88\n"
-                                           "[FEL]\n"
-                                           "PRNFACTURAS=LaserJet\n"
-                                           "[FORMATO250]\n"
-                                           "PIE1=Tel: 2420-0000\n"
-                                           "PIE2=email: servicio@tramonta.example\n");
-        Printer.Reiniciar();
+        PrepararCajero(carpeta, "[POS]\n"
+                                "PRNFACTURAS=TM-T88\n"
+                                "[FEL]\n"
+                                "PRNFACTURAS=LaserJet\n"
+                                "[FORMATO250]\n"
+                                "PIE1=Tel: 2420-0000\n"
+                                "PIE2=email: servicio@tramonta.example\n");
     }
 
     QStringList textos() const { return TextosImpresos(impresora.Lineas()); }

@@ -3,8 +3,6 @@
 // payee setting, the logo, and an invoice that is not there.
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include "Pruebas.h"
@@ -83,13 +81,8 @@ class FormaCambiaria : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FijarRegionFormato(RegionFormato::Espanol());
-        Sesion.IdUsuario = QStringLiteral("cajero1");
-        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
-        Sesion.ArchivoIni = carpeta.archivo(QStringLiteral("Velora.ini"));
-        EscribirArchivo(Sesion.ArchivoIni, "[HNC]\nPRNFACTURAS=Laser\n"
-                                           "[FORMATO311]\nRAZONSOCIAL=DISTRIBUIDORA TRAMONTA HONDURAS, S.A.\n");
-        Printer.Reiniciar();
+        PrepararCajero(carpeta, "[HNC]\nPRNFACTURAS=Laser\n"
+                                "[FORMATO311]\nRAZONSOCIAL=DISTRIBUIDORA TRAMONTA HONDURAS, S.A.\n");
         logoPrevio = SYSDATA.LOGO_INDEX;
         SYSDATA.LOGO_INDEX = 0;
         previo = FijarObservadorFormas([this](Informe& f) {
@@ -252,23 +245,16 @@ TEST_F(FormaCambiaria, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaActual)
 // The three copies as pages (the first kept as a picture when TRAMONTA_PNG_FORMA311 names a file).
 TEST_F(FormaCambiaria, LasCopiasImpresasEnPdf)
 {
-    TempDir dir;
-    const auto grabadora = InstalarImpresoras(nullptr);
-    FijarCarpetaPdf(dir.ruta());
+    const ImpresorasPdf salida;
     EscribirArchivo(Sesion.ArchivoIni, "[HNC]\nPRNFACTURAS=PDF\n"
                                        "[FORMATO311]\nRAZONSOCIAL=DISTRIBUIDORA TRAMONTA HONDURAS, S.A.\n");
     responder();
     ImprimirFormato311(QStringLiteral("HNC"), 7, Decimal());
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
-    const QStringList pdfs = QDir(dir.ruta()).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    const QStringList pdfs = salida.Archivos();
     ASSERT_EQ(pdfs.size(), 3);
-    const QString pdf = dir.archivo(pdfs.first());
-    EXPECT_EQ(LeerPaginasPdf(pdf).medidas.size(), 1);
-    if (const char* png = std::getenv("TRAMONTA_PNG_FORMA311"))
-        QProcess::execute(QStringLiteral("pdftoppm"),
-                          {"-png", "-r", "110", "-f", "1", "-l", "1", pdf, QString::fromLocal8Bit(png)});
-    FijarCarpetaPdf(QString());
-    InstalarImpresoras(grabadora);
+    EXPECT_EQ(LeerPaginasPdf(pdfs.first()).medidas.size(), 1);
+    GuardarPrimeraPagina(pdfs.first(), "TRAMONTA_PNG_FORMA311");
 }
 
 } // namespace

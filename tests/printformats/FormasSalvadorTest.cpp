@@ -2,7 +2,6 @@
 // copy) and the viewer path against golden files, the QR code read back by a decoder, the promissory
 // note, the printer name, and a code that cannot be made.
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -103,13 +102,8 @@ class FormasSalvador : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FijarRegionFormato(RegionFormato::Espanol());
-        Sesion.IdUsuario = QStringLiteral("cajero1");
-        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
-        Sesion.ArchivoIni = carpeta.archivo(QStringLiteral("Velora.ini"));
-        EscribirArchivo(Sesion.ArchivoIni, "[FSV]\nPRNFACTURAS=Laser\n[CSV]\nPRNFACTURAS=Laser\n"
-                                           "[XSV]\nPRNFACTURAS=Laser\n");
-        Printer.Reiniciar();
+        PrepararCajero(carpeta, "[FSV]\nPRNFACTURAS=Laser\n[CSV]\nPRNFACTURAS=Laser\n"
+                                "[XSV]\nPRNFACTURAS=Laser\n");
         previo = FijarObservadorFormas([this](Informe& f) {
             vistas << f.Dump();
             qrs.push_back(f.imagen(QStringLiteral("QRCode")).Picture);
@@ -311,22 +305,15 @@ TEST_F(FormasSalvador, UnDocumentoQueNoEstaSeDiceYNadaSeImprime)
 // One page of form 41 as a person would look at it (kept when TRAMONTA_PNG_FORMA names a file).
 TEST_F(FormasSalvador, LaFactura41ImpresaEnPdf)
 {
-    TempDir dir;
-    const auto grabadora = InstalarImpresoras(nullptr);
-    FijarCarpetaPdf(dir.ruta());
+    const ImpresorasPdf salida;
     EscribirArchivo(Sesion.ArchivoIni, "[FSV]\nPRNFACTURAS=PDF\n");
     const Caso& c = casos()[1];
     responder(c.doc);
     c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
-    const QStringList pdfs = QDir(dir.ruta()).entryList({"*.pdf"}, QDir::Files, QDir::Name);
+    const QStringList pdfs = salida.Archivos();
     ASSERT_EQ(pdfs.size(), 3);
-    const QString pdf = dir.archivo(pdfs.first());
-    EXPECT_EQ(LeerPaginasPdf(pdf).medidas.size(), 1);
-    if (const char* png = std::getenv("TRAMONTA_PNG_FORMA"))
-        QProcess::execute(QStringLiteral("pdftoppm"),
-                          {"-png", "-r", "110", "-f", "1", "-l", "1", pdf, QString::fromLocal8Bit(png)});
-    FijarCarpetaPdf(QString());
-    InstalarImpresoras(grabadora);
+    EXPECT_EQ(LeerPaginasPdf(pdfs.first()).medidas.size(), 1);
+    GuardarPrimeraPagina(pdfs.first(), "TRAMONTA_PNG_FORMA");
 }
 
 } // namespace

@@ -1,6 +1,13 @@
 #include "Pruebas.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
+#include <cstdlib>
+
+#include "db/Sesion.h"
+#include "platform/printing/Impresora.h"
+#include "platform/text/Formato.h"
 
 namespace tramonta::pruebas
 {
@@ -59,6 +66,42 @@ Recordset FacturaFEL::Filas() const
         filas.push_back(fila);
     }
     return ScriptedDb::Filas(columnas, filas);
+}
+
+void PrepararCajero(const TempDir& carpeta, const QByteArray& ajustes)
+{
+    FijarRegionFormato(RegionFormato::Espanol());
+    Sesion.IdUsuario = QStringLiteral("cajero1");
+    Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
+    Sesion.ArchivoIni = carpeta.archivo(QStringLiteral("Velora.ini"));
+    EscribirArchivo(Sesion.ArchivoIni, ajustes);
+    Printer.Reiniciar();
+}
+
+ImpresorasPdf::ImpresorasPdf() : previo_(InstalarImpresoras(nullptr))
+{
+    FijarCarpetaPdf(dir_.ruta());
+}
+
+ImpresorasPdf::~ImpresorasPdf()
+{
+    FijarCarpetaPdf(QString());
+    InstalarImpresoras(previo_);
+}
+
+QStringList ImpresorasPdf::Archivos() const
+{
+    QStringList r;
+    for (const QString& a : QDir(dir_.ruta()).entryList({"*.pdf"}, QDir::Files, QDir::Name))
+        r << dir_.archivo(a);
+    return r;
+}
+
+void GuardarPrimeraPagina(const QString& pdf, const char* variable)
+{
+    if (const char* png = std::getenv(variable))
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {"-png", "-r", "110", "-f", "1", "-l", "1", pdf, QString::fromLocal8Bit(png)});
 }
 
 void ResponderFactura(ScriptedDb& db, const FacturaFEL& factura, const std::vector<QDateTime>& horas)

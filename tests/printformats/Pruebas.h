@@ -1,6 +1,7 @@
 #pragma once
 // What the layout tests share: a certified FEL invoice as qorGetEDocumento "01" answers it, the
 // server's clock, and printers that fail in the middle of a document.
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include "platform/printing/ImpresoraGrabadora.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedDb.h"
+#include "support/TempDir.h"
 
 namespace tramonta::pruebas
 {
@@ -47,6 +49,17 @@ struct FacturaFEL {
     Recordset Filas() const;
 };
 
+// The cashier of the layout tests ("cajero1") in Spanish formats on a scripted server, with
+// `ajustes` as the settings file Velora.ini in `carpeta`; the current printer cleared.
+void PrepararCajero(const TempDir& carpeta, const QByteArray& ajustes);
+
+// The settings of the thermal tickets: the POS series' printer and the ticket footer.
+inline const QByteArray AjustesTicketPOS = "[POS]\n"
+                                           "PRNFACTURAS=TM-T88\n"
+                                           "[FORMATO250]\n"
+                                           "PIE1=Tel: 2420-0000\n"
+                                           "PIE2=email: servicio@tramonta.example\n";
+
 // qorGetEDocumento "01" answers `factura`; the server's clock answers the times in order.
 void ResponderFactura(ScriptedDb& db, const FacturaFEL& factura,
                       const std::vector<QDateTime>& horas = {QDateTime(QDate(2024, 8, 5), QTime(15, 4, 9)),
@@ -54,6 +67,26 @@ void ResponderFactura(ScriptedDb& db, const FacturaFEL& factura,
 
 // The text of the printed lines of a transcript, in order.
 QStringList TextosImpresos(const QStringList& transcripcion);
+
+// The printers as PDF files in a folder of their own while it lives; the printers installed
+// before come back afterwards.
+class ImpresorasPdf
+{
+public:
+    ImpresorasPdf();
+    ~ImpresorasPdf();
+    ImpresorasPdf(const ImpresorasPdf&) = delete;
+    ImpresorasPdf& operator=(const ImpresorasPdf&) = delete;
+    // The files printed so far, by name, with their folder.
+    QStringList Archivos() const;
+
+private:
+    TempDir dir_;
+    std::shared_ptr<ProveedorImpresoras> previo_;
+};
+
+// The first page of `pdf` kept as a picture where the environment variable `variable` names a file.
+void GuardarPrimeraPagina(const QString& pdf, const char* variable);
 
 // Printers whose document fails at its `linea`-th print (from 1), once; otherwise they record as
 // the recording printer does.

@@ -37,14 +37,9 @@ class TicketRegional : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FijarRegionFormato(RegionFormato::Espanol());
-        Sesion.IdUsuario = QStringLiteral("cajero1");
-        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
-        Sesion.ArchivoIni = carpeta.archivo(QStringLiteral("Velora.ini"));
-        EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=TM-T88\n[HN1]\nPRNFACTURAS=TM-T88\n"
-                                           "[FORMATO1]\nENCABEZADO1=\"  TRAMONTA S.A.\"\nENCABEZADO2=3-101-000000\n"
-                                           "[FORMATO310]\nENCABEZADO1=TRAMONTA HONDURAS\n");
-        Printer.Reiniciar();
+        PrepararCajero(carpeta, "[POS]\nPRNFACTURAS=TM-T88\n[HN1]\nPRNFACTURAS=TM-T88\n"
+                                "[FORMATO1]\nENCABEZADO1=\"  TRAMONTA S.A.\"\nENCABEZADO2=3-101-000000\n"
+                                "[FORMATO310]\nENCABEZADO1=TRAMONTA HONDURAS\n");
     }
     void responder(const Recordset& filas)
     {

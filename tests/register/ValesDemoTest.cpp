@@ -17,6 +17,7 @@
 #include "register/frmMov_CobrosDet.h"
 #include "register/frmMov_ValeCierre.h"
 #include "register/frmMov_ValeCorte.h"
+#include "platform/reports/VistaPrevia.h"
 #include "shell/Empresa.h"
 #include "suitedb/SuiteDb.h"
 #include "support/TempDir.h"
@@ -68,6 +69,15 @@ protected:
                 total += rs["Valor"].aDecimal();
         return total;
     }
+    // TRAMONTA_CAPTURA=<folder> keeps a picture of the screen as the cashier sees it.
+    static void capturar(QWidget* w, const char* nombre)
+    {
+        const QString carpeta = qEnvironmentVariable("TRAMONTA_CAPTURA");
+        if (carpeta.isEmpty())
+            return;
+        procesar();
+        w->grab().save(carpeta + u'/' + QLatin1String(nombre) + QStringLiteral(".png"));
+    }
     static QString monto(const Decimal& d) { return Formato(d, QStringLiteral("##,##0.00")); }
     void escribir(CajaTexto* caja, const QString& teclas)
     {
@@ -106,11 +116,16 @@ TEST_F(ValesDemo, AVoucherAgainstADemoCutLowersWhatTheCutHolds)
     escribir(s->Valor, "30");
     escribir(s->Razon, "taxi al banco");
     escribir(s->Nombre, "ana lucia morales");
+    capturar(s, "frmMov_ValeCierre");
     QTest::mouseClick(s->btActualizar, Qt::LeftButton);
     procesar();
     ASSERT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('|').toStdString();
     arMov_ValeCorte* vale = arMov_ValeCorte::Abierto();
     ASSERT_NE(vale, nullptr);
+    if (vale->Vista()) {
+        vale->Vista()->resize(1000, 700);
+        capturar(vale->Vista(), "vale_vista");
+    }
     EXPECT_EQ(vale->etiqueta("Numero").Text, "3");
     EXPECT_EQ(vale->etiqueta("SINGO").Text, "Q.");
     EXPECT_EQ(vale->etiqueta("ValLetras").Text, "TREINTA CON 00/100 QUETZALES");
@@ -222,6 +237,7 @@ TEST_F(ValesDemo, AVoucherAgainstTheRegisterTakesFromTheDaysCash)
     escribir(s->Valor, efectivo.qtexto());
     escribir(s->Razon, "pago de flete");
     escribir(s->Nombre, "maria castillo");
+    capturar(s, "frmMov_ValeCorte");
     QTest::mouseClick(s->btActualizar, Qt::LeftButton);
     procesar();
     ASSERT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('|').toStdString();
@@ -271,6 +287,7 @@ TEST_F(ValesDemo, TheDaysLinesAddUpFromTheDemoCollectionsAndCuts)
     Pantallas::abrirModal(cierre, Pantallas::de<frmMov_CobrosDet>());
     procesar();
     Rejilla* g = Pantallas::cargada<frmMov_CobrosDet>()->VsDetalle;
+    capturar(Pantallas::cargada<frmMov_CobrosDet>(), "frmMov_CobrosDet");
     EXPECT_EQ(g->Filas(), static_cast<int>(lineas.size()) + 1);
     EXPECT_TRUE(cajas.Informaciones().isEmpty());
 }

@@ -1,0 +1,261 @@
+#include "register/frmMov_CortesCaja.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "db/Operacion.h"
+#include "platform/forms/Pantallas.h"
+#include "platform/text/Formato.h"
+#include "register/ListaRespaldos.h"
+#include "register/frmMov_BoletasCon.h"
+#include "register/frmMov_CajasRespaldos.h"
+#include "shell/Empresa.h"
+#include "shell/RegistroOpciones.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+const QString FormatoImporte = QStringLiteral("#,###.##");
+const QString FormatoTotales = QStringLiteral("##,##0.00");
+
+QString importe(const QString& t)
+{
+    return t.isEmpty() ? t : Formato(t, FormatoImporte);
+}
+
+QString textoFecha(const tramonta::Valor& v)
+{
+    if (v.esNulo())
+        return {};
+    if (v.tipo() == tramonta::Valor::Tipo::FechaHora)
+        return Formato(v.aFechaHora(), QStringLiteral("Short Date"));
+    return TextoDeValor(v);
+}
+
+QString texto(const Decimal& d)
+{
+    return d.qtextoVB();
+}
+
+void prepararRejilla(Rejilla* g, const std::vector<const char*>& encabezados)
+{
+    g->FijarColumnas(static_cast<int>(encabezados.size()) + 1);
+    g->FijarFilas(1);
+    g->FijarAnchoColumna(0, 150);
+    for (size_t c = 0; c < encabezados.size(); ++c) {
+        g->FijarTexto(0, static_cast<int>(c) + 1, QString::fromLatin1(encabezados[c]));
+        g->FijarAnchoColumna(static_cast<int>(c) + 1, 960);
+    }
+}
+
+void columnaImporte(Rejilla* g, int c)
+{
+    g->AlinearColumna(c, Rejilla::Alineacion::Derecha);
+    g->FormatoColumna(c, importe);
+}
+
+} // namespace
+
+frmMov_CortesCaja::frmMov_CortesCaja() : Pantalla(QStringLiteral("frmMov_CortesCaja"))
+{
+    Caption(QStringLiteral("Corte de caja"));
+    SSTab1 = Nombrado(new QTabWidget(this), "SSTab1");
+
+    // Tab 0: the sales.
+    auto* ventas = new QWidget(SSTab1);
+    vsData = new Rejilla(QStringLiteral("vsData"), ventas);
+    prepararRejilla(vsData, {"Serie", "Numero", "Fecha", "Nit", "Cliente", "Valor", "IVA", "Total",
+                             "Percepcion", "Total Cobrado", "Estado"});
+    vsData->FijarAnchoColumna(Iva, 1425);
+    vsData->FijarAnchoColumna(TotalVenta, 1455);
+    vsData->FijarAnchoColumna(TotalCobrado, 1290);
+    for (int c : {Valor, Iva, TotalVenta, Percepcion, TotalCobrado})
+        columnaImporte(vsData, c);
+    vsData->AlinearColumna(Estado, Rejilla::Alineacion::Derecha);
+    vsData->OcultarColumna(Percepcion);
+    vsData->OcultarColumna(TotalCobrado);
+    Label1 = new Etiqueta(QStringLiteral("Label1"), ventas, QStringLiteral("Sub Total Ventas:"));
+    Label2 = new Etiqueta(QStringLiteral("Label2"), ventas, QStringLiteral("(-) Anulaciones:"));
+    Label3 = new Etiqueta(QStringLiteral("Label3"), ventas, QStringLiteral("Total:"));
+    subTotal = new Etiqueta(QStringLiteral("subTotal"), ventas);
+    Anulaciones = new Etiqueta(QStringLiteral("Anulaciones"), ventas);
+    Total = new Etiqueta(QStringLiteral("Total"), ventas);
+    QFont negrita = font();
+    negrita.setBold(true);
+    for (Etiqueta* e : {Label1, Label2, Label3, subTotal, Anulaciones, Total}) {
+        e->setFont(negrita);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    for (Etiqueta* e : {subTotal, Anulaciones, Total})
+        e->setMinimumWidth(120);
+    Line1 = Nombrado(new QFrame(ventas), "Line1");
+    Line1->setFrameShape(QFrame::HLine);
+    auto* totales = new QGridLayout;
+    totales->setColumnStretch(0, 1);
+    totales->addWidget(Label1, 0, 1);
+    totales->addWidget(subTotal, 0, 2);
+    totales->addWidget(Label2, 1, 1);
+    totales->addWidget(Anulaciones, 1, 2);
+    totales->addWidget(Line1, 2, 1, 1, 2);
+    totales->addWidget(Label3, 3, 1);
+    totales->addWidget(Total, 3, 2);
+    auto* lVentas = new QVBoxLayout(ventas);
+    lVentas->addWidget(vsData, 1);
+    lVentas->addLayout(totales);
+    SSTab1->addTab(ventas, QStringLiteral("Detalle de Ventas"));
+
+    // Tab 1: the collections.
+    auto* cobros = new QWidget(SSTab1);
+    vsCobros = new Rejilla(QStringLiteral("vsCobros"), cobros);
+    vsCobros->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    prepararRejilla(vsCobros, {"Moneda", "Tipo", "Valor", "Tasa", "Total"});
+    for (int c : {ValorCobro, Tasa, TotalCobro})
+        columnaImporte(vsCobros, c);
+    auto* lCobros = new QVBoxLayout(cobros);
+    lCobros->addWidget(vsCobros);
+    SSTab1->addTab(cobros, QStringLiteral("Detalle de Cobros"));
+
+    // Tab 2: the backing documents.
+    auto* docs = new QWidget(SSTab1);
+    vsRespaldos = new Rejilla(QStringLiteral("vsRespaldos"), docs);
+    respaldos_ = new ListaRespaldos(vsRespaldos, this);
+    // The cashier may touch up the shown text; nothing reads it and the next refill replaces it.
+    vsRespaldos->FijarEditable(true);
+    cNuevo = Nombrado(new QPushButton(QStringLiteral("Nuevo Respaldo"), docs), "cNuevo");
+    cEliminar = Nombrado(new QPushButton(QStringLiteral("Eliminar Respaldo"), docs), "cEliminar");
+    cImportar = Nombrado(new QPushButton(QStringLiteral("Importar Deposito"), docs), "cImportar");
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(cNuevo);
+    botones->addWidget(cEliminar);
+    botones->addWidget(cImportar);
+    botones->addStretch(1);
+    auto* lDocs = new QVBoxLayout(docs);
+    lDocs->addWidget(vsRespaldos, 1);
+    lDocs->addLayout(botones);
+    SSTab1->addTab(docs, QStringLiteral("Respaldos / Cortes"));
+
+    for (Rejilla* g : {vsData, vsCobros})
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    auto* todo = new QVBoxLayout(this);
+    todo->addWidget(SSTab1);
+    resize(1000, 560);
+
+    connect(SSTab1, &QTabWidget::currentChanged, this, &frmMov_CortesCaja::cambioDePestana);
+    connect(cNuevo, &QPushButton::clicked, this, &frmMov_CortesCaja::NuevoRespaldo);
+    connect(cEliminar, &QPushButton::clicked, this, &frmMov_CortesCaja::EliminarRespaldo);
+    connect(cImportar, &QPushButton::clicked, this, &frmMov_CortesCaja::ImportarDeposito);
+}
+
+void frmMov_CortesCaja::Load()
+{
+    CargarVentas();
+    SSTab1->setCurrentIndex(0);
+    const bool ccf = GetParametro(QStringLiteral("CCF")) == QLatin1String("S");
+    vsData->OcultarColumna(Percepcion, !ccf);
+    vsData->OcultarColumna(TotalCobrado, !ccf);
+}
+
+void frmMov_CortesCaja::Unload()
+{
+    VolverAlMenu();
+}
+
+void frmMov_CortesCaja::cambioDePestana(int indice)
+{
+    if (indice == 1)
+        CargarCobros();
+    else if (indice == 2)
+        getRespaldos();
+}
+
+void frmMov_CortesCaja::CargarVentas()
+{
+    vsData->FijarFilas(1);
+    Decimal suma, anuladas;
+    // A failed read has been shown; the totals are those of the rows read.
+    EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
+                                       .Param(QStringLiteral("@Opcion"), QStringLiteral("07")));
+        for (; !rs.Fin(); rs.Siguiente()) {
+            const Decimal cobrado = ValorNumerico(rs["Total"]) + ValorNumerico(rs["Otros"]);
+            const bool activa = !rs["Estado"].esNulo() && rs["Estado"].aTexto() == QLatin1String("I");
+            vsData->AgregarFila({NoNulo(rs["Serie"], ""), NoNulo(rs["Numero"], ""), textoFecha(rs["Fecha"]),
+                                 NoNulo(rs["tNit"], ""), NoNulo(rs["tNombre"], ""), NoNulo(rs["Valor"], ""),
+                                 NoNulo(rs["Iva"], ""), NoNulo(rs["Total"], ""), NoNulo(rs["Otros"], ""),
+                                 texto(cobrado),
+                                 activa ? QStringLiteral("Activa") : QStringLiteral("Anulada")});
+            if (!activa)
+                anuladas += cobrado;
+            suma += cobrado.redondeadoPar(2);
+        }
+    });
+    vsData->AjustarColumnas(1);
+    subTotal->Caption(Formato(suma, FormatoTotales));
+    Anulaciones->Caption(Formato(anuladas, FormatoTotales));
+    Total->Caption(Formato(suma - anuladas, FormatoTotales));
+}
+
+void frmMov_CortesCaja::CargarCobros()
+{
+    vsCobros->FijarFilas(1);
+    Decimal suma;
+    EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
+                                       .Param(QStringLiteral("@Opcion"), QStringLiteral("08")));
+        for (; !rs.Fin(); rs.Siguiente()) {
+            const Decimal valor = ValorNumerico(rs["Valor"]);
+            const Decimal total = ValorNumerico(rs["Total"]);
+            // A line without a value has no rate to show.
+            QString tasa;
+            if (!valor.esCero() && !total.esCero())
+                tasa = texto(total.dividido(valor, 10).normalizado());
+            vsCobros->AgregarFila({NoNulo(rs["IdMoneda"], ""), NoNulo(rs["Tipo"], ""),
+                                   NoNulo(rs["Valor"], ""), tasa, NoNulo(rs["Total"], "")});
+            suma += total;
+        }
+    });
+    vsCobros->AgregarFila();
+    const int fila = vsCobros->AgregarFila();
+    vsCobros->FijarTexto(fila, Moneda, QStringLiteral("TOTAL"));
+    vsCobros->FijarTexto(fila, TotalCobro, texto(suma.redondeadoPar(2)));
+    vsCobros->FilaEnNegrita(fila);
+    vsCobros->AjustarColumnas(1);
+}
+
+void frmMov_CortesCaja::getRespaldos()
+{
+    respaldos_->LlenarDelCorte();
+}
+
+void frmMov_CortesCaja::NuevoRespaldo()
+{
+    AbrirRespaldo(this, QStringLiteral("1"), {}, [this] { getRespaldos(); });
+}
+
+void frmMov_CortesCaja::EliminarRespaldo()
+{
+    const QString id = respaldos_->IdTablaActual();
+    if (id.isEmpty())
+        return;
+    // The answer is not read: the refilled list shows what the server kept.
+    Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
+                  .Param(QStringLiteral("@Opcion"), QStringLiteral("08"))
+                  .Param(QStringLiteral("@IdTabla"), ValorNumerico(id).parteEntera()));
+    getRespaldos();
+}
+
+void frmMov_CortesCaja::ImportarDeposito()
+{
+    auto* boletas = Pantallas::de<frmMov_BoletasCon>();
+    boletas->Tag = QStringLiteral("X");
+    // Closing the list, imported or not, gives this screen back with its documents refilled.
+    Pantallas::abrirModal(this, boletas, [this] { getRespaldos(); });
+}
+
+} // namespace tramonta

@@ -1,0 +1,444 @@
+// The closing of a register's period: the period being closed, the closing count with its counted
+// denominations, the fund counted at the opening and at the closing, what was collected in the
+// period, the result of the period against its backing documents and the final close.
+//
+// The closing count is a row of CajasCierres beside the period (final fund, who counted, the
+// difference sent at the final close); its denominations are the 'CIERRE' lines of
+// CajasAperturaCierreConteo. What a period collected is the payments (CobrosPagos) of the orders of
+// its register made between its opening and its closing. The result compares, per currency and
+// kind, what was collected with what justifies it: for cash, the cash-transport bags and deposits
+// plus the cash counted at the closing beyond the opening fund; for cards, the batch closes.
+#include <QDateTime>
+#include <QSysInfo>
+#include <map>
+
+#include "db/sqlite/ConexionSqlite.h"
+#include "suitedb/Areas.h"
+#include "suitedb/Opciones.h"
+#include "suitedb/Respaldos.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+const QString Esquema = QStringLiteral(R"(
+CREATE TABLE IF NOT EXISTS CajasCierres (
+    IdAperturaCierre INTEGER PRIMARY KEY,
+    FondoFinal DECIMAL_TEXT(18,2) NOT NULL,
+    IdUsuarioConteo TEXT,
+    FechaConteo DATETIME,
+    Diferencia DECIMAL_TEXT(18,2));
+)");
+
+const QString Efectivo = QStringLiteral("EFECTIVO");
+const QString Tarjeta = QStringLiteral("TARJETA");
+
+Parametro p(const char* nombre, const Valor& v)
+{
+    return {QString::fromLatin1(nombre), v};
+}
+
+Recordset respuesta(const QString& error)
+{
+    return Recordset({QStringLiteral("Error")}, {{Valor(error)}});
+}
+
+Decimal decimal(const Valor& v)
+{
+    return v.esNulo() ? Decimal() : v.aDecimal();
+}
+
+void asegurarEsquema(sqlite3* db)
+{
+    EjecutarScriptSqlite(db, Esquema);
+    CrearTablasRespaldos(db);
+}
+
+// The caller's name as the server sees it (HOST_NAME()).
+QString equipoQueLlama()
+{
+    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
+}
+
+// The open period of this workstation's register (the first register set up for it); 0 when none.
+long long periodoAbierto(const ContextoProcedimiento& ctx)
+{
+    Recordset rs = ctx.Consultar(QStringLiteral(R"(
+SELECT a.IdAperturaCierre
+FROM CajasAperturaCierre a
+WHERE a.Estado = 'ABIERTA'
+  AND a.IdCaja = (SELECT IdCaja FROM Cajas WHERE IdEquipo = @Equipo COLLATE NOCASE ORDER BY IdCaja LIMIT 1)
+ORDER BY a.IdAperturaCierre DESC LIMIT 1)"),
+                                 {p("@Equipo", equipoQueLlama())});
+    return rs.Fin() ? 0 : rs["IdAperturaCierre"].aEntero();
+}
+
+QString monedaBase(sqlite3* db)
+{
+    Recordset rs = ConsultarSqlite(db, QStringLiteral("SELECT IdMoneda FROM Monedas ORDER BY EsBase DESC, IdMoneda LIMIT 1"));
+    return rs.Fin() ? QStringLiteral("GTQ") : rs["IdMoneda"].aTexto();
+}
+
+// One line of the period per currency and kind, in local currency where it says so.
+struct Linea {
+    Decimal valor;     // collected, in the currency
+    Decimal total;     // collected, in local currency
+    Decimal respaldos; // what justifies it, in local currency
+};
+using Clave = std::pair<QString, QString>; // currency, kind
+
+struct Lineas {
+    std::map<Clave, Linea> porClave;
+    std::vector<Clave> orden;
+    Linea& de(const QString& moneda, const QString& tipo)
+    {
+        const Clave k{moneda.toUpper(), tipo};
+        auto it = porClave.find(k);
+        if (it == porClave.end()) {
+            orden.push_back(k);
+            it = porClave.emplace(k, Linea()).first;
+        }
+        return it->second;
+    }
+};
+
+Decimal tasaDe(const Linea& l)
+{
+    return l.valor.esCero() ? Decimal(1) : l.total.dividido(l.valor, 5).normalizado();
+}
+
+// An amount as the server answers it: to the cent, with its two places.
+Decimal centavos(const Decimal& d)
+{
+    return d.redondeadoLejos(2).conEscala(2);
+}
+
+// What the period collected: cash by the currency tendered (the change, given in local currency, comes
+// off the local cash), cards in the order's currency.
+void cobros(sqlite3* db, long long periodo, Lineas& lineas)
+{
+    Recordset per = ConsultarSqlite(
+        db, QStringLiteral("SELECT IdCaja, FechaApertura, FechaCierre FROM CajasAperturaCierre WHERE IdAperturaCierre = @id"),
+        {p("@id", periodo)});
+    if (per.Fin())
+        return;
+    Recordset rs = ConsultarSqlite(db, QStringLiteral(R"(
+SELECT cp.Forma, cp.IdMoneda, cp.Tasa, cp.Pago, cp.Cambio
+FROM CobrosPagos cp JOIN Pedidos pe ON pe.Serie = cp.Serie AND pe.Numero = cp.Numero
+WHERE pe.IdCaja = @caja AND cp.Fecha >= @desde AND (@hasta IS NULL OR cp.Fecha <= @hasta)
+ORDER BY cp.IdTabla)"),
+                                   {p("@caja", per["IdCaja"]), p("@desde", per["FechaApertura"]),
+                                    p("@hasta", per["FechaCierre"])});
+    const QString base = monedaBase(db);
+    Decimal cambio;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        const Decimal pago = decimal(rs["Pago"]);
+        if (rs["Forma"].textoONada() == QLatin1String("T")) {
+            Linea& l = lineas.de(rs["IdMoneda"].aTexto(), Tarjeta);
+            l.valor += pago;
+            l.total += pago;
+            continue;
+        }
+        Decimal tasa = decimal(rs["Tasa"]);
+        if (tasa.signo() <= 0)
+            tasa = Decimal(1);
+        Linea& l = lineas.de(rs["IdMoneda"].aTexto(), Efectivo);
+        l.valor += pago.dividido(tasa, 2);
+        l.total += pago;
+        cambio += decimal(rs["Cambio"]);
+    }
+    if (!cambio.esCero()) {
+        Linea& l = lineas.de(base, Efectivo);
+        l.valor -= cambio;
+        l.total -= cambio;
+    }
+}
+
+// The cash counted at one moment of the period, per currency.
+std::map<QString, Decimal> contado(sqlite3* db, long long periodo, const char* momento)
+{
+    Recordset rs = ConsultarSqlite(
+        db, QStringLiteral("SELECT IdMoneda, Total FROM CajasAperturaCierreConteo WHERE IdAperturaCierre = @id AND Momento = @m"),
+        {p("@id", periodo), p("@m", Valor(QString::fromLatin1(momento)))});
+    std::map<QString, Decimal> r;
+    for (; !rs.Fin(); rs.Siguiente())
+        r[rs["IdMoneda"].aTexto().toUpper()] += decimal(rs["Total"]);
+    return r;
+}
+
+// The result lines of a period: what was collected against the backing documents and the count.
+Lineas resultado(sqlite3* db, long long periodo)
+{
+    Lineas lineas;
+    cobros(db, periodo, lineas);
+    Recordset rs = ConsultarSqlite(db, QStringLiteral(R"(
+SELECT IdMoneda, Tipo, ValorEfe, ValorChP, ValorChO, Tasa FROM CajasRespaldos
+WHERE IdAperturaCierre = @id ORDER BY IdTabla)"),
+                                   {p("@id", periodo)});
+    for (; !rs.Fin(); rs.Siguiente()) {
+        const Decimal valor = decimal(rs["ValorEfe"]) + decimal(rs["ValorChP"]) + decimal(rs["ValorChO"]);
+        Decimal tasa = decimal(rs["Tasa"]);
+        if (tasa.signo() <= 0)
+            tasa = Decimal(1);
+        const bool tarjeta = rs["Tipo"].textoONada() == QLatin1String("P");
+        lineas.de(rs["IdMoneda"].aTexto(), tarjeta ? Tarjeta : Efectivo).respaldos +=
+            (valor * tasa).redondeadoLejos(2);
+    }
+    const auto apertura = contado(db, periodo, "APERTURA");
+    const auto cierre = contado(db, periodo, "CIERRE");
+    std::map<QString, Decimal> diferencia = cierre;
+    for (const auto& [moneda, v] : apertura)
+        diferencia[moneda] -= v;
+    for (const auto& [moneda, v] : diferencia) {
+        if (v.esCero())
+            continue;
+        Linea& l = lineas.de(moneda, Efectivo);
+        l.respaldos += (v * tasaDe(l)).redondeadoLejos(2);
+    }
+    return lineas;
+}
+
+// "11": the period being closed: the open one of this workstation's register.
+Recordset periodoACerrar(ContextoProcedimiento& ctx)
+{
+    const long long id = periodoAbierto(ctx);
+    std::vector<Recordset::Fila> filas;
+    if (id > 0)
+        filas.push_back({Valor(id)});
+    return Recordset({QStringLiteral("IdAperturaCierre")}, std::move(filas));
+}
+
+// "13": the period's result, one line per currency and kind.
+Recordset resultadoPeriodo(ContextoProcedimiento& ctx)
+{
+    asegurarEsquema(ctx.db());
+    Lineas lineas = resultado(ctx.db(), ctx.Entero(QStringLiteral("@IdAperturaCierre")));
+    std::vector<Recordset::Fila> filas;
+    for (const Clave& k : lineas.orden) {
+        const Linea& l = lineas.porClave[k];
+        const Decimal total = centavos(l.total);
+        const Decimal respaldos = centavos(l.respaldos);
+        filas.push_back({Valor(k.first), Valor(k.second), Valor(centavos(l.valor)), Valor(tasaDe(l)), Valor(total),
+                         Valor(respaldos), Valor(centavos(respaldos - total))});
+    }
+    return Recordset({QStringLiteral("IdMoneda"), QStringLiteral("Tipo"), QStringLiteral("Valor"),
+                      QStringLiteral("Tasa"), QStringLiteral("Total"), QStringLiteral("Respaldos"),
+                      QStringLiteral("Diferencia")},
+                     std::move(filas));
+}
+
+// "14": the fund counted at the opening and at the closing, by denomination.
+Recordset fondoPeriodo(ContextoProcedimiento& ctx)
+{
+    Recordset rs = ctx.Consultar(QStringLiteral(R"(
+SELECT c.Momento, c.Valor, c.Cantidad, c.Total, d.IdMoneda, d.Tipo, d.IdTabla, m.Signo, m.EsBase
+FROM CajasAperturaCierreConteo c
+JOIN MonedasDenominaciones d ON d.IdTabla = c.IdDenominacion
+JOIN Monedas m ON m.IdMoneda = d.IdMoneda
+WHERE c.IdAperturaCierre = @id
+ORDER BY m.EsBase DESC, d.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST(c.Valor AS REAL) DESC, d.IdTabla)"),
+                                 {p("@id", ctx.Entero(QStringLiteral("@IdAperturaCierre")))});
+    struct Fila {
+        QString tipo, signo;
+        Decimal valor, aCantidad, aValor, cCantidad, cValor;
+    };
+    std::vector<Fila> filas;
+    std::map<long long, size_t> porDenominacion;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        const long long den = rs["IdTabla"].aEntero();
+        auto it = porDenominacion.find(den);
+        if (it == porDenominacion.end()) {
+            Fila f;
+            f.tipo = rs["IdMoneda"].aTexto() +
+                     (rs["Tipo"].textoONada() == QLatin1String("B") ? QStringLiteral(" BILLETE") : QStringLiteral(" MONEDA"));
+            f.signo = rs["Signo"].textoONada();
+            f.valor = decimal(rs["Valor"]);
+            filas.push_back(f);
+            it = porDenominacion.emplace(den, filas.size() - 1).first;
+        }
+        Fila& f = filas[it->second];
+        if (rs["Momento"].textoONada() == QLatin1String("APERTURA")) {
+            f.aCantidad += decimal(rs["Cantidad"]);
+            f.aValor += decimal(rs["Total"]);
+        } else {
+            f.cCantidad += decimal(rs["Cantidad"]);
+            f.cValor += decimal(rs["Total"]);
+        }
+    }
+    std::vector<Recordset::Fila> r;
+    for (const Fila& f : filas)
+        r.push_back({Valor(1LL), Valor(f.tipo), Valor(f.signo), Valor(centavos(f.valor)), Valor(centavos(f.aCantidad)),
+                     Valor(centavos(f.aValor)), Valor(centavos(f.cCantidad)), Valor(centavos(f.cValor))});
+    return Recordset({QStringLiteral("Grupo"), QStringLiteral("Tipo"), QStringLiteral("Signo"), QStringLiteral("Valor"),
+                      QStringLiteral("aCantidad"), QStringLiteral("aValor"), QStringLiteral("cCantidad"),
+                      QStringLiteral("cValor")},
+                     std::move(r));
+}
+
+// "15": what the period collected, by currency and kind.
+Recordset cobrosPeriodo(ContextoProcedimiento& ctx)
+{
+    Lineas lineas;
+    cobros(ctx.db(), ctx.Entero(QStringLiteral("@IdAperturaCierre")), lineas);
+    std::vector<Recordset::Fila> filas;
+    for (const Clave& k : lineas.orden) {
+        const Linea& l = lineas.porClave[k];
+        filas.push_back({Valor(k.first), Valor(k.second), Valor(centavos(l.valor)), Valor(tasaDe(l)),
+                         Valor(centavos(l.total))});
+    }
+    return Recordset({QStringLiteral("IdMoneda"), QStringLiteral("Tipo"), QStringLiteral("Valor"),
+                      QStringLiteral("Tasa"), QStringLiteral("Total")},
+                     std::move(filas));
+}
+
+// "10": the closing count of the open period, with its final fund. A count saved again replaces the
+// one before (the cashier may go back and count anew before closing).
+Recordset grabarConteo(ContextoProcedimiento& ctx)
+{
+    asegurarEsquema(ctx.db());
+    const long long periodo = periodoAbierto(ctx);
+    if (periodo <= 0)
+        return respuesta(QStringLiteral("La caja de este equipo no está abierta, no se puede cerrar."));
+    const QString usuario = ctx.Texto(QStringLiteral("@idUSUARIO")).trimmed();
+    if (usuario.isEmpty())
+        return respuesta(QStringLiteral("No se indicó el usuario que cierra la caja."));
+    const Decimal fondo = ctx.Numero(QStringLiteral("@Fondo"));
+    if (fondo.signo() < 0)
+        return respuesta(QStringLiteral("El fondo final no puede ser negativo."));
+    ctx.Ejecutar(QStringLiteral("DELETE FROM CajasAperturaCierreConteo WHERE IdAperturaCierre = @id AND Momento = 'CIERRE'"),
+                 {p("@id", periodo)});
+    ctx.Ejecutar(QStringLiteral(R"(
+INSERT OR REPLACE INTO CajasCierres (IdAperturaCierre, FondoFinal, IdUsuarioConteo, FechaConteo)
+VALUES (@id, @fondo, @usuario, @fecha))"),
+                 {p("@id", periodo), p("@fondo", fondo.redondeadoPar(2)), p("@usuario", usuario),
+                  p("@fecha", QDateTime::currentDateTime())});
+    return respuesta(QString());
+}
+
+// "11": one counted denomination of the closing count.
+Recordset contarCierre(ContextoProcedimiento& ctx)
+{
+    asegurarEsquema(ctx.db());
+    const long long periodo = periodoAbierto(ctx);
+    if (periodo <= 0)
+        return respuesta(QStringLiteral("La caja de este equipo no está abierta, no se puede cerrar."));
+    if (ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasCierres WHERE IdAperturaCierre = @id"), {p("@id", periodo)}).Fin())
+        return respuesta(QStringLiteral("No se ha grabado el fondo final del cierre."));
+    const long long denominacion = ctx.Entero(QStringLiteral("@IdDenominacion"));
+    const Decimal cantidad = ctx.Numero(QStringLiteral("@Cantidad"));
+    Recordset den = ctx.Consultar(QStringLiteral("SELECT IdMoneda, Valor FROM MonedasDenominaciones WHERE IdTabla = @den"),
+                                  {p("@den", denominacion)});
+    if (den.Fin())
+        return respuesta(QStringLiteral("La denominación %1 no existe.").arg(denominacion));
+    if (cantidad.signo() <= 0)
+        return respuesta(QStringLiteral("La cantidad debe ser mayor que cero."));
+    const Decimal valor = decimal(den["Valor"]);
+    ctx.Ejecutar(QStringLiteral(R"(
+INSERT INTO CajasAperturaCierreConteo (IdAperturaCierre, Momento, IdDenominacion, IdMoneda, Valor, Cantidad, Total)
+VALUES (@id, 'CIERRE', @den, @moneda, @valor, @cantidad, @total))"),
+                 {p("@id", periodo), p("@den", denominacion), p("@moneda", den["IdMoneda"]), p("@valor", valor),
+                  p("@cantidad", cantidad), p("@total", valor * cantidad)});
+    return respuesta(QString());
+}
+
+// "12": the final close of the period with its difference; the register waits for the supervisor's
+// confirmation.
+Recordset cerrarPeriodo(ContextoProcedimiento& ctx)
+{
+    asegurarEsquema(ctx.db());
+    const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
+    const QString usuario = ctx.Texto(QStringLiteral("@IdUsuario")).trimmed();
+    Recordset rs = ctx.Consultar(
+        QStringLiteral("SELECT IdCaja, Estado FROM CajasAperturaCierre WHERE IdAperturaCierre = @id"), {p("@id", periodo)});
+    if (rs.Fin())
+        return respuesta(QStringLiteral("El período %1 no existe.").arg(periodo));
+    if (rs["Estado"].textoONada() != QLatin1String("ABIERTA"))
+        return respuesta(QStringLiteral("El período %1 ya fue cerrado.").arg(periodo));
+    if (periodo != periodoAbierto(ctx))
+        return respuesta(QStringLiteral("El período %1 no es el de la caja de este equipo.").arg(periodo));
+    if (usuario.isEmpty())
+        return respuesta(QStringLiteral("No se indicó el usuario que cierra la caja."));
+    if (ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasCierres WHERE IdAperturaCierre = @id"), {p("@id", periodo)}).Fin())
+        return respuesta(QStringLiteral("No se ha grabado el conteo de cierre de la caja."));
+    const long long caja = rs["IdCaja"].aEntero();
+    const QDateTime ahora = QDateTime::currentDateTime();
+    ctx.Ejecutar(QStringLiteral("UPDATE CajasCierres SET Diferencia = @dif WHERE IdAperturaCierre = @id"),
+                 {p("@dif", ctx.Numero(QStringLiteral("@Diferencia")).redondeadoPar(2)), p("@id", periodo)});
+    ctx.Ejecutar(QStringLiteral("UPDATE CajasAperturaCierre SET Estado = 'CERRADA', IdUsuarioCierre = @u, "
+                                "FechaCierre = @f WHERE IdAperturaCierre = @id"),
+                 {p("@u", usuario), p("@f", ahora), p("@id", periodo)});
+    ctx.Ejecutar(QStringLiteral("UPDATE Cajas SET Estado = 'CERRADA', Confirmada = 'NO', IdUsuarioEstado = @u, "
+                                "FechaEstado = @f, IdUsuarioConfirma = NULL, FechaConfirma = NULL WHERE IdCaja = @c"),
+                 {p("@u", usuario), p("@f", ahora), p("@c", caja)});
+    return respuesta(QString());
+}
+
+// ---- demo ---------------------------------------------------------------------------------
+
+// The open period of CAJA PRINCIPAL has collected Q 1,450.00 in cash from three invoiced orders (one
+// paid with Q 300.00 for Q 250.00, Q 50.00 of change) against a cash-transport bag of Q 1,200.00:
+// counted at Q 750.00 (the Q 500.00 fund and Q 250.00 more) it closes balanced, at Q 725.00 short by
+// Q 25.00, at Q 760.00 over by Q 10.00.
+void sembrarDemo(sqlite3* db)
+{
+    Recordset per = ConsultarSqlite(
+        db, QStringLiteral("SELECT IdAperturaCierre, FechaApertura FROM CajasAperturaCierre WHERE IdAperturaCierre = 1 "
+                           "AND IdCaja = 1 AND Estado = 'ABIERTA'"));
+    if (per.Fin() || per["FechaApertura"].esNulo())
+        return;
+    const QDateTime apertura = per["FechaApertura"].aFechaHora();
+    struct Cobro {
+        long long numero;
+        const char* valor;
+        const char* pago;
+        const char* cambio;
+        int minutos;
+    };
+    const Cobro cobros[] = {{2001, "500.00", "500.00", "0", 65}, {2002, "700.00", "700.00", "0", 140},
+                            {2003, "250.00", "300.00", "50.00", 230}};
+    for (const Cobro& c : cobros) {
+        const QDateTime cuando = apertura.addSecs(60LL * c.minutos);
+        const Valor numero(c.numero);
+        const Valor valor(*Decimal::leer(c.valor));
+        EjecutarSqlite(db, QStringLiteral(R"(
+INSERT INTO Pedidos (Serie, Numero, Fecha, IdCliente, Nombre, IdMoneda, Valor, IdCaja, Estado, FechaEstado)
+VALUES ('PCA', @n, @f, 'C00001', 'CONSUMIDOR FINAL', 'GTQ', @v, 1, 'FACTURADO', @f))"),
+                       {p("@n", numero), p("@f", cuando), p("@v", valor)});
+        EjecutarSqlite(db, QStringLiteral(R"(
+INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, NumeroCaja, IdUsuario, Fecha)
+VALUES ('PCA', @n, 'E', 'GTQ', 1, @v, @pago, @cambio, '1', 'admin', @f))"),
+                       {p("@n", numero), p("@v", valor), p("@pago", Valor(*Decimal::leer(c.pago))),
+                        p("@cambio", Valor(*Decimal::leer(c.cambio))), p("@f", cuando)});
+    }
+}
+
+void crear(sqlite3* db)
+{
+    asegurarEsquema(db);
+    sembrarDemo(db);
+}
+
+} // namespace
+
+AreaSuite AreaCierre()
+{
+    AreaSuite a;
+    a.nombre = QStringLiteral("cierre de caja");
+    a.crear = crear;
+    a.registrar = [] {
+        const QString get = QStringLiteral("qorGetCajas19");
+        const QString set = QStringLiteral("qorSetCajas19");
+        RegistrarOpcionProcedimiento(get, QStringLiteral("11"), periodoACerrar);
+        RegistrarOpcionProcedimiento(get, QStringLiteral("13"), resultadoPeriodo);
+        RegistrarOpcionProcedimiento(get, QStringLiteral("14"), fondoPeriodo);
+        RegistrarOpcionProcedimiento(get, QStringLiteral("15"), cobrosPeriodo);
+        RegistrarOpcionProcedimiento(set, QStringLiteral("10"), grabarConteo);
+        RegistrarOpcionProcedimiento(set, QStringLiteral("11"), contarCierre);
+        RegistrarOpcionProcedimiento(set, QStringLiteral("12"), cerrarPeriodo);
+    };
+    return a;
+}
+
+} // namespace tramonta

@@ -1,0 +1,212 @@
+// The closing on the demo database, as the cashier and the supervisor make it: "XM03" counts the open
+// register through the register selector, sees the balanced result, closes and gets the closing
+// report; "XM04" confirms that closing; "XR03" finds it, reprints its report with its date line and
+// lists its backing documents, whose PDF opens in the desktop's viewer.
+#include "Comun.h"
+#include "catalogs/frmMov_CajasSel.h"
+#include "db/Conexion.h"
+#include "platform/net/AbridorUrl.h"
+#include "register/arMov_CierreCaja.h"
+#include "register/frmMov_CajasCerrar.h"
+#include "register/frmMov_CajasCerrarConfirma.h"
+#include "register/frmMov_CajasCerrarFin.h"
+#include "register/frmRep_CierreCaja.h"
+#include "register/frmRep_CierreRespaldos.h"
+#include "shell/Empresa.h"
+#include "shell/frmMenu.h"
+#include "suitedb/SuiteDb.h"
+#include "support/TempDir.h"
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+using C = ConteoDenominaciones;
+
+void enter(QWidget* w)
+{
+    QKeyEvent abajo(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(w, &abajo);
+    QKeyEvent arriba(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(w, &arriba);
+}
+
+class CierreDemo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepararSuiteDb();
+        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.IdUsuario = QStringLiteral("demo");
+        ASSERT_TRUE(CargarSysData());
+        FijarVolverAlMenu([this] { ++vueltasAlMenu; });
+        for (const char* o : {"XM03", "XM04"})
+            RegistrarOpcion(o, AbridorDePantalla<frmMov_CajasSel>(o));
+        RegistrarOpcion("XR03", AbridorDePantalla<frmRep_CierreCaja>("XR03"));
+        RegistrarPantallaDeCaja("frmMov_CajasCerrar", [] { return Pantallas::de<frmMov_CajasCerrar>(); });
+        RegistrarPantallaDeCaja("frmMov_CajasCerrarConfirma", [] { return Pantallas::de<frmMov_CajasCerrarConfirma>(); });
+        previo = InstalarAbridorUrl([this](const QUrl& u) {
+            vistas << u.toString();
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        InstalarAbridorUrl(previo);
+        arMov_CierreCaja::Instancia().CerrarVista();
+        RegistrarPantallaDeCaja("frmMov_CajasCerrar", {});
+        RegistrarPantallaDeCaja("frmMov_CajasCerrarConfirma", {});
+        for (const char* o : {"XM03", "XM04", "XR03"})
+            RegistrarOpcion(o, {});
+        FijarVolverAlMenu({});
+        Pantallas::descargarTodas();
+        procesar();
+    }
+    Recordset leer(const char* sql)
+    {
+        EXPECT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        return Conexion.Ejecutar(Comando::Sentencia(sql));
+    }
+    static int fila(Rejilla* g, const QString& tipo, const QString& nombre)
+    {
+        for (int f = 1; f < g->Filas(); ++f)
+            if (g->Texto(f, C::Tipo) == tipo && g->Texto(f, C::Denominacion) == nombre)
+                return f;
+        return -1;
+    }
+    // The register selector of `opcion` with the one register it offers chosen by Enter.
+    void elegirCaja(const char* opcion, const char* descripcion)
+    {
+        ASSERT_TRUE(AbrirOpcion(opcion));
+        procesar();
+        auto* sel = Pantallas::cargada<frmMov_CajasSel>();
+        ASSERT_NE(sel, nullptr);
+        ASSERT_EQ(sel->lvData->Cantidad(), 1);
+        EXPECT_EQ(sel->lvData->Texto(0, 1), descripcion);
+        sel->lvData->setFocus();
+        enter(sel->lvData);
+        procesar();
+    }
+    // The closing: counted, saved, looked at and closed with its report.
+    void cerrarCaja()
+    {
+        elegirCaja("XM03", "CAJA PRINCIPAL");
+        auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
+        ASSERT_NE(c, nullptr);
+        Teclado teclado{c->vsData};
+        teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 100"), C::Cantidad, "7");
+        teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 50"), C::Cantidad, "1");
+        EXPECT_EQ(c->lFondoInicial->Caption(), "750.00");
+        c->btActualizar->click();
+        procesar();
+        auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+        ASSERT_NE(fin, nullptr);
+        EXPECT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
+        EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: 0.00");
+        ASSERT_EQ(fin->vsData->Filas(), 2);
+        cajas.ResponderSi();
+        fin->btActualizar->click();
+        procesar();
+        EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), nullptr);
+        EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), nullptr);
+    }
+
+    TempDir dir;
+    ScriptedDialogs cajas;
+    AbridorUrl previo;
+    QStringList vistas;
+    int vueltasAlMenu = 0;
+};
+
+TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
+{
+    cerrarCaja();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
+    EXPECT_EQ(vueltasAlMenu, 1);
+    arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+    ASSERT_NE(rep.Vista(), nullptr);
+    const QString alCerrar = rep.Dump();
+    for (const char* t : {"\"CAJA PRINCIPAL\"", "\"CAJA CUADRADA\"", "\"1,450.00\"", "\"TV-000118\"", "\"1,200.00\""})
+        EXPECT_TRUE(alCerrar.contains(QLatin1String(t))) << t;
+    EXPECT_FALSE(alCerrar.contains(QLatin1String("Ventas del dia")));
+    Recordset p = leer("SELECT Estado, Confirmada FROM Cajas WHERE IdCaja = 1");
+    EXPECT_EQ(p["Estado"].aTexto(), "CERRADA");
+    EXPECT_EQ(p["Confirmada"].aTexto(), "NO");
+
+    // The supervisor: the closing waiting, its documents, "Confirmar" after Yes.
+    elegirCaja("XM04", "CAJA PRINCIPAL");
+    auto* conf = Pantallas::cargada<frmMov_CajasCerrarConfirma>();
+    ASSERT_NE(conf, nullptr);
+    EXPECT_EQ(conf->Tag, "1");
+    EXPECT_EQ(conf->idCaja->Caption(), "CAJA PRINCIPAL");
+    EXPECT_FALSE(conf->Fecha->Caption().isEmpty());
+    ASSERT_EQ(conf->vsRespaldos->Filas(), 2);
+    cajas.ResponderSi();
+    conf->btActualizar->click();
+    procesar();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarConfirma>(), nullptr);
+    EXPECT_EQ(leer("SELECT Confirmada FROM Cajas WHERE IdCaja = 1")["Confirmada"].aTexto(), "SI");
+    EXPECT_EQ(vueltasAlMenu, 2);
+
+    // The closing report screen: every register for the supervisor, the day of the closing.
+    ASSERT_TRUE(AbrirOpcion("XR03"));
+    procesar();
+    auto* r = Pantallas::cargada<frmRep_CierreCaja>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->idCaja->Cantidad(), 3);
+    EXPECT_EQ(r->idCaja->Columna(0, 0), "TODAS LAS CAJAS");
+    r->idCaja->Seleccionar(0);
+    const QString hoy = QDate::currentDate().toString("dd-MM-yyyy");
+    r->fechaInicial->FijarTexto(hoy);
+    r->fechaFinal->FijarTexto(hoy);
+    r->cFiltrar->click();
+    procesar();
+    ASSERT_EQ(r->vsData->Filas(), 2);
+    EXPECT_EQ(r->vsData->Texto(1, 3), "CAJA PRINCIPAL");
+    r->vsData->FijarFilaActual(1);
+    rep.CerrarVista();
+    emit r->vsData->dobleClic();
+    procesar();
+    ASSERT_NE(rep.Vista(), nullptr);
+    EXPECT_TRUE(rep.Dump().contains(QLatin1String("\"Ventas del dia: "))) << rep.Dump().left(2000).toStdString();
+    EXPECT_TRUE(rep.Dump().contains(QLatin1String("\"CAJA CUADRADA\"")));
+
+    // Its backing documents, and the bag's PDF on the document server.
+    r->cRespaldos->click();
+    procesar();
+    auto* resp = Pantallas::cargada<frmRep_CierreRespaldos>();
+    ASSERT_NE(resp, nullptr);
+    EXPECT_FALSE(r->isEnabled());
+    ASSERT_EQ(resp->vsRespaldos->Filas(), 2);
+    resp->vsRespaldos->FijarFilaActual(1);
+    emit resp->vsRespaldos->dobleClic();
+    EXPECT_EQ(vistas, QStringList{"http://127.0.0.1:8081/ftpCajas/5.gt/" + resp->vsRespaldos->Texto(1, 1) + ".pdf"});
+    resp->Cerrar();
+    procesar();
+    EXPECT_TRUE(r->isEnabled());
+    EXPECT_EQ(vueltasAlMenu, 2);
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
+}
+
+TEST_F(CierreDemo, ASecondConfirmationFindsNothingWaiting)
+{
+    cerrarCaja();
+    elegirCaja("XM04", "CAJA PRINCIPAL");
+    cajas.ResponderSi();
+    Pantallas::cargada<frmMov_CajasCerrarConfirma>()->btActualizar->click();
+    procesar();
+    cajas.Olvidar();
+    // The selector no longer offers the register; the screen itself, shown, says so and closes.
+    auto* conf = Pantallas::de<frmMov_CajasCerrarConfirma>();
+    conf->Mostrar();
+    procesar();
+    procesar();
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: El cierre ya fue validado"});
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarConfirma>(), nullptr);
+}
+
+} // namespace
+} // namespace tramonta::pruebas

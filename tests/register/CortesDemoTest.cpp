@@ -1,0 +1,220 @@
+// A cut and a deposit slip on the demo database, as a cashier and a supervisor make them: the
+// cashier opens the cut of the open register from the menu and looks at its sales, collections and
+// backing documents; enters a deposit slip and sends it for validation; the supervisor validates
+// it; the cashier imports it into the cut, where it is listed as a deposit. TRAMONTA_CAPTURA=<folder>
+// keeps a picture of each screen on the way.
+#include "Comun.h"
+#include "catalogs/frmMov_CajasSel.h"
+#include "register/frmMov_BoletasCon.h"
+#include "register/frmMov_BoletasData.h"
+#include "register/frmMov_CortesCaja.h"
+#include "shell/Rutinas.h"
+#include "shell/frmMenu.h"
+#include "suitedb/SuiteDb.h"
+#include "support/TempDir.h"
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+using B = frmMov_BoletasCon;
+using C = frmMov_CortesCaja;
+
+class CortesDemo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepararSuiteDb();
+        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.IdUsuario = QStringLiteral("cajero");
+        FijarVolverAlMenu([this] { ++vueltasAlMenu; });
+        RegistrarOpcion("XM02", AbridorDePantalla<frmMov_CajasSel>("XM02"));
+        RegistrarOpcion("XM06", AbridorDePantalla<frmMov_BoletasCon>("XM06"));
+        RegistrarOpcion("XM07", AbridorDePantalla<frmMov_BoletasCon>("XM07"));
+        RegistrarPantallaDeCaja("frmMov_CortesCaja", [] { return Pantallas::de<frmMov_CortesCaja>(); });
+    }
+    void TearDown() override
+    {
+        RegistrarPantallaDeCaja("frmMov_CortesCaja", {});
+        for (const char* o : {"XM02", "XM06", "XM07"})
+            RegistrarOpcion(o, {});
+        FijarVolverAlMenu({});
+        Pantallas::descargarTodas();
+        procesar();
+    }
+    void captura(QWidget* w, const char* nombre)
+    {
+        const QString carpeta = qEnvironmentVariable("TRAMONTA_CAPTURA");
+        if (carpeta.isEmpty())
+            return;
+        procesar();
+        w->grab().save(carpeta + QStringLiteral("/") + QLatin1String(nombre) + QStringLiteral(".png"));
+    }
+    static int filaDe(Rejilla* g, int columna, const QString& texto)
+    {
+        for (int f = 1; f < g->Filas(); ++f)
+            if (g->Texto(f, columna) == texto)
+                return f;
+        return -1;
+    }
+    static void elegir(ComboCodigo* c, const QString& descripcion)
+    {
+        for (int i = 0; i < c->Cantidad(); ++i)
+            if (c->Columna(i, 0) == descripcion) {
+                c->setCurrentIndex(i);
+                emit c->activated(i);
+                procesar();
+                return;
+            }
+        ADD_FAILURE() << "no item " << descripcion.toStdString();
+    }
+    static void teclear(CajaTexto* caja, const char* teclas)
+    {
+        caja->setFocus();
+        QTest::keyClicks(caja, QString::fromLatin1(teclas));
+        QTest::keyClick(caja, Qt::Key_Tab);
+        procesar();
+    }
+
+    TempDir dir;
+    ScriptedDialogs cajas;
+    int vueltasAlMenu = 0;
+};
+
+TEST_F(CortesDemo, TheCashierCutsEntersASlipTheSupervisorValidatesItAndItIsImported)
+{
+    // The cut of the open register, through the selector.
+    ASSERT_TRUE(AbrirOpcion("XM02"));
+    procesar();
+    auto* sel = Pantallas::cargada<frmMov_CajasSel>();
+    ASSERT_NE(sel, nullptr);
+    ASSERT_GE(sel->lvData->Cantidad(), 1);
+    EXPECT_EQ(sel->lvData->Texto(0, 1), "CAJA PRINCIPAL");
+    sel->lvData->setFocus();
+    sel->ElegirCaja();
+    procesar();
+    auto* corte = Pantallas::cargada<C>();
+    ASSERT_NE(corte, nullptr);
+    EXPECT_EQ(corte->Caption(), "Corte Caja -> CAJA PRINCIPAL");
+    EXPECT_TRUE(cajas.Mostradas().empty());
+
+    const int anulada = filaDe(corte->vsData, C::Numero, "103");
+    ASSERT_GT(anulada, 0);
+    EXPECT_EQ(corte->vsData->Texto(anulada, C::Estado), "Anulada");
+    EXPECT_EQ(corte->vsData->Texto(filaDe(corte->vsData, C::Numero, "101"), C::Estado), "Activa");
+    EXPECT_EQ(corte->Anulaciones->Caption(), "2,240.00");
+    const Decimal sub = ValorNumerico(corte->subTotal->Caption());
+    EXPECT_EQ(ValorNumerico(corte->Total->Caption()), sub - dec("2240"));
+    corte->resize(1100, 560);
+    captura(corte, "corte-ventas");
+
+    corte->SSTab1->setCurrentIndex(1);
+    procesar();
+    const int total = corte->vsCobros->Filas() - 1;
+    EXPECT_EQ(corte->vsCobros->Texto(total, C::Moneda), "TOTAL");
+    EXPECT_EQ(corte->vsCobros->Texto(total, C::TotalCobro), "6379");
+    captura(corte, "corte-cobros");
+
+    corte->SSTab1->setCurrentIndex(2);
+    procesar();
+    const int documentos = corte->vsRespaldos->Filas();
+    EXPECT_GE(documentos, 2);
+    captura(corte, "corte-respaldos");
+    corte->Cerrar();
+    procesar();
+    EXPECT_EQ(vueltasAlMenu, 1);
+
+    // The cashier enters a slip and sends it for validation.
+    ASSERT_TRUE(AbrirOpcion("XM06"));
+    procesar();
+    auto* lista = Pantallas::cargada<B>();
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->Tag, "I");
+    const int antes = lista->vsData->Filas();
+    lista->Toolbar1->Pulsar("N");
+    procesar();
+    auto* entrada = Pantallas::cargada<frmMov_BoletasData>();
+    ASSERT_NE(entrada, nullptr);
+    elegir(entrada->IdMoneda, "QUETZALES");
+    elegir(entrada->IdBanco, "BANRURAL");
+    elegir(entrada->IdCuenta, "3-033-44556-7");
+    teclear(entrada->NumeroBoleta, "9001234567");
+    teclear(entrada->ValorEfe, "3500");
+    teclear(entrada->ValorChO, "420.75");
+    EXPECT_EQ(entrada->ValorEfe->text(), "3,500.00");
+    captura(entrada, "boleta-nueva");
+    entrada->btActualizar->click();
+    procesar();
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(Pantallas::cargada<frmMov_BoletasData>(), nullptr);
+    ASSERT_EQ(lista->vsData->Filas(), antes + 1);
+    const int nueva = filaDe(lista->vsData, B::Boleta, "9001234567");
+    ASSERT_GT(nueva, 0);
+    EXPECT_EQ(lista->vsData->Texto(nueva, B::Estado), "INGRESADA");
+    EXPECT_EQ(lista->vsData->TextoMostrado(nueva, B::Total), "3,920.75");
+    lista->vsData->FijarFilaActual(nueva);
+    lista->Toolbar1->Pulsar("SO");
+    procesar();
+    EXPECT_EQ(lista->vsData->Texto(filaDe(lista->vsData, B::Boleta, "9001234567"), B::Estado), "SOLICITADA");
+    lista->resize(1100, 360);
+    captura(lista, "boletas-ingreso");
+    lista->Toolbar1->Pulsar("S");
+    procesar();
+
+    // The supervisor validates it.
+    Sesion.IdUsuario = QStringLiteral("demo");
+    ASSERT_TRUE(AbrirOpcion("XM07"));
+    procesar();
+    lista = Pantallas::cargada<B>();
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->Tag, "V");
+    const int porValidar = filaDe(lista->vsData, B::Boleta, "9001234567");
+    ASSERT_GT(porValidar, 0);
+    lista->resize(1100, 360);
+    captura(lista, "boletas-validacion");
+    lista->vsData->FijarFilaActual(porValidar);
+    lista->Toolbar1->Pulsar("V");
+    procesar();
+    EXPECT_EQ(filaDe(lista->vsData, B::Boleta, "9001234567"), -1);
+    lista->Toolbar1->Pulsar("S");
+    procesar();
+
+    // The cashier imports it into the cut.
+    Sesion.IdUsuario = QStringLiteral("cajero");
+    ASSERT_TRUE(AbrirOpcion("XM02"));
+    procesar();
+    Pantallas::cargada<frmMov_CajasSel>()->ElegirCaja();
+    procesar();
+    corte = Pantallas::cargada<C>();
+    ASSERT_NE(corte, nullptr);
+    corte->SSTab1->setCurrentIndex(2);
+    procesar();
+    corte->cImportar->click();
+    procesar();
+    lista = Pantallas::cargada<B>();
+    ASSERT_NE(lista, nullptr);
+    EXPECT_EQ(lista->Tag, "X");
+    EXPECT_FALSE(corte->isEnabled());
+    const int validada = filaDe(lista->vsData, B::Boleta, "9001234567");
+    ASSERT_GT(validada, 0);
+    EXPECT_EQ(lista->vsData->Texto(validada, B::Estado), "VALIDADA");
+    lista->resize(1100, 360);
+    captura(lista, "boletas-importar");
+    lista->vsData->FijarFilaActual(validada);
+    lista->Toolbar1->Pulsar("IM");
+    procesar();
+    EXPECT_EQ(Pantallas::cargada<B>(), nullptr);
+    EXPECT_TRUE(corte->isEnabled());
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
+    ASSERT_EQ(corte->vsRespaldos->Filas(), documentos + 1);
+    const int deposito = filaDe(corte->vsRespaldos, 7, "9001234567");
+    ASSERT_GT(deposito, 0);
+    EXPECT_EQ(corte->vsRespaldos->Texto(deposito, 3), "Deposito a Cuenta");
+    EXPECT_EQ(corte->vsRespaldos->TextoMostrado(deposito, 13), "3,920.75");
+    captura(corte, "corte-importado");
+}
+
+} // namespace
+} // namespace tramonta::pruebas

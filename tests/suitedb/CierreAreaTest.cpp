@@ -1,0 +1,263 @@
+// The stand-in's closing of a register's period: the period being closed, the count saved again, the
+// result of the demo's open period for a balanced, a short and an over count, the fund and the
+// collections of the closing report, the final close with its refusals, and after it the
+// confirmation and the closed periods the closing report screen finds.
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include <sqlite3.h>
+
+#include "db/sqlite/ConexionSqlite.h"
+#include "suitedb/Respaldos.h"
+#include "suitedb/SuiteDb.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+Decimal D(const char* t)
+{
+    return *Decimal::leer(t);
+}
+
+class AreaCierre : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PrepararSuiteDb();
+        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+    }
+    Recordset llamar(const Comando& c)
+    {
+        EXPECT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        return Conexion.Ejecutar(c);
+    }
+    static Comando get(const char* opcion)
+    {
+        return Comando::Procedimiento("qorGetCajas19").Param("@Opcion", opcion);
+    }
+    static Comando set(const char* opcion)
+    {
+        return Comando::Procedimiento("qorSetCajas19").Param("@Opcion", opcion);
+    }
+    long long denominacion(const char* nombre)
+    {
+        return llamar(Comando::Sentencia("SELECT IdTabla FROM MonedasDenominaciones WHERE IdMoneda = 'GTQ' AND "
+                                         "Denominacion = @d")
+                          .Param("@d", nombre))["IdTabla"]
+            .aEntero();
+    }
+    // The closing count as the screen sends it: the fund, then one line per counted denomination.
+    QString contar(std::vector<std::pair<const char*, int>> lineas, const char* usuario = "cajero1")
+    {
+        Decimal fondo;
+        for (const auto& [nombre, n] : lineas) {
+            Recordset d = llamar(Comando::Sentencia("SELECT Valor FROM MonedasDenominaciones WHERE IdMoneda = 'GTQ' "
+                                                    "AND Denominacion = @d")
+                                     .Param("@d", nombre));
+            fondo += d["Valor"].aDecimal() * Decimal(n);
+        }
+        const QString error =
+            llamar(Comando::Procedimiento("qorSetCajas19").Param("@OPCION", "10").Param("@idUSUARIO", usuario).Param("@Fondo", fondo))
+                ["Error"]
+                    .aTexto();
+        if (!error.isEmpty())
+            return error;
+        for (const auto& [nombre, n] : lineas) {
+            const QString e = llamar(set("11").Param("@Cantidad", Decimal(n)).Param("@IdDenominacion", denominacion(nombre)))
+                                  ["Error"]
+                                      .aTexto();
+            if (!e.isEmpty())
+                return e;
+        }
+        return {};
+    }
+    QString cerrar(long long periodo, const char* diferencia = "0")
+    {
+        return llamar(set("12")
+                          .Param("@IdAperturaCierre", periodo)
+                          .Param("@IdUsuario", "cajero1")
+                          .Param("@Diferencia", D(diferencia)))["Error"]
+            .aTexto();
+    }
+    // "moneda tipo valor tasa total respaldos diferencia" per line, lines joined by " | ".
+    std::string resultado(long long periodo)
+    {
+        QStringList r;
+        for (Recordset rs = llamar(get("13").Param("@IdAperturaCierre", periodo)); !rs.Fin(); rs.Siguiente())
+            r << QStringList{rs["IdMoneda"].aTexto(), rs["Tipo"].aTexto(), rs["Valor"].aDecimal().qtexto(),
+                             rs["Tasa"].aDecimal().normalizado().qtexto(), rs["Total"].aDecimal().qtexto(),
+                             rs["Respaldos"].aDecimal().qtexto(), rs["Diferencia"].aDecimal().qtexto()}
+                     .join(' ');
+        return r.join(" | ").toStdString();
+    }
+    void conArchivo(const std::function<void(sqlite3*)>& f)
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.archivo("suite.db").toUtf8().constData(), &db), SQLITE_OK);
+        f(db);
+        sqlite3_close(db);
+    }
+
+    TempDir dir;
+    ScriptedDialogs cajas;
+};
+
+TEST_F(AreaCierre, TheDemosOpenPeriodClosesBalancedShortOrOverByItsCount)
+{
+    struct Caso {
+        const char* nombre;
+        std::vector<std::pair<const char*, int>> conteo;
+        const char* diferencia;
+    };
+    // Q 1,450.00 collected in cash against a bag of Q 1,200.00 and the Q 500.00 opening fund.
+    const Caso casos[] = {
+        {"cuadrada", {{"BILLETE DE 100", 7}, {"BILLETE DE 50", 1}}, "0.00"},
+        {"faltante", {{"BILLETE DE 100", 7}, {"BILLETE DE 20", 1}, {"BILLETE DE 5", 1}}, "-25.00"},
+        {"sobrante", {{"BILLETE DE 100", 7}, {"BILLETE DE 50", 1}, {"BILLETE DE 10", 1}}, "10.00"},
+    };
+    ASSERT_EQ(llamar(get("11"))["IdAperturaCierre"].aEntero(), 1);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // Each count replaces the one before.
+        ASSERT_EQ(contar(c.conteo), "");
+        const QString dif = QString::fromLatin1(c.diferencia);
+        const QString respaldos = (D("1450.00") + D(c.diferencia)).qtexto();
+        EXPECT_EQ(resultado(1), ("GTQ EFECTIVO 1450.00 1 1450.00 " + respaldos + " " + dif).toStdString());
+    }
+    Recordset n = llamar(Comando::Sentencia(
+        "SELECT COUNT(*) AS N FROM CajasAperturaCierreConteo WHERE IdAperturaCierre = 1 AND Momento = 'CIERRE'"));
+    EXPECT_EQ(n["N"].aEntero(), 3);
+}
+
+TEST_F(AreaCierre, TheReportsFundAndCollectionsAndAPeriodWithSeveralDocumentsAndCurrencies)
+{
+    ASSERT_EQ(contar({{"BILLETE DE 100", 7}, {"BILLETE DE 50", 1}}), "");
+    QStringList fondo;
+    for (Recordset rs = llamar(get("14").Param("@IdAperturaCierre", 1LL)); !rs.Fin(); rs.Siguiente())
+        fondo << QStringList{rs["Tipo"].aTexto(), rs["Signo"].aTexto(), rs["Valor"].aDecimal().qtexto(),
+                             rs["aCantidad"].aDecimal().qtexto(), rs["aValor"].aDecimal().qtexto(),
+                             rs["cCantidad"].aDecimal().qtexto(), rs["cValor"].aDecimal().qtexto()}
+                     .join(' ');
+    EXPECT_EQ(fondo.join(" | ").toStdString(), "GTQ BILLETE Q 100.00 4.00 400.00 7.00 700.00 | GTQ BILLETE Q 50.00 2.00 100.00 1.00 50.00");
+    Recordset cobros = llamar(get("15").Param("@IdAperturaCierre", 1LL));
+    ASSERT_EQ(cobros.Filas(), 1);
+    EXPECT_EQ(cobros["Tipo"].aTexto(), "EFECTIVO");
+    EXPECT_EQ(cobros["Total"].aDecimal(), D("1450.00")); // 1,500.00 tendered, 50.00 of change
+
+    // A card payment, a dollar payment and documents of both kinds: each line against its own.
+    conArchivo([](sqlite3* db) {
+        EjecutarScriptSqlite(db, QStringLiteral(R"(
+INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, NumeroCaja, IdUsuario, Fecha)
+VALUES ('PCA', 2001, 'T', 'GTQ', 1, 0, 420.00, 0, '1', 'admin', '2024-07-01 12:00:00.000'),
+       ('PCA', 2002, 'E', 'USD', 7.8, 0, 780.00, 0, '1', 'admin', '2024-07-01 12:30:00.000');
+)"));
+        RespaldoSembrado lote;
+        lote.idAperturaCierre = 1;
+        lote.tipo = QStringLiteral("P");
+        lote.numeroBoleta = QStringLiteral("5512");
+        lote.valorEfe = D("400.00");
+        SembrarRespaldo(db, lote);
+        RespaldoSembrado dolares;
+        dolares.idAperturaCierre = 1;
+        dolares.idMoneda = QStringLiteral("USD");
+        dolares.tipo = QStringLiteral("V");
+        dolares.numeroBolsa = QStringLiteral("TV-9");
+        dolares.valorEfe = D("100.00");
+        dolares.tasa = D("7.8");
+        SembrarRespaldo(db, dolares);
+    });
+    EXPECT_EQ(resultado(1), "GTQ EFECTIVO 1450.00 1 1450.00 1450.00 0.00 | GTQ TARJETA 420.00 1 420.00 400.00 -20.00 | "
+                            "USD EFECTIVO 100.00 7.8 780.00 780.00 0.00");
+}
+
+TEST_F(AreaCierre, TheFinalCloseClosesOnceAfterACountAndWaitsForItsConfirmation)
+{
+    EXPECT_EQ(cerrar(1), "No se ha grabado el conteo de cierre de la caja.");
+    EXPECT_EQ(contar({{"BILLETE DE 100", 1}}, ""), "No se indicó el usuario que cierra la caja.");
+    ASSERT_EQ(contar({{"BILLETE DE 100", 7}, {"BILLETE DE 20", 1}, {"BILLETE DE 5", 1}}), "");
+    EXPECT_EQ(cerrar(7), "El período 7 no existe.");
+    ASSERT_EQ(cerrar(1, "-25.00"), "");
+    EXPECT_EQ(cerrar(1), "El período 1 ya fue cerrado.");
+
+    Recordset p = llamar(Comando::Sentencia(
+        "SELECT a.Estado, a.IdUsuarioCierre, a.FechaCierre, c.Diferencia, c.FondoFinal, k.Estado AS EstadoCaja, "
+        "k.Confirmada FROM CajasAperturaCierre a JOIN CajasCierres c ON c.IdAperturaCierre = a.IdAperturaCierre "
+        "JOIN Cajas k ON k.IdCaja = a.IdCaja WHERE a.IdAperturaCierre = 1"));
+    ASSERT_FALSE(p.Fin());
+    EXPECT_EQ(p["Estado"].aTexto(), "CERRADA");
+    EXPECT_EQ(p["IdUsuarioCierre"].aTexto(), "cajero1");
+    EXPECT_EQ(p["Diferencia"].aDecimal(), D("-25.00"));
+    EXPECT_EQ(p["FondoFinal"].aDecimal(), D("725.00"));
+    EXPECT_EQ(p["EstadoCaja"].aTexto(), "CERRADA");
+    EXPECT_EQ(p["Confirmada"].aTexto(), "NO");
+    const QDate cerrado = p["FechaCierre"].aFechaHora().date();
+
+    // Nothing is open any more: no period to close, no count taken.
+    EXPECT_EQ(llamar(get("11")).Filas(), 0);
+    EXPECT_EQ(contar({{"BILLETE DE 100", 1}}), "La caja de este equipo no está abierta, no se puede cerrar.");
+    // The closed period keeps its result for a reprint.
+    EXPECT_EQ(resultado(1), "GTQ EFECTIVO 1450.00 1 1450.00 1425.00 -25.00");
+
+    // The closing waits for the supervisor.
+    Recordset espera = llamar(get("21"));
+    ASSERT_EQ(espera.Filas(), 1);
+    EXPECT_EQ(espera["IdAperturaCierre"].aEntero(), 1);
+    EXPECT_EQ(espera["Descripcion"].aTexto(), "CAJA PRINCIPAL");
+    EXPECT_EQ(espera["Fecha"].aFechaHora().date(), cerrado);
+
+    // The closing report screen finds it by its day, for its register or for all.
+    auto cierres = [&](long long caja, QDate desde, QDate hasta) {
+        QStringList r;
+        for (Recordset rs = llamar(get("18")
+                                       .Param("@IdCaja", caja)
+                                       .Param("@fechaInicial", desde.toString("yyyy-MM-dd"))
+                                       .Param("@fechaFinal", hasta.toString("yyyy-MM-dd")));
+             !rs.Fin(); rs.Siguiente())
+            r << rs["IdAperturaCierre"].aTexto() + " " + rs["Descripcion"].aTexto();
+        return r;
+    };
+    EXPECT_EQ(cierres(1, cerrado, cerrado), QStringList{"1 CAJA PRINCIPAL"});
+    EXPECT_EQ(cierres(0, cerrado.addDays(-3), cerrado), QStringList{"1 CAJA PRINCIPAL"});
+    EXPECT_TRUE(cierres(2, cerrado, cerrado).isEmpty());
+    EXPECT_TRUE(cierres(1, cerrado.addDays(1), cerrado.addDays(2)).isEmpty());
+    EXPECT_EQ(llamar(get("16")).Filas(), 2);
+    EXPECT_EQ(llamar(get("17")).Filas(), 2);
+
+    // The confirmation: once, then the register may be opened again and nothing waits.
+    auto confirmar = [&](long long periodo, const char* usuario) {
+        return llamar(set("15").Param("@IdUsuario", usuario).Param("@IdAperturaCierre", periodo))["Error"].aTexto();
+    };
+    EXPECT_EQ(confirmar(1, ""), "No se indicó el usuario que confirma el cierre.");
+    ASSERT_EQ(confirmar(1, "supervisor"), "");
+    EXPECT_EQ(confirmar(1, "supervisor"), "El cierre 1 ya fue confirmado.");
+    EXPECT_EQ(confirmar(9, "supervisor"), "El cierre 9 no existe.");
+    Recordset caja = llamar(Comando::Sentencia("SELECT Estado, Confirmada, IdUsuarioConfirma FROM Cajas WHERE IdCaja = 1"));
+    EXPECT_EQ(caja["Estado"].aTexto(), "CERRADA");
+    EXPECT_EQ(caja["Confirmada"].aTexto(), "SI");
+    EXPECT_EQ(caja["IdUsuarioConfirma"].aTexto(), "supervisor");
+    Recordset nada = llamar(get("21"));
+    ASSERT_EQ(nada.Filas(), 1);
+    EXPECT_TRUE(nada["IdAperturaCierre"].esNulo());
+}
+
+TEST_F(AreaCierre, AnOpenPeriodIsNotConfirmed)
+{
+    Recordset p = llamar(set("15").Param("@IdUsuario", "supervisor").Param("@IdAperturaCierre", 1LL));
+    EXPECT_EQ(p["Error"].aTexto(), "El período 1 no ha sido cerrado.");
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+// A screen test on the demo database: a suite database of its own in a temporary folder, the demo
+// company's agency and customer (the company's switches restored afterwards), a user with a
+// settings file beside the database, the return to the menu doing nothing, and every screen
+// unloaded at the end. Header only: the tests that use it link the shell.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "db/Sesion.h"
+#include "platform/forms/Lista.h"
+#include "platform/forms/Pantallas.h"
+#include "shell/Empresa.h"
+#include "shell/RegistroOpciones.h"
+#include "suitedb/SuiteDb.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+namespace tramonta::pruebas
+{
+
+class CajaDemo : public ::testing::Test
+{
+protected:
+    explicit CajaDemo(const char* usuario = "cajero") : usuario_(QString::fromLatin1(usuario)) {}
+
+    void SetUp() override
+    {
+        empresa_ = SYSDATA;
+        SYSDATA.IdAgencia = QStringLiteral("gt");
+        SYSDATA.IdCliente = 5;
+        PrepararSuiteDb();
+        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.IdUsuario = usuario_;
+        Sesion.ArchivoIni = dir.archivo("Velora.ini");
+        FijarVolverAlMenu([] {});
+    }
+    void TearDown() override
+    {
+        Pantallas::descargarTodas();
+        procesar();
+        FijarVolverAlMenu({});
+        SYSDATA = empresa_;
+    }
+
+    static void procesar()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The row of an order in a pending-orders list; -1 when it is not there.
+    static int fila(Lista* lista, const QString& serie, const QString& numero)
+    {
+        for (int i = 0; i < lista->Cantidad(); ++i)
+            if (lista->Texto(i, 0) == serie && lista->Texto(i, 1) == numero)
+                return i;
+        return -1;
+    }
+
+    TempDir dir;
+    ScriptedDialogs cajas;
+
+private:
+    QString usuario_;
+    RegistroSysData empresa_;
+};
+
+} // namespace tramonta::pruebas
