@@ -8,6 +8,7 @@
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CajaTexto.h"
+#include "shell/FiltrosTeclado.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -82,6 +83,22 @@ void MarcarEtiquetasDeVale(std::initializer_list<QLabel*> etiquetas)
         e->setFrameShadow(QFrame::Sunken);
         e->setMinimumHeight(22);
     }
+}
+
+CamposDeVale CrearCamposDeVale(QWidget* pantalla)
+{
+    CamposDeVale c;
+    c.valor = new CajaTexto(QStringLiteral("Valor"), pantalla);
+    c.valor->FiltroTecla = FiltroImporte;
+    c.valor->setAlignment(Qt::AlignRight);
+    c.valor->SeleccionarAlEnfocar(true);
+    c.razon = new CajaTexto(QStringLiteral("Razon"), pantalla);
+    c.razon->FiltroTecla = FiltroMayusculas;
+    c.razon->SeleccionarAlEnfocar(true);
+    c.nombre = new CajaTexto(QStringLiteral("Nombre"), pantalla);
+    c.nombre->FiltroTecla = FiltroMayusculas;
+    c.nombre->SeleccionarAlEnfocar(true);
+    return c;
 }
 
 void AlSalirDeCaja(CajaTexto* caja, std::function<void()> validar)

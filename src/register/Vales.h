@@ -28,6 +28,14 @@ bool LetrasDeVale(const Decimal& valor, const QString& moneda, QString& letras);
 // Read-only fields drawn as sunken boxes.
 void MarcarEtiquetasDeVale(std::initializer_list<QLabel*> etiquetas);
 
+// The amount, reason and receiver boxes of a voucher screen, made in that order.
+struct CamposDeVale {
+    CajaTexto* valor;
+    CajaTexto* razon;
+    CajaTexto* nombre;
+};
+CamposDeVale CrearCamposDeVale(QWidget* pantalla);
+
 // Runs `validar` whenever `caja` gives the focus to another control of its window (not when a box
 // or another window takes it for a while).
 void AlSalirDeCaja(CajaTexto* caja, std::function<void()> validar);
