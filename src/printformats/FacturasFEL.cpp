@@ -33,14 +33,27 @@ QString letras(const Decimal& total)
     return NumeroALetras(importe);
 }
 
+// The series' own printer, then the document; false when there is nothing to print.
+bool leer(MaquetaLineas& m, const QString& serie, long long numero)
+{
+    m.ElegirImpresora(serie);
+    return m.Leer(LecturaEDocumento(serie, numero));
+}
+
+void totales(MaquetaLineas& m, const CertificacionFEL& c)
+{
+    m.Linea([&] { return TotalFEL(QStringLiteral("Total : Q."), c.total); });
+    m.Linea([&] { return TotalFEL(QStringLiteral("Pago  : Q."), c.cobrado); });
+    m.Linea([&] { return TotalFEL(QStringLiteral("Cambio: Q."), c.cambio); });
+}
+
 } // namespace
 
 void ImprimirFormato300(const QString& serie, long long numero, const QString& copia)
 {
     const int Ancho = 50;
     MaquetaLineas m(FallasMaqueta::Mensaje, titulo(serie, numero));
-    m.ElegirImpresora(serie);
-    if (!m.Leer(LecturaEDocumento(serie, numero)))
+    if (!leer(m, serie, numero))
         return;
     const CertificacionFEL c = LeerCertificacionFEL(m);
 
@@ -97,9 +110,7 @@ void ImprimirFormato300(const QString& serie, long long numero, const QString& c
 
     m.Fuente(Courier, 8);
     m.LineaEnBlanco();
-    m.Linea([&] { return TotalFEL(QStringLiteral("Total : Q."), c.total); });
-    m.Linea([&] { return TotalFEL(QStringLiteral("Pago  : Q."), c.cobrado); });
-    m.Linea([&] { return TotalFEL(QStringLiteral("Cambio: Q."), c.cambio); });
+    totales(m, c);
     m.Linea([&] { return letras(c.total); });
     m.LineaEnBlanco();
 
@@ -122,8 +133,7 @@ void ImprimirFormato304(const QString& serie, long long numero, const QString& c
 {
     const int Ancho = 50;
     MaquetaLineas m(FallasMaqueta::Mensaje, titulo(serie, numero));
-    m.ElegirImpresora(serie);
-    if (!m.Leer(LecturaEDocumento(serie, numero)))
+    if (!leer(m, serie, numero))
         return;
     const CertificacionFEL c = LeerCertificacionFEL(m);
 
@@ -160,9 +170,7 @@ void ImprimirFormato304(const QString& serie, long long numero, const QString& c
         m.Linea(QString(49, u'-'));
     }
     m.LineaEnBlanco();
-    m.Linea([&] { return TotalFEL(QStringLiteral("Total : Q."), c.total); });
-    m.Linea([&] { return TotalFEL(QStringLiteral("Pago  : Q."), c.cobrado); });
-    m.Linea([&] { return TotalFEL(QStringLiteral("Cambio: Q."), c.cambio); });
+    totales(m, c);
     m.LineaEnBlanco();
     m.Envuelta([&] { return letras(c.total) + QStringLiteral(" QUETZALES"); }, Ancho);
     m.LineaEnBlanco();

@@ -65,6 +65,23 @@ struct Sumas {
     }
 };
 
+// The item walk of the 29 and 310 tickets, the amounts shown in `moneda`.
+void detalle(MaquetaLineas& m, Sumas& s, const QString& moneda)
+{
+    m.Negrita(false);
+    m.Linea(QString(36, u'-'));
+    for (; !m.Fin(); m.Siguiente()) {
+        m.Paso([&] { s.sumar(m); });
+        m.Linea([&] { return codigo(m); });
+        m.Linea([&] { return m.Concatenado(QStringLiteral("Descripcion")); });
+        m.Linea([&] { return m.Concatenado(QStringLiteral("Empaque")) + QStringLiteral(" ") + m.Concatenado(QStringLiteral("Medida")); });
+        m.Linea(QStringLiteral("Precio Unitario ") + moneda + QStringLiteral(": ") + FormatoImporte(s.unitario));
+        m.Linea(QStringLiteral("Esta Linea ") + moneda + QStringLiteral(": ") + FormatoImporte(s.subtotal));
+        m.Linea(QString(34, u'-'));
+    }
+    m.LineaEnBlanco();
+}
+
 } // namespace
 
 QString CentrarTexto(const QString& texto, int ancho)
@@ -156,19 +173,8 @@ void ImprimirFormato29(const QString& serie, long long numero, const QString& co
     m.Linea([&] { return QStringLiteral("Cliente: ") + m.Concatenado(QStringLiteral("tNombre")); });
     m.Linea([&] { return QStringLiteral("Direccion: ") + m.Concatenado(QStringLiteral("tDireccion")); });
     m.LineaEnBlanco();
-    m.Negrita(false);
-    m.Linea(QString(36, u'-'));
     Sumas s;
-    for (; !m.Fin(); m.Siguiente()) {
-        m.Paso([&] { s.sumar(m); });
-        m.Linea([&] { return codigo(m); });
-        m.Linea([&] { return m.Concatenado(QStringLiteral("Descripcion")); });
-        m.Linea([&] { return m.Concatenado(QStringLiteral("Empaque")) + QStringLiteral(" ") + m.Concatenado(QStringLiteral("Medida")); });
-        m.Linea(QStringLiteral("Precio Unitario C$.: ") + FormatoImporte(s.unitario));
-        m.Linea(QStringLiteral("Esta Linea C$.: ") + FormatoImporte(s.subtotal));
-        m.Linea(QString(34, u'-'));
-    }
-    m.LineaEnBlanco();
+    detalle(m, s, QStringLiteral("C$."));
     m.Negrita(true);
     m.Linea(relleno(QStringLiteral("Sub Total C$.: "), s.total - s.impuesto));
     m.Linea(relleno(QStringLiteral("Impuesto  C$.: "), s.impuesto));
@@ -233,19 +239,8 @@ void ImprimirFormato310(const QString& serie, long long numero, const QString&)
     m.Linea(QStringLiteral("No. de Constancia de Registro de Exonerados:"));
     m.Linea(QStringLiteral("No. de Registro de la SAG:"));
     m.LineaEnBlanco();
-    m.Negrita(false);
-    m.Linea(QString(36, u'-'));
     Sumas s;
-    for (; !m.Fin(); m.Siguiente()) {
-        m.Paso([&] { s.sumar(m); });
-        m.Linea([&] { return codigo(m); });
-        m.Linea([&] { return m.Concatenado(QStringLiteral("Descripcion")); });
-        m.Linea([&] { return m.Concatenado(QStringLiteral("Empaque")) + QStringLiteral(" ") + m.Concatenado(QStringLiteral("Medida")); });
-        m.Linea(QStringLiteral("Precio Unitario L.: ") + FormatoImporte(s.unitario));
-        m.Linea(QStringLiteral("Esta Linea L.: ") + FormatoImporte(s.subtotal));
-        m.Linea(QString(34, u'-'));
-    }
-    m.LineaEnBlanco();
+    detalle(m, s, QStringLiteral("L."));
     const Decimal cero;
     m.Linea(relleno(QStringLiteral("Exonerado   L.: "), cero));
     m.Linea(relleno(QStringLiteral("Excento     L.: "), s.exento));

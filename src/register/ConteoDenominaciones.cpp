@@ -1,10 +1,14 @@
 #include "register/ConteoDenominaciones.h"
 
 #include <QColor>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QFont>
 #include <QPalette>
 
 #include "db/Operacion.h"
+#include "platform/forms/Pantalla.h"
 #include "platform/text/Formato.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/Rutinas.h"
@@ -133,6 +137,67 @@ void EstiloTituloConteo(Etiqueta* titulo)
     fondo.setColor(QPalette::WindowText, Qt::white);
     titulo->setPalette(fondo);
     titulo->setMinimumHeight(36);
+}
+
+PantallaConteo CrearPantallaConteo(QWidget* p, const QString& titulo, const QString& rotuloFondo, Etiqueta* junto)
+{
+    PantallaConteo c;
+    p->setFont(QFont(QStringLiteral("Tahoma"), 9));
+    c.lMoneda = new Etiqueta(QStringLiteral("lMoneda"), p, QStringLiteral("  ") + titulo);
+    EstiloTituloConteo(c.lMoneda);
+
+    QFont negrita = p->font();
+    negrita.setBold(true);
+    c.Label1 = new Etiqueta(QStringLiteral("Label1"), p, QStringLiteral("CAJA:"));
+    c.idCaja = new Etiqueta(QStringLiteral("idCaja"), p);
+    c.Label2 = new Etiqueta(QStringLiteral("Label2"), p, QStringLiteral("DESCRIPCION:"));
+    c.Descripcion = new Etiqueta(QStringLiteral("Descripcion"), p);
+    c.Label3 = new Etiqueta(QStringLiteral("Label3"), p, rotuloFondo);
+    c.lFondoInicial = new Etiqueta(QStringLiteral("lFondoInicial"), p, QStringLiteral("0.00"));
+    for (Etiqueta* e : {c.idCaja, c.Descripcion, c.Label3, junto})
+        if (e)
+            e->setFont(negrita);
+    QFont total = negrita;
+    total.setPointSizeF(total.pointSizeF() * 1.4);
+    c.lFondoInicial->setFont(total);
+    c.lFondoInicial->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    c.lFondoInicial->setMinimumWidth(140);
+
+    c.vsData = new Rejilla(QStringLiteral("vsData"), p);
+    c.conteo_ = new ConteoDenominaciones(c.vsData, c.lFondoInicial, p);
+
+    c.Picture1 = Nombrado(new QFrame(p), "Picture1");
+    c.Picture1->setFrameShape(QFrame::StyledPanel);
+    c.btActualizar = Nombrado(new QPushButton(QStringLiteral("Grabar"), c.Picture1), "btActualizar");
+    c.btRegresar = Nombrado(new QPushButton(QStringLiteral("Salir"), c.Picture1), "btRegresar");
+    auto* botones = new QHBoxLayout(c.Picture1);
+    botones->addStretch(1);
+    botones->addWidget(c.btActualizar);
+    botones->addWidget(c.btRegresar);
+
+    auto* datos = new QGridLayout;
+    datos->addWidget(c.Label1, 0, 0);
+    datos->addWidget(c.idCaja, 0, 1);
+    datos->addWidget(c.Label2, 1, 0);
+    if (junto) {
+        datos->addWidget(junto, 0, 2);
+        datos->addWidget(c.Descripcion, 1, 1, 1, 2);
+    } else {
+        datos->addWidget(c.Descripcion, 1, 1);
+    }
+    datos->setColumnStretch(1, 1);
+    auto* fondo = new QHBoxLayout;
+    fondo->addStretch(1);
+    fondo->addWidget(c.Label3);
+    fondo->addWidget(c.lFondoInicial);
+    auto* todo = new QVBoxLayout(p);
+    todo->addWidget(c.lMoneda);
+    todo->addLayout(datos);
+    todo->addWidget(c.vsData, 1);
+    todo->addLayout(fondo);
+    todo->addWidget(c.Picture1);
+    p->resize(560, 520);
+    return c;
 }
 
 } // namespace tramonta

@@ -10,7 +10,9 @@
 //   for (const auto& l : conteo_->LineasContadas()) ...   // when the screen saves
 //
 // The screen keeps its own Load/Activate; this object only owns the grid's behaviour.
+#include <QFrame>
 #include <QObject>
+#include <QPushButton>
 #include <QString>
 #include <vector>
 
@@ -62,5 +64,28 @@ private:
 
 // The banner at the top of the opening and closing count screens: large bold white text on dark blue.
 void EstiloTituloConteo(Etiqueta* titulo);
+
+// The controls the opening and the closing count screens share, laid out the one way both show them:
+// the banner, the register and its description, the count grid, the fund total and the two buttons.
+struct PantallaConteo {
+    Etiqueta* lMoneda;
+    Etiqueta* Label1;
+    Etiqueta* idCaja;
+    Etiqueta* Label2;
+    Etiqueta* Descripcion;
+    Etiqueta* Label3;
+    Etiqueta* lFondoInicial;
+    Rejilla* vsData;
+    QFrame* Picture1;
+    QPushButton* btActualizar;
+    QPushButton* btRegresar;
+    ConteoDenominaciones* conteo_;
+};
+
+// The screens take these as a base of their own, so the controls keep their names as members.
+// Builds them on `pantalla` with its caption as the banner's text and `rotuloFondo` beside the total.
+// `junto` (may be null) is a label of the screen's own shown bold at the right of the register.
+PantallaConteo CrearPantallaConteo(QWidget* pantalla, const QString& titulo, const QString& rotuloFondo,
+                                   Etiqueta* junto);
 
 } // namespace tramonta

@@ -18,24 +18,13 @@ namespace tramonta
 // The printer chosen for the opening ticket: the last confirmed choice of this run, empty at start.
 extern QString NombreImpresora;
 
-class frmMov_CajasAbrir : public Pantalla
+class frmMov_CajasAbrir : public Pantalla, public PantallaConteo
 {
     Q_OBJECT
 public:
     frmMov_CajasAbrir();
 
-    Etiqueta* lMoneda;
-    Etiqueta* Label1;
-    Etiqueta* idCaja;
-    Etiqueta* Label2;
-    Etiqueta* Descripcion;
-    Etiqueta* Label3;
-    Etiqueta* lFondoInicial;
     Etiqueta* IdAperturaCierre;
-    Rejilla* vsData;
-    QFrame* Picture1;
-    QPushButton* btActualizar;
-    QPushButton* btRegresar;
 
     void CargarIdApertura();
     void CargarDenominaciones() { conteo_->CargarDenominaciones(); }
@@ -57,8 +46,6 @@ protected:
 
 private:
     bool grabarLineas();
-
-    ConteoDenominaciones* conteo_;
 };
 
 } // namespace tramonta

@@ -1,8 +1,5 @@
 #include "register/frmMov_CajasCerrar.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include "db/Operacion.h"
 #include "db/Sesion.h"
@@ -27,56 +24,7 @@ const QString ConteoIncompleto =
 frmMov_CajasCerrar::frmMov_CajasCerrar() : Pantalla(QStringLiteral("frmMov_CajasCerrar"))
 {
     Caption(QStringLiteral("Cierre de Caja"));
-    setFont(QFont(QStringLiteral("Tahoma"), 9));
-
-    lMoneda = new Etiqueta(QStringLiteral("lMoneda"), this, QStringLiteral("  Cierre de Caja"));
-    EstiloTituloConteo(lMoneda);
-
-    QFont negrita = font();
-    negrita.setBold(true);
-    Label1 = new Etiqueta(QStringLiteral("Label1"), this, QStringLiteral("CAJA:"));
-    idCaja = new Etiqueta(QStringLiteral("idCaja"), this);
-    Label2 = new Etiqueta(QStringLiteral("Label2"), this, QStringLiteral("DESCRIPCION:"));
-    Descripcion = new Etiqueta(QStringLiteral("Descripcion"), this);
-    Label3 = new Etiqueta(QStringLiteral("Label3"), this, QStringLiteral("Fondo Final"));
-    lFondoInicial = new Etiqueta(QStringLiteral("lFondoInicial"), this, QStringLiteral("0.00"));
-    for (Etiqueta* e : {idCaja, Descripcion, Label3})
-        e->setFont(negrita);
-    QFont total = negrita;
-    total.setPointSizeF(total.pointSizeF() * 1.4);
-    lFondoInicial->setFont(total);
-    lFondoInicial->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lFondoInicial->setMinimumWidth(140);
-
-    vsData = new Rejilla(QStringLiteral("vsData"), this);
-    conteo_ = new ConteoDenominaciones(vsData, lFondoInicial, this);
-
-    Picture1 = Nombrado(new QFrame(this), "Picture1");
-    Picture1->setFrameShape(QFrame::StyledPanel);
-    btActualizar = Nombrado(new QPushButton(QStringLiteral("Grabar"), Picture1), "btActualizar");
-    btRegresar = Nombrado(new QPushButton(QStringLiteral("Salir"), Picture1), "btRegresar");
-    auto* botones = new QHBoxLayout(Picture1);
-    botones->addStretch(1);
-    botones->addWidget(btActualizar);
-    botones->addWidget(btRegresar);
-
-    auto* datos = new QGridLayout;
-    datos->addWidget(Label1, 0, 0);
-    datos->addWidget(idCaja, 0, 1);
-    datos->addWidget(Label2, 1, 0);
-    datos->addWidget(Descripcion, 1, 1);
-    datos->setColumnStretch(1, 1);
-    auto* fondoFinal = new QHBoxLayout;
-    fondoFinal->addStretch(1);
-    fondoFinal->addWidget(Label3);
-    fondoFinal->addWidget(lFondoInicial);
-    auto* todo = new QVBoxLayout(this);
-    todo->addWidget(lMoneda);
-    todo->addLayout(datos);
-    todo->addWidget(vsData, 1);
-    todo->addLayout(fondoFinal);
-    todo->addWidget(Picture1);
-    resize(560, 520);
+    static_cast<PantallaConteo&>(*this) = CrearPantallaConteo(this, Caption(), QStringLiteral("Fondo Final"), nullptr);
 
     connect(btActualizar, &QPushButton::clicked, this, [this] { Grabar(); });
     connect(btRegresar, &QPushButton::clicked, this, [this] { Cerrar(); });

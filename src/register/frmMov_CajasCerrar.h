@@ -16,23 +16,11 @@
 namespace tramonta
 {
 
-class frmMov_CajasCerrar : public Pantalla
+class frmMov_CajasCerrar : public Pantalla, public PantallaConteo
 {
     Q_OBJECT
 public:
     frmMov_CajasCerrar();
-
-    Etiqueta* lMoneda;
-    Etiqueta* Label1;
-    Etiqueta* idCaja;
-    Etiqueta* Label2;
-    Etiqueta* Descripcion;
-    Etiqueta* Label3;
-    Etiqueta* lFondoInicial;
-    Rejilla* vsData;
-    QFrame* Picture1;
-    QPushButton* btActualizar;
-    QPushButton* btRegresar;
 
     void CargarDenominaciones() { conteo_->CargarDenominaciones(); }
     void CalcularFondo() { conteo_->CalcularFondo(); }
@@ -48,8 +36,6 @@ protected:
 
 private:
     bool grabarLineas();
-
-    ConteoDenominaciones* conteo_;
 };
 
 } // namespace tramonta
