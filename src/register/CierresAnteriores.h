@@ -56,10 +56,6 @@ inline Campo& sumaGrupo(Seccion& s, const char* nombre, double l, double t, doub
     return c;
 }
 
-// The report header's bound fields with the first row's values, as the old engine printed them (the
-// layer binds that header before any row is current). For a layout's Format hook.
-void VincularConPrimeraFila(const Informe& informe, Seccion& seccion);
-
 struct Caja6 {
     const char* nombre;
     double l, t, w;

@@ -183,12 +183,6 @@ void arMov_CierreCortes::ReportStart()
     subInforme(QStringLiteral("srCierres")).Nuevo<arMov_CierreVales>();
 }
 
-void arMov_CierreCortes::Format(Seccion& s)
-{
-    if (&s == &ReportHeader)
-        VincularConPrimeraFila(*this, s);
-}
-
 void arMov_CierreCortes::PreviewClosed()
 {
     if (auto* cierre = Pantallas::cargada<frmMov_CajasCerrar>())

@@ -40,7 +40,6 @@ public:
 
 protected:
     void ReportStart() override;
-    void Format(Seccion& s) override;
     void PreviewClosed() override;
 };
 

@@ -28,34 +28,6 @@ Comando CortesDelDia(const QString& opcion)
         .Param(QStringLiteral("@FFIN"), hoy);
 }
 
-namespace cierres_anteriores
-{
-
-void VincularConPrimeraFila(const Informe& informe, Seccion& seccion)
-{
-    const TablaDatos& datos = informe.Datos();
-    if (datos.Filas() == 0)
-        return;
-    for (const auto& control : seccion.Controles()) {
-        if (control->clase() != Control::Clase::Campo)
-            continue;
-        Campo& c = static_cast<Campo&>(*control);
-        if (c.DataField.isEmpty() || c.SummaryType != Campo::Resumen::Ninguno)
-            continue;
-        const Dato& v = datos.Valor(0, datos.Columna(c.DataField));
-        if (c.OutputFormat.isEmpty() || v.esNulo())
-            c.Text = v.aTexto();
-        else if (v.clase == Dato::Clase::Numero)
-            c.Text = Formato(v.numero, c.OutputFormat);
-        else if (v.clase == Dato::Clase::Fecha)
-            c.Text = Formato(v.fecha, c.OutputFormat);
-        else
-            c.Text = Formato(v.texto, c.OutputFormat);
-    }
-}
-
-} // namespace cierres_anteriores
-
 arMov_CierresM::arMov_CierresM() : Informe(QStringLiteral("Cobrado contra cortado"))
 {
     PageHeader.Height = 0;
@@ -205,12 +177,6 @@ void arMov_CierresC::ReportStart()
         OrigenComando(CortesDelDia(QStringLiteral("28")));
     subInforme(QStringLiteral("srMonedas")).Nuevo<arMov_CierresM>().Origen =
         OrigenComando(CortesDelDia(QStringLiteral("27")));
-}
-
-void arMov_CierresC::Format(Seccion& s)
-{
-    if (&s == &ReportHeader)
-        VincularConPrimeraFila(*this, s);
 }
 
 void arMov_CierresC::PreviewClosed()

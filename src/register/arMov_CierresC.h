@@ -39,7 +39,6 @@ public:
 
 protected:
     void ReportStart() override;
-    void Format(Seccion& s) override;
     void PreviewClosed() override;
 };
 

@@ -217,6 +217,10 @@ void Maquetador::Ejecutar()
         c.columnaDatos = c.DataField.isEmpty() ? -1 : inf_.datos_.Columna(c.DataField);
     });
 
+    // The report header and the first page header are bound to the first row (an empty source
+    // leaves them empty), as the designer printed them.
+    if (inf_.datos_.Filas() > 0)
+        inf_.fila_ = 0;
     if (paginado_) {
         // On the first page the report header comes before the page header.
         nuevaPagina(false);

@@ -325,7 +325,8 @@ public:
     void Restart() { generado_ = false; }
     const std::vector<Pagina>& Pages() const { return paginas_; }
     int PageNumber() const { return static_cast<int>(paginas_.size()); }
-    // Current row of the run (0-based), -1 before the first.
+    // Current row of the run (0-based): the first already for the report header and the first
+    // page header; -1 before them and for an empty source.
     int FilaActual() const { return fila_; }
     const TablaDatos& Datos() const { return datos_; }
     // Value of a column in the current row (Null outside a run or for a missing column).

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Muestra.h"
@@ -160,6 +161,30 @@ TEST_F(InformeTest, EmptySourceAndUnboundLayout)
     ASSERT_TRUE(vale.Run());
     EXPECT_EQ(vale.Dump(), QStringLiteral("pagina 1 12240x15840\n"
                                           "1 Detail Numero texto 1540,1540 1000x270 \"55\"\n"));
+}
+
+TEST_F(InformeTest, TheReportAndFirstPageHeadersShowTheFirstRowsValuesAndAnEmptySourceNone)
+{
+    rep.ReportHeader.AgregarCampo(QStringLiteral("fCajaRH"), 9720, 720, 1440, 180, QStringLiteral("CAJA"));
+    rep.ReportHeader.AgregarCampo(QStringLiteral("fTotalRH"), 9720, 900, 1440, 180, QStringLiteral("TOTAL"),
+                                  QStringLiteral("#,##0.00"));
+    rep.PageHeader.AgregarCampo(QStringLiteral("fClientePH"), 5000, 60, 2000, 180, QStringLiteral("CLIENTE"));
+    struct Caso {
+        std::function<TablaDatos()> origen;
+        QString caja, total, cliente;
+    } casos[] = {
+        {[] { return DatosMuestra(); }, "CAJA 1", Formato(DatosMuestra().Valor(0, 5).numero, "#,##0.00"),
+         "CLIENTE 101"},
+        {[] { return TablaDatos({"CAJA", "TOTAL", "CLIENTE"}, {}); }, "", "", ""},
+    };
+    for (const Caso& c : casos) {
+        rep.Origen = c.origen;
+        rep.campo("fCajaRH").Text = QStringLiteral("antes");
+        ASSERT_TRUE(rep.Run());
+        EXPECT_EQ(textos("fCajaRH"), QStringList{c.caja});
+        EXPECT_EQ(textos("fTotalRH"), QStringList{c.total});
+        EXPECT_EQ(textos("fClientePH", 1), QStringList{c.cliente});
+    }
 }
 
 // The summary's footer reads its own sum when it is formatted; a detail can be hidden or made
