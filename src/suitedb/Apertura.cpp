@@ -6,33 +6,19 @@
 // by Momento ('APERTURA', 'CIERRE'), each with the face value the denomination had when counted.
 // Cajas.Estado follows the period, as the register selector reads it.
 #include <QDateTime>
-#include <QSysInfo>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
 
+using namespace ayudas_suite;
+
 namespace
 {
-
-// The caller's name as the server sees it (HOST_NAME()).
-QString equipoQueLlama()
-{
-    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
-}
-
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
-
-Recordset respuesta(const QString& error)
-{
-    return Recordset({QStringLiteral("Error")}, {{Valor(error)}});
-}
 
 // The period tables. A demo database made before they existed gets them at its first call here.
 const QString Esquema = QStringLiteral(R"(

@@ -6,15 +6,17 @@
 // A slip is a row of CajasBoletas; Estado goes INGRESADA -> SOLICITADA -> VALIDADA -> IMPORTADA.
 // Deleting the backing document made by an import puts its slip back to VALIDADA.
 #include <QDateTime>
-#include <QSysInfo>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
 #include "suitedb/Respaldos.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
+
+using namespace ayudas_suite;
 
 namespace
 {
@@ -41,25 +43,9 @@ CREATE TABLE IF NOT EXISTS CajasBoletas (
 CREATE INDEX IF NOT EXISTS CajasBoletasCaja ON CajasBoletas (IdCaja, IdAperturaCierre, Estado);
 )");
 
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
-
-Recordset respuesta(const QString& error)
-{
-    return Recordset({QStringLiteral("Error")}, {{Valor(error)}});
-}
-
 void asegurarEsquema(const ContextoProcedimiento& ctx)
 {
     EjecutarScriptSqlite(ctx.db(), Esquema);
-}
-
-// The caller's name as the server sees it (HOST_NAME()).
-QString equipoQueLlama()
-{
-    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
 }
 
 struct CajaAbierta {

@@ -2,23 +2,18 @@
 // section, the state of its period as the selector shows it, and the workstations authorised to work
 // as each register.
 #include <QDateTime>
-#include <QSysInfo>
 
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
 
+using namespace ayudas_suite;
+
 namespace
 {
-
-// This workstation's name as the register checks compare it (the first label of the host name, in
-// upper case, at most 15 characters), so the demo registers work here.
-QString EquipoLocal()
-{
-    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
-}
 
 Recordset errorSolo(const QString& texto)
 {
@@ -173,7 +168,7 @@ CREATE TABLE CajasEquipos (
     FechaCrea DATETIME,
     PRIMARY KEY (IdCaja, IdEquipo));
 )"));
-        const QString equipo = EquipoLocal();
+        const QString equipo = equipoQueLlama();
         const QDateTime alta(QDate(2024, 7, 1), QTime(8, 0));
         EjecutarSqlite(db, QStringLiteral(R"(
 INSERT INTO Cajas (IdCaja, Descripcion, SeriePedido, SerieFactura, Cxc_Transaccion, SerieCF, IdEquipo,

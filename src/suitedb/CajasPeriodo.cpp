@@ -3,23 +3,19 @@
 // collecting, cut, closing, confirming a closing) and the check before a closing count. The server
 // knows the caller by its host name; none of these calls receives a register id.
 #include <QDateTime>
-#include <QSysInfo>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
 
+using namespace ayudas_suite;
+
 namespace
 {
-
-// The caller's name as the server sees it (HOST_NAME()): the short host name in upper case.
-QString equipoQueLlama()
-{
-    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
-}
 
 Parametro equipo()
 {

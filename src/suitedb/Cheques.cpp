@@ -6,22 +6,15 @@
 #include "suitedb/Areas.h"
 #include "suitedb/Cobros.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
 
+using namespace ayudas_suite;
+
 namespace
 {
-
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
-
-Decimal decimal(const Valor& v)
-{
-    return v.esNulo() ? Decimal() : v.aDecimal();
-}
 
 std::optional<PedidoEnCaja> pedidoDe(const ContextoProcedimiento& ctx, const char* serie, const char* numero)
 {

@@ -9,16 +9,18 @@
 // kind, what was collected with what justifies it: for cash, the cash-transport bags and deposits
 // plus the cash counted at the closing beyond the opening fund; for cards, the batch closes.
 #include <QDateTime>
-#include <QSysInfo>
 #include <map>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
 #include "suitedb/Respaldos.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
+
+using namespace ayudas_suite;
 
 namespace
 {
@@ -35,31 +37,10 @@ CREATE TABLE IF NOT EXISTS CajasCierres (
 const QString Efectivo = QStringLiteral("EFECTIVO");
 const QString Tarjeta = QStringLiteral("TARJETA");
 
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
-
-Recordset respuesta(const QString& error)
-{
-    return Recordset({QStringLiteral("Error")}, {{Valor(error)}});
-}
-
-Decimal decimal(const Valor& v)
-{
-    return v.esNulo() ? Decimal() : v.aDecimal();
-}
-
 void asegurarEsquema(sqlite3* db)
 {
     EjecutarScriptSqlite(db, Esquema);
     CrearTablasRespaldos(db);
-}
-
-// The caller's name as the server sees it (HOST_NAME()).
-QString equipoQueLlama()
-{
-    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
 }
 
 // The open period of this workstation's register (the first register set up for it); 0 when none.

@@ -2,33 +2,19 @@
 // itself, and what the closing report screen asks: the registers it offers and the closed periods of a
 // register (or of all) between two dates.
 #include <QDateTime>
-#include <QSysInfo>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
 
+using namespace ayudas_suite;
+
 namespace
 {
-
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
-
-Recordset respuesta(const QString& error)
-{
-    return Recordset({QStringLiteral("Error")}, {{Valor(error)}});
-}
-
-// The caller's name as the server sees it (HOST_NAME()).
-QString equipoQueLlama()
-{
-    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
-}
 
 // "21": the oldest closing of this workstation's registers that waits for confirmation; a row with a
 // Null id when there is none.

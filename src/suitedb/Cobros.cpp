@@ -7,26 +7,19 @@
 #include "suitedb/Areas.h"
 #include "suitedb/Cobros.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
 
+using namespace ayudas_suite;
+
 namespace
 {
-
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
 
 Decimal monto(const Valor& v)
 {
     return v.esNulo() ? Decimal() : v.aDecimal().redondeadoPar(2);
-}
-
-Decimal decimal(const Valor& v)
-{
-    return v.esNulo() ? Decimal() : v.aDecimal();
 }
 
 QString serieDe(const ContextoProcedimiento& ctx, const char* parametro)

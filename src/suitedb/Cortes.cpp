@@ -8,34 +8,21 @@
 // invoices of the other areas, a few of its own with their payments: cash in both currencies, card
 // and cheque, an annulled invoice and a tax-credit invoice with perception.
 #include <QDateTime>
-#include <QSysInfo>
 #include <map>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
 #include "suitedb/Respaldos.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
 
+using namespace ayudas_suite;
+
 namespace
 {
-
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
-
-Decimal dec(const Valor& v)
-{
-    return v.esNulo() ? Decimal() : v.aDecimal();
-}
-
-QString equipoQueLlama()
-{
-    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
-}
 
 // Estado and Otros of the invoices; a demo database made before this area gets them at its first call.
 void asegurarColumnas(sqlite3* db)
@@ -95,12 +82,12 @@ ORDER BY f.Fecha, f.Serie, f.Numero)"),
     for (; !rs.Fin(); rs.Siguiente()) {
         if (rs["Fecha"].esNulo() || rs["Fecha"].aFechaHora() < periodo.apertura)
             continue;
-        const Decimal total = dec(rs["Valor"]);
-        const Decimal tasaIva = dec(rs["Impuesto"]);
+        const Decimal total = decimal(rs["Valor"]);
+        const Decimal tasaIva = decimal(rs["Impuesto"]);
         // The value before tax, from the total that includes it.
         const Decimal valor = total.dividido(Decimal(1) + tasaIva.dividido(Decimal(100), 6), 2);
         filas.push_back({rs["Serie"], rs["Numero"], rs["Fecha"], rs["tNit"], rs["tNombre"], Valor(valor),
-                         Valor(total - valor), Valor(total), Valor(dec(rs["Otros"])), rs["Estado"]});
+                         Valor(total - valor), Valor(total), Valor(decimal(rs["Otros"])), rs["Estado"]});
     }
     return Recordset(columnas, std::move(filas));
 }
@@ -143,8 +130,8 @@ ORDER BY p.IdMoneda, p.Forma, p.IdTabla)"),
             if (!sumas.count(clave))
                 orden.push_back(clave);
             // The payment is kept in the invoice's currency at the rate of the currency received.
-            const Decimal enBase = dec(rs["Pago"]) - dec(rs["Cambio"]);
-            const Decimal tasa = dec(rs["Tasa"]);
+            const Decimal enBase = decimal(rs["Pago"]) - decimal(rs["Cambio"]);
+            const Decimal tasa = decimal(rs["Tasa"]);
             Suma& s = sumas[clave];
             s.total += enBase;
             s.valor += tasa.esCero() ? enBase : enBase.dividido(tasa, 2);

@@ -1,27 +1,17 @@
 // The checks the server makes against the workstations authorised to work as a cash register
 // (table CajasEquipos of the register catalogue).
-#include <QSysInfo>
 
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
 
+using namespace ayudas_suite;
+
 namespace
 {
-
-// The name the server sees for the calling computer (HOST_NAME() on SQL Server): the computer
-// name in its short form, as the program sends it.
-QString EquipoQueLlama()
-{
-    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
-}
-
-Recordset ConError(const QString& texto)
-{
-    return Recordset({QStringLiteral("Error")}, {{Valor(texto)}});
-}
 
 bool Autorizado(ContextoProcedimiento& c, const QString& equipo)
 {
@@ -36,17 +26,17 @@ Recordset ValidarEquipo(ContextoProcedimiento& c)
 {
     QString equipo = c.Texto(QStringLiteral("@IdEquipo"));
     if (Autorizado(c, equipo))
-        return ConError({});
-    return ConError(QStringLiteral("El equipo %1 no está autorizado para trabajar como caja.").arg(equipo));
+        return respuesta({});
+    return respuesta(QStringLiteral("El equipo %1 no está autorizado para trabajar como caja.").arg(equipo));
 }
 
 // "03" of the period procedures: the calling workstation must belong to a register.
 Recordset ValidarEstadoCaja(ContextoProcedimiento& c)
 {
-    QString equipo = EquipoQueLlama();
+    QString equipo = equipoQueLlama();
     if (Autorizado(c, equipo))
-        return ConError({});
-    return ConError(QStringLiteral("El equipo %1 no está asignado a ninguna caja.").arg(equipo));
+        return respuesta({});
+    return respuesta(QStringLiteral("El equipo %1 no está asignado a ninguna caja.").arg(equipo));
 }
 
 } // namespace
@@ -62,7 +52,7 @@ AreaSuite AreaEquiposCaja()
             db,
             QStringLiteral("INSERT OR IGNORE INTO CajasEquipos (IdCaja, IdEquipo, IdUsuarioCrea, FechaCrea) "
                            "SELECT IdCaja, @Equipo, 'demo', GETDATE() FROM Cajas WHERE IdCaja IN (1, 2)"),
-            {{QStringLiteral("@Equipo"), Valor(EquipoQueLlama())}});
+            {{QStringLiteral("@Equipo"), Valor(equipoQueLlama())}});
     };
     a.registrar = [] {
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetCajas"), QStringLiteral("42"), ValidarEquipo);

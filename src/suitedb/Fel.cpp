@@ -4,17 +4,15 @@
 // kind the certifier knows; an invoice made at a cash register is read from the invoices themselves.
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
 
+using namespace ayudas_suite;
+
 namespace
 {
-
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
 
 // Issuer and header columns; the note and special-invoice columns ride along for every kind.
 const char* const kEncabezado = R"(

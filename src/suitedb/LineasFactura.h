@@ -2,19 +2,13 @@
 // What the invoice readings of the stand-in share: parameters by name, a Null amount read as zero,
 // and an invoice's lines with their article.
 #include "db/sqlite/ConexionSqlite.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta::lineas_factura
 {
 
-inline Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
-
-inline Decimal decimal(const Valor& v)
-{
-    return v.esNulo() ? Decimal() : v.aDecimal();
-}
+using ayudas_suite::decimal;
+using ayudas_suite::p;
 
 // The invoice's lines in their order: Linea, Descripcion, Cantidad, Precio, the line's own tax rate
 // (Tasa, Null where the invoice's rate applies) and its article: IdArticulo, Tipo, Empaque, Medida.

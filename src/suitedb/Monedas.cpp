@@ -7,9 +7,12 @@
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
+
+using namespace ayudas_suite;
 
 namespace
 {
@@ -34,11 +37,6 @@ QString sinBlancosFinales(const QString& t)
 QString codigo(const ContextoProcedimiento& ctx, const char* parametro)
 {
     return sinBlancosFinales(ctx.Texto(QString::fromLatin1(parametro)));
-}
-
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
 }
 
 Recordset respuestaError(int numero, const QString& texto)

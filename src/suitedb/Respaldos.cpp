@@ -6,14 +6,16 @@
 #include "suitedb/Respaldos.h"
 
 #include <QDateTime>
-#include <QSysInfo>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
+
+using namespace ayudas_suite;
 
 namespace
 {
@@ -45,27 +47,6 @@ CREATE TABLE IF NOT EXISTS CajasRespaldosDocumentos (
     IdUsuario TEXT,
     Fecha DATETIME);
 )");
-
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
-
-Recordset respuesta(const QString& error)
-{
-    return Recordset({QStringLiteral("Error")}, {{Valor(error)}});
-}
-
-Decimal decimal(const Valor& v)
-{
-    return v.esNulo() ? Decimal() : v.aDecimal();
-}
-
-// The caller's name as the server sees it (HOST_NAME()).
-QString equipoQueLlama()
-{
-    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
-}
 
 QString descripcionTipo(const QString& tipo)
 {

@@ -2,29 +2,20 @@
 // serial, so that the customer can be called up at the till by turn or by identity document; and the
 // check that an order found by number may be collected.
 #include <QDate>
-#include <QSysInfo>
 #include <QTime>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
 
+using namespace ayudas_suite;
+
 namespace
 {
-
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
-
-// The calling computer as the server sees it (short host name, upper case).
-QString equipoQueLlama()
-{
-    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
-}
 
 // The identity documents of the demo customers (13 digits).
 QString dpiDeCliente(const QString& idCliente)

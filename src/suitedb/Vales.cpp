@@ -19,17 +19,15 @@
 #include "platform/text/Formato.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
 
+using namespace ayudas_suite;
+
 namespace
 {
-
-Parametro p(const char* nombre, const Valor& v)
-{
-    return {QString::fromLatin1(nombre), v};
-}
 
 const QString Esquema = QStringLiteral(R"(
 CREATE TABLE IF NOT EXISTS CajasCortes (
@@ -166,11 +164,6 @@ std::optional<long long> numeroEntero(const ContextoProcedimiento& ctx, const ch
     if (Decimal(d.parteEntera()) != d)
         return std::nullopt;
     return d.parteEntera();
-}
-
-Decimal decimal(const Valor& v)
-{
-    return v.esNulo() ? Decimal() : v.aDecimal();
 }
 
 bool hayTabla(const ContextoProcedimiento& ctx, const char* tabla)
