@@ -3,11 +3,8 @@
 #include <QSysInfo>
 #include <gtest/gtest.h>
 
-#include "db/Conexion.h"
-#include "db/Sesion.h"
+#include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -20,21 +17,9 @@ Decimal D(const char* t)
     return *Decimal::leer(t);
 }
 
-class AreaApertura : public ::testing::Test
+class AreaApertura : public PruebaArea
 {
 protected:
-    void SetUp() override
-    {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-    }
-
-    Recordset llamar(const Comando& c)
-    {
-        EXPECT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        return Conexion.Ejecutar(c);
-    }
     QString abrir(long long caja, long long periodo, const char* fondo = "0", const char* usuario = "cajero")
     {
         return llamar(Comando::Procedimiento("qorSetCajas19")
@@ -74,9 +59,6 @@ protected:
                                      : "DELETE FROM CajasEquipos WHERE IdCaja = 2 AND IdEquipo = @e")
                    .Param("@e", equipo));
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
 };
 
 TEST_F(AreaApertura, TheCountListsTheDeskCurrenciesDenominationsBaseFirstNotesBeforeCoins)

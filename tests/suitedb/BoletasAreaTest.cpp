@@ -3,11 +3,8 @@
 // the period's sales and collections, and the deletion of a document that gives its slip back.
 #include <gtest/gtest.h>
 
-#include "db/Conexion.h"
-#include "db/Sesion.h"
+#include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -25,20 +22,9 @@ Decimal D(const char* t)
     return *Decimal::leer(t);
 }
 
-class AreaBoletas : public ::testing::Test
+class AreaBoletas : public PruebaArea
 {
 protected:
-    void SetUp() override
-    {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-    }
-    Recordset llamar(const Comando& c)
-    {
-        EXPECT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        return Conexion.Ejecutar(c);
-    }
     Recordset lista(const char* opcion)
     {
         return llamar(Comando::Procedimiento("qorGetCajas19").Param("@Opcion", opcion));
@@ -91,9 +77,6 @@ protected:
                           .Param("@DE", moneda)
                           .Param("@IdTipoPago", tipo));
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
 };
 
 TEST_F(AreaBoletas, EachModeListsItsSlipsOfTheDemo)

@@ -4,11 +4,8 @@
 
 #include <QSysInfo>
 
-#include "db/Conexion.h"
-#include "db/Sesion.h"
+#include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -16,20 +13,9 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-class SuiteCajas : public ::testing::Test
+class SuiteCajas : public PruebaArea
 {
 protected:
-    void SetUp() override
-    {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-    }
-    Recordset llamar(const Comando& c)
-    {
-        EXPECT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        return Conexion.Ejecutar(c);
-    }
     QStringList columna(Recordset rs, const char* nombre)
     {
         QStringList v;
@@ -55,8 +41,6 @@ protected:
             .Param("@IdSeccion", "3")
             .Param("@IdCentroCosto", "2");
     }
-    TempDir dir;
-    ScriptedDialogs cajas;
 };
 
 TEST_F(SuiteCajas, ListsRegistersBySearchTextAndReadsOneWithItsDescriptions)

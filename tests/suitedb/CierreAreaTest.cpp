@@ -5,15 +5,12 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
-#include "db/Conexion.h"
-#include "db/Sesion.h"
 #include <sqlite3.h>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Respaldos.h"
+#include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -31,20 +28,9 @@ Decimal D(const char* t)
     return *Decimal::leer(t);
 }
 
-class AreaCierre : public ::testing::Test
+class AreaCierre : public PruebaArea
 {
 protected:
-    void SetUp() override
-    {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-    }
-    Recordset llamar(const Comando& c)
-    {
-        EXPECT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        return Conexion.Ejecutar(c);
-    }
     static Comando get(const char* opcion)
     {
         return Comando::Procedimiento("qorGetCajas19").Param("@Opcion", opcion);
@@ -111,9 +97,6 @@ protected:
         f(db);
         sqlite3_close(db);
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
 };
 
 TEST_F(AreaCierre, TheDemosOpenPeriodClosesBalancedShortOrOverByItsCount)

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "db/Conexion.h"
-#include "db/Sesion.h"
+#include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -19,22 +16,9 @@ Decimal D(const char* t)
 
 // Demo orders used here: PCA-1002, 290.64 quetzales, cash order at the open register 1; PCA-1004,
 // 565.78 dollars, same register; PCB-1003, at the closed register 2.
-class AreaCobros : public ::testing::Test
+class AreaCobros : public PruebaArea
 {
 protected:
-    void SetUp() override
-    {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-    }
-
-    Recordset llamar(const Comando& c)
-    {
-        EXPECT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        return Conexion.Ejecutar(c);
-    }
-
     static Comando proc(const char* nombre, const char* opcion)
     {
         return std::move(Comando::Procedimiento(nombre).Param("@OPCION", opcion));
@@ -117,9 +101,6 @@ protected:
             r << rs[nombre].textoONada();
         return r;
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
 };
 
 TEST_F(AreaCobros, TheCollectionHeaderOfAnOrderAndNoRowForAnUnknownOne)

@@ -2,11 +2,8 @@
 // made at the till, which has no articles or credit terms beside it.
 #include <gtest/gtest.h>
 
-#include "db/Conexion.h"
-#include "db/Sesion.h"
+#include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -19,22 +16,9 @@ Decimal D(const char* t)
     return *Decimal::leer(t);
 }
 
-class AreaFacturasMatriz : public ::testing::Test
+class AreaFacturasMatriz : public PruebaArea
 {
 protected:
-    void SetUp() override
-    {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-    }
-
-    Recordset llamar(const Comando& c)
-    {
-        EXPECT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        return Conexion.Ejecutar(c);
-    }
-
     Recordset factura(const char* opcion, const char* serie, long long numero)
     {
         return llamar(Comando::Procedimiento("qorGetFacturas")
@@ -42,9 +26,6 @@ protected:
                           .Param("@SERIE", serie)
                           .Param("@NUMERO", numero));
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
 };
 
 TEST_F(AreaFacturasMatriz, CadaSerieDeFormaTieneSuFormatoLargoYUnaFacturaDeTresLineas)

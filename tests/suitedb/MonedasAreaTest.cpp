@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "db/Conexion.h"
-#include "db/Sesion.h"
+#include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -17,22 +14,9 @@ Decimal D(const char* t)
     return *Decimal::leer(t);
 }
 
-class AreaMonedas : public ::testing::Test
+class AreaMonedas : public PruebaArea
 {
 protected:
-    void SetUp() override
-    {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-    }
-
-    Recordset llamar(const Comando& c)
-    {
-        EXPECT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        return Conexion.Ejecutar(c);
-    }
-
     static Comando proc(const char* nombre, const char* opcion)
     {
         return std::move(Comando::Procedimiento(nombre).Param("@OPCION", opcion));
@@ -56,9 +40,6 @@ protected:
                              .Param("@ACEPTA_CAJA", acepta)
                              .Param("@OPCION", opcion));
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
 };
 
 TEST_F(AreaMonedas, ANewCurrencyIsSavedAndAModificationChangesIt)

@@ -2,11 +2,8 @@
 // through the real database layer.
 #include <gtest/gtest.h>
 
-#include "db/Conexion.h"
-#include "db/Sesion.h"
+#include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 #include <QSysInfo>
 
 using namespace tramonta;
@@ -21,20 +18,9 @@ QString NombreEquipo()
     return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
 }
 
-class SuiteOperadores : public ::testing::Test
+class SuiteOperadores : public PruebaArea
 {
 protected:
-    void SetUp() override
-    {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-    }
-    Recordset llamar(const Comando& c)
-    {
-        EXPECT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        return Conexion.Ejecutar(c);
-    }
     static QStringList columna(Recordset rs, const char* nombre)
     {
         QStringList v;
@@ -86,8 +72,6 @@ protected:
             .Param("@IdBancoCuenta", banco)
             .Param("@IdUsuario", "demo");
     }
-    TempDir dir;
-    ScriptedDialogs cajas;
 };
 
 TEST_F(SuiteOperadores, AMasterListsOnlyItsOwnSubRegisters)

@@ -4,11 +4,8 @@
 
 #include <set>
 
-#include "db/Conexion.h"
-#include "db/Sesion.h"
+#include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -16,20 +13,9 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-class SuitePedidos : public ::testing::Test
+class SuitePedidos : public PruebaArea
 {
 protected:
-    void SetUp() override
-    {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-    }
-    Recordset llamar(const Comando& c)
-    {
-        EXPECT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        return Conexion.Ejecutar(c);
-    }
     Recordset pendientes(const Valor& caja)
     {
         return llamar(Comando::Procedimiento("qorGetCajas").Param("@IDCAJA", caja).Param("@OPCION", "07"));
@@ -45,8 +31,6 @@ protected:
             v << rs[nombre].textoONada();
         return v;
     }
-    TempDir dir;
-    ScriptedDialogs cajas;
 };
 
 TEST_F(SuitePedidos, AnOpenRegisterListsItsWaitingOrdersOldestFirstInTwoCurrencies)

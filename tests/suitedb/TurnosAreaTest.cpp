@@ -2,11 +2,8 @@
 // an order found by number may be collected, through the real database layer.
 #include <gtest/gtest.h>
 
-#include "db/Conexion.h"
-#include "db/Sesion.h"
+#include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
-#include "support/ScriptedDialogs.h"
-#include "support/TempDir.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -14,20 +11,9 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-class SuiteTurnos : public ::testing::Test
+class SuiteTurnos : public PruebaArea
 {
 protected:
-    void SetUp() override
-    {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
-    }
-    Recordset llamar(const Comando& c)
-    {
-        EXPECT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        return Conexion.Ejecutar(c);
-    }
     long long serial(const char* fecha)
     {
         return llamar(Comando::Procedimiento("qorGetSerialFecha").Param("@Fecha", fecha))["Serializado"]
@@ -44,8 +30,6 @@ protected:
                           .Param("@Serie", serie)
                           .Param("@Numero", numero));
     }
-    TempDir dir;
-    ScriptedDialogs cajas;
 };
 
 TEST_F(SuiteTurnos, EachDayGetsItsSerialOnceAndItsTurnsInArrivalOrder)
