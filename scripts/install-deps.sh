@@ -23,6 +23,8 @@ paquetes=(
     # certificates
     libcpp-httplib-dev libssl-dev openssl libxml2-dev
     python3 python3-pyftpdlib
+    # the anchor of the FEL document bench: the same tree built by lxml
+    python3-lxml
     fonts-liberation fonts-dejavu-core
     libbenchmark-dev
     libxlsxwriter-dev
