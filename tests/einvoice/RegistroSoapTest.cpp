@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "support/PeerHttp.h"
-#include "support/TempDir.h"
 #include "einvoice/RegistroSoap.h"
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
+#include "support/PeerHttp.h"
+#include "support/TempDir.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -19,7 +19,7 @@ namespace
 {
 
 const QString Espacio = QStringLiteral("http://certificador.example/WebService");
-const char* const kSieteTags[] = {"pResultado", "pDescripcion", "pIdSat", "pIdSerieSat",
+const char* const kSieteTags[] = {"pResultado", "pDescripcion", "pIdSat",      "pIdSerieSat",
                                   "pCae",       "pSerie",       "pNoDocumento"};
 
 class RegistroSoap : public ::testing::Test
@@ -69,17 +69,16 @@ TEST_F(RegistroSoap, EnvelopeAndHeadersExactlyAndCallerHoldsTheEnvelope)
 
     EXPECT_EQ(respuesta, QStringLiteral("<r><pResultado>1</pResultado></r>"));
     EXPECT_EQ(documento, SobreRegistraFactura(original, Espacio));
-    EXPECT_EQ(documento,
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?> \r\n"
-              "<soap:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-              "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-              "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\r\n"
-              "<soap:Body>\r\n"
-              "<RegistraFactura xmlns=\"http://certificador.example/WebService\">\r\n" +
-                  original +
-                  "</RegistraFactura>\r\n"
-                  "</soap:Body>\r\n"
-                  "</soap:Envelope>");
+    EXPECT_EQ(documento, "<?xml version=\"1.0\" encoding=\"utf-8\"?> \r\n"
+                         "<soap:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                         "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\r\n"
+                         "<soap:Body>\r\n"
+                         "<RegistraFactura xmlns=\"http://certificador.example/WebService\">\r\n" +
+                             original +
+                             "</RegistraFactura>\r\n"
+                             "</soap:Body>\r\n"
+                             "</soap:Envelope>");
 
     const auto peticiones = peer.Peticiones();
     ASSERT_EQ(peticiones.size(), 1u);
@@ -104,8 +103,9 @@ TEST_F(RegistroSoap, DocumentThatIsNoXmlIsPostedAsEmptyBodyAndLogged)
     PeerHttp peer;
     peer.Responder({200, "ok", "text/xml"});
     SYSDATA.eServicio = peer.Url(QStringLiteral("/ws"));
-    for (const char* malo : {"<FACTURA><a></FACTURA>",
-                             "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><FACTURA>&e;</FACTURA>"}) {
+    for (const char* malo :
+         {"<FACTURA><a></FACTURA>",
+          "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><FACTURA>&e;</FACTURA>"}) {
         SCOPED_TRACE(malo);
         QString documento = QString::fromUtf8(malo);
         EXPECT_EQ(EnviarRegistraFactura(documento), QStringLiteral("ok"));
@@ -202,6 +202,10 @@ TEST(ValorTagLectura, LiteralCaseInsensitiveRule)
         {"pCae", "</pCae><pCae>x", "N/A"},
         {"pCae", "<pCae></pCae>", ""},
         {"pCae", "", "N/A"},
+        // Letters whose upper case is longer ("ß", "ﬁ") neither move nor hide the other fields.
+        {"pCae", "<r><pDescripcion>Straße</pDescripcion><pCae>AbC-12</pCae></r>", "AbC-12"},
+        {"pDescripcion", "<r><pDescripcion>Straße ﬁnal</pDescripcion></r>", "Straße ﬁnal"},
+        {"pIdSat", "<ﬁ>ß</ﬁ><pidsat>77</PIDSAT>", "77"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(ValorTag(QString::fromUtf8(c.tag), QString::fromUtf8(c.texto)), QString::fromUtf8(c.valor))
