@@ -166,12 +166,14 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
 {
     error_.clear();
     excedida_ = false;
+    rechazada_ = false;
     const QString destino = RedactarUrl(url);
     if (url.trimmed().isEmpty()) {
         error_ = QStringLiteral("No se obtuvo respuesta: la dirección del servicio está vacía.");
         return std::nullopt;
     }
     if (soloHttps_ && !DireccionSegura(url, loopbackEnClaro_)) {
+        rechazada_ = true;
         error_ = QStringLiteral("No se envió nada a %1: la dirección del servicio debe empezar por https://, "
                                 "para que lo enviado no viaje sin cifrar.")
                      .arg(destino);

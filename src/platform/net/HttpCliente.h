@@ -65,6 +65,8 @@ public:
     const QString& TextoError() const { return error_; }
     // Whether the last request failed because its answer passed the size limit.
     bool RespuestaExcedida() const { return excedida_; }
+    // Whether the last request was not sent because its address is not one this client uses.
+    bool DireccionRechazada() const { return rechazada_; }
 
     // From now on only https addresses are used; with `loopbackEnClaro`, plain http too when the
     // host is this machine's loopback (127.0.0.0/8, ::1, "localhost"), where nothing crosses a wire.
@@ -84,6 +86,7 @@ private:
     std::vector<std::pair<QString, QString>> encabezados_;
     QString error_;
     bool excedida_ = false;
+    bool rechazada_ = false;
     bool soloHttps_ = false;
     bool loopbackEnClaro_ = false;
 };

@@ -399,6 +399,7 @@ TEST(HttpCliente, SoloHttpsSalvoElLoopbackDondeSePermite)
                             "para que lo enviado no viaje sin cifrar.")
                  .arg(peer.Url(QStringLiteral("/firma")))));
     EXPECT_FALSE(estricto.RespuestaExcedida());
+    EXPECT_TRUE(estricto.DireccionRechazada());
     EXPECT_TRUE(peer.Peticiones().empty());
 
     HttpCliente local(rapidos());
@@ -409,6 +410,7 @@ TEST(HttpCliente, SoloHttpsSalvoElLoopbackDondeSePermite)
                                 QStringLiteral("{}")))
         << utf8(local.TextoError());
     EXPECT_EQ(peer.Peticiones().size(), 2u);
+    EXPECT_FALSE(local.DireccionRechazada());
 
     // A TLS peer is reached by a client that demands https.
     pruebas::TempDir dir;
