@@ -74,7 +74,9 @@ QString EnviarRegistraFactura(QString& documento)
                     Fuente);
     }
 
+    // The certifier is reached over https only.
     HttpCliente http;
+    http.ExigirHttps();
     http.FijarEncabezado(QStringLiteral("SOAPAction"), espacio + QStringLiteral("/RegistraFactura"));
     const auto respuesta =
         http.PostTexto(SYSDATA.eServicio, QStringLiteral("text/xml; charset=utf-8"), cuerpo);

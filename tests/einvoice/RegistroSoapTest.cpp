@@ -52,6 +52,8 @@ protected:
         return texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
 
+    // The certifier is reached over https only.
+    ConfianzaTls confianza_;
     TempDir programa_;
     TempDir log_;
     QString anterior_;
@@ -59,7 +61,7 @@ protected:
 
 TEST_F(RegistroSoap, EnvelopeAndHeadersExactlyAndCallerHoldsTheEnvelope)
 {
-    PeerHttp peer;
+    PeerHttp peer(TlsComun());
     peer.Responder({200, "<r><pResultado>1</pResultado></r>", "text/xml"});
     SYSDATA.eServicio = peer.Url(QStringLiteral("/ws/registro.asmx"));
 
@@ -100,7 +102,7 @@ TEST_F(RegistroSoap, EnvelopeAndHeadersExactlyAndCallerHoldsTheEnvelope)
 
 TEST_F(RegistroSoap, DocumentThatIsNoXmlIsPostedAsEmptyBodyAndLogged)
 {
-    PeerHttp peer;
+    PeerHttp peer(TlsComun());
     peer.Responder({200, "ok", "text/xml"});
     SYSDATA.eServicio = peer.Url(QStringLiteral("/ws"));
     for (const char* malo :
@@ -118,7 +120,7 @@ TEST_F(RegistroSoap, DocumentThatIsNoXmlIsPostedAsEmptyBodyAndLogged)
 
 TEST_F(RegistroSoap, SoapFaultWithStatus500IsTheAnswerAndAttributedTagsGiveNA)
 {
-    PeerHttp peer;
+    PeerHttp peer(TlsComun());
     const std::string falla =
         "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
         "<soap:Body><soap:Fault><faultcode>soap:Server</faultcode><faultstring>Error interno</faultstring>"
@@ -138,7 +140,7 @@ TEST_F(RegistroSoap, SoapFaultWithStatus500IsTheAnswerAndAttributedTagsGiveNA)
 
 TEST_F(RegistroSoap, ClosedPortGivesEmptyAnswerSevenNAAndLogLines)
 {
-    SYSDATA.eServicio = QStringLiteral("http://127.0.0.1:%1/ws").arg(PuertoCerrado());
+    SYSDATA.eServicio = QStringLiteral("https://127.0.0.1:%1/ws").arg(PuertoCerrado());
     QString documento = QStringLiteral("<FACTURA/>");
     const QString respuesta = EnviarRegistraFactura(documento);
     EXPECT_EQ(respuesta, QString());
@@ -150,6 +152,25 @@ TEST_F(RegistroSoap, ClosedPortGivesEmptyAnswerSevenNAAndLogLines)
         EXPECT_TRUE(l.endsWith(QStringLiteral(" , EnviarRegistraFactura"))) << l.toStdString();
     EXPECT_TRUE(lineas[0].contains(QStringLiteral(" - 2 , ")));
     EXPECT_TRUE(lineas[1].contains(QStringLiteral(" - 3 , El servicio no dio respuesta , ")));
+}
+
+// A plain http service address, even on this machine, gets nothing: the refusal is the log's line
+// and the answer is empty, so the seven fields read "N/A".
+TEST_F(RegistroSoap, APlainHttpAddressIsRefusedAndLogged)
+{
+    PeerHttp claro;
+    claro.Responder({200, "<r><pResultado>1</pResultado></r>", "text/xml"});
+    SYSDATA.eServicio = claro.Url(QStringLiteral("/ws"));
+    QString documento = QStringLiteral("<FACTURA/>");
+    EXPECT_EQ(EnviarRegistraFactura(documento), QString());
+    EXPECT_TRUE(claro.Peticiones().empty());
+    const QStringList lineas = LineasLog();
+    ASSERT_EQ(lineas.size(), 2);
+    EXPECT_TRUE(
+        lineas[0].contains(QStringLiteral(" - 2 , No se envió nada a %1: la dirección del servicio debe "
+                                          "empezar por https://")
+                               .arg(claro.Url(QStringLiteral("/ws")))))
+        << lineas[0].toStdString();
 }
 
 TEST_F(RegistroSoap, TwoErrorsOnOneDayLeaveTwoLinesInOrder)
