@@ -114,13 +114,18 @@ protected:
             conTls + QStringList{QStringLiteral("--esquemas"), kFuentes + "/tests/einvoice/mh",
                                  QStringLiteral("--validador"), kFuentes + "/tests/einvoice/validar_dte.py"});
 
-        EscribirArchivo(
-            Sesion.ArchivoIni,
-            QStringLiteral("[CAJA]\nCAJA=1\n[RED]\nCA=%1\n[POS]\nPRNFACTURAS=PDF\n[FSV]\nPRNFACTURAS=PDF\n"
-                           "[FEL]\nFIRMA=%2\nCERTIFICACION=%3\n[REGISTRO]\nNAMESPACE=%4\n")
-                .arg(tls.certificado, fel->Url("https", "/sign_solicitud_firmas/firma_xml"),
-                     fel->Url("https", "/fel/certificacion/v2/dte/"), registro->Url("http", "/WebService"))
-                .toUtf8());
+        // The demo's own fixed settings (PDF printer, the tickets' letterhead), then where its
+        // peers listen.
+        QFile demo(kFuentes + QStringLiteral("/scripts/demo-velora.ini"));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        EscribirArchivo(Sesion.ArchivoIni,
+                        demo.readAll() +
+                            QStringLiteral("\n[CAJA]\nCAJA=1\n[RED]\nCA=%1\n"
+                                           "[FEL]\nFIRMA=%2\nCERTIFICACION=%3\n[REGISTRO]\nNAMESPACE=%4\n")
+                                .arg(tls.certificado, fel->Url("https", "/sign_solicitud_firmas/firma_xml"),
+                                     fel->Url("https", "/fel/certificacion/v2/dte/"),
+                                     registro->Url("http", "/WebService"))
+                                .toUtf8());
         // Read at start-up, as the program does.
         FijarAjustesRed(LeerAjustesRed(ArchivoIni(Sesion.ArchivoIni)));
         FijarCarpetaPrograma(dir.ruta());
@@ -255,6 +260,8 @@ TEST_F(DemoPares, FacturarCertificaConElCertificadorEImprimeElTicketConSuAutoriz
     EXPECT_TRUE(t.contains(uuid)) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Serie: ") + c[2])) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Numero: ") + c[3])) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Tel: 2200-0000 email: servicio@tramonta.example")))
+        << t.toStdString();
     const QString r = fel->Registro();
     EXPECT_TRUE(r.contains(QStringLiteral("POST /sign_solicitud_firmas/firma_xml -> 200")))
         << r.toStdString();
@@ -312,6 +319,9 @@ TEST_F(DemoPares, FacturarEnLaSerieTicketRegistraYElTicketLlevaElCae)
     EXPECT_TRUE(t.contains(QStringLiteral("Serie: ") + r[3])) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Numero: ") + r[2])) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("N/A"))) << t.toStdString();
+    for (const char* membrete :
+         {"DISTRIBUIDORA TRAMONTA, S.A.", "SUCURSAL CENTRO", "servicio@tramonta.example"})
+        EXPECT_TRUE(t.contains(QLatin1String(membrete))) << membrete << "\n" << t.toStdString();
     EXPECT_TRUE(
         registro->Registro().contains(QStringLiteral("POST /WebService/RegistroFacturas.asmx -> 200")));
 }
