@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "db/tds/ConexionTds.h"
 #include "support/PeerTds.h"
@@ -99,7 +100,8 @@ TEST_F(TdsRed, ByDefaultAServerThatRefusesEncryptionNeverReceivesTheLogin)
     // Nothing in the settings: encryption is required. The machine's and the user's FreeTDS files
     // say otherwise and must not count.
     Sesion.ArchivoIni.clear();
-    const QByteArray floja = "[global]\n\tencryption = off\n[127.0.0.1]\n\thost = 127.0.0.1\n\tencryption = off\n";
+    const QByteArray floja =
+        "[global]\n\tencryption = off\n[127.0.0.1]\n\thost = 127.0.0.1\n\tencryption = off\n";
     EscribirArchivo(dir_.archivo("freetds.conf"), floja, 0600);
     EscribirArchivo(dir_.archivo(".freetds.conf"), floja, 0600);
     qputenv("FREETDSCONF", dir_.archivo("freetds.conf").toUtf8());
@@ -129,14 +131,26 @@ TEST_F(TdsRed, AnEncryptionSettingItCannotTakeOpensNothing)
         const char* mensaje;
     };
     const Caso casos[] = {
-        {"[SQLSERVER]\nCIFRADO=off\n", "El valor \"off\" de CIFRADO en la sección [SQLSERVER] no es válido: use "
-                                        "require o request."},
-        {"[SQLSERVER]\nCIFRADO=no\n", "El valor \"no\" de CIFRADO en la sección [SQLSERVER] no es válido: use "
-                                       "require o request."},
+        {"[SQLSERVER]\nCIFRADO=off\n",
+         "El valor \"off\" de CIFRADO en la sección [SQLSERVER] no es válido: use "
+         "require o request."},
+        {"[SQLSERVER]\nCIFRADO=no\n",
+         "El valor \"no\" de CIFRADO en la sección [SQLSERVER] no es válido: use "
+         "require o request."},
         {"[SQLSERVER]\nCERTIFICADO=/no/existe.pem\n", "No se puede leer el certificado /no/existe.pem."},
-        {"[SQLSERVER]\nCERTIFICADO=/tmp/a;b.pem\n",
-         "La ruta del certificado \"/tmp/a;b.pem\" no es válida: debe ser una ruta completa sin \";\", \"#\" ni "
-         "espacios dobles."},
+        {"[SQLSERVER]\nCERTIFICADO=/tmp/a;b.pem\n", "La ruta del certificado \"/tmp/a;b.pem\" no es válida: "
+                                                    "debe ser una ruta completa sin \";\", \"#\" ni "
+                                                    "espacios dobles."},
+        {"[SQLSERVER]\nCIFRADO=request\nTIEMPO=0\n", "El valor \"0\" de TIEMPO en la sección [SQLSERVER] no "
+                                                     "es válido: use un número de segundos de 1 a 3600."},
+        {"[SQLSERVER]\nCIFRADO=request\nTIEMPO=diez\n",
+         "El valor \"diez\" de TIEMPO en la sección [SQLSERVER] no es válido: use un número de segundos de 1 "
+         "a "
+         "3600."},
+        {"[SQLSERVER]\nCIFRADO=request\nCONEXION=3601\n",
+         "El valor \"3601\" de CONEXION en la sección [SQLSERVER] no es válido: use un número de segundos de "
+         "1 a "
+         "3600."},
         {"[SQLSERVER]\nCERTIFICADO=ca.pem\n",
          "La ruta del certificado \"ca.pem\" no es válida: debe ser una ruta completa sin \";\", \"#\" ni "
          "espacios dobles."},
@@ -439,6 +453,54 @@ TEST_F(TdsRed, TheLoginTimeOutIsHonouredAgainstAServerThatNeverAnswers)
         << cajas_.Mostradas()[0].texto.toStdString();
     EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(kClave));
     EXPECT_GE(peer_.ConexionesAceptadas(), 1);
+}
+
+TEST_F(TdsRed, AnAnswerThatSendsTheLibraryIntoALoopGivesControlBackWithinTheLimit)
+{
+    // A FEATUREEXTACK token inside a command's answer: db-lib 1.3.17 spins on it and never returns.
+    EscribirArchivo(Sesion.ArchivoIni, "[SQLSERVER]\nCIFRADO=request\nTIEMPO=2\n", 0600);
+    peer_.Responder("qorGetCajas", RespuestaTds().Crudo(QByteArray::fromHex("ae")));
+    peer_.Responder("qorGetUno", RespuestaTds().Resultado({{"Uno", TipoTds::Int}}, {{QString("1")}}));
+    QElapsedTimer reloj;
+    reloj.start();
+    bool hecho = EjecutarOperacion(
+        [](tramonta::Operacion& op) { op.Ejecutar(Comando::Procedimiento("qorGetCajas")); });
+    const qint64 ms = reloj.elapsed();
+    EXPECT_FALSE(hecho) << "nothing is reported as done";
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 8000);
+    ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+    EXPECT_EQ(cajas_.Mostradas()[0].texto,
+              "El servidor " + peer_.Origen().replace(',', ':') +
+                  t(" no respondió en 2 segundos; la conexión se dio por perdida."));
+    // The till goes on: the next operation gets a connection of its own and its answer.
+    auto rs = Consultar(Comando::Procedimiento("qorGetUno"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ((*rs)["Uno"].aEntero(), 1);
+    EXPECT_EQ(peer_.Logins().size(), 2u);
+}
+
+TEST_F(TdsRed, ASilentServerEndsEveryWaitWithinItsLimit)
+{
+    EscribirArchivo(Sesion.ArchivoIni, "[SQLSERVER]\nCIFRADO=request\nTIEMPO=2\nCONEXION=2\n", 0600);
+    // A command without a limit of its own takes TIEMPO.
+    ASSERT_TRUE(AbrirConexion());
+    peer_.Enmudecer();
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_THROW(Conexion.Ejecutar(Comando::Procedimiento("qorGetCajas")), ErrorBaseDatos);
+    qint64 ms = reloj.elapsed();
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 8000);
+    CerrarConexion();
+    // An open without a limit of its own takes CONEXION.
+    reloj.restart();
+    EXPECT_FALSE(AbrirConexion());
+    ms = reloj.elapsed();
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 8000);
+    ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+    EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(kClave));
 }
 
 TEST_F(TdsRed, EveryOperationOpensAndClosesItsOwnConnection)

@@ -976,6 +976,14 @@ RespuestaTds& RespuestaTds::Error(const QString& texto, int numero, int clase)
     return *this;
 }
 
+RespuestaTds& RespuestaTds::Crudo(const QByteArray& bytes)
+{
+    Parte p;
+    p.crudo = bytes;
+    partes.push_back(std::move(p));
+    return *this;
+}
+
 RespuestaTds& RespuestaTds::Aviso(const QString& texto, int numero)
 {
     Parte p;
@@ -1278,6 +1286,8 @@ private:
                 escribirResultado(e, *p.resultado);
                 escribirDone(e, rpc ? kDoneInProc : kDone, kDoneMas | kDoneCuenta, 0xC1,
                              p.resultado->filas.size());
+            } else if (p.crudo) {
+                e.bytes(*p.crudo);
             } else if (p.mensaje) {
                 escribirMensaje(e, *p.mensaje);
                 if (p.mensaje->clase > 10) {

@@ -45,6 +45,7 @@ struct RespuestaTds {
     struct Parte {
         std::optional<ResultadoTds> resultado;
         std::optional<MensajeTds> mensaje;
+        std::optional<QByteArray> crudo; // bytes put into the answer as they are
     };
     std::vector<Parte> partes;
     int estado = 0; // RETURNSTATUS
@@ -52,6 +53,8 @@ struct RespuestaTds {
     RespuestaTds& Resultado(std::vector<ColumnaTds> columnas, std::vector<FilaTds> filas);
     RespuestaTds& Error(const QString& texto, int numero = 50000, int clase = 16);
     RespuestaTds& Aviso(const QString& texto, int numero = 0);
+    // Tokens written by hand (a hostile or unusual answer), placed among the parts in order.
+    RespuestaTds& Crudo(const QByteArray& bytes);
     RespuestaTds& Estado(int e)
     {
         estado = e;
