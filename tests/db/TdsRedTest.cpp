@@ -530,9 +530,10 @@ protected:
         QDir().mkpath(dir_.archivo("otro"));
         servidor_ = CrearCertificadoPrueba(dir_.archivo("servidor"), {"127.0.0.1"});
         Ajustes("[SQLSERVER]\nCERTIFICADO=" + servidor_.certificado + "\n");
-        peer_.Responder("qorGetUsuarios",
-                        RespuestaTds().Resultado({{"IdUsuario", TipoTds::NVarChar}, {"Clave", TipoTds::NVarChar}},
-                                                 {{QString("ana"), QString("clave-de-ana")}}));
+        peer_.Responder(
+            "qorGetUsuarios",
+            RespuestaTds().Resultado({{"IdUsuario", TipoTds::NVarChar}, {"Clave", TipoTds::NVarChar}},
+                                     {{QString("ana"), QString("clave-de-ana")}}));
     }
 
     void Ajustes(const QString& texto) { EscribirArchivo(Sesion.ArchivoIni, texto.toUtf8(), 0600); }
@@ -562,8 +563,8 @@ TEST_F(TdsCifrado, AnAnswerThatEncryptsTheLoginAloneEndsTheLinkBeforeAnyRequest)
     // ENCRYPT_OFF to a client that asked for encryption, as a relay that flips the client's byte
     // gets from a genuine server: its certificate passes every check.
     peer_.Cifrar(CifradoPeerTds::SoloLogin, servidor_.certificado, servidor_.clave);
-    bool hecho =
-        EjecutarOperacion([](tramonta::Operacion& op) { op.Ejecutar(Comando::Procedimiento("qorGetUsuarios")); });
+    bool hecho = EjecutarOperacion(
+        [](tramonta::Operacion& op) { op.Ejecutar(Comando::Procedimiento("qorGetUsuarios")); });
     EXPECT_FALSE(hecho);
     EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
     ASSERT_EQ(peer_.Logins().size(), 1u);
@@ -571,10 +572,11 @@ TEST_F(TdsCifrado, AnAnswerThatEncryptsTheLoginAloneEndsTheLinkBeforeAnyRequest)
     EXPECT_TRUE(peer_.Llamadas().empty());
     EXPECT_EQ(peer_.MensajesEnClaro(), 0) << "nothing at all followed the login in the clear";
     ASSERT_EQ(cajas_.Mostradas().size(), 1u);
-    EXPECT_EQ(cajas_.Mostradas()[0].texto,
-              "El servidor " + peer_.Origen().replace(',', ':') +
-                  t(" dejó la conexión sin cifrar después del inicio de sesión: se cerró sin enviarle nada más. "
-                    "La conexión exige cifrado (sección [SQLSERVER], clave CIFRADO de Velora.ini)."));
+    EXPECT_EQ(
+        cajas_.Mostradas()[0].texto,
+        "El servidor " + peer_.Origen().replace(',', ':') +
+            t(" dejó la conexión sin cifrar después del inicio de sesión: se cerró sin enviarle nada más. "
+              "La conexión exige cifrado (sección [SQLSERVER], clave CIFRADO de Velora.ini)."));
 
     // Lowered to "request", the same answer is taken: the rest goes in the clear, as the README says.
     peer_.Olvidar();
@@ -605,7 +607,8 @@ TEST_F(TdsCifrado, ACertificateTheTillCannotTrustGetsNoLogin)
         peer_.Olvidar();
         cajas_.Olvidar();
         peer_.Cifrar(CifradoPeerTds::Completo, c.delServidor.certificado, c.delServidor.clave);
-        Ajustes(c.confiado.isEmpty() ? QString("[SQLSERVER]\n") : "[SQLSERVER]\nCERTIFICADO=" + c.confiado + "\n");
+        Ajustes(c.confiado.isEmpty() ? QString("[SQLSERVER]\n")
+                                     : "[SQLSERVER]\nCERTIFICADO=" + c.confiado + "\n");
         EXPECT_FALSE(AbrirConexion()) << c.nombre;
         EXPECT_EQ(peer_.Prelogins().size(), 1u) << c.nombre;
         EXPECT_TRUE(peer_.Logins().empty()) << c.nombre << ": no LOGIN7, so no password, reached the peer";

@@ -13,11 +13,11 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <thread>
-#include <openssl/ssl.h>
 #include <unistd.h>
 
 namespace tramonta::pruebas
@@ -1314,7 +1314,7 @@ private:
                     std::lock_guard<std::mutex> g(m_);
                     prelogins_.push_back(cifrado);
                 }
-                const quint8 ofrecido = modo == CifradoPeerTds::Ninguno   ? 0x02
+                const quint8 ofrecido = modo == CifradoPeerTds::Ninguno    ? 0x02
                                         : modo == CifradoPeerTds::Completo ? 0x01
                                                                            : 0x00;
                 if (!enviarMensaje(canal, kRespuesta, respuestaPrelogin(ofrecido)))
@@ -1525,8 +1525,9 @@ void PeerTds::Cifrar(CifradoPeerTds modo, const QString& certificado, const QStr
     std::shared_ptr<SSL_CTX> ctx;
     if (modo != CifradoPeerTds::Ninguno) {
         ctx.reset(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
-        if (!ctx || SSL_CTX_use_certificate_file(ctx.get(), certificado.toLocal8Bit().constData(),
-                                                 SSL_FILETYPE_PEM) != 1 ||
+        if (!ctx ||
+            SSL_CTX_use_certificate_file(ctx.get(), certificado.toLocal8Bit().constData(),
+                                         SSL_FILETYPE_PEM) != 1 ||
             SSL_CTX_use_PrivateKey_file(ctx.get(), clave.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1)
             throw std::runtime_error("el par TDS no pudo cargar su certificado");
         // TLS 1.2, as SQL Server speaks it inside TDS 7 (FreeTDS 1.3 would drop its last TLS 1.3

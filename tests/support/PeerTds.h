@@ -89,7 +89,7 @@ struct LlamadaTds {
     QString envoltorio;
     QString sentencia;
     std::vector<ParametroTds> parametros;
-    bool cifrada = false; // it arrived through TLS
+    bool cifrada = false;                                       // it arrived through TLS
     const ParametroTds* parametro(const QString& nombre) const; // without regard to case
     QStringList describir() const;
 };
