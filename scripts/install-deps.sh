@@ -20,6 +20,8 @@ paquetes=(
     libgtest-dev libgmock-dev
     libcpp-httplib-dev
     python3 python3-pyftpdlib
+    # the anchor of the FEL document bench: the same tree built by lxml
+    python3-lxml
     fonts-liberation fonts-dejavu-core
     libbenchmark-dev
     libxlsxwriter-dev

@@ -6,8 +6,8 @@
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
 
 namespace tramonta
 {
@@ -77,7 +77,7 @@ Recordset revisarCierre(ContextoProcedimiento& ctx)
     else if (rs["Estado"].textoONada() != QLatin1String("ABIERTA"))
         error =
             QStringLiteral("La caja %1 no está abierta, no se puede cerrar.").arg(rs["Descripcion"].aTexto());
-    return Recordset({QStringLiteral("Error")}, {{Valor(error)}});
+    return respuesta(error);
 }
 
 } // namespace

@@ -12,9 +12,9 @@
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
+#include "suitedb/Ayudas.h"
 #include "suitedb/Opciones.h"
 #include "suitedb/Respaldos.h"
-#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
@@ -158,8 +158,7 @@ SELECT r.IdTabla FROM CajasRespaldos r JOIN CajasAperturaCierre a ON a.IdApertur
 WHERE r.IdTabla = @id AND a.Estado = 'ABIERTA')"),
                                  {p("@id", id)});
     if (rs.Fin())
-        return Recordset({QStringLiteral("Error")},
-                         {{Valor(QStringLiteral("El respaldo %1 no es de un periodo abierto").arg(id))}});
+        return respuesta(QStringLiteral("El respaldo %1 no es de un periodo abierto").arg(id));
     ctx.Ejecutar(QStringLiteral("DELETE FROM CajasRespaldos WHERE IdTabla = @id"), {p("@id", id)});
     Recordset boletas = ctx.Consultar(
         QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'CajasBoletas'"));
@@ -168,7 +167,7 @@ WHERE r.IdTabla = @id AND a.Estado = 'ABIERTA')"),
             QStringLiteral("UPDATE CajasBoletas SET Estado = 'VALIDADA', IdRespaldo = NULL, Tasa = NULL, "
                            "FechaImporta = NULL WHERE IdRespaldo = @id"),
             {p("@id", id)});
-    return Recordset({QStringLiteral("Error")}, {{Valor(QString())}});
+    return respuesta(QString());
 }
 
 void crear(sqlite3* db)
