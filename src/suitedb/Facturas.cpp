@@ -109,12 +109,13 @@ SELECT @sf, @nf, Linea, Descripcion, Cantidad, Precio FROM PedidosDetalle WHERE 
 
 void crear(sqlite3* db)
 {
-    // Series of the other print formats: a continuous dot-matrix form, a half-page form that stays at
-    // the collection screen, and the receipt ticket of the older electronic invoice.
+    // Series of the other print formats: a continuous dot-matrix form, a form that stays at the
+    // collection screen, and the receipt ticket of the older electronic invoice. Both forms print
+    // down to about 23 cm (format 11) and 24 cm (format 19), so each takes an 11-inch sheet.
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 INSERT OR IGNORE INTO SeriesFacturas (Serie, Descripcion, Formato, Largo) VALUES
-    ('FCO', 'FACTURA FORMA CONTINUA', 11, 5.5),
-    ('FMC', 'FACTURA MEDIA CARTA', 19, 5.5),
+    ('FCO', 'FACTURA FORMA CONTINUA', 11, 11),
+    ('FMC', 'FACTURA MEDIA CARTA', 19, 11),
     ('FTK', 'FACTURA TICKET', 50, 11);
 
 ALTER TABLE Pedidos ADD COLUMN SerieFactura TEXT;
