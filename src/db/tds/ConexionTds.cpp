@@ -837,17 +837,22 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
         return std::make_shared<ConexionTds>(std::move(retenida), segundosComando, claveSesion,
                                              ajustes.retener);
     // FreeTDS reads the file set here before any other and stops at the first that has the section.
+    // Set here, and only when it changes: db-lib keeps one copy for every thread, and a login left
+    // running on an abandoned thread may still be reading it.
+    iniciarDbLib();
     static QByteArray archivo;
-    archivo = EscribirConfiguracionFreeTds(configuracion).toLocal8Bit();
+    const QByteArray ruta = EscribirConfiguracionFreeTds(configuracion).toLocal8Bit();
+    if (ruta != archivo) {
+        archivo = ruta;
+        dbsetifile(archivo.data());
+    }
     // The section of the private configuration, which carries port or instance.
     const QByteArray servidor = destino.host.toUtf8();
     auto sesion = std::make_unique<SesionTds>(nombre, segundosComando);
     sesion->Abrir(
         [=]() -> DBPROCESS* {
-            iniciarDbLib();
             ultimoError().clear();
             primerNumero() = 0;
-            dbsetifile(archivo.data());
             LOGINREC* login = dblogin();
             if (!login)
                 throw ErrorBaseDatos(
