@@ -4,6 +4,7 @@
 #include "db/Comando.h"
 #include "einvoice/frmMov_FacturasSinFirma.h"
 #include "printformats/EmitirFactura.h"
+#include "printformats/Maquetas.h"
 #include "shell/Ini.h"
 
 using namespace tramonta;
@@ -29,7 +30,10 @@ protected:
             c.Param(QStringLiteral("@v"), Valor(valor));
         Conexion.Ejecutar(c);
     }
-    void Caja(const QString& caja) { EscribirIni(Sesion.ArchivoIni, QStringLiteral("Caja"), QStringLiteral("Caja"), caja); }
+    void Caja(const QString& caja)
+    {
+        EscribirIni(Sesion.ArchivoIni, QStringLiteral("Caja"), QStringLiteral("Caja"), caja);
+    }
     void Fel(const QString& valor)
     {
         Sql(QStringLiteral("INSERT OR REPLACE INTO Parametros (Parametro, Valor) VALUES ('FEL', @v)"), valor);
@@ -54,7 +58,7 @@ TEST_F(FacturasSinFirma, ListsByRegisterOrForTheCrossRegisterUser)
     const Caso casos[] = {
         {"cajero1", "1", {"FELB-2", "FELT-2"}},
         {"cajero1", "2", {"FELB-3"}},
-        {"jbrenal", "1", {"FELB-3"}},    // by user, whatever the register
+        {"jbrenal", "1", {"FELB-3"}},           // by user, whatever the register
         {"JBRENAL", "1", {"FELB-2", "FELT-2"}}, // a case variant is any other user
         {"cajero1", "", {}},
         {"cajero1", "caja", {}},
@@ -119,6 +123,48 @@ TEST_F(FacturasSinFirma, IssuedInvoiceLeavesTheListAfterTheReload)
     f.vsData_DblClick();
     FijarCertificarFEL({});
     EXPECT_EQ(Lista(f), QStringList{QStringLiteral("FELT-2")});
+}
+
+TEST_F(FacturasSinFirma, AFailedIssueIsSaidOnceByTheIssueAndTheInvoiceStaysListed)
+{
+    Caja(QStringLiteral("1"));
+    Fel(QStringLiteral("S"));
+    int impresas = 0;
+    Maquetas m = MaquetasActuales();
+    m.ImprimirFormato301 = [&](const QString&, long long) { ++impresas; };
+    m.ImprimirFormato40 = [&](const QString&, long long, const Decimal&) { ++impresas; };
+    const Maquetas previas = InstalarMaquetas(m);
+    FijarCertificarFEL([](const QString&, const QString&, long long) {
+        MensajeError(QStringLiteral("El certificador rechazo el documento"));
+        return false;
+    });
+    FijarCertificarDTE([](const QString&, long long, const QString&) { return false; });
+    struct Caso {
+        const char* nombre;
+        long long formato;
+        QStringList cajas;
+    } casos[] = {
+        {"refused in Guatemala", 301, {"Error: El certificador rechazo el documento"}},
+        {"not signed in El Salvador", 40, {"Error: No se logro firmar documento, no se puede imprimir"}},
+        {"unknown format", 999, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql(QStringLiteral("UPDATE SeriesFacturas SET Formato = %1 WHERE Serie = @v").arg(c.formato),
+            QStringLiteral("FELB"));
+        cajas.Olvidar();
+        frmMov_FacturasSinFirma f;
+        f.GetFacturasSinFirma();
+        ASSERT_EQ(Lista(f), QStringList({"FELB-2", "FELT-2"}));
+        f.vsData->FijarFilaActual(1);
+        f.vsData_DblClick();
+        EXPECT_EQ(cajas.Informaciones(), c.cajas);
+        EXPECT_EQ(impresas, 0);
+        EXPECT_EQ(Lista(f), QStringList({"FELB-2", "FELT-2"}));
+    }
+    FijarCertificarFEL({});
+    FijarCertificarDTE({});
+    InstalarMaquetas(previas);
 }
 
 } // namespace
