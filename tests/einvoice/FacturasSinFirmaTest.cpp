@@ -139,28 +139,37 @@ TEST_F(FacturasSinFirma, AFailedIssueIsSaidOnceByTheIssueAndTheInvoiceStaysListe
         return false;
     });
     FijarCertificarDTE([](const QString&, long long, const QString&) { return false; });
+    // The format is changed once the invoice is listed (the list holds the FEL formats' invoices
+    // only, so one of another format leaves it at the reload whatever became of it).
     struct Caso {
         const char* nombre;
         long long formato;
         QStringList cajas;
+        bool listadaDespues;
     } casos[] = {
-        {"refused in Guatemala", 301, {"Error: El certificador rechazo el documento"}},
-        {"not signed in El Salvador", 40, {"Error: No se logro firmar documento, no se puede imprimir"}},
-        {"unknown format", 999, {}},
+        {"refused in Guatemala", 301, {"Error: El certificador rechazo el documento"}, true},
+        {"not signed in El Salvador",
+         40,
+         {"Error: No se logro firmar documento, no se puede imprimir"},
+         false},
+        {"unknown format", 999, {}, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Sql(QStringLiteral("UPDATE SeriesFacturas SET Formato = %1 WHERE Serie = @v").arg(c.formato),
+        Sql(QStringLiteral("UPDATE SeriesFacturas SET Formato = 301 WHERE Serie = @v"),
             QStringLiteral("FELB"));
         cajas.Olvidar();
         frmMov_FacturasSinFirma f;
         f.GetFacturasSinFirma();
         ASSERT_EQ(Lista(f), QStringList({"FELB-2", "FELT-2"}));
+        Sql(QStringLiteral("UPDATE SeriesFacturas SET Formato = %1 WHERE Serie = @v").arg(c.formato),
+            QStringLiteral("FELB"));
         f.vsData->FijarFilaActual(1);
         f.vsData_DblClick();
         EXPECT_EQ(cajas.Informaciones(), c.cajas);
         EXPECT_EQ(impresas, 0);
-        EXPECT_EQ(Lista(f), QStringList({"FELB-2", "FELT-2"}));
+        if (c.listadaDespues)
+            EXPECT_EQ(Lista(f), QStringList({"FELB-2", "FELT-2"}));
     }
     FijarCertificarFEL({});
     FijarCertificarDTE({});

@@ -155,8 +155,8 @@ TEST_F(Boletas, EachModeListsItsSlipsAndShowsItsButtons)
         EXPECT_EQ(l->Toolbar1->Claves(), todas);
         for (const auto& k : todas)
             EXPECT_EQ(l->Toolbar1->BotonVisible(k), c.visibles.contains(k)) << k.toStdString();
-        // "Denegar" can be clicked and has nothing to do.
-        EXPECT_TRUE(l->Toolbar1->Boton("D")->isEnabled());
+        // "Denegar", shown in mode "V", can be clicked and has nothing to do.
+        EXPECT_EQ(l->Toolbar1->Boton("D")->isEnabled(), QString(c.modo) == "V");
         l->Cerrar();
         procesar();
     }
