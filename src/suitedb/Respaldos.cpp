@@ -9,8 +9,9 @@
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
+#include "suitedb/PeriodoCaja.h"
 
 namespace tramonta
 {
@@ -64,21 +65,13 @@ void asegurarEsquema(const ContextoProcedimiento& ctx)
     CrearTablasRespaldos(ctx.db());
 }
 
-// The open period of this workstation's register (its first one, as the register selector reads
-// it); 0 when the register is not open.
+// The open period of this workstation's register; 0 when the register is not open.
 long long periodoAbierto(const ContextoProcedimiento& ctx)
 {
-    Recordset rs = ctx.Consultar(QStringLiteral(R"(
-SELECT a.IdAperturaCierre
-FROM CajasAperturaCierre a
-WHERE a.Estado = 'ABIERTA'
-  AND a.IdCaja = (SELECT IdCaja FROM Cajas WHERE IdEquipo = @Equipo COLLATE NOCASE ORDER BY IdCaja LIMIT 1)
-ORDER BY a.IdAperturaCierre DESC LIMIT 1)"),
-                                 {p("@Equipo", equipoQueLlama())});
-    return rs.Fin() ? 0 : rs["IdAperturaCierre"].aEntero();
+    return LeerCajaDelEquipo(ctx).periodo;
 }
 
-// The documents of one period, as the three lists read them.
+// The documents of one period, as the three lists and the closing report read them.
 Recordset listaDelPeriodo(const ContextoProcedimiento& ctx, long long periodo)
 {
     asegurarEsquema(ctx);
@@ -89,6 +82,8 @@ FROM CajasRespaldos r LEFT JOIN BancosCuentas b ON b.IdTabla = r.IdBancoCuenta
 WHERE r.IdAperturaCierre = @periodo
 ORDER BY r.IdTabla)"),
                                  {p("@periodo", periodo)});
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QDateTime reporte = ahora.addMSecs(-ahora.time().msec());
     std::vector<Recordset::Fila> filas;
     for (; !rs.Fin(); rs.Siguiente()) {
         const Decimal efe = decimal(rs["ValorEfe"]);
@@ -96,16 +91,17 @@ ORDER BY r.IdTabla)"),
         const Decimal cho = decimal(rs["ValorChO"]);
         const Decimal tasa = decimal(rs["Tasa"]);
         const Decimal total = efe + chp + cho;
-        filas.push_back({rs["IdTabla"], rs["IdMoneda"], Valor(descripcionTipo(rs["Tipo"].textoONada())),
-                         rs["NumeroBolsa"], rs["Banco"], rs["Cuenta"], rs["NumeroBoleta"], Valor(efe),
-                         Valor(chp), Valor(cho), Valor(total), Valor(tasa),
-                         Valor((total * tasa).redondeadoLejos(2))});
+        filas.push_back({Valor(periodo), rs["IdTabla"], rs["IdMoneda"],
+                         Valor(descripcionTipo(rs["Tipo"].textoONada())), rs["NumeroBolsa"], rs["Banco"],
+                         rs["Cuenta"], rs["NumeroBoleta"], Valor(efe), Valor(chp), Valor(cho), Valor(total),
+                         Valor(tasa), Valor((total * tasa).redondeadoLejos(2)), Valor(reporte)});
     }
-    return Recordset({QStringLiteral("IdTabla"), QStringLiteral("IdMoneda"), QStringLiteral("Tipo"),
-                      QStringLiteral("NumeroBolsa"), QStringLiteral("Banco"), QStringLiteral("Cuenta"),
-                      QStringLiteral("NumeroBoleta"), QStringLiteral("ValorEFE"), QStringLiteral("ValorCHP"),
-                      QStringLiteral("ValorCHO"), QStringLiteral("Total"), QStringLiteral("Tasa"),
-                      QStringLiteral("TTotal")},
+    return Recordset({QStringLiteral("IdAperturaCierre"), QStringLiteral("IdTabla"),
+                      QStringLiteral("IdMoneda"), QStringLiteral("Tipo"), QStringLiteral("NumeroBolsa"),
+                      QStringLiteral("Banco"), QStringLiteral("Cuenta"), QStringLiteral("NumeroBoleta"),
+                      QStringLiteral("ValorEFE"), QStringLiteral("ValorCHP"), QStringLiteral("ValorCHO"),
+                      QStringLiteral("Total"), QStringLiteral("Tasa"), QStringLiteral("TTotal"),
+                      QStringLiteral("REPORTDATE")},
                      std::move(filas));
 }
 
@@ -344,7 +340,8 @@ Recordset tasaDeMoneda(ContextoProcedimiento& ctx)
 void crear(sqlite3* db)
 {
     CrearTablasRespaldos(db);
-    // The demo's open period already handed one bag to the cash transport.
+    // The demo's open period already handed one bag to the cash transport, deposited the cash of the
+    // cut's invoices, sent its dollars in a bag of their own and closed its card terminal's batch.
     if (ConsultarSqlite(db, QStringLiteral("SELECT 1 FROM CajasAperturaCierre WHERE IdAperturaCierre = 1"))
             .Fin())
         return;
@@ -355,6 +352,30 @@ void crear(sqlite3* db)
     bolsa.idBancoCuenta = 1;
     bolsa.valorEfe = Decimal(1200);
     SembrarRespaldo(db, bolsa);
+    RespaldoSembrado deposito;
+    deposito.idAperturaCierre = 1;
+    deposito.tipo = QStringLiteral("D");
+    deposito.numeroBoleta = QStringLiteral("7001420");
+    deposito.idBancoCuenta = 1;
+    deposito.valorEfe = Decimal(5070);
+    SembrarRespaldo(db, deposito);
+    RespaldoSembrado dolares;
+    dolares.idAperturaCierre = 1;
+    dolares.idMoneda = QStringLiteral("USD");
+    dolares.tipo = QStringLiteral("V");
+    dolares.numeroBolsa = QStringLiteral("TV-000119");
+    dolares.idBancoCuenta = 2;
+    dolares.valorEfe = Decimal(50);
+    dolares.tasa = *Decimal::leer(QStringLiteral("7.70"));
+    SembrarRespaldo(db, dolares);
+    RespaldoSembrado lote;
+    lote.idAperturaCierre = 1;
+    lote.tipo = QStringLiteral("P");
+    lote.numeroBoleta = QStringLiteral("000318");
+    lote.idOperadorTC = 1;
+    lote.idBancoCuenta = 4;
+    lote.valorEfe = Decimal(924);
+    SembrarRespaldo(db, lote);
 }
 
 } // namespace

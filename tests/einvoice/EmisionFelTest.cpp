@@ -92,12 +92,12 @@ TEST_F(EmisionFel, OnTheDemoAnInvoiceNoCertifierAnswersForIsSaidAndStaysListed)
         Servicios(firma, QString());
         cajas.Olvidar();
         auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
-        ASSERT_EQ(Lista(*f), QStringList({"FELB-2", "FELT-2"}));
-        f->vsData->FijarFilaActual(1);
+        ASSERT_EQ(Lista(*f), QStringList({"FSV-1001", "FELB-2", "FELT-2"}));
+        f->vsData->FijarFilaActual(2);
         f->vsData_DblClick();
 
         EXPECT_EQ(impresora.Terminados(), 0);
-        EXPECT_EQ(Lista(*f), QStringList({"FELB-2", "FELT-2"}));
+        EXPECT_EQ(Lista(*f), QStringList({"FSV-1001", "FELB-2", "FELT-2"}));
         // The cause, once: the screen adds no box of its own.
         const QStringList vistas = cajas.Informaciones();
         ASSERT_EQ(vistas.size(), 1) << vistas.join(u'\n').toStdString();

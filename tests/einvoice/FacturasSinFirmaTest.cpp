@@ -56,10 +56,10 @@ TEST_F(FacturasSinFirma, ListsByRegisterOrForTheCrossRegisterUser)
         QStringList lista;
     };
     const Caso casos[] = {
-        {"cajero1", "1", {"FELB-2", "FELT-2"}},
+        {"cajero1", "1", {"FSV-1001", "FELB-2", "FELT-2"}},
         {"cajero1", "2", {"FELB-3"}},
-        {"jbrenal", "1", {"FELB-3"}},           // by user, whatever the register
-        {"JBRENAL", "1", {"FELB-2", "FELT-2"}}, // a case variant is any other user
+        {"jbrenal", "1", {"FELB-3"}},                       // by user, whatever the register
+        {"JBRENAL", "1", {"FSV-1001", "FELB-2", "FELT-2"}}, // a case variant is any other user
         {"cajero1", "", {}},
         {"cajero1", "caja", {}},
     };
@@ -91,17 +91,17 @@ TEST_F(FacturasSinFirma, DoubleClickOnHeaderOrWithFelOtherThanSIssuesNothing)
     Caja(QStringLiteral("1"));
     frmMov_FacturasSinFirma f;
     f.GetFacturasSinFirma();
-    ASSERT_EQ(f.vsData->Filas(), 3);
+    ASSERT_EQ(f.vsData->Filas(), 4);
     // Header: nothing at all, not even a reload.
     Sql(QStringLiteral("DELETE FROM Facturas WHERE Serie = 'FELT' AND Numero = 2"));
     f.vsData->FijarFilaActual(0);
     f.vsData_DblClick();
-    EXPECT_EQ(f.vsData->Filas(), 3);
+    EXPECT_EQ(f.vsData->Filas(), 4);
     // A data row with FEL "N": only the reload.
     Fel(QStringLiteral("N"));
     f.vsData->FijarFilaActual(1);
     f.vsData_DblClick();
-    EXPECT_EQ(Lista(f), QStringList{QStringLiteral("FELB-2")});
+    EXPECT_EQ(Lista(f), (QStringList{QStringLiteral("FSV-1001"), QStringLiteral("FELB-2")}));
     EXPECT_TRUE(cajas.Informaciones().isEmpty());
 }
 
@@ -119,10 +119,11 @@ TEST_F(FacturasSinFirma, IssuedInvoiceLeavesTheListAfterTheReload)
     });
     frmMov_FacturasSinFirma f;
     f.GetFacturasSinFirma();
-    f.vsData->FijarFilaActual(1);
+    ASSERT_EQ(f.vsData->Texto(2, 1), QStringLiteral("FELB"));
+    f.vsData->FijarFilaActual(2);
     f.vsData_DblClick();
     FijarCertificarFEL({});
-    EXPECT_EQ(Lista(f), QStringList{QStringLiteral("FELT-2")});
+    EXPECT_EQ(Lista(f), (QStringList{QStringLiteral("FSV-1001"), QStringLiteral("FELT-2")}));
 }
 
 TEST_F(FacturasSinFirma, AFailedIssueIsSaidOnceByTheIssueAndTheInvoiceStaysListed)
@@ -139,8 +140,8 @@ TEST_F(FacturasSinFirma, AFailedIssueIsSaidOnceByTheIssueAndTheInvoiceStaysListe
         return false;
     });
     FijarCertificarDTE([](const QString&, long long, const QString&) { return false; });
-    // The format is changed once the invoice is listed (the list holds the FEL formats' invoices
-    // only, so one of another format leaves it at the reload whatever became of it).
+    // The format is changed once the invoice is listed; an invoice of a format that needs no
+    // certification leaves the list at the reload.
     struct Caso {
         const char* nombre;
         long long formato;
@@ -151,7 +152,7 @@ TEST_F(FacturasSinFirma, AFailedIssueIsSaidOnceByTheIssueAndTheInvoiceStaysListe
         {"not signed in El Salvador",
          40,
          {"Error: No se logro firmar documento, no se puede imprimir"},
-         false},
+         true},
         {"unknown format", 999, {}, false},
     };
     for (const Caso& c : casos) {
@@ -161,15 +162,15 @@ TEST_F(FacturasSinFirma, AFailedIssueIsSaidOnceByTheIssueAndTheInvoiceStaysListe
         cajas.Olvidar();
         frmMov_FacturasSinFirma f;
         f.GetFacturasSinFirma();
-        ASSERT_EQ(Lista(f), QStringList({"FELB-2", "FELT-2"}));
+        ASSERT_EQ(Lista(f), QStringList({"FSV-1001", "FELB-2", "FELT-2"}));
         Sql(QStringLiteral("UPDATE SeriesFacturas SET Formato = %1 WHERE Serie = @v").arg(c.formato),
             QStringLiteral("FELB"));
-        f.vsData->FijarFilaActual(1);
+        f.vsData->FijarFilaActual(2);
         f.vsData_DblClick();
         EXPECT_EQ(cajas.Informaciones(), c.cajas);
         EXPECT_EQ(impresas, 0);
         if (c.listadaDespues)
-            EXPECT_EQ(Lista(f), QStringList({"FELB-2", "FELT-2"}));
+            EXPECT_EQ(Lista(f), QStringList({"FSV-1001", "FELB-2", "FELT-2"}));
     }
     FijarCertificarFEL({});
     FijarCertificarDTE({});

@@ -46,7 +46,8 @@ protected:
             RegistrarOpcion(o, AbridorDePantalla<frmMov_CajasSel>(o));
         RegistrarOpcion("XR03", AbridorDePantalla<frmRep_CierreCaja>("XR03"));
         RegistrarPantallaDeCaja("frmMov_CajasCerrar", [] { return Pantallas::de<frmMov_CajasCerrar>(); });
-        RegistrarPantallaDeCaja("frmMov_CajasCerrarConfirma", [] { return Pantallas::de<frmMov_CajasCerrarConfirma>(); });
+        RegistrarPantallaDeCaja("frmMov_CajasCerrarConfirma",
+                                [] { return Pantallas::de<frmMov_CajasCerrarConfirma>(); });
         previo = InstalarAbridorUrl([this](const QUrl& u) {
             vistas << u.toString();
             return true;
@@ -106,7 +107,8 @@ protected:
         ASSERT_NE(fin, nullptr);
         EXPECT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
         EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: 0.00");
-        ASSERT_EQ(fin->vsData->Filas(), 2);
+        // Cash, card and dollars, each against its own documents.
+        ASSERT_EQ(fin->vsData->Filas(), 4);
         cajas.ResponderSi();
         fin->btActualizar->click();
         procesar();
@@ -129,7 +131,8 @@ TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
     arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
     ASSERT_NE(rep.Vista(), nullptr);
     const QString alCerrar = rep.Dump();
-    for (const char* t : {"\"CAJA PRINCIPAL\"", "\"CAJA CUADRADA\"", "\"1,450.00\"", "\"TV-000118\"", "\"1,200.00\""})
+    for (const char* t :
+         {"\"CAJA PRINCIPAL\"", "\"CAJA CUADRADA\"", "\"6,520.00\"", "\"TV-000118\"", "\"1,200.00\""})
         EXPECT_TRUE(alCerrar.contains(QLatin1String(t))) << t;
     EXPECT_FALSE(alCerrar.contains(QLatin1String("Ventas del dia")));
     Recordset p = leer("SELECT Estado, Confirmada FROM Cajas WHERE IdCaja = 1");
@@ -143,7 +146,7 @@ TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
     EXPECT_EQ(conf->Tag, "1");
     EXPECT_EQ(conf->idCaja->Caption(), "CAJA PRINCIPAL");
     EXPECT_FALSE(conf->Fecha->Caption().isEmpty());
-    ASSERT_EQ(conf->vsRespaldos->Filas(), 2);
+    ASSERT_EQ(conf->vsRespaldos->Filas(), 5);
     cajas.ResponderSi();
     conf->btActualizar->click();
     procesar();
@@ -171,7 +174,8 @@ TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
     emit r->vsData->dobleClic();
     procesar();
     ASSERT_NE(rep.Vista(), nullptr);
-    EXPECT_TRUE(rep.Dump().contains(QLatin1String("\"Ventas del dia: "))) << rep.Dump().left(2000).toStdString();
+    EXPECT_TRUE(rep.Dump().contains(QLatin1String("\"Ventas del dia: ")))
+        << rep.Dump().left(2000).toStdString();
     EXPECT_TRUE(rep.Dump().contains(QLatin1String("\"CAJA CUADRADA\"")));
 
     // Its backing documents, and the bag's PDF on the document server.
@@ -180,10 +184,11 @@ TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
     auto* resp = Pantallas::cargada<frmRep_CierreRespaldos>();
     ASSERT_NE(resp, nullptr);
     EXPECT_FALSE(r->isEnabled());
-    ASSERT_EQ(resp->vsRespaldos->Filas(), 2);
+    ASSERT_EQ(resp->vsRespaldos->Filas(), 5);
     resp->vsRespaldos->FijarFilaActual(1);
     emit resp->vsRespaldos->dobleClic();
-    EXPECT_EQ(vistas, QStringList{"http://127.0.0.1:8081/ftpCajas/5.gt/" + resp->vsRespaldos->Texto(1, 1) + ".pdf"});
+    EXPECT_EQ(vistas,
+              QStringList{"http://127.0.0.1:8081/ftpCajas/5.gt/" + resp->vsRespaldos->Texto(1, 1) + ".pdf"});
     resp->Cerrar();
     procesar();
     EXPECT_TRUE(r->isEnabled());
