@@ -100,18 +100,21 @@ seccion RED "CA=$tls/ca.pem"
 seccion FEL "FIRMA=https://127.0.0.1:$puerto_fel/sign_solicitud_firmas/firma_xml" \
     "CERTIFICACION=https://127.0.0.1:$puerto_fel/fel/certificacion/v2/dte/"
 seccion REGISTRO "NAMESPACE=http://127.0.0.1:$puerto_registro/WebService"
-# Without a receipt printer the tickets and forms come out as PDF files (~/TramontaCaja/pdf).
-seccion POS PRNFACTURAS=PDF
-for serie in CSV FSV XSV; do seccion "$serie" PRNFACTURAS=PDF; done
-# The firm on the receipt tickets: the electronic ticket's letterhead and foot, and the foot of
-# the FEL ticket.
-seccion TICKETPOS "FIRMA1=DISTRIBUIDORA TRAMONTA, S.A." "FIRMA2=NIT: 12345678" \
-    "CONTACTO1=www.tramonta.example" "CONTACTO2=ventas@tramonta.example" \
-    "LEGAL1=Sujeto a pagos trimestrales" "SERVICIO1=Servicio al cliente: 2200-0000" \
-    "SERVICIO2=servicio@tramonta.example"
-seccion TICKETPOS50 "SUCURSAL1=SUCURSAL CENTRO" "SUCURSAL2=6A AVENIDA 9-20 ZONA 1" "SUCURSAL3=GUATEMALA" \
-    "SUCURSAL4=Tel. 2230-0000"
-seccion FORMATO250 "PIE1=Tel: 2200-0000" "PIE2=email: servicio@tramonta.example"
+# The demo's fixed settings (scripts/demo-velora.ini): without a receipt printer the tickets and
+# forms come out as PDF files (~/TramontaCaja/pdf), and the firm's lines of the receipt tickets.
+/usr/bin/python3 - "$ini" "$raiz/scripts/demo-velora.ini" <<'FIN'
+import re, sys
+ini, plantilla = sys.argv[1], sys.argv[2]
+with open(ini, encoding="utf-8", errors="replace") as f:
+    actuales = {m.group(1).strip().lower() for m in re.finditer(r"^\[([^\]]+)\]", f.read(), re.M)}
+with open(plantilla, encoding="utf-8") as f:
+    bloques = re.split(r"(?m)^(?=\[)", f.read())
+with open(ini, "a", encoding="utf-8") as f:
+    for b in bloques:
+        m = re.match(r"\[([^\]]+)\]", b)
+        if m and m.group(1).strip().lower() not in actuales:
+            f.write("\n" + b.rstrip("\n") + "\n")
+FIN
 
 # The document server of the backing documents' PDFs: FTP on this machine only, account "ftpCajas"
 # with the password of the credentials file, files under build/demo/documentos/ftpCajas. The

@@ -74,7 +74,9 @@ QString EnviarRegistraFactura(QString& documento)
                     Fuente);
     }
 
+    // The certifier is reached over https only.
     HttpCliente http;
+    http.ExigirHttps();
     http.FijarEncabezado(QStringLiteral("SOAPAction"), espacio + QStringLiteral("/RegistraFactura"));
     const auto respuesta =
         http.PostTexto(SYSDATA.eServicio, QStringLiteral("text/xml; charset=utf-8"), cuerpo);
@@ -84,24 +86,6 @@ QString EnviarRegistraFactura(QString& documento)
         return QString();
     }
     return respuesta->Texto();
-}
-
-QString ValorTag(const QString& tag, const QString& texto)
-{
-    const QString nombre = tag.toUpper();
-    const QString inicio = QStringLiteral("<") + nombre + QStringLiteral(">");
-    const QString fin = QStringLiteral("</") + nombre + QStringLiteral(">");
-    const QString mayusculas = texto.toUpper();
-    const qsizetype a = mayusculas.indexOf(inicio);
-    const qsizetype b = mayusculas.indexOf(fin);
-    // Upper-casing keeps the length of the texts this reads (tags and values of the service); a
-    // text where it does not cannot be cut by position.
-    if (a < 0 || b < 0 || mayusculas.size() != texto.size())
-        return QStringLiteral("N/A");
-    const qsizetype desde = a + inicio.size();
-    if (b < desde)
-        return QStringLiteral("N/A");
-    return texto.mid(desde, b - desde);
 }
 
 QString CarpetaLog()
@@ -134,8 +118,8 @@ void EscribirLog(long long numero, const QString& descripcion, const QString& fu
     const bool nuevo = !ExisteArchivo(ruta);
 
     const QString linea = QLocale::system().toString(ahora, QStringLiteral("dd-MMM-yyyy HH:mm:ss")) +
-                          QStringLiteral(" - ") + QString::number(numero) + QStringLiteral(" , ") + descripcion +
-                          QStringLiteral(" , ") + fuente + Crlf;
+                          QStringLiteral(" - ") + QString::number(numero) + QStringLiteral(" , ") +
+                          descripcion + QStringLiteral(" , ") + fuente + Crlf;
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append))
         return;

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
+#include <map>
 #include <optional>
 
 #include "platform/forms/Etiqueta.h"
@@ -37,8 +38,8 @@ namespace tramonta
 
 inline const QString MascaraClave = QStringLiteral("********");
 
-// `texto` with each non-empty secret replaced by MascaraClave wherever it stands on its own (not
-// inside a longer run of letters, digits and "+/=_-", such as a Base64 text).
+// `texto` with every occurrence of each non-empty secret replaced by MascaraClave, whatever stands
+// beside it, also where the text writes it as a JSON string does (escaped).
 QString OcultarSecretos(QString texto, const QStringList& secretos);
 
 class zJSON : public Pantalla
@@ -61,7 +62,8 @@ public:
     // The saving steps of "Grabar Archivos".
     void Grabar();
     // Writes `texto` and CR LF into folder/name: created or replaced, never through a symbolic link
-    // and never onto anything but a plain file. False when it could not be written.
+    // and never onto anything but a plain file; the file is left readable by its owner only (0600).
+    // False when it could not be written.
     static bool GrabarArchivo(const QString& carpeta, const QString& nombre, const QString& texto);
     // The reference as a file-name stem: no "/", "\", NUL or control characters.
     static QString NombreSeguro(const QString& referencia);
@@ -70,9 +72,24 @@ public:
     void SeleccionarJsonR();
     void SeleccionarXML();
 
+    // Puts `texto` into one of the three boxes. A text longer than LargoVisible shows its beginning
+    // and a line telling how much is left out (a box laying out megabytes on one line freezes the
+    // till for minutes); "Grabar Archivos" still saves it whole while the box is left as shown.
+    void Llenar(QPlainTextEdit* caja, const QString& texto);
+    static constexpr qsizetype LargoVisible = 256 * 1024;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    // What each box stands for when its text is the shortened one shown.
+    QString textoGuardado(QPlainTextEdit* caja) const;
+    struct Completo {
+        QString mostrado;
+        QString texto;
+    };
+    std::map<const QPlainTextEdit*, Completo> completos_;
 };
 
 struct IntercambioJSON {

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <nlohmann/json.hpp>
 
 #include "FormasPruebas.h"
 #include "collection_outputs/ImprimirFactura.h"
@@ -22,6 +23,7 @@
 #include "einvoice/RegistroSoap.h"
 #include "einvoice/frmMov_FacturasSinFirma.h"
 #include "platform/net/AjustesRed.h"
+#include "platform/net/HttpCliente.h"
 #include "platform/reports/VistaPrevia.h"
 #include "platform/settings/ArchivoIni.h"
 #include "printformats/EmitirFactura.h"
@@ -112,13 +114,18 @@ protected:
             conTls + QStringList{QStringLiteral("--esquemas"), kFuentes + "/tests/einvoice/mh",
                                  QStringLiteral("--validador"), kFuentes + "/tests/einvoice/validar_dte.py"});
 
-        EscribirArchivo(
-            Sesion.ArchivoIni,
-            QStringLiteral("[CAJA]\nCAJA=1\n[RED]\nCA=%1\n[POS]\nPRNFACTURAS=PDF\n[FSV]\nPRNFACTURAS=PDF\n"
-                           "[FEL]\nFIRMA=%2\nCERTIFICACION=%3\n[REGISTRO]\nNAMESPACE=%4\n")
-                .arg(tls.certificado, fel->Url("https", "/sign_solicitud_firmas/firma_xml"),
-                     fel->Url("https", "/fel/certificacion/v2/dte/"), registro->Url("http", "/WebService"))
-                .toUtf8());
+        // The demo's own fixed settings (PDF printer, the tickets' letterhead), then where its
+        // peers listen.
+        QFile demo(kFuentes + QStringLiteral("/scripts/demo-velora.ini"));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        EscribirArchivo(Sesion.ArchivoIni,
+                        demo.readAll() +
+                            QStringLiteral("\n[CAJA]\nCAJA=1\n[RED]\nCA=%1\n"
+                                           "[FEL]\nFIRMA=%2\nCERTIFICACION=%3\n[REGISTRO]\nNAMESPACE=%4\n")
+                                .arg(tls.certificado, fel->Url("https", "/sign_solicitud_firmas/firma_xml"),
+                                     fel->Url("https", "/fel/certificacion/v2/dte/"),
+                                     registro->Url("http", "/WebService"))
+                                .toUtf8());
         // Read at start-up, as the program does.
         FijarAjustesRed(LeerAjustesRed(ArchivoIni(Sesion.ArchivoIni)));
         FijarCarpetaPrograma(dir.ruta());
@@ -253,6 +260,8 @@ TEST_F(DemoPares, FacturarCertificaConElCertificadorEImprimeElTicketConSuAutoriz
     EXPECT_TRUE(t.contains(uuid)) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Serie: ") + c[2])) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Numero: ") + c[3])) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Tel: 2200-0000 email: servicio@tramonta.example")))
+        << t.toStdString();
     const QString r = fel->Registro();
     EXPECT_TRUE(r.contains(QStringLiteral("POST /sign_solicitud_firmas/firma_xml -> 200")))
         << r.toStdString();
@@ -310,6 +319,9 @@ TEST_F(DemoPares, FacturarEnLaSerieTicketRegistraYElTicketLlevaElCae)
     EXPECT_TRUE(t.contains(QStringLiteral("Serie: ") + r[3])) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Numero: ") + r[2])) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("N/A"))) << t.toStdString();
+    for (const char* membrete :
+         {"DISTRIBUIDORA TRAMONTA, S.A.", "SUCURSAL CENTRO", "servicio@tramonta.example"})
+        EXPECT_TRUE(t.contains(QLatin1String(membrete))) << membrete << "\n" << t.toStdString();
     EXPECT_TRUE(
         registro->Registro().contains(QStringLiteral("POST /WebService/RegistroFacturas.asmx -> 200")));
 }
@@ -351,10 +363,176 @@ TEST_F(DemoPares, LaFacturaDeElSalvadorSeEmiteDesdeFacturasSinFirma)
     EXPECT_TRUE(t.contains(QStringLiteral("5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01"))) << t.toStdString();
     for (int i = 1; i < f->vsData->Filas(); ++i)
         EXPECT_FALSE(f->vsData->Texto(i, 1) == QLatin1String("FSV")) << "the received invoice left the list";
+    // The tax authority takes a generation code once: the same request again, with a new token, is
+    // refused.
+    const QString enviado =
+        Fila(QStringLiteral("SELECT JSonEnviado FROM DteIntercambios WHERE Serie = 'FSV' AND Opcion = 4"),
+             {"JSonEnviado"})
+            .value(0);
+    HttpCliente autorizacion;
+    const auto token = autorizacion.PostTexto(hacienda->Url("https", "/seguridad/auth"), QString());
+    ASSERT_TRUE(token.has_value());
+    HttpCliente otra;
+    otra.FijarEncabezado(QStringLiteral("Authorization"), QString::fromStdString(nlohmann::json::parse(
+                                                              token->cuerpo.toStdString())["body"]["token"]));
+    const auto repetida = otra.PostTexto(hacienda->Url("https", "/fesv/recepciondte"),
+                                         QStringLiteral("application/json"), enviado);
+    ASSERT_TRUE(repetida.has_value());
+    EXPECT_TRUE(repetida->Texto().contains(QStringLiteral("\"estado\":\"RECHAZADO\"")) &&
+                repetida->Texto().contains(QStringLiteral("YA EXISTE UN REGISTRO CON ESE VALOR")))
+        << repetida->Texto().toStdString();
     const QString h = hacienda->Registro();
     EXPECT_TRUE(h.contains(QStringLiteral("POST /seguridad/auth -> 200"))) << h.toStdString();
     EXPECT_TRUE(h.contains(QStringLiteral("POST /fesv/recepciondte -> 200"))) << h.toStdString();
     EXPECT_TRUE(firmador->Registro().contains(QStringLiteral("POST /firmardocumento/ -> 200")));
+}
+
+// What the demo peers refuse, as the real services would: wrong keys, an unsigned document, a
+// document of another issuer, a registration that is not the operation or whose lines do not add up
+// to its total, a made-up token, a document that is not signed or breaks the schema. What they
+// certified once they answer the same again.
+TEST_F(DemoPares, LosParesRechazanLoQueElServicioRealRechazaria)
+{
+    using Json = nlohmann::ordered_json;
+    auto post = [](const QString& url, const std::vector<std::pair<QString, QString>>& encabezados,
+                   const std::string& cuerpo, const QString& tipo = QStringLiteral("application/json")) {
+        HttpCliente http;
+        for (const auto& [n, v] : encabezados)
+            http.FijarEncabezado(n, v);
+        const auto r = http.PostTexto(url, tipo, QString::fromStdString(cuerpo));
+        EXPECT_TRUE(r.has_value()) << http.TextoError().toStdString();
+        return r ? std::make_pair(r->estado, r->cuerpo.toStdString()) : std::make_pair(0, std::string());
+    };
+    auto json = [](const std::string& t) { return Json::parse(t, nullptr, false); };
+
+    // FEL: signing and certification.
+    QFile golden(kFuentes + QStringLiteral("/tests/einvoice/golden/fact_caja.xml"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    const std::string documento = golden.readAll().toBase64().toStdString();
+    const QString firma = fel->Url("https", "/sign_solicitud_firmas/firma_xml");
+    const QString certificacion = fel->Url("https", "/fel/certificacion/v2/dte/");
+    auto pedidoFirma = [&](const char* llave) {
+        return Json{{"llave", llave},
+                    {"archivo", documento},
+                    {"codigo", "FACT-FEL-1"},
+                    {"alias", "DEMO_FEL"},
+                    {"es_anulacion", "N"}}
+            .dump();
+    };
+    Json r = json(post(firma, {}, pedidoFirma("otra-llave")).second);
+    EXPECT_EQ(r["resultado"], false);
+    EXPECT_EQ(r["descripcion"], "El alias o la llave de firma no son válidos");
+    r = json(post(firma, {}, pedidoFirma("firma-de-prueba")).second);
+    ASSERT_EQ(r["resultado"], true);
+    const std::string firmado = r["archivo"];
+
+    auto certificar = [&](const char* llave, const char* referencia, const std::string& xml,
+                          const char* nit) {
+        return json(post(certificacion,
+                         {{"usuario", "DEMO_FEL"},
+                          {"llave", QLatin1String(llave)},
+                          {"identificador", QLatin1String(referencia)}},
+                         Json{{"nit_emisor", nit}, {"correo_copia", ""}, {"xml_dte", xml}}.dump())
+                        .second);
+    };
+    auto errores = [](const Json& j) {
+        std::string t;
+        for (const Json& e : j["descripcion_errores"])
+            t += e.value("mensaje_error", "") + "\n";
+        return t;
+    };
+    r = certificar("otra-llave", "FACT-FEL-1", firmado, "12345678");
+    EXPECT_EQ(r["resultado"], false);
+    EXPECT_EQ(r["descripcion"], "Credenciales no válidas");
+    r = certificar("certificacion-de-prueba", "FACT-FEL-2", documento, "12345678");
+    EXPECT_EQ(r["resultado"], false);
+    EXPECT_EQ(r["descripcion"], "El documento no cumple el esquema de la SAT");
+    EXPECT_NE(errores(r).find("Signature"), std::string::npos) << errores(r);
+    r = certificar("certificacion-de-prueba", "FACT-FEL-3", firmado, "99999999");
+    EXPECT_EQ(r["resultado"], false);
+    EXPECT_EQ(r["descripcion"], "El emisor no coincide");
+    const Json primera = certificar("certificacion-de-prueba", "FACT-FEL-4", firmado, "12345678");
+    ASSERT_EQ(primera["resultado"], true) << primera.dump();
+    EXPECT_EQ(certificar("certificacion-de-prueba", "FACT-FEL-4", firmado, "12345678")["uuid"],
+              primera["uuid"])
+        << "a reference certified once gets the same answer";
+    EXPECT_NE(certificar("certificacion-de-prueba", "FACT-FEL-5", firmado, "12345678")["uuid"],
+              primera["uuid"]);
+
+    // The older registration.
+    const QString registroUrl = registro->Url("https", "/WebService/RegistroFacturas.asmx");
+    const std::string ns = registro->Url("http", "/WebService").toStdString();
+    auto sobre = [&](const char* linea) {
+        return "<?xml version=\"1.0\"?><soap:Envelope "
+               "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+               "<soap:Body><RegistraFactura xmlns=\"" +
+               ns +
+               "\"><FACTURA><ENCABEZADO><RESOLUCION>2024-1</RESOLUCION><IDSERIE>FTK</IDSERIE>"
+               "<NOFACTURA>7</NOFACTURA><FECHAEMISION>15/12/2026</FECHAEMISION><TOTAL>10.00</TOTAL>"
+               "<NOMBRECONTRIBUYENTE>CLIENTE</NOMBRECONTRIBUYENTE></ENCABEZADO><DETALLE><LINEA>"
+               "<DESCRIPCION>ARTICULO</DESCRIPCION><VALOR>" +
+               linea + "</VALOR></LINEA></DETALLE></FACTURA></RegistraFactura></soap:Body></soap:Envelope>";
+    };
+    const QString accion = QString::fromStdString(ns) + QStringLiteral("/RegistraFactura");
+    const QString xml = QStringLiteral("text/xml; charset=utf-8");
+    EXPECT_EQ(post(registroUrl, {{"SOAPAction", "RegistraFactura"}}, sobre("10.00"), xml).first, 500);
+    const auto sinSumar = post(registroUrl, {{"SOAPAction", accion}}, sobre("4.00"), xml);
+    EXPECT_NE(
+        sinSumar.second.find("<pResultado>false</pResultado><pDescripcion>La suma de las líneas no es el "
+                             "TOTAL de la factura</pDescripcion>"),
+        std::string::npos)
+        << sinSumar.second;
+    const std::string registrada = post(registroUrl, {{"SOAPAction", accion}}, sobre("10.00"), xml).second;
+    EXPECT_NE(registrada.find("<pResultado>true</pResultado>"), std::string::npos) << registrada;
+    EXPECT_EQ(ValorTag(QStringLiteral("pCae"), QString::fromStdString(registrada)),
+              ValorTag(QStringLiteral("pCae"),
+                       QString::fromStdString(
+                           post(registroUrl, {{"SOAPAction", accion}}, sobre("10.00"), xml).second)))
+        << "an invoice registered once gets the same answer";
+
+    // El Salvador: signer and reception.
+    r = json(post(firmador->Url("http", "/firmardocumento/"), {},
+                  Json{{"nit", "06142803901121"},
+                       {"activo", true},
+                       {"passwordPri", "otra"},
+                       {"dteJson", Json::object()}}
+                      .dump())
+                 .second);
+    EXPECT_EQ(r["status"], "ERROR");
+    EXPECT_EQ(r["body"]["codigo"], "806");
+    const QString recepcion = hacienda->Url("https", "/fesv/recepciondte");
+    EXPECT_EQ(post(recepcion, {{"Authorization", "Bearer inventado"}}, "{}").first, 401);
+    const std::string token =
+        json(post(hacienda->Url("https", "/seguridad/auth"), {}, "").second)["body"]["token"];
+    auto recibir = [&](const std::string& jws) {
+        return json(post(recepcion, {{"Authorization", QString::fromStdString(token)}},
+                         Json{{"ambiente", "00"},
+                              {"idEnvio", 20261215120000LL},
+                              {"version", 1},
+                              {"tipoDte", "01"},
+                              {"documento", jws},
+                              {"codigoGeneracion", "5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01"}}
+                             .dump())
+                        .second);
+    };
+    auto observaciones = [](const Json& j) { return j["observaciones"].dump(); };
+    r = recibir("no-es-un-documento-firmado");
+    EXPECT_EQ(r["estado"], "RECHAZADO");
+    EXPECT_NE(observaciones(r).find("[documento]"), std::string::npos) << observaciones(r);
+    const Json incompleto = {{"identificacion",
+                              {{"version", 1},
+                               {"ambiente", "00"},
+                               {"tipoDte", "01"},
+                               {"codigoGeneracion", "5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01"}}}};
+    r = recibir("eyJhbGciOiJSUzUxMiJ9." +
+                QByteArray::fromStdString(incompleto.dump())
+                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+                    .toStdString() +
+                ".AAAA");
+    EXPECT_EQ(r["estado"], "RECHAZADO");
+    EXPECT_EQ(r["selloRecibido"], nullptr);
+    EXPECT_NE(observaciones(r).find("'emisor' is a required property"), std::string::npos)
+        << observaciones(r);
 }
 
 } // namespace

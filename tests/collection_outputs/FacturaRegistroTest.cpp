@@ -1,5 +1,6 @@
 // The older electronic invoice: the document FACTURA byte for byte, the registration against a
 // loopback service, the receipt ticket, the stored answer and the per-unit failure records.
+#include <QProcess>
 #include <QXmlStreamReader>
 
 #include "FormasPruebas.h"
@@ -49,9 +50,9 @@ FacturaPrueba Factura09(const Valor& formato = Valor(50LL), const Valor& iva = V
     };
     auto linea = [](const char* cant, const char* emp, const char* med, const char* desc, const char* tipo,
                     const char* precio, const char* tlinea, const char* id) {
-        return Campos{{"CANTIDAD", D(cant)},  {"EMPAQUE", emp},       {"MEDIDA", med},
-                      {"DESCRIPCION", desc},  {"TIPO", tipo},         {"PRECIO", D(precio)},
-                      {"TLINEA", D(tlinea)},  {"IDARTICULO", id}};
+        return Campos{{"CANTIDAD", D(cant)}, {"EMPAQUE", emp},  {"MEDIDA", med},
+                      {"DESCRIPCION", desc}, {"TIPO", tipo},    {"PRECIO", D(precio)},
+                      {"TLINEA", D(tlinea)}, {"IDARTICULO", id}};
     };
     f.lineas = {
         linea("2", "UNIDAD", "PZA", "TORNILLO & TUERCA 1/4", "GALVANIZADO", "12.50", "25.00", "T-14"),
@@ -173,6 +174,8 @@ protected:
     std::vector<LlamadaRegistrada> Registros() const { return db.LlamadasA("qorSetFacturas", "01"); }
 
     QString servicio_;
+    // The registration service is reached over https only.
+    ConfianzaTls confianza_;
 };
 
 // ---------------------------------------------------------------- the document
@@ -219,8 +222,8 @@ TEST_F(FacturaRegistro, ConIvaElValorNetoEsElValorSinFormato)
         Recordset datos = Factura09(Valor(50LL), c.iva).Respuesta();
         UnidadesRegistro u(QStringLiteral("FTK"), 7);
         const QString doc = DocumentoFactura(datos, 7, QStringLiteral("3"), QStringLiteral("cajero1"), u);
-        EXPECT_TRUE(doc.contains(QStringLiteral("\r\n         <VALORNETO>%1</VALORNETO>\r\n")
-                                     .arg(QString::fromLatin1(c.neto))));
+        EXPECT_TRUE(doc.contains(
+            QStringLiteral("\r\n         <VALORNETO>%1</VALORNETO>\r\n").arg(QString::fromLatin1(c.neto))));
         EXPECT_TRUE(doc.contains(QStringLiteral("\r\n         <EXENTO>0.00</EXENTO>\r\n")));
         EXPECT_TRUE(doc.contains(QStringLiteral("\r\n         <DESCUENTO>0.00</DESCUENTO>\r\n")));
     }
@@ -250,7 +253,7 @@ TEST_F(FacturaRegistro, UnCampoQueNoSeLeeFaltaSeMuestraYSeRegistra)
 
 TEST_F(FacturaRegistro, UnaRespuestaCompletaSeImprimeYSeGuarda)
 {
-    PeerHttp peer;
+    PeerHttp peer(TlsComun());
     peer.Responder({200, Respuesta(Cae100), "text/xml"});
     SYSDATA.eServicio = peer.Url(QStringLiteral("/registro.asmx"));
     RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88")});
@@ -259,13 +262,15 @@ TEST_F(FacturaRegistro, UnaRespuestaCompletaSeImprimeYSeGuarda)
     EmitirTicketPOS(QStringLiteral("FTK"), 7);
 
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
-    EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), dorado(QStringLiteral("ticket_registrado.txt"))));
+    EXPECT_TRUE(
+        CoincideConDorado(impresora.Transcripcion(), dorado(QStringLiteral("ticket_registrado.txt"))));
     EXPECT_EQ(impresora.Terminados(), 1);
     EXPECT_TRUE(impresora.Lineas().front().startsWith(QStringLiteral("documento \"TM-T88\"")));
 
     const auto lectura = db.LlamadasA("qorGetFacturas", "09");
     ASSERT_EQ(lectura.size(), 1u);
-    EXPECT_EQ(lectura[0].describir(), "qorGetFacturas @Opcion=Texto:'09' @Serie=Texto:'FTK' @Numero=Entero:7");
+    EXPECT_EQ(lectura[0].describir(),
+              "qorGetFacturas @Opcion=Texto:'09' @Serie=Texto:'FTK' @Numero=Entero:7");
     EXPECT_FALSE(lectura[0].apertura.ladoServidor);
     EXPECT_EQ(lectura[0].apertura.tiempoComando, 0);
 
@@ -278,30 +283,97 @@ TEST_F(FacturaRegistro, UnaRespuestaCompletaSeImprimeYSeGuarda)
               "qorSetFacturas @Opcion=Texto:'01' @Serie=Texto:'FTK' @Numero=Entero:7 @Resultado=Texto:'1' "
               "@Descripcion=Texto:'Registrada' @IdSat=Texto:'40321' @IdSerieSat=Texto:'FACE-63-FTK-001' "
               "@Cae=Texto:'" +
-                  Cae100 +
-                  "' @pSerie=Texto:'FTK' @pNoDocumento=Texto:'7' @Usuario=Texto:'cajero1'");
+                  Cae100 + "' @pSerie=Texto:'FTK' @pNoDocumento=Texto:'7' @Usuario=Texto:'cajero1'");
     EXPECT_FALSE(CobroAbierto());
+}
+
+// Characters XML cannot carry in a customer's name, tax number, address or a description: the
+// service still receives a body that a strict parser reads, with the values less those characters,
+// and the ticket and the record carry its answer instead of "N/A".
+TEST_F(FacturaRegistro, ValoresQueXmlNoAdmiteNoRompenElSobre)
+{
+    struct Caso {
+        const char* nombre;
+        const char* columna;
+        QString valor;
+        const char* etiqueta;
+        QString leido;
+    };
+    const Caso casos[] = {
+        {"control in the name", "tNombre", QStringLiteral("JUAN\x01 PEREZ"), "NOMBRECONTRIBUYENTE",
+         QStringLiteral("JUAN PEREZ")},
+        {"U+FFFE in the tax number", "tNit",
+         QStringLiteral("1234") + QChar(0xFFFE) + QStringLiteral("-5 & <6>"), "NITCONTRIBUYENTE",
+         QStringLiteral("1234-5 & <6>")},
+        {"U+FFFF and the CDATA end in the address", "tDireccion",
+         QStringLiteral("4A CALLE ]]") + QChar(0xFFFF) + QStringLiteral("> ZONA 1"), "DIRECCIONCONTRIBUYENTE",
+         QStringLiteral("4A CALLE ]]> ZONA 1")},
+        {"escape and quote in a description", "DESCRIPCION", QStringLiteral("TUBO \x1b\"PVC\""),
+         "DESCRIPCION", QStringLiteral("TUBO \"PVC\" GALVANIZADO")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        db.Olvidar();
+        PeerHttp peer(TlsComun());
+        peer.Responder({200, Respuesta(Cae100), "text/xml"});
+        SYSDATA.eServicio = peer.Url(QStringLiteral("/registro.asmx"));
+        RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88")});
+        FacturaPrueba f = Factura09(Valor(112LL));
+        if (QLatin1String(c.columna) == QLatin1String("DESCRIPCION"))
+            f.lineas[0][QStringLiteral("DESCRIPCION")] = Valor(c.valor);
+        else
+            f.encabezado[QLatin1String(c.columna)] = Valor(c.valor);
+        db.Responder("qorGetFacturas", "09", f.Respuesta());
+        Pantallas::de<frmMov_CobrosData>();
+
+        EmitirTicketPOS(QStringLiteral("FTK"), 7);
+
+        ASSERT_EQ(peer.Peticiones().size(), 1u);
+        const QByteArray cuerpo = QByteArray::fromStdString(peer.Peticiones()[0].cuerpo);
+        ASSERT_FALSE(cuerpo.isEmpty()) << "the envelope parsed and was sent";
+        QXmlStreamReader xml(cuerpo);
+        QString leido = QStringLiteral("(falta)");
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String(c.etiqueta) &&
+                leido == QLatin1String("(falta)"))
+                leido = xml.readElementText();
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << cuerpo.toStdString();
+        EXPECT_EQ(leido, c.leido);
+        // And as xmllint, a reader of its own, sees it.
+        QProcess xmllint;
+        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
+        ASSERT_TRUE(xmllint.waitForStarted()) << "xmllint (libxml2-utils) is installed by install-deps";
+        xmllint.write(cuerpo);
+        xmllint.closeWriteChannel();
+        ASSERT_TRUE(xmllint.waitForFinished());
+        EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+        ASSERT_EQ(Registros().size(), 1u);
+        EXPECT_EQ(Registros()[0].parametro(QStringLiteral("@Cae"))->textoONada(), Cae100);
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
+    }
 }
 
 TEST_F(FacturaRegistro, SinRespuestaNoHayMensajeYSeGuardaNA)
 {
-    SYSDATA.eServicio = QStringLiteral("http://127.0.0.1:%1/registro.asmx").arg(PuertoCerrado());
+    SYSDATA.eServicio = QStringLiteral("https://127.0.0.1:%1/registro.asmx").arg(PuertoCerrado());
     RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88")});
     db.Responder("qorGetFacturas", "09", Factura09(Valor(68LL)).Respuesta());
 
     EmitirTicketPOS(QStringLiteral("FTK"), 7);
 
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
-    EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), dorado(QStringLiteral("ticket_sin_respuesta.txt"))));
+    EXPECT_TRUE(
+        CoincideConDorado(impresora.Transcripcion(), dorado(QStringLiteral("ticket_sin_respuesta.txt"))));
     ASSERT_EQ(Registros().size(), 1u);
-    for (const char* p : {"@Resultado", "@Descripcion", "@IdSat", "@IdSerieSat", "@Cae", "@pSerie", "@pNoDocumento"})
+    for (const char* p :
+         {"@Resultado", "@Descripcion", "@IdSat", "@IdSerieSat", "@Cae", "@pSerie", "@pNoDocumento"})
         EXPECT_EQ(Registros()[0].parametro(QString::fromLatin1(p))->textoONada(), "N/A") << p;
     EXPECT_FALSE(CobroAbierto());
 }
 
 TEST_F(FacturaRegistro, UnaFallaDeImpresoraEnUnaLineaSeMuestraSeRegistraYLoDemasSigue)
 {
-    SYSDATA.eServicio = QStringLiteral("http://127.0.0.1:%1/").arg(PuertoCerrado());
+    SYSDATA.eServicio = QStringLiteral("https://127.0.0.1:%1/").arg(PuertoCerrado());
     db.Responder("qorGetFacturas", "09", Factura09().Respuesta());
     // The 18th printed text is the customer's name line (after firm, letterhead and tax number).
     auto falla = std::make_shared<ImpresoraQueFalla>(18);
@@ -316,8 +388,9 @@ TEST_F(FacturaRegistro, UnaFallaDeImpresoraEnUnaLineaSeMuestraSeRegistraYLoDemas
     EXPECT_EQ(cajas.Mostradas()[0].texto, "La impresora no responde");
     const auto registros = Registros();
     ASSERT_EQ(registros.size(), 2u) << "one failure record, then the answer";
-    EXPECT_EQ(registros[0].describir(), "qorSetFacturas @Opcion=Texto:'01' @Serie=Texto:'FTK' @Numero=Entero:7 "
-                                        "@Descripcion=Texto:'La impresora no responde' @Usuario=Texto:'cajero1'");
+    EXPECT_EQ(registros[0].describir(),
+              "qorSetFacturas @Opcion=Texto:'01' @Serie=Texto:'FTK' @Numero=Entero:7 "
+              "@Descripcion=Texto:'La impresora no responde' @Usuario=Texto:'cajero1'");
     EXPECT_NE(registros[1].parametro(QStringLiteral("@Resultado")), nullptr);
     const QStringList impresos = Impresos(lineas);
     EXPECT_FALSE(impresos.contains(TextoTranscripcion(QStringLiteral("Nombre:   JUAN PEREZ  "))));
@@ -329,7 +402,7 @@ TEST_F(FacturaRegistro, UnaFallaDeImpresoraEnUnaLineaSeMuestraSeRegistraYLoDemas
 
 TEST_F(FacturaRegistro, UnaImpresoraQueNoArrancaDaUnSoloMensaje)
 {
-    SYSDATA.eServicio = QStringLiteral("http://127.0.0.1:%1/").arg(PuertoCerrado());
+    SYSDATA.eServicio = QStringLiteral("https://127.0.0.1:%1/").arg(PuertoCerrado());
     db.Responder("qorGetFacturas", "09", Factura09().Respuesta());
     RecordingPrinter impresora;
     impresora.FallarAlAbrir(QStringLiteral("La cola TM-T88 no existe"));
@@ -344,14 +417,15 @@ TEST_F(FacturaRegistro, UnaImpresoraQueNoArrancaDaUnSoloMensaje)
 
 TEST_F(FacturaRegistro, UnaFacturaQueNoSeEncuentraNoSeEnvia)
 {
-    PeerHttp peer;
+    PeerHttp peer(TlsComun());
     SYSDATA.eServicio = peer.Url();
     RecordingPrinter impresora;
     db.Responder("qorGetFacturas", "09", ScriptedDb::Filas(Factura09().Respuesta().Columnas()));
 
     EmitirTicketPOS(QStringLiteral("FTK"), 7);
 
-    EXPECT_EQ(cajas.Informaciones(), QStringList{"Tramonta Caja: No se encontro la factura FTK-7 para registrarla"});
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList{"Tramonta Caja: No se encontro la factura FTK-7 para registrarla"});
     ASSERT_EQ(Registros().size(), 1u);
     EXPECT_EQ(Registros()[0].parametro(QStringLiteral("@Descripcion"))->textoONada(),
               "No se encontro la factura FTK-7 para registrarla");
@@ -368,9 +442,10 @@ TEST_F(FacturaRegistro, UnRegistroDeFallaQueFallaDaUnMensajeYTermina)
 
     EmitirTicketPOS(QStringLiteral("FTK"), 7);
 
-    EXPECT_EQ(cajas.Informaciones(),
-              (QStringList{"Tramonta Caja: Timeout expired",
-                           "Tramonta Caja: No se pudo registrar la falla de la factura FTK-7:\nPermiso denegado"}));
+    EXPECT_EQ(
+        cajas.Informaciones(),
+        (QStringList{"Tramonta Caja: Timeout expired",
+                     "Tramonta Caja: No se pudo registrar la falla de la factura FTK-7:\nPermiso denegado"}));
     EXPECT_FALSE(CobroAbierto());
 }
 

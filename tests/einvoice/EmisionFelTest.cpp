@@ -54,8 +54,9 @@ protected:
 
 TEST_F(EmisionFel, TheDispatcherCertifiesA301InvoiceThroughThePeersAndPrintsItOnce)
 {
-    PeerHttp firma;
-    PeerHttp certificacion;
+    ConfianzaTls confianza;
+    PeerHttp firma(TlsComun());
+    PeerHttp certificacion(TlsComun());
     firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
     certificacion.Responder({200, R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B",
         "numero": 987654321, "uuid": "5E7F9A1B-3A9B-4C1D-8E2F-112233445566", "xml_certificado": "PD94"})"});
@@ -83,11 +84,11 @@ TEST_F(EmisionFel, TheDispatcherCertifiesA301InvoiceThroughThePeersAndPrintsItOn
 }
 
 // As a new user of the demo would: the supervisor opens the list and double-clicks an invoice while
-// no certifier answers. They are told, nothing prints, and the invoice stays listed for a retry.
+// no certifier answers. They are told once, nothing prints, and the invoice stays listed for a retry.
 TEST_F(EmisionFel, OnTheDemoAnInvoiceNoCertifierAnswersForIsSaidAndStaysListed)
 {
     for (const QString& firma :
-         {QString(), QStringLiteral("http://127.0.0.1:%1/firma").arg(PuertoCerrado())}) {
+         {QString(), QStringLiteral("https://127.0.0.1:%1/firma").arg(PuertoCerrado())}) {
         SCOPED_TRACE(firma.toStdString());
         Servicios(firma, QString());
         cajas.Olvidar();
@@ -98,13 +99,11 @@ TEST_F(EmisionFel, OnTheDemoAnInvoiceNoCertifierAnswersForIsSaidAndStaysListed)
 
         EXPECT_EQ(impresora.Terminados(), 0);
         EXPECT_EQ(Lista(*f), QStringList({"FSV-1001", "FELB-2", "FELT-2"}));
-        // The cause, then what it means for this invoice.
+        // The cause, once: the screen adds no box of its own.
         const QStringList vistas = cajas.Informaciones();
-        ASSERT_EQ(vistas.size(), 2) << vistas.join(u'\n').toStdString();
+        ASSERT_EQ(vistas.size(), 1) << vistas.join(u'\n').toStdString();
         EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: No se obtuvo respuesta")))
             << vistas[0].toStdString();
-        EXPECT_EQ(vistas[1], QStringLiteral("Error: La factura FELB-2 no fue certificada y no se imprimio. "
-                                            "Queda en la lista para intentarlo de nuevo."));
     }
 }
 
