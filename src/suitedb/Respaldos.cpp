@@ -345,37 +345,34 @@ void crear(sqlite3* db)
     if (ConsultarSqlite(db, QStringLiteral("SELECT 1 FROM CajasAperturaCierre WHERE IdAperturaCierre = 1"))
             .Fin())
         return;
-    RespaldoSembrado bolsa;
-    bolsa.idAperturaCierre = 1;
-    bolsa.tipo = QStringLiteral("V");
-    bolsa.numeroBolsa = QStringLiteral("TV-000118");
-    bolsa.idBancoCuenta = 1;
-    bolsa.valorEfe = Decimal(1200);
-    SembrarRespaldo(db, bolsa);
-    RespaldoSembrado deposito;
-    deposito.idAperturaCierre = 1;
-    deposito.tipo = QStringLiteral("D");
-    deposito.numeroBoleta = QStringLiteral("7001420");
-    deposito.idBancoCuenta = 1;
-    deposito.valorEfe = Decimal(5070);
-    SembrarRespaldo(db, deposito);
-    RespaldoSembrado dolares;
-    dolares.idAperturaCierre = 1;
-    dolares.idMoneda = QStringLiteral("USD");
-    dolares.tipo = QStringLiteral("V");
-    dolares.numeroBolsa = QStringLiteral("TV-000119");
-    dolares.idBancoCuenta = 2;
-    dolares.valorEfe = Decimal(50);
-    dolares.tasa = *Decimal::leer(QStringLiteral("7.70"));
-    SembrarRespaldo(db, dolares);
-    RespaldoSembrado lote;
-    lote.idAperturaCierre = 1;
-    lote.tipo = QStringLiteral("P");
-    lote.numeroBoleta = QStringLiteral("000318");
-    lote.idOperadorTC = 1;
-    lote.idBancoCuenta = 4;
-    lote.valorEfe = Decimal(924);
-    SembrarRespaldo(db, lote);
+    struct Demo {
+        const char* moneda;
+        const char* tipo;
+        const char* bolsa;
+        const char* boleta;
+        long long cuenta, operador;
+        const char* valor;
+        const char* tasa;
+    };
+    const Demo demo[] = {{"GTQ", "V", "TV-000118", nullptr, 1, 0, "1200", "1"},
+                         {"GTQ", "D", nullptr, "7001420", 1, 0, "5070", "1"},
+                         {"USD", "V", "TV-000119", nullptr, 2, 0, "50", "7.70"},
+                         {"GTQ", "P", nullptr, "000318", 4, 1, "924", "1"}};
+    for (const Demo& d : demo) {
+        RespaldoSembrado r;
+        r.idAperturaCierre = 1;
+        r.idMoneda = QString::fromLatin1(d.moneda);
+        r.tipo = QString::fromLatin1(d.tipo);
+        if (d.bolsa)
+            r.numeroBolsa = QString::fromLatin1(d.bolsa);
+        if (d.boleta)
+            r.numeroBoleta = QString::fromLatin1(d.boleta);
+        r.idBancoCuenta = d.cuenta;
+        r.idOperadorTC = d.operador;
+        r.valorEfe = *Decimal::leer(QString::fromLatin1(d.valor));
+        r.tasa = *Decimal::leer(QString::fromLatin1(d.tasa));
+        SembrarRespaldo(db, r);
+    }
 }
 
 } // namespace

@@ -213,5 +213,66 @@ TEST_F(CierreDemo, ASecondConfirmationFindsNothingWaiting)
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarConfirma>(), nullptr);
 }
 
+// The demo opening of CAJA EXPRESS, beside CAJA PRINCIPAL open since the first day: its closing is
+// CAJA EXPRESS's alone.
+TEST_F(CierreDemo, ClosingTheRegisterOpenedLastLeavesTheOtherOpen)
+{
+    {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Recordset e = Conexion.Ejecutar(Comando::Procedimiento("qorSetCajas19")
+                                            .Param("@OPCION", "01")
+                                            .Param("@IDCAJA", 2LL)
+                                            .Param("@idUSUARIO", "cajero")
+                                            .Param("@Fondo", dec("200"))
+                                            .Param("@IdAperturaCierre", 2LL));
+        ASSERT_EQ(e["Error"].aTexto(), "");
+        const Valor cien = Conexion.Ejecutar(
+            Comando::Sentencia("SELECT IdTabla FROM MonedasDenominaciones WHERE "
+                               "IdMoneda = 'GTQ' AND Denominacion = 'BILLETE DE 100'"))["IdTabla"];
+        e = Conexion.Ejecutar(Comando::Procedimiento("qorSetCajas19")
+                                  .Param("@Opcion", "02")
+                                  .Param("@IdAperturaCierre", 2LL)
+                                  .Param("@Cantidad", dec("2"))
+                                  .Param("@IdDenominacion", cien));
+        ASSERT_EQ(e["Error"].aTexto(), "");
+    }
+    elegirCaja("XM03", "CAJA EXPRESS");
+    auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
+    Teclado teclado{c->vsData};
+    teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 100"), C::Cantidad, "2");
+    c->btActualizar->click();
+    procesar();
+    auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    ASSERT_NE(fin, nullptr);
+    // Nothing collected yet and the fund counted back: nothing to show against anything.
+    EXPECT_EQ(fin->vsData->Filas(), 1);
+    EXPECT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    const QString reporte = arMov_CierreCaja::Instancia().Dump();
+    EXPECT_TRUE(reporte.contains(QLatin1String("\"CAJA EXPRESS\"")));
+    EXPECT_FALSE(reporte.contains(QLatin1String("TV-000118")));
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
+
+    Recordset p =
+        leer("SELECT IdAperturaCierre, IdCaja, Estado FROM CajasAperturaCierre ORDER BY IdAperturaCierre");
+    QStringList periodos;
+    for (; !p.Fin(); p.Siguiente())
+        periodos << p["IdAperturaCierre"].aTexto() + " " + p["IdCaja"].aTexto() + " " + p["Estado"].aTexto();
+    EXPECT_EQ(periodos, (QStringList{"1 1 ABIERTA", "2 2 CERRADA"}));
+    Recordset principal = leer("SELECT Estado FROM Cajas WHERE IdCaja = 1");
+    EXPECT_EQ(principal["Estado"].aTexto(), "ABIERTA");
+    EXPECT_TRUE(leer("SELECT 1 FROM CajasCierres WHERE IdAperturaCierre = 1").Fin());
+
+    // The workstation works as CAJA PRINCIPAL again, which closes as before.
+    cajas.Olvidar();
+    cerrarCaja();
+    EXPECT_EQ(leer("SELECT Estado FROM Cajas WHERE IdCaja = 1")["Estado"].aTexto(), "CERRADA");
+}
+
 } // namespace
 } // namespace tramonta::pruebas
