@@ -4,12 +4,12 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-#include "Pruebas.h"
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "printformats/FacturasFEL.h"
 #include "printformats/TicketsFEL.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -69,8 +69,8 @@ TEST_F(FacturaFELCopias, CadaFormatoCoincideConSuDorado)
         imprimir(c.layout, FacturaFEL::Demo());
         EXPECT_TRUE(cajas.Mostradas().empty()) << c.dorado << cajas.Informaciones().join(u'\n').toStdString();
         EXPECT_EQ(impresora.Terminados(), 1) << c.dorado;
-        EXPECT_TRUE(impresora.Lineas().value(0).startsWith(QStringLiteral("documento \"%1\"").arg(
-            QLatin1String(c.impresora))))
+        EXPECT_TRUE(impresora.Lineas().value(0).startsWith(
+            QStringLiteral("documento \"%1\"").arg(QLatin1String(c.impresora))))
             << impresora.Lineas().value(0).toStdString();
         EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado(c.dorado))) << c.dorado;
     }
@@ -80,8 +80,9 @@ TEST_F(FacturaFELCopias, LasDosCopiasDifierenSoloEnEtiquetaYHora)
 {
     for (Layout layout : {ImprimirFormato251, ImprimirFormato304}) {
         impresora.Olvidar();
-        ResponderFactura(db, FacturaFEL::Demo(),
-                         {QDateTime(QDate(2024, 8, 5), QTime(15, 4, 9)), QDateTime(QDate(2024, 8, 5), QTime(15, 6, 30))});
+        ResponderFactura(
+            db, FacturaFEL::Demo(),
+            {QDateTime(QDate(2024, 8, 5), QTime(15, 4, 9)), QDateTime(QDate(2024, 8, 5), QTime(15, 6, 30))});
         layout(QStringLiteral("FEL"), 12, Original);
         const QStringList primera = textos();
         impresora.Olvidar();
@@ -111,7 +112,8 @@ TEST_F(FacturaFELCopias, ElTicketMarcaSusRetornos)
     EXPECT_TRUE(t.contains(QStringLiteral("Serie: 9A3B1C2D")));
     EXPECT_TRUE(t.contains(QStringLiteral("Numero: 1234567890\\r")));
     EXPECT_TRUE(t.contains(QStringLiteral("       2          Q.        12.50   Q.        25.00\\r")));
-    EXPECT_TRUE(t.contains(QStringLiteral("-------------------------------------------------------").left(53)));
+    EXPECT_TRUE(
+        t.contains(QStringLiteral("-------------------------------------------------------").left(53)));
     EXPECT_EQ(t.last(), Original);
 }
 
@@ -135,7 +137,8 @@ TEST_F(FacturaFELCopias, FallosQueSeDicenYLaFacturaSigue)
         Layout layout;
         const char* precioLargo;
         int ancho;
-    } casos[] = {{ImprimirFormato300, "10000000.00", 50}, {ImprimirFormato251, "10000000.00", 63},
+    } casos[] = {{ImprimirFormato300, "10000000.00", 50},
+                 {ImprimirFormato251, "10000000.00", 63},
                  {ImprimirFormato304, "1000000.00", 50}};
     for (const Caso& c : casos) {
         cajas.Olvidar();

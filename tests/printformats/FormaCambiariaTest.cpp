@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
-#include "Pruebas.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
@@ -15,6 +14,7 @@
 #include "printformats/FormaCambiaria.h"
 #include "shell/Empresa.h"
 #include "shell/zCommon.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -34,13 +34,32 @@ Recordset encabezado(const Valor& total = Dec("7130.00"))
 
 Recordset lineas()
 {
-    const QStringList columnas{"Serie",      "Numero",     "Fecha",        "Vence",
-                               "Total",      "Usuario",    "tNit",         "tNombre",
-                               "tDireccion", "SERIE_PED",  "NUMERO_PED",   "NombreComercial",
-                               "Direccion",  "CAI",        "hnCorrelativoInicial", "hnCorrelativoFinal",
-                               "hnFechaFinal", "NumeroHN", "IdFactura",    "Cantidad",
-                               "IdArticulo", "Descripcion", "Precio",      "tlinea"};
-    auto fila = [](const char* cant, const char* art, const char* desc, const char* precio, const char* linea) {
+    const QStringList columnas{"Serie",
+                               "Numero",
+                               "Fecha",
+                               "Vence",
+                               "Total",
+                               "Usuario",
+                               "tNit",
+                               "tNombre",
+                               "tDireccion",
+                               "SERIE_PED",
+                               "NUMERO_PED",
+                               "NombreComercial",
+                               "Direccion",
+                               "CAI",
+                               "hnCorrelativoInicial",
+                               "hnCorrelativoFinal",
+                               "hnFechaFinal",
+                               "NumeroHN",
+                               "IdFactura",
+                               "Cantidad",
+                               "IdArticulo",
+                               "Descripcion",
+                               "Precio",
+                               "tlinea"};
+    auto fila = [](const char* cant, const char* art, const char* desc, const char* precio,
+                   const char* linea) {
         return Recordset::Fila{Valor("HNC"),
                                Valor(7LL),
                                Valor(QDateTime(QDate(2024, 7, 30), QTime(16, 20, 45))),
@@ -66,8 +85,9 @@ Recordset lineas()
                                Valor(Dec(precio)),
                                Valor(Dec(linea))};
     };
-    return ScriptedDb::Filas(columnas, {fila("20", "LAM-028", "LAMINA DE ZINC CALIBRE 28 X 12 PIES", "345.00", "6900.00"),
-                                        fila("5", "CLA-LAM", "CLAVO PARA LAMINA (LIBRA)", "46.00", "230.00")});
+    return ScriptedDb::Filas(
+        columnas, {fila("20", "LAM-028", "LAMINA DE ZINC CALIBRE 28 X 12 PIES", "345.00", "6900.00"),
+                   fila("5", "CLA-LAM", "CLAVO PARA LAMINA (LIBRA)", "46.00", "230.00")});
 }
 
 const QString Clausula = QStringLiteral(
@@ -88,7 +108,8 @@ protected:
         previo = FijarObservadorFormas([this](Informe& f) {
             vistas << f.Dump();
             ultima = &f;
-            for (const char* n : {"lblFecha", "lblTLetras", "lblOInicial", "lblOActual", "lblProtesto", "lblCopia"})
+            for (const char* n :
+                 {"lblFecha", "lblTLetras", "lblOInicial", "lblOActual", "lblProtesto", "lblCopia"})
                 texto[QLatin1String(n)] = f.etiqueta(QLatin1String(n)).Text;
             logo = f.imagen(QStringLiteral("LogCorp")).Picture;
         });
@@ -134,16 +155,20 @@ TEST_F(FormaCambiaria, TotalCeroImprimeTresCopiasRotuladasEnLaImpresoraDeLaSerie
     QString todo;
     for (int i = 0; i < vistas.size(); ++i) {
         EXPECT_TRUE(vistas[i].contains(QStringLiteral("lblCopia texto")));
-        EXPECT_TRUE(vistas[i].contains(QStringLiteral("\"") + CopiasFormato311()[i] + QStringLiteral("\""))) << i;
+        EXPECT_TRUE(vistas[i].contains(QStringLiteral("\"") + CopiasFormato311()[i] + QStringLiteral("\"")))
+            << i;
         todo += QStringLiteral("==== copia %1\n").arg(i + 1) + vistas[i];
     }
     EXPECT_EQ(CopiasFormato311(), (QStringList{"ORIGINAL", "COPIA #1", "COPIA #2"}));
     EXPECT_TRUE(CoincideConDorado(todo, Dorado("forma_311_copias.txt")));
     // The header once by the procedure, the rows by the form at each copy's run.
-    const QString uno = QStringLiteral("qorGetFacturaAI @Opcion=Entero:1 @Serie=Texto:'HNC' @Numero=Entero:7");
-    const QString dos = QStringLiteral("qorGetFacturaAI @Opcion=Entero:2 @Serie=Texto:'HNC' @Numero=Entero:7");
+    const QString uno =
+        QStringLiteral("qorGetFacturaAI @Opcion=Entero:1 @Serie=Texto:'HNC' @Numero=Entero:7");
+    const QString dos =
+        QStringLiteral("qorGetFacturaAI @Opcion=Entero:2 @Serie=Texto:'HNC' @Numero=Entero:7");
     const QString hora = QStringLiteral("SELECT GETDATE() AS FECHA");
-    EXPECT_EQ(db.Descripciones(), (QStringList{dos, hora, uno, uno, uno})) << db.Descripciones().join(u'\n').toStdString();
+    EXPECT_EQ(db.Descripciones(), (QStringList{dos, hora, uno, uno, uno}))
+        << db.Descripciones().join(u'\n').toStdString();
     EXPECT_FALSE(Conexion.Abierta());
 }
 
@@ -160,7 +185,8 @@ TEST_F(FormaCambiaria, OtroTotalAbreElVisorConElRotuloDelFormulario)
         ASSERT_EQ(vistas.size(), 1);
         ASSERT_NE(ultima, nullptr);
         EXPECT_NE(ultima->Vista(), nullptr);
-        EXPECT_EQ(texto[QStringLiteral("lblCopia")], arFormato311().etiqueta(QStringLiteral("lblCopia")).Text);
+        EXPECT_EQ(texto[QStringLiteral("lblCopia")],
+                  arFormato311().etiqueta(QStringLiteral("lblCopia")).Text);
         if (QLatin1String(total) == QLatin1String("0.01"))
             EXPECT_TRUE(CoincideConDorado(vistas[0], Dorado("forma_311_visor.txt")));
     }
@@ -176,9 +202,11 @@ TEST_F(FormaCambiaria, LaClausulaLasLetrasYLasOperaciones)
         responder();
         ImprimirFormato311(QStringLiteral("HNC"), 7, Dec(total));
         EXPECT_EQ(texto[QStringLiteral("lblProtesto")], Clausula);
-        EXPECT_EQ(texto[QStringLiteral("lblTLetras")], QStringLiteral("SIETE MIL CIENTO TREINTA CON 00/100 LEMPIRAS"));
+        EXPECT_EQ(texto[QStringLiteral("lblTLetras")],
+                  QStringLiteral("SIETE MIL CIENTO TREINTA CON 00/100 LEMPIRAS"));
         EXPECT_EQ(texto[QStringLiteral("lblFecha")], QStringLiteral("Martes, 30 de Julio de 2024"));
-        EXPECT_EQ(texto[QStringLiteral("lblOInicial")], QStringLiteral("vendedor2  30-jul-2024 04:20:45 p.m."));
+        EXPECT_EQ(texto[QStringLiteral("lblOInicial")],
+                  QStringLiteral("vendedor2  30-jul-2024 04:20:45 p.m."));
         // The present user and the server's time, on both paths.
         EXPECT_EQ(texto[QStringLiteral("lblOActual")], QStringLiteral("cajero1  05-ago-2024 03:04:09 p.m."));
     }
@@ -236,9 +264,10 @@ TEST_F(FormaCambiaria, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaActual)
     Printer.Elegir(QStringLiteral("PDF"));
     responder();
     ImprimirFormato311(QStringLiteral("HNC"), 7, Decimal());
-    EXPECT_EQ(cajas.Informaciones(),
-              QStringList{"Aviso: La impresora \"Epson Bodega\" de la serie HNC no esta instalada; la factura se "
-                          "imprime en la impresora actual (PDF)."});
+    EXPECT_EQ(
+        cajas.Informaciones(),
+        QStringList{"Aviso: La impresora \"Epson Bodega\" de la serie HNC no esta instalada; la factura se "
+                    "imprime en la impresora actual (PDF)."});
     EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"PDF\"")).size(), 3);
 }
 
