@@ -18,18 +18,6 @@ const char* const kDocumento = "GT_Documento-0.2.1.xsd";
 const char* const kFirmas = "xmldsig-core-schema.xsd";
 const char* const kFirmasW3c = "http://www.w3.org/TR/2002/REC-xmldsig-core-20020212/xmldsig-core-schema.xsd";
 
-struct Complemento {
-    const char* ns;
-    const char* archivo;
-};
-const Complemento kComplementos[] = {
-    {"http://www.sat.gob.gt/face2/ComplementoReferenciaNota/0.1.0",
-     "GT_Complemento_Referencia_Nota-0.1.0.xsd"},
-    {"http://www.sat.gob.gt/face2/ComplementoFacturaEspecial/0.1.0", "GT_Complemento_Fac_Especial-0.1.0.xsd"},
-    {"http://www.sat.gob.gt/face2/ComplementoExportaciones/0.1.0", "GT_Complemento_Exportaciones-0.1.0.xsd"},
-    {"http://www.sat.gob.gt/dte/fel/CompCambiaria/0.1.0", "GT_Complemento_Cambiaria-0.1.0.xsd"},
-};
-
 QByteArray sinAnclas(const QByteArray& patron)
 {
     QByteArray r;
@@ -44,7 +32,7 @@ QByteArray sinAnclas(const QByteArray& patron)
     return r;
 }
 
-QByteArray derivar(const QByteArray& original)
+QByteArray derivarSinAnclas(const QByteArray& original)
 {
     const QByteArray marca = "<xs:pattern value=\"";
     QByteArray r;
@@ -88,6 +76,25 @@ QByteArray sinAdenda(QByteArray d)
 
 } // namespace
 
+QByteArray DerivarEsquemaFel(const QByteArray& original)
+{
+    return derivarSinAnclas(original);
+}
+
+const std::vector<ComplementoFel>& ComplementosFel()
+{
+    static const std::vector<ComplementoFel> c = {
+        {"http://www.sat.gob.gt/face2/ComplementoReferenciaNota/0.1.0",
+         "GT_Complemento_Referencia_Nota-0.1.0.xsd"},
+        {"http://www.sat.gob.gt/face2/ComplementoFacturaEspecial/0.1.0",
+         "GT_Complemento_Fac_Especial-0.1.0.xsd"},
+        {"http://www.sat.gob.gt/face2/ComplementoExportaciones/0.1.0",
+         "GT_Complemento_Exportaciones-0.1.0.xsd"},
+        {"http://www.sat.gob.gt/dte/fel/CompCambiaria/0.1.0", "GT_Complemento_Cambiaria-0.1.0.xsd"},
+    };
+    return c;
+}
+
 struct EsquemaFel::Estado {
     QTemporaryDir copia;
     xmlSchemaPtr esquema = nullptr;
@@ -116,7 +123,7 @@ bool EsquemaFel::Cargar(const std::string& carpeta, std::string& error)
         error = "no se pudo leer " + sat.absoluteFilePath(QLatin1String(kDocumento)).toStdString();
         return false;
     }
-    QByteArray documento = derivar(f.readAll());
+    QByteArray documento = DerivarEsquemaFel(f.readAll());
     documento.replace(kFirmasW3c, url(kFirmas));
     const QString derivado = e_->copia.filePath(QLatin1String(kDocumento));
     QByteArray envoltura =
@@ -124,7 +131,7 @@ bool EsquemaFel::Cargar(const std::string& carpeta, std::string& error)
         "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">\n"
         "  <xs:import namespace=\"http://www.sat.gob.gt/dte/fel/0.2.0\" schemaLocation=\"" +
         QUrl::fromLocalFile(derivado).toEncoded() + "\"/>\n";
-    for (const auto& c : kComplementos)
+    for (const auto& c : ComplementosFel())
         envoltura += QByteArray("  <xs:import namespace=\"") + c.ns + "\" schemaLocation=\"" +
                      url(c.archivo) + "\"/>\n";
     envoltura += "</xs:schema>\n";

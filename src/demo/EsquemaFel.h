@@ -12,6 +12,19 @@
 namespace tramonta::demo
 {
 
+// The published document schema with the Perl-style "^" and "$" dropped from its patterns: a "^"
+// that starts a branch and a "$" that ends one ("[^...]" stays). Byte by byte, so that everything
+// else (the byte-order mark too) is left as published.
+QByteArray DerivarEsquemaFel(const QByteArray& original);
+
+// The complements the document's strict complement slot takes: namespace and schema file, for a
+// wrapper schema that imports them.
+struct ComplementoFel {
+    const char* ns;
+    const char* archivo;
+};
+const std::vector<ComplementoFel>& ComplementosFel();
+
 class EsquemaFel
 {
 public:

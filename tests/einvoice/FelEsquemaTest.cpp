@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "FelPruebas.h"
+#include "demo/EsquemaFel.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -26,18 +27,6 @@ const QString kFirmas = QStringLiteral("xmldsig-core-schema.xsd");
 const QString kFirmasW3c =
     QStringLiteral("http://www.w3.org/TR/2002/REC-xmldsig-core-20020212/xmldsig-core-schema.xsd");
 
-struct Complemento {
-    const char* ns;
-    const char* archivo;
-};
-const Complemento kComplementos[] = {
-    {"http://www.sat.gob.gt/face2/ComplementoReferenciaNota/0.1.0",
-     "GT_Complemento_Referencia_Nota-0.1.0.xsd"},
-    {"http://www.sat.gob.gt/face2/ComplementoFacturaEspecial/0.1.0", "GT_Complemento_Fac_Especial-0.1.0.xsd"},
-    {"http://www.sat.gob.gt/face2/ComplementoExportaciones/0.1.0", "GT_Complemento_Exportaciones-0.1.0.xsd"},
-    {"http://www.sat.gob.gt/dte/fel/CompCambiaria/0.1.0", "GT_Complemento_Cambiaria-0.1.0.xsd"},
-};
-
 // A syntactically valid signature: what the signer adds after the SAT element.
 const QByteArray kFirmaProvisional =
     "<ds:Signature><ds:SignedInfo>"
@@ -49,38 +38,6 @@ const QByteArray kFirmaProvisional =
     "<ds:DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"></ds:DigestMethod>"
     "<ds:DigestValue>AAAA</ds:DigestValue></ds:Reference></ds:SignedInfo>"
     "<ds:SignatureValue>AAAA</ds:SignatureValue></ds:Signature>\r\n";
-
-// Drops a "^" that starts a branch and a "$" that ends one; "[^...]" stays. Byte by byte, so that
-// everything else (the byte-order mark too) is left as published.
-QByteArray sinAnclas(const QByteArray& patron)
-{
-    QByteArray r;
-    for (qsizetype i = 0; i < patron.size(); ++i) {
-        const char c = patron[i];
-        if (c == '^' && (i == 0 || patron[i - 1] == '|' || patron[i - 1] == '('))
-            continue;
-        if (c == '$' && (i == patron.size() - 1 || patron[i + 1] == '|' || patron[i + 1] == ')'))
-            continue;
-        r += c;
-    }
-    return r;
-}
-
-QByteArray derivarEsquema(const QByteArray& original)
-{
-    const QByteArray marca = "<xs:pattern value=\"";
-    QByteArray r;
-    qsizetype desde = 0;
-    for (qsizetype i = original.indexOf(marca); i >= 0; i = original.indexOf(marca, desde)) {
-        const qsizetype valor = i + marca.size();
-        const qsizetype fin = original.indexOf('"', valor);
-        r += original.mid(desde, valor - desde);
-        r += sinAnclas(original.mid(valor, fin - valor));
-        desde = fin;
-    }
-    r += original.mid(desde);
-    return r;
-}
 
 struct Resultado {
     int codigo = -1;
@@ -97,7 +54,7 @@ protected:
         const QString sat = QDir(kSat).absolutePath();
         original = LeerArchivo(sat + QLatin1Char('/') + kDocumento);
         ASSERT_FALSE(original.isEmpty());
-        derivado = derivarEsquema(original);
+        derivado = demo::DerivarEsquemaFel(original);
         escribir(kDocumento, derivado);
 
         escribir(QStringLiteral("catalogo.xml"),
@@ -122,7 +79,7 @@ protected:
         t += QStringLiteral(
                  "  <xs:import namespace=\"http://www.sat.gob.gt/dte/fel/0.2.0\" schemaLocation=\"%1\"/>\n")
                  .arg(documento);
-        for (const auto& c : kComplementos)
+        for (const auto& c : demo::ComplementosFel())
             t += QStringLiteral("  <xs:import namespace=\"%1\" schemaLocation=\"%2\"/>\n")
                      .arg(QLatin1String(c.ns),
                           QUrl::fromLocalFile(sat + QLatin1Char('/') + QLatin1String(c.archivo)).toString());
