@@ -1,5 +1,6 @@
 // The older electronic invoice: the document FACTURA byte for byte, the registration against a
 // loopback service, the receipt ticket, the stored answer and the per-unit failure records.
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include "FormasPruebas.h"
@@ -323,6 +324,9 @@ TEST_F(FacturaRegistro, UnaFallaDeImpresoraEnUnaLineaSeMuestraSeRegistraYLoDemas
     EXPECT_FALSE(impresos.contains(TextoTranscripcion(QStringLiteral("Nombre:   JUAN PEREZ  "))));
     EXPECT_TRUE(impresos.contains(TextoTranscripcion(QStringLiteral("Direccion: 4A CALLE 5-10 ZONA 1"))));
     EXPECT_EQ(impresos.last(), TextoTranscripcion(QStringLiteral("servicio@lapaz.example")));
+    // The lines before the failed one stay in the ticket: one job, never dropped.
+    EXPECT_EQ(lineas.filter(QRegularExpression(QStringLiteral("^documento "))).size(), 1);
+    EXPECT_FALSE(lineas.contains(QStringLiteral("cancelado")));
     EXPECT_EQ(lineas.last(), "fin");
     EXPECT_FALSE(CobroAbierto());
 }

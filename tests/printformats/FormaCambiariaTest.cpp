@@ -230,16 +230,28 @@ TEST_F(FormaCambiaria, UnaFacturaQueNoEstaSeDiceYNadaSeImprime)
     EXPECT_FALSE(Conexion.Abierta());
 }
 
-TEST_F(FormaCambiaria, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaActual)
+TEST_F(FormaCambiaria, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaPredeterminada)
 {
     EscribirArchivo(Sesion.ArchivoIni, "[HNC]\nPRNFACTURAS=Epson Bodega\n");
-    Printer.Elegir(QStringLiteral("PDF"));
+    // The last ticket left another printer current.
+    Printer.Elegir(QStringLiteral("Laser"));
     responder();
     ImprimirFormato311(QStringLiteral("HNC"), 7, Decimal());
     EXPECT_EQ(cajas.Informaciones(),
               QStringList{"Aviso: La impresora \"Epson Bodega\" de la serie HNC no esta instalada; la factura se "
-                          "imprime en la impresora actual (PDF)."});
+                          "imprime en la impresora predeterminada (PDF)."});
     EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"PDF\"")).size(), 3);
+}
+
+TEST_F(FormaCambiaria, SinImpresoraDeLaSerieLasCopiasVanALaPredeterminada)
+{
+    EscribirArchivo(Sesion.ArchivoIni, "[HNC]\n");
+    Printer.Elegir(QStringLiteral("Laser"));
+    responder();
+    ImprimirFormato311(QStringLiteral("HNC"), 7, Decimal());
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"PDF\"")).size(), 3);
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"Laser\"")).size(), 0);
 }
 
 // The three copies as pages (the first kept as a picture when TRAMONTA_PNG_FORMA311 names a file).

@@ -265,17 +265,30 @@ TEST_F(FormasSalvador, ElPagareDelCreditoFiscal)
     }
 }
 
-TEST_F(FormasSalvador, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaActual)
+TEST_F(FormasSalvador, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaPredeterminada)
 {
     EscribirArchivo(Sesion.ArchivoIni, "[FSV]\nPRNFACTURAS=Epson Bodega\n");
-    Printer.Elegir(QStringLiteral("PDF"));
+    // The last ticket left another printer current.
+    Printer.Elegir(QStringLiteral("Laser"));
     const Caso& c = casos()[1];
     responder(c.doc);
     c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
     EXPECT_EQ(cajas.Informaciones(),
               QStringList{"Aviso: La impresora \"Epson Bodega\" de la serie FSV no esta instalada; la factura se "
-                          "imprime en la impresora actual (PDF)."});
+                          "imprime en la impresora predeterminada (PDF)."});
     EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"PDF\"")).size(), 3);
+}
+
+TEST_F(FormasSalvador, SinImpresoraDeLaSerieLasCopiasVanALaPredeterminada)
+{
+    EscribirArchivo(Sesion.ArchivoIni, "[FSV]\n");
+    Printer.Elegir(QStringLiteral("Laser"));
+    const Caso& c = casos()[1];
+    responder(c.doc);
+    c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"PDF\"")).size(), 3);
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"Laser\"")).size(), 0);
 }
 
 TEST_F(FormasSalvador, UnCodigoQueNoSePuedeHacerNoImprimeNadaYLoDice)
