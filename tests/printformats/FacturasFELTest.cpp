@@ -56,6 +56,7 @@ protected:
 
 TEST_F(FacturaFELCopias, CadaFormatoCoincideConSuDorado)
 {
+    impresora.PintarEnPdf();
     const struct {
         Layout layout;
         const char* dorado;
@@ -69,10 +70,28 @@ TEST_F(FacturaFELCopias, CadaFormatoCoincideConSuDorado)
         imprimir(c.layout, FacturaFEL::Demo());
         EXPECT_TRUE(cajas.Mostradas().empty()) << c.dorado << cajas.Informaciones().join(u'\n').toStdString();
         EXPECT_EQ(impresora.Terminados(), 1) << c.dorado;
-        EXPECT_TRUE(impresora.Lineas().value(0).startsWith(QStringLiteral("documento \"%1\"").arg(
-            QLatin1String(c.impresora))))
+        EXPECT_TRUE(impresora.Lineas().value(0).startsWith(
+            QStringLiteral("documento \"%1\"").arg(QLatin1String(c.impresora))))
             << impresora.Lineas().value(0).toStdString();
         EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado(c.dorado))) << c.dorado;
+        EXPECT_TRUE(impresora.PaginasFieles()) << c.dorado;
+    }
+}
+
+TEST_F(FacturaFELCopias, ElMembreteSaleSinLosBlancosQueLoRodean)
+{
+    FacturaFEL f = FacturaFEL::Demo();
+    QStringList membrete;
+    for (const char* columna : {"RazonSocial", "NombreComercial", "Direccion"}) {
+        const QString valor = f.encabezado[QLatin1String(columna)].aTexto();
+        membrete << valor;
+        f.encabezado[QLatin1String(columna)] = QStringLiteral("   ") + valor + QStringLiteral("  ");
+    }
+    for (Layout layout : {ImprimirFormato300, ImprimirFormato251}) {
+        const QStringList t = imprimir(layout, f);
+        const QString cr = layout == ImprimirFormato251 ? QStringLiteral("\\r") : QString();
+        for (const QString& linea : membrete)
+            EXPECT_TRUE(t.contains(linea + cr)) << linea.toStdString() << "\n" << t.join(u'\n').toStdString();
     }
 }
 
@@ -80,8 +99,9 @@ TEST_F(FacturaFELCopias, LasDosCopiasDifierenSoloEnEtiquetaYHora)
 {
     for (Layout layout : {ImprimirFormato251, ImprimirFormato304}) {
         impresora.Olvidar();
-        ResponderFactura(db, FacturaFEL::Demo(),
-                         {QDateTime(QDate(2024, 8, 5), QTime(15, 4, 9)), QDateTime(QDate(2024, 8, 5), QTime(15, 6, 30))});
+        ResponderFactura(
+            db, FacturaFEL::Demo(),
+            {QDateTime(QDate(2024, 8, 5), QTime(15, 4, 9)), QDateTime(QDate(2024, 8, 5), QTime(15, 6, 30))});
         layout(QStringLiteral("FEL"), 12, Original);
         const QStringList primera = textos();
         impresora.Olvidar();
@@ -111,7 +131,8 @@ TEST_F(FacturaFELCopias, ElTicketMarcaSusRetornos)
     EXPECT_TRUE(t.contains(QStringLiteral("Serie: 9A3B1C2D")));
     EXPECT_TRUE(t.contains(QStringLiteral("Numero: 1234567890\\r")));
     EXPECT_TRUE(t.contains(QStringLiteral("       2          Q.        12.50   Q.        25.00\\r")));
-    EXPECT_TRUE(t.contains(QStringLiteral("-------------------------------------------------------").left(53)));
+    EXPECT_TRUE(
+        t.contains(QStringLiteral("-------------------------------------------------------").left(53)));
     EXPECT_EQ(t.last(), Original);
 }
 
@@ -135,7 +156,8 @@ TEST_F(FacturaFELCopias, FallosQueSeDicenYLaFacturaSigue)
         Layout layout;
         const char* precioLargo;
         int ancho;
-    } casos[] = {{ImprimirFormato300, "10000000.00", 50}, {ImprimirFormato251, "10000000.00", 63},
+    } casos[] = {{ImprimirFormato300, "10000000.00", 50},
+                 {ImprimirFormato251, "10000000.00", 63},
                  {ImprimirFormato304, "1000000.00", 50}};
     for (const Caso& c : casos) {
         cajas.Olvidar();

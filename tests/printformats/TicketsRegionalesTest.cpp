@@ -6,6 +6,7 @@
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
+#include "printformats/MaquetaLineas.h"
 #include "printformats/TicketsRegionales.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -18,18 +19,72 @@ namespace
 // Two items: one taxed (113.00 with 13.00 of tax, twice) and one exempt.
 Recordset Filas(const Valor& impuestoPrimero = Dec("13.00"))
 {
-    return ScriptedDb::Filas(
-        {"tNit", "tNombre", "tDireccion", "SERIE_PED", "NUMERO_PED", "NombreComercial", "Direccion", "CAI",
-         "hnCorrelativoInicial", "hnCorrelativoFinal", "hnFechaFinal", "NumeroHN", "IdFactura", "Cantidad",
-         "IdArticulo", "Descripcion", "Tipo", "Empaque", "Medida", "Precio", "Impuesto", "tlinea"},
-        {{"3101-123456", "COMERCIAL LA SABANA", "SAN JOSE, CALLE 5", "PCR", 77LL, "FERRETERIA TRAMONTA",
-          "BOULEVARD MORAZAN, EDIFICIO TORRE LIBERTAD, LOCAL 5, TEGUCIGALPA", "35A1B2-C3D4E5-F60718-293A4B-5C6D7E-8F",
-          "000-001-01-00000001", "000-001-01-00005000", "31/12/2026", "000-001-01-00000042", 1042LL, Dec("2"),
-          "A-1", "CEMENTO GRIS", "OFERTA", "SACO", "UNIDAD", Dec("113.00"), impuestoPrimero, Dec("226.00")},
-         {"3101-123456", "COMERCIAL LA SABANA", "SAN JOSE, CALLE 5", "PCR", 77LL, "FERRETERIA TRAMONTA",
-          "BOULEVARD MORAZAN, EDIFICIO TORRE LIBERTAD, LOCAL 5, TEGUCIGALPA", "35A1B2-C3D4E5-F60718-293A4B-5C6D7E-8F",
-          "000-001-01-00000001", "000-001-01-00005000", "31/12/2026", "000-001-01-00000042", 1042LL, Dec("1"),
-          "B-2", "LIBRO ESCOLAR", " ", "PIEZA", "UNIDAD", Dec("50.00"), Dec("0"), Dec("50.00")}});
+    return ScriptedDb::Filas({"tNit",
+                              "tNombre",
+                              "tDireccion",
+                              "SERIE_PED",
+                              "NUMERO_PED",
+                              "NombreComercial",
+                              "Direccion",
+                              "CAI",
+                              "hnCorrelativoInicial",
+                              "hnCorrelativoFinal",
+                              "hnFechaFinal",
+                              "NumeroHN",
+                              "IdFactura",
+                              "Cantidad",
+                              "IdArticulo",
+                              "Descripcion",
+                              "Tipo",
+                              "Empaque",
+                              "Medida",
+                              "Precio",
+                              "Impuesto",
+                              "tlinea"},
+                             {{"3101-123456",
+                               "COMERCIAL LA SABANA",
+                               "SAN JOSE, CALLE 5",
+                               "PCR",
+                               77LL,
+                               "FERRETERIA TRAMONTA",
+                               "BOULEVARD MORAZAN, EDIFICIO TORRE LIBERTAD, LOCAL 5, TEGUCIGALPA",
+                               "35A1B2-C3D4E5-F60718-293A4B-5C6D7E-8F",
+                               "000-001-01-00000001",
+                               "000-001-01-00005000",
+                               "31/12/2026",
+                               "000-001-01-00000042",
+                               1042LL,
+                               Dec("2"),
+                               "A-1",
+                               "CEMENTO GRIS",
+                               "OFERTA",
+                               "SACO",
+                               "UNIDAD",
+                               Dec("113.00"),
+                               impuestoPrimero,
+                               Dec("226.00")},
+                              {"3101-123456",
+                               "COMERCIAL LA SABANA",
+                               "SAN JOSE, CALLE 5",
+                               "PCR",
+                               77LL,
+                               "FERRETERIA TRAMONTA",
+                               "BOULEVARD MORAZAN, EDIFICIO TORRE LIBERTAD, LOCAL 5, TEGUCIGALPA",
+                               "35A1B2-C3D4E5-F60718-293A4B-5C6D7E-8F",
+                               "000-001-01-00000001",
+                               "000-001-01-00005000",
+                               "31/12/2026",
+                               "000-001-01-00000042",
+                               1042LL,
+                               Dec("1"),
+                               "B-2",
+                               "LIBRO ESCOLAR",
+                               " ",
+                               "PIEZA",
+                               "UNIDAD",
+                               Dec("50.00"),
+                               Dec("0"),
+                               Dec("50.00")}});
 }
 
 class TicketRegional : public ::testing::Test
@@ -46,8 +101,9 @@ protected:
         db.Responder("qorGetFacturas", "09", filas);
         db.Responder("qorGetFacturasAPHN", "01", filas);
         for (int i = 0; i < 2; ++i)
-            db.ResponderSentencia("SELECT GETDATE() AS FECHA",
-                                  ScriptedDb::Filas({"FECHA"}, {{QDateTime(QDate(2024, 8, 5), QTime(15, 4, 9))}}));
+            db.ResponderSentencia(
+                "SELECT GETDATE() AS FECHA",
+                ScriptedDb::Filas({"FECHA"}, {{QDateTime(QDate(2024, 8, 5), QTime(15, 4, 9))}}));
     }
     QStringList textos() const { return TextosImpresos(impresora.Lineas()); }
 
@@ -100,8 +156,23 @@ TEST_F(TicketRegional, CentrarTexto)
 TEST_F(TicketRegional, UnImporteNuloLlegaAlLlamador)
 {
     responder(Filas(Valor::Nulo(Valor::Tipo::Decimal)));
-    EXPECT_THROW(ImprimirFormato29(QStringLiteral("NI1"), 5, QStringLiteral("ORIGINAL - CLIENTE")), std::exception);
+    EXPECT_THROW(ImprimirFormato29(QStringLiteral("NI1"), 5, QStringLiteral("ORIGINAL - CLIENTE")),
+                 std::exception);
     EXPECT_EQ(impresora.Terminados(), 0);
+}
+
+TEST_F(TicketRegional, UnaConexionQueNoAbreLlegaAlLlamadorConUnaSolaCaja)
+{
+    using Maqueta = void (*)(const QString&, long long, const QString&);
+    for (Maqueta maqueta :
+         {static_cast<Maqueta>(ImprimirFormato29), static_cast<Maqueta>(ImprimirFormato310)}) {
+        cajas.Olvidar();
+        impresora.Olvidar();
+        db.FallarApertura(QStringLiteral("Unable to connect"));
+        EXPECT_THROW(maqueta(QStringLiteral("NI1"), 5, QStringLiteral("ORIGINAL - CLIENTE")), FallaMostrada);
+        EXPECT_EQ(cajas.Mostradas().size(), 1u) << cajas.Informaciones().join(u'\n').toStdString();
+        EXPECT_EQ(impresora.Terminados(), 0);
+    }
 }
 
 } // namespace
