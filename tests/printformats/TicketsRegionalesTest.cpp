@@ -115,9 +115,11 @@ protected:
 
 TEST_F(TicketRegional, CadaFormatoCoincideConSuDorado)
 {
+    impresora.PintarEnPdf();
     responder(Filas());
     ImprimirFormato1(QStringLiteral("CR1"), 5);
     EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado("ticket_1.txt")));
+    EXPECT_TRUE(impresora.PaginasFieles());
     const QStringList t1 = textos();
     EXPECT_TRUE(t1.contains(QStringLiteral("P/U: 100.00  ST/L: 200.00")));
     EXPECT_TRUE(t1.contains(QStringLiteral("Sub Total :          250.00")));
@@ -131,6 +133,7 @@ TEST_F(TicketRegional, CadaFormatoCoincideConSuDorado)
     responder(Filas());
     ImprimirFormato29(QStringLiteral("NI1"), 5, QStringLiteral("COPIA - ARCHIVO"));
     EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado("ticket_29.txt")));
+    EXPECT_TRUE(impresora.PaginasFieles());
     EXPECT_TRUE(textos().contains(QStringLiteral("Total     C$.:          276.00")));
     EXPECT_EQ(textos().last(), QStringLiteral("cajero1"));
 
@@ -138,6 +141,7 @@ TEST_F(TicketRegional, CadaFormatoCoincideConSuDorado)
     responder(Filas());
     ImprimirFormato310(QStringLiteral("HN1"), 5, QString());
     EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado("factura_310.txt")));
+    EXPECT_TRUE(impresora.PaginasFieles());
     const QStringList t = textos();
     EXPECT_TRUE(t.contains(QStringLiteral("Excento     L.:           50.00")));
     EXPECT_TRUE(t.contains(QStringLiteral("Gravado 15% L.:          200.00")));
