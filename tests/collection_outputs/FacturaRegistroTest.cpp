@@ -50,9 +50,9 @@ FacturaPrueba Factura09(const Valor& formato = Valor(50LL), const Valor& iva = V
     };
     auto linea = [](const char* cant, const char* emp, const char* med, const char* desc, const char* tipo,
                     const char* precio, const char* tlinea, const char* id) {
-        return Campos{{"CANTIDAD", D(cant)},  {"EMPAQUE", emp},       {"MEDIDA", med},
-                      {"DESCRIPCION", desc},  {"TIPO", tipo},         {"PRECIO", D(precio)},
-                      {"TLINEA", D(tlinea)},  {"IDARTICULO", id}};
+        return Campos{{"CANTIDAD", D(cant)}, {"EMPAQUE", emp},  {"MEDIDA", med},
+                      {"DESCRIPCION", desc}, {"TIPO", tipo},    {"PRECIO", D(precio)},
+                      {"TLINEA", D(tlinea)}, {"IDARTICULO", id}};
     };
     f.lineas = {
         linea("2", "UNIDAD", "PZA", "TORNILLO & TUERCA 1/4", "GALVANIZADO", "12.50", "25.00", "T-14"),
@@ -220,8 +220,8 @@ TEST_F(FacturaRegistro, ConIvaElValorNetoEsElValorSinFormato)
         Recordset datos = Factura09(Valor(50LL), c.iva).Respuesta();
         UnidadesRegistro u(QStringLiteral("FTK"), 7);
         const QString doc = DocumentoFactura(datos, 7, QStringLiteral("3"), QStringLiteral("cajero1"), u);
-        EXPECT_TRUE(doc.contains(QStringLiteral("\r\n         <VALORNETO>%1</VALORNETO>\r\n")
-                                     .arg(QString::fromLatin1(c.neto))));
+        EXPECT_TRUE(doc.contains(
+            QStringLiteral("\r\n         <VALORNETO>%1</VALORNETO>\r\n").arg(QString::fromLatin1(c.neto))));
         EXPECT_TRUE(doc.contains(QStringLiteral("\r\n         <EXENTO>0.00</EXENTO>\r\n")));
         EXPECT_TRUE(doc.contains(QStringLiteral("\r\n         <DESCUENTO>0.00</DESCUENTO>\r\n")));
     }
@@ -255,18 +255,22 @@ TEST_F(FacturaRegistro, UnaRespuestaCompletaSeImprimeYSeGuarda)
     peer.Responder({200, Respuesta(Cae100), "text/xml"});
     SYSDATA.eServicio = peer.Url(QStringLiteral("/registro.asmx"));
     RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88")});
+    impresora.PintarEnPdf();
     db.Responder("qorGetFacturas", "09", Factura09(Valor(112LL)).Respuesta());
 
     EmitirTicketPOS(QStringLiteral("FTK"), 7);
 
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
-    EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), dorado(QStringLiteral("ticket_registrado.txt"))));
+    EXPECT_TRUE(
+        CoincideConDorado(impresora.Transcripcion(), dorado(QStringLiteral("ticket_registrado.txt"))));
+    EXPECT_TRUE(impresora.PaginasFieles());
     EXPECT_EQ(impresora.Terminados(), 1);
     EXPECT_TRUE(impresora.Lineas().front().startsWith(QStringLiteral("documento \"TM-T88\"")));
 
     const auto lectura = db.LlamadasA("qorGetFacturas", "09");
     ASSERT_EQ(lectura.size(), 1u);
-    EXPECT_EQ(lectura[0].describir(), "qorGetFacturas @Opcion=Texto:'09' @Serie=Texto:'FTK' @Numero=Entero:7");
+    EXPECT_EQ(lectura[0].describir(),
+              "qorGetFacturas @Opcion=Texto:'09' @Serie=Texto:'FTK' @Numero=Entero:7");
     EXPECT_FALSE(lectura[0].apertura.ladoServidor);
     EXPECT_EQ(lectura[0].apertura.tiempoComando, 0);
 
@@ -279,8 +283,7 @@ TEST_F(FacturaRegistro, UnaRespuestaCompletaSeImprimeYSeGuarda)
               "qorSetFacturas @Opcion=Texto:'01' @Serie=Texto:'FTK' @Numero=Entero:7 @Resultado=Texto:'1' "
               "@Descripcion=Texto:'Registrada' @IdSat=Texto:'40321' @IdSerieSat=Texto:'FACE-63-FTK-001' "
               "@Cae=Texto:'" +
-                  Cae100 +
-                  "' @pSerie=Texto:'FTK' @pNoDocumento=Texto:'7' @Usuario=Texto:'cajero1'");
+                  Cae100 + "' @pSerie=Texto:'FTK' @pNoDocumento=Texto:'7' @Usuario=Texto:'cajero1'");
     EXPECT_FALSE(CobroAbierto());
 }
 
@@ -288,14 +291,18 @@ TEST_F(FacturaRegistro, SinRespuestaNoHayMensajeYSeGuardaNA)
 {
     SYSDATA.eServicio = QStringLiteral("http://127.0.0.1:%1/registro.asmx").arg(PuertoCerrado());
     RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88")});
+    impresora.PintarEnPdf();
     db.Responder("qorGetFacturas", "09", Factura09(Valor(68LL)).Respuesta());
 
     EmitirTicketPOS(QStringLiteral("FTK"), 7);
 
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
-    EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), dorado(QStringLiteral("ticket_sin_respuesta.txt"))));
+    EXPECT_TRUE(
+        CoincideConDorado(impresora.Transcripcion(), dorado(QStringLiteral("ticket_sin_respuesta.txt"))));
+    EXPECT_TRUE(impresora.PaginasFieles());
     ASSERT_EQ(Registros().size(), 1u);
-    for (const char* p : {"@Resultado", "@Descripcion", "@IdSat", "@IdSerieSat", "@Cae", "@pSerie", "@pNoDocumento"})
+    for (const char* p :
+         {"@Resultado", "@Descripcion", "@IdSat", "@IdSerieSat", "@Cae", "@pSerie", "@pNoDocumento"})
         EXPECT_EQ(Registros()[0].parametro(QString::fromLatin1(p))->textoONada(), "N/A") << p;
     EXPECT_FALSE(CobroAbierto());
 }
@@ -317,8 +324,9 @@ TEST_F(FacturaRegistro, UnaFallaDeImpresoraEnUnaLineaSeMuestraSeRegistraYLoDemas
     EXPECT_EQ(cajas.Mostradas()[0].texto, "La impresora no responde");
     const auto registros = Registros();
     ASSERT_EQ(registros.size(), 2u) << "one failure record, then the answer";
-    EXPECT_EQ(registros[0].describir(), "qorSetFacturas @Opcion=Texto:'01' @Serie=Texto:'FTK' @Numero=Entero:7 "
-                                        "@Descripcion=Texto:'La impresora no responde' @Usuario=Texto:'cajero1'");
+    EXPECT_EQ(registros[0].describir(),
+              "qorSetFacturas @Opcion=Texto:'01' @Serie=Texto:'FTK' @Numero=Entero:7 "
+              "@Descripcion=Texto:'La impresora no responde' @Usuario=Texto:'cajero1'");
     EXPECT_NE(registros[1].parametro(QStringLiteral("@Resultado")), nullptr);
     const QStringList impresos = Impresos(lineas);
     EXPECT_FALSE(impresos.contains(TextoTranscripcion(QStringLiteral("Nombre:   JUAN PEREZ  "))));
@@ -355,7 +363,8 @@ TEST_F(FacturaRegistro, UnaFacturaQueNoSeEncuentraNoSeEnvia)
 
     EmitirTicketPOS(QStringLiteral("FTK"), 7);
 
-    EXPECT_EQ(cajas.Informaciones(), QStringList{"Tramonta Caja: No se encontro la factura FTK-7 para registrarla"});
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList{"Tramonta Caja: No se encontro la factura FTK-7 para registrarla"});
     ASSERT_EQ(Registros().size(), 1u);
     EXPECT_EQ(Registros()[0].parametro(QStringLiteral("@Descripcion"))->textoONada(),
               "No se encontro la factura FTK-7 para registrarla");
@@ -372,9 +381,10 @@ TEST_F(FacturaRegistro, UnRegistroDeFallaQueFallaDaUnMensajeYTermina)
 
     EmitirTicketPOS(QStringLiteral("FTK"), 7);
 
-    EXPECT_EQ(cajas.Informaciones(),
-              (QStringList{"Tramonta Caja: Timeout expired",
-                           "Tramonta Caja: No se pudo registrar la falla de la factura FTK-7:\nPermiso denegado"}));
+    EXPECT_EQ(
+        cajas.Informaciones(),
+        (QStringList{"Tramonta Caja: Timeout expired",
+                     "Tramonta Caja: No se pudo registrar la falla de la factura FTK-7:\nPermiso denegado"}));
     EXPECT_FALSE(CobroAbierto());
 }
 

@@ -55,11 +55,10 @@ TEST_F(EmisionDemo, LaFacturaDeFormato301ImprimeSuTicket)
     ASSERT_EQ(impresora.Terminados(), 1);
     const QStringList t = textos();
     for (const char* linea :
-         {"TRAMONTA", "NIT: 12345678", "Nit Cliente: CF", "Nombre: CONSUMIDOR FINAL",
-          "Serie: 7D1E3B5A", "Numero: 2718281828", "Pedido: PCA-9002", "Referencia: PCA-9002",
-          "CANTIDAD: 2   CODIGO:A-1001", "P/U: Q. 12.50  ST/L: Q. 25.00", "OFERTA",
-          "Total : Q.          87.50", "Pago  : Q.          87.50", "Cambio: Q.           0.00",
-          "OCHENTA Y SIETE CON 50/100", "7D1E3B5A-2C4D-4E6F-8A9B-1C2D3E4F5A6B",
+         {"TRAMONTA", "NIT: 12345678", "Nit Cliente: CF", "Nombre: CONSUMIDOR FINAL", "Serie: 7D1E3B5A",
+          "Numero: 2718281828", "Pedido: PCA-9002", "Referencia: PCA-9002", "CANTIDAD: 2   CODIGO:A-1001",
+          "P/U: Q. 12.50  ST/L: Q. 25.00", "OFERTA", "Total : Q.          87.50", "Pago  : Q.          87.50",
+          "Cambio: Q.           0.00", "OCHENTA Y SIETE CON 50/100", "7D1E3B5A-2C4D-4E6F-8A9B-1C2D3E4F5A6B",
           "FECHA CERTFICACION: 05-ago-2024 11:41:12 a.m.", "Cajero: cajero"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(linea))) << linea;
     EXPECT_FALSE(t.contains(QStringLiteral("Agente de Retención de IVA")));

@@ -96,22 +96,37 @@ struct CasoTicket {
 TEST_F(EmisionRegionalDemo, CadaSerieImprimeSuFacturaDeDemostracion)
 {
     const std::vector<CasoTicket> casos = {
-        {"CR1", 1, 1, "TM-T88",
+        {"CR1",
+         1,
+         1,
+         "TM-T88",
          {"   TRAMONTA COSTA RICA S.A.", "Nit Cliente: 3-101-123456", "Nombre: COMERCIAL LA SABANA, S.A.",
           "Direccion: SAN JOSE, CALLE 5, AVENIDAS 2 Y 4", "Serie: CR1", "Pedido: PCA-9101",
-          "DATOS EXPRESADOS EN COLONES", "CANTIDAD: 2   CODIGO:CEM-050", "P/U: 6,500.00  ST/L: 13,000.00", "OFERTA",
-          "BOLSA KILO", "Sub Total :       16,000.00", "Impuesto  :        2,080.00", "Total     :       18,080.00"}},
-        {"CR32", 1, 1, "TM-T88",
+          "DATOS EXPRESADOS EN COLONES", "CANTIDAD: 2   CODIGO:CEM-050", "P/U: 6,500.00  ST/L: 13,000.00",
+          "OFERTA", "BOLSA KILO", "Sub Total :       16,000.00", "Impuesto  :        2,080.00",
+          "Total     :       18,080.00"}},
+        {"CR32",
+         1,
+         1,
+         "TM-T88",
          {"Nombre: CONSUMIDOR FINAL", "Nit Cliente: CF", "P/U: 500.00  ST/L: 5,000.00",
           "Total     :        5,650.00"}},
-        {"NIC", 1, 2, "TM-T88",
-         {"TRAMONTA NICARAGUA", "RUC J0310000000001", "Cliente: DISTRIBUIDORA LEON", "Precio Unitario C$.: 400.00",
-          "Esta Linea C$.: 1,600.00", "Sub Total C$.:        1,700.00", "Impuesto  C$.:          255.00",
-          "Total     C$.:        1,955.00", "ORIGINAL - CLIENTE", "COPIA - ARCHIVO", "cajero"}},
-        {"HN1", 42, 2, "TM-T88",
+        {"NIC",
+         1,
+         2,
+         "TM-T88",
+         {"TRAMONTA NICARAGUA", "RUC J0310000000001", "Cliente: DISTRIBUIDORA LEON",
+          "Precio Unitario C$.: 400.00", "Esta Linea C$.: 1,600.00", "Sub Total C$.:        1,700.00",
+          "Impuesto  C$.:          255.00", "Total     C$.:        1,955.00", "ORIGINAL - CLIENTE",
+          "COPIA - ARCHIVO", "cajero"}},
+        {"HN1",
+         42,
+         2,
+         "TM-T88",
          {"             TRAMONTA HONDURAS S.A.", "   CAI:35A1B2-C3D4E5-F60718-293A4B-5C6D7E-8F",
-          "Numero: 000-001-01-00000042", "RTN: 08019012345678", "Cliente: CONSTRUCCIONES DEL VALLE, S. DE R.L.",
-          "Excento     L.:          150.00", "Gravado 15% L.:        1,000.00", "15% I.S.V.  L.:          150.00",
+          "Numero: 000-001-01-00000042", "RTN: 08019012345678",
+          "Cliente: CONSTRUCCIONES DEL VALLE, S. DE R.L.", "Excento     L.:          150.00",
+          "Gravado 15% L.:        1,000.00", "15% I.S.V.  L.:          150.00",
           "Total       L.:        1,300.00", "UN MIL TRESCIENTOS CON 00/100 LEMPIRAS"}},
         {"FELP", 1, 1, "Laser", {}},
         {"FELD", 1, 2, "TM-T88", {}},
@@ -124,7 +139,9 @@ TEST_F(EmisionRegionalDemo, CadaSerieImprimeSuFacturaDeDemostracion)
         EmitirFactura(QString::fromLatin1(c.serie), c.numero);
         EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
         EXPECT_EQ(impresora.Terminados(), c.documentos);
-        EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"%1\"").arg(QLatin1String(c.impresora))).size(),
+        EXPECT_EQ(impresora.Lineas()
+                      .filter(QStringLiteral("documento \"%1\"").arg(QLatin1String(c.impresora)))
+                      .size(),
                   c.documentos);
         const QStringList t = textos();
         for (const char* l : c.lineas)
@@ -138,8 +155,9 @@ TEST_F(EmisionRegionalDemo, LasFacturasFelDeDemostracionEstanCertificadas)
 {
     const std::vector<std::pair<const char*, std::vector<const char*>>> casos = {
         {"FELP",
-         {"Nombre: COMERCIAL LA ESPERANZA", "Serie: 6C3E1A7B", "AUTORIZACION: 6C3E1A7B-0F1E-4D2C-8B3A-5E6F7A8B9C0D",
-          "Q.       525.00", "Total : Q.       1,512.50", "FECHA CERTFICACION: 05-ago-2024 11:03:02 a.m."}},
+         {"Nombre: COMERCIAL LA ESPERANZA", "Serie: 6C3E1A7B",
+          "AUTORIZACION: 6C3E1A7B-0F1E-4D2C-8B3A-5E6F7A8B9C0D", "Q.       525.00",
+          "Total : Q.       1,512.50", "FECHA CERTFICACION: 05-ago-2024 11:03:02 a.m."}},
         {"FELD",
          {"Nombre: MARIA JOSE PEREZ LOPEZ", "Serie: 2B7D4E9F", "PIN-LTX - PINTURA LATEX BLANCA GALON",
           "Total : Q.         262.50", "DOSCIENTOS SESENTA Y DOS CON 50/100", "COPIA - ARCHIVO"}},
@@ -174,11 +192,12 @@ TEST_F(EmisionRegionalDemo, LaFacturaCambiariaImprimeSusTresCopias)
     ASSERT_EQ(formas.size(), 3);
     const QString& f = formas[0];
     for (const char* t :
-         {"\"ORIGINAL\"", "\"FERRETERIA TRAMONTA\"", "\"000-001-01-00000007\"", "\"CONSTRUCCIONES DEL VALLE, S. DE R.L.\"",
-          "\"LAMINA DE ZINC CALIBRE 28 X 12 PIES\"", "\"6,900.00\"", "\"CLAVO PARA LAMINA (LIBRA)\"", "\"7,130.00\"",
+         {"\"ORIGINAL\"", "\"FERRETERIA TRAMONTA\"", "\"000-001-01-00000007\"",
+          "\"CONSTRUCCIONES DEL VALLE, S. DE R.L.\"", "\"LAMINA DE ZINC CALIBRE 28 X 12 PIES\"",
+          "\"6,900.00\"", "\"CLAVO PARA LAMINA (LIBRA)\"", "\"7,130.00\"",
           "\"SIETE MIL CIENTO TREINTA CON 00/100 LEMPIRAS\"", "\"Miercoles, 31 de Julio de 2024\"",
-          "AL DIA VIERNES, 30 DE AGOSTO DE 2024 SE SERVIRA(N)", "A LA ORDEN DE TRAMONTA HONDURAS, S.A.EL VALOR TOTAL",
-          "\"vendedor2  31-jul-2024 04:20:45 p.m.\""})
+          "AL DIA VIERNES, 30 DE AGOSTO DE 2024 SE SERVIRA(N)",
+          "A LA ORDEN DE TRAMONTA HONDURAS, S.A.EL VALOR TOTAL", "\"vendedor2  31-jul-2024 04:20:45 p.m.\""})
         EXPECT_TRUE(f.contains(QString::fromUtf8(t))) << t << "\n" << f.toStdString();
     EXPECT_TRUE(formas[1].contains(QStringLiteral("\"COPIA #1\"")));
     EXPECT_TRUE(formas[2].contains(QStringLiteral("\"COPIA #2\"")));
@@ -193,14 +212,20 @@ TEST_F(EmisionRegionalDemo, LasFormasDteDeDemostracionSeAbrenEnElVisor)
         std::vector<const char*> textos;
     };
     const std::vector<Caso> casos = {
-        {"FSV", 1001, "DTE 01 FSV-1001",
+        {"FSV",
+         1001,
+         "DTE 01 FSV-1001",
          {"\"FACTURA\"", "\"MARÍA JOSÉ HERNÁNDEZ\"", "\"CEMENTO GRIS 42.5 KG\"", "\"22.60\"", "\"26.05\"",
           "\"SON: VEINTISEIS CON 05/100 DOLARES\"", "\"04567890-1\""}},
-        {"CSV", 2001, "DTE 03 CSV-2001",
+        {"CSV",
+         2001,
+         "DTE 03 CSV-2001",
          {"\"COMPROBANTE DE CRÉDITO FISCAL\"", "\"VARILLA DE HIERRO 3/8\\\"\"", "\"56.50\"", "\"79.10\"",
           "A LA ORDEN DE DISTRIBUIDORA TRAMONTA EL SALVADOR, S.A. DE C.V. POR MERCADERIAS",
           "EL DIA JUEVES, 29 DE AGOSTO DE 2024 SEGUN"}},
-        {"XSV", 5001, "DTE 11 XSV-5001",
+        {"XSV",
+         5001,
+         "DTE 11 XSV-5001",
          {"\"FACTURA DE EXPORTACIÓN\"", "\"IMPORTADORA DEL ISTMO, S.A.\"", "\"CAFÉ ORO EN GRANO (QUINTAL)\"",
           "\"110.00\"", "\"113.30\"", "\"A12345678\""}},
     };
@@ -223,9 +248,14 @@ TEST_F(EmisionRegionalDemo, LasLecturasDeLosFormulariosDteTraenSusColumnas)
 {
     for (const auto& [opcion, serie, numero, filas] :
          std::vector<std::tuple<int, const char*, long long, int>>{
-             {9, "FSV", 1001, 2}, {9, "CSV", 2001, 2}, {24, "XSV", 5001, 2},
+             {9, "FSV", 1001, 2},
+             {9, "CSV", 2001, 2},
+             {24, "XSV", 5001, 2},
              // Each option answers its own document types only.
-             {24, "FSV", 1001, 0}, {9, "XSV", 5001, 0}, {9, "RSV", 3001, 0}, {9, "FSV", 77, 0}}) {
+             {24, "FSV", 1001, 0},
+             {9, "XSV", 5001, 0},
+             {9, "RSV", 3001, 0},
+             {9, "FSV", 77, 0}}) {
         SCOPED_TRACE(std::string(serie) + " " + std::to_string(opcion));
         Recordset rs = llamar("qorGetFESalvador", opcion, serie, numero);
         EXPECT_EQ(rs.Filas(), filas);
@@ -259,8 +289,9 @@ TEST_F(EmisionRegionalDemo, LasLecturasRegionalesTraenElImpuestoPorUnidad)
     EXPECT_EQ(hn["Impuesto"].aDecimal(), Dec("0.00")) << "the exempt book";
 
     // An invoice that does not exist, or a series without authorisation, answers the columns only.
-    for (Recordset rs : {llamar("qorGetFacturas", "09", "CR1", 99), llamar("qorGetFacturasAPHN", "01", "CR1", 1),
-                         llamar("qorGetFacturaAI", 2, "HNC", 99), llamar("qorGetFacturaAI", 1, "HNC", 99)}) {
+    for (Recordset rs :
+         {llamar("qorGetFacturas", "09", "CR1", 99), llamar("qorGetFacturasAPHN", "01", "CR1", 1),
+          llamar("qorGetFacturaAI", 2, "HNC", 99), llamar("qorGetFacturaAI", 1, "HNC", 99)}) {
         EXPECT_EQ(rs.Filas(), 0);
         EXPECT_TRUE(rs.TieneColumna(QStringLiteral("Serie")) || rs.TieneColumna(QStringLiteral("tNit")));
     }
@@ -284,7 +315,8 @@ TEST_F(EmisionRegionalDemo, LosTicketsRegionalesSalenEnPdf)
         EmitirFactura(QString::fromLatin1(serie), 1);
     EmitirFactura(QStringLiteral("HN1"), 42);
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
-    const QStringList archivos = QDir(salida.ruta()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    const QStringList archivos =
+        QDir(salida.ruta()).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
     EXPECT_EQ(archivos.size(), 6) << archivos.join(u',').toStdString();
     for (const QString& a : archivos) {
         const PaginasPdf pdf = LeerPaginasPdf(QDir(salida.ruta()).filePath(a));

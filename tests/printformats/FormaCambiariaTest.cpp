@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "Pruebas.h"
-#include "support/PaginaPintada.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
@@ -16,6 +15,7 @@
 #include "printformats/FormaCambiaria.h"
 #include "shell/Empresa.h"
 #include "shell/zCommon.h"
+#include "support/PaginaPintada.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -36,13 +36,32 @@ Recordset encabezado(const Valor& total = Dec("7130.00"))
 Recordset lineas(const QString& cliente = QStringLiteral("CONSTRUCCIONES DEL VALLE, S. DE R.L."),
                  const QString& comercial = QStringLiteral("FERRETERIA TRAMONTA"))
 {
-    const QStringList columnas{"Serie",      "Numero",     "Fecha",        "Vence",
-                               "Total",      "Usuario",    "tNit",         "tNombre",
-                               "tDireccion", "SERIE_PED",  "NUMERO_PED",   "NombreComercial",
-                               "Direccion",  "CAI",        "hnCorrelativoInicial", "hnCorrelativoFinal",
-                               "hnFechaFinal", "NumeroHN", "IdFactura",    "Cantidad",
-                               "IdArticulo", "Descripcion", "Precio",      "tlinea"};
-    auto fila = [&](const char* cant, const char* art, const char* desc, const char* precio, const char* linea) {
+    const QStringList columnas{"Serie",
+                               "Numero",
+                               "Fecha",
+                               "Vence",
+                               "Total",
+                               "Usuario",
+                               "tNit",
+                               "tNombre",
+                               "tDireccion",
+                               "SERIE_PED",
+                               "NUMERO_PED",
+                               "NombreComercial",
+                               "Direccion",
+                               "CAI",
+                               "hnCorrelativoInicial",
+                               "hnCorrelativoFinal",
+                               "hnFechaFinal",
+                               "NumeroHN",
+                               "IdFactura",
+                               "Cantidad",
+                               "IdArticulo",
+                               "Descripcion",
+                               "Precio",
+                               "tlinea"};
+    auto fila = [&](const char* cant, const char* art, const char* desc, const char* precio,
+                    const char* linea) {
         return Recordset::Fila{Valor("HNC"),
                                Valor(7LL),
                                Valor(QDateTime(QDate(2024, 7, 30), QTime(16, 20, 45))),
@@ -68,8 +87,9 @@ Recordset lineas(const QString& cliente = QStringLiteral("CONSTRUCCIONES DEL VAL
                                Valor(Dec(precio)),
                                Valor(Dec(linea))};
     };
-    return ScriptedDb::Filas(columnas, {fila("20", "LAM-028", "LAMINA DE ZINC CALIBRE 28 X 12 PIES", "345.00", "6900.00"),
-                                        fila("5", "CLA-LAM", "CLAVO PARA LAMINA (LIBRA)", "46.00", "230.00")});
+    return ScriptedDb::Filas(
+        columnas, {fila("20", "LAM-028", "LAMINA DE ZINC CALIBRE 28 X 12 PIES", "345.00", "6900.00"),
+                   fila("5", "CLA-LAM", "CLAVO PARA LAMINA (LIBRA)", "46.00", "230.00")});
 }
 
 const QString Clausula = QStringLiteral(
@@ -90,7 +110,8 @@ protected:
         previo = FijarObservadorFormas([this](Informe& f) {
             vistas << f.Dump();
             ultima = &f;
-            for (const char* n : {"lblFecha", "lblTLetras", "lblOInicial", "lblOActual", "lblProtesto", "lblCopia"})
+            for (const char* n :
+                 {"lblFecha", "lblTLetras", "lblOInicial", "lblOActual", "lblProtesto", "lblCopia"})
                 texto[QLatin1String(n)] = f.etiqueta(QLatin1String(n)).Text;
             logo = f.imagen(QStringLiteral("LogCorp")).Picture;
             if (comprobarPagina)
@@ -140,16 +161,20 @@ TEST_F(FormaCambiaria, TotalCeroImprimeTresCopiasRotuladasEnLaImpresoraDeLaSerie
     QString todo;
     for (int i = 0; i < vistas.size(); ++i) {
         EXPECT_TRUE(vistas[i].contains(QStringLiteral("lblCopia texto")));
-        EXPECT_TRUE(vistas[i].contains(QStringLiteral("\"") + CopiasFormato311()[i] + QStringLiteral("\""))) << i;
+        EXPECT_TRUE(vistas[i].contains(QStringLiteral("\"") + CopiasFormato311()[i] + QStringLiteral("\"")))
+            << i;
         todo += QStringLiteral("==== copia %1\n").arg(i + 1) + vistas[i];
     }
     EXPECT_EQ(CopiasFormato311(), (QStringList{"ORIGINAL", "COPIA #1", "COPIA #2"}));
     EXPECT_TRUE(CoincideConDorado(todo, Dorado("forma_311_copias.txt")));
     // The header once by the procedure, the rows by the form at each copy's run.
-    const QString uno = QStringLiteral("qorGetFacturaAI @Opcion=Entero:1 @Serie=Texto:'HNC' @Numero=Entero:7");
-    const QString dos = QStringLiteral("qorGetFacturaAI @Opcion=Entero:2 @Serie=Texto:'HNC' @Numero=Entero:7");
+    const QString uno =
+        QStringLiteral("qorGetFacturaAI @Opcion=Entero:1 @Serie=Texto:'HNC' @Numero=Entero:7");
+    const QString dos =
+        QStringLiteral("qorGetFacturaAI @Opcion=Entero:2 @Serie=Texto:'HNC' @Numero=Entero:7");
     const QString hora = QStringLiteral("SELECT GETDATE() AS FECHA");
-    EXPECT_EQ(db.Descripciones(), (QStringList{dos, hora, uno, uno, uno})) << db.Descripciones().join(u'\n').toStdString();
+    EXPECT_EQ(db.Descripciones(), (QStringList{dos, hora, uno, uno, uno}))
+        << db.Descripciones().join(u'\n').toStdString();
     EXPECT_FALSE(Conexion.Abierta());
 }
 
@@ -167,7 +192,8 @@ TEST_F(FormaCambiaria, OtroTotalAbreElVisorConElRotuloDelFormulario)
         ASSERT_EQ(vistas.size(), 1);
         ASSERT_NE(ultima, nullptr);
         EXPECT_NE(ultima->Vista(), nullptr);
-        EXPECT_EQ(texto[QStringLiteral("lblCopia")], arFormato311().etiqueta(QStringLiteral("lblCopia")).Text);
+        EXPECT_EQ(texto[QStringLiteral("lblCopia")],
+                  arFormato311().etiqueta(QStringLiteral("lblCopia")).Text);
         if (QLatin1String(total) == QLatin1String("0.01"))
             EXPECT_TRUE(CoincideConDorado(vistas[0], Dorado("forma_311_visor.txt")));
     }
@@ -183,9 +209,11 @@ TEST_F(FormaCambiaria, LaClausulaLasLetrasYLasOperaciones)
         responder();
         ImprimirFormato311(QStringLiteral("HNC"), 7, Dec(total));
         EXPECT_EQ(texto[QStringLiteral("lblProtesto")], Clausula);
-        EXPECT_EQ(texto[QStringLiteral("lblTLetras")], QStringLiteral("SIETE MIL CIENTO TREINTA CON 00/100 LEMPIRAS"));
+        EXPECT_EQ(texto[QStringLiteral("lblTLetras")],
+                  QStringLiteral("SIETE MIL CIENTO TREINTA CON 00/100 LEMPIRAS"));
         EXPECT_EQ(texto[QStringLiteral("lblFecha")], QStringLiteral("Martes, 30 de Julio de 2024"));
-        EXPECT_EQ(texto[QStringLiteral("lblOInicial")], QStringLiteral("vendedor2  30-jul-2024 04:20:45 p.m."));
+        EXPECT_EQ(texto[QStringLiteral("lblOInicial")],
+                  QStringLiteral("vendedor2  30-jul-2024 04:20:45 p.m."));
         // The present user and the server's time, on both paths.
         EXPECT_EQ(texto[QStringLiteral("lblOActual")], QStringLiteral("cajero1  05-ago-2024 03:04:09 p.m."));
     }
@@ -244,9 +272,10 @@ TEST_F(FormaCambiaria, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaPredetermin
     Printer.Elegir(QStringLiteral("Laser"));
     responder();
     ImprimirFormato311(QStringLiteral("HNC"), 7, Decimal());
-    EXPECT_EQ(cajas.Informaciones(),
-              QStringList{"Aviso: La impresora \"Epson Bodega\" de la serie HNC no esta instalada; la factura se "
-                          "imprime en la impresora predeterminada (PDF)."});
+    EXPECT_EQ(
+        cajas.Informaciones(),
+        QStringList{"Aviso: La impresora \"Epson Bodega\" de la serie HNC no esta instalada; la factura se "
+                    "imprime en la impresora predeterminada (PDF)."});
     EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"PDF\"")).size(), 3);
 }
 
@@ -254,8 +283,10 @@ TEST_F(FormaCambiaria, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaPredetermin
 TEST_F(FormaCambiaria, LosNombresMasLargosSalenEnteros)
 {
     comprobarPagina = true;
-    const QString largo = QStringLiteral("COMERCIALIZADORA E IMPORTADORA DE MATERIALES DE CONSTRUCCION Y FERRETERIA EL BUEN PRECIO, S.A. DE CV");
-    EscribirArchivo(Sesion.ArchivoIni, "[HNC]\nPRNFACTURAS=Laser\n[FORMATO311]\nRAZONSOCIAL=" + largo.toUtf8() + "\n");
+    const QString largo = QStringLiteral("COMERCIALIZADORA E IMPORTADORA DE MATERIALES DE CONSTRUCCION Y "
+                                         "FERRETERIA EL BUEN PRECIO, S.A. DE CV");
+    EscribirArchivo(Sesion.ArchivoIni,
+                    "[HNC]\nPRNFACTURAS=Laser\n[FORMATO311]\nRAZONSOCIAL=" + largo.toUtf8() + "\n");
     for (const char* total : {"0", "5"}) {
         vistas.clear();
         responder(encabezado(), lineas(largo, largo));

@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "Pruebas.h"
-#include "support/PaginaPintada.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
 #include "platform/reports/PintarInforme.h"
 #include "platform/text/Formato.h"
 #include "printformats/FormasSalvador.h"
+#include "support/PaginaPintada.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -36,10 +36,10 @@ struct Documento {
 
 Recordset filasDTE(const Documento& d)
 {
-    const QStringList columnas{"Serie",   "Numero",      "Fecha", "IdDocumento", "Control",   "TOTAL",
-                               "Usuario", "tNombre",     "tDireccion", "tNit",   "RAZONSOCIAL", "DireccionRS",
-                               "nit",     "nrc",         "VENCE", "Cantidad",    "Descripcion", "Precio",
-                               "TLinea"};
+    const QStringList columnas{"Serie",       "Numero",      "Fecha",   "IdDocumento", "Control",
+                               "TOTAL",       "Usuario",     "tNombre", "tDireccion",  "tNit",
+                               "RAZONSOCIAL", "DireccionRS", "nit",     "nrc",         "VENCE",
+                               "Cantidad",    "Descripcion", "Precio",  "TLinea"};
     auto fila = [&](const char* cant, const char* desc, const char* precio, const char* linea) {
         return Recordset::Fila{Valor(d.serie),
                                Valor(d.numero),
@@ -75,13 +75,17 @@ struct Caso {
 const std::vector<Caso>& casos()
 {
     static const std::vector<Caso> c = {
-        {"40", ImprimirFormato40,
-         {"CSV", 2001, "9", "8B2C4E61-1D7A-4C33-B5E2-7F0A9C3D2E02", "FERRETERÍA EL BUEN PRECIO, S.A. DE C.V."},
+        {"40",
+         ImprimirFormato40,
+         {"CSV", 2001, "9", "8B2C4E61-1D7A-4C33-B5E2-7F0A9C3D2E02",
+          "FERRETERÍA EL BUEN PRECIO, S.A. DE C.V."},
          CopiasFormato40()},
-        {"41", ImprimirFormato41,
+        {"41",
+         ImprimirFormato41,
          {"FSV", 1001, "9", "5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01", "MARÍA JOSÉ HERNÁNDEZ"},
          CopiasFormato41()},
-        {"42", ImprimirFormato42,
+        {"42",
+         ImprimirFormato42,
          {"XSV", 5001, "24", "3A5C7E92-4F0D-4F66-A815-AC3D2F6A5B05", "IMPORTADORA DEL ISTMO, S.A."},
          CopiasFormato42()},
     };
@@ -166,8 +170,8 @@ TEST_F(FormasSalvador, PagoUnoImprimeSusCopiasRotuladasEnLaImpresoraDeLaSerie)
             EXPECT_TRUE(vistas[i].contains(QStringLiteral("\"") + c.copias[i] + QStringLiteral("\""))) << i;
             todo += QStringLiteral("==== copia %1\n").arg(i + 1) + vistas[i];
         }
-        EXPECT_TRUE(CoincideConDorado(todo, Dorado(qPrintable(QStringLiteral("forma_%1_copias.txt").arg(
-                                                       QLatin1String(c.nombre))))));
+        EXPECT_TRUE(CoincideConDorado(
+            todo, Dorado(qPrintable(QStringLiteral("forma_%1_copias.txt").arg(QLatin1String(c.nombre))))));
         // One read for the header, one per copy by the form itself; the clock is not asked.
         const QString llamada = QStringLiteral("qorGetFESalvador @Opcion=Entero:%1 @Serie=Texto:'%2' "
                                                "@Numero=Entero:%3")
@@ -197,8 +201,9 @@ TEST_F(FormasSalvador, OtroPagoAbreElVisorSinRotuloYConLaHoraDelServidor)
             EXPECT_EQ(ultima->etiqueta(QStringLiteral("lblOActual")).Text,
                       QStringLiteral("cajero1  05-ago-2024 03:04:09 p.m."));
             if (QLatin1String(pago) == QLatin1String("0"))
-                EXPECT_TRUE(CoincideConDorado(vistas[0], Dorado(qPrintable(QStringLiteral("forma_%1_visor.txt")
-                                                                               .arg(QLatin1String(c.nombre))))));
+                EXPECT_TRUE(CoincideConDorado(
+                    vistas[0],
+                    Dorado(qPrintable(QStringLiteral("forma_%1_visor.txt").arg(QLatin1String(c.nombre))))));
         }
     }
     // Each call has its own form; closing a viewer unloads its form only.
@@ -249,21 +254,20 @@ TEST_F(FormasSalvador, ElPagareDelCreditoFiscal)
     const Caso& c = casos()[0];
     responder(c.doc);
     c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
-    EXPECT_EQ(texto[QStringLiteral("lPagare")],
-              QStringLiteral("YO, FERRETERÍA EL BUEN PRECIO, S.A. DE C.V. PAGARE EN ESTA CIUDAD, A LA ORDEN DE "
-                             "DISTRIBUIDORA TRAMONTA EL SALVADOR, S.A. DE C.V. POR MERCADERIAS Y/O SERVICIOS "
-                             "RECIBIDOS EN ESTA FECHA, LA CANTIDAD DE UN MIL DOSCIENTOS CINCUENTA CON 75/100 "
-                             "DOLARES, EL DIA JUEVES, 29 DE AGOSTO DE 2024 SEGUN EL CREDITO FISCAL PRESENTE, EN "
-                             "CASO DE MORA RECONOCERE EL COBRO DE 2% DE INTERES MENSUAL"));
+    EXPECT_EQ(
+        texto[QStringLiteral("lPagare")],
+        QStringLiteral("YO, FERRETERÍA EL BUEN PRECIO, S.A. DE C.V. PAGARE EN ESTA CIUDAD, A LA ORDEN DE "
+                       "DISTRIBUIDORA TRAMONTA EL SALVADOR, S.A. DE C.V. POR MERCADERIAS Y/O SERVICIOS "
+                       "RECIBIDOS EN ESTA FECHA, LA CANTIDAD DE UN MIL DOSCIENTOS CINCUENTA CON 75/100 "
+                       "DOLARES, EL DIA JUEVES, 29 DE AGOSTO DE 2024 SEGUN EL CREDITO FISCAL PRESENTE, EN "
+                       "CASO DE MORA RECONOCERE EL COBRO DE 2% DE INTERES MENSUAL"));
     EXPECT_EQ(texto[QStringLiteral("lFechaPagare")],
               QStringLiteral("SAN SALVADOR, MARTES, 30 DE JULIO DE 2024"));
     EXPECT_EQ(texto[QStringLiteral("lLetras")],
               QStringLiteral("SON: UN MIL DOSCIENTOS CINCUENTA CON 75/100 DOLARES"));
     // On the print path the present operation repeats the invoice's own.
-    EXPECT_EQ(texto[QStringLiteral("lblOActual")],
-              texto[QStringLiteral("lblOInicial")]);
-    EXPECT_EQ(texto[QStringLiteral("lblOInicial")],
-              QStringLiteral("vendedor2  30-jul-2024 02:05:09 p.m."));
+    EXPECT_EQ(texto[QStringLiteral("lblOActual")], texto[QStringLiteral("lblOInicial")]);
+    EXPECT_EQ(texto[QStringLiteral("lblOInicial")], QStringLiteral("vendedor2  30-jul-2024 02:05:09 p.m."));
     // The invoice and the export invoice have no note.
     for (const auto* f : {"41", "42"}) {
         arFormatoDTE forma(QLatin1String(f) == QLatin1String("41") ? arFormatoDTE::Tipo::Factura
@@ -281,9 +285,10 @@ TEST_F(FormasSalvador, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaPredetermin
     const Caso& c = casos()[1];
     responder(c.doc);
     c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
-    EXPECT_EQ(cajas.Informaciones(),
-              QStringList{"Aviso: La impresora \"Epson Bodega\" de la serie FSV no esta instalada; la factura se "
-                          "imprime en la impresora predeterminada (PDF)."});
+    EXPECT_EQ(
+        cajas.Informaciones(),
+        QStringList{"Aviso: La impresora \"Epson Bodega\" de la serie FSV no esta instalada; la factura se "
+                    "imprime en la impresora predeterminada (PDF)."});
     EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"PDF\"")).size(), 3);
 }
 
@@ -291,7 +296,8 @@ TEST_F(FormasSalvador, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaPredetermin
 TEST_F(FormasSalvador, LosNombresMasLargosSalenEnteros)
 {
     comprobarPagina = true;
-    const QString largo = QStringLiteral("COMERCIALIZADORA E IMPORTADORA DE MATERIALES DE CONSTRUCCION Y FERRETERIA EL BUEN PRECIO, S.A. DE CV");
+    const QString largo = QStringLiteral("COMERCIALIZADORA E IMPORTADORA DE MATERIALES DE CONSTRUCCION Y "
+                                         "FERRETERIA EL BUEN PRECIO, S.A. DE CV");
     for (const Caso& c : casos()) {
         SCOPED_TRACE(c.nombre);
         Documento d = c.doc;
@@ -327,8 +333,9 @@ TEST_F(FormasSalvador, UnCodigoQueNoSePuedeHacerNoImprimeNadaYLoDice)
     for (const char* pago : {"1", "0"}) {
         cajas.Olvidar();
         ImprimirFormato41(d.serie, d.numero, Dec(pago));
-        EXPECT_EQ(cajas.Informaciones(),
-                  QStringList{"Error: No se pudo generar el codigo QR del documento FSV-1001; no se imprime."});
+        EXPECT_EQ(
+            cajas.Informaciones(),
+            QStringList{"Error: No se pudo generar el codigo QR del documento FSV-1001; no se imprime."});
         EXPECT_EQ(impresora.Terminados(), 0);
         EXPECT_EQ(FormasEnVista(), 0);
     }

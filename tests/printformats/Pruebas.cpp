@@ -50,8 +50,8 @@ Recordset FacturaFEL::Filas() const
     QStringList columnas;
     for (const auto& [nombre, valor] : encabezado)
         columnas << nombre;
-    columnas << QStringList{"Cantidad", "IdArticulo", "Descripcion", "Tipo",
-                            "Empaque",  "Medida",     "Precio",      "TLinea", "ItemCode", "dArticulo"};
+    columnas << QStringList{"Cantidad", "IdArticulo", "Descripcion", "Tipo",     "Empaque",
+                            "Medida",   "Precio",     "TLinea",      "ItemCode", "dArticulo"};
     std::vector<Recordset::Fila> filas;
     for (const ItemFEL& i : items) {
         Recordset::Fila fila;

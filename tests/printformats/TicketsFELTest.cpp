@@ -22,10 +22,7 @@ namespace
 class TicketFEL : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        PrepararCajero(carpeta, AjustesTicketPOS);
-    }
+    void SetUp() override { PrepararCajero(carpeta, AjustesTicketPOS); }
 
     QStringList textos() const { return TextosImpresos(impresora.Lineas()); }
 

@@ -47,10 +47,18 @@ bool admitido(const TextoPuesto& x, const TextoPuesto& y, const std::vector<Sola
     return false;
 }
 
+bool fueraAdmitido(const TextoPuesto& x, const std::vector<SolapeAdmitido>& admitidos)
+{
+    for (const SolapeAdmitido& s : admitidos)
+        if (s.b.isEmpty() && empiezaCon(x, s.a))
+            return true;
+    return false;
+}
+
 bool enAlgunSolape(const TextoPuesto& x, const std::vector<SolapeAdmitido>& admitidos)
 {
     for (const SolapeAdmitido& s : admitidos)
-        if (empiezaCon(x, s.a) || empiezaCon(x, s.b))
+        if (empiezaCon(x, s.a) || (!s.b.isEmpty() && empiezaCon(x, s.b)))
             return true;
     return false;
 }
@@ -167,8 +175,9 @@ std::vector<TextoPuesto> TextosDeTrazos(const std::vector<std::pair<int, Trazo>>
             continue;
         }
         const QSizeF papel = leido.paginas[t.pagina];
-        if (t.caja.left() < -0.5 || t.caja.top() < -0.5 || t.caja.right() > papel.width() + 0.5 ||
-            t.caja.bottom() > papel.height() + 0.5)
+        if ((t.caja.left() < -0.5 || t.caja.top() < -0.5 || t.caja.right() > papel.width() + 0.5 ||
+             t.caja.bottom() > papel.height() + 0.5) &&
+            !fueraAdmitido(t, admitidos))
             fallas << QStringLiteral("beyond the paper (%1x%2 pt): ").arg(papel.width()).arg(papel.height()) +
                           describir(t);
         const QRectF zona = t.caja.adjusted(-holgura, -holgura, holgura, holgura);
@@ -206,9 +215,13 @@ std::vector<TextoPuesto> TextosDeTrazos(const std::vector<std::pair<int, Trazo>>
     for (size_t a = 0; a < leido.palabras.size(); ++a) {
         const PalabraPdf& pa = leido.palabras[a];
         const QRectF ca = tinta(pa.caja);
-        if (pa.caja.left() < -0.5 || pa.caja.top() < -0.5 ||
-            pa.caja.right() > leido.paginas[pa.pagina].width() + 0.5 ||
-            pa.caja.bottom() > leido.paginas[pa.pagina].height() + 0.5)
+        if ((pa.caja.left() < -0.5 || pa.caja.top() < -0.5 ||
+             pa.caja.right() > leido.paginas[pa.pagina].width() + 0.5 ||
+             pa.caja.bottom() > leido.paginas[pa.pagina].height() + 0.5) &&
+            !std::any_of(puestos.begin(), puestos.end(), [&](const TextoPuesto& t) {
+                return t.pagina == pa.pagina && fueraAdmitido(t, admitidos) &&
+                       t.caja.adjusted(-2, -2, 2, 2).contains(pa.caja.center());
+            }))
             fallas << QStringLiteral("word beyond the paper on page %1: \"%2\"")
                           .arg(pa.pagina + 1)
                           .arg(pa.texto);

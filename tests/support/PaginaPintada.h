@@ -53,7 +53,8 @@ struct TextoPuesto {
 };
 
 // Texts that a layout's own given positions make overlap: each one whose name or text starts with
-// `a` may overlap (and so be read back run together with) each one that starts with `b`.
+// `a` may overlap (and so be read back run together with) each one that starts with `b`. With `b`
+// empty, a text that starts with `a` may run beyond the paper (and so be read back cut).
 struct SolapeAdmitido {
     QString a;
     QString b;
