@@ -1,13 +1,17 @@
 // Building the FEL document of a 500-line invoice on the stand-in database through the real database
 // layer, and its Base64 form for the signing request: the whole step as the certification runs it,
 // each half on its own, and the database reads alone (header, phrases, lines and the addendum
-// setting read once per line).
+// setting). The anchor is the same tree built and serialised by Python's lxml, run beside it.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+
+#include "Razones.h"
 
 #include "db/Conexion.h"
 #include "db/Sesion.h"
@@ -22,6 +26,7 @@ namespace
 {
 
 constexpr int Lineas = 500;
+QString documento;
 
 void ejecutar(const QString& sql)
 {
@@ -55,6 +60,10 @@ FROM n)"));
         std::fprintf(stderr, "expected %d lines\n", Lineas);
         std::abort();
     }
+    documento = carpeta + QStringLiteral("/fel.xml");
+    QFile f(documento);
+    if (!f.open(QIODevice::WriteOnly) || f.write(d.xml.toLatin1()) < 0)
+        std::abort();
 }
 
 void fijarAdendas(const char* valor)
@@ -130,12 +139,40 @@ void BM_SoloLecturas(benchmark::State& state)
             Recordset rs = Conexion.Ejecutar(c);
             benchmark::DoNotOptimize(rs.Filas());
         }
-        for (int i = 0; i < Lineas + 1; ++i)
-            benchmark::DoNotOptimize(GetParametro(QStringLiteral("FelAdendas")));
+        benchmark::DoNotOptimize(GetParametro(QStringLiteral("FelAdendas")));
     }
     porLinea(state);
 }
 BENCHMARK(BM_SoloLecturas)->Unit(benchmark::kMillisecond);
+
+// The anchor: Python's lxml builds and serialises the same tree (checked against the program's
+// document in canonical form before timing); each iteration is the CPU time of one of its builds.
+void BM_AnclaLxml(benchmark::State& state)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(TRAMONTA_BENCH_DIR "/fel_lxml.py"), documento});
+    if (!python.waitForReadyRead(30000) || python.readLine().trimmed() != "listo") {
+        python.kill();
+        python.waitForFinished();
+        state.SkipWithError("the lxml build did not start (is python3-lxml installed?)");
+        return;
+    }
+    for (auto _ : state) {
+        python.write("\n");
+        while (!python.canReadLine())
+            if (!python.waitForReadyRead(30000)) {
+                state.SkipWithError("the lxml build stopped answering");
+                return;
+            }
+        const QList<QByteArray> r = python.readLine().trimmed().split(' ');
+        state.SetIterationTime(r.value(0).toDouble());
+    }
+    python.closeWriteChannel();
+    python.waitForFinished();
+    porLinea(state);
+}
+BENCHMARK(BM_AnclaLxml)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -145,7 +182,11 @@ int main(int argc, char** argv)
     QTemporaryDir carpeta;
     preparar(carpeta.path());
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::Razones razones;
+    // The anchor's manual time is Python's CPU time of one build; the build is compared on CPU too.
+    razones.Agregar("BM_Construir", "BM_AnclaLxml", "FEL build / lxml build, 500 lines", 2.0,
+                    bench::Reloj::Cpu, bench::Reloj::Real);
+    benchmark::RunSpecifiedBenchmarks(&razones);
     benchmark::Shutdown();
-    return 0;
+    return razones.Imprimir() ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Razones.h"
 #include "platform/reports/Informe.h"
 #include "platform/reports/MedidaTexto.h"
 #include "platform/reports/PintarInforme.h"
@@ -21,7 +22,6 @@ namespace
 
 constexpr int kFilas = 10000;
 constexpr double kPpp = 96;
-double tiempoMaquetar = 0, tiempoPintar = 0, tiempoCrudo = 0;
 
 TablaDatos datos()
 {
@@ -153,23 +153,6 @@ void QPainterCrudo(benchmark::State& st)
     }
 }
 
-class Registro : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& r : runs) {
-            if (r.benchmark_name() == "Maquetar")
-                tiempoMaquetar = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "MaquetarYPintar")
-                tiempoPintar = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "QPainterCrudo")
-                tiempoCrudo = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(Maquetar)->Unit(benchmark::kMillisecond);
@@ -182,10 +165,10 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Registro registro;
-    benchmark::RunSpecifiedBenchmarks(&registro);
-    if (tiempoCrudo > 0)
-        std::printf("10,000 rows: layout / bare QPainter = %.2f, layout+paint / bare QPainter = %.2f\n",
-                    tiempoMaquetar / tiempoCrudo, tiempoPintar / tiempoCrudo);
-    return 0;
+    bench::Razones razones;
+    razones.Agregar("Maquetar", "QPainterCrudo", "10,000 rows: layout / bare QPainter");
+    razones.Agregar("MaquetarYPintar", "QPainterCrudo", "10,000 rows: layout+paint / bare QPainter");
+    benchmark::RunSpecifiedBenchmarks(&razones);
+    benchmark::Shutdown();
+    return razones.Imprimir() ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "Razones.h"
 #include "platform/net/ObjetoJson.h"
 
 using namespace tramonta;
@@ -16,7 +17,6 @@ namespace
 {
 
 constexpr int kLineas = 22;
-double tiempoCapa = 0, tiempoDirecto = 0;
 
 const QString kNombres[] = {
     QStringLiteral("nit"),          QStringLiteral("nrc"),           QStringLiteral("nombre"),
@@ -176,21 +176,6 @@ void NlohmannDirecto(benchmark::State& st)
         benchmark::DoNotOptimize(Directo().dump(2));
 }
 
-class Informe : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& r : runs) {
-            if (r.benchmark_name() == "Capa")
-                tiempoCapa = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "NlohmannDirecto")
-                tiempoDirecto = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(Capa);
@@ -208,9 +193,9 @@ int main(int argc, char** argv)
     std::printf("document: %zu lines, %zu bytes\n", size_t(std::count(capa.begin(), capa.end(), '\n') + 1),
                 capa.size());
     benchmark::Initialize(&argc, argv);
-    Informe informe;
-    benchmark::RunSpecifiedBenchmarks(&informe);
-    if (tiempoDirecto > 0)
-        std::printf("layer/nlohmann ratio per document: %.2f\n", tiempoCapa / tiempoDirecto);
-    return 0;
+    bench::Razones razones;
+    razones.Agregar("Capa", "NlohmannDirecto", "layer / nlohmann per document");
+    benchmark::RunSpecifiedBenchmarks(&razones);
+    benchmark::Shutdown();
+    return razones.Imprimir() ? 0 : 1;
 }

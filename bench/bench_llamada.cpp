@@ -7,17 +7,18 @@
 #include <cstdio>
 #include <sqlite3.h>
 
+#include "Razones.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "db/sqlite/ConexionSqlite.h"
 
 using namespace tramonta;
 
-namespace {
+namespace
+{
 
 QTemporaryDir* carpeta;
 QString ruta;
-double tiempoCapa = 0, tiempoCrudo = 0;
 
 const char* kConsulta = "SELECT IdCaja, Descripcion, Fondo FROM Cajas WHERE IdCaja = @IdCaja";
 
@@ -26,8 +27,9 @@ void preparar()
     carpeta = new QTemporaryDir;
     ruta = carpeta->filePath("bench.db");
     RegistrarCreacionBase([](sqlite3* db) {
-        EjecutarScriptSqlite(db, "CREATE TABLE Cajas (IdCaja INTEGER PRIMARY KEY, Descripcion TEXT, Fondo DECIMAL);"
-                                 "INSERT INTO Cajas VALUES (1, 'Caja Uno', '150.25');");
+        EjecutarScriptSqlite(
+            db, "CREATE TABLE Cajas (IdCaja INTEGER PRIMARY KEY, Descripcion TEXT, Fondo DECIMAL);"
+                "INSERT INTO Cajas VALUES (1, 'Caja Uno', '150.25');");
     });
     RegistrarProcedimiento("qorGetCajas", [](ContextoProcedimiento& c) {
         return c.Consultar(QString::fromLatin1(kConsulta), {{"@IdCaja", Valor(c.Entero("@IdCaja"))}});
@@ -67,20 +69,6 @@ void Crudo(benchmark::State& st)
     }
 }
 
-class Informe : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& r : runs) {
-            if (r.benchmark_name() == "Capa")
-                tiempoCapa = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "Crudo")
-                tiempoCrudo = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(Capa);
@@ -91,10 +79,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     preparar();
     benchmark::Initialize(&argc, argv);
-    Informe informe;
-    benchmark::RunSpecifiedBenchmarks(&informe);
-    if (tiempoCrudo > 0)
-        std::printf("layer/raw ratio per call: %.2f\n", tiempoCapa / tiempoCrudo);
+    bench::Razones razones;
+    razones.Agregar("Capa", "Crudo", "layer / raw per call");
+    benchmark::RunSpecifiedBenchmarks(&razones);
+    benchmark::Shutdown();
     delete carpeta;
-    return 0;
+    return razones.Imprimir() ? 0 : 1;
 }

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the program, lays out its demo folder beside the build and starts it on the embedded demo
-# database. Without a display it runs on a private X display served over VNC on this machine only
-# (TigerVNC, localhost, with a one-time password) and says how to connect.
+# database, with the demo's peers on this machine: the document server, the FEL certifier, the older
+# registration service, the El Salvador signer and tax authority. Without a display it runs on a
+# private X display served over VNC on this machine only (TigerVNC, localhost, with a one-time
+# password) and says how to connect.
 # Arguments go to the program, e.g.  scripts/demo.sh -u demo -p demo2024 -c 0
 set -euo pipefail
 cd "$(dirname "$0")/.."
 raiz=$PWD
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAMONTA_TESTS=OFF -DTRAMONTA_BENCH=OFF
-cmake --build build --target tramonta-caja
+cmake --build build --target tramonta-caja base-demo par-fel par-registro par-firmador par-hacienda
 
-programa="$raiz/build/bin/tramonta-caja"
+bin="$raiz/build/bin"
+programa="$bin/tramonta-caja"
 demo="$raiz/build/demo"
 base="$demo/suite-demo.db"
 ini="$raiz/build/bin/Velora.ini"
@@ -32,8 +35,16 @@ WS2=
 WEBSERVICE=0
 FIN
 fi
+# A section the settings file lacks is added whole; one that is there is kept as it is.
+seccion() {
+    local nombre=$1
+    shift
+    grep -qi "^\[$nombre\]" "$ini" || printf '\n[%s]\n%s\n' "$nombre" "$(printf '%s\n' "$@")" >>"$ini"
+}
 # The demo workstation is cash register 1 (the unsigned-invoices screen lists that register's).
-grep -qi '^\[CAJA\]' "$ini" || printf '\n[CAJA]\nCAJA=1\n' >>"$ini"
+seccion CAJA CAJA=1
+
+aleatoria() { head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16; }
 
 # The demo's own credentials file, readable by its owner only. The stand-in needs no SQL password;
 # the file is there so the program starts as an installation does.
@@ -45,14 +56,65 @@ if [ -z "${TRAMONTA_CREDENCIALES:-}" ]; then
     chmod 600 "$TRAMONTA_CREDENCIALES"
     # The demo document server's password, made once for this demo folder.
     if ! grep -q '^[[:space:]]*clave_ftp[[:space:]]*=' "$TRAMONTA_CREDENCIALES"; then
-        printf 'clave_ftp = %s\n' "$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)" \
+        printf 'clave_ftp = %s\n' "$(aleatoria)" >>"$TRAMONTA_CREDENCIALES"
+    fi
+    # The El Salvador issuer of the demo documents and the password of its signing key, which the
+    # demo signer checks.
+    if ! grep -q '^[[:space:]]*nit_dte[[:space:]]*=' "$TRAMONTA_CREDENCIALES"; then
+        printf 'nit_dte = 06142803901121\nclave_firma_dte = %s\n' "$(aleatoria)" >>"$TRAMONTA_CREDENCIALES"
+    fi
+    # The demo certifier's keys for the company's signing and certification; the demo writes them
+    # into the company's parameters (FelPassword2, FelPassword1) below.
+    if ! grep -q '^[[:space:]]*fel_llave_firma[[:space:]]*=' "$TRAMONTA_CREDENCIALES"; then
+        printf 'fel_llave_firma = %s\nfel_llave_certificacion = %s\n' "$(aleatoria)" "$(aleatoria)" \
             >>"$TRAMONTA_CREDENCIALES"
     fi
-    # The El Salvador issuer of the demo documents (the demo names no signing service).
-    if ! grep -q '^[[:space:]]*nit_dte[[:space:]]*=' "$TRAMONTA_CREDENCIALES"; then
-        printf 'nit_dte = 06142803901121\nclave_firma_dte = demo-sin-uso\n' >>"$TRAMONTA_CREDENCIALES"
-    fi
 fi
+
+# The demo's certificate authority and the certificate of its HTTPS peers (127.0.0.1 and
+# localhost), made once; the program trusts that authority only ([RED] CA).
+tls="$demo/tls"
+mkdir -p "$tls"
+chmod 700 "$tls"
+if [ ! -f "$tls/ca.pem" ] || [ ! -f "$tls/servidor.pem" ]; then
+    (
+        umask 077
+        openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 3650 \
+            -subj "/CN=Tramonta Caja demo CA" -keyout "$tls/ca.key" -out "$tls/ca.pem" \
+            -addext "basicConstraints=critical,CA:TRUE" -addext "keyUsage=critical,keyCertSign,cRLSign"
+        openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj "/CN=127.0.0.1" \
+            -keyout "$tls/servidor.key" -out "$tls/servidor.csr"
+        printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n' \
+            >"$tls/servidor.ext"
+        openssl x509 -req -in "$tls/servidor.csr" -CA "$tls/ca.pem" -CAkey "$tls/ca.key" -CAcreateserial \
+            -days 825 -sha256 -extfile "$tls/servidor.ext" -out "$tls/servidor.pem"
+    ) 2>"$tls/openssl.log"
+fi
+
+# The demo's peers on this machine and where the settings point at them.
+puerto_fel=8441
+puerto_hacienda=8442
+puerto_registro=8443
+puerto_firmador=8113
+seccion RED "CA=$tls/ca.pem"
+seccion FEL "FIRMA=https://127.0.0.1:$puerto_fel/sign_solicitud_firmas/firma_xml" \
+    "CERTIFICACION=https://127.0.0.1:$puerto_fel/fel/certificacion/v2/dte/"
+seccion REGISTRO "NAMESPACE=http://127.0.0.1:$puerto_registro/WebService"
+# The demo's fixed settings (scripts/demo-velora.ini): without a receipt printer the tickets and
+# forms come out as PDF files (~/TramontaCaja/pdf), and the firm's lines of the receipt tickets.
+/usr/bin/python3 - "$ini" "$raiz/scripts/demo-velora.ini" <<'FIN'
+import re, sys
+ini, plantilla = sys.argv[1], sys.argv[2]
+with open(ini, encoding="utf-8", errors="replace") as f:
+    actuales = {m.group(1).strip().lower() for m in re.finditer(r"^\[([^\]]+)\]", f.read(), re.M)}
+with open(plantilla, encoding="utf-8") as f:
+    bloques = re.split(r"(?m)^(?=\[)", f.read())
+with open(ini, "a", encoding="utf-8") as f:
+    for b in bloques:
+        m = re.match(r"\[([^\]]+)\]", b)
+        if m and m.group(1).strip().lower() not in actuales:
+            f.write("\n" + b.rstrip("\n") + "\n")
+FIN
 
 # The document server of the backing documents' PDFs: FTP on this machine only, account "ftpCajas"
 # with the password of the credentials file, files under build/demo/documentos/ftpCajas. The
@@ -63,7 +125,18 @@ mkdir -p "$documentos"
 if ! grep -qi '^\[FTP\]' "$ini"; then
     printf '\n[FTP]\nUSUARIO=ftpCajas\nPUERTO=%s\n' "$puerto_ftp" >>"$ini"
 fi
+# Everything started from here on stops with the script.
 ftp_pid=
+http_pid=
+servidor=
+pares=()
+terminar() {
+    [ -n "$ftp_pid" ] && kill "$ftp_pid" 2>/dev/null || true
+    [ -n "$http_pid" ] && kill "$http_pid" 2>/dev/null || true
+    for p in "${pares[@]}"; do kill "$p" 2>/dev/null || true; done
+    [ -n "$servidor" ] && kill "$servidor" 2>/dev/null || true
+}
+trap terminar EXIT
 /usr/bin/python3 - "$documentos" "$TRAMONTA_CREDENCIALES" "$puerto_ftp" "$demo/ftp.log" <<'FIN' &
 import logging, sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -98,12 +171,22 @@ puerto_http=8081
 http_pid=$!
 echo "Servidor de documentos (HTTP): http://127.0.0.1:$puerto_http/ftpCajas/"
 
-# The program creates the database with its demo data on first use, authorising this computer as a
-# cash register. A database made earlier, perhaps under another host name, is brought up to date.
-if [ -f "$base" ]; then
-    /usr/bin/python3 - "$base" "$(hostname)" <<'FIN'
+# The demo database with its demo data is made before the program first opens it, authorising this
+# computer as a cash register. It then gets this installation's own values: the peers' addresses and
+# the certifier's keys of the credentials file. A database made earlier, perhaps under another host
+# name, is brought up to date.
+"$bin/base-demo" "$base"
+/usr/bin/python3 - "$base" "$(hostname)" "$TRAMONTA_CREDENCIALES" "$puerto_fel" "$puerto_hacienda" \
+    "$puerto_registro" "$puerto_firmador" <<'FIN'
 import sqlite3, sys
-ruta, equipo = sys.argv[1], sys.argv[2]
+ruta, equipo, credenciales = sys.argv[1], sys.argv[2], sys.argv[3]
+fel, hacienda, registro, firmador = sys.argv[4:8]
+claves = {}
+with open(credenciales, encoding="utf-8") as f:
+    for linea in f:
+        nombre, igual, valor = linea.partition("=")
+        if igual and not nombre.strip().startswith("#"):
+            claves[nombre.strip()] = valor.strip()
 corto = equipo.split(".")[0].upper()[:15]
 con = sqlite3.connect(ruta)
 tablas = {r[0] for r in con.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
@@ -115,20 +198,54 @@ if {"Cajas", "CajasEquipos"} <= tablas:
     con.commit()
 if "SYSDATA" in tablas:
     con.execute("UPDATE SYSDATA SET XHTTP = '127.0.0.1:8081' WHERE XHTTP = '127.0.0.1'")
+    con.execute("UPDATE SYSDATA SET eServicio = ? WHERE IFNULL(eServicio, '') = ''",
+                (f"https://127.0.0.1:{registro}/WebService/RegistroFacturas.asmx",))
+    con.commit()
+if "Parametros" in tablas:
+    # Addresses left empty point at the demo's peers; the keys are the credentials file's.
+    for nombre, valor in (("FESVFirmador", f"http://127.0.0.1:{firmador}/firmardocumento/"),
+                          ("FESVToken", f"https://127.0.0.1:{hacienda}/seguridad/auth"),
+                          ("FESVRecepcion", f"https://127.0.0.1:{hacienda}/fesv/recepciondte")):
+        con.execute("UPDATE Parametros SET Valor = ? WHERE Parametro = ? AND IFNULL(Valor, '') = ''",
+                    (valor, nombre))
+    for nombre, clave in (("FelPassword1", "fel_llave_certificacion"), ("FelPassword2", "fel_llave_firma")):
+        if claves.get(clave):
+            con.execute("UPDATE Parametros SET Valor = ? WHERE Parametro = ?", (claves[clave], nombre))
     con.commit()
 con.close()
 FIN
-fi
+
+# The peers, each a program of ours on 127.0.0.1 (build/bin/par-*), logging one line per request
+# into build/demo/<peer>.log. A peer that cannot start is said, and the demo goes on without it.
+arrancar_par() {
+    local nombre=$1
+    shift
+    local registro="$demo/$nombre.log"
+    "$bin/$nombre" "$@" >"$registro" 2>&1 &
+    local pid=$!
+    pares+=("$pid")
+    for _ in $(seq 50); do
+        grep -q '^PUERTO ' "$registro" && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "$nombre no arrancó:" >&2
+    cat "$registro" >&2
+}
+certificado=(--certificado "$tls/servidor.pem" --clave "$tls/servidor.key")
+arrancar_par par-fel --puerto "$puerto_fel" "${certificado[@]}" --credenciales "$TRAMONTA_CREDENCIALES" \
+    --esquemas "$raiz/tests/einvoice/sat" --usuario DEMO_FEL
+arrancar_par par-registro --puerto "$puerto_registro" "${certificado[@]}"
+arrancar_par par-firmador --puerto "$puerto_firmador" --credenciales "$TRAMONTA_CREDENCIALES"
+arrancar_par par-hacienda --puerto "$puerto_hacienda" "${certificado[@]}" --esquemas "$raiz/tests/einvoice/mh" \
+    --validador "$raiz/tests/einvoice/validar_dte.py"
+echo "Certificador FEL (firma y certificación): https://127.0.0.1:$puerto_fel/"
+echo "Registro de facturas (SOAP): https://127.0.0.1:$puerto_registro/WebService/RegistroFacturas.asmx"
+echo "Firmador de El Salvador: http://127.0.0.1:$puerto_firmador/firmardocumento/"
+echo "Hacienda de El Salvador (token y recepción): https://127.0.0.1:$puerto_hacienda/"
 
 echo "Usuarios de demostración: README.md, sección \"Usuarios de demostración\"."
 
-servidor=
-terminar() {
-    [ -n "$ftp_pid" ] && kill "$ftp_pid" 2>/dev/null || true
-    [ -n "$http_pid" ] && kill "$http_pid" 2>/dev/null || true
-    [ -n "$servidor" ] && kill "$servidor" 2>/dev/null || true
-}
-trap terminar EXIT
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     "$programa" "$@"

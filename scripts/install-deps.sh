@@ -18,8 +18,13 @@ paquetes=(
     # shows printed pages
     libgsf-1-dev python3-xlrd poppler-utils
     libgtest-dev libgmock-dev
-    libcpp-httplib-dev
+    # the loopback peers of the tests and of the demo (HTTPS through OpenSSL; the demo certifier
+    # checks the FEL documents against the tax authority's schemas with libxml2), and the demo's
+    # certificates
+    libcpp-httplib-dev libssl-dev openssl libxml2-dev
     python3 python3-pyftpdlib
+    # the anchor of the FEL document bench: the same tree built by lxml
+    python3-lxml
     fonts-liberation fonts-dejavu-core
     libbenchmark-dev
     libxlsxwriter-dev

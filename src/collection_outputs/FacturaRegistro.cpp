@@ -11,6 +11,7 @@
 #include "platform/forms/Pantallas.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
+#include "platform/text/Xml.h"
 #include "printformats/MaquetaLineas.h"
 #include "shell/Ini.h"
 #include "shell/Rutinas.h"
@@ -23,22 +24,16 @@ namespace
 
 const QString Crlf = QStringLiteral("\r\n");
 
-// Text between tags: the markup characters as references.
+// Text between tags, and a CDATA section: the values as the service must read them back, and
+// nothing XML cannot carry, so the envelope always parses.
 QString escapar(const QString& texto)
 {
-    QString t = texto;
-    t.replace(u'&', QStringLiteral("&amp;"));
-    t.replace(u'<', QStringLiteral("&lt;"));
-    t.replace(u'>', QStringLiteral("&gt;"));
-    return t;
+    return EscaparXml(texto);
 }
 
-// A CDATA section; an end marker inside the text closes the section and opens the next one.
 QString cdata(const QString& texto)
 {
-    QString t = texto;
-    t.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
-    return QStringLiteral("<![CDATA[") + t + QStringLiteral("]]>");
+    return QStringLiteral("<![CDATA[") + SepararCdata(texto) + QStringLiteral("]]>");
 }
 
 QString campo(int sangria, const QString& etiqueta, const QString& valorXml)
@@ -87,7 +82,8 @@ QString captionCobro(Etiqueta* frmMov_CobrosData::*etiqueta)
 
 // ---------------------------------------------------------------- units
 
-UnidadesRegistro::UnidadesRegistro(QString serie, long long numero) : serie_(std::move(serie)), numero_(numero)
+UnidadesRegistro::UnidadesRegistro(QString serie, long long numero)
+    : serie_(std::move(serie)), numero_(numero)
 {
     espera_.emplace();
 }
@@ -198,7 +194,8 @@ QString DocumentoFactura(Recordset& datos, long long numero, const QString& caja
     enc("IVA", [&] { return escapar(comoTexto(col("IVA"))); });
     enc("EXENTO", [] { return QStringLiteral("0.00"); });
     enc("VALORNETO", [&] {
-        return ValorNumerico(col("IVA")).signo() > 0 ? escapar(comoTexto(col("VALOR"))) : QStringLiteral("0.00");
+        return ValorNumerico(col("IVA")).signo() > 0 ? escapar(comoTexto(col("VALOR")))
+                                                     : QStringLiteral("0.00");
     });
     enc("TOTAL", [&] { return escapar(comoTexto(col("TOTAL"))); });
     enc("DESCUENTO", [] { return QStringLiteral("0.00"); });
@@ -213,9 +210,8 @@ QString DocumentoFactura(Recordset& datos, long long numero, const QString& caja
 
     doc += grupo(QStringLiteral("<OPCIONAL>"));
     opc(QStringLiteral("OPCIONAL1"), [&] { return escapar(comoTexto(col("IdCliente"))); });
-    opc(QStringLiteral("OPCIONAL2"), [&] {
-        return escapar(comoTexto(col("SERIE_PED")) + u'-' + comoTexto(col("NUMERO_PED")));
-    });
+    opc(QStringLiteral("OPCIONAL2"),
+        [&] { return escapar(comoTexto(col("SERIE_PED")) + u'-' + comoTexto(col("NUMERO_PED"))); });
     for (int i = 3; i <= 6; ++i)
         opc(QStringLiteral("OPCIONAL%1").arg(i), [] { return QString(); });
     opc(QStringLiteral("OPCIONAL7"), [&] { return escapar(comoTexto(col("IdVendedor"))); });
@@ -249,10 +245,13 @@ QString DocumentoFactura(Recordset& datos, long long numero, const QString& caja
 RespuestaRegistro LeerRespuestaRegistro(const QString& respuesta, UnidadesRegistro& u)
 {
     RespuestaRegistro r;
-    const std::pair<const char*, QString*> campos[] = {
-        {"pResultado", &r.pResultado}, {"pDescripcion", &r.pDescripcion}, {"pIdSat", &r.pIdSat},
-        {"pIdSerieSat", &r.pIdSerieSat}, {"pCae", &r.pCae},             {"pSerie", &r.pSerie},
-        {"pNoDocumento", &r.pNoDocumento}};
+    const std::pair<const char*, QString*> campos[] = {{"pResultado", &r.pResultado},
+                                                       {"pDescripcion", &r.pDescripcion},
+                                                       {"pIdSat", &r.pIdSat},
+                                                       {"pIdSerieSat", &r.pIdSerieSat},
+                                                       {"pCae", &r.pCae},
+                                                       {"pSerie", &r.pSerie},
+                                                       {"pNoDocumento", &r.pNoDocumento}};
     for (const auto& [tag, destino] : campos)
         u.Unidad([&] { *destino = ValorTag(QString::fromLatin1(tag), respuesta); });
     return r;
@@ -286,8 +285,8 @@ void EmitirTicketPOS(const QString& serie, long long numero)
 {
     UnidadesRegistro u(serie, numero);
     u.Unidad([] {
-        SeleccionarImpresora(LeerIni(Sesion.ArchivoIni, QStringLiteral("POS"), QStringLiteral("PRNFACTURAS"),
-                                     QString()));
+        SeleccionarImpresora(
+            LeerIni(Sesion.ArchivoIni, QStringLiteral("POS"), QStringLiteral("PRNFACTURAS"), QString()));
     });
 
     bool leida = false;
@@ -307,7 +306,9 @@ void EmitirTicketPOS(const QString& serie, long long numero)
                                                 .Param(QStringLiteral("@Numero"), numero));
                    })) {
             if (datos.Fin())
-                u.Fallar(QStringLiteral("No se encontro la factura %1-%2 para registrarla").arg(serie).arg(numero));
+                u.Fallar(QStringLiteral("No se encontro la factura %1-%2 para registrarla")
+                             .arg(serie)
+                             .arg(numero));
             else
                 leida = true;
         }

@@ -52,36 +52,60 @@ PantallasDelCobro& PantallasCobro()
 std::vector<QStringList> frmMov_CobrosCon::textosDe(const Recordset& rs)
 {
     std::vector<QStringList> filas;
-    if (rs.TodasLasFilas().empty()) {
+    const std::vector<Recordset::Fila>& todas = rs.TodasLasFilas();
+    if (todas.empty()) {
         vistas_.clear();
         return filas;
     }
-    std::array<int, 6> indices{};
+    std::array<size_t, 6> indices{};
     for (size_t c = 0; c < ColumnasFila.size(); ++c)
-        indices[c] = indiceColumna(rs, ColumnasFila[c]);
-    // The texts of an order whose values are the same as at the last reload are kept: most ticks
-    // bring the same rows again.
-    QHash<QString, FilaVista> vistas;
-    vistas.reserve(int(rs.TodasLasFilas().size()));
-    filas.reserve(rs.TodasLasFilas().size());
-    for (const Recordset::Fila& fila : rs.TodasLasFilas()) {
-        Recordset::Fila crudo;
-        crudo.reserve(indices.size());
-        for (int i : indices)
-            crudo.push_back(fila.at(size_t(i)));
-        const QString clave = TextoDeValor(crudo[0]) + QChar(0x1f) + TextoDeValor(crudo[1]);
-        auto previa = vistas_.constFind(clave);
-        QStringList textos;
-        if (previa != vistas_.constEnd() && previa->crudo == crudo) {
-            textos = previa->textos;
-        } else {
-            textos.reserve(int(crudo.size()));
-            for (size_t c = 0; c < crudo.size(); ++c)
-                textos << (int(c) == ColumnaFecha ? Formato(crudo[c].aFechaHora(), FormatoFecha)
-                                                  : TextoDeValor(crudo[c]));
+        indices[c] = size_t(indiceColumna(rs, ColumnasFila[c]));
+    const auto mismos = [&indices](const Recordset::Fila& fila, const FilaVista& vista) {
+        for (size_t c = 0; c < indices.size(); ++c)
+            if (!(fila.at(indices[c]) == vista.crudo[c]))
+                return false;
+        return true;
+    };
+    const auto clave = [](const Valor& serie, const Valor& numero) {
+        return TextoDeValor(serie) + QChar(0x1f) + TextoDeValor(numero);
+    };
+
+    // Most ticks bring the same rows in the same order: then nothing is made again.
+    filas.reserve(todas.size());
+    if (todas.size() == vistas_.size()) {
+        size_t i = 0;
+        while (i < todas.size() && mismos(todas[i], vistas_[i]))
+            ++i;
+        if (i == todas.size()) {
+            for (const FilaVista& v : vistas_)
+                filas.push_back(v.textos);
+            return filas;
         }
-        filas.push_back(textos);
-        vistas.insert(clave, FilaVista{std::move(crudo), std::move(textos)});
+    }
+
+    // Otherwise the texts of an order whose values are the same as at the last reload are kept.
+    QHash<QString, size_t> previas;
+    previas.reserve(qsizetype(vistas_.size()));
+    for (size_t k = 0; k < vistas_.size(); ++k)
+        previas.insert(clave(vistas_[k].crudo[0], vistas_[k].crudo[1]), k);
+    std::vector<FilaVista> vistas;
+    vistas.reserve(todas.size());
+    for (const Recordset::Fila& fila : todas) {
+        const auto previa = previas.constFind(clave(fila.at(indices[0]), fila.at(indices[1])));
+        if (previa != previas.constEnd() && mismos(fila, vistas_[*previa])) {
+            vistas.push_back(vistas_[*previa]);
+        } else {
+            FilaVista v;
+            v.crudo.reserve(indices.size());
+            for (size_t i : indices)
+                v.crudo.push_back(fila.at(i));
+            v.textos.reserve(qsizetype(indices.size()));
+            for (size_t c = 0; c < v.crudo.size(); ++c)
+                v.textos << (int(c) == ColumnaFecha ? Formato(v.crudo[c].aFechaHora(), FormatoFecha)
+                                                    : TextoDeValor(v.crudo[c]));
+            vistas.push_back(std::move(v));
+        }
+        filas.push_back(vistas.back().textos);
     }
     vistas_ = std::move(vistas);
     return filas;
@@ -242,18 +266,28 @@ void frmMov_CobrosCon::mostrarFilas(const std::vector<QStringList>& filas)
     // from there on. The view keeps its scroll position and the highlight follows its order.
     auto clave = [](const QString& serie, const QString& numero) { return serie + QChar(0x1f) + numero; };
     const int antes = lvData->Seleccionado();
-    const QString elegido = antes >= 0 ? clave(lvData->Texto(antes, 0), lvData->Texto(antes, 1)) : QString();
+    const QString serieElegida = antes >= 0 ? lvData->Texto(antes, 0) : QString();
+    const QString numeroElegido = antes >= 0 ? lvData->Texto(antes, 1) : QString();
 
+    // The answer's orders, made only once a row of the list is not the answer's at its place.
     QSet<QString> nuevas;
-    nuevas.reserve(int(filas.size()));
-    for (const QStringList& f : filas)
-        nuevas.insert(clave(f.at(0), f.at(1)));
+    bool hechas = false;
+    const auto sigue = [&](int j) {
+        if (!hechas) {
+            nuevas.reserve(int(filas.size()));
+            for (const QStringList& f : filas)
+                nuevas.insert(clave(f.at(0), f.at(1)));
+            hechas = true;
+        }
+        return nuevas.contains(clave(lvData->Texto(j, 0), lvData->Texto(j, 1)));
+    };
 
     const int n = int(filas.size());
     int j = 0; // the list's row that answers to the answer's row i
     for (int i = 0; i < n; ++i) {
         const QStringList& f = filas[size_t(i)];
-        while (j < lvData->Cantidad() && !nuevas.contains(clave(lvData->Texto(j, 0), lvData->Texto(j, 1))))
+        while (j < lvData->Cantidad() &&
+               !(lvData->Texto(j, 0) == f.at(0) && lvData->Texto(j, 1) == f.at(1)) && !sigue(j))
             lvData->QuitarItem(j);
         if (j == lvData->Cantidad()) {
             lvData->AgregarItem(f.at(0), f.mid(1));
@@ -272,11 +306,19 @@ void frmMov_CobrosCon::mostrarFilas(const std::vector<QStringList>& filas)
     int destino = 0;
     if (antes >= 0) {
         destino = std::min(antes, n - 1);
-        for (int i = 0; i < n; ++i)
-            if (clave(filas[size_t(i)].at(0), filas[size_t(i)].at(1)) == elegido) {
-                destino = i;
-                break;
-            }
+        const auto elegida = [&](int i) {
+            return filas[size_t(i)].at(0) == serieElegida && filas[size_t(i)].at(1) == numeroElegido;
+        };
+        // Its order is most often still at its place.
+        if (antes < n && elegida(antes)) {
+            destino = antes;
+        } else {
+            for (int i = 0; i < n; ++i)
+                if (elegida(i)) {
+                    destino = i;
+                    break;
+                }
+        }
     }
     if (lvData->Seleccionado() != destino)
         lvData->Seleccionar(destino);

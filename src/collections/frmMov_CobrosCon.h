@@ -83,12 +83,13 @@ private:
     std::vector<QStringList> textosDe(const Recordset& rs);
     void mostrarFilas(const std::vector<QStringList>& filas);
 
-    // The last reload's values and texts of each order, by series and number.
+    // The last reload's values and texts of each order, in the answer's order; a tick that brings
+    // the same rows keeps them as they are.
     struct FilaVista {
         Recordset::Fila crudo;
         QStringList textos;
     };
-    QHash<QString, FilaVista> vistas_;
+    std::vector<FilaVista> vistas_;
 };
 
 } // namespace tramonta

@@ -1,16 +1,18 @@
 #include "db/Conexion.h"
 
-#include "platform/settings/Credenciales.h"
 #include "db/Sesion.h"
 #include "db/sqlite/ConexionSqlite.h"
 #include "db/tds/ConexionTds.h"
 #include "platform/dialogs/Dialogos.h"
+#include "platform/settings/Credenciales.h"
 
-namespace tramonta {
+namespace tramonta
+{
 
 ConexionActual Conexion;
 
-namespace {
+namespace
+{
 
 std::shared_ptr<ConexionAbierta> abrirPorOrigen(const OpcionesApertura& op)
 {
@@ -19,12 +21,12 @@ std::shared_ptr<ConexionAbierta> abrirPorOrigen(const OpcionesApertura& op)
     if (origen.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
         return AbrirSqlite(origen.mid(7), op);
     // The settings are checked before the password is read: a wrong one opens nothing.
-    const CifradoTds cifrado = LeerCifradoTds(Sesion.ArchivoIni);
+    const AjustesTds ajustes = LeerAjustesTds(Sesion.ArchivoIni);
     QString error;
     auto clave = LeerCredencial(ClaveSql, &error);
     if (!clave)
         throw ErrorBaseDatos(error);
-    return AbrirTds(datos, op, *clave, cifrado);
+    return AbrirTds(datos, op, *clave, ajustes);
 }
 
 OpcionesApertura opcionesDe(const QString& cursor, int tiempo)
@@ -46,7 +48,10 @@ AbridorConexion& abridor()
 
 } // namespace
 
-void InstalarAbridor(AbridorConexion a) { abridor() = a ? std::move(a) : AbridorConexion(abrirPorOrigen); }
+void InstalarAbridor(AbridorConexion a)
+{
+    abridor() = a ? std::move(a) : AbridorConexion(abrirPorOrigen);
+}
 
 QMap<QString, QString> LeerCadenaConexion(const QString& cadena)
 {

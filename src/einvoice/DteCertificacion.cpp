@@ -26,6 +26,67 @@ QString FESVAmbiente;
 
 const QString ClienteWeb = QStringLiteral("Tramonta");
 
+// The texts qorSetFESalvador takes besides the JSON documents: no more than its parameters hold.
+constexpr qsizetype LargoTextoDte = 4000;
+
+// The secrets of the certification under way (the key's password, the token and the token without
+// its scheme): masked in every text that is stored, shown or saved, whatever an answer echoes.
+QStringList& secretosEnCurso()
+{
+    static QStringList s;
+    return s;
+}
+
+class SecretosEnCurso
+{
+public:
+    explicit SecretosEnCurso(QStringList secretos) : secretos_(std::move(secretos))
+    {
+        secretosEnCurso() << secretos_;
+    }
+    ~SecretosEnCurso()
+    {
+        for (const QString& s : secretos_)
+            secretosEnCurso().removeOne(s);
+    }
+    SecretosEnCurso(const SecretosEnCurso&) = delete;
+    SecretosEnCurso& operator=(const SecretosEnCurso&) = delete;
+
+private:
+    QStringList secretos_;
+};
+
+QString sinSecretos(const QString& texto)
+{
+    return OcultarSecretos(texto, secretosEnCurso());
+}
+
+// A token as received and, when it carries a scheme ("Bearer ..."), the bare token an answer may
+// echo.
+QStringList formasToken(const QString& token)
+{
+    QStringList r{token};
+    const qsizetype blanco = token.indexOf(u' ');
+    if (blanco > 0 && blanco + 1 < token.size())
+        r << token.mid(blanco + 1).trimmed();
+    return r;
+}
+
+// The signer may run on this machine (plain http on the loopback); the tax authority is reached
+// over https only, since the token travels to it.
+HttpCliente cliente(bool loopbackEnClaro)
+{
+    HttpCliente http;
+    http.ExigirHttps(loopbackEnClaro);
+    return http;
+}
+
+// A failure of the client that the no-answer outcome alone would leave unsaid.
+bool fallaPropia(const HttpCliente& http)
+{
+    return http.RespuestaExcedida() || http.DireccionRechazada();
+}
+
 QString documento(const QString& tipoDte, const QString& serie, long long numero)
 {
     return QStringLiteral("%1 %2-%3").arg(tipoDte, serie).arg(numero);
@@ -66,6 +127,7 @@ bool firmar(const QString& serie, long long numero, const QString& tipoDte)
         MensajeError(error);
         return false;
     }
+    const SecretosEnCurso secretos({*clave});
 
     ObjetoJson pedido;
     pedido.AgregarTexto(QStringLiteral("nit"), *nit);
@@ -81,11 +143,11 @@ bool firmar(const QString& serie, long long numero, const QString& tipoDte)
     if (!GuardarDTE(5, serie, numero, tipoDte, compacto.Emitir()))
         return false;
 
-    HttpCliente http;
+    HttpCliente http = cliente(true);
     const std::optional<RespuestaHttp> r =
         http.PostTexto(FESVFirmador, QStringLiteral("application/json"), textoPedido);
     if (!r) {
-        const QString texto = OcultarSecretos(http.TextoError(), {*clave});
+        const QString texto = sinSecretos(http.TextoError());
         MensajeError(texto);
         GuardarDTE(1, serie, numero, tipoDte, texto);
         return false;
@@ -106,23 +168,25 @@ bool GuardarDTE(int opcion, const QString& serie, long long numero, const QStrin
                     .Param(QStringLiteral("@TipoDTE"), tipoDte)
                     .Param(QStringLiteral("@Serie"), serie)
                     .Param(QStringLiteral("@Numero"), Valor(numero));
+    const QString t1 = sinSecretos(texto1);
+    auto corto = [](const QString& t) { return sinSecretos(t).left(LargoTextoDte); };
     switch (opcion) {
     case 5:
-        c.Param(QStringLiteral("@JSonDTE"), texto1);
+        c.Param(QStringLiteral("@JSonDTE"), t1);
         break;
     case 2:
-        c.Param(QStringLiteral("@JSonFirmado"), texto1);
+        c.Param(QStringLiteral("@JSonFirmado"), t1);
         break;
     case 1:
-        c.Param(QStringLiteral("@JSonRespuesta"), texto1);
+        c.Param(QStringLiteral("@JSonRespuesta"), t1);
         break;
     case 4:
-        c.Param(QStringLiteral("@JSonEnviado"), texto1);
+        c.Param(QStringLiteral("@JSonEnviado"), t1);
         break;
     case 3:
-        c.Param(QStringLiteral("@JSonRespuesta"), texto1)
-            .Param(QStringLiteral("@Respuesta"), texto2)
-            .Param(QStringLiteral("@Recibido"), texto3);
+        c.Param(QStringLiteral("@JSonRespuesta"), t1)
+            .Param(QStringLiteral("@Respuesta"), corto(texto2))
+            .Param(QStringLiteral("@Recibido"), corto(texto3));
         break;
     default:
         return false;
@@ -178,9 +242,11 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
 
     QString token;
     {
-        HttpCliente http;
+        HttpCliente http = cliente(false);
         http.FijarEncabezado(QStringLiteral("User-Agent"), ClienteWeb);
         const std::optional<RespuestaHttp> r = http.PostTexto(FESVToken, QString());
+        if (!r && fallaPropia(http))
+            MensajeError(sinSecretos(http.TextoError()));
         ObjetoJson respuesta;
         if (r)
             respuesta.Cargar(r->Texto());
@@ -188,6 +254,7 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
             return false;
         token = respuesta.TextoDe(QStringLiteral("body.token"));
     }
+    const SecretosEnCurso secretos(token.isEmpty() ? QStringList() : formasToken(token));
 
     QString pedido;
     const bool leido = EjecutarOperacion([&](Operacion& op) {
@@ -224,11 +291,13 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
     if (!GuardarDTE(4, serie, numero, tipoDte, pedido))
         return false;
 
-    HttpCliente http;
+    HttpCliente http = cliente(false);
     http.FijarEncabezado(QStringLiteral("Authorization"), token);
     http.FijarEncabezado(QStringLiteral("User-Agent"), ClienteWeb);
     const std::optional<RespuestaHttp> r =
         http.PostTexto(FESVRecepcion, QStringLiteral("application/json"), pedido);
+    if (!r && fallaPropia(http))
+        MensajeError(sinSecretos(http.TextoError()));
     const QString cuerpo = r ? r->Texto() : QString();
     ObjetoJson respuesta;
     respuesta.Cargar(cuerpo);
@@ -245,7 +314,7 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
         respuesta.FijarCompacto(false);
         i.recibido = respuesta.Emitir();
     }
-    i.secretos = {token};
+    i.secretos = secretosEnCurso();
     i.pestana = zJSON::PestanaRecibido;
     MostrarIntercambio(i);
     GuardarDTE(3, serie, numero, tipoDte, cuerpo, estado, QString());

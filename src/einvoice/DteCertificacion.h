@@ -10,7 +10,10 @@
 //
 // The issuer's tax number and the password of its signing key are installation secrets, read from
 // the credentials file each time a signing request is built (keys ClaveNitDte, ClaveFirmaDte). The
-// password and the token are sent and nowhere else: never stored, shown or put in an error text.
+// password and the token are sent and nowhere else: never stored, shown or put in an error text,
+// and masked wherever an answer echoes them. The signer may be a plain http address on this
+// machine's loopback; the token and reception services must be https. A refused address or an
+// answer above the size limit is said in a box where the no-answer outcome would say nothing.
 #include <QString>
 
 namespace tramonta

@@ -84,10 +84,7 @@ public:
     }
     QString textoDe(const char* columna) const { return valor(columna).textoONada(); }
 
-    Decimal decimal(const char* columna) const
-    {
-        return valor(sinNulo(columna)).aDecimal();
-    }
+    Decimal decimal(const char* columna) const { return valor(sinNulo(columna)).aDecimal(); }
     long long entero(const char* columna) const { return valor(sinNulo(columna)).aEntero(); }
     QString fecha(const char* columna) const
     {
@@ -102,7 +99,8 @@ private:
     const char* sinNulo(const char* columna) const
     {
         if (valor(columna).esNulo())
-            throw FallaDocumento{QStringLiteral("La columna '%1' no tiene valor").arg(QLatin1String(columna))};
+            throw FallaDocumento{
+                QStringLiteral("La columna '%1' no tiene valor").arg(QLatin1String(columna))};
         return columna;
     }
 
@@ -132,8 +130,8 @@ Decimal R4(const Decimal& x)
 // What the header query gives the body and the summary.
 struct Encabezado {
     long long dias = 0;
-    Decimal perc;    // Percepcion, to cents
-    QString numCCF;  // type "05"
+    Decimal perc;   // Percepcion, to cents
+    QString numCCF; // type "05"
 };
 
 // ---------------------------------------------------------------- frame
@@ -321,8 +319,8 @@ Sumas cuerpoDeArticulos(ObjetoJson& raiz, const Recordset& items, const QString&
     int n = 1;
     for (Recordset rs = items; !rs.Fin(); rs.Siguiente(), ++n) {
         if (n > std::numeric_limits<short>::max())
-            throw FallaDocumento{QStringLiteral("El documento tiene más de %1 líneas")
-                                     .arg(std::numeric_limits<short>::max())};
+            throw FallaDocumento{
+                QStringLiteral("El documento tiene más de %1 líneas").arg(std::numeric_limits<short>::max())};
         const Fila f(rs);
         const Decimal cantidad = f.decimal("Cantidad");
         const Decimal precioFinal = f.decimal("Precio_Final");
@@ -366,7 +364,8 @@ Sumas cuerpoDeArticulos(ObjetoJson& raiz, const Recordset& items, const QString&
             entero(l, "noGravado", 0);
         }
         if (tipo == QLatin1String("01"))
-            numero(l, "ivaItem", impuesto * cantidad);
+            // The schema takes at most 8 decimals; more would be a document it refuses.
+            numero(l, "ivaItem", (impuesto * cantidad).redondeadoPar(8));
 
         s.PF += cantidad * precioFinal;
         s.P += cantidad * precio;
@@ -484,7 +483,8 @@ void resumenNacional(ObjetoJson& raiz, const Sumas& s, const QString& tipo, cons
 
 Comando consultaEncabezado(const QString& serie, int numero, const QString& tipo, int opcion)
 {
-    Comando c = Comando::Procedimiento(QStringLiteral("qorGetFESalvador")).Param(QStringLiteral("@Opcion"), opcion);
+    Comando c =
+        Comando::Procedimiento(QStringLiteral("qorGetFESalvador")).Param(QStringLiteral("@Opcion"), opcion);
     if (opcion == 17)
         return c.Param(QStringLiteral("@Numero"), numero);
     return c.Param(QStringLiteral("@Serie"), serie)
@@ -520,7 +520,8 @@ std::optional<ObjetoJson> ConstruirDTE(const QString& serie, int numero, const Q
     if (!encabezado)
         return std::nullopt;
     if (encabezado->Fin()) {
-        MensajeError(QStringLiteral("No se encontraron los datos del documento electrónico %1").arg(documento));
+        MensajeError(
+            QStringLiteral("No se encontraron los datos del documento electrónico %1").arg(documento));
         return std::nullopt;
     }
     try {
@@ -563,9 +564,11 @@ std::optional<ObjetoJson> ConstruirDTE(const QString& serie, int numero, const Q
         nulo(raiz, "apendice");
         return raiz;
     } catch (const FallaDocumento& f) {
-        MensajeError(QStringLiteral("No se pudo armar el documento electrónico %1: %2").arg(documento, f.texto));
+        MensajeError(
+            QStringLiteral("No se pudo armar el documento electrónico %1: %2").arg(documento, f.texto));
     } catch (const ErrorBaseDatos& e) {
-        MensajeError(QStringLiteral("No se pudo armar el documento electrónico %1: %2").arg(documento, e.mensaje()));
+        MensajeError(
+            QStringLiteral("No se pudo armar el documento electrónico %1: %2").arg(documento, e.mensaje()));
     }
     return std::nullopt;
 }

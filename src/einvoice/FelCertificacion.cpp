@@ -21,6 +21,9 @@ namespace
 
 const QString SinCertificacion = QStringLiteral("No se logro certificacion del FACE InFile");
 
+// The texts qorSetFEL takes besides the certified document: no more than its parameters hold.
+constexpr qsizetype LargoTextoFel = 4000;
+
 AjustesRed ajustesFel()
 {
     AjustesRed a = AjustesRedActuales();
@@ -57,9 +60,29 @@ QStringList claves()
     return {ParametrosFEL.FelPassword1, ParametrosFEL.FelPassword2};
 }
 
+// A text for a box or the database: the certifier's keys masked wherever the answer echoes them.
+QString sinClaves(const QString& texto)
+{
+    return OcultarSecretos(texto, claves());
+}
+
+QString textoFel(const QString& texto)
+{
+    return sinClaves(texto).left(LargoTextoFel);
+}
+
+// The certifier's keys travel in its headers and bodies: never to a plain http address.
+HttpCliente clienteFel(const AjustesRed& ajustes)
+{
+    HttpCliente http(ajustes);
+    http.ExigirHttps();
+    return http;
+}
+
 void fallo(const QString& tipo, const QString& serie, long long numero, const QString& descripcion)
 {
-    GuardarFEL(QStringLiteral("CER"), tipo, serie, numero, QStringLiteral("false"), descripcion, {}, {}, {}, {});
+    GuardarFEL(QStringLiteral("CER"), tipo, serie, numero, QStringLiteral("false"), descripcion, {}, {}, {},
+               {});
 }
 
 void verIntercambio(const QString& referencia, const QString& xml, const QString& enviado,
@@ -89,20 +112,22 @@ void GuardarFEL(const QString& estado, const QString& tipo, const QString& serie
             return;
         opcion = QStringLiteral("03");
     } else {
-        opcion = !cer ? QStringLiteral("02") : tipo == QLatin1String("FESP") ? QStringLiteral("04") : QStringLiteral("01");
+        opcion = !cer                            ? QStringLiteral("02")
+                 : tipo == QLatin1String("FESP") ? QStringLiteral("04")
+                                                 : QStringLiteral("01");
     }
     Comando c = Comando::Procedimiento(QStringLiteral("qorSetFEL")).Param(QStringLiteral("@Opcion"), opcion);
     if (opcion == QLatin1String("03"))
         c.Param(QStringLiteral("@IdNCR"), Valor(numero));
     c.Param(QStringLiteral("@Serie"), serie)
         .Param(QStringLiteral("@Numero"), Valor(numero))
-        .Param(QStringLiteral("@Resultado"), Resultado)
-        .Param(QStringLiteral("@Descripcion"), Descripcion)
-        .Param(QStringLiteral("@IdSat"), IdSat)
-        .Param(QStringLiteral("@IdSerieSat"), IdSerieSat)
-        .Param(QStringLiteral("@cae"), cae)
+        .Param(QStringLiteral("@Resultado"), textoFel(Resultado))
+        .Param(QStringLiteral("@Descripcion"), textoFel(Descripcion))
+        .Param(QStringLiteral("@IdSat"), textoFel(IdSat))
+        .Param(QStringLiteral("@IdSerieSat"), textoFel(IdSerieSat))
+        .Param(QStringLiteral("@cae"), textoFel(cae))
         .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
-        .Param(QStringLiteral("@RespuestaB64"), RespuestaB64);
+        .Param(QStringLiteral("@RespuestaB64"), sinClaves(RespuestaB64));
     Operacion op;
     if (!op.Abierta())
         return;
@@ -132,7 +157,8 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
         Recordset rs = op.Ejecutar(c);
         if (rs.Fin()) {
             rs.Cerrar();
-            op.MostrarError(QStringLiteral("El servidor no informo el estado de certificacion del documento"));
+            op.MostrarError(
+                QStringLiteral("El servidor no informo el estado de certificacion del documento"));
             return false;
         }
         const long long existe = rs["Existe"].esNulo() ? 0 : rs["Existe"].aEntero();
@@ -150,10 +176,10 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
     const QString firma = pedidoFirma(ParametrosFEL.FelPassword2, archivo, referencia);
     ObjetoJson firmado;
     {
-        HttpCliente http(ajustes);
+        HttpCliente http = clienteFel(ajustes);
         const auto r = http.PostTexto(direccion("FIRMA"), QStringLiteral("application/json"), firma);
         if (!r) {
-            const QString error = OcultarSecretos(http.TextoError(), claves());
+            const QString error = sinClaves(http.TextoError());
             MensajeError(error);
             fallo(tipo, serie, numero, error);
             return false;
@@ -174,13 +200,14 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
     pedido.AgregarTexto(QStringLiteral("xml_dte"), firmado.TextoDe(QStringLiteral("archivo")));
     pedido.FijarCompacto(false);
     const QString certificacion = pedido.Emitir();
-    HttpCliente http(ajustes);
+    HttpCliente http = clienteFel(ajustes);
     http.FijarEncabezado(QStringLiteral("usuario"), ParametrosFEL.FelUsuario1);
     http.FijarEncabezado(QStringLiteral("llave"), ParametrosFEL.FelPassword1);
     http.FijarEncabezado(QStringLiteral("identificador"), referencia);
-    const auto r = http.PostTexto(direccion("CERTIFICACION"), QStringLiteral("application/json"), certificacion);
+    const auto r =
+        http.PostTexto(direccion("CERTIFICACION"), QStringLiteral("application/json"), certificacion);
     if (!r) {
-        const QString error = OcultarSecretos(http.TextoError(), claves());
+        const QString error = sinClaves(http.TextoError());
         MensajeError(error);
         fallo(tipo, serie, numero, error);
         return false;
@@ -189,14 +216,14 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
     respuesta.Cargar(r->Texto());
     auto de = [&](const char* m) { return respuesta.TextoDe(QLatin1String(m)); };
     if (de("resultado") == QLatin1String("true")) {
-        GuardarFEL(QStringLiteral("CER"), tipo, serie, numero, de("resultado"), de("descripcion"), de("numero"),
-                   de("serie"), de("uuid"), de("xml_certificado"));
+        GuardarFEL(QStringLiteral("CER"), tipo, serie, numero, de("resultado"), de("descripcion"),
+                   de("numero"), de("serie"), de("uuid"), de("xml_certificado"));
         return true;
     }
     const int errores = respuesta.TamanoArreglo(QStringLiteral("descripcion_errores"));
     for (int i = 0; i < errores; ++i) {
         respuesta.FijarIndice(i);
-        MensajeError(respuesta.TextoDe(QStringLiteral("descripcion_errores[i].mensaje_error")));
+        MensajeError(sinClaves(respuesta.TextoDe(QStringLiteral("descripcion_errores[i].mensaje_error"))));
     }
     fallo(tipo, serie, numero, de("descripcion"));
     verIntercambio(referencia, doc.xml, certificacion, r->Texto());

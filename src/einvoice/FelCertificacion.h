@@ -11,6 +11,9 @@
 //
 // The document reference (Tipo "-" serie "-" numero) is the certifier's guard against a document
 // certified twice: a repeated attempt for one document sends the same one.
+//
+// Both addresses must be https: the keys travel in the requests. The keys FelPassword1 and
+// FelPassword2 are masked wherever an answer echoes them, in boxes, the viewer and what is stored.
 #include <QString>
 
 namespace tramonta
@@ -21,7 +24,9 @@ namespace tramonta
 bool CertificarFEL(const QString& tipo, const QString& serie, long long numero);
 
 // One qorSetFEL call: "CER" stores option "01" ("FAC"), "04" ("FESP") or "03" ("NCDA", with
-// @IdNCR); any other status "02" for "FAC" and "FESP" and nothing for "NCDA".
+// @IdNCR); any other status "02" for "FAC" and "FESP" and nothing for "NCDA". The keys of
+// ParametrosFEL are masked in every text, and the texts other than RespuestaB64 are cut to the
+// 4000 characters their parameters hold.
 void GuardarFEL(const QString& estado, const QString& tipo, const QString& serie, long long numero,
                 const QString& Resultado, const QString& Descripcion, const QString& IdSat,
                 const QString& IdSerieSat, const QString& cae, const QString& RespuestaB64);

@@ -118,10 +118,9 @@ void escribirFrases(TextoFEL& t, const Conduccion& s, const Recordset& frases)
     t.Fin(8, "dte:Frases");
 }
 
-QString descripcion(const Conduccion& s, const Recordset& item)
+QString descripcion(const Conduccion& s, bool adendas, const Recordset& item)
 {
-    const bool adenda = es(s.tipo, "FAC") && GetParametro(QStringLiteral("FelAdendas")) == QLatin1String("1");
-    if (adenda)
+    if (adendas && es(s.tipo, "FAC"))
         return Columna(item, "Codigo") + QLatin1Char('|') + Columna(item, "Descripcion");
     return es(s.Exportacion, "SI") ? Columna(item, "DescripcionP") : Columna(item, "Descripcion");
 }
@@ -138,6 +137,7 @@ DocumentoFEL ConstruirFEL(const QString& tipo, const QString& serie, int numero)
     TextoFEL t;
     QString complementos;
     QString adenda;
+    bool adendas = false;
 
     abrir();
     {
@@ -196,7 +196,9 @@ DocumentoFEL ConstruirFEL(const QString& tipo, const QString& serie, int numero)
         escribirReceptor(t, s, enc);
 
         complementos = FragmentoComplementos(s, enc);
-        if (GetParametro(QStringLiteral("FelAdendas")) == QLatin1String("1"))
+        // The setting cannot change within one document: each line uses this read.
+        adendas = GetParametro(QStringLiteral("FelAdendas")) == QLatin1String("1");
+        if (adendas)
             adenda = FragmentoAdenda(s, enc);
         enc.Cerrar();
     }
@@ -221,7 +223,7 @@ DocumentoFEL ConstruirFEL(const QString& tipo, const QString& serie, int numero)
                      {{"BienOServicio", QStringLiteral("B")}, {"NumeroLinea", QString::number(linea)}});
             t.Texto(12, "dte:Cantidad", Columna(items, "Cantidad"));
             t.Texto(11, "dte:UnidadMedida", QStringLiteral("UND"));
-            t.Cdata(11, "dte:Descripcion", descripcion(s, items));
+            t.Cdata(11, "dte:Descripcion", descripcion(s, adendas, items));
             t.Texto(11, "dte:PrecioUnitario", Columna(items, "Precio_Final"));
             t.Texto(11, "dte:Precio", Columna(items, "Total"));
             t.Texto(11, "dte:Descuento", QStringLiteral("0.00"));

@@ -74,7 +74,9 @@ QString EnviarRegistraFactura(QString& documento)
                     Fuente);
     }
 
+    // The certifier is reached over https only.
     HttpCliente http;
+    http.ExigirHttps();
     http.FijarEncabezado(QStringLiteral("SOAPAction"), espacio + QStringLiteral("/RegistraFactura"));
     const auto respuesta =
         http.PostTexto(SYSDATA.eServicio, QStringLiteral("text/xml; charset=utf-8"), cuerpo);
@@ -88,15 +90,13 @@ QString EnviarRegistraFactura(QString& documento)
 
 QString ValorTag(const QString& tag, const QString& texto)
 {
-    const QString nombre = tag.toUpper();
-    const QString inicio = QStringLiteral("<") + nombre + QStringLiteral(">");
-    const QString fin = QStringLiteral("</") + nombre + QStringLiteral(">");
-    const QString mayusculas = texto.toUpper();
-    const qsizetype a = mayusculas.indexOf(inicio);
-    const qsizetype b = mayusculas.indexOf(fin);
-    // Upper-casing keeps the length of the texts this reads (tags and values of the service); a
-    // text where it does not cannot be cut by position.
-    if (a < 0 || b < 0 || mayusculas.size() != texto.size())
+    // Compared without regard to case in place: upper-casing the answer could change its length
+    // ("ß" becomes "SS") and move every position taken from it.
+    const QString inicio = QStringLiteral("<") + tag + QStringLiteral(">");
+    const QString fin = QStringLiteral("</") + tag + QStringLiteral(">");
+    const qsizetype a = texto.indexOf(inicio, 0, Qt::CaseInsensitive);
+    const qsizetype b = texto.indexOf(fin, 0, Qt::CaseInsensitive);
+    if (a < 0 || b < 0)
         return QStringLiteral("N/A");
     const qsizetype desde = a + inicio.size();
     if (b < desde)
@@ -134,8 +134,8 @@ void EscribirLog(long long numero, const QString& descripcion, const QString& fu
     const bool nuevo = !ExisteArchivo(ruta);
 
     const QString linea = QLocale::system().toString(ahora, QStringLiteral("dd-MMM-yyyy HH:mm:ss")) +
-                          QStringLiteral(" - ") + QString::number(numero) + QStringLiteral(" , ") + descripcion +
-                          QStringLiteral(" , ") + fuente + Crlf;
+                          QStringLiteral(" - ") + QString::number(numero) + QStringLiteral(" , ") +
+                          descripcion + QStringLiteral(" , ") + fuente + Crlf;
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append))
         return;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QResizeEvent>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,27 +40,73 @@ void seleccionarTodo(QPlainTextEdit* c)
 
 } // namespace
 
+namespace
+{
+
+// The forms a secret takes in the texts we show and keep: as it is, and as a JSON string writes it
+// (quotes, backslashes and controls escaped; "/" perhaps as "\/"; letters beyond ASCII perhaps as
+// "\u00f1"), since answers echo it in JSON.
+QStringList formas(const QString& s)
+{
+    QString json, ascii, asciiMayusculas;
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        QString e;
+        switch (u) {
+        case u'"':
+            e = QStringLiteral("\\\"");
+            break;
+        case u'\\':
+            e = QStringLiteral("\\\\");
+            break;
+        case u'\b':
+            e = QStringLiteral("\\b");
+            break;
+        case u'\f':
+            e = QStringLiteral("\\f");
+            break;
+        case u'\n':
+            e = QStringLiteral("\\n");
+            break;
+        case u'\r':
+            e = QStringLiteral("\\r");
+            break;
+        case u'\t':
+            e = QStringLiteral("\\t");
+            break;
+        default:
+            e = u < 0x20 ? QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0')) : QString(c);
+        }
+        json += e;
+        const QString hex = QString::number(int(u), 16).rightJustified(4, QLatin1Char('0'));
+        ascii += u >= 0x80 ? QStringLiteral("\\u") + hex : e;
+        asciiMayusculas += u >= 0x80 ? QStringLiteral("\\u") + hex.toUpper() : e;
+    }
+    QStringList r;
+    // The escaped forms first, so that the plain one leaves no part of them behind.
+    for (const QString& f : {ascii, asciiMayusculas, json}) {
+        if (f.contains(u'/'))
+            r << QString(f).replace(u'/', QStringLiteral("\\/"));
+        r << f;
+    }
+    r << s;
+    r.removeDuplicates();
+    return r;
+}
+
+} // namespace
+
 QString OcultarSecretos(QString texto, const QStringList& secretos)
 {
-    // Only where the secret stands on its own: a short key must not punch holes into a Base64
-    // document (which would also tell where its characters stand).
-    auto deToken = [](QChar c) {
-        return c.isLetterOrNumber() || c == u'+' || c == u'/' || c == u'=' || c == u'_' || c == u'-';
-    };
-    for (const QString& s : secretos) {
+    // Longer secrets first, so that one holding another is masked whole.
+    QStringList orden = secretos;
+    std::stable_sort(orden.begin(), orden.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& s : orden) {
         if (s.isEmpty())
             continue;
-        for (qsizetype i = texto.indexOf(s); i >= 0; i = texto.indexOf(s, i)) {
-            const qsizetype fin = i + s.size();
-            const bool solo = (i == 0 || !deToken(texto[i - 1]) || !deToken(s.front())) &&
-                              (fin == texto.size() || !deToken(texto[fin]) || !deToken(s.back()));
-            if (solo) {
-                texto.replace(i, s.size(), MascaraClave);
-                i += MascaraClave.size();
-            } else {
-                ++i;
-            }
-        }
+        for (const QString& f : formas(s))
+            texto.replace(f, MascaraClave);
     }
     return texto;
 }
@@ -131,12 +178,13 @@ bool zJSON::GrabarArchivo(const QString& carpeta, const QString& nombre, const Q
         nombre.contains(u'/'))
         return false;
     const QByteArray ruta = QFile::encodeName(QDir(carpeta).filePath(nombre));
-    // No symbolic link is followed, and a FIFO or device never blocks nor receives the text.
-    const int fd = ::open(ruta.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    // No symbolic link is followed, and a FIFO or device never blocks nor receives the text. The
+    // files carry tax documents: readable by their owner only, also a file replaced.
+    const int fd = ::open(ruta.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fchmod(fd, 0600) != 0 || ::ftruncate(fd, 0) != 0) {
         ::close(fd);
         return false;
     }

@@ -37,8 +37,8 @@ namespace tramonta
 
 inline const QString MascaraClave = QStringLiteral("********");
 
-// `texto` with each non-empty secret replaced by MascaraClave wherever it stands on its own (not
-// inside a longer run of letters, digits and "+/=_-", such as a Base64 text).
+// `texto` with every occurrence of each non-empty secret replaced by MascaraClave, whatever stands
+// beside it, also where the text writes it as a JSON string does (escaped).
 QString OcultarSecretos(QString texto, const QStringList& secretos);
 
 class zJSON : public Pantalla
@@ -61,7 +61,8 @@ public:
     // The saving steps of "Grabar Archivos".
     void Grabar();
     // Writes `texto` and CR LF into folder/name: created or replaced, never through a symbolic link
-    // and never onto anything but a plain file. False when it could not be written.
+    // and never onto anything but a plain file; the file is left readable by its owner only (0600).
+    // False when it could not be written.
     static bool GrabarArchivo(const QString& carpeta, const QString& nombre, const QString& texto);
     // The reference as a file-name stem: no "/", "\", NUL or control characters.
     static QString NombreSeguro(const QString& referencia);

@@ -178,23 +178,24 @@ void frmMov_CortesCaja::CargarVentas()
 {
     vsData->FijarFilas(1);
     Decimal suma, anuladas;
-    // A failed read has been shown; the totals are those of the rows read.
+    std::vector<QStringList> filas;
+    // A failed read has been shown; the rows and totals are those read.
     EjecutarOperacion([&](Operacion& op) {
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
                                        .Param(QStringLiteral("@Opcion"), QStringLiteral("07")));
         for (; !rs.Fin(); rs.Siguiente()) {
             const Decimal cobrado = ValorNumerico(rs["Total"]) + ValorNumerico(rs["Otros"]);
             const bool activa = !rs["Estado"].esNulo() && rs["Estado"].aTexto() == QLatin1String("I");
-            vsData->AgregarFila({NoNulo(rs["Serie"], ""), NoNulo(rs["Numero"], ""), textoFecha(rs["Fecha"]),
-                                 NoNulo(rs["tNit"], ""), NoNulo(rs["tNombre"], ""), NoNulo(rs["Valor"], ""),
-                                 NoNulo(rs["Iva"], ""), NoNulo(rs["Total"], ""), NoNulo(rs["Otros"], ""),
-                                 texto(cobrado),
-                                 activa ? QStringLiteral("Activa") : QStringLiteral("Anulada")});
+            filas.push_back({NoNulo(rs["Serie"], ""), NoNulo(rs["Numero"], ""), textoFecha(rs["Fecha"]),
+                             NoNulo(rs["tNit"], ""), NoNulo(rs["tNombre"], ""), NoNulo(rs["Valor"], ""),
+                             NoNulo(rs["Iva"], ""), NoNulo(rs["Total"], ""), NoNulo(rs["Otros"], ""),
+                             texto(cobrado), activa ? QStringLiteral("Activa") : QStringLiteral("Anulada")});
             if (!activa)
                 anuladas += cobrado;
             suma += cobrado.redondeadoPar(2);
         }
     });
+    vsData->AgregarFilas(filas);
     vsData->AjustarColumnas(1);
     subTotal->Caption(Formato(suma, FormatoTotales));
     Anulaciones->Caption(Formato(anuladas, FormatoTotales));

@@ -101,10 +101,13 @@ void CargarParametrosFEL()
     ParametrosFEL.FelPassword2 = GetParametro(QStringLiteral("FelPassword2"));
     ParametrosFEL.FelMail1 = GetParametro(QStringLiteral("FelMail1"));
     ParametrosFEL.corpNIT = GetParametro(QStringLiteral("corpNIT"));
-    // Anything but a number reads 0 (debug off).
-    ParametrosFEL.DEBUG = int(ValorNumerico(LeerIni(Sesion.ArchivoIni, QStringLiteral("FEL"),
-                                                    QStringLiteral("DEBUG"), QStringLiteral("0")))
-                                  .parteEntera());
+    // Only a whole number counts: "1.5" or "1x" read 0 (debug off), as anything else does.
+    bool entero = false;
+    const int debug =
+        LeerIni(Sesion.ArchivoIni, QStringLiteral("FEL"), QStringLiteral("DEBUG"), QStringLiteral("0"))
+            .trimmed()
+            .toShort(&entero);
+    ParametrosFEL.DEBUG = entero ? debug : 0;
 }
 
 } // namespace tramonta

@@ -9,9 +9,10 @@
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
-#include "suitedb/Respaldos.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
+#include "suitedb/PeriodoCaja.h"
+#include "suitedb/Respaldos.h"
 
 namespace tramonta
 {
@@ -53,19 +54,11 @@ struct CajaAbierta {
     long long periodo = 0; // 0: the register is not open
 };
 
-// This workstation's register (its first one, as the register selector reads it) and its open
-// period.
+// This workstation's register and its open period.
 CajaAbierta cajaDelEquipo(const ContextoProcedimiento& ctx)
 {
-    Recordset rs = ctx.Consultar(QStringLiteral(R"(
-SELECT c.IdCaja,
-       (SELECT MAX(a.IdAperturaCierre) FROM CajasAperturaCierre a
-        WHERE a.IdCaja = c.IdCaja AND a.Estado = 'ABIERTA') AS IdAperturaCierre
-FROM Cajas c WHERE c.IdEquipo = @Equipo COLLATE NOCASE ORDER BY c.IdCaja LIMIT 1)"),
-                                 {p("@Equipo", equipoQueLlama())});
-    if (rs.Fin())
-        return {};
-    return {rs["IdCaja"].aEntero(), rs["IdAperturaCierre"].esNulo() ? 0 : rs["IdAperturaCierre"].aEntero()};
+    const CajaDelEquipo c = LeerCajaDelEquipo(ctx);
+    return {c.caja, c.periodo};
 }
 
 const char* const Lista = R"(

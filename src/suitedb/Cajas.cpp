@@ -4,8 +4,8 @@
 #include <QDateTime>
 
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
 
 namespace tramonta
 {
@@ -14,11 +14,6 @@ using namespace ayudas_suite;
 
 namespace
 {
-
-Recordset errorSolo(const QString& texto)
-{
-    return Recordset({QStringLiteral("Error")}, {{Valor(texto)}});
-}
 
 Recordset leerCaja(ContextoProcedimiento& ctx)
 {
@@ -91,7 +86,7 @@ Recordset crearCaja(ContextoProcedimiento& ctx)
 {
     QString error = revisarCaja(ctx);
     if (!error.isEmpty())
-        return errorSolo(error);
+        return respuesta(error);
     std::vector<Parametro> p = camposCaja(ctx);
     p.push_back({QStringLiteral("@IdCajaMaster"), ctx.Entero(QStringLiteral("@IdCajaMaster"))});
     ctx.Ejecutar(QStringLiteral(R"(
@@ -110,10 +105,10 @@ Recordset modificarCaja(ContextoProcedimiento& ctx)
     if (ctx.Consultar(QStringLiteral("SELECT IdCaja FROM Cajas WHERE IdCaja = @IdCaja"),
                       {{QStringLiteral("@IdCaja"), id}})
             .Fin())
-        return errorSolo(QStringLiteral("La caja %1 no existe").arg(id));
+        return respuesta(QStringLiteral("La caja %1 no existe").arg(id));
     QString error = revisarCaja(ctx);
     if (!error.isEmpty())
-        return errorSolo(error);
+        return respuesta(error);
     std::vector<Parametro> p = camposCaja(ctx);
     p.push_back({QStringLiteral("@IdCaja"), id});
     ctx.Ejecutar(QStringLiteral(R"(

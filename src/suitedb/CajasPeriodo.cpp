@@ -1,13 +1,14 @@
-// The register selector's questions to the server: the state of the register configured for the
-// calling workstation, the registers offered for each step of the register's period (opening,
+// The register selector's questions to the server: the state of the register the calling
+// workstation works as, the registers offered for each step of the register's period (opening,
 // collecting, cut, closing, confirming a closing) and the check before a closing count. The server
 // knows the caller by its host name; none of these calls receives a register id.
 #include <QDateTime>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
+#include "suitedb/PeriodoCaja.h"
 
 namespace tramonta
 {
@@ -31,13 +32,13 @@ QString usuarioYFecha(const Valor& usuario, const Valor& fecha)
     return u + QStringLiteral(" / ") + f;
 }
 
-// "23": the register this workstation is set up as, with the state of its period.
+// "23": the register this workstation works as, with the state of its period.
 Recordset cajaDelEquipo(ContextoProcedimiento& ctx)
 {
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT IdCaja, Descripcion, Estado, IdUsuarioEstado, FechaEstado, Confirmada, IdUsuarioConfirma, FechaConfirma
-FROM Cajas WHERE IdEquipo = @Equipo COLLATE NOCASE ORDER BY IdCaja LIMIT 1)"),
-                                 {equipo()});
+FROM Cajas WHERE IdCaja = @caja)"),
+                                 {p("@caja", LeerCajaDelEquipo(ctx).caja)});
     std::vector<Recordset::Fila> filas;
     if (!rs.Fin())
         filas.push_back(
@@ -63,21 +64,27 @@ ORDER BY c.IdCaja)")
     return [sql](ContextoProcedimiento& ctx) { return ctx.Consultar(sql, {equipo()}); };
 }
 
+// The register whose period is open on this workstation: the one its cut and closing act on, so the
+// only one offered for them.
+Recordset cajaAbiertaEnElEquipo(ContextoProcedimiento& ctx)
+{
+    const CajaDelEquipo c = LeerCajaDelEquipo(ctx);
+    std::vector<Recordset::Fila> filas;
+    if (c.periodo > 0)
+        filas.push_back({Valor(c.caja), Valor(c.descripcion)});
+    return Recordset({QStringLiteral("IdCaja"), QStringLiteral("DESCRIPCION")}, std::move(filas));
+}
+
 // "26": may the register of this workstation be counted for its closing?
 Recordset revisarCierre(ContextoProcedimiento& ctx)
 {
-    Recordset rs = ctx.Consultar(
-        QStringLiteral(
-            "SELECT IdCaja, Descripcion, Estado FROM Cajas WHERE IdEquipo = @Equipo COLLATE NOCASE "
-            "ORDER BY IdCaja LIMIT 1"),
-        {equipo()});
+    const CajaDelEquipo c = LeerCajaDelEquipo(ctx);
     QString error;
-    if (rs.Fin())
+    if (c.caja == 0)
         error = QStringLiteral("El equipo %1 no tiene caja asignada.").arg(equipoQueLlama());
-    else if (rs["Estado"].textoONada() != QLatin1String("ABIERTA"))
-        error =
-            QStringLiteral("La caja %1 no está abierta, no se puede cerrar.").arg(rs["Descripcion"].aTexto());
-    return Recordset({QStringLiteral("Error")}, {{Valor(error)}});
+    else if (c.periodo == 0)
+        error = QStringLiteral("La caja %1 no está abierta, no se puede cerrar.").arg(c.descripcion);
+    return respuesta(error);
 }
 
 } // namespace
@@ -92,10 +99,11 @@ AreaSuite AreaCajasPeriodo()
         // Opening: a closed register whose last closing has been confirmed.
         RegistrarOpcionProcedimiento(p, QStringLiteral("01"),
                                      cajasEnEstado("c.Estado = 'CERRADA' AND c.Confirmada = 'SI'"));
-        // Collecting, cut and closing: an open register.
-        for (const char* opcion : {"02", "06", "12"})
-            RegistrarOpcionProcedimiento(p, QString::fromLatin1(opcion),
-                                         cajasEnEstado("c.Estado = 'ABIERTA'"));
+        // Collecting: an open register.
+        RegistrarOpcionProcedimiento(p, QStringLiteral("02"), cajasEnEstado("c.Estado = 'ABIERTA'"));
+        // Cut and closing: the register open on this workstation.
+        for (const char* opcion : {"06", "12"})
+            RegistrarOpcionProcedimiento(p, QString::fromLatin1(opcion), cajaAbiertaEnElEquipo);
         // Confirming: a closed register whose closing waits for confirmation.
         RegistrarOpcionProcedimiento(p, QStringLiteral("20"),
                                      cajasEnEstado("c.Estado = 'CERRADA' AND c.Confirmada = 'NO'"));

@@ -4,18 +4,20 @@
 //
 // The closing count is a row of CajasCierres beside the period (final fund, who counted, the
 // difference sent at the final close); its denominations are the 'CIERRE' lines of
-// CajasAperturaCierreConteo. What a period collected is the payments (CobrosPagos) of the orders of
-// its register made between its opening and its closing. The result compares, per currency and
-// kind, what was collected with what justifies it: for cash, the cash-transport bags and deposits
-// plus the cash counted at the closing beyond the opening fund; for cards, the batch closes.
+// CajasAperturaCierreConteo. What a period collected is what its register's invoices collected between
+// its opening and its closing, read as the cut and the reports read it. The result compares, per
+// currency and payment type, what was collected with what justifies it: for cash and cheques, the
+// cash-transport bags and deposits, and for cash the cash counted at the closing beyond the opening
+// fund; for cards, the batch closes.
 #include <QDateTime>
 #include <map>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
-#include "suitedb/Respaldos.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
+#include "suitedb/PeriodoCaja.h"
+#include "suitedb/Respaldos.h"
 
 namespace tramonta
 {
@@ -36,6 +38,7 @@ CREATE TABLE IF NOT EXISTS CajasCierres (
 
 const QString Efectivo = QStringLiteral("EFECTIVO");
 const QString Tarjeta = QStringLiteral("TARJETA");
+const QString Cheque = QStringLiteral("CHEQUE");
 
 void asegurarEsquema(sqlite3* db)
 {
@@ -43,32 +46,19 @@ void asegurarEsquema(sqlite3* db)
     CrearTablasRespaldos(db);
 }
 
-// The open period of this workstation's register (the first register set up for it); 0 when none.
+// The open period of this workstation's register; 0 when none.
 long long periodoAbierto(const ContextoProcedimiento& ctx)
 {
-    Recordset rs = ctx.Consultar(QStringLiteral(R"(
-SELECT a.IdAperturaCierre
-FROM CajasAperturaCierre a
-WHERE a.Estado = 'ABIERTA'
-  AND a.IdCaja = (SELECT IdCaja FROM Cajas WHERE IdEquipo = @Equipo COLLATE NOCASE ORDER BY IdCaja LIMIT 1)
-ORDER BY a.IdAperturaCierre DESC LIMIT 1)"),
-                                 {p("@Equipo", equipoQueLlama())});
-    return rs.Fin() ? 0 : rs["IdAperturaCierre"].aEntero();
+    return LeerCajaDelEquipo(ctx).periodo;
 }
 
-QString monedaBase(sqlite3* db)
-{
-    Recordset rs = ConsultarSqlite(db, QStringLiteral("SELECT IdMoneda FROM Monedas ORDER BY EsBase DESC, IdMoneda LIMIT 1"));
-    return rs.Fin() ? QStringLiteral("GTQ") : rs["IdMoneda"].aTexto();
-}
-
-// One line of the period per currency and kind, in local currency where it says so.
+// One line of the period per currency and payment type, in local currency where it says so.
 struct Linea {
     Decimal valor;     // collected, in the currency
     Decimal total;     // collected, in local currency
     Decimal respaldos; // what justifies it, in local currency
 };
-using Clave = std::pair<QString, QString>; // currency, kind
+using Clave = std::pair<QString, QString>; // currency, payment type
 
 struct Lineas {
     std::map<Clave, Linea> porClave;
@@ -96,53 +86,31 @@ Decimal centavos(const Decimal& d)
     return d.redondeadoLejos(2).conEscala(2);
 }
 
-// What the period collected: cash by the currency tendered (the change, given in local currency, comes
-// off the local cash), cards in the order's currency.
+// What the period collected, by currency and payment type.
 void cobros(sqlite3* db, long long periodo, Lineas& lineas)
 {
-    Recordset per = ConsultarSqlite(
-        db, QStringLiteral("SELECT IdCaja, FechaApertura, FechaCierre FROM CajasAperturaCierre WHERE IdAperturaCierre = @id"),
-        {p("@id", periodo)});
-    if (per.Fin())
+    Recordset per = ConsultarSqlite(db,
+                                    QStringLiteral("SELECT IdCaja, FechaApertura, FechaCierre FROM "
+                                                   "CajasAperturaCierre WHERE IdAperturaCierre = @id"),
+                                    {p("@id", periodo)});
+    if (per.Fin() || per["FechaApertura"].esNulo())
         return;
-    Recordset rs = ConsultarSqlite(db, QStringLiteral(R"(
-SELECT cp.Forma, cp.IdMoneda, cp.Tasa, cp.Pago, cp.Cambio
-FROM CobrosPagos cp JOIN Pedidos pe ON pe.Serie = cp.Serie AND pe.Numero = cp.Numero
-WHERE pe.IdCaja = @caja AND cp.Fecha >= @desde AND (@hasta IS NULL OR cp.Fecha <= @hasta)
-ORDER BY cp.IdTabla)"),
-                                   {p("@caja", per["IdCaja"]), p("@desde", per["FechaApertura"]),
-                                    p("@hasta", per["FechaCierre"])});
-    const QString base = monedaBase(db);
-    Decimal cambio;
-    for (; !rs.Fin(); rs.Siguiente()) {
-        const Decimal pago = decimal(rs["Pago"]);
-        if (rs["Forma"].textoONada() == QLatin1String("T")) {
-            Linea& l = lineas.de(rs["IdMoneda"].aTexto(), Tarjeta);
-            l.valor += pago;
-            l.total += pago;
-            continue;
-        }
-        Decimal tasa = decimal(rs["Tasa"]);
-        if (tasa.signo() <= 0)
-            tasa = Decimal(1);
-        Linea& l = lineas.de(rs["IdMoneda"].aTexto(), Efectivo);
-        l.valor += pago.dividido(tasa, 2);
-        l.total += pago;
-        cambio += decimal(rs["Cambio"]);
-    }
-    if (!cambio.esCero()) {
-        Linea& l = lineas.de(base, Efectivo);
-        l.valor -= cambio;
-        l.total -= cambio;
+    const QDateTime hasta = per["FechaCierre"].esNulo() ? QDateTime() : per["FechaCierre"].aFechaHora();
+    const auto pagos = PagosCobrados(db, per["IdCaja"].aEntero(), per["FechaApertura"].aFechaHora(), hasta);
+    for (const LineaCobrada& c : LineasCobradas(db, pagos)) {
+        Linea& l = lineas.de(c.moneda, c.tipo);
+        l.valor += c.valor;
+        l.total += c.total;
     }
 }
 
 // The cash counted at one moment of the period, per currency.
 std::map<QString, Decimal> contado(sqlite3* db, long long periodo, const char* momento)
 {
-    Recordset rs = ConsultarSqlite(
-        db, QStringLiteral("SELECT IdMoneda, Total FROM CajasAperturaCierreConteo WHERE IdAperturaCierre = @id AND Momento = @m"),
-        {p("@id", periodo), p("@m", Valor(QString::fromLatin1(momento)))});
+    Recordset rs = ConsultarSqlite(db,
+                                   QStringLiteral("SELECT IdMoneda, Total FROM CajasAperturaCierreConteo "
+                                                  "WHERE IdAperturaCierre = @id AND Momento = @m"),
+                                   {p("@id", periodo), p("@m", Valor(QString::fromLatin1(momento)))});
     std::map<QString, Decimal> r;
     for (; !rs.Fin(); rs.Siguiente())
         r[rs["IdMoneda"].aTexto().toUpper()] += decimal(rs["Total"]);
@@ -159,13 +127,20 @@ SELECT IdMoneda, Tipo, ValorEfe, ValorChP, ValorChO, Tasa FROM CajasRespaldos
 WHERE IdAperturaCierre = @id ORDER BY IdTabla)"),
                                    {p("@id", periodo)});
     for (; !rs.Fin(); rs.Siguiente()) {
-        const Decimal valor = decimal(rs["ValorEfe"]) + decimal(rs["ValorChP"]) + decimal(rs["ValorChO"]);
+        const Decimal efectivo = decimal(rs["ValorEfe"]);
+        const Decimal cheques = decimal(rs["ValorChP"]) + decimal(rs["ValorChO"]);
         Decimal tasa = decimal(rs["Tasa"]);
         if (tasa.signo() <= 0)
             tasa = Decimal(1);
-        const bool tarjeta = rs["Tipo"].textoONada() == QLatin1String("P");
-        lineas.de(rs["IdMoneda"].aTexto(), tarjeta ? Tarjeta : Efectivo).respaldos +=
-            (valor * tasa).redondeadoLejos(2);
+        const QString moneda = rs["IdMoneda"].aTexto();
+        if (rs["Tipo"].textoONada() == QLatin1String("P")) {
+            lineas.de(moneda, Tarjeta).respaldos += ((efectivo + cheques) * tasa).redondeadoLejos(2);
+            continue;
+        }
+        if (!efectivo.esCero())
+            lineas.de(moneda, Efectivo).respaldos += (efectivo * tasa).redondeadoLejos(2);
+        if (!cheques.esCero())
+            lineas.de(moneda, Cheque).respaldos += (cheques * tasa).redondeadoLejos(2);
     }
     const auto apertura = contado(db, periodo, "APERTURA");
     const auto cierre = contado(db, periodo, "CIERRE");
@@ -191,7 +166,7 @@ Recordset periodoACerrar(ContextoProcedimiento& ctx)
     return Recordset({QStringLiteral("IdAperturaCierre")}, std::move(filas));
 }
 
-// "13": the period's result, one line per currency and kind.
+// "13": the period's result, one line per currency and payment type.
 Recordset resultadoPeriodo(ContextoProcedimiento& ctx)
 {
     asegurarEsquema(ctx.db());
@@ -201,8 +176,8 @@ Recordset resultadoPeriodo(ContextoProcedimiento& ctx)
         const Linea& l = lineas.porClave[k];
         const Decimal total = centavos(l.total);
         const Decimal respaldos = centavos(l.respaldos);
-        filas.push_back({Valor(k.first), Valor(k.second), Valor(centavos(l.valor)), Valor(tasaDe(l)), Valor(total),
-                         Valor(respaldos), Valor(centavos(respaldos - total))});
+        filas.push_back({Valor(k.first), Valor(k.second), Valor(centavos(l.valor)), Valor(tasaDe(l)),
+                         Valor(total), Valor(respaldos), Valor(centavos(respaldos - total))});
     }
     return Recordset({QStringLiteral("IdMoneda"), QStringLiteral("Tipo"), QStringLiteral("Valor"),
                       QStringLiteral("Tasa"), QStringLiteral("Total"), QStringLiteral("Respaldos"),
@@ -232,8 +207,9 @@ ORDER BY m.EsBase DESC, d.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST
         auto it = porDenominacion.find(den);
         if (it == porDenominacion.end()) {
             Fila f;
-            f.tipo = rs["IdMoneda"].aTexto() +
-                     (rs["Tipo"].textoONada() == QLatin1String("B") ? QStringLiteral(" BILLETE") : QStringLiteral(" MONEDA"));
+            f.tipo = rs["IdMoneda"].aTexto() + (rs["Tipo"].textoONada() == QLatin1String("B")
+                                                    ? QStringLiteral(" BILLETE")
+                                                    : QStringLiteral(" MONEDA"));
             f.signo = rs["Signo"].textoONada();
             f.valor = decimal(rs["Valor"]);
             filas.push_back(f);
@@ -250,15 +226,16 @@ ORDER BY m.EsBase DESC, d.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST
     }
     std::vector<Recordset::Fila> r;
     for (const Fila& f : filas)
-        r.push_back({Valor(1LL), Valor(f.tipo), Valor(f.signo), Valor(centavos(f.valor)), Valor(centavos(f.aCantidad)),
-                     Valor(centavos(f.aValor)), Valor(centavos(f.cCantidad)), Valor(centavos(f.cValor))});
-    return Recordset({QStringLiteral("Grupo"), QStringLiteral("Tipo"), QStringLiteral("Signo"), QStringLiteral("Valor"),
-                      QStringLiteral("aCantidad"), QStringLiteral("aValor"), QStringLiteral("cCantidad"),
-                      QStringLiteral("cValor")},
+        r.push_back({Valor(1LL), Valor(f.tipo), Valor(f.signo), Valor(centavos(f.valor)),
+                     Valor(centavos(f.aCantidad)), Valor(centavos(f.aValor)), Valor(centavos(f.cCantidad)),
+                     Valor(centavos(f.cValor))});
+    return Recordset({QStringLiteral("Grupo"), QStringLiteral("Tipo"), QStringLiteral("Signo"),
+                      QStringLiteral("Valor"), QStringLiteral("aCantidad"), QStringLiteral("aValor"),
+                      QStringLiteral("cCantidad"), QStringLiteral("cValor")},
                      std::move(r));
 }
 
-// "15": what the period collected, by currency and kind.
+// "15": what the period collected, by currency and payment type.
 Recordset cobrosPeriodo(ContextoProcedimiento& ctx)
 {
     Lineas lineas;
@@ -288,8 +265,10 @@ Recordset grabarConteo(ContextoProcedimiento& ctx)
     const Decimal fondo = ctx.Numero(QStringLiteral("@Fondo"));
     if (fondo.signo() < 0)
         return respuesta(QStringLiteral("El fondo final no puede ser negativo."));
-    ctx.Ejecutar(QStringLiteral("DELETE FROM CajasAperturaCierreConteo WHERE IdAperturaCierre = @id AND Momento = 'CIERRE'"),
-                 {p("@id", periodo)});
+    ctx.Ejecutar(
+        QStringLiteral(
+            "DELETE FROM CajasAperturaCierreConteo WHERE IdAperturaCierre = @id AND Momento = 'CIERRE'"),
+        {p("@id", periodo)});
     ctx.Ejecutar(QStringLiteral(R"(
 INSERT OR REPLACE INTO CajasCierres (IdAperturaCierre, FondoFinal, IdUsuarioConteo, FechaConteo)
 VALUES (@id, @fondo, @usuario, @fecha))"),
@@ -305,12 +284,15 @@ Recordset contarCierre(ContextoProcedimiento& ctx)
     const long long periodo = periodoAbierto(ctx);
     if (periodo <= 0)
         return respuesta(QStringLiteral("La caja de este equipo no está abierta, no se puede cerrar."));
-    if (ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasCierres WHERE IdAperturaCierre = @id"), {p("@id", periodo)}).Fin())
+    if (ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasCierres WHERE IdAperturaCierre = @id"),
+                      {p("@id", periodo)})
+            .Fin())
         return respuesta(QStringLiteral("No se ha grabado el fondo final del cierre."));
     const long long denominacion = ctx.Entero(QStringLiteral("@IdDenominacion"));
     const Decimal cantidad = ctx.Numero(QStringLiteral("@Cantidad"));
-    Recordset den = ctx.Consultar(QStringLiteral("SELECT IdMoneda, Valor FROM MonedasDenominaciones WHERE IdTabla = @den"),
-                                  {p("@den", denominacion)});
+    Recordset den = ctx.Consultar(
+        QStringLiteral("SELECT IdMoneda, Valor FROM MonedasDenominaciones WHERE IdTabla = @den"),
+        {p("@den", denominacion)});
     if (den.Fin())
         return respuesta(QStringLiteral("La denominación %1 no existe.").arg(denominacion));
     if (cantidad.signo() <= 0)
@@ -319,8 +301,8 @@ Recordset contarCierre(ContextoProcedimiento& ctx)
     ctx.Ejecutar(QStringLiteral(R"(
 INSERT INTO CajasAperturaCierreConteo (IdAperturaCierre, Momento, IdDenominacion, IdMoneda, Valor, Cantidad, Total)
 VALUES (@id, 'CIERRE', @den, @moneda, @valor, @cantidad, @total))"),
-                 {p("@id", periodo), p("@den", denominacion), p("@moneda", den["IdMoneda"]), p("@valor", valor),
-                  p("@cantidad", cantidad), p("@total", valor * cantidad)});
+                 {p("@id", periodo), p("@den", denominacion), p("@moneda", den["IdMoneda"]),
+                  p("@valor", valor), p("@cantidad", cantidad), p("@total", valor * cantidad)});
     return respuesta(QString());
 }
 
@@ -332,7 +314,8 @@ Recordset cerrarPeriodo(ContextoProcedimiento& ctx)
     const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
     const QString usuario = ctx.Texto(QStringLiteral("@IdUsuario")).trimmed();
     Recordset rs = ctx.Consultar(
-        QStringLiteral("SELECT IdCaja, Estado FROM CajasAperturaCierre WHERE IdAperturaCierre = @id"), {p("@id", periodo)});
+        QStringLiteral("SELECT IdCaja, Estado FROM CajasAperturaCierre WHERE IdAperturaCierre = @id"),
+        {p("@id", periodo)});
     if (rs.Fin())
         return respuesta(QStringLiteral("El período %1 no existe.").arg(periodo));
     if (rs["Estado"].textoONada() != QLatin1String("ABIERTA"))
@@ -341,7 +324,9 @@ Recordset cerrarPeriodo(ContextoProcedimiento& ctx)
         return respuesta(QStringLiteral("El período %1 no es el de la caja de este equipo.").arg(periodo));
     if (usuario.isEmpty())
         return respuesta(QStringLiteral("No se indicó el usuario que cierra la caja."));
-    if (ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasCierres WHERE IdAperturaCierre = @id"), {p("@id", periodo)}).Fin())
+    if (ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasCierres WHERE IdAperturaCierre = @id"),
+                      {p("@id", periodo)})
+            .Fin())
         return respuesta(QStringLiteral("No se ha grabado el conteo de cierre de la caja."));
     const long long caja = rs["IdCaja"].aEntero();
     const QDateTime ahora = QDateTime::currentDateTime();
@@ -350,43 +335,54 @@ Recordset cerrarPeriodo(ContextoProcedimiento& ctx)
     ctx.Ejecutar(QStringLiteral("UPDATE CajasAperturaCierre SET Estado = 'CERRADA', IdUsuarioCierre = @u, "
                                 "FechaCierre = @f WHERE IdAperturaCierre = @id"),
                  {p("@u", usuario), p("@f", ahora), p("@id", periodo)});
-    ctx.Ejecutar(QStringLiteral("UPDATE Cajas SET Estado = 'CERRADA', Confirmada = 'NO', IdUsuarioEstado = @u, "
-                                "FechaEstado = @f, IdUsuarioConfirma = NULL, FechaConfirma = NULL WHERE IdCaja = @c"),
-                 {p("@u", usuario), p("@f", ahora), p("@c", caja)});
+    ctx.Ejecutar(
+        QStringLiteral("UPDATE Cajas SET Estado = 'CERRADA', Confirmada = 'NO', IdUsuarioEstado = @u, "
+                       "FechaEstado = @f, IdUsuarioConfirma = NULL, FechaConfirma = NULL WHERE IdCaja = @c"),
+        {p("@u", usuario), p("@f", ahora), p("@c", caja)});
     return respuesta(QString());
 }
 
 // ---- demo ---------------------------------------------------------------------------------
 
-// The open period of CAJA PRINCIPAL has collected Q 1,450.00 in cash from three invoiced orders (one
-// paid with Q 300.00 for Q 250.00, Q 50.00 of change) against a cash-transport bag of Q 1,200.00:
-// counted at Q 750.00 (the Q 500.00 fund and Q 250.00 more) it closes balanced, at Q 725.00 short by
-// Q 25.00, at Q 760.00 over by Q 10.00.
+// Three of the day's invoices of CAJA PRINCIPAL's open period, collected in cash: Q 1,450.00 (one paid
+// with Q 300.00 for Q 250.00, Q 50.00 of change). With the cut's invoices and the period's backing
+// documents, a count of Q 750.00 (the Q 500.00 fund and Q 250.00 more) closes balanced, Q 725.00
+// short by Q 25.00, Q 760.00 over by Q 10.00.
 void sembrarDemo(sqlite3* db)
 {
     Recordset per = ConsultarSqlite(
-        db, QStringLiteral("SELECT IdAperturaCierre, FechaApertura FROM CajasAperturaCierre WHERE IdAperturaCierre = 1 "
+        db, QStringLiteral("SELECT IdAperturaCierre FROM CajasAperturaCierre WHERE IdAperturaCierre = 1 "
                            "AND IdCaja = 1 AND Estado = 'ABIERTA'"));
-    if (per.Fin() || per["FechaApertura"].esNulo())
+    if (per.Fin())
         return;
-    const QDateTime apertura = per["FechaApertura"].aFechaHora();
+    const QDateTime ahora = QDateTime::currentDateTime();
     struct Cobro {
-        long long numero;
+        long long pedido, factura;
         const char* valor;
         const char* pago;
         const char* cambio;
-        int minutos;
+        int minutos; // before now, kept within the day
     };
-    const Cobro cobros[] = {{2001, "500.00", "500.00", "0", 65}, {2002, "700.00", "700.00", "0", 140},
-                            {2003, "250.00", "300.00", "50.00", 230}};
+    const Cobro cobros[] = {{2001, 105, "500.00", "500.00", "0", 230},
+                            {2002, 106, "700.00", "700.00", "0", 140},
+                            {2003, 107, "250.00", "300.00", "50.00", 65}};
+    int k = 5; // after the cut's invoices of the same morning
     for (const Cobro& c : cobros) {
-        const QDateTime cuando = apertura.addSecs(60LL * c.minutos);
-        const Valor numero(c.numero);
+        QDateTime cuando = ahora.addSecs(-60LL * c.minutos);
+        if (cuando.date() != ahora.date())
+            cuando = QDateTime(ahora.date(), QTime(0, 0).addSecs(++k));
+        const Valor numero(c.pedido);
         const Valor valor(*Decimal::leer(c.valor));
         EjecutarSqlite(db, QStringLiteral(R"(
-INSERT INTO Pedidos (Serie, Numero, Fecha, IdCliente, Nombre, IdMoneda, Valor, IdCaja, Estado, FechaEstado)
-VALUES ('PCA', @n, @f, 'C00001', 'CONSUMIDOR FINAL', 'GTQ', @v, 1, 'FACTURADO', @f))"),
-                       {p("@n", numero), p("@f", cuando), p("@v", valor)});
+INSERT INTO Pedidos (Serie, Numero, Fecha, IdCliente, Nombre, IdMoneda, Valor, IdCaja, Estado, FechaEstado,
+                     SerieFactura, NumeroFactura)
+VALUES ('PCA', @n, @f, 'C00001', 'CONSUMIDOR FINAL', 'GTQ', @v, 1, 'FACTURADO', @f, 'FCT', @nf))"),
+                       {p("@n", numero), p("@f", cuando), p("@v", valor), p("@nf", Valor(c.factura))});
+        EjecutarSqlite(db, QStringLiteral(R"(
+INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,
+                      Nombre, IdMoneda, Valor, Impuesto, IdTipoPago)
+VALUES ('FCT', @nf, 'F', @f, 'PCA', @n, 1, 'admin', 'C00001', 'CONSUMIDOR FINAL', 'GTQ', @v, 12, 1))"),
+                       {p("@nf", Valor(c.factura)), p("@f", cuando), p("@n", numero), p("@v", valor)});
         EjecutarSqlite(db, QStringLiteral(R"(
 INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, NumeroCaja, IdUsuario, Fecha)
 VALUES ('PCA', @n, 'E', 'GTQ', 1, @v, @pago, @cambio, '1', 'admin', @f))"),

@@ -5,9 +5,9 @@
 #include <QDateTime>
 
 #include "suitedb/Areas.h"
+#include "suitedb/Ayudas.h"
 #include "suitedb/Cobros.h"
 #include "suitedb/Opciones.h"
-#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
@@ -114,8 +114,8 @@ bool existeMoneda(const ContextoProcedimiento& ctx, const QString& id)
 
 } // namespace
 
-void RechazarPago(const ContextoProcedimiento& ctx, const std::optional<PedidoEnCaja>& pedido, const char* serie,
-                  const char* numero, const Decimal& pago)
+void RechazarPago(const ContextoProcedimiento& ctx, const std::optional<PedidoEnCaja>& pedido,
+                  const char* serie, const char* numero, const Decimal& pago)
 {
     if (!pedido)
         throw ErrorBaseDatos(QStringLiteral("El pedido %1-%2 no existe")
@@ -289,22 +289,21 @@ Recordset monedaBase(ContextoProcedimiento& ctx)
 
 Recordset validarCobro(ContextoProcedimiento& ctx)
 {
-    auto error = [](const QString& texto) { return Recordset({QStringLiteral("Error")}, {{Valor(texto)}}); };
     const QString serie = serieDe(ctx, "@Serie");
     const long long numero = ctx.Entero(QStringLiteral("@Numero"));
     const auto pedido = LeerPedidoEnCaja(ctx, serie, numero);
     if (!pedido)
-        return error(QStringLiteral("El pedido %1-%2 no existe").arg(serie).arg(numero));
+        return respuesta(QStringLiteral("El pedido %1-%2 no existe").arg(serie).arg(numero));
     if (!enCaja(pedido))
-        return error(QStringLiteral("El pedido %1-%2 no esta pendiente de cobro").arg(serie).arg(numero));
+        return respuesta(QStringLiteral("El pedido %1-%2 no esta pendiente de cobro").arg(serie).arg(numero));
     Recordset caja = ctx.Consultar(QStringLiteral("SELECT Estado FROM Cajas WHERE IdCaja = @c"),
                                    {p("@c", pedido->idCaja)});
     if (caja.Fin() || caja["Estado"].textoONada() != QLatin1String("ABIERTA"))
-        return error(QStringLiteral("La caja %1 del pedido no esta abierta").arg(pedido->idCaja));
+        return respuesta(QStringLiteral("La caja %1 del pedido no esta abierta").arg(pedido->idCaja));
     const Decimal saldo = pedido->valor - CobradoPedido(ctx, serie, numero);
     if (saldo.signo() > 0)
-        return error(QStringLiteral("El pedido tiene un saldo pendiente de %1").arg(saldo.qtexto()));
-    return error({});
+        return respuesta(QStringLiteral("El pedido tiene un saldo pendiente de %1").arg(saldo.qtexto()));
+    return respuesta({});
 }
 
 void crear(sqlite3* db)

@@ -5,10 +5,13 @@
 #include <QDateTime>
 
 #include "suitedb/Areas.h"
+#include "suitedb/Ayudas.h"
 #include "suitedb/Opciones.h"
 
 namespace tramonta
 {
+
+using namespace ayudas_suite;
 
 namespace
 {
@@ -45,11 +48,6 @@ void anotar(ContextoProcedimiento& c)
          {QStringLiteral("@Fecha"), Valor(QDateTime::currentDateTime())}});
 }
 
-Recordset respuestaError(const QString& texto)
-{
-    return Recordset({QStringLiteral("Error")}, {{Valor(texto)}});
-}
-
 // A call whose answer is not read: recorded, nothing answered.
 ManejadorProcedimiento sinRespuesta()
 {
@@ -74,10 +72,10 @@ ManejadorProcedimiento conRespuesta(std::vector<Requisito> requisitos)
             const bool falta =
                 r.numerico ? c.Numero(nombre).signo() <= 0 : c.Texto(nombre).trimmed().isEmpty();
             if (falta)
-                return respuestaError(QString::fromUtf8(r.mensaje));
+                return respuesta(QString::fromUtf8(r.mensaje));
         }
         anotar(c);
-        return respuestaError(QString());
+        return respuesta(QString());
     };
 }
 

@@ -3,18 +3,16 @@
 #include <QDateTime>
 
 #include "suitedb/Areas.h"
+#include "suitedb/Ayudas.h"
 #include "suitedb/Opciones.h"
 
 namespace tramonta
 {
 
+using namespace ayudas_suite;
+
 namespace
 {
-
-Recordset conError(const QString& texto)
-{
-    return Recordset({QStringLiteral("Error")}, {{Valor(texto)}});
-}
 
 // "44": who may work as the register, who authorised each one and when.
 Recordset listarEquipos(ContextoProcedimiento& ctx)
@@ -31,20 +29,20 @@ Recordset agregarEquipo(ContextoProcedimiento& ctx)
     const QString equipo = ctx.Texto(QStringLiteral("@IdEquipo")).trimmed();
     const long long caja = ctx.Entero(QStringLiteral("@IdCaja"));
     if (equipo.isEmpty())
-        return conError(QStringLiteral("Debe ingresar el nombre del equipo"));
+        return respuesta(QStringLiteral("Debe ingresar el nombre del equipo"));
     if (equipo.size() > 100)
-        return conError(QStringLiteral("El nombre del equipo no puede pasar de 100 caracteres"));
+        return respuesta(QStringLiteral("El nombre del equipo no puede pasar de 100 caracteres"));
     if (ctx.Consultar(QStringLiteral("SELECT IdCaja FROM Cajas WHERE IdCaja = @IdCaja"),
                       {{QStringLiteral("@IdCaja"), caja}})
             .Fin())
-        return conError(QStringLiteral("La caja %1 no existe").arg(caja));
+        return respuesta(QStringLiteral("La caja %1 no existe").arg(caja));
     const std::vector<Parametro> clave{{QStringLiteral("@IdCaja"), caja},
                                        {QStringLiteral("@IdEquipo"), equipo}};
     if (!ctx.Consultar(QStringLiteral("SELECT IdEquipo FROM CajasEquipos WHERE IdCaja = @IdCaja AND "
                                       "IdEquipo = @IdEquipo"),
                        clave)
              .Fin())
-        return conError(
+        return respuesta(
             QStringLiteral("El equipo %1 ya está autorizado para la caja %2").arg(equipo).arg(caja));
     std::vector<Parametro> p = clave;
     p.push_back({QStringLiteral("@IdUsuario"), ctx.Texto(QStringLiteral("@IdUsuario"))});
@@ -52,7 +50,7 @@ Recordset agregarEquipo(ContextoProcedimiento& ctx)
     ctx.Ejecutar(QStringLiteral("INSERT INTO CajasEquipos (IdCaja, IdEquipo, IdUsuarioCrea, FechaCrea) "
                                 "VALUES (@IdCaja, @IdEquipo, @IdUsuario, @Fecha)"),
                  p);
-    return conError({});
+    return respuesta({});
 }
 
 // "31": takes the name away from the register; a name that is not there changes nothing.

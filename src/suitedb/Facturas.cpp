@@ -4,9 +4,9 @@
 #include <QDateTime>
 
 #include "suitedb/Areas.h"
+#include "suitedb/Ayudas.h"
 #include "suitedb/Cobros.h"
 #include "suitedb/Opciones.h"
-#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
@@ -15,11 +15,6 @@ using namespace ayudas_suite;
 
 namespace
 {
-
-Recordset errorTexto(const QString& texto)
-{
-    return Recordset({QStringLiteral("Error")}, {{Valor(texto)}});
-}
 
 // "01" of qorValidaFacturaEGT: the register must be open and have an electronic invoice series.
 Recordset validarFacturaElectronica(ContextoProcedimiento& ctx)
@@ -31,12 +26,12 @@ LEFT JOIN SeriesFacturas s ON s.Serie = c.SerieFactura
 WHERE c.IdCaja = @c)"),
                                  {p("@c", caja)});
     if (rs.Fin())
-        return errorTexto(QStringLiteral("La caja %1 no existe").arg(caja));
+        return respuesta(QStringLiteral("La caja %1 no existe").arg(caja));
     if (rs["Estado"].textoONada() != QLatin1String("ABIERTA"))
-        return errorTexto(QStringLiteral("La caja %1 no esta abierta").arg(caja));
+        return respuesta(QStringLiteral("La caja %1 no esta abierta").arg(caja));
     if (rs["Formato"].esNulo())
-        return errorTexto(QStringLiteral("La caja %1 no tiene una serie de factura valida").arg(caja));
-    return errorTexto({});
+        return respuesta(QStringLiteral("La caja %1 no tiene una serie de factura valida").arg(caja));
+    return respuesta({});
 }
 
 Recordset respuestaFactura(int error, const QString& texto, const QString& serie = {}, long long numero = 0)
@@ -114,12 +109,13 @@ SELECT @sf, @nf, Linea, Descripcion, Cantidad, Precio FROM PedidosDetalle WHERE 
 
 void crear(sqlite3* db)
 {
-    // Series of the other print formats: a continuous dot-matrix form, a half-page form that stays at
-    // the collection screen, and the receipt ticket of the older electronic invoice.
+    // Series of the other print formats: a continuous dot-matrix form, a form that stays at the
+    // collection screen, and the receipt ticket of the older electronic invoice. Both forms print
+    // down to about 23 cm (format 11) and 24 cm (format 19), so each takes an 11-inch sheet.
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 INSERT OR IGNORE INTO SeriesFacturas (Serie, Descripcion, Formato, Largo) VALUES
-    ('FCO', 'FACTURA FORMA CONTINUA', 11, 5.5),
-    ('FMC', 'FACTURA MEDIA CARTA', 19, 5.5),
+    ('FCO', 'FACTURA FORMA CONTINUA', 11, 11),
+    ('FMC', 'FACTURA MEDIA CARTA', 19, 11),
     ('FTK', 'FACTURA TICKET', 50, 11);
 
 ALTER TABLE Pedidos ADD COLUMN SerieFactura TEXT;

@@ -3,18 +3,16 @@
 #include <QDateTime>
 
 #include "suitedb/Areas.h"
+#include "suitedb/Ayudas.h"
 #include "suitedb/Opciones.h"
 
 namespace tramonta
 {
 
+using namespace ayudas_suite;
+
 namespace
 {
-
-Recordset conError(const QString& texto)
-{
-    return Recordset({QStringLiteral("Error")}, {{Valor(texto)}});
-}
 
 // The bank account as the bank-account lookup names it.
 const QString DescripcionCuenta = QStringLiteral("b.Banco || ' - ' || b.Cuenta || ' (' || b.IdMoneda || ')'");
@@ -114,7 +112,7 @@ Recordset crearOperador(ContextoProcedimiento& ctx)
 {
     const QString error = revisarOperador(ctx, 0);
     if (!error.isEmpty())
-        return conError(error);
+        return respuesta(error);
     ctx.Ejecutar(QStringLiteral(R"(
 INSERT INTO CajasOperadoresTC (Nombre, Comision, IdCuentaComision, Retencion, IdCuentaRetencion,
                                IdBancoCuenta, IdUsuarioCrea, FechaCrea)
@@ -131,10 +129,10 @@ Recordset modificarOperador(ContextoProcedimiento& ctx)
     if (ctx.Consultar(QStringLiteral("SELECT IdOperadorTC FROM CajasOperadoresTC WHERE IdOperadorTC = @Id"),
                       {{QStringLiteral("@Id"), id}})
             .Fin())
-        return conError(QStringLiteral("El operador %1 no existe").arg(id));
+        return respuesta(QStringLiteral("El operador %1 no existe").arg(id));
     const QString error = revisarOperador(ctx, id);
     if (!error.isEmpty())
-        return conError(error);
+        return respuesta(error);
     std::vector<Parametro> p = camposOperador(ctx);
     p.push_back({QStringLiteral("@Id"), id});
     ctx.Ejecutar(QStringLiteral(R"(

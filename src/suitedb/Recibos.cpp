@@ -4,8 +4,8 @@
 #include <QDateTime>
 
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
 
 namespace tramonta
 {
@@ -23,11 +23,6 @@ QString codigo(const ContextoProcedimiento& ctx, const char* parametro)
 Decimal monto(const ContextoProcedimiento& ctx, const char* parametro)
 {
     return ctx.Numero(QString::fromLatin1(parametro)).redondeadoPar(2);
-}
-
-Recordset error(const QString& texto)
-{
-    return Recordset({QStringLiteral("Error")}, {{Valor(texto)}});
 }
 
 bool existe(const ContextoProcedimiento& ctx, const QString& sql, const std::vector<Parametro>& parametros)
@@ -156,17 +151,17 @@ Recordset guardarEncabezado(ContextoProcedimiento& ctx)
     Recordset correlativo = ctx.Consultar(
         QStringLiteral("SELECT Ultimo FROM RecibosCorrelativos WHERE Cxc_Transaccion = @t"), {p("@t", tran)});
     if (correlativo.Fin())
-        return error(QStringLiteral("La transaccion de recibos %1 no existe").arg(tran));
+        return respuesta(QStringLiteral("La transaccion de recibos %1 no existe").arg(tran));
     if (!existe(ctx, QStringLiteral("SELECT 1 FROM Clientes WHERE IdCliente = @c"), {p("@c", cliente)}))
-        return error(QStringLiteral("El cliente %1 no existe").arg(cliente));
+        return respuesta(QStringLiteral("El cliente %1 no existe").arg(cliente));
     if (!existe(ctx, QStringLiteral("SELECT 1 FROM Monedas WHERE IdMoneda = @m"), {p("@m", moneda)}))
-        return error(QStringLiteral("La moneda %1 no existe").arg(moneda));
+        return respuesta(QStringLiteral("La moneda %1 no existe").arg(moneda));
     if (!existe(ctx, QStringLiteral("SELECT 1 FROM RecibosConceptos WHERE Codigo = @c"), {p("@c", concepto)}))
-        return error(QStringLiteral("El concepto %1 no existe").arg(concepto));
+        return respuesta(QStringLiteral("El concepto %1 no existe").arg(concepto));
     if (fecha.esNulo() || fecha.tipo() != Valor::Tipo::FechaHora)
-        return error(QStringLiteral("La fecha del recibo no es valida"));
+        return respuesta(QStringLiteral("La fecha del recibo no es valida"));
     if (valor.signo() <= 0)
-        return error(QStringLiteral("El valor del recibo debe ser mayor a cero"));
+        return respuesta(QStringLiteral("El valor del recibo debe ser mayor a cero"));
     const long long numero = correlativo["Ultimo"].aEntero() + 1;
     ctx.Ejecutar(QStringLiteral("UPDATE RecibosCorrelativos SET Ultimo = @n WHERE Cxc_Transaccion = @t"),
                  {p("@n", numero), p("@t", tran)});

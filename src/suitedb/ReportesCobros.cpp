@@ -1,11 +1,7 @@
 // The collection reports: what was collected over a date range, by invoice with its register,
 // series and user (qorGetCajas "09" / "10" / "11"), and one register's payments or invoices with
-// the totals by payment type (qorRepCajaCobros "01" / "02").
-//
-// Each payment received is a row of ReporteCobrosPagos: the invoice it pays, the payment type (EFE
-// cash, TC card, CHQ cheque), its currency with the rate of the day and the amount in that
-// currency. An invoice may be paid with several payments. The demo rows cover the five days up to
-// the day the database was made, on both demo registers, in quetzales and dollars.
+// the totals by payment type (qorRepCajaCobros "01" / "02"). They read the collections the cut and
+// the closing read, by the invoice's day; payment types are EFE cash, TC card, CHQ cheque.
 #include <QDateTime>
 #include <algorithm>
 #include <map>
@@ -13,6 +9,7 @@
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/PeriodoCaja.h"
 
 namespace tramonta
 {
@@ -20,117 +17,30 @@ namespace tramonta
 namespace
 {
 
-const QString Esquema = QStringLiteral(R"(
-CREATE TABLE IF NOT EXISTS ReporteCobrosPagos (
-    IdTabla INTEGER PRIMARY KEY AUTOINCREMENT,
-    IdCaja INTEGER NOT NULL,
-    Serie TEXT NOT NULL,
-    Numero INTEGER NOT NULL,
-    Fecha DATETIME NOT NULL,
-    CodCliente TEXT NOT NULL,
-    Cliente TEXT NOT NULL,
-    IdUsuario TEXT NOT NULL,
-    Tipo TEXT NOT NULL,
-    Moneda TEXT NOT NULL,
-    Tasa DECIMAL_TEXT(18,4) NOT NULL,
-    Valor DECIMAL_TEXT(18,2) NOT NULL);
-CREATE INDEX IF NOT EXISTS ReporteCobrosPagosCaja ON ReporteCobrosPagos (IdCaja, Fecha);
-)");
-
-Decimal dec(const char* t)
-{
-    return *Decimal::leer(QString::fromLatin1(t));
-}
-
-void crear(sqlite3* db)
-{
-    EjecutarScriptSqlite(db, Esquema);
-    struct Cliente {
-        const char* codigo;
-        const char* nombre;
-    };
-    const Cliente clientes[] = {{"C0001", "CONSUMIDOR FINAL"},        {"C0107", "FERRETERIA LA UNION"},
-                                {"C0210", "MARIA JOSE ORELLANA"},     {"C0315", "DISTRIBUIDORA EL SOL, S.A."},
-                                {"C0422", "CARLOS ENRIQUE MONTERROSO"}, {"C0530", "INVERSIONES PACAYA"}};
-    const char* usuarios[] = {"admin", "cajero1", "cajero2"};
-    const char* montos[] = {"125.50", "1,480.00", "86.25", "2,350.75", "640.00", "45.90", "310.40"};
-    const char* montosUsd[] = {"40.00", "125.00", "18.50", "300.00"};
-    const QString insertar = QStringLiteral(
-        "INSERT INTO ReporteCobrosPagos (IdCaja, Serie, Numero, Fecha, CodCliente, Cliente, IdUsuario, "
-        "Tipo, Moneda, Tasa, Valor) VALUES (@caja, @serie, @numero, @fecha, @cod, @cliente, @usuario, "
-        "@tipo, @moneda, @tasa, @valor)");
-    const QDate hoy = QDate::currentDate();
-    int numero[3] = {0, 1000, 5000};
-    int k = 0;
-    for (int d = 4; d >= 0; --d)
-        for (int caja = 1; caja <= 2; ++caja)
-            for (int i = 0; i < 4; ++i, ++k) {
-                const char* serie = caja == 1 ? "FEL" : "FELB";
-                const int n = ++numero[caja];
-                const QDateTime fecha(hoy.addDays(-d), QTime(8 + i * 2 + caja, (k * 7) % 60));
-                const Cliente& c = clientes[k % 6];
-                const char* usuario = usuarios[(k + caja) % 3];
-                const bool dolares = k % 5 == 2;
-                const char* tipos[] = {"EFE", "TC", "CHQ", "EFE"};
-                auto pago = [&](const char* tipo, bool usd, const Decimal& valor) {
-                    EjecutarSqlite(db, insertar,
-                                   {{QStringLiteral("@caja"), caja},
-                                    {QStringLiteral("@serie"), QString::fromLatin1(serie)},
-                                    {QStringLiteral("@numero"), n},
-                                    {QStringLiteral("@fecha"), fecha},
-                                    {QStringLiteral("@cod"), QString::fromLatin1(c.codigo)},
-                                    {QStringLiteral("@cliente"), QString::fromLatin1(c.nombre)},
-                                    {QStringLiteral("@usuario"), QString::fromLatin1(usuario)},
-                                    {QStringLiteral("@tipo"), QString::fromLatin1(tipo)},
-                                    {QStringLiteral("@moneda"), usd ? QStringLiteral("USD") : QStringLiteral("GTQ")},
-                                    {QStringLiteral("@tasa"), usd ? dec("7.7500") : dec("1.0000")},
-                                    {QStringLiteral("@valor"), valor}});
-                };
-                if (dolares)
-                    pago(k % 2 ? "TC" : "EFE", true, *Decimal::leer(QString::fromLatin1(montosUsd[k % 4])));
-                else
-                    pago(tipos[k % 4], false,
-                         *Decimal::leer(QString::fromLatin1(montos[k % 7]).remove(u',')));
-                // Now and then the rest of an invoice paid by card.
-                if (k % 6 == 5)
-                    pago("TC", false, dec("200.00"));
-            }
-}
-
 struct Pago {
     long long caja;
     QString nomCaja, serie;
     long long numero;
     QDateTime fecha;
     QString codCliente, cliente, usuario, tipo, moneda;
-    Decimal tasa, valor;
-    Decimal enQuetzales() const { return (valor * tasa).redondeadoLejos(2); }
+    Decimal valor;       // in the currency received
+    Decimal enQuetzales; // in the base currency
 };
 
 // The payments of the range (both days included), of one register or of all (caja 0), in order of
 // register, date and invoice.
-std::vector<Pago> pagos(ContextoProcedimiento& ctx, const QString& desde, const QString& hasta, long long caja)
+std::vector<Pago> pagos(ContextoProcedimiento& ctx, const QString& desde, const QString& hasta,
+                        long long caja)
 {
-    EjecutarScriptSqlite(ctx.db(), Esquema); // a demo database made before this area
     const QDate d = QDate::fromString(desde.left(10), QStringLiteral("yyyy-MM-dd"));
     const QDate h = QDate::fromString(hasta.left(10), QStringLiteral("yyyy-MM-dd"));
-    Recordset rs = ctx.Consultar(QStringLiteral(R"(
-SELECT p.IdCaja, COALESCE(c.Descripcion, '') AS NomCaja, p.Serie, p.Numero, p.Fecha, p.CodCliente,
-       p.Cliente, p.IdUsuario, p.Tipo, p.Moneda, p.Tasa, p.Valor
-FROM ReporteCobrosPagos p LEFT JOIN Cajas c ON c.IdCaja = p.IdCaja
-WHERE @caja = 0 OR p.IdCaja = @caja
-ORDER BY p.IdCaja, p.Fecha, p.Serie, p.Numero, p.IdTabla)"),
-                                 {{QStringLiteral("@caja"), caja}});
     std::vector<Pago> r;
-    for (; !rs.Fin(); rs.Siguiente()) {
-        const QDateTime f = rs["Fecha"].aFechaHora();
-        if (!d.isValid() || !h.isValid() || f.date() < d || f.date() > h)
-            continue;
-        r.push_back({rs["IdCaja"].aEntero(), rs["NomCaja"].aTexto(), rs["Serie"].aTexto(),
-                     rs["Numero"].aEntero(), f, rs["CodCliente"].aTexto(), rs["Cliente"].aTexto(),
-                     rs["IdUsuario"].aTexto(), rs["Tipo"].aTexto(), rs["Moneda"].aTexto(),
-                     rs["Tasa"].aDecimal(), rs["Valor"].aDecimal()});
-    }
+    if (!d.isValid() || !h.isValid() || caja < 0)
+        return r;
+    for (const PagoCobrado& p :
+         PagosCobrados(ctx.db(), caja, QDateTime(d, QTime(0, 0)), QDateTime(h, QTime(23, 59, 59, 999))))
+        r.push_back({p.caja, p.nomCaja, p.serie, p.numero, p.fecha, p.codCliente, p.cliente, p.usuario,
+                     CodigoTipoPago(p.tipo), p.moneda, p.valor, p.total});
     return r;
 }
 
@@ -150,7 +60,7 @@ std::vector<Factura> facturas(const std::vector<Pago>& ps)
             r.push_back({&p, {}, {}, {}, {}});
         Factura& f = r[it->second];
         (p.moneda == QLatin1String("USD") ? f.totalUsd : f.totalQ) += p.valor;
-        f.enQuetzales += p.enQuetzales();
+        f.enQuetzales += p.enQuetzales;
         if (!f.tipos.contains(p.tipo))
             f.tipos << p.tipo;
     }
@@ -194,7 +104,8 @@ std::vector<Pago> pagosDeCaja(ContextoProcedimiento& ctx)
 {
     // No register (0 or missing) answers no rows rather than every register's.
     const long long caja = ctx.Entero(QStringLiteral("@idcaja"));
-    return pagos(ctx, ctx.Texto(QStringLiteral("@fini")), ctx.Texto(QStringLiteral("@ffinal")), caja > 0 ? caja : -1);
+    return pagos(ctx, ctx.Texto(QStringLiteral("@fini")), ctx.Texto(QStringLiteral("@ffinal")),
+                 caja > 0 ? caja : -1);
 }
 
 // "01": one register's payments, each in quetzales, with the cash and card totals on every row.
@@ -204,15 +115,15 @@ Recordset pagosPorCaja(ContextoProcedimiento& ctx)
     Decimal efe, tc;
     for (const Pago& p : ps) {
         if (p.tipo == QLatin1String("EFE"))
-            efe += p.enQuetzales();
+            efe += p.enQuetzales;
         else if (p.tipo == QLatin1String("TC"))
-            tc += p.enQuetzales();
+            tc += p.enQuetzales;
     }
     const QDateTime reporte = ahora();
     std::vector<Recordset::Fila> filas;
     for (const Pago& p : ps)
         filas.push_back({Valor(p.serie), Valor(p.numero), Valor(p.fecha), Valor(p.cliente), Valor(p.usuario),
-                         Valor(p.enQuetzales()), Valor(p.tipo), Valor(efe), Valor(tc), Valor(reporte),
+                         Valor(p.enQuetzales), Valor(p.tipo), Valor(efe), Valor(tc), Valor(reporte),
                          Valor(p.nomCaja)});
     return Recordset({QStringLiteral("seriefactura"), QStringLiteral("numerofactura"), QStringLiteral("hora"),
                       QStringLiteral("tnombre"), QStringLiteral("idusuario"), QStringLiteral("VALOR"),
@@ -238,8 +149,8 @@ Recordset facturasPorCaja(ContextoProcedimiento& ctx)
     std::vector<Recordset::Fila> filas;
     for (const Factura& f : facturas(ps)) {
         const Pago& p = *f.primero;
-        filas.push_back({Valor(p.serie), Valor(p.numero), Valor(p.fecha), Valor(p.codCliente), Valor(p.cliente),
-                         Valor(p.usuario), Valor(f.totalQ), Valor(f.totalUsd),
+        filas.push_back({Valor(p.serie), Valor(p.numero), Valor(p.fecha), Valor(p.codCliente),
+                         Valor(p.cliente), Valor(p.usuario), Valor(f.totalQ), Valor(f.totalUsd),
                          Valor(f.tipos.size() == 1 ? f.tipos.front() : QStringLiteral("VAR")), Valor(t[0][0]),
                          Valor(t[0][1]), Valor(t[0][2]), Valor(t[0][3]), Valor(t[1][0]), Valor(t[1][1]),
                          Valor(t[1][2]), Valor(t[1][3]), Valor(reporte), Valor(p.nomCaja)});
@@ -260,12 +171,14 @@ AreaSuite AreaReportesCobros()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("reportes de cobros");
-    a.crear = crear;
     a.registrar = [] {
         const QString get = QStringLiteral("qorGetCajas");
-        RegistrarOpcionProcedimiento(get, QStringLiteral("09"), [](auto& ctx) { return cobrosAgrupados(ctx, 0); });
-        RegistrarOpcionProcedimiento(get, QStringLiteral("10"), [](auto& ctx) { return cobrosAgrupados(ctx, 1); });
-        RegistrarOpcionProcedimiento(get, QStringLiteral("11"), [](auto& ctx) { return cobrosAgrupados(ctx, 2); });
+        RegistrarOpcionProcedimiento(get, QStringLiteral("09"),
+                                     [](auto& ctx) { return cobrosAgrupados(ctx, 0); });
+        RegistrarOpcionProcedimiento(get, QStringLiteral("10"),
+                                     [](auto& ctx) { return cobrosAgrupados(ctx, 1); });
+        RegistrarOpcionProcedimiento(get, QStringLiteral("11"),
+                                     [](auto& ctx) { return cobrosAgrupados(ctx, 2); });
         const QString rep = QStringLiteral("qorRepCajaCobros");
         RegistrarOpcionProcedimiento(rep, QStringLiteral("01"), pagosPorCaja);
         RegistrarOpcionProcedimiento(rep, QStringLiteral("02"), facturasPorCaja);

@@ -9,8 +9,9 @@
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
+#include "suitedb/PeriodoCaja.h"
 
 namespace tramonta
 {
@@ -64,21 +65,13 @@ void asegurarEsquema(const ContextoProcedimiento& ctx)
     CrearTablasRespaldos(ctx.db());
 }
 
-// The open period of this workstation's register (its first one, as the register selector reads
-// it); 0 when the register is not open.
+// The open period of this workstation's register; 0 when the register is not open.
 long long periodoAbierto(const ContextoProcedimiento& ctx)
 {
-    Recordset rs = ctx.Consultar(QStringLiteral(R"(
-SELECT a.IdAperturaCierre
-FROM CajasAperturaCierre a
-WHERE a.Estado = 'ABIERTA'
-  AND a.IdCaja = (SELECT IdCaja FROM Cajas WHERE IdEquipo = @Equipo COLLATE NOCASE ORDER BY IdCaja LIMIT 1)
-ORDER BY a.IdAperturaCierre DESC LIMIT 1)"),
-                                 {p("@Equipo", equipoQueLlama())});
-    return rs.Fin() ? 0 : rs["IdAperturaCierre"].aEntero();
+    return LeerCajaDelEquipo(ctx).periodo;
 }
 
-// The documents of one period, as the three lists read them.
+// The documents of one period, as the three lists and the closing report read them.
 Recordset listaDelPeriodo(const ContextoProcedimiento& ctx, long long periodo)
 {
     asegurarEsquema(ctx);
@@ -89,6 +82,8 @@ FROM CajasRespaldos r LEFT JOIN BancosCuentas b ON b.IdTabla = r.IdBancoCuenta
 WHERE r.IdAperturaCierre = @periodo
 ORDER BY r.IdTabla)"),
                                  {p("@periodo", periodo)});
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QDateTime reporte = ahora.addMSecs(-ahora.time().msec());
     std::vector<Recordset::Fila> filas;
     for (; !rs.Fin(); rs.Siguiente()) {
         const Decimal efe = decimal(rs["ValorEfe"]);
@@ -96,16 +91,17 @@ ORDER BY r.IdTabla)"),
         const Decimal cho = decimal(rs["ValorChO"]);
         const Decimal tasa = decimal(rs["Tasa"]);
         const Decimal total = efe + chp + cho;
-        filas.push_back({rs["IdTabla"], rs["IdMoneda"], Valor(descripcionTipo(rs["Tipo"].textoONada())),
-                         rs["NumeroBolsa"], rs["Banco"], rs["Cuenta"], rs["NumeroBoleta"], Valor(efe),
-                         Valor(chp), Valor(cho), Valor(total), Valor(tasa),
-                         Valor((total * tasa).redondeadoLejos(2))});
+        filas.push_back({Valor(periodo), rs["IdTabla"], rs["IdMoneda"],
+                         Valor(descripcionTipo(rs["Tipo"].textoONada())), rs["NumeroBolsa"], rs["Banco"],
+                         rs["Cuenta"], rs["NumeroBoleta"], Valor(efe), Valor(chp), Valor(cho), Valor(total),
+                         Valor(tasa), Valor((total * tasa).redondeadoLejos(2)), Valor(reporte)});
     }
-    return Recordset({QStringLiteral("IdTabla"), QStringLiteral("IdMoneda"), QStringLiteral("Tipo"),
-                      QStringLiteral("NumeroBolsa"), QStringLiteral("Banco"), QStringLiteral("Cuenta"),
-                      QStringLiteral("NumeroBoleta"), QStringLiteral("ValorEFE"), QStringLiteral("ValorCHP"),
-                      QStringLiteral("ValorCHO"), QStringLiteral("Total"), QStringLiteral("Tasa"),
-                      QStringLiteral("TTotal")},
+    return Recordset({QStringLiteral("IdAperturaCierre"), QStringLiteral("IdTabla"),
+                      QStringLiteral("IdMoneda"), QStringLiteral("Tipo"), QStringLiteral("NumeroBolsa"),
+                      QStringLiteral("Banco"), QStringLiteral("Cuenta"), QStringLiteral("NumeroBoleta"),
+                      QStringLiteral("ValorEFE"), QStringLiteral("ValorCHP"), QStringLiteral("ValorCHO"),
+                      QStringLiteral("Total"), QStringLiteral("Tasa"), QStringLiteral("TTotal"),
+                      QStringLiteral("REPORTDATE")},
                      std::move(filas));
 }
 
@@ -344,17 +340,39 @@ Recordset tasaDeMoneda(ContextoProcedimiento& ctx)
 void crear(sqlite3* db)
 {
     CrearTablasRespaldos(db);
-    // The demo's open period already handed one bag to the cash transport.
+    // The demo's open period already handed one bag to the cash transport, deposited the cash of the
+    // cut's invoices, sent its dollars in a bag of their own and closed its card terminal's batch.
     if (ConsultarSqlite(db, QStringLiteral("SELECT 1 FROM CajasAperturaCierre WHERE IdAperturaCierre = 1"))
             .Fin())
         return;
-    RespaldoSembrado bolsa;
-    bolsa.idAperturaCierre = 1;
-    bolsa.tipo = QStringLiteral("V");
-    bolsa.numeroBolsa = QStringLiteral("TV-000118");
-    bolsa.idBancoCuenta = 1;
-    bolsa.valorEfe = Decimal(1200);
-    SembrarRespaldo(db, bolsa);
+    struct Demo {
+        const char* moneda;
+        const char* tipo;
+        const char* bolsa;
+        const char* boleta;
+        long long cuenta, operador;
+        const char* valor;
+        const char* tasa;
+    };
+    const Demo demo[] = {{"GTQ", "V", "TV-000118", nullptr, 1, 0, "1200", "1"},
+                         {"GTQ", "D", nullptr, "7001420", 1, 0, "5070", "1"},
+                         {"USD", "V", "TV-000119", nullptr, 2, 0, "50", "7.70"},
+                         {"GTQ", "P", nullptr, "000318", 4, 1, "924", "1"}};
+    for (const Demo& d : demo) {
+        RespaldoSembrado r;
+        r.idAperturaCierre = 1;
+        r.idMoneda = QString::fromLatin1(d.moneda);
+        r.tipo = QString::fromLatin1(d.tipo);
+        if (d.bolsa)
+            r.numeroBolsa = QString::fromLatin1(d.bolsa);
+        if (d.boleta)
+            r.numeroBoleta = QString::fromLatin1(d.boleta);
+        r.idBancoCuenta = d.cuenta;
+        r.idOperadorTC = d.operador;
+        r.valorEfe = *Decimal::leer(QString::fromLatin1(d.valor));
+        r.tasa = *Decimal::leer(QString::fromLatin1(d.tasa));
+        SembrarRespaldo(db, r);
+    }
 }
 
 } // namespace

@@ -6,8 +6,9 @@
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
+#include "suitedb/PeriodoCaja.h"
 
 namespace tramonta
 {
@@ -27,12 +28,8 @@ QString dpiDeCliente(const QString& idCliente)
 // "24" of qorGetCajas19: the order series of the register this workstation works at.
 Recordset serieDeLaCaja(ContextoProcedimiento& ctx)
 {
-    return ctx.Consultar(QStringLiteral(R"(
-SELECT c.SeriePedido AS Serie FROM Cajas c
-JOIN CajasEquipos e ON e.IdCaja = c.IdCaja
-WHERE e.IdEquipo = @Equipo
-ORDER BY c.IdCaja LIMIT 1)"),
-                         {p("@Equipo", Valor(equipoQueLlama()))});
+    return ctx.Consultar(QStringLiteral("SELECT SeriePedido AS Serie FROM Cajas WHERE IdCaja = @caja"),
+                         {p("@caja", LeerCajaDelEquipo(ctx).caja)});
 }
 
 // The day's serial, created on the first ask of the day; the orders then waiting at a register get

@@ -7,8 +7,8 @@
 // from it (ValorVal) and what was deposited (ValorDep), with the bank, account and slip. A voucher
 // against a cut moves its amount from ValorDep to ValorVal and puts the new slip on the cut, so
 // the cut's difference (deposited + vouchers - system) stays as it was. Vouchers are rows of
-// CajasVales, numbered from CajasValesCorrelativo. Collections are the payments of
-// ReporteCobrosPagos (EFE cash, TC card, CHQ cheque).
+// CajasVales, numbered from CajasValesCorrelativo. Collections are read as the cut and the reports
+// read them, by payment type (EFE cash, TC card, CHQ cheque).
 #include <QDate>
 #include <QDateTime>
 #include <map>
@@ -18,8 +18,9 @@
 #include "db/sqlite/ConexionSqlite.h"
 #include "platform/text/Formato.h"
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
+#include "suitedb/PeriodoCaja.h"
 
 namespace tramonta
 {
@@ -166,13 +167,6 @@ std::optional<long long> numeroEntero(const ContextoProcedimiento& ctx, const ch
     return d.parteEntera();
 }
 
-bool hayTabla(const ContextoProcedimiento& ctx, const char* tabla)
-{
-    return !ctx.Consultar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = @t"),
-                          {p("@t", QString::fromLatin1(tabla))})
-                .Fin();
-}
-
 // "M": a cash cut by its number, with what it still holds.
 Recordset corte(ContextoProcedimiento& ctx)
 {
@@ -274,16 +268,11 @@ Decimal disponibleHoy(ContextoProcedimiento& ctx, long long caja, const QString&
 {
     const QDate hoy = QDate::currentDate();
     Decimal total;
-    if (hayTabla(ctx, "ReporteCobrosPagos")) {
-        Recordset cobros = ctx.Consultar(
-            QStringLiteral(
-                "SELECT Fecha, Valor FROM ReporteCobrosPagos WHERE IdCaja = @caja AND Tipo = 'EFE' "
-                "AND Moneda = @moneda COLLATE NOCASE"),
-            {p("@caja", caja), p("@moneda", moneda)});
-        for (; !cobros.Fin(); cobros.Siguiente())
-            if (cobros["Fecha"].aFechaHora().date() == hoy)
-                total += decimal(cobros["Valor"]);
-    }
+    if (caja > 0)
+        for (const PagoCobrado& c : PagosCobrados(ctx.db(), caja, QDateTime(hoy, QTime(0, 0)),
+                                                  QDateTime(hoy, QTime(23, 59, 59, 999))))
+            if (c.tipo == QLatin1String("EFECTIVO") && c.moneda.compare(moneda, Qt::CaseInsensitive) == 0)
+                total += c.valor;
     Recordset cortes = ctx.Consultar(QStringLiteral("SELECT Fecha, ValorSis FROM CajasCortes WHERE IdCaja = "
                                                     "@caja AND Tipo = 'EFE' AND IdMoneda = @moneda"),
                                      {p("@caja", caja), p("@moneda", moneda)});
@@ -385,20 +374,14 @@ Recordset cobradoContraCortado(ContextoProcedimiento& ctx)
                                   moneda.toUpper(),
                               tipo);
     };
-    if (hayTabla(ctx, "ReporteCobrosPagos")) {
-        Recordset cobros = ctx.Consultar(
-            QStringLiteral(
-                "SELECT Fecha, Tipo, Moneda, Tasa, Valor FROM ReporteCobrosPagos WHERE IdCaja = @caja"),
-            {p("@caja", caja)});
-        for (; !cobros.Fin(); cobros.Siguiente()) {
-            if (!r.contiene(cobros["Fecha"].aFechaHora()))
+    if (caja > 0)
+        for (const PagoCobrado& c : PagosCobrados(ctx.db(), caja)) {
+            if (!r.contiene(c.fecha))
                 continue;
-            Linea& l = lineas[clave(cobros["Moneda"].aTexto(), cobros["Tipo"].aTexto())];
-            const Decimal valor = decimal(cobros["Valor"]);
-            l.cobrado += valor;
-            l.local += (valor * decimal(cobros["Tasa"])).redondeadoLejos(2);
+            Linea& l = lineas[clave(c.moneda, CodigoTipoPago(c.tipo))];
+            l.cobrado += c.valor;
+            l.local += c.total;
         }
-    }
     Recordset cortes = ctx.Consultar(
         QStringLiteral("SELECT Fecha, Tipo, IdMoneda, ValorSis FROM CajasCortes WHERE IdCaja = @caja"),
         {p("@caja", caja)});

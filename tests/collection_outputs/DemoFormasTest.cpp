@@ -65,6 +65,33 @@ TEST_F(DemoFormas, CadaSerieImprimeSuFacturaEnUnaPaginaDeSuLargo)
     }
 }
 
+// The demo series without an invoice of their own take the page length their format's form needs:
+// the invoice of a series of the same format fits on one sheet of it.
+TEST_F(DemoFormas, LasSeriesSinFacturaPropiaTienenElLargoQueSuFormaNecesita)
+{
+    const struct {
+        const char* serie;
+        const char* conFactura;
+    } casos[] = {{"FCO", "FM11"}, {"FMC", "FM19"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.serie);
+        const Serie s = serie(QString::fromLatin1(c.serie));
+        ASSERT_EQ(s.formato, serie(QString::fromLatin1(c.conFactura)).formato);
+        RecordingPrinter impresora;
+        EXPECT_TRUE(LayoutDeFormato(s.formato)(QString::fromLatin1(c.conFactura), 1, s.largo));
+        EXPECT_EQ(impresora.Terminados(), 1);
+        EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("pagina")), QStringList());
+        // The lowest row printed, with the height of its 10-point text, still on the sheet.
+        static const QRegularExpression texto(QStringLiteral("^texto [-0-9.]+,([-0-9.]+) cm "));
+        double fondo = 0;
+        for (const QString& l : impresora.Lineas())
+            if (const auto m = texto.match(l); m.hasMatch())
+                fondo = std::max(fondo, m.captured(1).toDouble());
+        EXPECT_GT(fondo, 20.0);
+        EXPECT_LE(fondo + 10 / 72.0 * 2.54, s.largo * 2.54) << "lowest row at " << fondo << " cm";
+    }
+}
+
 // Leaves the PDF of the demo invoice of format 11 in TRAMONTA_PDF_FORMA when that is set, to be
 // looked at; otherwise only checks that it is one page of 8 x 11 inches.
 TEST_F(DemoFormas, ElPdfDelFormato11EsUnaPaginaDeOchoPorOnce)

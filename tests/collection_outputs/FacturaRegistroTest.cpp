@@ -174,6 +174,8 @@ protected:
     std::vector<LlamadaRegistrada> Registros() const { return db.LlamadasA("qorSetFacturas", "01"); }
 
     QString servicio_;
+    // The registration service is reached over https only.
+    ConfianzaTls confianza_;
 };
 
 // ---------------------------------------------------------------- the document
@@ -251,7 +253,7 @@ TEST_F(FacturaRegistro, UnCampoQueNoSeLeeFaltaSeMuestraYSeRegistra)
 
 TEST_F(FacturaRegistro, UnaRespuestaCompletaSeImprimeYSeGuarda)
 {
-    PeerHttp peer;
+    PeerHttp peer(TlsComun());
     peer.Responder({200, Respuesta(Cae100), "text/xml"});
     SYSDATA.eServicio = peer.Url(QStringLiteral("/registro.asmx"));
     RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88")});
@@ -287,9 +289,67 @@ TEST_F(FacturaRegistro, UnaRespuestaCompletaSeImprimeYSeGuarda)
     EXPECT_FALSE(CobroAbierto());
 }
 
+// Characters XML cannot carry in a customer's name, tax number, address or a description: the
+// service still receives a body that a strict parser reads, with the values less those characters,
+// and the ticket and the record carry its answer instead of "N/A".
+TEST_F(FacturaRegistro, ValoresQueXmlNoAdmiteNoRompenElSobre)
+{
+    struct Caso {
+        const char* nombre;
+        const char* columna;
+        QString valor;
+        const char* etiqueta;
+        QString leido;
+    };
+    const Caso casos[] = {
+        {"control in the name", "tNombre", QStringLiteral("JUAN\x01 PEREZ"), "NOMBRECONTRIBUYENTE",
+         QStringLiteral("JUAN PEREZ")},
+        {"U+FFFE in the tax number", "tNit",
+         QStringLiteral("1234") + QChar(0xFFFE) + QStringLiteral("-5 & <6>"), "NITCONTRIBUYENTE",
+         QStringLiteral("1234-5 & <6>")},
+        {"U+FFFF and the CDATA end in the address", "tDireccion",
+         QStringLiteral("4A CALLE ]]") + QChar(0xFFFF) + QStringLiteral("> ZONA 1"), "DIRECCIONCONTRIBUYENTE",
+         QStringLiteral("4A CALLE ]]> ZONA 1")},
+        {"escape and quote in a description", "DESCRIPCION", QStringLiteral("TUBO \x1b\"PVC\""),
+         "DESCRIPCION", QStringLiteral("TUBO \"PVC\" GALVANIZADO")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        db.Olvidar();
+        PeerHttp peer(TlsComun());
+        peer.Responder({200, Respuesta(Cae100), "text/xml"});
+        SYSDATA.eServicio = peer.Url(QStringLiteral("/registro.asmx"));
+        RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88")});
+        FacturaPrueba f = Factura09(Valor(112LL));
+        if (QLatin1String(c.columna) == QLatin1String("DESCRIPCION"))
+            f.lineas[0][QStringLiteral("DESCRIPCION")] = Valor(c.valor);
+        else
+            f.encabezado[QLatin1String(c.columna)] = Valor(c.valor);
+        db.Responder("qorGetFacturas", "09", f.Respuesta());
+        Pantallas::de<frmMov_CobrosData>();
+
+        EmitirTicketPOS(QStringLiteral("FTK"), 7);
+
+        ASSERT_EQ(peer.Peticiones().size(), 1u);
+        const QByteArray cuerpo = QByteArray::fromStdString(peer.Peticiones()[0].cuerpo);
+        ASSERT_FALSE(cuerpo.isEmpty()) << "the envelope parsed and was sent";
+        QXmlStreamReader xml(cuerpo);
+        QString leido = QStringLiteral("(falta)");
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String(c.etiqueta) &&
+                leido == QLatin1String("(falta)"))
+                leido = xml.readElementText();
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << cuerpo.toStdString();
+        EXPECT_EQ(leido, c.leido);
+        ASSERT_EQ(Registros().size(), 1u);
+        EXPECT_EQ(Registros()[0].parametro(QStringLiteral("@Cae"))->textoONada(), Cae100);
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
+    }
+}
+
 TEST_F(FacturaRegistro, SinRespuestaNoHayMensajeYSeGuardaNA)
 {
-    SYSDATA.eServicio = QStringLiteral("http://127.0.0.1:%1/registro.asmx").arg(PuertoCerrado());
+    SYSDATA.eServicio = QStringLiteral("https://127.0.0.1:%1/registro.asmx").arg(PuertoCerrado());
     RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88")});
     impresora.PintarEnPdf();
     db.Responder("qorGetFacturas", "09", Factura09(Valor(68LL)).Respuesta());
@@ -309,7 +369,7 @@ TEST_F(FacturaRegistro, SinRespuestaNoHayMensajeYSeGuardaNA)
 
 TEST_F(FacturaRegistro, UnaFallaDeImpresoraEnUnaLineaSeMuestraSeRegistraYLoDemasSigue)
 {
-    SYSDATA.eServicio = QStringLiteral("http://127.0.0.1:%1/").arg(PuertoCerrado());
+    SYSDATA.eServicio = QStringLiteral("https://127.0.0.1:%1/").arg(PuertoCerrado());
     db.Responder("qorGetFacturas", "09", Factura09().Respuesta());
     // The 18th printed text is the customer's name line (after firm, letterhead and tax number).
     auto falla = std::make_shared<ImpresoraQueFalla>(18);
@@ -341,7 +401,7 @@ TEST_F(FacturaRegistro, UnaFallaDeImpresoraEnUnaLineaSeMuestraSeRegistraYLoDemas
 
 TEST_F(FacturaRegistro, UnaImpresoraQueNoArrancaDaUnSoloMensaje)
 {
-    SYSDATA.eServicio = QStringLiteral("http://127.0.0.1:%1/").arg(PuertoCerrado());
+    SYSDATA.eServicio = QStringLiteral("https://127.0.0.1:%1/").arg(PuertoCerrado());
     db.Responder("qorGetFacturas", "09", Factura09().Respuesta());
     RecordingPrinter impresora;
     impresora.FallarAlAbrir(QStringLiteral("La cola TM-T88 no existe"));
@@ -356,7 +416,7 @@ TEST_F(FacturaRegistro, UnaImpresoraQueNoArrancaDaUnSoloMensaje)
 
 TEST_F(FacturaRegistro, UnaFacturaQueNoSeEncuentraNoSeEnvia)
 {
-    PeerHttp peer;
+    PeerHttp peer(TlsComun());
     SYSDATA.eServicio = peer.Url();
     RecordingPrinter impresora;
     db.Responder("qorGetFacturas", "09", ScriptedDb::Filas(Factura09().Respuesta().Columnas()));

@@ -1,11 +1,14 @@
 // The FreeTDS back end on the wire, through AbrirConexion, against the loopback TDS peer.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 
 #include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "db/tds/ConexionTds.h"
+#include "support/PeerHttp.h"
 #include "support/PeerTds.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -99,7 +102,8 @@ TEST_F(TdsRed, ByDefaultAServerThatRefusesEncryptionNeverReceivesTheLogin)
     // Nothing in the settings: encryption is required. The machine's and the user's FreeTDS files
     // say otherwise and must not count.
     Sesion.ArchivoIni.clear();
-    const QByteArray floja = "[global]\n\tencryption = off\n[127.0.0.1]\n\thost = 127.0.0.1\n\tencryption = off\n";
+    const QByteArray floja =
+        "[global]\n\tencryption = off\n[127.0.0.1]\n\thost = 127.0.0.1\n\tencryption = off\n";
     EscribirArchivo(dir_.archivo("freetds.conf"), floja, 0600);
     EscribirArchivo(dir_.archivo(".freetds.conf"), floja, 0600);
     qputenv("FREETDSCONF", dir_.archivo("freetds.conf").toUtf8());
@@ -129,14 +133,26 @@ TEST_F(TdsRed, AnEncryptionSettingItCannotTakeOpensNothing)
         const char* mensaje;
     };
     const Caso casos[] = {
-        {"[SQLSERVER]\nCIFRADO=off\n", "El valor \"off\" de CIFRADO en la sección [SQLSERVER] no es válido: use "
-                                        "require o request."},
-        {"[SQLSERVER]\nCIFRADO=no\n", "El valor \"no\" de CIFRADO en la sección [SQLSERVER] no es válido: use "
-                                       "require o request."},
+        {"[SQLSERVER]\nCIFRADO=off\n",
+         "El valor \"off\" de CIFRADO en la sección [SQLSERVER] no es válido: use "
+         "require o request."},
+        {"[SQLSERVER]\nCIFRADO=no\n",
+         "El valor \"no\" de CIFRADO en la sección [SQLSERVER] no es válido: use "
+         "require o request."},
         {"[SQLSERVER]\nCERTIFICADO=/no/existe.pem\n", "No se puede leer el certificado /no/existe.pem."},
-        {"[SQLSERVER]\nCERTIFICADO=/tmp/a;b.pem\n",
-         "La ruta del certificado \"/tmp/a;b.pem\" no es válida: debe ser una ruta completa sin \";\", \"#\" ni "
-         "espacios dobles."},
+        {"[SQLSERVER]\nCERTIFICADO=/tmp/a;b.pem\n", "La ruta del certificado \"/tmp/a;b.pem\" no es válida: "
+                                                    "debe ser una ruta completa sin \";\", \"#\" ni "
+                                                    "espacios dobles."},
+        {"[SQLSERVER]\nCIFRADO=request\nTIEMPO=0\n", "El valor \"0\" de TIEMPO en la sección [SQLSERVER] no "
+                                                     "es válido: use un número de segundos de 1 a 3600."},
+        {"[SQLSERVER]\nCIFRADO=request\nTIEMPO=diez\n",
+         "El valor \"diez\" de TIEMPO en la sección [SQLSERVER] no es válido: use un número de segundos de 1 "
+         "a "
+         "3600."},
+        {"[SQLSERVER]\nCIFRADO=request\nCONEXION=3601\n",
+         "El valor \"3601\" de CONEXION en la sección [SQLSERVER] no es válido: use un número de segundos de "
+         "1 a "
+         "3600."},
         {"[SQLSERVER]\nCERTIFICADO=ca.pem\n",
          "La ruta del certificado \"ca.pem\" no es válida: debe ser una ruta completa sin \";\", \"#\" ni "
          "espacios dobles."},
@@ -441,6 +457,54 @@ TEST_F(TdsRed, TheLoginTimeOutIsHonouredAgainstAServerThatNeverAnswers)
     EXPECT_GE(peer_.ConexionesAceptadas(), 1);
 }
 
+TEST_F(TdsRed, AnAnswerThatSendsTheLibraryIntoALoopGivesControlBackWithinTheLimit)
+{
+    // A FEATUREEXTACK token inside a command's answer: db-lib 1.3.17 spins on it and never returns.
+    EscribirArchivo(Sesion.ArchivoIni, "[SQLSERVER]\nCIFRADO=request\nTIEMPO=2\n", 0600);
+    peer_.Responder("qorGetCajas", RespuestaTds().Crudo(QByteArray::fromHex("ae")));
+    peer_.Responder("qorGetUno", RespuestaTds().Resultado({{"Uno", TipoTds::Int}}, {{QString("1")}}));
+    QElapsedTimer reloj;
+    reloj.start();
+    bool hecho = EjecutarOperacion(
+        [](tramonta::Operacion& op) { op.Ejecutar(Comando::Procedimiento("qorGetCajas")); });
+    const qint64 ms = reloj.elapsed();
+    EXPECT_FALSE(hecho) << "nothing is reported as done";
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 8000);
+    ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+    EXPECT_EQ(cajas_.Mostradas()[0].texto,
+              "El servidor " + peer_.Origen().replace(',', ':') +
+                  t(" no respondió en 2 segundos; la conexión se dio por perdida."));
+    // The till goes on: the next operation gets a connection of its own and its answer.
+    auto rs = Consultar(Comando::Procedimiento("qorGetUno"));
+    ASSERT_TRUE(rs);
+    EXPECT_EQ((*rs)["Uno"].aEntero(), 1);
+    EXPECT_EQ(peer_.Logins().size(), 2u);
+}
+
+TEST_F(TdsRed, ASilentServerEndsEveryWaitWithinItsLimit)
+{
+    EscribirArchivo(Sesion.ArchivoIni, "[SQLSERVER]\nCIFRADO=request\nTIEMPO=2\nCONEXION=2\n", 0600);
+    // A command without a limit of its own takes TIEMPO.
+    ASSERT_TRUE(AbrirConexion());
+    peer_.Enmudecer();
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_THROW(Conexion.Ejecutar(Comando::Procedimiento("qorGetCajas")), ErrorBaseDatos);
+    qint64 ms = reloj.elapsed();
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 8000);
+    CerrarConexion();
+    // An open without a limit of its own takes CONEXION.
+    reloj.restart();
+    EXPECT_FALSE(AbrirConexion());
+    ms = reloj.elapsed();
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 8000);
+    ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+    EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(kClave));
+}
+
 TEST_F(TdsRed, EveryOperationOpensAndClosesItsOwnConnection)
 {
     peer_.Responder("qorGetUno", RespuestaTds().Resultado({{"Uno", TipoTds::Int}}, {{QString("1")}}));
@@ -448,6 +512,111 @@ TEST_F(TdsRed, EveryOperationOpensAndClosesItsOwnConnection)
         EXPECT_EQ(Operacion(Comando::Procedimiento("qorGetUno"))["Uno"].aEntero(), 1);
     EXPECT_EQ(peer_.Logins().size(), 3u);
     EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
+}
+
+} // namespace
+
+namespace
+{
+
+// The same peer with TLS, against a certificate made here for 127.0.0.1.
+class TdsCifrado : public TdsRed
+{
+protected:
+    void SetUp() override
+    {
+        TdsRed::SetUp();
+        QDir().mkpath(dir_.archivo("servidor"));
+        QDir().mkpath(dir_.archivo("otro"));
+        servidor_ = CrearCertificadoPrueba(dir_.archivo("servidor"), {"127.0.0.1"});
+        Ajustes("[SQLSERVER]\nCERTIFICADO=" + servidor_.certificado + "\n");
+        peer_.Responder(
+            "qorGetUsuarios",
+            RespuestaTds().Resultado({{"IdUsuario", TipoTds::NVarChar}, {"Clave", TipoTds::NVarChar}},
+                                     {{QString("ana"), QString("clave-de-ana")}}));
+    }
+
+    void Ajustes(const QString& texto) { EscribirArchivo(Sesion.ArchivoIni, texto.toUtf8(), 0600); }
+
+    CertificadoPrueba servidor_;
+};
+
+TEST_F(TdsCifrado, TheWholeSessionIsEncryptedAfterANormalLogin)
+{
+    peer_.Cifrar(CifradoPeerTds::Completo, servidor_.certificado, servidor_.clave);
+    Recordset rs = Operacion(Comando::Procedimiento("qorGetUsuarios").Param("@Opcion", "01"));
+    EXPECT_EQ(rs["Clave"].aTexto(), "clave-de-ana");
+    rs.Cerrar();
+    ASSERT_EQ(peer_.Logins().size(), 1u);
+    EXPECT_EQ(peer_.Logins()[0].cifradoPedido, 0x01) << "the client asks for encryption";
+    EXPECT_TRUE(peer_.Logins()[0].cifrado);
+    EXPECT_EQ(peer_.Logins()[0].clave, kClave);
+    ASSERT_EQ(peer_.Llamadas().size(), 1u);
+    EXPECT_TRUE(peer_.Llamadas()[0].cifrada);
+    EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
+    EXPECT_EQ(peer_.MensajesEnClaro(), 0);
+    EXPECT_TRUE(cajas_.Mostradas().empty());
+}
+
+TEST_F(TdsCifrado, AnAnswerThatEncryptsTheLoginAloneEndsTheLinkBeforeAnyRequest)
+{
+    // ENCRYPT_OFF to a client that asked for encryption, as a relay that flips the client's byte
+    // gets from a genuine server: its certificate passes every check.
+    peer_.Cifrar(CifradoPeerTds::SoloLogin, servidor_.certificado, servidor_.clave);
+    bool hecho = EjecutarOperacion(
+        [](tramonta::Operacion& op) { op.Ejecutar(Comando::Procedimiento("qorGetUsuarios")); });
+    EXPECT_FALSE(hecho);
+    EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
+    ASSERT_EQ(peer_.Logins().size(), 1u);
+    EXPECT_TRUE(peer_.Logins()[0].cifrado) << "the login itself went encrypted";
+    EXPECT_TRUE(peer_.Llamadas().empty());
+    EXPECT_EQ(peer_.MensajesEnClaro(), 0) << "nothing at all followed the login in the clear";
+    ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+    EXPECT_EQ(
+        cajas_.Mostradas()[0].texto,
+        "El servidor " + peer_.Origen().replace(',', ':') +
+            t(" dejó la conexión sin cifrar después del inicio de sesión: se cerró sin enviarle nada más. "
+              "La conexión exige cifrado (sección [SQLSERVER], clave CIFRADO de Velora.ini)."));
+
+    // Lowered to "request", the same answer is taken: the rest goes in the clear, as the README says.
+    peer_.Olvidar();
+    cajas_.Olvidar();
+    Ajustes("[SQLSERVER]\nCIFRADO=request\nCERTIFICADO=" + servidor_.certificado + "\n");
+    Recordset rs = Operacion(Comando::Procedimiento("qorGetUsuarios"));
+    EXPECT_EQ(rs["IdUsuario"].aTexto(), "ana");
+    ASSERT_EQ(peer_.Llamadas().size(), 1u);
+    EXPECT_FALSE(peer_.Llamadas()[0].cifrada);
+}
+
+TEST_F(TdsCifrado, ACertificateTheTillCannotTrustGetsNoLogin)
+{
+    const CertificadoPrueba otroNombre = CrearCertificadoPrueba(dir_.archivo("otro"), {"otro.example"});
+    QDir().mkpath(dir_.archivo("ajeno"));
+    const CertificadoPrueba otraCa = CrearCertificadoPrueba(dir_.archivo("ajeno"), {"127.0.0.1"});
+    struct Caso {
+        const char* nombre;
+        CertificadoPrueba delServidor;
+        QString confiado; // CERTIFICADO; empty: the system's store
+    };
+    const Caso casos[] = {
+        {"a certificate for another host name", otroNombre, otroNombre.certificado},
+        {"a certificate that does not chain to CERTIFICADO", servidor_, otraCa.certificado},
+        {"a certificate outside the system's store", servidor_, QString()},
+    };
+    for (const auto& c : casos) {
+        peer_.Olvidar();
+        cajas_.Olvidar();
+        peer_.Cifrar(CifradoPeerTds::Completo, c.delServidor.certificado, c.delServidor.clave);
+        Ajustes(c.confiado.isEmpty() ? QString("[SQLSERVER]\n")
+                                     : "[SQLSERVER]\nCERTIFICADO=" + c.confiado + "\n");
+        EXPECT_FALSE(AbrirConexion()) << c.nombre;
+        EXPECT_EQ(peer_.Prelogins().size(), 1u) << c.nombre;
+        EXPECT_TRUE(peer_.Logins().empty()) << c.nombre << ": no LOGIN7, so no password, reached the peer";
+        ASSERT_EQ(cajas_.Mostradas().size(), 1u) << c.nombre;
+        EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(kClave));
+        EXPECT_TRUE(cajas_.Mostradas()[0].texto.contains(t("La conexión exige cifrado")))
+            << c.nombre << ": " << cajas_.Mostradas()[0].texto.toStdString();
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // their order, and the requests as the peers received them.
 #include <QFile>
 #include <QSet>
+#include <functional>
 
 #include "DtePruebas.h"
 #include "einvoice/DteCertificacion.h"
@@ -241,7 +242,7 @@ TEST_F(DteCertificacion, EachFailureStoresWhatReachedItAndReturnsFalse)
         if (cerrado.startsWith(u'-'))
             FijarParametro(c.cerrado + 1, QString());
         else if (!cerrado.isEmpty())
-            FijarParametro(c.cerrado, QStringLiteral("http://127.0.0.1:%1/x").arg(PuertoCerrado()));
+            FijarParametro(c.cerrado, QStringLiteral("https://127.0.0.1:%1/x").arg(PuertoCerrado()));
 
         EXPECT_FALSE(certificar());
         EXPECT_EQ(Opciones(), c.guardados);
@@ -394,6 +395,129 @@ TEST_F(DteCertificacion, AStateQueryWithoutRowOrADocumentWithoutDataIsSaid)
     EXPECT_TRUE(Guardados().empty());
 }
 
+// ------------------------------------------------------------------ addresses and answer sizes
+
+// The signer may be plain http on this machine's loopback; anything else carrying the password or
+// the token must be https. A refused address sends nothing and is said in a box.
+TEST_F(DteCertificacion, OnlyTheLoopbackSignerMaySpeakPlainHttp)
+{
+    PeerHttp claro;
+    claro.Responder({200, TokenOk()});
+    struct Caso {
+        const char* nombre;
+        const char* parametro;
+        std::function<QString()> direccion; // asked after the fresh peers are up
+        std::vector<long long> guardados;
+        size_t firmas, tokens, recepciones;
+        bool visor;
+    };
+    const std::vector<Caso> casos = {
+        {"signer on localhost",
+         "FESVFirmador",
+         [&] { return firmador->Url(QStringLiteral("/firmardocumento/"), QStringLiteral("localhost")); },
+         {5, 2, 4, 3},
+         1,
+         1,
+         1,
+         false},
+        {"signer elsewhere over http",
+         "FESVFirmador",
+         [] { return QStringLiteral("http://firmador.example/firmardocumento/"); },
+         {5, 1},
+         0,
+         0,
+         0,
+         false},
+        {"token over http",
+         "FESVToken",
+         [&] { return claro.Url(QStringLiteral("/seguridad/auth")); },
+         {5, 2},
+         1,
+         0,
+         0,
+         false},
+        {"reception over http",
+         "FESVRecepcion",
+         [&] { return claro.Url(QStringLiteral("/fesv/recepciondte")); },
+         {5, 2, 4, 3},
+         1,
+         1,
+         0,
+         true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Reiniciar();
+        FijarParametro(c.parametro, c.direccion());
+        const bool bien = c.guardados.size() == 4 && !c.visor;
+        EXPECT_EQ(certificar(), bien);
+        EXPECT_EQ(Opciones(), c.guardados);
+        EXPECT_EQ(firmador->Peticiones().size(), c.firmas);
+        EXPECT_EQ(token->Peticiones().size(), c.tokens);
+        EXPECT_EQ(recepcion->Peticiones().size(), c.recepciones);
+        EXPECT_EQ(Pantallas::cargada<zJSON>() != nullptr, c.visor);
+        if (bien) {
+            EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(cajas.Informaciones().size(), 1);
+            EXPECT_TRUE(cajas.Informaciones()[0].contains(QStringLiteral("debe empezar por https://")))
+                << cajas.Informaciones()[0].toStdString();
+        }
+    }
+    EXPECT_TRUE(claro.Peticiones().empty());
+}
+
+// An answer above the limit is said in a box, never stored nor shown; what the Part stores for a
+// missing answer is stored.
+TEST_F(DteCertificacion, AnAnswerAboveTheLimitIsSaidAndNotStored)
+{
+    ConfianzaTls propia;
+    AjustesRed a = AjustesRedActuales();
+    a.bytesRespuesta = 64 * 1024;
+    FijarAjustesRed(a);
+    const std::string enorme = R"({"status":"ERROR","body":")" + std::string(200 * 1024, 'z') + "\"}";
+    struct Caso {
+        const char* nombre;
+        int cual; // 0 signer, 1 token, 2 reception
+        std::vector<long long> guardados;
+        bool visor;
+    };
+    for (const Caso& c : {Caso{"signer", 0, {5, 1}, false}, Caso{"token", 1, {5, 2}, false},
+                          Caso{"reception", 2, {5, 2, 4, 3}, true}}) {
+        SCOPED_TRACE(c.nombre);
+        Reiniciar(false);
+        firmador->Responder({200, c.cual == 0 ? enorme : FirmaOk()});
+        token->Responder({200, c.cual == 1 ? enorme : TokenOk()});
+        recepcion->Responder({200, c.cual == 2 ? enorme : Procesado()});
+        EXPECT_FALSE(certificar());
+        EXPECT_EQ(Opciones(), c.guardados);
+        ASSERT_EQ(cajas.Informaciones().size(), 1);
+        EXPECT_TRUE(
+            cajas.Informaciones()[0].contains(QStringLiteral("es demasiado grande: pasa de 0.0625 MB")))
+            << cajas.Informaciones()[0].toStdString();
+        for (const Guardado& g : Guardados())
+            for (const Valor* v :
+                 {&g.JSonDTE, &g.JSonFirmado, &g.JSonRespuesta, &g.JSonEnviado, &g.Respuesta, &g.Recibido})
+                EXPECT_FALSE(v->textoONada().contains(QStringLiteral("zzzz")));
+        EXPECT_EQ(Pantallas::cargada<zJSON>() != nullptr, c.visor);
+        if (auto* v = Pantallas::cargada<zJSON>())
+            EXPECT_FALSE(v->jsonR->toPlainText().contains(QStringLiteral("zzzz")));
+    }
+}
+
+// The short texts of qorSetFESalvador are cut to the 4000 characters their parameters hold; the
+// JSON documents are stored whole.
+TEST_F(DteCertificacion, ShortStoredTextsAreCutToTheirParameters)
+{
+    ASSERT_TRUE(
+        GuardarDTE(3, Serie, Numero, Tipo, QString(9000, u'j'), QString(4500, u'e'), QString(4001, u's')));
+    const std::vector<Guardado> g = Guardados();
+    ASSERT_EQ(g.size(), 1u);
+    EXPECT_EQ(g[0].JSonRespuesta.aTexto().size(), 9000);
+    EXPECT_EQ(g[0].Respuesta.aTexto(), QString(4000, u'e'));
+    EXPECT_EQ(g[0].Recibido.aTexto(), QString(4000, u's'));
+}
+
 // ------------------------------------------------------------------ the calls as the server receives them
 
 TEST(DteCertificacionLlamadas, TheProceduresGetTheirParametersInOrderWithTheirTypes)
@@ -401,7 +525,8 @@ TEST(DteCertificacionLlamadas, TheProceduresGetTheirParametersInOrderWithTheirTy
     ScriptedDb db;
     ScriptedDialogs cajas;
     Sesion.IdUsuario = QStringLiteral("cajero1");
-    PeerHttp token, recepcion;
+    ConfianzaTls confianza;
+    PeerHttp token(TlsComun()), recepcion(TlsComun());
     token.Responder({200, TokenOk()});
     recepcion.Responder({200, Procesado()});
     const QString parametro = QStringLiteral("SELECT Valor FROM Parametros WHERE Parametro = @Parametro");

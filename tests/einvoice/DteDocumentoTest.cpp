@@ -100,7 +100,8 @@ Recordset articulos(std::vector<Articulo> filas)
     for (const auto& a : filas)
         v.push_back({Valor(1), D(a.cantidad), Valor(QStringLiteral("ARTICULO %1").arg(++n)), D(a.precioFinal),
                      D(a.precio), D(a.impuesto)});
-    return ScriptedDb::Filas({"tipoItem", "Cantidad", "Descripcion", "Precio_Final", "Precio", "Impuesto"}, v);
+    return ScriptedDb::Filas({"tipoItem", "Cantidad", "Descripcion", "Precio_Final", "Precio", "Impuesto"},
+                             v);
 }
 
 class DocumentoDte : public ::testing::Test
@@ -143,17 +144,21 @@ TEST_F(DocumentoDte, QueriesByTypeWithTheirParameters)
         const char* encabezado;
         const char* items; // "" = none
     };
-    for (const Caso& c : std::vector<Caso>{{"01", "qorGetFESalvador @Opcion=Entero:6 @Serie=Texto:'FSV' "
-                                                    "@Numero=Entero:1001 @TipoDTE=Texto:'01'",
-                                            "qorGetFESalvador @Opcion=Entero:7 @Serie=Texto:'FSV' @Numero=Entero:1001"},
-                                           {"04", "qorGetFESalvador @Opcion=Entero:19 @Serie=Texto:'FSV' "
-                                                  "@Numero=Entero:1001 @TipoDTE=Texto:'04'",
-                                            "qorGetFESalvador @Opcion=Entero:7 @Serie=Texto:'FSV' @Numero=Entero:1001"},
-                                           {"05", "qorGetFESalvador @Opcion=Entero:10 @Serie=Texto:'FSV' "
-                                                  "@Numero=Entero:1001 @TipoDTE=Texto:'05'",
-                                            "qorGetFESalvador @Opcion=Entero:11 @Serie=Texto:'FSV' @Numero=Entero:1001"},
-                                           {"07", "qorGetFESalvador @Opcion=Entero:17 @Numero=Entero:1001", ""},
-                                           {"14", "qorGetFESalvador @Opcion=Entero:17 @Numero=Entero:1001", ""}}) {
+    for (const Caso& c :
+         std::vector<Caso>{{"01",
+                            "qorGetFESalvador @Opcion=Entero:6 @Serie=Texto:'FSV' "
+                            "@Numero=Entero:1001 @TipoDTE=Texto:'01'",
+                            "qorGetFESalvador @Opcion=Entero:7 @Serie=Texto:'FSV' @Numero=Entero:1001"},
+                           {"04",
+                            "qorGetFESalvador @Opcion=Entero:19 @Serie=Texto:'FSV' "
+                            "@Numero=Entero:1001 @TipoDTE=Texto:'04'",
+                            "qorGetFESalvador @Opcion=Entero:7 @Serie=Texto:'FSV' @Numero=Entero:1001"},
+                           {"05",
+                            "qorGetFESalvador @Opcion=Entero:10 @Serie=Texto:'FSV' "
+                            "@Numero=Entero:1001 @TipoDTE=Texto:'05'",
+                            "qorGetFESalvador @Opcion=Entero:11 @Serie=Texto:'FSV' @Numero=Entero:1001"},
+                           {"07", "qorGetFESalvador @Opcion=Entero:17 @Numero=Entero:1001", ""},
+                           {"14", "qorGetFESalvador @Opcion=Entero:17 @Numero=Entero:1001", ""}}) {
         SCOPED_TRACE(c.tipo);
         db.Olvidar();
         ASSERT_TRUE(construir(c.tipo));
@@ -227,6 +232,16 @@ TEST_F(DocumentoDte, SumsRoundingsAndTermsAsATable)
           {"cuerpoDocumento[1].precioUni", "1.15"},
           {"resumen.totalIva", "0.97"},
           {"resumen.totalPagar", "8.45"}}},
+        {"tax per line to the 8 decimals the schema allows, half to even",
+         "01",
+         {},
+         {{"1.125", "1.15", "1.017699", "0.132301"},
+          {"1.125", "1.15", "1.017699", "0.132303"},
+          {"0.5", "1", "0.9", "0.00000003"}},
+         {{"cuerpoDocumento[0].ivaItem", "0.14883862"},
+          {"cuerpoDocumento[1].ivaItem", "0.14884088"},
+          {"cuerpoDocumento[2].ivaItem", "0.00000002"},
+          {"cuerpoDocumento[0].cantidad", "1.125"}}},
         {"line amounts to four places, half to even",
          "03",
          {},
@@ -308,8 +323,9 @@ TEST_F(DocumentoDte, MembersThatEachTypeCarriesOrLeavesOut)
 
 TEST_F(DocumentoDte, TextsAreKeptAsTheyAreAndNullTextsBecomeJsonNull)
 {
-    auto doc = construir("03", {{QStringLiteral("reNombre"), Valor(QStringLiteral("FERRETERÍA \"EL\" \\ 1 "))},
-                                {QStringLiteral("reTelefono"), Valor()}});
+    auto doc =
+        construir("03", {{QStringLiteral("reNombre"), Valor(QStringLiteral("FERRETERÍA \"EL\" \\ 1 "))},
+                         {QStringLiteral("reTelefono"), Valor()}});
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->TextoDe(QStringLiteral("receptor.nombre")), QStringLiteral("FERRETERÍA \"EL\" \\ 1 "));
     EXPECT_TRUE(doc->Emitir().contains(QStringLiteral("\"nombre\":\"FERRETERÍA \\\"EL\\\" \\\\ 1 \"")));
@@ -335,8 +351,7 @@ TEST_F(DocumentoDte, WhatCannotBeReadStopsTheDocumentWithAMessage)
     };
     const std::vector<Caso> casos = {
         {"no header row",
-         [](ScriptedDb& db) { db.Responder("qorGetFESalvador", ScriptedDb::Filas({"Dias"})); },
-         "01",
+         [](ScriptedDb& db) { db.Responder("qorGetFESalvador", ScriptedDb::Filas({"Dias"})); }, "01",
          "No se encontraron los datos del documento electrónico FSV-1001"},
         {"a missing column",
          [](ScriptedDb& db) {
@@ -344,34 +359,30 @@ TEST_F(DocumentoDte, WhatCannotBeReadStopsTheDocumentWithAMessage)
              c.erase(QStringLiteral("Control"));
              db.Responder("qorGetFESalvador", fila(c));
          },
-         "01",
-         "Control"},
+         "01", "Control"},
         {"a Null date",
          [](ScriptedDb& db) {
              auto c = encabezadoBase();
              c[QStringLiteral("Fecha")] = Valor::Nulo(Valor::Tipo::FechaHora);
              db.Responder("qorGetFESalvador", fila(c));
          },
-         "14",
-         "La columna 'Fecha' no tiene valor"},
+         "14", "La columna 'Fecha' no tiene valor"},
         {"a Null quantity",
          [](ScriptedDb& db) {
              db.Responder("qorGetFESalvador", fila(encabezadoBase()));
-             db.Responder("qorGetFESalvador", "7",
-                          ScriptedDb::Filas({"tipoItem", "Cantidad", "Descripcion", "Precio_Final", "Precio",
-                                             "Impuesto"},
-                                            {{Valor(1), Valor::Nulo(Valor::Tipo::Decimal), Valor("X"), D("1"),
-                                              D("1"), D("0")}}));
+             db.Responder(
+                 "qorGetFESalvador", "7",
+                 ScriptedDb::Filas(
+                     {"tipoItem", "Cantidad", "Descripcion", "Precio_Final", "Precio", "Impuesto"},
+                     {{Valor(1), Valor::Nulo(Valor::Tipo::Decimal), Valor("X"), D("1"), D("1"), D("0")}}));
          },
-         "01",
-         "La columna 'Cantidad' no tiene valor"},
+         "01", "La columna 'Cantidad' no tiene valor"},
         {"a failed item query",
          [](ScriptedDb& db) {
              db.Responder("qorGetFESalvador", fila(encabezadoBase()));
              db.FallarComando("qorGetFESalvador", "7", "Tiempo de espera agotado");
          },
-         "01",
-         "Tiempo de espera agotado"},
+         "01", "Tiempo de espera agotado"},
         {"a type outside the list", [](ScriptedDb&) {}, "06", "Tipo de documento electrónico no válido: 06"},
     };
     for (const Caso& c : casos) {
@@ -379,7 +390,8 @@ TEST_F(DocumentoDte, WhatCannotBeReadStopsTheDocumentWithAMessage)
         ScriptedDb base;
         ScriptedDialogs cajas;
         c.preparar(base);
-        EXPECT_FALSE(ConstruirDTE(QStringLiteral("FSV"), 1001, QString::fromLatin1(c.tipo), QStringLiteral("00")));
+        EXPECT_FALSE(
+            ConstruirDTE(QStringLiteral("FSV"), 1001, QString::fromLatin1(c.tipo), QStringLiteral("00")));
         ASSERT_EQ(cajas.Mostradas().size(), 1u);
         EXPECT_TRUE(cajas.Mostradas()[0].texto.contains(QString::fromUtf8(c.mensaje)))
             << cajas.Mostradas()[0].texto.toStdString();
@@ -408,8 +420,8 @@ struct DemoDte {
 };
 
 const std::vector<DemoDte> documentosDemo = {
-    {"FSV", 1001, "01", "fe-fc-v1"},   {"CSV", 2001, "03", "fe-ccf-v3"},  {"RSV", 3001, "04", "fe-nr-v3"},
-    {"NSV", 4001, "05", "fe-nc-v3"},   {"CRSV", 6001, "07", "fe-cr-v1"}, {"XSV", 5001, "11", "fe-fex-v1"},
+    {"FSV", 1001, "01", "fe-fc-v1"},  {"CSV", 2001, "03", "fe-ccf-v3"}, {"RSV", 3001, "04", "fe-nr-v3"},
+    {"NSV", 4001, "05", "fe-nc-v3"},  {"CRSV", 6001, "07", "fe-cr-v1"}, {"XSV", 5001, "11", "fe-fex-v1"},
     {"FSE", 7001, "14", "fe-fse-v1"},
 };
 
@@ -425,7 +437,8 @@ TEST_F(DocumentoDteDemo, EveryTypeBuiltOnTheDemoDatabaseMatchesItsGoldenAndValid
         ASSERT_TRUE(doc);
         doc->FijarCompacto(false);
         const QByteArray texto = doc->Emitir().toUtf8() + '\n';
-        EXPECT_TRUE(CoincideConDoradoBytes(texto, QStringLiteral("dte-demo-%1.json").arg(QLatin1String(d.tipo))));
+        EXPECT_TRUE(
+            CoincideConDoradoBytes(texto, QStringLiteral("dte-demo-%1.json").arg(QLatin1String(d.tipo))));
 
         QByteArray paraEsquema = texto;
         if (QLatin1String(d.tipo) == QLatin1String("14"))

@@ -80,9 +80,10 @@ public:
     }
     void Preparar(bool responder = true)
     {
+        // The signer on this machine's loopback may speak plain http; the tax authority only https.
         firmador = std::make_unique<PeerHttp>();
-        token = std::make_unique<PeerHttp>();
-        recepcion = std::make_unique<PeerHttp>();
+        token = std::make_unique<PeerHttp>(TlsComun());
+        recepcion = std::make_unique<PeerHttp>(TlsComun());
         Sesion.ArchivoIni = dir.archivo(QStringLiteral("Velora.ini"));
         credenciales = dir.archivo(QStringLiteral("credenciales"));
         EscribirArchivo(credenciales,
@@ -183,6 +184,7 @@ public:
     }
 
     QString credenciales;
+    ConfianzaTls confianza;
     std::unique_ptr<PeerHttp> firmador;
     std::unique_ptr<PeerHttp> token;
     std::unique_ptr<PeerHttp> recepcion;

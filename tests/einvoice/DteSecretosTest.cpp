@@ -8,9 +8,9 @@
 #include "DtePruebas.h"
 #include "einvoice/DteCertificacion.h"
 #include "einvoice/zJSON.h"
+#include "platform/printing/Impresora.h"
 #include "printformats/EmitirFactura.h"
 #include "printformats/FormasSalvador.h"
-#include "platform/printing/Impresora.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -106,6 +106,41 @@ TEST_F(DteSecretos, ThePasswordAndTheTokenAreSentAndFoundNowhereElse)
     EXPECT_EQ(dondeAparece({ClavePrueba.toUtf8(), token, token.mid(7)}).join(u'\n').toStdString(), "");
 }
 
+// Peers that echo what they got: the signer the password (beside other letters, in a text), the
+// reception the bare token. Masked in every stored text, box, the viewer and its saved files, while
+// the signed document still reaches the reception whole.
+TEST_F(DteSecretos, EchoedSecretsAreMaskedWhereverTheyWouldAppear)
+{
+    const std::string clave = ClavePrueba.toStdString();
+    const std::string desnudo = TokenPrueba.substr(7);
+    Reiniciar(false);
+    firmador->Responder(
+        {200, nlohmann::ordered_json{{"status", "OK"},
+                                     {"body", FirmaPrueba},
+                                     {"eco", "passwordPri=" + clave + " " + clave + "-invalida"}}
+                  .dump()});
+    token->Responder({200, TokenOk()});
+    recepcion->Responder({400, nlohmann::ordered_json{{"estado", "RECHAZADO"},
+                                                      {"observaciones", {"token " + desnudo, TokenPrueba}},
+                                                      {"clave", "x" + clave + "x"}}
+                                   .dump()});
+    ASSERT_FALSE(CertificarDTE(QStringLiteral("FSV"), 1001, QStringLiteral("01")));
+    ASSERT_EQ(recepcion->Peticiones().size(), 1u);
+    EXPECT_EQ(nlohmann::ordered_json::parse(recepcion->Peticiones()[0].cuerpo)["documento"], FirmaPrueba);
+    zJSON* v = Pantallas::cargada<zJSON>();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->jsonR->toPlainText().contains(MascaraClave));
+    QDir(dir.ruta()).mkdir(QStringLiteral("eco"));
+    cajas.ResponderArchivo(dir.archivo(QStringLiteral("eco/intercambio")));
+    v->Grabar();
+    ASSERT_TRUE(QFile::exists(dir.archivo(QStringLiteral("eco/DTE-01-FSV-1001-JsonR.json"))));
+    ASSERT_EQ(Opciones(), (std::vector<long long>{5, 2, 4, 3}));
+    EXPECT_TRUE(Guardados()[1].JSonFirmado.textoONada().contains(QStringLiteral("passwordPri=********")));
+
+    const QByteArray t = QByteArray::fromStdString(TokenPrueba);
+    EXPECT_EQ(dondeAparece({ClavePrueba.toUtf8(), t, t.mid(7)}).join(u'\n').toStdString(), "");
+}
+
 // ------------------------------------------------------------------ the invoice issue
 
 class DteEmision : public PruebaDte
@@ -150,7 +185,8 @@ TEST_F(DteEmision, AFormat41InvoiceIsSignedTransmittedAndThenPrinted)
     EXPECT_EQ(Opciones(), (std::vector<long long>{5, 2, 4, 3}));
     EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 4);
     ASSERT_EQ(firmador->Peticiones().size(), 1u);
-    EXPECT_EQ(nlohmann::ordered_json::parse(firmador->Peticiones()[0].cuerpo)["dteJson"]["identificacion"]["tipoDte"],
+    EXPECT_EQ(nlohmann::ordered_json::parse(
+                  firmador->Peticiones()[0].cuerpo)["dteJson"]["identificacion"]["tipoDte"],
               "01");
     EXPECT_EQ(token->Peticiones().size(), 1u);
     ASSERT_EQ(recepcion->Peticiones().size(), 1u);
@@ -175,7 +211,8 @@ TEST_F(DteEmision, AFormat41InvoiceIsSignedTransmittedAndThenPrinted)
     // Issued again (the unsigned-invoices screen): already certified, printed without any exchange.
     EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1));
     EXPECT_EQ(pdfs().size(), 2 * CopiasFormato41().size());
-    EXPECT_EQ(firmador->Peticiones().size() + token->Peticiones().size() + recepcion->Peticiones().size(), 3u);
+    EXPECT_EQ(firmador->Peticiones().size() + token->Peticiones().size() + recepcion->Peticiones().size(),
+              3u);
 }
 
 TEST_F(DteEmision, ARefusedInvoiceIsNotPrintedAndTheCashierIsTold)
@@ -189,7 +226,8 @@ TEST_F(DteEmision, ARefusedInvoiceIsNotPrintedAndTheCashierIsTold)
     EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1));
 
     EXPECT_TRUE(pdfs().isEmpty());
-    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: No se logro firmar documento, no se puede imprimir"});
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList{"Error: No se logro firmar documento, no se puede imprimir"});
     zJSON* v = Pantallas::cargada<zJSON>();
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->isVisible());

@@ -54,8 +54,9 @@ protected:
 
 TEST_F(EmisionFel, TheDispatcherCertifiesA301InvoiceThroughThePeersAndPrintsItOnce)
 {
-    PeerHttp firma;
-    PeerHttp certificacion;
+    ConfianzaTls confianza;
+    PeerHttp firma(TlsComun());
+    PeerHttp certificacion(TlsComun());
     firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
     certificacion.Responder({200, R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B",
         "numero": 987654321, "uuid": "5E7F9A1B-3A9B-4C1D-8E2F-112233445566", "xml_certificado": "PD94"})"});
@@ -87,17 +88,17 @@ TEST_F(EmisionFel, TheDispatcherCertifiesA301InvoiceThroughThePeersAndPrintsItOn
 TEST_F(EmisionFel, OnTheDemoAnInvoiceNoCertifierAnswersForIsSaidAndStaysListed)
 {
     for (const QString& firma :
-         {QString(), QStringLiteral("http://127.0.0.1:%1/firma").arg(PuertoCerrado())}) {
+         {QString(), QStringLiteral("https://127.0.0.1:%1/firma").arg(PuertoCerrado())}) {
         SCOPED_TRACE(firma.toStdString());
         Servicios(firma, QString());
         cajas.Olvidar();
         auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
-        ASSERT_EQ(Lista(*f), QStringList({"FELB-2", "FELT-2"}));
-        f->vsData->FijarFilaActual(1);
+        ASSERT_EQ(Lista(*f), QStringList({"FSV-1001", "FELB-2", "FELT-2"}));
+        f->vsData->FijarFilaActual(2);
         f->vsData_DblClick();
 
         EXPECT_EQ(impresora.Terminados(), 0);
-        EXPECT_EQ(Lista(*f), QStringList({"FELB-2", "FELT-2"}));
+        EXPECT_EQ(Lista(*f), QStringList({"FSV-1001", "FELB-2", "FELT-2"}));
         // The cause, then what it means for this invoice.
         const QStringList vistas = cajas.Informaciones();
         ASSERT_EQ(vistas.size(), 2) << vistas.join(u'\n').toStdString();

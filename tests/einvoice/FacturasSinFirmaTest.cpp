@@ -29,7 +29,10 @@ protected:
             c.Param(QStringLiteral("@v"), Valor(valor));
         Conexion.Ejecutar(c);
     }
-    void Caja(const QString& caja) { EscribirIni(Sesion.ArchivoIni, QStringLiteral("Caja"), QStringLiteral("Caja"), caja); }
+    void Caja(const QString& caja)
+    {
+        EscribirIni(Sesion.ArchivoIni, QStringLiteral("Caja"), QStringLiteral("Caja"), caja);
+    }
     void Fel(const QString& valor)
     {
         Sql(QStringLiteral("INSERT OR REPLACE INTO Parametros (Parametro, Valor) VALUES ('FEL', @v)"), valor);
@@ -52,10 +55,10 @@ TEST_F(FacturasSinFirma, ListsByRegisterOrForTheCrossRegisterUser)
         QStringList lista;
     };
     const Caso casos[] = {
-        {"cajero1", "1", {"FELB-2", "FELT-2"}},
+        {"cajero1", "1", {"FSV-1001", "FELB-2", "FELT-2"}},
         {"cajero1", "2", {"FELB-3"}},
-        {"jbrenal", "1", {"FELB-3"}},    // by user, whatever the register
-        {"JBRENAL", "1", {"FELB-2", "FELT-2"}}, // a case variant is any other user
+        {"jbrenal", "1", {"FELB-3"}},                       // by user, whatever the register
+        {"JBRENAL", "1", {"FSV-1001", "FELB-2", "FELT-2"}}, // a case variant is any other user
         {"cajero1", "", {}},
         {"cajero1", "caja", {}},
     };
@@ -87,17 +90,17 @@ TEST_F(FacturasSinFirma, DoubleClickOnHeaderOrWithFelOtherThanSIssuesNothing)
     Caja(QStringLiteral("1"));
     frmMov_FacturasSinFirma f;
     f.GetFacturasSinFirma();
-    ASSERT_EQ(f.vsData->Filas(), 3);
+    ASSERT_EQ(f.vsData->Filas(), 4);
     // Header: nothing at all, not even a reload.
     Sql(QStringLiteral("DELETE FROM Facturas WHERE Serie = 'FELT' AND Numero = 2"));
     f.vsData->FijarFilaActual(0);
     f.vsData_DblClick();
-    EXPECT_EQ(f.vsData->Filas(), 3);
+    EXPECT_EQ(f.vsData->Filas(), 4);
     // A data row with FEL "N": only the reload.
     Fel(QStringLiteral("N"));
     f.vsData->FijarFilaActual(1);
     f.vsData_DblClick();
-    EXPECT_EQ(Lista(f), QStringList{QStringLiteral("FELB-2")});
+    EXPECT_EQ(Lista(f), (QStringList{QStringLiteral("FSV-1001"), QStringLiteral("FELB-2")}));
     EXPECT_TRUE(cajas.Informaciones().isEmpty());
 }
 
@@ -115,10 +118,11 @@ TEST_F(FacturasSinFirma, IssuedInvoiceLeavesTheListAfterTheReload)
     });
     frmMov_FacturasSinFirma f;
     f.GetFacturasSinFirma();
-    f.vsData->FijarFilaActual(1);
+    ASSERT_EQ(f.vsData->Texto(2, 1), QStringLiteral("FELB"));
+    f.vsData->FijarFilaActual(2);
     f.vsData_DblClick();
     FijarCertificarFEL({});
-    EXPECT_EQ(Lista(f), QStringList{QStringLiteral("FELT-2")});
+    EXPECT_EQ(Lista(f), (QStringList{QStringLiteral("FSV-1001"), QStringLiteral("FELT-2")}));
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "einvoice/FelDocumento.h"
 #include "einvoice/zJSON.h"
 #include "platform/forms/Pantallas.h"
+#include "platform/net/AjustesRed.h"
+#include "shell/Empresa.h"
 #include "shell/Ini.h"
 #include "support/PeerHttp.h"
 #include "support/ScriptedDb.h"
@@ -163,8 +165,10 @@ protected:
         return t.join(u'\n');
     }
 
-    PeerHttp firma;
-    PeerHttp certificacion;
+    // The certifier is reached over https only.
+    ConfianzaTls confianza;
+    PeerHttp firma{TlsComun()};
+    PeerHttp certificacion{TlsComun()};
     std::vector<size_t> guardadosAlMostrar;
 };
 
@@ -273,10 +277,10 @@ TEST_F(CertificacionFel, SigningThatFailsStoresOneFailureAndNeverAsksTheCertifie
             SCOPED_TRACE(std::string(c.nombre) + " DEBUG " + std::to_string(debug));
             Olvidar();
             Ini(QStringLiteral("DEBUG"), QString::number(debug));
-            PeerHttp peer;
+            PeerHttp peer(TlsComun());
             peer.Responder(c.respuesta);
             Ini(QStringLiteral("FIRMA"),
-                c.sinRespuesta ? QStringLiteral("http://127.0.0.1:%1/sign_solicitud_firmas/firma_xml")
+                c.sinRespuesta ? QStringLiteral("https://127.0.0.1:%1/sign_solicitud_firmas/firma_xml")
                                      .arg(PuertoCerrado())
                                : peer.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")));
 
@@ -361,11 +365,11 @@ TEST_F(CertificacionFel, CertificationThatFailsShowsItsErrorsThenStoresOneFailur
             Olvidar();
             Ini(QStringLiteral("DEBUG"), QString::number(debug));
             firma.Responder({200, kFirmado});
-            PeerHttp peer;
+            PeerHttp peer(TlsComun());
             peer.Responder(c.respuesta);
             Ini(QStringLiteral("CERTIFICACION"),
                 c.sinRespuesta
-                    ? QStringLiteral("http://127.0.0.1:%1/fel/certificacion/v2/dte/").arg(PuertoCerrado())
+                    ? QStringLiteral("https://127.0.0.1:%1/fel/certificacion/v2/dte/").arg(PuertoCerrado())
                     : peer.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
 
             EXPECT_FALSE(Certificar());
@@ -512,26 +516,178 @@ TEST(CertificarFelNota, ACreditNoteIsCheckedByItsIdWithOption07)
               "qorGetFel @Opcion=Texto:'07' @IdNCR=Entero:501");
 }
 
-TEST(OcultarSecretos, MasksAKeyWhereItStandsAloneAndNeverInsideALongerText)
+TEST(OcultarSecretos, MasksEveryOccurrenceWhateverStandsBesideIt)
 {
     struct Caso {
         const char* texto;
-        const char* secreto;
+        QStringList secretos;
         const char* esperado;
     };
     const Caso casos[] = {
-        {R"({"llave": "k"})", "k", R"({"llave": "********"})"},
-        {R"({"archivo": "PD94k+/kk=", "llave": "k"})", "k",
-         R"({"archivo": "PD94k+/kk=", "llave": "********"})"},
-        {"usuario: u llave: s3cr3t\r\n", "s3cr3t", "usuario: u llave: ********\r\n"},
-        {"s3cr3ts3cr3t s3cr3t", "s3cr3t", "s3cr3ts3cr3t ********"},
-        {"a#b a#bc", "a#b", "******** a#bc"},
-        {"nada", "", "nada"},
+        {R"({"llave": "k"})", {"k"}, R"({"llave": "********"})"},
+        {"llave=K3yF1rma", {"K3yF1rma"}, "llave=********"},
+        {"K3yF1rma-expirada", {"K3yF1rma"}, "********-expirada"},
+        {"PD94K3yF1rma+/kk=", {"K3yF1rma"}, "PD94********+/kk="},
+        {"La llave K3yCert9 no corresponde", {"K3yF1rma", "K3yCert9"}, "La llave ******** no corresponde"},
+        {"s3cr3ts3cr3t s3cr3t", {"s3cr3t"}, "**************** ********"},
+        {"a#b a#bc", {"a#b"}, "******** ********c"},
+        // As a JSON answer writes the key: quotes, backslashes, slashes and letters escaped.
+        {R"({"m": "llave a\"b\\c invalida"})", {"a\"b\\c"}, R"({"m": "llave ******** invalida"})"},
+        {R"({"m": "k\/1 y k/1"})", {"k/1"}, R"({"m": "******** y ********"})"},
+        {R"({"m": "clave \u00d1and\u00fa", "n": "\u00D1and\u00FA", "o": "Ñandú"})",
+         {"Ñandú"},
+         R"({"m": "clave ********", "n": "********", "o": "********"})"},
+        // A longer secret holding a shorter one is masked whole.
+        {"Bearer eyJ.tok y eyJ.tok", {"eyJ.tok", "Bearer eyJ.tok"}, "******** y ********"},
+        {"nada", {""}, "nada"},
+        {"nada", {}, "nada"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(OcultarSecretos(QString::fromUtf8(c.texto), {QString::fromUtf8(c.secreto)}),
-                  QString::fromUtf8(c.esperado))
+        EXPECT_EQ(OcultarSecretos(QString::fromUtf8(c.texto), c.secretos), QString::fromUtf8(c.esperado))
             << c.texto;
+}
+
+// Whatever an answer echoes of a key (beside other letters, inside a text, escaped), no box, stored
+// attempt, viewer or saved file shows it.
+TEST_F(CertificacionFel, KeysEchoedByTheCertifierAreMaskedEverywhere)
+{
+    Ini(QStringLiteral("DEBUG"), QStringLiteral("1"));
+    const std::string lf = LlaveFirma.toStdString();
+    const std::string lc = LlaveCertificacion.toStdString();
+    struct Caso {
+        const char* nombre;
+        std::string firma;
+        std::string certificacion;
+    };
+    const Caso casos[] = {
+        {"signing refusal",
+         R"({"resultado": "false", "descripcion": "llave=)" + lf + R"( )" + lf +
+             R"(-expirada", "detalle": "x)" + lf + R"(x"})",
+         ""},
+        {"certification refusal", kFirmado,
+         R"({"resultado": "false", "descripcion": "La llave )" + lc +
+             R"( no corresponde",)"
+             R"( "descripcion_errores": [{"mensaje_error": "La llave )" +
+             lc + R"( no corresponde"}, {"mensaje_error": "usuario:)" + lc + R"("}]})"},
+        {"certified, with the key in its texts", kFirmado,
+         R"({"resultado": "true", "descripcion": "ok )" + lc + R"(", "serie": ")" + lc +
+             R"(", "numero": 1, "uuid": "u-)" + lc + R"(", "xml_certificado": "PD94)" + lc + R"(="})"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Olvidar();
+        firma.Responder({200, c.firma});
+        if (!c.certificacion.empty())
+            certificacion.Responder({200, c.certificacion});
+        Certificar();
+        EXPECT_FALSE(Intentos().empty());
+        const QString visible = TodoLoVisible();
+        EXPECT_FALSE(visible.contains(LlaveFirma)) << visible.toStdString();
+        EXPECT_FALSE(visible.contains(LlaveCertificacion)) << visible.toStdString();
+        EXPECT_TRUE(visible.contains(MascaraClave)) << visible.toStdString();
+        if (auto* v = Pantallas::cargada<zJSON>()) {
+            TempDir carpeta;
+            cajas.ResponderArchivo(carpeta.archivo(QStringLiteral("x")));
+            v->Grabar();
+            for (const QString& a : QDir(carpeta.ruta()).entryList(QDir::Files)) {
+                const QByteArray b = LeerArchivo(carpeta.archivo(a));
+                EXPECT_FALSE(b.contains(LlaveFirma.toUtf8()) || b.contains(LlaveCertificacion.toUtf8()))
+                    << a.toStdString();
+            }
+        }
+    }
+    // Boxes of the certification refusal: the certifier's words, the key masked.
+    Olvidar();
+    firma.Responder({200, kFirmado});
+    certificacion.Responder({200, casos[1].certificacion});
+    EXPECT_FALSE(Certificar());
+    EXPECT_EQ(cajas.Informaciones(),
+              (QStringList{"Error: La llave ******** no corresponde", "Error: usuario:********"}));
+    ASSERT_EQ(Intentos().size(), 1u);
+    EXPECT_EQ(Intentos()[0].Descripcion, "La llave ******** no corresponde");
+}
+
+// The keys travel in the requests: a plain http address is refused before anything is sent, said
+// and stored as the no-answer outcome, even on this machine's loopback.
+TEST_F(CertificacionFel, PlainHttpAddressesAreRefusedBeforeAnythingIsSent)
+{
+    PeerHttp claro;
+    claro.Responder({200, kFirmado});
+    for (const char* clave : {"FIRMA", "CERTIFICACION"}) {
+        SCOPED_TRACE(clave);
+        Olvidar();
+        firma.Responder({200, kFirmado});
+        Ini(QStringLiteral("FIRMA"), firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")));
+        Ini(QStringLiteral("CERTIFICACION"), certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+        const QString url = claro.Url(QStringLiteral("/servicio"), QStringLiteral("localhost"));
+        Ini(QLatin1String(clave), url + QStringLiteral("?llave=") + LlaveFirma);
+        EXPECT_FALSE(Certificar());
+        const QString texto =
+            QStringLiteral("No se envió nada a %1: la dirección del servicio debe empezar por "
+                           "https://, para que lo enviado no viaje sin cifrar.")
+                .arg(url);
+        EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") + texto});
+        ASSERT_EQ(Intentos().size(), 1u);
+        EXPECT_EQ(Intentos()[0].Resultado + u'|' + Intentos()[0].Descripcion,
+                  QStringLiteral("false|") + texto);
+        EXPECT_EQ(Pantallas::cargada<zJSON>(), nullptr);
+    }
+    EXPECT_TRUE(claro.Peticiones().empty());
+    EXPECT_EQ(firma.Peticiones().size(), 1u) << "the signing went to its https address";
+    EXPECT_TRUE(certificacion.Peticiones().empty());
+}
+
+// An answer above the limit is a failure of its own: said and stored as the no-answer outcome, its
+// text neither shown in the viewer nor stored.
+TEST_F(CertificacionFel, AnAnswerAboveTheLimitIsSaidAndNeverReachesTheViewerOrTheDatabase)
+{
+    ConfianzaTls confianza;
+    AjustesRed a = AjustesRedActuales();
+    a.bytesRespuesta = 64 * 1024;
+    FijarAjustesRed(a);
+    Ini(QStringLiteral("DEBUG"), QStringLiteral("1"));
+    const std::string enorme =
+        R"({"resultado": "false", "descripcion": ")" + std::string(200 * 1024, 'x') + "\"}";
+    for (const char* servicio : {"firma", "certificacion"}) {
+        SCOPED_TRACE(servicio);
+        Olvidar();
+        const bool enFirma = servicio == std::string("firma");
+        firma.Responder({200, enFirma ? enorme : std::string(kFirmado)});
+        certificacion.Responder({200, enorme});
+        EXPECT_FALSE(Certificar());
+        ASSERT_EQ(cajas.Informaciones().size(), 1);
+        EXPECT_TRUE(
+            cajas.Informaciones()[0].contains(QStringLiteral("es demasiado grande: pasa de 0.0625 MB")))
+            << cajas.Informaciones()[0].toStdString();
+        ASSERT_EQ(Intentos().size(), 1u);
+        EXPECT_EQ(QStringLiteral("Error: ") + Intentos()[0].Descripcion, cajas.Informaciones()[0]);
+        EXPECT_EQ(Pantallas::cargada<zJSON>(), nullptr);
+        EXPECT_EQ(certificacion.Peticiones().size(), enFirma ? 0u : 1u);
+    }
+}
+
+// What qorSetFEL's texts can hold: the certifier's long texts are cut, the certified document is
+// kept whole, and the keys are masked in all of them.
+TEST(GuardarFel, TextsAreCutToTheirParametersAndKeysMasked)
+{
+    Sesion.IdUsuario = QStringLiteral("cajero1");
+    const auto previos = ParametrosFEL;
+    ParametrosFEL.FelPassword1 = QStringLiteral("Llave-Uno-77");
+    ParametrosFEL.FelPassword2 = QStringLiteral("Llave-Dos-88");
+    ScriptedDb db;
+    const QString largo = QString(3990, u'd') + QStringLiteral("Llave-Uno-77") + QString(5000, u'e');
+    const QString documento = QString(100000, u'B') + QStringLiteral("Llave-Dos-88");
+    GuardarFEL(QStringLiteral("CER"), QStringLiteral("FAC"), QStringLiteral("A"), 7, QStringLiteral("false"),
+               largo, QString(4001, u's'), QStringLiteral("ss"), QStringLiteral("cae Llave-Dos-88"),
+               documento);
+    ParametrosFEL = previos;
+    ASSERT_EQ(db.LlamadasA(QStringLiteral("qorSetFEL")).size(), 1u);
+    const LlamadaRegistrada l = db.LlamadasA(QStringLiteral("qorSetFEL"))[0];
+    EXPECT_EQ(l.parametro(QStringLiteral("@Descripcion"))->aTexto(),
+              (QString(3990, u'd') + MascaraClave + QString(5000, u'e')).left(4000));
+    EXPECT_EQ(l.parametro(QStringLiteral("@IdSat"))->aTexto().size(), 4000);
+    EXPECT_EQ(l.parametro(QStringLiteral("@cae"))->aTexto(), QStringLiteral("cae ********"));
+    EXPECT_EQ(l.parametro(QStringLiteral("@RespuestaB64"))->aTexto(), QString(100000, u'B') + MascaraClave);
 }
 
 } // namespace

@@ -172,6 +172,8 @@ QStringList lineasCon(const QString& xml, const QString& texto)
 
 TEST_F(FelDocumento, EachKindReadsItsHeaderPhrasesAndLinesOnTwoConnections)
 {
+    // Several lines: the addendum setting is still read once per document.
+    lineas = items({{"112.00", "12.00"}, {"56.00", "6.00"}, {"28.00", "3.00"}});
     struct Caso {
         const char* tipo;
         QStringList llamadas;
@@ -182,8 +184,8 @@ TEST_F(FelDocumento, EachKindReadsItsHeaderPhrasesAndLinesOnTwoConnections)
              Caso{"FAC",
                   {"qorGetFelV2 @Query=Entero:1 @Serie=Texto:'A' @Numero=Entero:15", adendas,
                    "qorGetFelV2 @Query=Entero:3",
-                   "qorGetFelV2 @Query=Entero:2 @Serie=Texto:'A' @Numero=Entero:15", adendas},
-                  4},
+                   "qorGetFelV2 @Query=Entero:2 @Serie=Texto:'A' @Numero=Entero:15"},
+                  3},
              Caso{"NCDA",
                   {"qorGetFelV2 @Query=Entero:5 @Numero=Entero:15", adendas, "qorGetFelV2 @Query=Entero:3",
                    "qorGetFelV2 @Query=Entero:6 @Numero=Entero:15"},
@@ -198,7 +200,7 @@ TEST_F(FelDocumento, EachKindReadsItsHeaderPhrasesAndLinesOnTwoConnections)
         EXPECT_EQ(llamadasFel().join(QLatin1Char('\n')).toStdString(),
                   c.llamadas.join(QLatin1Char('\n')).toStdString())
             << c.tipo;
-        // Header, its addendum setting, the phrases and lines; for an invoice one setting per line.
+        // Header, its addendum setting, the phrases and lines.
         EXPECT_EQ(db.Aperturas().size(), c.aperturas) << c.tipo;
         for (const auto& a : db.Aperturas()) {
             EXPECT_EQ(a.cursor, QString()) << c.tipo;

@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "support/PeerHttp.h"
-#include "support/TempDir.h"
 #include "einvoice/RegistroSoap.h"
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
+#include "support/PeerHttp.h"
+#include "support/TempDir.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -19,7 +19,7 @@ namespace
 {
 
 const QString Espacio = QStringLiteral("http://certificador.example/WebService");
-const char* const kSieteTags[] = {"pResultado", "pDescripcion", "pIdSat", "pIdSerieSat",
+const char* const kSieteTags[] = {"pResultado", "pDescripcion", "pIdSat",      "pIdSerieSat",
                                   "pCae",       "pSerie",       "pNoDocumento"};
 
 class RegistroSoap : public ::testing::Test
@@ -52,6 +52,8 @@ protected:
         return texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
 
+    // The certifier is reached over https only.
+    ConfianzaTls confianza_;
     TempDir programa_;
     TempDir log_;
     QString anterior_;
@@ -59,7 +61,7 @@ protected:
 
 TEST_F(RegistroSoap, EnvelopeAndHeadersExactlyAndCallerHoldsTheEnvelope)
 {
-    PeerHttp peer;
+    PeerHttp peer(TlsComun());
     peer.Responder({200, "<r><pResultado>1</pResultado></r>", "text/xml"});
     SYSDATA.eServicio = peer.Url(QStringLiteral("/ws/registro.asmx"));
 
@@ -69,17 +71,16 @@ TEST_F(RegistroSoap, EnvelopeAndHeadersExactlyAndCallerHoldsTheEnvelope)
 
     EXPECT_EQ(respuesta, QStringLiteral("<r><pResultado>1</pResultado></r>"));
     EXPECT_EQ(documento, SobreRegistraFactura(original, Espacio));
-    EXPECT_EQ(documento,
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?> \r\n"
-              "<soap:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-              "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-              "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\r\n"
-              "<soap:Body>\r\n"
-              "<RegistraFactura xmlns=\"http://certificador.example/WebService\">\r\n" +
-                  original +
-                  "</RegistraFactura>\r\n"
-                  "</soap:Body>\r\n"
-                  "</soap:Envelope>");
+    EXPECT_EQ(documento, "<?xml version=\"1.0\" encoding=\"utf-8\"?> \r\n"
+                         "<soap:Envelope xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                         "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">\r\n"
+                         "<soap:Body>\r\n"
+                         "<RegistraFactura xmlns=\"http://certificador.example/WebService\">\r\n" +
+                             original +
+                             "</RegistraFactura>\r\n"
+                             "</soap:Body>\r\n"
+                             "</soap:Envelope>");
 
     const auto peticiones = peer.Peticiones();
     ASSERT_EQ(peticiones.size(), 1u);
@@ -101,11 +102,12 @@ TEST_F(RegistroSoap, EnvelopeAndHeadersExactlyAndCallerHoldsTheEnvelope)
 
 TEST_F(RegistroSoap, DocumentThatIsNoXmlIsPostedAsEmptyBodyAndLogged)
 {
-    PeerHttp peer;
+    PeerHttp peer(TlsComun());
     peer.Responder({200, "ok", "text/xml"});
     SYSDATA.eServicio = peer.Url(QStringLiteral("/ws"));
-    for (const char* malo : {"<FACTURA><a></FACTURA>",
-                             "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><FACTURA>&e;</FACTURA>"}) {
+    for (const char* malo :
+         {"<FACTURA><a></FACTURA>",
+          "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><FACTURA>&e;</FACTURA>"}) {
         SCOPED_TRACE(malo);
         QString documento = QString::fromUtf8(malo);
         EXPECT_EQ(EnviarRegistraFactura(documento), QStringLiteral("ok"));
@@ -118,7 +120,7 @@ TEST_F(RegistroSoap, DocumentThatIsNoXmlIsPostedAsEmptyBodyAndLogged)
 
 TEST_F(RegistroSoap, SoapFaultWithStatus500IsTheAnswerAndAttributedTagsGiveNA)
 {
-    PeerHttp peer;
+    PeerHttp peer(TlsComun());
     const std::string falla =
         "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
         "<soap:Body><soap:Fault><faultcode>soap:Server</faultcode><faultstring>Error interno</faultstring>"
@@ -138,7 +140,7 @@ TEST_F(RegistroSoap, SoapFaultWithStatus500IsTheAnswerAndAttributedTagsGiveNA)
 
 TEST_F(RegistroSoap, ClosedPortGivesEmptyAnswerSevenNAAndLogLines)
 {
-    SYSDATA.eServicio = QStringLiteral("http://127.0.0.1:%1/ws").arg(PuertoCerrado());
+    SYSDATA.eServicio = QStringLiteral("https://127.0.0.1:%1/ws").arg(PuertoCerrado());
     QString documento = QStringLiteral("<FACTURA/>");
     const QString respuesta = EnviarRegistraFactura(documento);
     EXPECT_EQ(respuesta, QString());
@@ -150,6 +152,25 @@ TEST_F(RegistroSoap, ClosedPortGivesEmptyAnswerSevenNAAndLogLines)
         EXPECT_TRUE(l.endsWith(QStringLiteral(" , EnviarRegistraFactura"))) << l.toStdString();
     EXPECT_TRUE(lineas[0].contains(QStringLiteral(" - 2 , ")));
     EXPECT_TRUE(lineas[1].contains(QStringLiteral(" - 3 , El servicio no dio respuesta , ")));
+}
+
+// A plain http service address, even on this machine, gets nothing: the refusal is the log's line
+// and the answer is empty, so the seven fields read "N/A".
+TEST_F(RegistroSoap, APlainHttpAddressIsRefusedAndLogged)
+{
+    PeerHttp claro;
+    claro.Responder({200, "<r><pResultado>1</pResultado></r>", "text/xml"});
+    SYSDATA.eServicio = claro.Url(QStringLiteral("/ws"));
+    QString documento = QStringLiteral("<FACTURA/>");
+    EXPECT_EQ(EnviarRegistraFactura(documento), QString());
+    EXPECT_TRUE(claro.Peticiones().empty());
+    const QStringList lineas = LineasLog();
+    ASSERT_EQ(lineas.size(), 2);
+    EXPECT_TRUE(
+        lineas[0].contains(QStringLiteral(" - 2 , No se envió nada a %1: la dirección del servicio debe "
+                                          "empezar por https://")
+                               .arg(claro.Url(QStringLiteral("/ws")))))
+        << lineas[0].toStdString();
 }
 
 TEST_F(RegistroSoap, TwoErrorsOnOneDayLeaveTwoLinesInOrder)
@@ -202,6 +223,10 @@ TEST(ValorTagLectura, LiteralCaseInsensitiveRule)
         {"pCae", "</pCae><pCae>x", "N/A"},
         {"pCae", "<pCae></pCae>", ""},
         {"pCae", "", "N/A"},
+        // Letters whose upper case is longer ("ß", "ﬁ") neither move nor hide the other fields.
+        {"pCae", "<r><pDescripcion>Straße</pDescripcion><pCae>AbC-12</pCae></r>", "AbC-12"},
+        {"pDescripcion", "<r><pDescripcion>Straße ﬁnal</pDescripcion></r>", "Straße ﬁnal"},
+        {"pIdSat", "<ﬁ>ß</ﬁ><pidsat>77</PIDSAT>", "77"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(ValorTag(QString::fromUtf8(c.tag), QString::fromUtf8(c.texto)), QString::fromUtf8(c.valor))

@@ -54,11 +54,33 @@ TEST_F(ZJson, SavesTheThreeFilesIntoTheChosenFolderAndReplacesThemTheSecondTime)
         cajas.ResponderArchivo(ruta("lo-que-sea.xml"));
         v->Grabar();
     }
-    EXPECT_EQ(LeerArchivo(ruta("FACT-A-1532.xml")), QByteArray("<a>\xd1" "and\xfa</a>\r\n"));
+    EXPECT_EQ(LeerArchivo(ruta("FACT-A-1532.xml")), QByteArray("<a>\xd1"
+                                                               "and\xfa</a>\r\n"));
     EXPECT_EQ(LeerArchivo(ruta("FACT-A-1532-JsonE.json")), QByteArray("{\"llave\": \"********\"}\r\n"));
     EXPECT_EQ(LeerArchivo(ruta("FACT-A-1532-JsonR.json")), QByteArray("{\"resultado\": false}\r\n"));
     EXPECT_FALSE(QFile::exists(ruta("lo-que-sea.xml")));
     EXPECT_TRUE(cajas.Informaciones().isEmpty());
+}
+
+// The saved exchange carries tax documents: readable by its owner only, also a file it replaces.
+TEST_F(ZJson, SavedFilesAreTheOwnersOnly)
+{
+    auto modo = [](const QString& r) {
+        struct stat st {
+        };
+        return ::stat(QFile::encodeName(r).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const mode_t previa = ::umask(022);
+    EscribirArchivo(ruta("R-JsonR.json"), "viejo");
+    ::chmod(QFile::encodeName(ruta("R-JsonR.json")).constData(), 0644);
+    auto* v = Pantallas::de<zJSON>();
+    v->Referencia->Caption(QStringLiteral("R"));
+    cajas.ResponderArchivo(ruta("archivo"));
+    v->Grabar();
+    ::umask(previa);
+    for (const char* n : {"R.xml", "R-JsonE.json", "R-JsonR.json"})
+        EXPECT_EQ(modo(ruta(QLatin1String(n))), 0600) << n;
+    EXPECT_EQ(LeerArchivo(ruta("R-JsonR.json")), QByteArray("Text1\r\n"));
 }
 
 TEST_F(ZJson, CancelWritesNothingAndAnEmptyReferenceGivesTheBareSuffixes)
@@ -90,9 +112,11 @@ TEST_F(ZJson, NeverWritesThroughALinkOrIntoAFifoAndTheOthersAreStillWritten)
 {
     EscribirArchivo(ruta("victima"), "intacto");
     ASSERT_EQ(::symlink(QFile::encodeName(ruta("victima")).constData(),
-                        QFile::encodeName(ruta("R.xml")).constData()), 0);
+                        QFile::encodeName(ruta("R.xml")).constData()),
+              0);
     ASSERT_EQ(::symlink(QFile::encodeName(ruta("no-existe")).constData(),
-                        QFile::encodeName(ruta("R-JsonE.json")).constData()), 0);
+                        QFile::encodeName(ruta("R-JsonE.json")).constData()),
+              0);
     ASSERT_EQ(::mkfifo(QFile::encodeName(ruta("R-JsonR.json")).constData(), 0600), 0);
     auto* v = Pantallas::de<zJSON>();
     v->Referencia->Caption(QStringLiteral("R"));

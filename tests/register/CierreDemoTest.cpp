@@ -46,7 +46,8 @@ protected:
             RegistrarOpcion(o, AbridorDePantalla<frmMov_CajasSel>(o));
         RegistrarOpcion("XR03", AbridorDePantalla<frmRep_CierreCaja>("XR03"));
         RegistrarPantallaDeCaja("frmMov_CajasCerrar", [] { return Pantallas::de<frmMov_CajasCerrar>(); });
-        RegistrarPantallaDeCaja("frmMov_CajasCerrarConfirma", [] { return Pantallas::de<frmMov_CajasCerrarConfirma>(); });
+        RegistrarPantallaDeCaja("frmMov_CajasCerrarConfirma",
+                                [] { return Pantallas::de<frmMov_CajasCerrarConfirma>(); });
         previo = InstalarAbridorUrl([this](const QUrl& u) {
             vistas << u.toString();
             return true;
@@ -106,7 +107,8 @@ protected:
         ASSERT_NE(fin, nullptr);
         EXPECT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
         EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: 0.00");
-        ASSERT_EQ(fin->vsData->Filas(), 2);
+        // Cash, card and dollars, each against its own documents.
+        ASSERT_EQ(fin->vsData->Filas(), 4);
         cajas.ResponderSi();
         fin->btActualizar->click();
         procesar();
@@ -129,7 +131,8 @@ TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
     arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
     ASSERT_NE(rep.Vista(), nullptr);
     const QString alCerrar = rep.Dump();
-    for (const char* t : {"\"CAJA PRINCIPAL\"", "\"CAJA CUADRADA\"", "\"1,450.00\"", "\"TV-000118\"", "\"1,200.00\""})
+    for (const char* t :
+         {"\"CAJA PRINCIPAL\"", "\"CAJA CUADRADA\"", "\"6,520.00\"", "\"TV-000118\"", "\"1,200.00\""})
         EXPECT_TRUE(alCerrar.contains(QLatin1String(t))) << t;
     EXPECT_FALSE(alCerrar.contains(QLatin1String("Ventas del dia")));
     Recordset p = leer("SELECT Estado, Confirmada FROM Cajas WHERE IdCaja = 1");
@@ -143,7 +146,7 @@ TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
     EXPECT_EQ(conf->Tag, "1");
     EXPECT_EQ(conf->idCaja->Caption(), "CAJA PRINCIPAL");
     EXPECT_FALSE(conf->Fecha->Caption().isEmpty());
-    ASSERT_EQ(conf->vsRespaldos->Filas(), 2);
+    ASSERT_EQ(conf->vsRespaldos->Filas(), 5);
     cajas.ResponderSi();
     conf->btActualizar->click();
     procesar();
@@ -171,7 +174,8 @@ TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
     emit r->vsData->dobleClic();
     procesar();
     ASSERT_NE(rep.Vista(), nullptr);
-    EXPECT_TRUE(rep.Dump().contains(QLatin1String("\"Ventas del dia: "))) << rep.Dump().left(2000).toStdString();
+    EXPECT_TRUE(rep.Dump().contains(QLatin1String("\"Ventas del dia: ")))
+        << rep.Dump().left(2000).toStdString();
     EXPECT_TRUE(rep.Dump().contains(QLatin1String("\"CAJA CUADRADA\"")));
 
     // Its backing documents, and the bag's PDF on the document server.
@@ -180,10 +184,11 @@ TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
     auto* resp = Pantallas::cargada<frmRep_CierreRespaldos>();
     ASSERT_NE(resp, nullptr);
     EXPECT_FALSE(r->isEnabled());
-    ASSERT_EQ(resp->vsRespaldos->Filas(), 2);
+    ASSERT_EQ(resp->vsRespaldos->Filas(), 5);
     resp->vsRespaldos->FijarFilaActual(1);
     emit resp->vsRespaldos->dobleClic();
-    EXPECT_EQ(vistas, QStringList{"http://127.0.0.1:8081/ftpCajas/5.gt/" + resp->vsRespaldos->Texto(1, 1) + ".pdf"});
+    EXPECT_EQ(vistas,
+              QStringList{"http://127.0.0.1:8081/ftpCajas/5.gt/" + resp->vsRespaldos->Texto(1, 1) + ".pdf"});
     resp->Cerrar();
     procesar();
     EXPECT_TRUE(r->isEnabled());
@@ -206,6 +211,67 @@ TEST_F(CierreDemo, ASecondConfirmationFindsNothingWaiting)
     procesar();
     EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: El cierre ya fue validado"});
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarConfirma>(), nullptr);
+}
+
+// The demo opening of CAJA EXPRESS, beside CAJA PRINCIPAL open since the first day: its closing is
+// CAJA EXPRESS's alone.
+TEST_F(CierreDemo, ClosingTheRegisterOpenedLastLeavesTheOtherOpen)
+{
+    {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Recordset e = Conexion.Ejecutar(Comando::Procedimiento("qorSetCajas19")
+                                            .Param("@OPCION", "01")
+                                            .Param("@IDCAJA", 2LL)
+                                            .Param("@idUSUARIO", "cajero")
+                                            .Param("@Fondo", dec("200"))
+                                            .Param("@IdAperturaCierre", 2LL));
+        ASSERT_EQ(e["Error"].aTexto(), "");
+        const Valor cien = Conexion.Ejecutar(
+            Comando::Sentencia("SELECT IdTabla FROM MonedasDenominaciones WHERE "
+                               "IdMoneda = 'GTQ' AND Denominacion = 'BILLETE DE 100'"))["IdTabla"];
+        e = Conexion.Ejecutar(Comando::Procedimiento("qorSetCajas19")
+                                  .Param("@Opcion", "02")
+                                  .Param("@IdAperturaCierre", 2LL)
+                                  .Param("@Cantidad", dec("2"))
+                                  .Param("@IdDenominacion", cien));
+        ASSERT_EQ(e["Error"].aTexto(), "");
+    }
+    elegirCaja("XM03", "CAJA EXPRESS");
+    auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
+    Teclado teclado{c->vsData};
+    teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 100"), C::Cantidad, "2");
+    c->btActualizar->click();
+    procesar();
+    auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    ASSERT_NE(fin, nullptr);
+    // Nothing collected yet and the fund counted back: nothing to show against anything.
+    EXPECT_EQ(fin->vsData->Filas(), 1);
+    EXPECT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    const QString reporte = arMov_CierreCaja::Instancia().Dump();
+    EXPECT_TRUE(reporte.contains(QLatin1String("\"CAJA EXPRESS\"")));
+    EXPECT_FALSE(reporte.contains(QLatin1String("TV-000118")));
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
+
+    Recordset p =
+        leer("SELECT IdAperturaCierre, IdCaja, Estado FROM CajasAperturaCierre ORDER BY IdAperturaCierre");
+    QStringList periodos;
+    for (; !p.Fin(); p.Siguiente())
+        periodos << p["IdAperturaCierre"].aTexto() + " " + p["IdCaja"].aTexto() + " " + p["Estado"].aTexto();
+    EXPECT_EQ(periodos, (QStringList{"1 1 ABIERTA", "2 2 CERRADA"}));
+    Recordset principal = leer("SELECT Estado FROM Cajas WHERE IdCaja = 1");
+    EXPECT_EQ(principal["Estado"].aTexto(), "ABIERTA");
+    EXPECT_TRUE(leer("SELECT 1 FROM CajasCierres WHERE IdAperturaCierre = 1").Fin());
+
+    // The workstation works as CAJA PRINCIPAL again, which closes as before.
+    cajas.Olvidar();
+    cerrarCaja();
+    EXPECT_EQ(leer("SELECT Estado FROM Cajas WHERE IdCaja = 1")["Estado"].aTexto(), "CERRADA");
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(CortesDemo, TheCashierCutsEntersASlipTheSupervisorValidatesItAndItIsImpor
     procesar();
     const int total = corte->vsCobros->Filas() - 1;
     EXPECT_EQ(corte->vsCobros->Texto(total, C::Moneda), "TOTAL");
-    EXPECT_EQ(corte->vsCobros->Texto(total, C::TotalCobro), "6379");
+    EXPECT_EQ(corte->vsCobros->Texto(total, C::TotalCobro), "7829");
     captura(corte, "corte-cobros");
 
     corte->SSTab1->setCurrentIndex(2);

@@ -86,7 +86,8 @@ TEST_F(ReportesCobrosDemo, TheSupervisorRunsAndExportsEachReportFromTheMenu)
     procesar();
     arRep_CobrosCaja& grupos = InformeCobrosCaja();
     ASSERT_FALSE(grupos.Pages().empty());
-    EXPECT_EQ(grupos.Datos().Filas(), 40);
+    // The demo's collected invoices, all of CAJA PRINCIPAL's open period: the annulled one is left out.
+    EXPECT_EQ(grupos.Datos().Filas(), 7);
     exportar(grupos, QStringLiteral("Excel"), "cobros");
 
     for (const char* opcion : {"XR01", "XR02"}) {
@@ -101,7 +102,7 @@ TEST_F(ReportesCobrosDemo, TheSupervisorRunsAndExportsEachReportFromTheMenu)
         const bool pagos = QLatin1String(opcion) == QLatin1String("XR01");
         InformeExportable& rep = pagos ? static_cast<InformeExportable&>(InformeCobrosXCaja())
                                        : static_cast<InformeExportable&>(InformeCobrosCajaFac());
-        EXPECT_GE(rep.Datos().Filas(), 20);
+        EXPECT_EQ(rep.Datos().Filas(), 7); // one payment per invoice
         exportar(rep, QStringLiteral("EXCEL"), pagos ? "pagos" : "facturas");
     }
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();

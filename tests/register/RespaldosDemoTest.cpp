@@ -88,7 +88,7 @@ TEST_F(RespaldosDemo, UnDepositoDelCorteQuedaListadoYSuPdfSeSubeEnLaConfirmacion
     auto* corte = Pantallas::de<CorteDemo>();
     corte->Mostrar();
     corte->getRespaldos();
-    ASSERT_EQ(corte->vsRespaldos->Filas(), 2); // the demo's bag
+    ASSERT_EQ(corte->vsRespaldos->Filas(), 5); // the demo's bags, deposit and batch close
 
     auto* r = AbrirRespaldo(corte, "1", {}, [corte] { corte->getRespaldos(); });
     procesar();
@@ -106,15 +106,15 @@ TEST_F(RespaldosDemo, UnDepositoDelCorteQuedaListadoYSuPdfSeSubeEnLaConfirmacion
     EXPECT_TRUE(corte->isEnabled());
 
     Rejilla* g = corte->vsRespaldos;
-    ASSERT_EQ(g->Filas(), 3);
-    EXPECT_EQ(g->TextoMostrado(2, L::Moneda), "USD");
-    EXPECT_EQ(g->TextoMostrado(2, L::Tipo), "Deposito a Cuenta");
-    EXPECT_EQ(g->TextoMostrado(2, L::Cuenta), "001-098765-4");
-    EXPECT_EQ(g->TextoMostrado(2, L::NumeroBoleta), "556677");
-    EXPECT_EQ(g->TextoMostrado(2, L::SubTotal), "125.5");
-    EXPECT_EQ(g->TextoMostrado(2, L::Tasa), "7.7");     // the day's rate of the demo
-    EXPECT_EQ(g->TextoMostrado(2, L::Total), "966.35"); // 125.50 x 7.70
-    const QString id = g->Texto(2, L::IdTabla);
+    ASSERT_EQ(g->Filas(), 6);
+    EXPECT_EQ(g->TextoMostrado(5, L::Moneda), "USD");
+    EXPECT_EQ(g->TextoMostrado(5, L::Tipo), "Deposito a Cuenta");
+    EXPECT_EQ(g->TextoMostrado(5, L::Cuenta), "001-098765-4");
+    EXPECT_EQ(g->TextoMostrado(5, L::NumeroBoleta), "556677");
+    EXPECT_EQ(g->TextoMostrado(5, L::SubTotal), "125.5");
+    EXPECT_EQ(g->TextoMostrado(5, L::Tasa), "7.7");     // the day's rate of the demo
+    EXPECT_EQ(g->TextoMostrado(5, L::Total), "966.35"); // 125.50 x 7.70
+    const QString id = g->Texto(5, L::IdTabla);
 
     // At the closing confirmation the supervisor attaches the PDF.
     Sesion.IdUsuario = QStringLiteral("demo");
@@ -133,7 +133,7 @@ TEST_F(RespaldosDemo, UnDepositoDelCorteQuedaListadoYSuPdfSeSubeEnLaConfirmacion
     Recordset doc = leer(id.toLongLong());
     EXPECT_GT(doc["IdDocumento"].aEntero(), 0);
     EXPECT_EQ(doc["Tasa"].aDecimal(), dec("7.70"));
-    EXPECT_EQ(corte->vsRespaldos->Filas(), 3);
+    EXPECT_EQ(corte->vsRespaldos->Filas(), 6);
 }
 
 } // namespace

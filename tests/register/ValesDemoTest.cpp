@@ -9,6 +9,7 @@
 
 #include "Comun.h"
 #include "db/Conexion.h"
+#include "platform/reports/VistaPrevia.h"
 #include "platform/text/Formato.h"
 #include "register/CierresAnteriores.h"
 #include "register/arMov_CierresC.h"
@@ -17,7 +18,6 @@
 #include "register/frmMov_CobrosDet.h"
 #include "register/frmMov_ValeCierre.h"
 #include "register/frmMov_ValeCorte.h"
-#include "platform/reports/VistaPrevia.h"
 #include "shell/Empresa.h"
 #include "suitedb/SuiteDb.h"
 #include "support/TempDir.h"
@@ -55,20 +55,9 @@ protected:
         CierreConexion cierre;
         return Conexion.Ejecutar(c);
     }
-    // Today's demo collections of register 1 in one payment type and currency.
-    Decimal cobradoHoy(const char* tipo, const char* moneda)
-    {
-        Recordset rs =
-            llamar(Comando::Sentencia("SELECT Fecha, Valor FROM ReporteCobrosPagos WHERE IdCaja = 1 "
-                                      "AND Tipo = @t AND Moneda = @m")
-                       .Param("@t", tipo)
-                       .Param("@m", moneda));
-        Decimal total;
-        for (; !rs.Fin(); rs.Siguiente())
-            if (rs["Fecha"].aFechaHora().date() == QDate::currentDate())
-                total += rs["Valor"].aDecimal();
-        return total;
-    }
+    // Register 1's cash in quetzales collected today: the demo's open period, all of it made today
+    // (Q 6,600.00 tendered, Q 80.00 of change).
+    static Decimal efectivoDelDia() { return dec("6520.00"); }
     // TRAMONTA_CAPTURA=<folder> keeps a picture of the screen as the cashier sees it.
     static void capturar(QWidget* w, const char* nombre)
     {
@@ -200,8 +189,8 @@ TEST_F(ValesDemo, TheServerRefusesWhatTheScreensWouldNotSend)
              .Param("@NOMBRE", "JUAN PEREZ")
              .Param("@RAZON", "FLETE")
              .Param("@IDMONEDA", "USD  ")
-             .Param("@VALOR", dec("0.01")),
-         "La caja solo tiene 0.00 disponible"},
+             .Param("@VALOR", dec("10.01")),
+         "La caja solo tiene 10.00 disponible"}, // US$ 50.00 collected today, 40.00 cut
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -221,7 +210,7 @@ TEST_F(ValesDemo, TheServerRefusesWhatTheScreensWouldNotSend)
 
 TEST_F(ValesDemo, AVoucherAgainstTheRegisterTakesFromTheDaysCash)
 {
-    const Decimal efectivo = cobradoHoy("EFE", "GTQ") - dec("100.00"); // less today's cash cut
+    const Decimal efectivo = efectivoDelDia() - dec("100.00"); // less today's cash cut
     auto* s = Pantallas::de<frmMov_ValeCorte>();
     s->Tag = QStringLiteral("1");
     s->Mostrar();
@@ -262,9 +251,9 @@ TEST_F(ValesDemo, TheDaysLinesAddUpFromTheDemoCollectionsAndCuts)
         lineas[rs["IDMONEDA"].aTexto() + u' ' + rs["TIPO"].aTexto()] = {
             rs["COBRADO"].aDecimal(), rs["CORTADO"].aDecimal(), rs["DIFERENCIA"].aDecimal()};
     ASSERT_TRUE(lineas.count("GTQ EFE"));
-    EXPECT_EQ(lineas["GTQ EFE"][0], cobradoHoy("EFE", "GTQ"));
+    EXPECT_EQ(lineas["GTQ EFE"][0], efectivoDelDia());
     EXPECT_EQ(lineas["GTQ EFE"][1], dec("100.00"));
-    EXPECT_EQ(lineas["GTQ EFE"][2], cobradoHoy("EFE", "GTQ") - dec("100.00"));
+    EXPECT_EQ(lineas["GTQ EFE"][2], efectivoDelDia() - dec("100.00"));
     EXPECT_EQ(lineas["GTQ TC"][1], dec("45.90"));
     EXPECT_EQ(lineas["USD EFE"][1], dec("40.00"));
 

@@ -202,7 +202,18 @@ TEST_F(EmpresaTest, CargarParametrosFELReadsSixParametersAndTheDebugSwitch)
     EXPECT_EQ(claves, (QStringList{"FelUsuario1", "FelUsuario2", "FelPassword1", "FelPassword2", "FelMail1",
                                    "corpNIT"}));
 
-    for (auto [texto, esperado] : {std::pair{"1", 1}, {"abc", 0}, {"2x", 2}}) {
+    // Only a whole number counts; anything else, a fraction or trailing letters included, is 0.
+    for (auto [texto, esperado] : {std::pair{"1", 1},
+                                   {"abc", 0},
+                                   {"2x", 0},
+                                   {"1x", 0},
+                                   {"1.5", 0},
+                                   {"1,0", 0},
+                                   {"", 0},
+                                   {"0", 0},
+                                   {"2", 2},
+                                   {"-1", -1},
+                                   {"70000", 0}}) {
         EscribirIni(Sesion.ArchivoIni, "fel", "debug", texto);
         CargarParametrosFEL();
         EXPECT_EQ(ParametrosFEL.DEBUG, esperado) << texto;

@@ -115,11 +115,15 @@ TEST_F(AreaApertura, AnOpeningStoresThePeriodItsCountAndTheRegistersState)
     Recordset caja = llamar(Comando::Sentencia("SELECT Estado, IdUsuarioEstado FROM Cajas WHERE IdCaja = 2"));
     EXPECT_EQ(caja["Estado"].aTexto(), "ABIERTA");
     EXPECT_EQ(caja["IdUsuarioEstado"].aTexto(), "cajero");
-    // The register leaves the opening list and joins the open ones.
+    // The register leaves the opening list and joins the open ones; the cut offers it alone, as the
+    // register this workstation opened last.
     Recordset paraAbrir = llamar(Comando::Procedimiento("qorGetCajas19").Param("@OPCION", "01"));
     EXPECT_EQ(paraAbrir.Filas(), 0);
-    Recordset abiertas = llamar(Comando::Procedimiento("qorGetCajas19").Param("@OPCION", "06"));
+    Recordset abiertas = llamar(Comando::Procedimiento("qorGetCajas19").Param("@OPCION", "02"));
     EXPECT_EQ(abiertas.Filas(), 2);
+    Recordset corte = llamar(Comando::Procedimiento("qorGetCajas19").Param("@OPCION", "06"));
+    ASSERT_EQ(corte.Filas(), 1);
+    EXPECT_EQ(corte["IdCaja"].aEntero(), 2);
 }
 
 TEST_F(AreaApertura, TheServerRefusesWhatItMustNotOpen)

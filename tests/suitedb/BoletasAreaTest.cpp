@@ -218,7 +218,8 @@ TEST_F(AreaBoletas, TheCutReadsTheSalesAndCollectionsOfThePeriod)
     }
     EXPECT_EQ(ventas,
               (QStringList{"FCT-101 1680.00 0.00 I", "FCT-102 385.00 0.00 I", "FCT-103 2240.00 0.00 A",
-                           "FCT-104 924.00 0.00 I", "CCF-21 3360.00 30.00 I"}));
+                           "FCT-104 924.00 0.00 I", "CCF-21 3360.00 30.00 I", "FCT-105 500.00 0 I",
+                           "FCT-106 700.00 0 I", "FCT-107 250.00 0 I"}));
 
     QStringList cobros;
     for (rs = lista("08"); !rs.Fin(); rs.Siguiente())
@@ -226,7 +227,7 @@ TEST_F(AreaBoletas, TheCutReadsTheSalesAndCollectionsOfThePeriod)
                       .arg(rs["IdMoneda"].aTexto(), rs["Tipo"].aTexto(), rs["Valor"].aDecimal().qtexto(),
                            rs["Total"].aDecimal().qtexto());
     // The annulled invoice's cheque is not collected; change is taken off.
-    EXPECT_EQ(cobros, (QStringList{"GTQ EFECTIVO 5070.00 5070.00", "GTQ TARJETA 924.00 924.00",
+    EXPECT_EQ(cobros, (QStringList{"GTQ EFECTIVO 6520.00 6520.00", "GTQ TARJETA 924.00 924.00",
                                    "USD EFECTIVO 50.00 385.00"}));
 
     llamar(Comando::Sentencia("UPDATE CajasAperturaCierre SET Estado = 'CERRADA'"));

@@ -7,9 +7,9 @@
 
 #include <sqlite3.h>
 
+#include "PruebaArea.h"
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Respaldos.h"
-#include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -41,9 +41,10 @@ protected:
     }
     long long denominacion(const char* nombre)
     {
-        return llamar(Comando::Sentencia("SELECT IdTabla FROM MonedasDenominaciones WHERE IdMoneda = 'GTQ' AND "
-                                         "Denominacion = @d")
-                          .Param("@d", nombre))["IdTabla"]
+        return llamar(
+                   Comando::Sentencia("SELECT IdTabla FROM MonedasDenominaciones WHERE IdMoneda = 'GTQ' AND "
+                                      "Denominacion = @d")
+                       .Param("@d", nombre))["IdTabla"]
             .aEntero();
     }
     // The closing count as the screen sends it: the fund, then one line per counted denomination.
@@ -51,21 +52,24 @@ protected:
     {
         Decimal fondo;
         for (const auto& [nombre, n] : lineas) {
-            Recordset d = llamar(Comando::Sentencia("SELECT Valor FROM MonedasDenominaciones WHERE IdMoneda = 'GTQ' "
-                                                    "AND Denominacion = @d")
-                                     .Param("@d", nombre));
+            Recordset d =
+                llamar(Comando::Sentencia("SELECT Valor FROM MonedasDenominaciones WHERE IdMoneda = 'GTQ' "
+                                          "AND Denominacion = @d")
+                           .Param("@d", nombre));
             fondo += d["Valor"].aDecimal() * Decimal(n);
         }
-        const QString error =
-            llamar(Comando::Procedimiento("qorSetCajas19").Param("@OPCION", "10").Param("@idUSUARIO", usuario).Param("@Fondo", fondo))
-                ["Error"]
-                    .aTexto();
+        const QString error = llamar(Comando::Procedimiento("qorSetCajas19")
+                                         .Param("@OPCION", "10")
+                                         .Param("@idUSUARIO", usuario)
+                                         .Param("@Fondo", fondo))["Error"]
+                                  .aTexto();
         if (!error.isEmpty())
             return error;
         for (const auto& [nombre, n] : lineas) {
-            const QString e = llamar(set("11").Param("@Cantidad", Decimal(n)).Param("@IdDenominacion", denominacion(nombre)))
-                                  ["Error"]
-                                      .aTexto();
+            const QString e = llamar(set("11")
+                                         .Param("@Cantidad", Decimal(n))
+                                         .Param("@IdDenominacion", denominacion(nombre)))["Error"]
+                                  .aTexto();
             if (!e.isEmpty())
                 return e;
         }
@@ -84,9 +88,13 @@ protected:
     {
         QStringList r;
         for (Recordset rs = llamar(get("13").Param("@IdAperturaCierre", periodo)); !rs.Fin(); rs.Siguiente())
-            r << QStringList{rs["IdMoneda"].aTexto(), rs["Tipo"].aTexto(), rs["Valor"].aDecimal().qtexto(),
-                             rs["Tasa"].aDecimal().normalizado().qtexto(), rs["Total"].aDecimal().qtexto(),
-                             rs["Respaldos"].aDecimal().qtexto(), rs["Diferencia"].aDecimal().qtexto()}
+            r << QStringList{rs["IdMoneda"].aTexto(),
+                             rs["Tipo"].aTexto(),
+                             rs["Valor"].aDecimal().qtexto(),
+                             rs["Tasa"].aDecimal().normalizado().qtexto(),
+                             rs["Total"].aDecimal().qtexto(),
+                             rs["Respaldos"].aDecimal().qtexto(),
+                             rs["Diferencia"].aDecimal().qtexto()}
                      .join(' ');
         return r.join(" | ").toStdString();
     }
@@ -106,7 +114,8 @@ TEST_F(AreaCierre, TheDemosOpenPeriodClosesBalancedShortOrOverByItsCount)
         std::vector<std::pair<const char*, int>> conteo;
         const char* diferencia;
     };
-    // Q 1,450.00 collected in cash against a bag of Q 1,200.00 and the Q 500.00 opening fund.
+    // Q 6,520.00 collected in cash against a bag of Q 1,200.00, a deposit of Q 5,070.00 and the Q 500.00
+    // opening fund; the dollars and the card payment have their own bag and batch close.
     const Caso casos[] = {
         {"cuadrada", {{"BILLETE DE 100", 7}, {"BILLETE DE 50", 1}}, "0.00"},
         {"faltante", {{"BILLETE DE 100", 7}, {"BILLETE DE 20", 1}, {"BILLETE DE 5", 1}}, "-25.00"},
@@ -118,11 +127,14 @@ TEST_F(AreaCierre, TheDemosOpenPeriodClosesBalancedShortOrOverByItsCount)
         // Each count replaces the one before.
         ASSERT_EQ(contar(c.conteo), "");
         const QString dif = QString::fromLatin1(c.diferencia);
-        const QString respaldos = (D("1450.00") + D(c.diferencia)).qtexto();
-        EXPECT_EQ(resultado(1), ("GTQ EFECTIVO 1450.00 1 1450.00 " + respaldos + " " + dif).toStdString());
+        const QString respaldos = (D("6520.00") + D(c.diferencia)).qtexto();
+        EXPECT_EQ(resultado(1),
+                  ("GTQ EFECTIVO 6520.00 1 6520.00 " + respaldos + " " + dif +
+                   " | GTQ TARJETA 924.00 1 924.00 924.00 0.00 | USD EFECTIVO 50.00 7.7 385.00 385.00 0.00")
+                      .toStdString());
     }
-    Recordset n = llamar(Comando::Sentencia(
-        "SELECT COUNT(*) AS N FROM CajasAperturaCierreConteo WHERE IdAperturaCierre = 1 AND Momento = 'CIERRE'"));
+    Recordset n = llamar(Comando::Sentencia("SELECT COUNT(*) AS N FROM CajasAperturaCierreConteo WHERE "
+                                            "IdAperturaCierre = 1 AND Momento = 'CIERRE'"));
     EXPECT_EQ(n["N"].aEntero(), 3);
 }
 
@@ -131,22 +143,31 @@ TEST_F(AreaCierre, TheReportsFundAndCollectionsAndAPeriodWithSeveralDocumentsAnd
     ASSERT_EQ(contar({{"BILLETE DE 100", 7}, {"BILLETE DE 50", 1}}), "");
     QStringList fondo;
     for (Recordset rs = llamar(get("14").Param("@IdAperturaCierre", 1LL)); !rs.Fin(); rs.Siguiente())
-        fondo << QStringList{rs["Tipo"].aTexto(), rs["Signo"].aTexto(), rs["Valor"].aDecimal().qtexto(),
-                             rs["aCantidad"].aDecimal().qtexto(), rs["aValor"].aDecimal().qtexto(),
-                             rs["cCantidad"].aDecimal().qtexto(), rs["cValor"].aDecimal().qtexto()}
+        fondo << QStringList{rs["Tipo"].aTexto(),
+                             rs["Signo"].aTexto(),
+                             rs["Valor"].aDecimal().qtexto(),
+                             rs["aCantidad"].aDecimal().qtexto(),
+                             rs["aValor"].aDecimal().qtexto(),
+                             rs["cCantidad"].aDecimal().qtexto(),
+                             rs["cValor"].aDecimal().qtexto()}
                      .join(' ');
-    EXPECT_EQ(fondo.join(" | ").toStdString(), "GTQ BILLETE Q 100.00 4.00 400.00 7.00 700.00 | GTQ BILLETE Q 50.00 2.00 100.00 1.00 50.00");
-    Recordset cobros = llamar(get("15").Param("@IdAperturaCierre", 1LL));
-    ASSERT_EQ(cobros.Filas(), 1);
-    EXPECT_EQ(cobros["Tipo"].aTexto(), "EFECTIVO");
-    EXPECT_EQ(cobros["Total"].aDecimal(), D("1450.00")); // 1,500.00 tendered, 50.00 of change
+    EXPECT_EQ(fondo.join(" | ").toStdString(),
+              "GTQ BILLETE Q 100.00 4.00 400.00 7.00 700.00 | GTQ BILLETE Q 50.00 2.00 100.00 1.00 50.00");
+    QStringList cobros;
+    for (Recordset rs = llamar(get("15").Param("@IdAperturaCierre", 1LL)); !rs.Fin(); rs.Siguiente())
+        cobros << QStringList{rs["IdMoneda"].aTexto(), rs["Tipo"].aTexto(), rs["Valor"].aDecimal().qtexto(),
+                              rs["Tasa"].aDecimal().normalizado().qtexto(), rs["Total"].aDecimal().qtexto()}
+                      .join(' ');
+    // Cash in quetzales: Q 6,600.00 tendered, Q 80.00 of change; US$ 50.00 at 7.70.
+    EXPECT_EQ(cobros.join(" | ").toStdString(),
+              "GTQ EFECTIVO 6520.00 1 6520.00 | GTQ TARJETA 924.00 1 924.00 | USD EFECTIVO 50.00 7.7 385.00");
 
     // A card payment, a dollar payment and documents of both kinds: each line against its own.
     conArchivo([](sqlite3* db) {
         EjecutarScriptSqlite(db, QStringLiteral(R"(
 INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, NumeroCaja, IdUsuario, Fecha)
 VALUES ('PCA', 2001, 'T', 'GTQ', 1, 0, 420.00, 0, '1', 'admin', '2024-07-01 12:00:00.000'),
-       ('PCA', 2002, 'E', 'USD', 7.8, 0, 780.00, 0, '1', 'admin', '2024-07-01 12:30:00.000');
+       ('PCA', 2002, 'E', 'USD', 0.1282051282, 0, 780.00, 0, '1', 'admin', '2024-07-01 12:30:00.000');
 )"));
         RespaldoSembrado lote;
         lote.idAperturaCierre = 1;
@@ -163,8 +184,9 @@ VALUES ('PCA', 2001, 'T', 'GTQ', 1, 0, 420.00, 0, '1', 'admin', '2024-07-01 12:0
         dolares.tasa = D("7.8");
         SembrarRespaldo(db, dolares);
     });
-    EXPECT_EQ(resultado(1), "GTQ EFECTIVO 1450.00 1 1450.00 1450.00 0.00 | GTQ TARJETA 420.00 1 420.00 400.00 -20.00 | "
-                            "USD EFECTIVO 100.00 7.8 780.00 780.00 0.00");
+    EXPECT_EQ(resultado(1),
+              "GTQ EFECTIVO 6520.00 1 6520.00 6520.00 0.00 | GTQ TARJETA 1344.00 1 1344.00 1324.00 -20.00 | "
+              "USD EFECTIVO 150.00 7.76667 1165.00 1165.00 0.00");
 }
 
 TEST_F(AreaCierre, TheFinalCloseClosesOnceAfterACountAndWaitsForItsConfirmation)
@@ -176,10 +198,12 @@ TEST_F(AreaCierre, TheFinalCloseClosesOnceAfterACountAndWaitsForItsConfirmation)
     ASSERT_EQ(cerrar(1, "-25.00"), "");
     EXPECT_EQ(cerrar(1), "El período 1 ya fue cerrado.");
 
-    Recordset p = llamar(Comando::Sentencia(
-        "SELECT a.Estado, a.IdUsuarioCierre, a.FechaCierre, c.Diferencia, c.FondoFinal, k.Estado AS EstadoCaja, "
-        "k.Confirmada FROM CajasAperturaCierre a JOIN CajasCierres c ON c.IdAperturaCierre = a.IdAperturaCierre "
-        "JOIN Cajas k ON k.IdCaja = a.IdCaja WHERE a.IdAperturaCierre = 1"));
+    Recordset p =
+        llamar(Comando::Sentencia("SELECT a.Estado, a.IdUsuarioCierre, a.FechaCierre, c.Diferencia, "
+                                  "c.FondoFinal, k.Estado AS EstadoCaja, "
+                                  "k.Confirmada FROM CajasAperturaCierre a JOIN CajasCierres c ON "
+                                  "c.IdAperturaCierre = a.IdAperturaCierre "
+                                  "JOIN Cajas k ON k.IdCaja = a.IdCaja WHERE a.IdAperturaCierre = 1"));
     ASSERT_FALSE(p.Fin());
     EXPECT_EQ(p["Estado"].aTexto(), "CERRADA");
     EXPECT_EQ(p["IdUsuarioCierre"].aTexto(), "cajero1");
@@ -193,7 +217,9 @@ TEST_F(AreaCierre, TheFinalCloseClosesOnceAfterACountAndWaitsForItsConfirmation)
     EXPECT_EQ(llamar(get("11")).Filas(), 0);
     EXPECT_EQ(contar({{"BILLETE DE 100", 1}}), "La caja de este equipo no está abierta, no se puede cerrar.");
     // The closed period keeps its result for a reprint.
-    EXPECT_EQ(resultado(1), "GTQ EFECTIVO 1450.00 1 1450.00 1425.00 -25.00");
+    EXPECT_EQ(resultado(1),
+              "GTQ EFECTIVO 6520.00 1 6520.00 6495.00 -25.00 | GTQ TARJETA 924.00 1 924.00 924.00 0.00 | "
+              "USD EFECTIVO 50.00 7.7 385.00 385.00 0.00");
 
     // The closing waits for the supervisor.
     Recordset espera = llamar(get("21"));
@@ -222,13 +248,15 @@ TEST_F(AreaCierre, TheFinalCloseClosesOnceAfterACountAndWaitsForItsConfirmation)
 
     // The confirmation: once, then the register may be opened again and nothing waits.
     auto confirmar = [&](long long periodo, const char* usuario) {
-        return llamar(set("15").Param("@IdUsuario", usuario).Param("@IdAperturaCierre", periodo))["Error"].aTexto();
+        return llamar(set("15").Param("@IdUsuario", usuario).Param("@IdAperturaCierre", periodo))["Error"]
+            .aTexto();
     };
     EXPECT_EQ(confirmar(1, ""), "No se indicó el usuario que confirma el cierre.");
     ASSERT_EQ(confirmar(1, "supervisor"), "");
     EXPECT_EQ(confirmar(1, "supervisor"), "El cierre 1 ya fue confirmado.");
     EXPECT_EQ(confirmar(9, "supervisor"), "El cierre 9 no existe.");
-    Recordset caja = llamar(Comando::Sentencia("SELECT Estado, Confirmada, IdUsuarioConfirma FROM Cajas WHERE IdCaja = 1"));
+    Recordset caja = llamar(
+        Comando::Sentencia("SELECT Estado, Confirmada, IdUsuarioConfirma FROM Cajas WHERE IdCaja = 1"));
     EXPECT_EQ(caja["Estado"].aTexto(), "CERRADA");
     EXPECT_EQ(caja["Confirmada"].aTexto(), "SI");
     EXPECT_EQ(caja["IdUsuarioConfirma"].aTexto(), "supervisor");

@@ -72,6 +72,11 @@ protected:
         sqlite3_close(db);
     }
     Recordset corte() { return llamar(Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "09")); }
+    static void ultima(Recordset& rs)
+    {
+        for (int i = 1; i < rs.Filas(); ++i)
+            rs.Siguiente();
+    }
     Recordset periodo(long long id)
     {
         return llamar(
@@ -108,7 +113,8 @@ protected:
 TEST_F(AreaRespaldos, ElCorteListaLaBolsaDelPeriodoAbiertoDeLaDemo)
 {
     Recordset rs = corte();
-    ASSERT_EQ(rs.Filas(), 1);
+    // The bag first, then the deposit, the dollar bag and the card batch close.
+    ASSERT_EQ(rs.Filas(), 4);
     EXPECT_EQ(rs["IdTabla"].aEntero(), 1);
     EXPECT_EQ(rs["IdMoneda"].aTexto(), "GTQ");
     EXPECT_EQ(rs["Tipo"].aTexto(), "Transporte de Valores");
@@ -119,6 +125,15 @@ TEST_F(AreaRespaldos, ElCorteListaLaBolsaDelPeriodoAbiertoDeLaDemo)
     EXPECT_EQ(rs["Total"].aDecimal(), Decimal(1200));
     EXPECT_EQ(rs["Tasa"].aDecimal(), Decimal(1));
     EXPECT_EQ(rs["TTotal"].aDecimal(), Decimal(1200));
+    QStringList otros;
+    for (rs.Siguiente(); !rs.Fin(); rs.Siguiente())
+        otros << QStringLiteral("%1 %2 %3 %4")
+                     .arg(rs["IdMoneda"].aTexto(), rs["Tipo"].aTexto(),
+                          rs["Total"].aDecimal().normalizado().qtexto(),
+                          rs["TTotal"].aDecimal().normalizado().qtexto());
+    EXPECT_EQ(otros.join(" | ").toStdString(),
+              "GTQ Deposito a Cuenta 5070 5070 | USD Transporte de Valores 50 385 | "
+              "GTQ Cierre de POS TC 924 924");
 }
 
 TEST_F(AreaRespaldos, UnDocumentoNuevoQuedaEnElPeriodoAbiertoYSeLeeDeVuelta)
@@ -132,13 +147,13 @@ TEST_F(AreaRespaldos, UnDocumentoNuevoQuedaEnElPeriodoAbiertoYSeLeeDeVuelta)
     d.tasa = "7.68125";
     ASSERT_EQ(agregar(d), "");
     Recordset rs = corte();
-    ASSERT_EQ(rs.Filas(), 2);
-    rs.Siguiente();
+    ASSERT_EQ(rs.Filas(), 5);
+    ultima(rs);
     const long long id = rs["IdTabla"].aEntero();
     EXPECT_EQ(rs["Tipo"].aTexto(), "Deposito a Cuenta");
     EXPECT_EQ(rs["Total"].aDecimal(), D("124.75"));
     EXPECT_EQ(rs["TTotal"].aDecimal(), D("958.24")); // 958.2359375
-    EXPECT_EQ(periodo(1).Filas(), 2);
+    EXPECT_EQ(periodo(1).Filas(), 5);
 
     Recordset uno = leer(id);
     ASSERT_EQ(uno.Filas(), 1);
@@ -184,7 +199,7 @@ TEST_F(AreaRespaldos, ElServidorRechazaLoQueNoPuedeGuardar)
         SCOPED_TRACE(c.nombre);
         EXPECT_EQ(agregar(c.doc), QString::fromUtf8(c.error));
     }
-    EXPECT_EQ(corte().Filas(), 1);
+    EXPECT_EQ(corte().Filas(), 4);
 }
 
 TEST_F(AreaRespaldos, UnCierreDePosLlevaLaCuentaDelOperador)
@@ -196,7 +211,7 @@ TEST_F(AreaRespaldos, UnCierreDePosLlevaLaCuentaDelOperador)
     d.boleta = "889900";
     ASSERT_EQ(agregar(d), "");
     Recordset rs = corte();
-    rs.Siguiente();
+    ultima(rs);
     EXPECT_EQ(rs["Tipo"].aTexto(), "Cierre de POS TC");
     EXPECT_EQ(rs["Banco"].aTexto(), "BANCO G&T CONTINENTAL");
     Recordset uno = leer(rs["IdTabla"].aEntero());

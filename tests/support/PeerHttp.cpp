@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <QTemporaryDir>
+
 #include <arpa/inet.h>
 #include <condition_variable>
 #include <cstdio>
@@ -161,6 +163,25 @@ std::vector<PeticionHttp> PeerHttp::Peticiones() const
 {
     std::lock_guard<std::mutex> l(e_->m);
     return e_->peticiones;
+}
+
+const CertificadoPrueba& CertificadoComun()
+{
+    static QTemporaryDir carpeta;
+    static const CertificadoPrueba c = CrearCertificadoPrueba(carpeta.path(), {"127.0.0.1", "localhost"});
+    return c;
+}
+
+ConfianzaTls::ConfianzaTls() : previos_(AjustesRedActuales())
+{
+    AjustesRed a = previos_;
+    a.archivoCA = CertificadoComun().certificado;
+    FijarAjustesRed(a);
+}
+
+ConfianzaTls::~ConfianzaTls()
+{
+    FijarAjustesRed(previos_);
 }
 
 int PuertoCerrado()

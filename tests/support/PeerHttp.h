@@ -14,6 +14,8 @@
 //     PeerHttp https(PeerHttp::ConTls{certificado});            // TLS with a test certificate
 #include <QString>
 #include <memory>
+
+#include "platform/net/AjustesRed.h"
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,5 +85,24 @@ private:
 
 // A loopback port on which nothing listens (it was free a moment ago).
 int PuertoCerrado();
+
+// One certificate for 127.0.0.1 and localhost, made once for the whole test program; a TLS peer
+// with it, and the network settings that trust it for as long as the object lives.
+const CertificadoPrueba& CertificadoComun();
+inline PeerHttp::ConTls TlsComun()
+{
+    return PeerHttp::ConTls{CertificadoComun()};
+}
+class ConfianzaTls
+{
+public:
+    ConfianzaTls();
+    ~ConfianzaTls();
+    ConfianzaTls(const ConfianzaTls&) = delete;
+    ConfianzaTls& operator=(const ConfianzaTls&) = delete;
+
+private:
+    AjustesRed previos_;
+};
 
 } // namespace tramonta::pruebas

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -863,15 +864,15 @@ int cifradoDelPrelogin(const QByteArray& cuerpo)
     return -1;
 }
 
-QByteArray respuestaPrelogin()
+QByteArray respuestaPrelogin(quint8 cifrado)
 {
-    // VERSION 16.0.2000, ENCRYPTION not supported, INSTOPT "", THREADID none, MARS off.
+    // VERSION 16.0.2000, ENCRYPTION as given, INSTOPT "", THREADID none, MARS off.
     struct Opcion {
         quint8 token;
         QByteArray dato;
     };
     const Opcion opciones[] = {{0x00, QByteArray::fromHex("100007d00000")},
-                               {0x01, QByteArray(1, char(0x02))},
+                               {0x01, QByteArray(1, char(cifrado))},
                                {0x02, QByteArray(1, '\0')},
                                {0x03, QByteArray()},
                                {0x04, QByteArray(1, '\0')}};
@@ -916,20 +917,152 @@ bool leerTodo(int fd, char* p, size_t n)
     return true;
 }
 
+// One connection's bytes: in the clear, or through TLS once the handshake (carried inside PRELOGIN
+// packets, as TDS does) is over.
+class Canal
+{
+public:
+    explicit Canal(int fd) : fd_(fd) {}
+    ~Canal()
+    {
+        if (ssl_)
+            SSL_free(ssl_);
+    }
+    Canal(const Canal&) = delete;
+    Canal& operator=(const Canal&) = delete;
+
+    bool cifrado() const { return cifrado_; }
+    // After the login of an ENCRYPT_OFF answer, the rest goes in the clear.
+    void dejarTls() { cifrado_ = false; }
+
+    bool leer(char* p, size_t n)
+    {
+        if (!cifrado_)
+            return leerTodo(fd_, p, n);
+        while (n > 0) {
+            int k = SSL_read(ssl_, p, int(n));
+            if (k > 0) {
+                p += k;
+                n -= size_t(k);
+                continue;
+            }
+            if (SSL_get_error(ssl_, k) != SSL_ERROR_WANT_READ || !alimentar())
+                return false;
+        }
+        return true;
+    }
+
+    bool escribir(const char* p, size_t n)
+    {
+        if (!cifrado_)
+            return escribirTodo(fd_, p, n);
+        if (SSL_write(ssl_, p, int(n)) != int(n))
+            return false;
+        return volcar(false);
+    }
+
+    // The server's side of the handshake; `primero` is the payload of the client's first PRELOGIN
+    // packet after the pre-login exchange.
+    bool apretonDeManos(SSL_CTX* ctx, const QByteArray& primero)
+    {
+        ssl_ = SSL_new(ctx);
+        entrada_ = BIO_new(BIO_s_mem());
+        salida_ = BIO_new(BIO_s_mem());
+        SSL_set_bio(ssl_, entrada_, salida_);
+        SSL_set_accept_state(ssl_);
+        BIO_write(entrada_, primero.constData(), int(primero.size()));
+        for (;;) {
+            int r = SSL_do_handshake(ssl_);
+            if (!volcar(true))
+                return false;
+            if (r == 1)
+                break;
+            if (SSL_get_error(ssl_, r) != SSL_ERROR_WANT_READ)
+                return false;
+            // FreeTDS wraps its handshake in PRELOGIN packets, but sends its last flight (TLS 1.3) as
+            // bare records: a record's first byte (0x14-0x18) is never a packet type of TDS (0x12).
+            unsigned char cab[8];
+            if (!leerTodo(fd_, reinterpret_cast<char*>(cab), 5))
+                return false;
+            QByteArray d;
+            if (cab[0] == 0x12) {
+                if (!leerTodo(fd_, reinterpret_cast<char*>(cab) + 5, 3))
+                    return false;
+                int largo = (cab[2] << 8) | cab[3];
+                if (largo < 8)
+                    return false;
+                d = QByteArray(largo - 8, '\0');
+            } else {
+                BIO_write(entrada_, cab, 5);
+                d = QByteArray((cab[3] << 8) | cab[4], '\0');
+            }
+            if (!leerTodo(fd_, d.data(), size_t(d.size())))
+                return false;
+            BIO_write(entrada_, d.constData(), int(d.size()));
+        }
+        cifrado_ = true;
+        return true;
+    }
+
+private:
+    // What TLS has written goes out: inside PRELOGIN packets during the handshake, as it is after.
+    bool volcar(bool enPaquetes)
+    {
+        char buf[16384];
+        int n;
+        while ((n = BIO_read(salida_, buf, sizeof buf)) > 0) {
+            if (!enPaquetes) {
+                if (!escribirTodo(fd_, buf, size_t(n)))
+                    return false;
+                continue;
+            }
+            for (int desde = 0; desde < n;) {
+                int k = std::min(n - desde, 4096 - 8);
+                int largo = k + 8;
+                char cab[8] = {0x12, 0x01, char(largo >> 8), char(largo & 0xFF), 0, 0, 0, 0};
+                if (!escribirTodo(fd_, cab, 8) || !escribirTodo(fd_, buf + desde, size_t(k)))
+                    return false;
+                desde += k;
+            }
+        }
+        return true;
+    }
+
+    bool alimentar()
+    {
+        char buf[16384];
+        for (;;) {
+            ssize_t k = ::recv(fd_, buf, sizeof buf, 0);
+            if (k < 0 && errno == EINTR)
+                continue;
+            if (k <= 0)
+                return false;
+            BIO_write(entrada_, buf, int(k));
+            return true;
+        }
+    }
+
+    int fd_;
+    SSL* ssl_ = nullptr;
+    BIO* entrada_ = nullptr;
+    BIO* salida_ = nullptr;
+    bool cifrado_ = false;
+};
+
 // One whole message: the packets up to the one marked end-of-message.
-bool leerMensaje(int fd, quint8& tipo, QByteArray& cuerpo)
+bool leerMensaje(Canal& c, quint8& tipo, QByteArray& cuerpo)
 {
     cuerpo.clear();
     for (;;) {
         unsigned char cab[8];
-        if (!leerTodo(fd, reinterpret_cast<char*>(cab), 8))
+        if (!c.leer(reinterpret_cast<char*>(cab), 8))
             return false;
         tipo = cab[0];
         int largo = (cab[2] << 8) | cab[3];
         if (largo < 8)
             return false;
         QByteArray d(largo - 8, '\0');
-        if (!leerTodo(fd, d.data(), size_t(d.size())))
+        if (!c.leer(d.data(), size_t(d.size())))
             return false;
         cuerpo += d;
         if (cab[1] & 0x01)
@@ -937,7 +1070,7 @@ bool leerMensaje(int fd, quint8& tipo, QByteArray& cuerpo)
     }
 }
 
-bool enviarMensaje(int fd, quint8 tipo, const QByteArray& cuerpo)
+bool enviarMensaje(Canal& c, quint8 tipo, const QByteArray& cuerpo)
 {
     const int porPaquete = kTamanoPaquete - 8;
     int desde = 0;
@@ -946,10 +1079,13 @@ bool enviarMensaje(int fd, quint8 tipo, const QByteArray& cuerpo)
         int n = std::min<int>(porPaquete, int(cuerpo.size()) - desde);
         bool ultimo = desde + n >= cuerpo.size();
         int largo = n + 8;
-        char cab[8] = {
+        QByteArray paquete;
+        paquete.reserve(largo);
+        const char cab[8] = {
             char(tipo), char(ultimo ? 0x01 : 0x00), char(largo >> 8), char(largo & 0xFF), 0, 0x34, char(id++),
             0};
-        if (!escribirTodo(fd, cab, 8) || !escribirTodo(fd, cuerpo.constData() + desde, size_t(n)))
+        paquete.append(cab, 8).append(cuerpo.constData() + desde, n);
+        if (!c.escribir(paquete.constData(), size_t(paquete.size())))
             return false;
         desde += n;
     } while (desde < cuerpo.size());
@@ -972,6 +1108,14 @@ RespuestaTds& RespuestaTds::Error(const QString& texto, int numero, int clase)
 {
     Parte p;
     p.mensaje = MensajeTds{texto, numero, clase, 1};
+    partes.push_back(std::move(p));
+    return *this;
+}
+
+RespuestaTds& RespuestaTds::Crudo(const QByteArray& bytes)
+{
+    Parte p;
+    p.crudo = bytes;
     partes.push_back(std::move(p));
     return *this;
 }
@@ -1064,6 +1208,10 @@ public:
     QMap<QString, RespuestaTds> guiones_; // keys in lower case
     std::optional<std::pair<QString, QString>> credencial_;
     bool mudo_ = false;
+    CifradoPeerTds modo_ = CifradoPeerTds::Ninguno;
+    std::shared_ptr<SSL_CTX> ctx_;
+    int enClaro_ = 0;
+    int fallosTls_ = 0;
     int aceptadas_ = 0;
     std::vector<int> abiertos_;
 
@@ -1125,29 +1273,62 @@ private:
 
     void conversar(int fd)
     {
+        Canal canal(fd);
         int cifrado = -1;
+        bool preloginVisto = false, tlsIntentado = false, loginVisto = false;
+        CifradoPeerTds modo;
+        std::shared_ptr<SSL_CTX> ctx;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            modo = modo_;
+            ctx = ctx_;
+        }
         quint8 tipo;
         QByteArray cuerpo;
-        while (leerMensaje(fd, tipo, cuerpo)) {
+        while (leerMensaje(canal, tipo, cuerpo)) {
             ultimo_ = cuerpo;
             {
                 std::lock_guard<std::mutex> g(m_);
+                if (loginVisto && !canal.cifrado())
+                    ++enClaro_;
                 if (mudo_)
                     continue;
             }
             switch (tipo) {
-            case kPrelogin:
+            case kPrelogin: {
+                if (preloginVisto) {
+                    // What follows an answer that offers encryption is the TLS handshake.
+                    if (modo == CifradoPeerTds::Ninguno || tlsIntentado || !ctx)
+                        return;
+                    tlsIntentado = true;
+                    if (!canal.apretonDeManos(ctx.get(), cuerpo)) {
+                        std::lock_guard<std::mutex> g(m_);
+                        ++fallosTls_;
+                        return;
+                    }
+                    break;
+                }
+                preloginVisto = true;
                 cifrado = cifradoDelPrelogin(cuerpo);
                 {
                     std::lock_guard<std::mutex> g(m_);
                     prelogins_.push_back(cifrado);
                 }
-                if (!enviarMensaje(fd, kRespuesta, respuestaPrelogin()))
+                const quint8 ofrecido = modo == CifradoPeerTds::Ninguno    ? 0x02
+                                        : modo == CifradoPeerTds::Completo ? 0x01
+                                                                           : 0x00;
+                if (!enviarMensaje(canal, kRespuesta, respuestaPrelogin(ofrecido)))
                     return;
                 break;
+            }
             case kLogin7: {
                 LoginTds l = leerLogin7(cuerpo);
                 l.cifradoPedido = cifrado;
+                l.cifrado = canal.cifrado();
+                // ENCRYPT_OFF: only the login packet travels encrypted.
+                if (modo == CifradoPeerTds::SoloLogin)
+                    canal.dejarTls();
+                loginVisto = true;
                 bool ok;
                 {
                     std::lock_guard<std::mutex> g(m_);
@@ -1161,42 +1342,45 @@ private:
                                     MensajeTds{QStringLiteral("Login failed for user '%1'.").arg(l.usuario),
                                                18456, 14, 1});
                     escribirDone(e, kDone, kDoneError, 0, 0);
-                    enviarMensaje(fd, kRespuesta, e.datos());
+                    enviarMensaje(canal, kRespuesta, e.datos());
                     return;
                 }
-                if (!enviarMensaje(fd, kRespuesta, respuestaLogin(l)))
+                if (!enviarMensaje(canal, kRespuesta, respuestaLogin(l)))
                     return;
                 break;
             }
             case kRpc: {
                 QByteArray r;
                 try {
-                    r = responder(leerRpc(cuerpo), true);
+                    LlamadaTds l = leerRpc(cuerpo);
+                    l.cifrada = canal.cifrado();
+                    r = responder(std::move(l), true);
                 } catch (const ErrorPeticion& e) {
                     r = rechazar(QString::fromStdString(e.what()), kDoneProc);
                 }
-                if (!enviarMensaje(fd, kRespuesta, r))
+                if (!enviarMensaje(canal, kRespuesta, r))
                     return;
                 break;
             }
             case kLote: {
                 LlamadaTds l;
                 l.lote = leerLote(cuerpo);
-                if (!enviarMensaje(fd, kRespuesta, responder(l, false)))
+                l.cifrada = canal.cifrado();
+                if (!enviarMensaje(canal, kRespuesta, responder(l, false)))
                     return;
                 break;
             }
             case kAtencion: {
                 Escritor e;
                 escribirDone(e, kDone, kDoneAtencion, 0, 0);
-                if (!enviarMensaje(fd, kRespuesta, e.datos()))
+                if (!enviarMensaje(canal, kRespuesta, e.datos()))
                     return;
                 break;
             }
             case kTransaccion: {
                 Escritor e;
                 escribirDone(e, kDone, 0, 0, 0);
-                if (!enviarMensaje(fd, kRespuesta, e.datos()))
+                if (!enviarMensaje(canal, kRespuesta, e.datos()))
                     return;
                 break;
             }
@@ -1278,6 +1462,8 @@ private:
                 escribirResultado(e, *p.resultado);
                 escribirDone(e, rpc ? kDoneInProc : kDone, kDoneMas | kDoneCuenta, 0xC1,
                              p.resultado->filas.size());
+            } else if (p.crudo) {
+                e.bytes(*p.crudo);
             } else if (p.mensaje) {
                 escribirMensaje(e, *p.mensaje);
                 if (p.mensaje->clase > 10) {
@@ -1332,6 +1518,38 @@ void PeerTds::Enmudecer(bool mudo)
 {
     std::lock_guard<std::mutex> g(impl_->m_);
     impl_->mudo_ = mudo;
+}
+
+void PeerTds::Cifrar(CifradoPeerTds modo, const QString& certificado, const QString& clave)
+{
+    std::shared_ptr<SSL_CTX> ctx;
+    if (modo != CifradoPeerTds::Ninguno) {
+        ctx.reset(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
+        if (!ctx ||
+            SSL_CTX_use_certificate_file(ctx.get(), certificado.toLocal8Bit().constData(),
+                                         SSL_FILETYPE_PEM) != 1 ||
+            SSL_CTX_use_PrivateKey_file(ctx.get(), clave.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1)
+            throw std::runtime_error("el par TDS no pudo cargar su certificado");
+        // TLS 1.2, as SQL Server speaks it inside TDS 7 (FreeTDS 1.3 would drop its last TLS 1.3
+        // handshake message); no tickets, which would follow the handshake unwrapped.
+        SSL_CTX_set_max_proto_version(ctx.get(), TLS1_2_VERSION);
+        SSL_CTX_set_num_tickets(ctx.get(), 0);
+    }
+    std::lock_guard<std::mutex> g(impl_->m_);
+    impl_->modo_ = modo;
+    impl_->ctx_ = std::move(ctx);
+}
+
+int PeerTds::MensajesEnClaro() const
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    return impl_->enClaro_;
+}
+
+int PeerTds::FallosTls() const
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    return impl_->fallosTls_;
 }
 
 std::vector<LlamadaTds> PeerTds::Llamadas() const
@@ -1391,6 +1609,8 @@ void PeerTds::Olvidar()
     impl_->llamadas_.clear();
     impl_->logins_.clear();
     impl_->prelogins_.clear();
+    impl_->enClaro_ = 0;
+    impl_->fallosTls_ = 0;
 }
 
 } // namespace tramonta::pruebas

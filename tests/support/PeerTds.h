@@ -3,6 +3,8 @@
 // the system picks, speaks enough TDS 7.4 to take a login (encryption not supported), decodes
 // procedure calls and statements with their parameter names, types and values, records them, and
 // answers each procedure from a script. It stops with the object; nothing leaves the loopback.
+// It encrypts as told: not at all (it answers that it cannot), the whole session, or the login packet
+// alone (an ENCRYPT_OFF answer, as a server gives a client that does not ask for more).
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -45,6 +47,7 @@ struct RespuestaTds {
     struct Parte {
         std::optional<ResultadoTds> resultado;
         std::optional<MensajeTds> mensaje;
+        std::optional<QByteArray> crudo; // bytes put into the answer as they are
     };
     std::vector<Parte> partes;
     int estado = 0; // RETURNSTATUS
@@ -52,6 +55,8 @@ struct RespuestaTds {
     RespuestaTds& Resultado(std::vector<ColumnaTds> columnas, std::vector<FilaTds> filas);
     RespuestaTds& Error(const QString& texto, int numero = 50000, int clase = 16);
     RespuestaTds& Aviso(const QString& texto, int numero = 0);
+    // Tokens written by hand (a hostile or unusual answer), placed among the parts in order.
+    RespuestaTds& Crudo(const QByteArray& bytes);
     RespuestaTds& Estado(int e)
     {
         estado = e;
@@ -84,6 +89,7 @@ struct LlamadaTds {
     QString envoltorio;
     QString sentencia;
     std::vector<ParametroTds> parametros;
+    bool cifrada = false;                                       // it arrived through TLS
     const ParametroTds* parametro(const QString& nombre) const; // without regard to case
     QStringList describir() const;
 };
@@ -93,8 +99,11 @@ struct LoginTds {
     quint32 versionTds = 0; // 0x74000004 for 7.4
     quint32 tamanoPaquete = 0;
     int cifradoPedido = -1; // the client's PRELOGIN encryption byte; -1 = no PRELOGIN came
+    bool cifrado = false;   // it arrived through TLS
     bool aceptado = false;
 };
+
+enum class CifradoPeerTds { Ninguno, Completo, SoloLogin };
 
 class PeerTds
 {
@@ -113,6 +122,12 @@ public:
     // The answer for a procedure name (without regard to case), or for the statement text of a
     // call through sp_executesql. A procedure with no script answers the server's "not found".
     void Responder(const QString& procedimiento, RespuestaTds respuesta);
+    // From the next connection on: how the peer encrypts, with this certificate and key (PEM files).
+    void Cifrar(CifradoPeerTds modo, const QString& certificado = {}, const QString& clave = {});
+    // Messages that arrived in the clear after a login.
+    int MensajesEnClaro() const;
+    // Handshakes the client broke off (a certificate it refused).
+    int FallosTls() const;
     // Accepts connections and never answers anything (a hung server).
     void Enmudecer(bool mudo = true);
 

@@ -49,6 +49,40 @@ CifradoTds LeerCifradoTds(const QString& archivoIni)
     return c;
 }
 
+namespace
+{
+
+// A whole number of seconds from `minimo` to one hour; `defecto` when the key is missing or empty.
+int leerSegundos(const ArchivoIni& ini, const QString& clave, int defecto, int minimo)
+{
+    const QString t = ini.Leer(Seccion, clave).trimmed();
+    if (t.isEmpty())
+        return defecto;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok || n < minimo || n > 3600)
+        throw ErrorBaseDatos(
+            QStringLiteral("El valor \"%1\" de %2 en la sección [%3] no es válido: use un número "
+                           "de segundos de %4 a 3600.")
+                .arg(t, clave, Seccion)
+                .arg(minimo));
+    return n;
+}
+
+} // namespace
+
+AjustesTds LeerAjustesTds(const QString& archivoIni)
+{
+    AjustesTds a;
+    a.cifrado = LeerCifradoTds(archivoIni);
+    if (archivoIni.isEmpty())
+        return a;
+    ArchivoIni ini(archivoIni);
+    a.conexion = leerSegundos(ini, QStringLiteral("CONEXION"), a.conexion, 1);
+    a.tiempo = leerSegundos(ini, QStringLiteral("TIEMPO"), a.tiempo, 1);
+    return a;
+}
+
 QString ConfiguracionFreeTds(const DestinoTds& destino, const CifradoTds& cifrado)
 {
     static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9._-]+$"));
@@ -62,9 +96,10 @@ QString ConfiguracionFreeTds(const DestinoTds& destino, const CifradoTds& cifrad
     if (!cifrado.certificado.isEmpty()) {
         const QFileInfo f(cifrado.certificado);
         if (!valorDeConfiguracion(cifrado.certificado) || !f.isAbsolute())
-            throw ErrorBaseDatos(QStringLiteral("La ruta del certificado \"%1\" no es válida: debe ser una ruta "
-                                                "completa sin \";\", \"#\" ni espacios dobles.")
-                                     .arg(cifrado.certificado));
+            throw ErrorBaseDatos(
+                QStringLiteral("La ruta del certificado \"%1\" no es válida: debe ser una ruta "
+                               "completa sin \";\", \"#\" ni espacios dobles.")
+                    .arg(cifrado.certificado));
         if (!f.isFile() || !f.isReadable())
             throw ErrorBaseDatos(
                 QStringLiteral("No se puede leer el certificado %1.").arg(cifrado.certificado));
@@ -80,8 +115,8 @@ QString ConfiguracionFreeTds(const DestinoTds& destino, const CifradoTds& cifrad
         l << QStringLiteral("\tport = %1").arg(destino.puerto > 0 ? destino.puerto : 1433);
     l << QStringLiteral("\ttds version = 7.4");
     l << QStringLiteral("\tclient charset = UTF-8");
-    l << QStringLiteral("\tencryption = %1").arg(cifrado.requerido ? QStringLiteral("require")
-                                                                  : QStringLiteral("request"));
+    l << QStringLiteral("\tencryption = %1")
+             .arg(cifrado.requerido ? QStringLiteral("require") : QStringLiteral("request"));
     // Without a CA file FreeTDS would take any certificate; "system" is the system's CA store.
     l << QStringLiteral("\tca file = %1").arg(ca);
     l << QStringLiteral("\tcheck certificate hostname = yes");
@@ -100,8 +135,8 @@ QString EscribirConfiguracionFreeTds(const QString& texto)
     const QString ruta = carpeta->filePath(QStringLiteral("freetds.conf"));
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        f.write(texto.toUtf8()) < 0 || !f.flush())
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(texto.toUtf8()) < 0 ||
+        !f.flush())
         throw ErrorBaseDatos(QStringLiteral("No se pudo preparar la configuración de la conexión."));
     return ruta;
 }

@@ -8,7 +8,31 @@
 
 #include <sybfront.h> // must come before sybdb.h
 
+#include <dlfcn.h>
 #include <sybdb.h>
+#include <sys/socket.h>
+
+#include "db/tds/HiloTds.h"
+
+namespace
+{
+// While set, counts the TLS sessions that end on this thread.
+thread_local int* cierresTls = nullptr;
+} // namespace
+
+// With "require", FreeTDS 1.3 meets a pre-login answer of ENCRYPT_OFF by encrypting the login packet
+// alone and then ending its TLS session: all that follows would go in the clear. libsybdb reaches
+// GnuTLS through its dynamic symbols, so this definition is the one it calls: it notes a TLS session
+// that ends while a login is under way, and passes the call on to GnuTLS.
+extern "C" void gnutls_deinit(void* sesion)
+{
+    using Fn = void (*)(void*);
+    static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "gnutls_deinit"));
+    if (cierresTls)
+        ++*cierresTls;
+    if (real)
+        real(sesion);
+}
 
 namespace tramonta
 {
@@ -16,17 +40,27 @@ namespace tramonta
 namespace
 {
 
-// db-lib reports through global handlers; everything runs on the one UI thread.
+// Whether the libraries' calls of gnutls_deinit reach the definition above; without it a downgraded
+// link could not be told apart.
+bool guardiaCifradoActiva()
+{
+    static const bool activa =
+        dlsym(RTLD_DEFAULT, "gnutls_deinit") == reinterpret_cast<void*>(&::gnutls_deinit);
+    return activa;
+}
+
+// db-lib reports through global handlers, on the thread that made the call: each session's calls
+// run on a thread of its own, so what they report is kept per thread.
 QString& ultimoError()
 {
-    static QString e;
+    thread_local QString e;
     return e;
 }
 
 // The number of the first db-lib error since the last clear.
 int& primerNumero()
 {
-    static int n = 0;
+    thread_local int n = 0;
     return n;
 }
 
@@ -296,91 +330,225 @@ bool esNombreProcedimiento(const QString& n)
     return re.match(n).hasMatch();
 }
 
+// Runs one command on an open process and reads its whole answer. Runs on the session's thread.
+Recordset ejecutarEn(DBPROCESS* proc, const Comando& comando);
+Recordset leerResultados(DBPROCESS* proc);
+
+Recordset ejecutarEn(DBPROCESS* proc, const Comando& comando)
+{
+    ultimoError().clear();
+    EnvioTds envio = PrepararEnvio(comando);
+    QByteArray nombre = envio.procedimiento.toUtf8();
+    // A call left half-built by an earlier failure would be sent along with this one.
+    dbrpcinit(proc, "", DBRPCRESET);
+    if (dbrpcinit(proc, nombre.constData(), 0) != SUCCEED)
+        fallar(QStringLiteral("No se pudo preparar la llamada a %1.").arg(comando.texto()));
+    std::deque<ParametroRpc> datos;
+    std::deque<QByteArray> nombres;
+    for (const auto& p : envio.parametros) {
+        datos.push_back(prepararParametro(p.valor));
+        nombres.push_back(p.nombre.toUtf8());
+        auto& d = datos.back();
+        BYTE* valor = d.nulo ? nullptr : reinterpret_cast<BYTE*>(d.dato.data());
+        if (dbrpcparam(proc, nombres.back().constData(), 0, d.tipo, -1, d.largo, valor) != SUCCEED) {
+            dbrpcinit(proc, "", DBRPCRESET);
+            fallar(QStringLiteral("No se pudo pasar el parámetro %1.").arg(p.nombre));
+        }
+    }
+    if (dbrpcsend(proc) != SUCCEED || dbsqlok(proc) != SUCCEED) {
+        if (!dbdead(proc))
+            dbcancel(proc);
+        fallar(QStringLiteral("El servidor rechazó la llamada a %1.").arg(comando.texto()));
+    }
+    return leerResultados(proc);
+}
+
+Recordset leerResultados(DBPROCESS* proc)
+{
+    bool primero = true;
+    QStringList columnas;
+    std::vector<Recordset::Fila> filas;
+    RETCODE rc;
+    while ((rc = dbresults(proc)) != NO_MORE_RESULTS) {
+        if (rc == FAIL) {
+            dbcancel(proc);
+            fallar(QStringLiteral("Error al leer la respuesta del servidor."));
+        }
+        int n = dbnumcols(proc);
+        bool tomar = primero && n > 0;
+        if (tomar) {
+            primero = false;
+            for (int c = 1; c <= n; ++c)
+                columnas << QString::fromUtf8(dbcolname(proc, c));
+        }
+        RETCODE fila;
+        while ((fila = dbnextrow(proc)) != NO_MORE_ROWS) {
+            if (fila == FAIL) {
+                dbcancel(proc);
+                fallar(QStringLiteral("Error al leer una fila de la respuesta del servidor."));
+            }
+            if (!tomar || fila != REG_ROW)
+                continue;
+            Recordset::Fila f;
+            f.reserve(n);
+            for (int c = 1; c <= n; ++c)
+                f.push_back(leerColumna(proc, c));
+            filas.push_back(std::move(f));
+        }
+    }
+    // An error raised after the rows (a later statement of the procedure) is still a failure.
+    if (!ultimoError().isEmpty())
+        fallar(ultimoError());
+    return Recordset(columnas, std::move(filas));
+}
+
+// The library's side of one session, touched only on the session's thread (or, once that thread has
+// been abandoned, by whichever thread comes back last).
+struct ProcesoTds {
+    DBPROCESS* proc = nullptr;
+    int fd = -1;    // its socket
+    int tiempo = 0; // the command limit set on it
+    bool muerto = false;
+};
+
+void cerrarProceso(ProcesoTds& p)
+{
+    if (p.proc)
+        dbclose(p.proc);
+    p.proc = nullptr;
+}
+
+// The time a caller waits for a call whose library limit is `segundos`: the library's own expiry
+// normally answers first, with its own text.
+int esperaMs(int segundos)
+{
+    return segundos * 1000 + 2000;
+}
+
+// One SQL Server session: its process and the thread its calls run on.
+class SesionTds
+{
+public:
+    SesionTds(QString servidor, int tiempo) : servidor_(std::move(servidor)), tiempo_(tiempo) {}
+    ~SesionTds()
+    {
+        if (!hilo_.Abandonado()) {
+            auto p = proceso_;
+            hilo_.Correr([p] { cerrarProceso(*p); }, 5000);
+        }
+        if (hilo_.Abandonado())
+            soltar();
+    }
+
+    // Opens the process; throws ErrorBaseDatos.
+    void Abrir(std::function<DBPROCESS*()> abrir, int segundos)
+    {
+        auto p = proceso_;
+        auto r = hilo_.Pedir<bool>(
+            [p, abrir = std::move(abrir)] {
+                p->proc = abrir();
+                p->fd = p->proc ? dbiordesc(p->proc) : -1;
+                return true;
+            },
+            esperaMs(segundos));
+        if (!r) {
+            soltar();
+            throw ErrorBaseDatos(QStringLiteral("No se pudo conectar con el servidor %1: no respondió en %2 "
+                                                "segundos.")
+                                     .arg(servidor_)
+                                     .arg(segundos));
+        }
+        socketVisto_ = proceso_->fd;
+    }
+
+    Recordset Ejecutar(const Comando& comando, int segundos)
+    {
+        if (perdida_)
+            throw ErrorBaseDatos(
+                QStringLiteral("La conexión con el servidor %1 se perdió; repita la operación.")
+                    .arg(servidor_));
+        if (segundos <= 0)
+            segundos = tiempo_;
+        auto p = proceso_;
+        std::optional<Recordset> r;
+        try {
+            r = hilo_.Pedir<Recordset>(
+                [p, comando, segundos] {
+                    if (!p->proc)
+                        throw ErrorBaseDatos(QStringLiteral("La conexión está cerrada."));
+                    if (p->tiempo != segundos) {
+                        // The limit of this process alone; dbsettime would change every session's.
+                        dbsetopt(p->proc, DBSETTIME, QByteArray::number(segundos).constData(), 0);
+                        p->tiempo = segundos;
+                    }
+                    try {
+                        return ejecutarEn(p->proc, comando);
+                    } catch (...) {
+                        p->muerto = dbdead(p->proc);
+                        throw;
+                    }
+                },
+                esperaMs(segundos));
+        } catch (const ErrorBaseDatos&) {
+            fallida_ = true;
+            throw;
+        }
+        if (!r) {
+            fallida_ = true;
+            soltar();
+            throw ErrorBaseDatos(
+                QStringLiteral("El servidor %1 no respondió en %2 segundos; la conexión se dio por "
+                               "perdida.")
+                    .arg(servidor_)
+                    .arg(segundos));
+        }
+        return std::move(*r);
+    }
+
+    bool Fallida() const { return fallida_; }
+
+private:
+    // A call did not come back: the session is never used again; its socket is shut so that a
+    // library waiting on it returns, and its process is closed by whichever call comes back.
+    void soltar()
+    {
+        perdida_ = true;
+        if (socketVisto_ >= 0)
+            ::shutdown(socketVisto_, SHUT_RDWR);
+        socketVisto_ = -1;
+        auto p = proceso_;
+        hilo_.AlTerminarAbandonado([p] { cerrarProceso(*p); });
+    }
+
+    QString servidor_;
+    int tiempo_;
+    HiloTds hilo_;
+    std::shared_ptr<ProcesoTds> proceso_ = std::make_shared<ProcesoTds>();
+    int socketVisto_ = -1;
+    bool perdida_ = false;
+    bool fallida_ = false;
+};
+
 class ConexionTds : public ConexionAbierta
 {
 public:
-    explicit ConexionTds(DBPROCESS* proc) : proc_(proc) {}
+    ConexionTds(std::unique_ptr<SesionTds> sesion, int tiempo) : sesion_(std::move(sesion)), tiempo_(tiempo)
+    {
+    }
     ~ConexionTds() override { Cerrar(); }
 
     Recordset Ejecutar(const Comando& comando) override
     {
-        if (!proc_)
+        if (!sesion_)
             throw ErrorBaseDatos(QStringLiteral("La conexión está cerrada."));
-        ultimoError().clear();
-        EnvioTds envio = PrepararEnvio(comando);
-        QByteArray nombre = envio.procedimiento.toUtf8();
-        // A call left half-built by an earlier failure would be sent along with this one.
-        dbrpcinit(proc_, "", DBRPCRESET);
-        if (dbrpcinit(proc_, nombre.constData(), 0) != SUCCEED)
-            fallar(QStringLiteral("No se pudo preparar la llamada a %1.").arg(comando.texto()));
-        std::deque<ParametroRpc> datos;
-        std::deque<QByteArray> nombres;
-        for (const auto& p : envio.parametros) {
-            datos.push_back(prepararParametro(p.valor));
-            nombres.push_back(p.nombre.toUtf8());
-            auto& d = datos.back();
-            BYTE* valor = d.nulo ? nullptr : reinterpret_cast<BYTE*>(d.dato.data());
-            if (dbrpcparam(proc_, nombres.back().constData(), 0, d.tipo, -1, d.largo, valor) != SUCCEED) {
-                dbrpcinit(proc_, "", DBRPCRESET);
-                fallar(QStringLiteral("No se pudo pasar el parámetro %1.").arg(p.nombre));
-            }
-        }
-        if (dbrpcsend(proc_) != SUCCEED || dbsqlok(proc_) != SUCCEED) {
-            if (!dbdead(proc_))
-                dbcancel(proc_);
-            fallar(QStringLiteral("El servidor rechazó la llamada a %1.").arg(comando.texto()));
-        }
-        return leerResultados();
+        return sesion_->Ejecutar(comando, tiempo_);
     }
 
-    void Cerrar() override
-    {
-        if (proc_)
-            dbclose(proc_);
-        proc_ = nullptr;
-    }
+    void Cerrar() override { sesion_.reset(); }
 
 private:
-    Recordset leerResultados()
-    {
-        bool primero = true;
-        QStringList columnas;
-        std::vector<Recordset::Fila> filas;
-        RETCODE rc;
-        while ((rc = dbresults(proc_)) != NO_MORE_RESULTS) {
-            if (rc == FAIL) {
-                dbcancel(proc_);
-                fallar(QStringLiteral("Error al leer la respuesta del servidor."));
-            }
-            int n = dbnumcols(proc_);
-            bool tomar = primero && n > 0;
-            if (tomar) {
-                primero = false;
-                for (int c = 1; c <= n; ++c)
-                    columnas << QString::fromUtf8(dbcolname(proc_, c));
-            }
-            RETCODE fila;
-            while ((fila = dbnextrow(proc_)) != NO_MORE_ROWS) {
-                if (fila == FAIL) {
-                    dbcancel(proc_);
-                    fallar(QStringLiteral("Error al leer una fila de la respuesta del servidor."));
-                }
-                if (!tomar || fila != REG_ROW)
-                    continue;
-                Recordset::Fila f;
-                f.reserve(n);
-                for (int c = 1; c <= n; ++c)
-                    f.push_back(leerColumna(proc_, c));
-                filas.push_back(std::move(f));
-            }
-        }
-        // An error raised after the rows (a later statement of the procedure) is still a failure.
-        if (!ultimoError().isEmpty())
-            fallar(ultimoError());
-        return Recordset(columnas, std::move(filas));
-    }
-
-    DBPROCESS* proc_;
+    std::unique_ptr<SesionTds> sesion_;
+    int tiempo_;
 };
 
 } // namespace
@@ -495,48 +663,77 @@ QString DeclaracionParametros(const std::vector<Parametro>& parametros)
 }
 
 std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, const OpcionesApertura& op,
-                                          const QString& clave, const CifradoTds& cifrado)
+                                          const QString& clave, const AjustesTds& ajustes)
 {
-    iniciarDbLib();
-    ultimoError().clear();
-    primerNumero() = 0;
     DestinoTds destino = LeerDestinoTds(cadena.value(QStringLiteral("data source")));
     if (destino.host.isEmpty())
         throw ErrorBaseDatos(QStringLiteral("La conexión no indica el servidor (Data Source)."));
+    const QString nombre = destino.nombreServidor();
+    const bool requerido = ajustes.cifrado.requerido;
+    if (requerido && !guardiaCifradoActiva())
+        throw ErrorBaseDatos(QStringLiteral("No se puede comprobar que la conexión con el servidor %1 quede "
+                                            "cifrada; no se conectó.")
+                                 .arg(nombre));
     // FreeTDS reads the file set here before any other and stops at the first that has the section.
     static QByteArray archivo;
-    archivo = EscribirConfiguracionFreeTds(ConfiguracionFreeTds(destino, cifrado)).toLocal8Bit();
-    dbsetifile(archivo.data());
-    LOGINREC* login = dblogin();
-    if (!login)
-        throw ErrorBaseDatos(QStringLiteral("No se pudo preparar el inicio de sesión con el servidor."));
-    QByteArray usuario = cadena.value(QStringLiteral("user id")).toUtf8();
-    QByteArray pwd = clave.toUtf8();
-    QByteArray base = cadena.value(QStringLiteral("initial catalog")).toUtf8();
-    DBSETLUSER(login, usuario.constData());
-    DBSETLPWD(login, pwd.constData());
-    DBSETLAPP(login, "Tramonta Caja");
-    DBSETLCHARSET(login, "UTF-8");
-    DBSETLVERSION(login, DBVERSION_74);
-    if (!base.isEmpty())
-        DBSETLDBNAME(login, base.constData());
-    dbsetlogintime(op.tiempoConexion);
-    dbsettime(op.tiempoComando);
+    archivo = EscribirConfiguracionFreeTds(ConfiguracionFreeTds(destino, ajustes.cifrado)).toLocal8Bit();
+    const int segundosConexion = op.tiempoConexion > 0 ? op.tiempoConexion : ajustes.conexion;
+    const int segundosComando = op.tiempoComando > 0 ? op.tiempoComando : ajustes.tiempo;
+    const QByteArray usuario = cadena.value(QStringLiteral("user id")).toUtf8();
+    const QByteArray base = cadena.value(QStringLiteral("initial catalog")).toUtf8();
     // The section of the private configuration, which carries port or instance.
-    QByteArray servidor = destino.host.toUtf8();
-    DBPROCESS* proc = dbopen(login, servidor.constData());
-    pwd.fill('\0');
-    dbloginfree(login);
-    if (!proc) {
-        // The driver says only "connection failed" when the server cannot encrypt or its
-        // certificate is refused: the cashier is told what this program demands.
-        if (primerNumero() == SYBEFCON && !ultimoError().isEmpty())
-            ultimoError() += QStringLiteral(
-                ". La conexión exige cifrado y un certificado válido del servidor (sección [SQLSERVER], "
-                "claves CIFRADO y CERTIFICADO de Velora.ini).");
-        fallar(QStringLiteral("No se pudo conectar con el servidor %1.").arg(destino.nombreServidor()));
-    }
-    return std::make_shared<ConexionTds>(proc);
+    const QByteArray servidor = destino.host.toUtf8();
+    auto sesion = std::make_unique<SesionTds>(nombre, segundosComando);
+    sesion->Abrir(
+        [=]() -> DBPROCESS* {
+            iniciarDbLib();
+            ultimoError().clear();
+            primerNumero() = 0;
+            dbsetifile(archivo.data());
+            LOGINREC* login = dblogin();
+            if (!login)
+                throw ErrorBaseDatos(
+                    QStringLiteral("No se pudo preparar el inicio de sesión con el servidor."));
+            QByteArray pwd = clave.toUtf8();
+            DBSETLUSER(login, usuario.constData());
+            DBSETLPWD(login, pwd.constData());
+            DBSETLAPP(login, "Tramonta Caja");
+            DBSETLCHARSET(login, "UTF-8");
+            DBSETLVERSION(login, DBVERSION_74);
+            if (!base.isEmpty())
+                DBSETLDBNAME(login, base.constData());
+            dbsetlogintime(segundosConexion);
+            int cierres = 0;
+            if (requerido)
+                cierresTls = &cierres;
+            DBPROCESS* proc = dbopen(login, servidor.constData());
+            cierresTls = nullptr;
+            pwd.fill('\0');
+            dbloginfree(login);
+            if (!proc) {
+                // The driver says only "connection failed" when the server cannot encrypt or its
+                // certificate is refused: the cashier is told what this program demands.
+                if (primerNumero() == SYBEFCON && !ultimoError().isEmpty())
+                    ultimoError() += QStringLiteral(". La conexión exige cifrado y un certificado válido del "
+                                                    "servidor (sección [SQLSERVER], "
+                                                    "claves CIFRADO y CERTIFICADO de Velora.ini).");
+                fallar(QStringLiteral("No se pudo conectar con el servidor %1.").arg(nombre));
+            }
+            if (cierres > 0) {
+                // Only the login went encrypted; nothing after it has been sent, and nothing will be.
+                dbclose(proc);
+                ultimoError().clear();
+                throw ErrorBaseDatos(
+                    QStringLiteral(
+                        "El servidor %1 dejó la conexión sin cifrar después del inicio de sesión: se "
+                        "cerró sin enviarle nada más. La conexión exige cifrado (sección [SQLSERVER], "
+                        "clave CIFRADO de Velora.ini).")
+                        .arg(nombre));
+            }
+            return proc;
+        },
+        segundosConexion);
+    return std::make_shared<ConexionTds>(std::move(sesion), segundosComando);
 }
 
 } // namespace tramonta

@@ -47,6 +47,16 @@ struct CifradoTds {
 // Throws ErrorBaseDatos for a CIFRADO value other than those two.
 CifradoTds LeerCifradoTds(const QString& archivoIni);
 
+// Everything the link takes from section "SQLSERVER": its protection, and the limits in seconds that
+// apply where a caller gives none (0): "CONEXION" to connect and log in, "TIEMPO" for a command.
+struct AjustesTds {
+    CifradoTds cifrado;
+    int conexion = 15;
+    int tiempo = 60;
+};
+// Throws ErrorBaseDatos for a value it cannot take.
+AjustesTds LeerAjustesTds(const QString& archivoIni);
+
 // The FreeTDS configuration of one destination: a section named after the host, with TDS 7.4,
 // the encryption level, the CA file and the host-name check. Throws ErrorBaseDatos for a host,
 // instance or certificate path that cannot be written into it as it is.
@@ -56,9 +66,12 @@ QString EscribirConfiguracionFreeTds(const QString& texto);
 
 // Opens with the login of the connection string and the given password, through the private
 // configuration only (no freetds.conf of the machine or the user takes part). Throws ErrorBaseDatos
-// with the driver's or the server's text; the password never appears in it.
+// with the driver's or the server's text; the password never appears in it. A link that would not
+// stay encrypted as the settings require is closed before anything after the login is sent.
+// Every call has a limit (the caller's, else the settings'); a call of the library that does not
+// come back within it gives the caller back with an error, and its session is never used again.
 std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena,
                                           const OpcionesApertura& opciones, const QString& clave,
-                                          const CifradoTds& cifrado);
+                                          const AjustesTds& ajustes);
 
 } // namespace tramonta

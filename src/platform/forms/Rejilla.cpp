@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <optional>
 #include <stdexcept>
@@ -175,10 +176,33 @@ int Rejilla::AgregarFila(const QStringList& desdeColumna1)
     const int r = rowCount();
     insertRow(r);
     encabezadosDeFila(r);
-    for (int i = 0; i < desdeColumna1.size() && i + 1 < Columnas(); ++i)
-        FijarTexto(r + 1, i + 1, desdeColumna1.at(i));
+    for (int i = 0; i < desdeColumna1.size() && i < columnCount(); ++i)
+        setItem(r, i, new QTableWidgetItem(desdeColumna1.at(i)));
     asegurarFilaActual();
     return r + 1;
+}
+
+void Rejilla::AgregarFilas(const std::vector<QStringList>& desdeColumna1)
+{
+    if (desdeColumna1.empty())
+        return;
+    const int desde = rowCount();
+    const int hasta = desde + int(desdeColumna1.size()) - 1;
+    setRowCount(hasta + 1);
+    {
+        // The view hears of the block once, not of every cell.
+        const QSignalBlocker callado(model());
+        encabezadosDeFila(desde);
+        for (int r = desde; r <= hasta; ++r) {
+            const QStringList& fila = desdeColumna1[size_t(r - desde)];
+            for (int i = 0; i < fila.size() && i < columnCount(); ++i)
+                setItem(r, i, new QTableWidgetItem(fila.at(i)));
+        }
+    }
+    emit model()->headerDataChanged(Qt::Vertical, desde, hasta);
+    if (columnCount() > 0)
+        emit model()->dataChanged(model()->index(desde, 0), model()->index(hasta, columnCount() - 1));
+    asegurarFilaActual();
 }
 
 void Rejilla::QuitarFila(int fila)

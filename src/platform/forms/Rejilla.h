@@ -4,6 +4,7 @@
 //
 //   vsData->FijarFilas(1);                       // cut down to the header row
 //   int f = vsData->AgregarFila();               // rows go at the bottom, in the order added
+//   vsData->AgregarFilas(filas);                 // many rows in one go
 //   vsData->FijarTexto(f, 1, rs["IdCaja"].aTexto());
 //   vsData->AjustarColumnas(1);                  // widths of columns 1..last to their contents
 //   if (vsData->HayFilaActual()) ... vsData->Texto(vsData->FilaActual(), 1) ...
@@ -45,6 +46,8 @@ public:
     void FijarColumnas(int columnas);
     // Appends a row (cells from column 1 on, when given) and answers its number.
     int AgregarFila(const QStringList& desdeColumna1 = {});
+    // Appends the rows at once, each as AgregarFila would: the way to fill a grid with many rows.
+    void AgregarFilas(const std::vector<QStringList>& desdeColumna1);
     void QuitarFila(int fila);
 
     QString Texto(int fila, int columna) const;

@@ -35,6 +35,10 @@ AjustesRed LeerAjustesRed(const ArchivoIni& ini)
     a.segundosConexion = segundos(ini, QStringLiteral("CONEXION"), a.segundosConexion);
     a.segundosTotal = segundos(ini, QStringLiteral("TOTAL"), a.segundosTotal);
     a.segundosLentitud = segundos(ini, QStringLiteral("LENTITUD"), a.segundosLentitud);
+    bool ok = false;
+    const int megas = ini.Leer(QStringLiteral("RED"), QStringLiteral("RESPUESTA")).toInt(&ok);
+    if (ok && megas >= 1 && megas <= 1024)
+        a.bytesRespuesta = megas * 1024LL * 1024LL;
     return a;
 }
 

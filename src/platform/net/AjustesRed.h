@@ -26,10 +26,13 @@ struct AjustesRed {
     int segundosTotal = 60;
     // FTP: a transfer slower than one byte a second for this long is given up.
     int segundosLentitud = 30;
+    // The largest answer read from a web service; a larger one is refused as it arrives, so a
+    // runaway peer can neither fill the memory nor reach the screen or the database.
+    long long bytesRespuesta = 16LL * 1024 * 1024;
 };
 
-// Section "RED": "CA" (path), "CONEXION", "TOTAL", "LENTITUD" (seconds, 1 or more). A missing or
-// unusable value keeps the default.
+// Section "RED": "CA" (path), "CONEXION", "TOTAL", "LENTITUD" (seconds, 1 or more), "RESPUESTA"
+// (megabytes, 1 to 1024). A missing or unusable value keeps the default.
 AjustesRed LeerAjustesRed(const ArchivoIni& ini);
 void FijarAjustesRed(const AjustesRed& ajustes);
 const AjustesRed& AjustesRedActuales();

@@ -1,6 +1,7 @@
 #include "platform/net/HttpCliente.h"
 
 #include <QUrl>
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <memory>
 
@@ -18,10 +19,27 @@ bool limpio(const QString& t)
     return true;
 }
 
+struct Recepcion {
+    QByteArray cuerpo;
+    long long maximo = 0;
+    bool excedida = false;
+};
+
 size_t recibir(char* datos, size_t tamano, size_t n, void* destino)
 {
-    static_cast<QByteArray*>(destino)->append(datos, qsizetype(tamano * n));
-    return tamano * n;
+    auto* r = static_cast<Recepcion*>(destino);
+    const size_t largo = tamano * n;
+    if (r->cuerpo.size() + (long long)largo > r->maximo) {
+        r->excedida = true;
+        return 0; // libcurl ends the transfer
+    }
+    r->cuerpo.append(datos, qsizetype(largo));
+    return largo;
+}
+
+QString megas(long long bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'g', 4);
 }
 
 struct Lista {
@@ -92,6 +110,27 @@ bool HttpCliente::FijarEncabezado(const QString& nombre, const QString& valor)
     return true;
 }
 
+bool HttpCliente::DireccionSegura(const QString& url, bool loopbackEnClaro)
+{
+    const QUrl u(url.trimmed(), QUrl::StrictMode);
+    if (!u.isValid() || u.host().isEmpty())
+        return false;
+    const QString esquema = u.scheme().toLower();
+    if (esquema == QLatin1String("https"))
+        return true;
+    if (esquema != QLatin1String("http") || !loopbackEnClaro)
+        return false;
+    const QString host = u.host().toLower();
+    if (host == QLatin1String("localhost"))
+        return true;
+    const QByteArray h = host.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, h.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, h.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
 std::optional<RespuestaHttp> HttpCliente::PostTexto(const QString& url, const QString& tipoContenido,
                                                     const QString& cuerpo)
 {
@@ -126,9 +165,18 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
                                                  const QByteArray& cuerpo)
 {
     error_.clear();
+    excedida_ = false;
+    rechazada_ = false;
     const QString destino = RedactarUrl(url);
     if (url.trimmed().isEmpty()) {
         error_ = QStringLiteral("No se obtuvo respuesta: la dirección del servicio está vacía.");
+        return std::nullopt;
+    }
+    if (soloHttps_ && !DireccionSegura(url, loopbackEnClaro_)) {
+        rechazada_ = true;
+        error_ = QStringLiteral("No se envió nada a %1: la dirección del servicio debe empezar por https://, "
+                                "para que lo enviado no viaje sin cifrar.")
+                     .arg(destino);
         return std::nullopt;
     }
     if (!detalle::IniciarCurl()) {
@@ -145,7 +193,8 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
     CURL* c = h.get();
     const QByteArray direccion = url.trimmed().toUtf8();
     const QByteArray ca = ajustes_.archivoCA.toLocal8Bit();
-    QByteArray respuesta;
+    Recepcion respuesta;
+    respuesta.maximo = ajustes_.bytesRespuesta;
     char detalleError[CURL_ERROR_SIZE] = {0};
 
     Lista lista;
@@ -184,8 +233,17 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalleError);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recibir);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &respuesta);
+    // An announced length above the limit is refused before the body comes.
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(ajustes_.bytesRespuesta));
 
     const CURLcode r = curl_easy_perform(c);
+    if (respuesta.excedida || r == CURLE_FILESIZE_EXCEEDED) {
+        excedida_ = true;
+        error_ = QStringLiteral("La respuesta de %1 es demasiado grande: pasa de %2 MB, el máximo que se lee "
+                                "de un servicio (ajuste RESPUESTA de la sección RED). No se usó.")
+                     .arg(destino, megas(ajustes_.bytesRespuesta));
+        return std::nullopt;
+    }
     if (r != CURLE_OK) {
         QString d = QString::fromUtf8(detalleError[0] ? detalleError : curl_easy_strerror(r)).trimmed();
         error_ = limpiar(
@@ -195,7 +253,7 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
     }
     long estado = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &estado);
-    return RespuestaHttp{int(estado), std::move(respuesta)};
+    return RespuestaHttp{int(estado), std::move(respuesta.cuerpo)};
 }
 
 } // namespace tramonta

@@ -19,6 +19,10 @@
 // settings, a time-out being a failure like any other. The HTTP status is given but not judged:
 // any answer from the server is an answer.
 //
+// An answer larger than AjustesRed::bytesRespuesta is not read: the request fails with a text of
+// its own (RespuestaExcedida() tells it apart). A client told to ExigirHttps sends nothing to a
+// plain address.
+//
 // TextoError() is meant to be shown, logged or stored: the address in it has no user name,
 // password or query, and no header value of the client appears in it.
 #include <QByteArray>
@@ -59,6 +63,20 @@ public:
 
     // Why the last request got no answer; "" after an answer.
     const QString& TextoError() const { return error_; }
+    // Whether the last request failed because its answer passed the size limit.
+    bool RespuestaExcedida() const { return excedida_; }
+    // Whether the last request was not sent because its address is not one this client uses.
+    bool DireccionRechazada() const { return rechazada_; }
+
+    // From now on only https addresses are used; with `loopbackEnClaro`, plain http too when the
+    // host is this machine's loopback (127.0.0.0/8, ::1, "localhost"), where nothing crosses a wire.
+    void ExigirHttps(bool loopbackEnClaro = false)
+    {
+        soloHttps_ = true;
+        loopbackEnClaro_ = loopbackEnClaro;
+    }
+    // Whether `url` is an address such a client uses.
+    static bool DireccionSegura(const QString& url, bool loopbackEnClaro);
 
 private:
     std::optional<RespuestaHttp> enviar(const QString& url, const QString* tipo, const QByteArray& cuerpo);
@@ -67,6 +85,10 @@ private:
     AjustesRed ajustes_;
     std::vector<std::pair<QString, QString>> encabezados_;
     QString error_;
+    bool excedida_ = false;
+    bool rechazada_ = false;
+    bool soloHttps_ = false;
+    bool loopbackEnClaro_ = false;
 };
 
 } // namespace tramonta

@@ -3,11 +3,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tramonta
@@ -121,18 +126,46 @@ private:
         throw ErrorImpresora(QStringLiteral("No se pudo imprimir en %1").arg(impresora_));
     }
 
+    // The invoices' PDFs are tax documents: the folder is its owner's only (0700, also the folders
+    // made on the way to it) and each file is created 0600 before the printer fills it, under a name
+    // no other file has.
     QString archivoNuevo() const
     {
-        QDir carpeta(carpetaPdf_);
-        if (!carpeta.mkpath(QStringLiteral(".")))
+        if (!crearCarpetaPrivada(carpetaPdf_))
             throw ErrorImpresora(QStringLiteral("No se pudo crear la carpeta %1").arg(carpetaPdf_));
+        QDir carpeta(carpetaPdf_);
         const QString base =
             NombreArchivoSeguro(printer_->docName().trimmed().left(80) + QLatin1Char('-') +
                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-        QString nombre = base + QStringLiteral(".pdf");
-        for (int n = 2; carpeta.exists(nombre); ++n)
-            nombre = base + QStringLiteral("-%1.pdf").arg(n);
-        return carpeta.filePath(nombre);
+        for (int n = 1; n < 10000; ++n) {
+            const QString ruta = carpeta.filePath(n == 1 ? base + QStringLiteral(".pdf")
+                                                         : base + QStringLiteral("-%1.pdf").arg(n));
+            const int fd = ::open(QFile::encodeName(ruta).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                ::close(fd);
+                return ruta;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        throw ErrorImpresora(QStringLiteral("No se pudo crear un archivo en la carpeta %1").arg(carpetaPdf_));
+    }
+
+    static bool crearCarpetaPrivada(const QString& ruta)
+    {
+        const QString absoluta = QDir::cleanPath(QDir(ruta).absolutePath());
+        QStringList faltan;
+        for (QString r = absoluta; !QFileInfo::exists(r); r = QFileInfo(r).path()) {
+            faltan.prepend(r);
+            if (r == QFileInfo(r).path())
+                break;
+        }
+        for (const QString& r : faltan)
+            if (::mkdir(QFile::encodeName(r).constData(), 0700) != 0 && errno != EEXIST)
+                return false;
+        const QFileInfo info(absoluta);
+        return info.isDir() && ::chmod(QFile::encodeName(absoluta).constData(), 0700) == 0;
     }
 
     void dibujar(QPainter& pintor, const Figura& f)

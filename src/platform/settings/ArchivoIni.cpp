@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
+#include <optional>
 
 namespace tramonta
 {
@@ -21,10 +22,10 @@ struct Contenido {
 
 // Bytes 0x80-0x9F of the Windows code page 1252; the five it leaves unassigned map to the C1 control
 // of the same number, as Windows does, so they survive a read and write-back.
-constexpr char16_t Cp1252Alto[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t Cp1252Alto[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 QString desdeCp1252(const QByteArray& bytes)
 {
@@ -37,8 +38,9 @@ QString desdeCp1252(const QByteArray& bytes)
     return texto;
 }
 
-// A character the code page cannot hold is written "?", as the Windows calls do.
-QByteArray aCp1252(const QString& texto)
+// The text in the code page; nullopt when it holds a character the code page cannot carry, which
+// would otherwise reach the file as "?" and read back as something else.
+std::optional<QByteArray> aCp1252(const QString& texto)
 {
     QByteArray bytes;
     bytes.reserve(texto.size());
@@ -48,11 +50,12 @@ QByteArray aCp1252(const QString& texto)
             bytes += char(u);
             continue;
         }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (Cp1252Alto[i] == u)
-                b = char(0x80 + i);
-        bytes += b;
+        int i = 0;
+        while (i < 32 && Cp1252Alto[i] != u)
+            ++i;
+        if (i == 32)
+            return std::nullopt;
+        bytes += char(0x80 + i);
     }
     return bytes;
 }
@@ -231,15 +234,21 @@ bool ArchivoIni::Escribir(const QString& seccion, const QString& clave, const QS
             c.lineas.insert(ultima + 1, k + QLatin1Char('=') + v);
     }
 
-    QSaveFile f(ruta_);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     QString texto = c.lineas.join(c.salto);
     if (c.saltoFinal)
         texto += c.salto;
     if (c.bom)
         texto.prepend(QChar(0xFEFF));
-    f.write(c.ansi ? aCp1252(texto) : texto.toUtf8());
+    const std::optional<QByteArray> bytes = c.ansi ? aCp1252(texto) : std::optional(texto.toUtf8());
+    if (!bytes)
+        return false;
+    QSaveFile f(ruta_);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(*bytes) != bytes->size()) {
+        f.cancelWriting();
+        return false;
+    }
     return f.commit();
 }
 

@@ -21,9 +21,10 @@ public:
     QString Leer(const QString& seccion, const QString& clave, const QString& defecto = {}) const;
 
     // Writes `valor` (carriage returns and line feeds become blanks). The rest of the file keeps its
-    // lines, comments and line endings. False when the names are not acceptable or the file cannot
-    // be written (a key that begins with ";" is refused: it would be a comment line); nothing is
-    // changed then.
+    // lines, comments, line endings and encoding. False when the names are not acceptable, when a
+    // file kept in the Windows code page cannot carry a character of the names or the value, or when
+    // the file cannot be written (a key that begins with ";" is refused: it would be a comment line);
+    // nothing is changed then.
     bool Escribir(const QString& seccion, const QString& clave, const QString& valor);
 
     // Section and key names may not be empty nor hold "[", "]", carriage return or line feed, which

@@ -109,6 +109,72 @@ TEST_F(RejillaTest, RowZeroAndColumnZeroAreFixed)
     EXPECT_EQ(vs->Texto(1, 1), "12");
 }
 
+TEST_F(RejillaTest, RowsAddedAtOnceAreTheRowsAddedOneByOne)
+{
+    const std::vector<QStringList> filas{
+        {"12", "0.05", "M", "CINCO CENTAVOS"},
+        {"13", "200", "B", "DOSCIENTOS QUETZALES DE LA SERIE NUEVA", "3", "600", "sobra"},
+        {},
+        {"14"},
+    };
+    // A twin of the screen's grid, filled row by row.
+    auto* gemela = new Rejilla(QStringLiteral("gemela"), f);
+    gemela->FijarColumnas(7);
+    gemela->FijarFilas(1);
+    for (int c = 1; c <= 6; ++c)
+        gemela->FijarTexto(0, c, vs->Texto(0, c));
+    gemela->OcultarColumna(1);
+    gemela->OcultarColumna(2);
+    gemela->resize(vs->size());
+    gemela->show();
+    const auto iguales = [&](const char* caso) {
+        ASSERT_EQ(vs->Filas(), gemela->Filas()) << caso;
+        for (int r = 0; r < vs->Filas(); ++r)
+            for (int c = 0; c < vs->Columnas(); ++c)
+                EXPECT_EQ(vs->Texto(r, c), gemela->Texto(r, c)) << caso << " " << r << "," << c;
+        EXPECT_EQ(vs->FilaActual(), gemela->FilaActual()) << caso;
+        EXPECT_EQ(vs->model()->rowCount(), gemela->model()->rowCount()) << caso;
+        vs->AjustarColumnas(1);
+        gemela->AjustarColumnas(1);
+        for (int c = 1; c < vs->Columnas(); ++c)
+            EXPECT_EQ(vs->AnchoColumna(c), gemela->AnchoColumna(c)) << caso << " column " << c;
+    };
+
+    // After the rows already there, then into a grid cut down to its header row.
+    for (const QStringList& f :
+         {QStringList{"10", "0.25", "M", "VEINTICINCO CENTAVOS"}, QStringList{"11", "100", "B", "CIEN"}})
+        gemela->AgregarFila(f);
+    vs->AgregarFilas(filas);
+    for (const QStringList& f : filas)
+        gemela->AgregarFila(f);
+    iguales("appended");
+    EXPECT_EQ(vs->Texto(4, 4), "DOSCIENTOS QUETZALES DE LA SERIE NUEVA");
+    EXPECT_EQ(vs->Texto(6, 1), "14");
+    EXPECT_EQ(vs->Texto(5, 0), "") << "the fixed column does not number the rows";
+    EXPECT_EQ(vs->verticalHeader()->model()->headerData(4, Qt::Vertical).toString(), "");
+
+    vs->FijarFilas(1);
+    gemela->FijarFilas(1);
+    vs->AgregarFilas({});
+    iguales("none");
+    vs->AgregarFilas(filas);
+    for (const QStringList& f : filas)
+        gemela->AgregarFila(f);
+    iguales("into an empty grid");
+    EXPECT_EQ(vs->FilaActual(), 1);
+
+    // The view shows what was added: the new rows have their place and are painted (each grid
+    // drawn with the focus, which marks the current cell).
+    gemela->setGeometry(vs->geometry());
+    vs->setFocus();
+    procesar();
+    EXPECT_TRUE(vs->visualRect(vs->model()->index(3, 3)).isValid());
+    const QImage pintada = vs->grab().toImage();
+    gemela->setFocus();
+    procesar();
+    EXPECT_EQ(pintada, gemela->grab().toImage());
+}
+
 TEST_F(RejillaTest, ACellOutsideTheGridThrows)
 {
     EXPECT_THROW(vs->Texto(3, 1), std::out_of_range);

@@ -1,5 +1,11 @@
 #include <QElapsedTimer>
+#include <arpa/inet.h>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/net/HttpCliente.h"
 #include "platform/net/ObjetoJson.h"
@@ -251,6 +257,172 @@ TEST(HttpCliente, TlsRechazaUnCertificadoDeOtroNombre)
     EXPECT_FALSE(http.PostTexto(peer.Url(), QStringLiteral("application/json"), QStringLiteral("{}")));
     EXPECT_TRUE(http.TextoError().contains(QStringLiteral("certificado"))) << http.TextoError().toStdString();
     EXPECT_TRUE(peer.Peticiones().empty());
+}
+
+// A peer that answers without announcing a length and streams `bytes` until it has sent them all
+// or the client hangs up; it tells how many it got out.
+class PeerTorrente
+{
+public:
+    explicit PeerTorrente(long long bytes) : bytes_(bytes)
+    {
+        escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(escucha_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(escucha_, 1);
+        socklen_t largo = sizeof a;
+        ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&a), &largo);
+        puerto_ = ntohs(a.sin_port);
+        hilo_ = std::thread([this] { servir(); });
+    }
+    ~PeerTorrente()
+    {
+        ::shutdown(escucha_, SHUT_RDWR);
+        hilo_.join();
+        ::close(escucha_);
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/firma").arg(puerto_); }
+    long long Enviados() const { return enviados_; }
+
+private:
+    void servir()
+    {
+        const int c = ::accept(escucha_, nullptr, nullptr);
+        if (c < 0)
+            return;
+        char pedido[4096];
+        (void)::recv(c, pedido, sizeof pedido, 0);
+        const std::string cabeza =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
+        (void)::send(c, cabeza.data(), cabeza.size(), MSG_NOSIGNAL);
+        const std::string bloque(64 * 1024, 'x');
+        while (enviados_ < bytes_) {
+            const ssize_t n = ::send(c, bloque.data(), bloque.size(), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            enviados_ += n;
+        }
+        ::close(c);
+    }
+    long long bytes_;
+    int escucha_ = -1;
+    int puerto_ = 0;
+    std::atomic<long long> enviados_{0};
+    std::thread hilo_;
+};
+
+TEST(HttpCliente, UnaRespuestaMasGrandeQueElMaximoEsUnaFallaPropiaYNoSeLee)
+{
+    AjustesRed a = rapidos(2, 20);
+    a.bytesRespuesta = 1000;
+    PeerHttp peer;
+    peer.Responder({200, std::string(1000, 'a')});
+    peer.Responder({200, std::string(1001, 'b')});
+    HttpCliente http(a);
+    auto justa = http.PostTexto(peer.Url(QStringLiteral("/firma?llave=abc123")), QStringLiteral("{}"));
+    ASSERT_TRUE(justa) << utf8(http.TextoError());
+    EXPECT_EQ(justa->cuerpo.size(), 1000);
+    EXPECT_FALSE(http.RespuestaExcedida());
+
+    EXPECT_FALSE(http.PostTexto(peer.Url(QStringLiteral("/firma?llave=abc123")), QStringLiteral("{}")));
+    EXPECT_TRUE(http.RespuestaExcedida());
+    EXPECT_EQ(
+        utf8(http.TextoError()),
+        utf8(QStringLiteral("La respuesta de %1 es demasiado grande: pasa de 0.0009537 MB, el máximo que "
+                            "se lee de un servicio (ajuste RESPUESTA de la sección RED). No se usó.")
+                 .arg(peer.Url(QStringLiteral("/firma")))));
+
+    // The next request of the same client starts afresh.
+    peer.Responder({200, "{}"});
+    EXPECT_TRUE(http.PostTexto(peer.Url(), QStringLiteral("{}")));
+    EXPECT_FALSE(http.RespuestaExcedida());
+    EXPECT_TRUE(http.TextoError().isEmpty());
+}
+
+// Without an announced length the answer is cut off as it arrives: the client hangs up long before
+// the peer has sent it all, and never holds more than the limit.
+TEST(HttpCliente, UnTorrenteSinLargoAnunciadoSeCortaAlLlegarAlMaximo)
+{
+    const long long total = 200LL * 1024 * 1024;
+    PeerTorrente peer(total);
+    AjustesRed a = rapidos(2, 30);
+    a.bytesRespuesta = 1024 * 1024;
+    HttpCliente http(a);
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_FALSE(http.PostTexto(peer.Url(), QStringLiteral("{}")));
+    EXPECT_TRUE(http.RespuestaExcedida()) << utf8(http.TextoError());
+    EXPECT_TRUE(http.TextoError().contains(QStringLiteral("pasa de 1 MB"))) << utf8(http.TextoError());
+    EXPECT_LT(reloj.elapsed(), 10000);
+    EXPECT_LT(peer.Enviados(), total / 4);
+}
+
+TEST(HttpCliente, SoloHttpsSalvoElLoopbackDondeSePermite)
+{
+    const struct {
+        const char* url;
+        bool soloHttps, conLoopback;
+    } casos[] = {
+        {"https://certificador.example/fel", true, true},
+        {"HTTPS://certificador.example/fel", true, true},
+        {"http://certificador.example/fel", false, false},
+        {"HTTP://127.0.0.1:8080/firma", false, true},
+        {"http://127.0.0.1:8080/firma", false, true},
+        {"http://127.45.0.9/firma", false, true},
+        {"http://localhost:5000/firma", false, true},
+        {"http://LOCALHOST/firma", false, true},
+        {"http://[::1]:5000/firma", false, true},
+        {"http://10.0.0.5/firma", false, false},
+        {"http://127.0.0.1.example.com/firma", false, false},
+        {"http://localhost.example.com/firma", false, false},
+        {"http://[::ffff:10.0.0.5]/firma", false, false},
+        {"http://0x7f000001/firma", false, true}, // 127.0.0.1 written in hex
+        {"ftp://127.0.0.1/x", false, false},
+        {"", false, false},
+        {"certificador.example/fel", false, false},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(HttpCliente::DireccionSegura(QString::fromUtf8(c.url), false), c.soloHttps) << c.url;
+        EXPECT_EQ(HttpCliente::DireccionSegura(QString::fromUtf8(c.url), true), c.conLoopback) << c.url;
+    }
+
+    PeerHttp peer;
+    peer.Responder({200, "{}"});
+    HttpCliente estricto(rapidos());
+    estricto.ExigirHttps();
+    EXPECT_FALSE(estricto.PostTexto(peer.Url(QStringLiteral("/firma?llave=abc123")), QStringLiteral("{}")));
+    EXPECT_EQ(
+        utf8(estricto.TextoError()),
+        utf8(QStringLiteral("No se envió nada a %1: la dirección del servicio debe empezar por https://, "
+                            "para que lo enviado no viaje sin cifrar.")
+                 .arg(peer.Url(QStringLiteral("/firma")))));
+    EXPECT_FALSE(estricto.RespuestaExcedida());
+    EXPECT_TRUE(estricto.DireccionRechazada());
+    EXPECT_TRUE(peer.Peticiones().empty());
+
+    HttpCliente local(rapidos());
+    local.ExigirHttps(true);
+    EXPECT_TRUE(local.PostTexto(peer.Url(QStringLiteral("/firma")), QStringLiteral("{}")))
+        << utf8(local.TextoError());
+    EXPECT_TRUE(local.PostTexto(peer.Url(QStringLiteral("/firma"), QStringLiteral("localhost")),
+                                QStringLiteral("{}")))
+        << utf8(local.TextoError());
+    EXPECT_EQ(peer.Peticiones().size(), 2u);
+    EXPECT_FALSE(local.DireccionRechazada());
+
+    // A TLS peer is reached by a client that demands https.
+    pruebas::TempDir dir;
+    auto cert = pruebas::CrearCertificadoPrueba(dir.ruta(), {"127.0.0.1"});
+    PeerHttp tls(PeerHttp::ConTls{cert});
+    tls.Responder({200, "{}"});
+    AjustesRed a = rapidos();
+    a.archivoCA = cert.certificado;
+    HttpCliente seguro(a);
+    seguro.ExigirHttps();
+    EXPECT_TRUE(seguro.PostTexto(tls.Url(QStringLiteral("/fel")), QStringLiteral("{}")))
+        << utf8(seguro.TextoError());
 }
 
 TEST(RedactarUrl, QuitaUsuarioClaveConsultaYFragmento)

@@ -1,7 +1,9 @@
 // The QPainter back end, through the virtual printer "PDF" of the system's printers.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "DocumentoPequeno.h"
 #include "platform/printing/Impresora.h"
@@ -127,6 +129,41 @@ TEST_F(PdfVirtual, UnaCarpetaQueNoSePuedeCrearEsUnError)
         EXPECT_TRUE(e.mensaje().startsWith(QStringLiteral("No se pudo crear la carpeta"))) << e.what();
     }
     EXPECT_FALSE(Printer.DocumentoAbierto());
+}
+
+// The PDFs carry tax documents: readable by their owner only, in folders of their owner's only,
+// whatever the process's umask lets through.
+TEST_F(PdfVirtual, ArchivosYCarpetasSoloDeSuDueno)
+{
+    auto modo = [](const QString& ruta) {
+        struct stat st {
+        };
+        return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const mode_t previa = ::umask(022);
+    // Folders made on the way, and one that was there, open to others.
+    const QString nueva = dir_.archivo(QStringLiteral("nueva/pdf"));
+    ASSERT_TRUE(QDir().mkpath(carpeta()));
+    ::chmod(QFile::encodeName(carpeta()).constData(), 0755);
+    for (const QString& c : {nueva, carpeta()}) {
+        SCOPED_TRACE(c.toStdString());
+        FijarCarpetaPdf(c);
+        Printer.TituloDocumento(QStringLiteral("Factura A-12"));
+        Printer.Print(QStringLiteral("x"));
+        Printer.EndDoc();
+        Printer.TituloDocumento(QStringLiteral("Factura A-12"));
+        Printer.Print(QStringLiteral("y"));
+        Printer.EndDoc();
+        const QStringList a = QDir(c).entryList(QDir::Files);
+        ASSERT_EQ(a.size(), 2) << a.join(' ').toStdString();
+        for (const QString& n : a) {
+            EXPECT_EQ(modo(QDir(c).filePath(n)), 0600) << n.toStdString();
+            EXPECT_GT(QFileInfo(QDir(c).filePath(n)).size(), 500) << "the printer filled the file";
+        }
+        EXPECT_EQ(modo(c), 0700);
+    }
+    EXPECT_EQ(modo(dir_.archivo(QStringLiteral("nueva"))), 0700);
+    ::umask(previa);
 }
 
 } // namespace

@@ -141,7 +141,11 @@ TEST(ArchivoIni, ReadsFilesWrittenInTheWindowsCodePage)
 {
     TempDir dir;
     QString ruta = dir.archivo("x.ini");
-    EscribirArchivo(ruta, "[CONEXION1]\r\nNOMBRE=Compa\xf1" "\xed" "a\r\n", 0644);
+    EscribirArchivo(ruta,
+                    "[CONEXION1]\r\nNOMBRE=Compa\xf1"
+                    "\xed"
+                    "a\r\n",
+                    0644);
     EXPECT_EQ(ArchivoIni(ruta).Leer("CONEXION1", "NOMBRE"), QString::fromUtf8("Compañía"));
     ASSERT_TRUE(ArchivoIni(ruta).Escribir("CONEXION1", "SERVER", "ñ"));
     EXPECT_EQ(ArchivoIni(ruta).Leer("CONEXION1", "NOMBRE"), QString::fromUtf8("Compañía"));
@@ -157,7 +161,8 @@ TEST(ArchivoIni, AWindowsFileIsReadInItsCodePageAndWrittenBackInIt)
     const QByteArray antes = "; caja \x93principal\x94\r\n"
                              "[EMPRESA]\r\n"
                              "SIGNO=\x80\r\n"
-                             "NOMBRE=Compa\xf1\xed" "a \x96 Tienda\r\n"
+                             "NOMBRE=Compa\xf1\xed"
+                             "a \x96 Tienda\r\n"
                              "RARO=\x81\x8d\r\n"
                              "CAJA=1\r\n";
     EscribirArchivo(ruta, antes, 0644);
@@ -172,10 +177,26 @@ TEST(ArchivoIni, AWindowsFileIsReadInItsCodePageAndWrittenBackInIt)
     for (const auto& c : casos)
         EXPECT_EQ(ini.Leer("EMPRESA", c.clave), c.esperado) << c.clave;
 
-    ASSERT_TRUE(ini.Escribir("EMPRESA", "CAJA", QString::fromUtf8("2 ñ € ő")));
+    // What the code page cannot carry is refused, never written as "?": the file stays as it was.
+    struct Rechazo {
+        const char* seccion;
+        const char* clave;
+        const char* valor;
+    };
+    for (const Rechazo& r : {Rechazo{"EMPRESA", "CAJA", "2 ñ € ő"}, Rechazo{"EMPRESA", "CAJA", "日本"},
+                             Rechazo{"EMPRESA", "CAJA", "caja 😀"}, Rechazo{"ŁÓDŹ", "CAJA", "2"},
+                             Rechazo{"EMPRESA", "CAJAΩ", "2"}}) {
+        EXPECT_FALSE(ini.Escribir(QString::fromUtf8(r.seccion), QString::fromUtf8(r.clave),
+                                  QString::fromUtf8(r.valor)))
+            << r.seccion << " " << r.clave << "=" << r.valor;
+        EXPECT_EQ(Contenido(ruta), antes);
+    }
+    EXPECT_EQ(ini.Leer("EMPRESA", "CAJA"), "1");
+
+    ASSERT_TRUE(ini.Escribir("EMPRESA", "CAJA", QString::fromUtf8("2 ñ € – Š")));
     QByteArray despues = antes;
-    despues.replace("CAJA=1", "CAJA=2 \xf1 \x80 ?");
-    EXPECT_EQ(Contenido(ruta), despues) << "only the written entry changes; what the code page lacks is ?";
+    despues.replace("CAJA=1", "CAJA=2 \xf1 \x80 \x96 \x8a");
+    EXPECT_EQ(Contenido(ruta), despues) << "only the written entry changes";
 }
 
 TEST(ArchivoIni, AUtf8FileStaysUtf8WithItsByteOrderMark)

@@ -1,0 +1,169 @@
+#include "suitedb/PeriodoCaja.h"
+
+#include <algorithm>
+#include <map>
+
+#include "db/sqlite/ConexionSqlite.h"
+#include "suitedb/Ayudas.h"
+
+namespace tramonta
+{
+
+using namespace ayudas_suite;
+
+CajaDelEquipo LeerCajaDelEquipo(const ContextoProcedimiento& ctx)
+{
+    const Parametro equipo = p("@Equipo", equipoQueLlama());
+    CajaDelEquipo r;
+    Recordset abierta = ctx.Consultar(QStringLiteral(R"(
+SELECT a.IdAperturaCierre, a.IdCaja, a.FechaApertura, c.Descripcion
+FROM CajasAperturaCierre a JOIN Cajas c ON c.IdCaja = a.IdCaja
+WHERE a.Estado = 'ABIERTA' AND a.IdEquipo = @Equipo COLLATE NOCASE
+ORDER BY a.IdAperturaCierre DESC LIMIT 1)"),
+                                      {equipo});
+    if (!abierta.Fin()) {
+        r.caja = abierta["IdCaja"].aEntero();
+        r.descripcion = abierta["Descripcion"].aTexto();
+        r.periodo = abierta["IdAperturaCierre"].aEntero();
+        if (!abierta["FechaApertura"].esNulo())
+            r.apertura = abierta["FechaApertura"].aFechaHora();
+        return r;
+    }
+    Recordset caja = ctx.Consultar(QStringLiteral(R"(
+SELECT c.IdCaja, c.Descripcion FROM Cajas c
+WHERE c.IdEquipo = @Equipo COLLATE NOCASE
+   OR EXISTS (SELECT 1 FROM CajasEquipos e WHERE e.IdCaja = c.IdCaja AND e.IdEquipo = @Equipo)
+ORDER BY CASE WHEN c.IdEquipo = @Equipo COLLATE NOCASE THEN 0 ELSE 1 END, c.IdCaja LIMIT 1)"),
+                                   {equipo});
+    if (!caja.Fin()) {
+        r.caja = caja["IdCaja"].aEntero();
+        r.descripcion = caja["Descripcion"].aTexto();
+    }
+    return r;
+}
+
+void AsegurarColumnasFacturas(sqlite3* db)
+{
+    Recordset rs = ConsultarSqlite(db, QStringLiteral("SELECT name FROM pragma_table_info('Facturas')"));
+    bool estado = false, otros = false;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        estado = estado || rs["name"].aTexto().compare(QLatin1String("Estado"), Qt::CaseInsensitive) == 0;
+        otros = otros || rs["name"].aTexto().compare(QLatin1String("Otros"), Qt::CaseInsensitive) == 0;
+    }
+    if (!estado)
+        EjecutarScriptSqlite(db, QStringLiteral("ALTER TABLE Facturas ADD COLUMN Estado TEXT DEFAULT 'I'"));
+    if (!otros)
+        EjecutarScriptSqlite(
+            db, QStringLiteral("ALTER TABLE Facturas ADD COLUMN Otros DECIMAL_TEXT(18,2) DEFAULT 0"));
+}
+
+namespace
+{
+
+QString monedaBase(sqlite3* db)
+{
+    Recordset rs = ConsultarSqlite(
+        db, QStringLiteral("SELECT IdMoneda FROM Monedas ORDER BY EsBase DESC, IdMoneda LIMIT 1"));
+    return rs.Fin() ? QStringLiteral("GTQ") : rs["IdMoneda"].aTexto().toUpper();
+}
+
+QString tipoDePago(const QString& forma)
+{
+    if (forma == QLatin1String("T"))
+        return QStringLiteral("TARJETA");
+    if (forma == QLatin1String("C") || forma == QLatin1String("Q"))
+        return QStringLiteral("CHEQUE");
+    return QStringLiteral("EFECTIVO");
+}
+
+} // namespace
+
+std::vector<PagoCobrado> PagosCobrados(sqlite3* db, long long caja, const QDateTime& desde,
+                                       const QDateTime& hasta)
+{
+    AsegurarColumnasFacturas(db);
+    const QString base = monedaBase(db);
+    Recordset rs = ConsultarSqlite(db, QStringLiteral(R"(
+SELECT f.IdCaja, COALESCE(k.Descripcion, '') AS NomCaja, f.Serie, f.Numero, f.Fecha,
+       COALESCE(f.IdCliente, '') AS CodCliente, COALESCE(c.Nombre, f.Nombre, '') AS Cliente,
+       COALESCE(f.IdUsuario, '') AS Usuario, cp.Forma, cp.IdMoneda, cp.Tasa, cp.Pago, cp.Cambio
+FROM Facturas f
+JOIN CobrosPagos cp ON cp.Serie = f.SeriePedido AND cp.Numero = f.NumeroPedido
+LEFT JOIN Cajas k ON k.IdCaja = f.IdCaja
+LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
+WHERE COALESCE(f.Estado, 'I') = 'I' AND (@caja = 0 OR f.IdCaja = @caja)
+ORDER BY f.IdCaja, f.Fecha, f.Serie, f.Numero, cp.IdTabla)"),
+                                   {p("@caja", caja)});
+    std::vector<PagoCobrado> r;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        if (rs["Fecha"].esNulo())
+            continue;
+        const QDateTime fecha = rs["Fecha"].aFechaHora();
+        if ((desde.isValid() && fecha < desde) || (hasta.isValid() && fecha > hasta))
+            continue;
+        PagoCobrado pago;
+        pago.caja = rs["IdCaja"].aEntero();
+        pago.nomCaja = rs["NomCaja"].aTexto();
+        pago.serie = rs["Serie"].aTexto();
+        pago.numero = rs["Numero"].aEntero();
+        pago.fecha = fecha;
+        pago.codCliente = rs["CodCliente"].aTexto();
+        pago.cliente = rs["Cliente"].aTexto();
+        pago.usuario = rs["Usuario"].aTexto();
+        pago.tipo = tipoDePago(rs["Forma"].textoONada());
+        pago.moneda = rs["IdMoneda"].aTexto().toUpper();
+        // Pago is kept in the invoice's (base) currency; Tasa is units of the currency received per
+        // unit of it.
+        const Decimal enBase = decimal(rs["Pago"]);
+        const Decimal cambio = decimal(rs["Cambio"]);
+        const Decimal tasa = decimal(rs["Tasa"]);
+        if (pago.moneda == base || pago.tipo == QLatin1String("TARJETA")) {
+            pago.valor = enBase - cambio;
+            pago.total = enBase - cambio;
+            r.push_back(pago);
+            continue;
+        }
+        pago.valor = (tasa.signo() > 0 ? enBase * tasa : enBase).redondeadoLejos(2);
+        pago.total = enBase;
+        r.push_back(pago);
+        if (!cambio.esCero()) {
+            pago.tipo = QStringLiteral("EFECTIVO");
+            pago.moneda = base;
+            pago.valor = Decimal() - cambio;
+            pago.total = Decimal() - cambio;
+            r.push_back(pago);
+        }
+    }
+    return r;
+}
+
+std::vector<LineaCobrada> LineasCobradas(sqlite3* db, const std::vector<PagoCobrado>& pagos)
+{
+    const QString base = monedaBase(db);
+    std::map<std::pair<QString, QString>, LineaCobrada> lineas;
+    for (const PagoCobrado& pago : pagos) {
+        LineaCobrada& l = lineas[{
+            (pago.moneda == base ? QStringLiteral("0") : QStringLiteral("1")) + pago.moneda, pago.tipo}];
+        l.moneda = pago.moneda;
+        l.tipo = pago.tipo;
+        l.valor += pago.valor;
+        l.total += pago.total;
+    }
+    std::vector<LineaCobrada> r;
+    for (auto& [clave, linea] : lineas)
+        r.push_back(linea);
+    return r;
+}
+
+QString CodigoTipoPago(const QString& tipo)
+{
+    if (tipo == QLatin1String("EFECTIVO"))
+        return QStringLiteral("EFE");
+    if (tipo == QLatin1String("TARJETA"))
+        return QStringLiteral("TC");
+    if (tipo == QLatin1String("CHEQUE"))
+        return QStringLiteral("CHQ");
+    return tipo;
+}
+
+} // namespace tramonta

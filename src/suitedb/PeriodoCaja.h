@@ -1,0 +1,65 @@
+#pragma once
+// What the stand-in's register-period procedures share: the register this workstation works as,
+// with its open period, and what a register collected. The cut, the closing and the collection
+// reports all read the collections here, so a supervisor sees one figure wherever he looks.
+//
+// A workstation works as the register whose period it opened last and is still open; when none is
+// open on it, as the first register set up for it. A collection is a payment (CobrosPagos) of an
+// active invoice (Facturas), counted on the invoice's register and at the invoice's date.
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+#include "platform/text/Decimal.h"
+
+struct sqlite3;
+
+namespace tramonta
+{
+
+class ContextoProcedimiento;
+
+struct CajaDelEquipo {
+    long long caja = 0; // 0: the workstation is set up for no register
+    QString descripcion;
+    long long periodo = 0; // 0: no period of the register is open on this workstation
+    QDateTime apertura;
+};
+
+CajaDelEquipo LeerCajaDelEquipo(const ContextoProcedimiento& ctx);
+
+// The invoice columns the collections read (Estado, Otros); a database made before them gets them.
+void AsegurarColumnasFacturas(sqlite3* db);
+
+struct PagoCobrado {
+    long long caja = 0;
+    QString nomCaja;
+    QString serie; // the invoice
+    long long numero = 0;
+    QDateTime fecha;
+    QString codCliente, cliente, usuario;
+    QString tipo;   // EFECTIVO, CHEQUE or TARJETA
+    QString moneda; // the currency received
+    Decimal valor;  // in the currency received
+    Decimal total;  // in the base currency
+};
+
+// The collections of one register (0: every register) from `desde` to `hasta`, both included; an
+// invalid bound leaves that side open. The change, given in the base currency, comes off the base
+// currency's cash: a payment in another currency that got change is followed by a row of it.
+std::vector<PagoCobrado> PagosCobrados(sqlite3* db, long long caja, const QDateTime& desde = {},
+                                       const QDateTime& hasta = {});
+
+struct LineaCobrada {
+    QString moneda, tipo;
+    Decimal valor, total;
+};
+
+// The collections summed by currency and payment type: the base currency first, then by currency
+// and type.
+std::vector<LineaCobrada> LineasCobradas(sqlite3* db, const std::vector<PagoCobrado>& pagos);
+
+// The short code the reports and the cuts use for a payment type: EFE, CHQ, TC.
+QString CodigoTipoPago(const QString& tipo);
+
+} // namespace tramonta
