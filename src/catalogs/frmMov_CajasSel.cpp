@@ -137,11 +137,13 @@ bool frmMov_CajasSel::CierrePermitido()
     auto rs = Consultar(getCajas19(QStringLiteral("@Opcion"), QStringLiteral("26")));
     if (!rs)
         return false;
-    if (rs->Fin() || (*rs)["Error"].esNulo()) {
+    if (rs->Fin()) {
         MensajeError(SinRespuesta);
         return false;
     }
-    const QString error = (*rs)["Error"].aTexto();
+    // Only a text refuses: a Null answer says nothing against the closing.
+    const Valor respuesta = (*rs)["Error"];
+    const QString error = respuesta.esNulo() ? QString() : respuesta.aTexto();
     if (!error.isEmpty()) {
         MensajeError(error);
         return false;

@@ -1,5 +1,9 @@
 #include "db/Conexion.h"
 
+#include <QFile>
+#include <optional>
+#include <sys/stat.h>
+
 #include "db/Sesion.h"
 #include "db/sqlite/ConexionSqlite.h"
 #include "db/tds/ConexionTds.h"
@@ -14,6 +18,72 @@ ConexionActual Conexion;
 namespace
 {
 
+// What a file looked like when it was read: it is read again only when this changes (a write, a
+// replacement, a change of its permissions).
+struct Sello {
+    QString ruta;
+    bool existe = false;
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    off_t tamano = 0;
+    mode_t modo = 0;
+    timespec modificado{}, cambiado{};
+    bool operator==(const Sello& o) const
+    {
+        return ruta == o.ruta && existe == o.existe && dispositivo == o.dispositivo && nodo == o.nodo &&
+               tamano == o.tamano && modo == o.modo && modificado.tv_sec == o.modificado.tv_sec &&
+               modificado.tv_nsec == o.modificado.tv_nsec && cambiado.tv_sec == o.cambiado.tv_sec &&
+               cambiado.tv_nsec == o.cambiado.tv_nsec;
+    }
+};
+
+Sello selloDe(const QString& ruta)
+{
+    Sello s;
+    s.ruta = ruta;
+    struct stat st {
+    };
+    if (ruta.isEmpty() || ::stat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return s;
+    s.existe = true;
+    s.dispositivo = st.st_dev;
+    s.nodo = st.st_ino;
+    s.tamano = st.st_size;
+    s.modo = st.st_mode;
+    s.modificado = st.st_mtim;
+    s.cambiado = st.st_ctim;
+    return s;
+}
+
+// The SQL Server settings, read once and again only when Velora.ini changes. A refused value is not
+// kept: it is refused at every open until it is put right.
+AjustesTds ajustesTds()
+{
+    static std::optional<std::pair<Sello, AjustesTds>> leidos;
+    Sello sello = selloDe(Sesion.ArchivoIni);
+    if (!leidos || !(leidos->first == sello)) {
+        AjustesTds a = LeerAjustesTds(Sesion.ArchivoIni);
+        leidos.emplace(std::move(sello), a);
+    }
+    return leidos->second;
+}
+
+// The shared login's password, likewise read again only when the credentials file changes.
+QString claveSql()
+{
+    static std::optional<std::pair<Sello, QString>> leida;
+    Sello sello = selloDe(RutaCredenciales());
+    if (leida && leida->first == sello)
+        return leida->second;
+    leida.reset();
+    QString error;
+    auto clave = LeerCredencial(ClaveSql, &error);
+    if (!clave)
+        throw ErrorBaseDatos(error);
+    leida.emplace(std::move(sello), *clave);
+    return *clave;
+}
+
 std::shared_ptr<ConexionAbierta> abrirPorOrigen(const OpcionesApertura& op)
 {
     auto datos = LeerCadenaConexion(op.cadena);
@@ -21,12 +91,8 @@ std::shared_ptr<ConexionAbierta> abrirPorOrigen(const OpcionesApertura& op)
     if (origen.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
         return AbrirSqlite(origen.mid(7), op);
     // The settings are checked before the password is read: a wrong one opens nothing.
-    const AjustesTds ajustes = LeerAjustesTds(Sesion.ArchivoIni);
-    QString error;
-    auto clave = LeerCredencial(ClaveSql, &error);
-    if (!clave)
-        throw ErrorBaseDatos(error);
-    return AbrirTds(datos, op, *clave, ajustes);
+    const AjustesTds ajustes = ajustesTds();
+    return AbrirTds(datos, op, claveSql(), ajustes);
 }
 
 OpcionesApertura opcionesDe(const QString& cursor, int tiempo)

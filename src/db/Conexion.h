@@ -1,7 +1,8 @@
 #pragma once
 // The shared connection `Conexion`, opened right before each database operation and closed right
 // after it. Which back end serves it follows `Data Source` of the connection string:
-// "sqlite:<path>" is the embedded stand-in of the suite database, anything else a SQL Server.
+// "sqlite:<path>" is the embedded stand-in of the suite database, anything else a SQL Server, whose
+// session is held underneath between operations (closing hands it back; see AbrirTds).
 #include <QMap>
 #include <QString>
 #include <functional>
@@ -10,19 +11,21 @@
 #include "db/Comando.h"
 #include "db/Recordset.h"
 
-namespace tramonta {
+namespace tramonta
+{
 
 // What AbrirConexion fixes before it opens.
 struct OpcionesApertura {
-    QString cadena;       // the connection string
-    QString cursor;       // the caller's choice, as given ("S" = server-side)
+    QString cadena; // the connection string
+    QString cursor; // the caller's choice, as given ("S" = server-side)
     bool ladoServidor = false;
     int tiempoComando = 0; // seconds, 0 = no limit
     int tiempoConexion = 0;
 };
 
 // An open connection of a back end.
-class ConexionAbierta {
+class ConexionAbierta
+{
 public:
     virtual ~ConexionAbierta() = default;
     // Runs one command; the first result set is answered, any further ones are drained.
@@ -40,7 +43,8 @@ void InstalarAbridor(AbridorConexion abridor);
 // "Key=Value;..." of a connection string; keys in lower case, values trimmed.
 QMap<QString, QString> LeerCadenaConexion(const QString& cadena);
 
-class ConexionActual {
+class ConexionActual
+{
 public:
     bool Abierta() const { return static_cast<bool>(abierta_); }
     // Runs a command on the open connection; the result set holds the connection alive.
@@ -73,7 +77,8 @@ std::shared_ptr<ConexionAbierta> AbrirConexionPropia(const QString& cursor = {},
 QDateTime FechaServidor();
 
 // Closes `Conexion` when an operation leaves, also through an exception.
-class CierreConexion {
+class CierreConexion
+{
 public:
     CierreConexion() = default;
     CierreConexion(const CierreConexion&) = delete;

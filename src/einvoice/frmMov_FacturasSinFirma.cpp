@@ -101,25 +101,10 @@ void frmMov_FacturasSinFirma::vsData_DblClick()
     const QString serie = vsData->Texto(fila, Serie);
     const long long numero = ValorNumerico(vsData->Texto(fila, Numero)).parteEntera();
     if (GetParametro(QStringLiteral("FEL")) == QLatin1String("S")) {
-        // The invoice stays listed after a failure, so it can be tried again.
-        // The causes have been said on the way; what the user must still learn is that the invoice
-        // was not issued and waits here.
-        const QString factura = serie + QStringLiteral("-") + QString::number(numero);
+        // The invoice stays listed after a failure, so it can be tried again. What went wrong the
+        // issue has said itself, once; an unknown format it passes over in silence.
         try {
-            switch (EmitirFactura(serie, numero, {}, {}, {})) {
-            case ResultadoEmision::Impresa:
-                break;
-            case ResultadoEmision::NoCertificada:
-                MensajeError(QStringLiteral("La factura %1 no fue certificada y no se imprimio. "
-                                            "Queda en la lista para intentarlo de nuevo.")
-                                 .arg(factura));
-                break;
-            case ResultadoEmision::NoEmitida:
-                MensajeError(QStringLiteral("La factura %1 no se imprimio. Queda en la lista para intentarlo "
-                                            "de nuevo.")
-                                 .arg(factura));
-                break;
-            }
+            EmitirFactura(serie, numero, {}, {}, {});
         } catch (const FallaMostrada&) {
             // Its box has been shown.
         } catch (const std::exception& e) {

@@ -217,9 +217,35 @@ void zJSON::Grabar()
     const QString carpeta = QFileInfo(cd.FileName).absolutePath();
     const QString r = NombreSeguro(Referencia->Caption());
     // Each file on its own: one that cannot be written does not stop the next, and nothing is said.
-    GrabarArchivo(carpeta, r + QStringLiteral(".xml"), txtXML->toPlainText());
-    GrabarArchivo(carpeta, r + QStringLiteral("-JsonE.json"), jsonE->toPlainText());
-    GrabarArchivo(carpeta, r + QStringLiteral("-JsonR.json"), jsonR->toPlainText());
+    GrabarArchivo(carpeta, r + QStringLiteral(".xml"), textoGuardado(txtXML));
+    GrabarArchivo(carpeta, r + QStringLiteral("-JsonE.json"), textoGuardado(jsonE));
+    GrabarArchivo(carpeta, r + QStringLiteral("-JsonR.json"), textoGuardado(jsonR));
+}
+
+void zJSON::Llenar(QPlainTextEdit* caja, const QString& texto)
+{
+    if (texto.size() <= LargoVisible) {
+        completos_.erase(caja);
+        caja->setPlainText(texto);
+        return;
+    }
+    qsizetype corte = LargoVisible;
+    if (texto.at(corte - 1).isHighSurrogate())
+        --corte;
+    const QString mostrado =
+        texto.left(corte) +
+        QStringLiteral("\n[... %1 caracteres más no se muestran aquí; \"Grabar Archivos\" los guarda]")
+            .arg(texto.size() - corte);
+    caja->setPlainText(mostrado);
+    // The box's own text as it reads it back, so that an unchanged box is recognised.
+    completos_[caja] = Completo{caja->toPlainText(), texto};
+}
+
+QString zJSON::textoGuardado(QPlainTextEdit* caja) const
+{
+    const QString actual = caja->toPlainText();
+    const auto it = completos_.find(caja);
+    return it != completos_.end() && it->second.mostrado == actual ? it->second.texto : actual;
 }
 
 void zJSON::SeleccionarJsonE()
@@ -241,9 +267,9 @@ zJSON* MostrarIntercambio(const IntercambioJSON& i)
     if (i.referencia)
         v->Referencia->Caption(OcultarSecretos(*i.referencia, i.secretos));
     if (i.xml)
-        v->txtXML->setPlainText(OcultarSecretos(*i.xml, i.secretos));
-    v->jsonE->setPlainText(OcultarSecretos(i.enviado, i.secretos));
-    v->jsonR->setPlainText(OcultarSecretos(i.recibido, i.secretos));
+        v->Llenar(v->txtXML, OcultarSecretos(*i.xml, i.secretos));
+    v->Llenar(v->jsonE, OcultarSecretos(i.enviado, i.secretos));
+    v->Llenar(v->jsonR, OcultarSecretos(i.recibido, i.secretos));
     if (i.pestana >= 0 && i.pestana < v->SSTab1->count())
         v->SSTab1->setCurrentIndex(i.pestana);
     v->Mostrar();

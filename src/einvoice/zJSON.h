@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
+#include <map>
 #include <optional>
 
 #include "platform/forms/Etiqueta.h"
@@ -71,9 +72,24 @@ public:
     void SeleccionarJsonR();
     void SeleccionarXML();
 
+    // Puts `texto` into one of the three boxes. A text longer than LargoVisible shows its beginning
+    // and a line telling how much is left out (a box laying out megabytes on one line freezes the
+    // till for minutes); "Grabar Archivos" still saves it whole while the box is left as shown.
+    void Llenar(QPlainTextEdit* caja, const QString& texto);
+    static constexpr qsizetype LargoVisible = 256 * 1024;
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    // What each box stands for when its text is the shortened one shown.
+    QString textoGuardado(QPlainTextEdit* caja) const;
+    struct Completo {
+        QString mostrado;
+        QString texto;
+    };
+    std::map<const QPlainTextEdit*, Completo> completos_;
 };
 
 struct IntercambioJSON {

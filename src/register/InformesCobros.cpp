@@ -53,12 +53,14 @@ void cabecera(Seccion& rh, double x, double y, const QString& titulo, double mar
 }
 
 // Report date, user, "PAGINA: n DE: m" and the rights notice; positions from the first field's.
+// The notice is `Label10` in the collections report and `Label11` in the by-register ones, whose
+// report footers have a `Label10` of their own.
 void pieDePagina(Seccion& pf, double x, double y, bool conImagen, double imagenX, double imagenY,
-                 double avisoX, double avisoY)
+                 double avisoX, double avisoY, const char* aviso = "Label10")
 {
     if (conImagen)
         pf.AgregarImagen(QStringLiteral("Image2"), imagenX, imagenY, 1080, 360);
-    rotulo(pf, "Label10", avisoX, avisoY, 3150, 180, AvisoDerechos, 4);
+    rotulo(pf, aviso, avisoX, avisoY, 3150, 180, AvisoDerechos, 4);
     enlazado(pf, "Field13", x, y, 1440, 180, "REPORTDATE", 6, QStringLiteral("dd-MMM-yyyy   HH:MM:SS"));
     rotulo(pf, "lUsuario", x + 2160, y, 1350, 180, QString(), 6);
     rotulo(pf, "Label15", x + 1710, y + 180, 540, 180, QStringLiteral("PAGINA:"), 6);
@@ -207,7 +209,7 @@ arRep_CobrosXCaja::arRep_CobrosXCaja()
     Detail.AgregarLinea(QStringLiteral("Line7"), 0, 270, 11160, 270);
 
     PageFooter.Height = 990;
-    pieDePagina(PageFooter, 7560, 90, true, 450, 450, 7200, 450);
+    pieDePagina(PageFooter, 7560, 90, true, 450, 450, 7200, 450, "Label11");
 
     ReportFooter.Height = 1110;
     rotulo(ReportFooter, "Label8", 6300, 270, 2700, 270, QStringLiteral("EFECTIVO"), 9);
@@ -255,7 +257,7 @@ arRep_CobrosCajaFac::arRep_CobrosCajaFac()
     Detail.AgregarLinea(QStringLiteral("Line7"), 0, 270, 11160, 270);
 
     PageFooter.Height = 630;
-    pieDePagina(PageFooter, 7560, 90, false, 0, 0, 7200, 450);
+    pieDePagina(PageFooter, 7560, 90, false, 0, 0, 7200, 450, "Label11");
 
     ReportFooter.Height = 1740;
     rotulo(ReportFooter, "Label20", 8100, 90, 990, 270, QStringLiteral("Q")).Alignment = Alineacion::Derecha;
@@ -278,6 +280,19 @@ arRep_CobrosCajaFac::arRep_CobrosCajaFac()
         Campo& d = enlazado(ReportFooter, l.campoUsd, 9360, l.top, 1440, 270, l.columnaUsd, 8, Montos);
         if (l.top == 1170)
             e.Font.negrita = q.Font.negrita = d.Font.negrita = true;
+    }
+}
+
+void arRep_CobrosCajaFac::ReportStart()
+{
+    InformeExportable::ReportStart();
+    // The sheet makes a column of each left edge: exported, the quetzal totals take the left edge of
+    // the "Total Q" amounts so that they sit under them. The printed page keeps the design.
+    const bool hoja = ModoExportacion();
+    for (const char* nombre : {"Field8", "Field9", "Field23", "Field22"}) {
+        Campo& q = campo(QString::fromLatin1(nombre));
+        q.Left = hoja ? 8190 : 7920;
+        q.Width = hoja ? 1170 : 1440;
     }
 }
 

@@ -35,6 +35,8 @@ class arRep_CobrosCajaFac : public InformeExportable
 {
 public:
     arRep_CobrosCajaFac();
+
+    void ReportStart() override;
 };
 
 // The program-wide instances, created on first use.

@@ -230,8 +230,8 @@ arMov_CierreCaja::arMov_CierreCaja() : Informe(QStringLiteral("Cierre de Caja"))
         return e;
     };
     PageFooter.AgregarImagen(QStringLiteral("Image1"), 0, 270, 1080, 360);
-    pie(PageFooter.AgregarCampo(QStringLiteral("fReportDate"), 7110, 270, 1980, 180, QStringLiteral("REPORTDATE"),
-                                QStringLiteral("dd-MMM-yyyy   HH:MM:SS")));
+    // The date the caller wrote: the period's answer may carry REPORTDATE as Null or carry no row at all.
+    pie(PageFooter.AgregarCampo(QStringLiteral("fReportDate"), 7110, 270, 1980, 180));
     pie(PageFooter.AgregarEtiqueta(QStringLiteral("lUsuario"), 9360, 270, 1350, 180)).Alignment = D;
     pie(PageFooter.AgregarEtiqueta(QStringLiteral("Label15"), 8910, 450, 540, 180, QStringLiteral("PAGINA:")));
     static_cast<Campo&>(pie(PageFooter.AgregarCampo(QStringLiteral("Field17"), 9450, 450, 450, 180))).SummaryType =

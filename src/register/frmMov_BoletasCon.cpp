@@ -48,8 +48,8 @@ frmMov_BoletasCon::frmMov_BoletasCon() : Pantalla(QStringLiteral("frmMov_Boletas
     Toolbar1->AgregarBoton(QStringLiteral("SO"), QStringLiteral("Solicitar"),
                            QStringLiteral("Solicitar Validacion"), I);
     Toolbar1->AgregarBoton(QStringLiteral("V"), QStringLiteral("Validar"), {}, V);
-    // Refusing a slip's validation has no server call: the button is shown but cannot be used.
-    Toolbar1->AgregarBoton(QStringLiteral("D"), QStringLiteral("Denegar"), {}, V)->setEnabled(false);
+    // Refusing a slip's validation has no server call: the button can be clicked and does nothing.
+    Toolbar1->AgregarBoton(QStringLiteral("D"), QStringLiteral("Denegar"), {}, V);
     Toolbar1->AgregarBoton(QStringLiteral("IM"), QStringLiteral("Importar"), {}, X);
     Toolbar1->AgregarBoton(QStringLiteral("S"), QStringLiteral("Salir"), QStringLiteral("Menu Principal"));
 

@@ -9,6 +9,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
+#include "shell/CDlg.h"
 #include "shell/Empresa.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
@@ -135,13 +136,16 @@ bool frmMov_CajasAbrir::grabarLineas()
 
 void frmMov_CajasAbrir::ImprimirApertura()
 {
-    QString elegida;
-    paso([&] {
-        elegida = Dialogos::ElegirImpresora(
-            ImpresorasInstaladas(), NombreImpresora.isEmpty() ? Printer.DeviceName() : NombreImpresora);
+    // The printer dialog opens on the current printer: the ticket's printer chosen before is made
+    // current first (step 3 makes it current again whenever the dialog is cancelled).
+    if (!NombreImpresora.isEmpty())
+        paso([] { SeleccionarImpresora(NombreImpresora); });
+    paso([] {
+        CDlg dialogo; // a new one each run
+        dialogo.ShowPrinter();
+        if (!dialogo.Canceled())
+            NombreImpresora = dialogo.DeviceName();
     });
-    if (!elegida.isEmpty())
-        NombreImpresora = elegida;
     if (NombreImpresora.isEmpty())
         return;
     paso([] { SeleccionarImpresora(NombreImpresora); });

@@ -379,7 +379,8 @@ frmMov_CajasRespaldos* AbrirRespaldo(Pantalla* abridor, const QString& modo, con
     auto* r = Pantallas::de<frmMov_CajasRespaldos>();
     r->Parametro->Caption(modo);
     r->Tag = idTabla;
-    r->getRespaldosDelAbridor = std::move(getRespaldos);
+    // The opener may be closed from code while the entry is open: the refill must not reach it then.
+    r->getRespaldosDelAbridor = Pantallas::mientrasCargada(abridor, std::move(getRespaldos));
     Pantallas::abrirModal(abridor, r);
     return r;
 }

@@ -40,8 +40,8 @@ frmRep_CobrosCaja::frmRep_CobrosCaja() : Pantalla(QStringLiteral("frmRep_CobrosC
 void frmRep_CobrosCaja::Load()
 {
     LlenarCombo(idCaja, QStringLiteral("Descripcion"), QStringLiteral("IdCaja"),
-                Comando::Procedimiento(QStringLiteral("qorGetCajas")).Param(QStringLiteral("@opcion"),
-                                                                            QStringLiteral("08")),
+                Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                    .Param(QStringLiteral("@opcion"), QStringLiteral("08")),
                 false, QString(), QString());
     fInicial->setDate(QDate::currentDate());
     fFinal->setDate(QDate::currentDate());
@@ -64,8 +64,8 @@ void frmRep_CobrosCaja::Imprimir()
     const QDate desde = fInicial->date();
     const QDate hasta = fFinal->date();
     if (desde > hasta) {
-        Dialogos::Informar(QStringLiteral("fecha inicial no puede ser mayor a fecha final"),
-                           Dialogos::TituloPrograma);
+        Dialogos::AvisarError(QStringLiteral("fecha inicial no puede ser mayor a fecha final"),
+                              Dialogos::TituloPrograma);
         return;
     }
     const bool pagos = Tag == QLatin1String("PC");
@@ -80,12 +80,10 @@ void frmRep_CobrosCaja::Imprimir()
             .Param(QStringLiteral("@ffinal"), hasta.toString(QStringLiteral("yyyy-MM-dd")))
             .Param(QStringLiteral("@idcaja"), idCaja->Tag.toLongLong()));
     rep.etiqueta(QStringLiteral("NomCorp")).Text = SYSDATA.NOMCORP;
-    rep.imagen(QStringLiteral("LogCorp")).Picture =
-        LogoEmpresa();
-    rep.etiqueta(QStringLiteral("lRangos")).Text = QStringLiteral(" DEL ") +
-                                                   Formato(desde, QStringLiteral("Short Date")) +
-                                                   QStringLiteral("  AL  ") +
-                                                   Formato(hasta, QStringLiteral("Short Date"));
+    rep.imagen(QStringLiteral("LogCorp")).Picture = LogoEmpresa();
+    rep.etiqueta(QStringLiteral("lRangos")).Text =
+        QStringLiteral(" DEL ") + Formato(desde, QStringLiteral("Short Date")) + QStringLiteral("  AL  ") +
+        Formato(hasta, QStringLiteral("Short Date"));
     rep.etiqueta(QStringLiteral("lTipo")).Text = idCaja->Texto();
     rep.etiqueta(QStringLiteral("lUsuario")).Text = Sesion.IdUsuario;
     rep.Show();

@@ -1,20 +1,14 @@
 #include "shell/CDlg.h"
 
 #include <QApplication>
-#include <QColorDialog>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFontDialog>
+#include <QFont>
 #include <QLocale>
-#include <QPageSetupDialog>
 #include <QPalette>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dialogs/Dialogos.h"
 #include "platform/printing/Impresora.h"
 
 namespace tramonta
@@ -33,11 +27,6 @@ constexpr float MilimetrosPorPulgada = 25.4f;
 uint32_t aBgr(const QColor& c)
 {
     return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
-}
-
-QColor deBgr(uint32_t c)
-{
-    return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
 }
 
 // A system colour (top bit set, index in the lowest byte) as the desktop shows it now.
@@ -149,346 +138,7 @@ QWidget* propietario()
     return QApplication::activeWindow();
 }
 
-// ---------------------------------------------------------------- the Qt dialogs
-
-// Windows paper-source codes and Qt's paper sources.
-int bandejaDe(QPrinter::PaperSource s)
-{
-    switch (s) {
-    case QPrinter::Cassette:
-        return 14;
-    case QPrinter::FormSource:
-        return 15;
-    case QPrinter::CustomSource:
-        return 256;
-    default:
-        return int(s) + 1;
-    }
-}
-
-std::optional<QPrinter::PaperSource> fuenteDe(int bandeja)
-{
-    if (bandeja >= 1 && bandeja <= 11)
-        return QPrinter::PaperSource(bandeja - 1);
-    if (bandeja == 14)
-        return QPrinter::Cassette;
-    if (bandeja == 15)
-        return QPrinter::FormSource;
-    return std::nullopt;
-}
-
-void aplicar(QPrinter& printer, const AjustesImpresora& a)
-{
-    if (!a.dispositivo.isEmpty())
-        printer.setPrinterName(a.dispositivo);
-    if (a.orientacion == 1 || a.orientacion == 2)
-        printer.setPageOrientation(a.orientacion == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    const QPageSize::PageSizeId id = a.papel > 0 ? QPageSize::id(a.papel) : QPageSize::Custom;
-    if (id != QPageSize::Custom)
-        printer.setPageSize(QPageSize(id));
-    else if (a.anchoPapel > 0 && a.largoPapel > 0)
-        printer.setPageSize(
-            QPageSize(QSizeF(a.anchoPapel / 10.0, a.largoPapel / 10.0), QPageSize::Millimeter));
-    if (auto f = fuenteDe(a.bandeja))
-        printer.setPaperSource(*f);
-    if (a.calidad > 0)
-        printer.setResolution(a.calidad);
-    if (a.color == 1 || a.color == 2)
-        printer.setColorMode(a.color == 2 ? QPrinter::Color : QPrinter::GrayScale);
-    if (a.duplex >= 1 && a.duplex <= 3)
-        printer.setDuplex(a.duplex == 1   ? QPrinter::DuplexNone
-                          : a.duplex == 2 ? QPrinter::DuplexLongSide
-                                          : QPrinter::DuplexShortSide);
-    printer.setCopyCount(std::max(1, a.copias));
-    printer.setCollateCopies(a.intercalar != 0);
-}
-
-AjustesImpresora leer(const QPrinter& printer)
-{
-    AjustesImpresora a;
-    const QPageLayout pagina = printer.pageLayout();
-    a.dispositivo = printer.printerName();
-    a.orientacion = pagina.orientation() == QPageLayout::Landscape ? 2 : 1;
-    a.papel = pagina.pageSize().windowsId();
-    const QSizeF mm = pagina.pageSize().size(QPageSize::Millimeter);
-    a.anchoPapel = int(std::lround(mm.width() * 10));
-    a.largoPapel = int(std::lround(mm.height() * 10));
-    a.bandeja = bandejaDe(printer.paperSource());
-    a.calidad = printer.resolution();
-    a.color = printer.colorMode() == QPrinter::Color ? 2 : 1;
-    switch (printer.duplex()) {
-    case QPrinter::DuplexNone:
-        a.duplex = 1;
-        break;
-    case QPrinter::DuplexShortSide:
-        a.duplex = 3;
-        break;
-    default:
-        a.duplex = 2;
-        break;
-    }
-    a.copias = printer.copyCount();
-    a.intercalar = printer.collateCopies() ? 1 : 0;
-    return a;
-}
-
-NombresImpresora nombresDe(const QString& dispositivo)
-{
-    const QPrinterInfo info = QPrinterInfo::printerInfo(dispositivo);
-    return {info.makeAndModel(), dispositivo, info.location()};
-}
-
-uint32_t nuevoDC()
-{
-    static uint32_t siguiente = 0x1000;
-    return ++siguiente;
-}
-
-// Qt's name filters from the NUL-separated list of descriptions and patterns.
-QStringList filtrosQt(const QString& filtro)
-{
-    QStringList partes = filtro.split(QChar(0));
-    while (!partes.isEmpty() && partes.last().isEmpty())
-        partes.removeLast();
-    QStringList r;
-    for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
-        QString patron = partes[i + 1].trimmed();
-        patron.replace(QLatin1Char(';'), QLatin1Char(' '));
-        r << partes[i].trimmed() + QStringLiteral(" (") + patron + QLatin1Char(')');
-    }
-    return r;
-}
-
-double milimetrosDe(int valor, uint32_t flags)
-{
-    return flags & PSD_INTHOUSANDTHSOFINCHES ? valor * 25.4 / 1000 : valor / 100.0;
-}
-
-int registroDe(double mm, uint32_t flags)
-{
-    return redondear(flags & PSD_INTHOUSANDTHSOFINCHES ? mm * 1000 / 25.4 : mm * 100);
-}
-
-class DialogosComunesQt : public DialogosComunes
-{
-public:
-    RespuestaArchivo Archivo(const PeticionArchivo& p) override
-    {
-        QFileDialog dlg(p.propietario, p.tituloDialogo, p.carpetaInicial);
-        const bool multiple = p.flags & OFN_ALLOWMULTISELECT;
-        dlg.setAcceptMode(p.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        if (p.guardar)
-            dlg.setFileMode(QFileDialog::AnyFile);
-        else if (multiple)
-            dlg.setFileMode(QFileDialog::ExistingFiles);
-        else
-            dlg.setFileMode(p.flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        // An existing file is overwritten without asking unless the caller asked for the question.
-        dlg.setOption(QFileDialog::DontConfirmOverwrite, !(p.flags & OFN_OVERWRITEPROMPT));
-        const QStringList filtros = filtrosQt(p.filtro);
-        if (!filtros.isEmpty()) {
-            dlg.setNameFilters(filtros);
-            if (p.indiceFiltro >= 1 && p.indiceFiltro <= filtros.size())
-                dlg.selectNameFilter(filtros[p.indiceFiltro - 1]);
-        }
-        if (!p.extension.isEmpty())
-            dlg.setDefaultSuffix(p.extension);
-        if (!p.archivo.trimmed().isEmpty())
-            dlg.selectFile(p.archivo.trimmed());
-        RespuestaArchivo r;
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-            return r;
-        const QStringList elegidos = dlg.selectedFiles();
-        r.resultado = DialogoAceptado;
-        if (elegidos.size() == 1) {
-            r.archivo = elegidos.first();
-        } else {
-            QStringList partes{QFileInfo(elegidos.first()).absolutePath()};
-            for (const QString& e : elegidos)
-                partes << QFileInfo(e).fileName();
-            r.archivo = partes.join(QChar(0));
-        }
-        r.titulo = QFileInfo(elegidos.first()).fileName();
-        return r;
-    }
-
-    RespuestaColor Color(const PeticionColor& p) override
-    {
-        for (int i = 0; i < int(p.personalizados.size()); ++i)
-            QColorDialog::setCustomColor(i, deBgr(p.personalizados[i]));
-        QColorDialog dlg(deBgr(p.color), p.propietario);
-        RespuestaColor r;
-        if (dlg.exec() != QDialog::Accepted)
-            return r;
-        r.resultado = DialogoAceptado;
-        r.color = aBgr(dlg.selectedColor());
-        return r;
-    }
-
-    RespuestaFuente Fuente(const PeticionFuente& p) override
-    {
-        QFont f(p.fuente.nombre);
-        if (p.puntosDecimos > 0)
-            f.setPointSizeF(p.puntosDecimos / 10.0);
-        f.setWeight(QFont::Weight(std::clamp(p.fuente.peso, 100, 900)));
-        f.setItalic(p.fuente.cursiva);
-        f.setUnderline(p.fuente.subrayado);
-        f.setStrikeOut(p.fuente.tachado);
-        QFontDialog::FontDialogOptions opciones;
-        if (p.flags & CF_FIXEDPITCHONLY)
-            opciones |= QFontDialog::MonospacedFonts;
-        if (p.flags & (CF_SCALABLEONLY | CF_TTONLY))
-            opciones |= QFontDialog::ScalableFonts;
-        QFontDialog dlg(f, p.propietario);
-        dlg.setOptions(opciones);
-        RespuestaFuente r;
-        if (dlg.exec() != QDialog::Accepted)
-            return r;
-        const QFont s = dlg.selectedFont();
-        r.resultado = DialogoAceptado;
-        r.puntosDecimos = int(std::lround(s.pointSizeF() * 10));
-        if (p.flags & CF_LIMITSIZE) {
-            if (p.minimo > 0)
-                r.puntosDecimos = std::max(r.puntosDecimos, p.minimo * 10);
-            if (p.maximo > 0)
-                r.puntosDecimos = std::min(r.puntosDecimos, p.maximo * 10);
-        }
-        r.fuente = p.fuente;
-        r.fuente.nombre = s.family().left(31);
-        r.fuente.peso = s.weight();
-        r.fuente.cursiva = s.italic();
-        r.fuente.subrayado = s.underline();
-        r.fuente.tachado = s.strikeOut();
-        r.color = p.color; // the font dialog here has no colour of its own
-        return r;
-    }
-
-    RespuestaImpresora Impresora(const PeticionImpresora& p) override
-    {
-        RespuestaImpresora r;
-        r.flags = p.flags;
-        r.desde = p.desde;
-        r.hasta = p.hasta;
-        r.minimo = p.minimo;
-        r.maximo = p.maximo;
-        if (p.flags & PD_RETURNDEFAULT) {
-            const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-            if (info.isNull()) {
-                r.resultado = DialogoFallido;
-                r.error = PDERR_NODEFAULTPRN;
-                return r;
-            }
-            QPrinter printer(info);
-            r.resultado = DialogoAceptado;
-            r.ajustes = leer(printer);
-            r.nombres = nombresDe(printer.printerName());
-            if (p.flags & PD_RETURNDC)
-                r.hDC = nuevoDC();
-            return r;
-        }
-        QPrinter printer;
-        if (p.ajustes)
-            aplicar(printer, *p.ajustes);
-        else
-            printer.setCopyCount(std::max(1, p.copias));
-        QPrintDialog dlg(&printer, p.propietario);
-        QAbstractPrintDialog::PrintDialogOptions opciones = dlg.options();
-        opciones.setFlag(QAbstractPrintDialog::PrintSelection, !(p.flags & PD_NOSELECTION));
-        opciones.setFlag(QAbstractPrintDialog::PrintPageRange, !(p.flags & PD_NOPAGENUMS));
-        opciones.setFlag(QAbstractPrintDialog::PrintToFile,
-                         !(p.flags & (PD_DISABLEPRINTTOFILE | PD_HIDEPRINTTOFILE)));
-        dlg.setOptions(opciones);
-        if (p.minimo > 0 && p.maximo >= p.minimo)
-            dlg.setMinMax(p.minimo, p.maximo);
-        if (p.desde > 0 && p.hasta >= p.desde)
-            printer.setFromTo(p.desde, p.hasta);
-        if (p.flags & PD_SELECTION)
-            printer.setPrintRange(QPrinter::Selection);
-        else if (p.flags & PD_PAGENUMS)
-            printer.setPrintRange(QPrinter::PageRange);
-        if (p.flags & PD_COLLATE)
-            printer.setCollateCopies(true);
-        if (dlg.exec() != QDialog::Accepted)
-            return r;
-        r.resultado = DialogoAceptado;
-        r.flags &= ~(PD_SELECTION | PD_PAGENUMS);
-        if (printer.printRange() == QPrinter::Selection)
-            r.flags |= PD_SELECTION;
-        else if (printer.printRange() == QPrinter::PageRange)
-            r.flags |= PD_PAGENUMS;
-        r.desde = printer.fromPage();
-        r.hasta = printer.toPage();
-        r.minimo = dlg.minPage();
-        r.maximo = dlg.maxPage();
-        r.ajustes = leer(printer);
-        r.nombres = nombresDe(printer.printerName());
-        if (p.flags & PD_RETURNDC)
-            r.hDC = nuevoDC();
-        return r;
-    }
-
-    RespuestaPagina Pagina(const PeticionPagina& p) override
-    {
-        QPrinter printer;
-        if (p.ajustes)
-            aplicar(printer, *p.ajustes);
-        auto mm = [&](const MargenesPagina& m) {
-            return QMarginsF(milimetrosDe(m.izquierdo, p.flags), milimetrosDe(m.superior, p.flags),
-                             milimetrosDe(m.derecho, p.flags), milimetrosDe(m.inferior, p.flags));
-        };
-        if (p.flags & PSD_MARGINS)
-            printer.setPageMargins(mm(p.margenes), QPageLayout::Millimeter);
-        QPageSetupDialog dlg(&printer, p.propietario);
-        RespuestaPagina r;
-        if (dlg.exec() != QDialog::Accepted)
-            return r;
-        r.resultado = DialogoAceptado;
-        QMarginsF m = printer.pageLayout().margins(QPageLayout::Millimeter);
-        if (p.flags & PSD_MINMARGINS) {
-            const QMarginsF minimo = mm(p.minimos);
-            m = QMarginsF(std::max(m.left(), minimo.left()), std::max(m.top(), minimo.top()),
-                          std::max(m.right(), minimo.right()), std::max(m.bottom(), minimo.bottom()));
-        }
-        r.margenes = {registroDe(m.left(), p.flags), registroDe(m.top(), p.flags),
-                      registroDe(m.right(), p.flags), registroDe(m.bottom(), p.flags)};
-        r.ajustes = leer(printer);
-        r.nombres = nombresDe(printer.printerName());
-        return r;
-    }
-
-    std::vector<PapelImpresora> Papeles(const QString& dispositivo, const QString&) override
-    {
-        std::vector<PapelImpresora> r;
-        for (const QPageSize& s : QPrinterInfo::printerInfo(dispositivo).supportedPageSizes()) {
-            const QSizeF mm = s.size(QPageSize::Millimeter);
-            r.push_back(
-                {s.windowsId(), int(std::lround(mm.width() * 10)), int(std::lround(mm.height() * 10))});
-        }
-        return r;
-    }
-};
-
-std::shared_ptr<DialogosComunes>& instalados()
-{
-    static std::shared_ptr<DialogosComunes> d;
-    return d;
-}
-
-DialogosComunes& dialogos()
-{
-    if (!instalados())
-        instalados() = std::make_shared<DialogosComunesQt>();
-    return *instalados();
-}
-
 } // namespace
-
-std::shared_ptr<DialogosComunes> InstalarDialogosComunes(std::shared_ptr<DialogosComunes> d)
-{
-    std::shared_ptr<DialogosComunes> previo = instalados();
-    instalados() = std::move(d);
-    return previo;
-}
 
 // ---------------------------------------------------------------- CDlg
 
@@ -557,7 +207,7 @@ bool CDlg::mostrarArchivo(bool guardar, uint32_t extra)
     p.extension = defaultExt_;
     p.propietario = propietario();
 
-    const RespuestaArchivo r = dialogos().Archivo(p);
+    const RespuestaArchivo r = Dialogos::Archivo(p);
     if (r.resultado == DialogoCancelado) {
         fileName_.clear();
         fileTitle_.clear();
@@ -586,7 +236,7 @@ bool CDlg::ShowColor(uint32_t extra)
     // A copy: colours changed inside the dialog stay there.
     p.personalizados = customColors_;
     p.propietario = propietario();
-    const RespuestaColor r = dialogos().Color(p);
+    const RespuestaColor r = Dialogos::Color(p);
     if (!terminar(r.resultado, r.error))
         return false;
     color_ = r.color;
@@ -625,7 +275,7 @@ bool CDlg::ShowFont(uint32_t extra)
         f |= CF_LIMITSIZE;
     p.flags = f;
     p.propietario = propietario();
-    const RespuestaFuente r = dialogos().Fuente(p);
+    const RespuestaFuente r = Dialogos::Fuente(p);
     if (!terminar(r.resultado, r.error))
         return false;
     font_.Bold = r.fuente.peso >= 700;
@@ -671,7 +321,7 @@ void CDlg::tomarImpresora(const AjustesImpresora& a, const NombresImpresora& n)
     // The driver's own paper list first, narrow side as the width; the settings' size otherwise.
     anchoPapel_ = a.anchoPapel;
     altoPapel_ = a.largoPapel;
-    for (const PapelImpresora& p : dialogos().Papeles(n.dispositivo, n.puerto)) {
+    for (const PapelImpresora& p : Dialogos::Papeles(n.dispositivo, n.puerto)) {
         if (p.codigo == paperSize_) {
             anchoPapel_ = std::min(p.ancho, p.alto);
             altoPapel_ = std::max(p.ancho, p.alto);
@@ -699,8 +349,10 @@ bool CDlg::ShowPrinter(uint32_t extra)
     p.minimo = min_;
     p.maximo = max_;
     p.copias = copies_;
+    p.instaladas = ImpresorasInstaladas();
+    p.actual = Printer.DeviceName();
     p.propietario = propietario();
-    const RespuestaImpresora r = dialogos().Impresora(p);
+    const RespuestaImpresora r = Dialogos::Impresora(p);
     if (!terminar(r.resultado, r.error))
         return false;
     flags_ = (flags_ & ~(PD_SELECTION | PD_PAGENUMS)) | (r.flags & (PD_SELECTION | PD_PAGENUMS));
@@ -735,8 +387,9 @@ bool CDlg::ShowPageSetup(uint32_t extra)
     if (std::any_of(minimos_.begin(), minimos_.end(), [](float m) { return m != 0; }))
         p.flags |= PSD_MINMARGINS;
     auto registro = [&](const std::array<float, 4>& m) {
-        return MargenesPagina{registroDe(m[Izquierdo], p.flags), registroDe(m[Superior], p.flags),
-                              registroDe(m[Derecho], p.flags), registroDe(m[Inferior], p.flags)};
+        return MargenesPagina{
+            RegistroDeMilimetros(m[Izquierdo], p.flags), RegistroDeMilimetros(m[Superior], p.flags),
+            RegistroDeMilimetros(m[Derecho], p.flags), RegistroDeMilimetros(m[Inferior], p.flags)};
     };
     p.margenes = registro(margenes_);
     p.minimos = registro(minimos_);
@@ -745,13 +398,13 @@ bool CDlg::ShowPageSetup(uint32_t extra)
         p.nombres = nombres_;
     }
     p.propietario = propietario();
-    const RespuestaPagina r = dialogos().Pagina(p);
+    const RespuestaPagina r = Dialogos::Pagina(p);
     if (!terminar(r.resultado, r.error))
         return false;
-    margenes_[Izquierdo] = float(milimetrosDe(r.margenes.izquierdo, p.flags));
-    margenes_[Superior] = float(milimetrosDe(r.margenes.superior, p.flags));
-    margenes_[Derecho] = float(milimetrosDe(r.margenes.derecho, p.flags));
-    margenes_[Inferior] = float(milimetrosDe(r.margenes.inferior, p.flags));
+    margenes_[Izquierdo] = float(MilimetrosDeRegistro(r.margenes.izquierdo, p.flags));
+    margenes_[Superior] = float(MilimetrosDeRegistro(r.margenes.superior, p.flags));
+    margenes_[Derecho] = float(MilimetrosDeRegistro(r.margenes.derecho, p.flags));
+    margenes_[Inferior] = float(MilimetrosDeRegistro(r.margenes.inferior, p.flags));
     tomarImpresora(r.ajustes, r.nombres);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The shared open and save dialog: the caller sets its properties, shows it, and reads the chosen
-// file back. It keeps the last file chosen in it, by any screen. The boxes go through Dialogos.
+// file back. It keeps the last file chosen in it, by any screen. The dialog is the common one of
+// Dialogos, asked as the common-dialog wrapper asks it.
 #include <QString>
 
 namespace tramonta
@@ -24,12 +25,8 @@ public:
     bool ShowSave();
     bool Canceled() const { return cancelado_; }
 
-    // The filter in the form of Qt's name filters ("Documentos Permitidos (*.pdf) (*.pdf)").
-    static QString FiltroQt(const QString& filtro);
-
 private:
-    bool tomar(const QString& ruta);
-    QString carpetaInicial() const;
+    bool mostrar(bool guardar);
     bool cancelado_ = false;
 };
 

@@ -277,6 +277,23 @@ TEST_F(CajasSelTest, AClosingCheckWithoutAnAnswerIsARefusal)
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasSel>(), s);
 }
 
+TEST_F(CajasSelTest, ANullClosingCheckTextIsNoRefusal)
+{
+    ScriptedDb nulo;
+    nulo.Responder("qorGetCajas19", "12", cajas({{Valor(1LL), Valor("CAJA PRINCIPAL")}}));
+    nulo.Responder("qorGetCajas19", "26", ScriptedDb::Filas({"Error"}, {{Valor::Nulo(Valor::Tipo::Texto)}}));
+    auto* s = abrir("12");
+    pulsar(s->lvData, Qt::Key_Return, "\r");
+    procesar();
+    EXPECT_TRUE(cajasMostradas.Informaciones().isEmpty())
+        << cajasMostradas.Informaciones().join('|').toStdString();
+    EXPECT_EQ(destinos.creados, 1);
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasSel>(), nullptr);
+    Pantalla* cierre = Pantallas::activa();
+    ASSERT_NE(cierre, nullptr);
+    EXPECT_EQ(cierre->findChild<Etiqueta*>("idCaja")->Caption(), "1");
+}
+
 TEST_F(CajasSelTest, EnterOnAnEmptyListDoesNothingAndEscBringsTheMenuBack)
 {
     ScriptedDb vacio;

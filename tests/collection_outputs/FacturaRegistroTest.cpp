@@ -1,5 +1,6 @@
 // The older electronic invoice: the document FACTURA byte for byte, the registration against a
 // loopback service, the receipt ticket, the stored answer and the per-unit failure records.
+#include <QProcess>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -341,6 +342,14 @@ TEST_F(FacturaRegistro, ValoresQueXmlNoAdmiteNoRompenElSobre)
                 leido = xml.readElementText();
         EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << cuerpo.toStdString();
         EXPECT_EQ(leido, c.leido);
+        // And as xmllint, a reader of its own, sees it.
+        QProcess xmllint;
+        xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("-")});
+        ASSERT_TRUE(xmllint.waitForStarted()) << "xmllint (libxml2-utils) is installed by install-deps";
+        xmllint.write(cuerpo);
+        xmllint.closeWriteChannel();
+        ASSERT_TRUE(xmllint.waitForFinished());
+        EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
         ASSERT_EQ(Registros().size(), 1u);
         EXPECT_EQ(Registros()[0].parametro(QStringLiteral("@Cae"))->textoONada(), Cae100);
         EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();

@@ -52,6 +52,7 @@ protected:
     void TearDown() override
     {
         CerrarConexion();
+        CerrarSesionesRetenidas();
         qunsetenv("TRAMONTA_CREDENCIALES");
         qunsetenv("FREETDSCONF");
         qputenv("HOME", casaPrevia_);
@@ -94,6 +95,7 @@ TEST_F(TdsRed, TheLoginCarriesTheConnectionStringAndTheStoredPasswordOverTds74)
     EXPECT_TRUE(logins[0].aceptado);
     EXPECT_TRUE(cajas_.Mostradas().empty());
     CerrarConexion();
+    CerrarSesionesRetenidas();
     EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
 }
 
@@ -250,6 +252,7 @@ TEST_F(TdsRed, FechaServidorReadsTheServersDate)
         RespuestaTds().Resultado({{"FECHA", TipoTds::DateTime}}, {{QString("2024-02-29 23:59:58.997")}}));
     EXPECT_EQ(FechaServidor(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 997)));
     EXPECT_FALSE(Conexion.Abierta());
+    CerrarSesionesRetenidas();
     EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
 }
 
@@ -272,9 +275,14 @@ TEST_F(TdsRed, AnOperationReadingItsRowsCanCallFechaServidorOnAConnectionOfItsOw
     EXPECT_EQ(leidas, (QList<long long>{1, 2, 3}));
     EXPECT_FALSE(Conexion.Abierta());
     CerrarConexion();
-    EXPECT_EQ(peer_.Logins().size(), 4u);
+    // The outer session is still lent to its rows: the first inner call logs in, the others take
+    // the session it handed back.
+    EXPECT_EQ(peer_.Logins().size(), 2u);
+    EXPECT_EQ(SesionesRetenidas(), 1);
     rs.Cerrar();
-    EXPECT_TRUE(peer_.EsperarSinConexiones(5000)) << "the outer connection ends with its rows";
+    EXPECT_EQ(SesionesRetenidas(), 2) << "the outer session is handed back with its rows";
+    CerrarSesionesRetenidas();
+    EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
 }
 
 TEST_F(TdsRed, SpanishTextRoundTripsAsNvarchar)
@@ -505,13 +513,70 @@ TEST_F(TdsRed, ASilentServerEndsEveryWaitWithinItsLimit)
     EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(kClave));
 }
 
-TEST_F(TdsRed, EveryOperationOpensAndClosesItsOwnConnection)
+TEST_F(TdsRed, OperationsShareOneHeldSessionWhileItIsSound)
 {
     peer_.Responder("qorGetUno", RespuestaTds().Resultado({{"Uno", TipoTds::Int}}, {{QString("1")}}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Operacion(Comando::Procedimiento("qorGetUno"))["Uno"].aEntero(), 1);
-    EXPECT_EQ(peer_.Logins().size(), 3u);
-    EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
+    auto propia = AbrirConexionPropia();
+    EXPECT_EQ(propia->Ejecutar(Comando::Procedimiento("qorGetUno"))["Uno"].aEntero(), 1);
+    propia.reset();
+    EXPECT_EQ(peer_.Logins().size(), 1u) << "one login for every operation";
+    EXPECT_EQ(peer_.LlamadasA("qorGetUno").size(), 4u);
+    EXPECT_EQ(peer_.ConexionesAbiertas(), 1);
+    EXPECT_FALSE(Conexion.Abierta());
+
+    // Closed by the server between two operations: the next one finds it out before it sends
+    // anything, and its command goes once, on a new session.
+    peer_.CortarConexiones();
+    ASSERT_TRUE(peer_.EsperarSinConexiones(5000));
+    peer_.Olvidar();
+    EXPECT_EQ(Operacion(Comando::Procedimiento("qorGetUno"))["Uno"].aEntero(), 1);
+    EXPECT_EQ(peer_.Logins().size(), 1u);
+    EXPECT_EQ(peer_.LlamadasA("qorGetUno").size(), 1u);
+    EXPECT_TRUE(cajas_.Mostradas().empty());
+}
+
+TEST_F(TdsRed, AFailedOperationsSessionIsNotHandedOn)
+{
+    // A procedure that opens a transaction and then fails: the session may still be inside it.
+    QByteArray empieza = QByteArray::fromHex("e30b00"
+                                             "08"
+                                             "08"
+                                             "0100000000000000"
+                                             "00");
+    peer_.Responder("qorSetCierre", RespuestaTds().Crudo(empieza).Error(t("La caja ya está cerrada.")));
+    peer_.Responder("qorGetUno", RespuestaTds().Resultado({{"Uno", TipoTds::Int}}, {{QString("1")}}));
+    EXPECT_FALSE(EjecutarOperacion(
+        [](tramonta::Operacion& op) { op.Ejecutar(Comando::Procedimiento("qorSetCierre")); }));
+    ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+    EXPECT_EQ(cajas_.Mostradas()[0].texto, t("La caja ya está cerrada."));
+    EXPECT_TRUE(peer_.EsperarSinConexiones(5000)) << "the failed session is closed, not held";
+    EXPECT_EQ(SesionesRetenidas(), 0);
+    EXPECT_EQ(Operacion(Comando::Procedimiento("qorGetUno"))["Uno"].aEntero(), 1);
+    EXPECT_EQ(peer_.Logins().size(), 2u) << "the next operation logs in anew";
+}
+
+TEST_F(TdsRed, AnIdleSessionClosesAfterRetenerSeconds)
+{
+    peer_.Responder("qorGetUno", RespuestaTds().Resultado({{"Uno", TipoTds::Int}}, {{QString("1")}}));
+    struct Caso {
+        const char* ajustes;
+        int minimoMs, maximoMs;
+    };
+    const Caso casos[] = {
+        {"[SQLSERVER]\nCIFRADO=request\nRETENER=1\n", 800, 5000},
+        {"[SQLSERVER]\nCIFRADO=request\nRETENER=0\n", 0, 2000},
+    };
+    for (const auto& c : casos) {
+        EscribirArchivo(Sesion.ArchivoIni, c.ajustes, 0600);
+        QElapsedTimer reloj;
+        reloj.start();
+        Operacion(Comando::Procedimiento("qorGetUno"));
+        EXPECT_TRUE(peer_.EsperarSinConexiones(c.maximoMs)) << c.ajustes;
+        EXPECT_GE(reloj.elapsed(), c.minimoMs) << c.ajustes;
+        EXPECT_EQ(SesionesRetenidas(), 0) << c.ajustes;
+    }
 }
 
 } // namespace
@@ -553,6 +618,7 @@ TEST_F(TdsCifrado, TheWholeSessionIsEncryptedAfterANormalLogin)
     EXPECT_EQ(peer_.Logins()[0].clave, kClave);
     ASSERT_EQ(peer_.Llamadas().size(), 1u);
     EXPECT_TRUE(peer_.Llamadas()[0].cifrada);
+    CerrarSesionesRetenidas();
     EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
     EXPECT_EQ(peer_.MensajesEnClaro(), 0);
     EXPECT_TRUE(cajas_.Mostradas().empty());
@@ -567,6 +633,7 @@ TEST_F(TdsCifrado, AnAnswerThatEncryptsTheLoginAloneEndsTheLinkBeforeAnyRequest)
         [](tramonta::Operacion& op) { op.Ejecutar(Comando::Procedimiento("qorGetUsuarios")); });
     EXPECT_FALSE(hecho);
     EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
+    EXPECT_EQ(SesionesRetenidas(), 0);
     ASSERT_EQ(peer_.Logins().size(), 1u);
     EXPECT_TRUE(peer_.Logins()[0].cifrado) << "the login itself went encrypted";
     EXPECT_TRUE(peer_.Llamadas().empty());

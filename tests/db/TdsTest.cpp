@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
 
@@ -170,10 +172,32 @@ TEST(ConfiguracionTds, ThePrivateFileIsTheOwnersOnly)
                                  QFileDevice::WriteOther),
               QFileDevice::Permissions());
     QFileInfo carpeta(f.absolutePath());
-    EXPECT_EQ(carpeta.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther |
-                                       QFileDevice::WriteGroup),
+    EXPECT_EQ(carpeta.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                       QFileDevice::ExeOther | QFileDevice::WriteGroup),
               QFileDevice::Permissions());
-    EXPECT_EQ(EscribirConfiguracionFreeTds("[y]\n"), ruta) << "one file, rewritten for each open";
+    EXPECT_EQ(EscribirConfiguracionFreeTds("[y]\n"), ruta) << "one file, rewritten when its text changes";
+}
+
+TEST(ConfiguracionTds, TheFileIsWrittenAgainOnlyWhenItsTextChanges)
+{
+    const QString ruta = EscribirConfiguracionFreeTds("[a]\n");
+    const QDateTime antigua(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    auto envejecer = [&] {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(antigua, QFileDevice::FileModificationTime));
+    };
+    envejecer();
+    EXPECT_EQ(EscribirConfiguracionFreeTds("[a]\n"), ruta);
+    EXPECT_EQ(QFileInfo(ruta).lastModified().toUTC(), antigua) << "the same text is not written again";
+    EscribirConfiguracionFreeTds("[b]\n");
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "[b]\n");
+    f.close();
+    QFile::remove(ruta);
+    EscribirConfiguracionFreeTds("[b]\n");
+    EXPECT_TRUE(QFileInfo::exists(ruta)) << "a file that went is written again";
 }
 
 } // namespace

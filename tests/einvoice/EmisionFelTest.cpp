@@ -84,7 +84,7 @@ TEST_F(EmisionFel, TheDispatcherCertifiesA301InvoiceThroughThePeersAndPrintsItOn
 }
 
 // As a new user of the demo would: the supervisor opens the list and double-clicks an invoice while
-// no certifier answers. They are told, nothing prints, and the invoice stays listed for a retry.
+// no certifier answers. They are told once, nothing prints, and the invoice stays listed for a retry.
 TEST_F(EmisionFel, OnTheDemoAnInvoiceNoCertifierAnswersForIsSaidAndStaysListed)
 {
     for (const QString& firma :
@@ -99,13 +99,11 @@ TEST_F(EmisionFel, OnTheDemoAnInvoiceNoCertifierAnswersForIsSaidAndStaysListed)
 
         EXPECT_EQ(impresora.Terminados(), 0);
         EXPECT_EQ(Lista(*f), QStringList({"FSV-1001", "FELB-2", "FELT-2"}));
-        // The cause, then what it means for this invoice.
+        // The cause, once: the screen adds no box of its own.
         const QStringList vistas = cajas.Informaciones();
-        ASSERT_EQ(vistas.size(), 2) << vistas.join(u'\n').toStdString();
+        ASSERT_EQ(vistas.size(), 1) << vistas.join(u'\n').toStdString();
         EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: No se obtuvo respuesta")))
             << vistas[0].toStdString();
-        EXPECT_EQ(vistas[1], QStringLiteral("Error: La factura FELB-2 no fue certificada y no se imprimio. "
-                                            "Queda en la lista para intentarlo de nuevo."));
     }
 }
 

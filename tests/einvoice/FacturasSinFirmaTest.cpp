@@ -4,6 +4,7 @@
 #include "db/Comando.h"
 #include "einvoice/frmMov_FacturasSinFirma.h"
 #include "printformats/EmitirFactura.h"
+#include "printformats/Maquetas.h"
 #include "shell/Ini.h"
 
 using namespace tramonta;
@@ -123,6 +124,57 @@ TEST_F(FacturasSinFirma, IssuedInvoiceLeavesTheListAfterTheReload)
     f.vsData_DblClick();
     FijarCertificarFEL({});
     EXPECT_EQ(Lista(f), (QStringList{QStringLiteral("FSV-1001"), QStringLiteral("FELT-2")}));
+}
+
+TEST_F(FacturasSinFirma, AFailedIssueIsSaidOnceByTheIssueAndTheInvoiceStaysListed)
+{
+    Caja(QStringLiteral("1"));
+    Fel(QStringLiteral("S"));
+    int impresas = 0;
+    Maquetas m = MaquetasActuales();
+    m.ImprimirFormato301 = [&](const QString&, long long) { ++impresas; };
+    m.ImprimirFormato40 = [&](const QString&, long long, const Decimal&) { ++impresas; };
+    const Maquetas previas = InstalarMaquetas(m);
+    FijarCertificarFEL([](const QString&, const QString&, long long) {
+        MensajeError(QStringLiteral("El certificador rechazo el documento"));
+        return false;
+    });
+    FijarCertificarDTE([](const QString&, long long, const QString&) { return false; });
+    // The format is changed once the invoice is listed; an invoice of a format that needs no
+    // certification leaves the list at the reload.
+    struct Caso {
+        const char* nombre;
+        long long formato;
+        QStringList cajas;
+        bool listadaDespues;
+    } casos[] = {
+        {"refused in Guatemala", 301, {"Error: El certificador rechazo el documento"}, true},
+        {"not signed in El Salvador",
+         40,
+         {"Error: No se logro firmar documento, no se puede imprimir"},
+         true},
+        {"unknown format", 999, {}, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Sql(QStringLiteral("UPDATE SeriesFacturas SET Formato = 301 WHERE Serie = @v"),
+            QStringLiteral("FELB"));
+        cajas.Olvidar();
+        frmMov_FacturasSinFirma f;
+        f.GetFacturasSinFirma();
+        ASSERT_EQ(Lista(f), QStringList({"FSV-1001", "FELB-2", "FELT-2"}));
+        Sql(QStringLiteral("UPDATE SeriesFacturas SET Formato = %1 WHERE Serie = @v").arg(c.formato),
+            QStringLiteral("FELB"));
+        f.vsData->FijarFilaActual(2);
+        f.vsData_DblClick();
+        EXPECT_EQ(cajas.Informaciones(), c.cajas);
+        EXPECT_EQ(impresas, 0);
+        if (c.listadaDespues)
+            EXPECT_EQ(Lista(f), QStringList({"FSV-1001", "FELB-2", "FELT-2"}));
+    }
+    FijarCertificarFEL({});
+    FijarCertificarDTE({});
+    InstalarMaquetas(previas);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The exchange viewer: filling, saving the three files, names that cannot leave the folder, and
 // links and special files that are never written through.
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -81,6 +83,40 @@ TEST_F(ZJson, SavedFilesAreTheOwnersOnly)
     for (const char* n : {"R.xml", "R-JsonE.json", "R-JsonR.json"})
         EXPECT_EQ(modo(ruta(QLatin1String(n))), 0600) << n;
     EXPECT_EQ(LeerArchivo(ruta("R-JsonR.json")), QByteArray("Text1\r\n"));
+}
+
+// A huge answer shows its beginning and how much is left out, so the viewer opens at once; the
+// saved file still carries it whole unless the box was changed.
+TEST_F(ZJson, AHugeTextShowsItsBeginningAndIsSavedWhole)
+{
+    IntercambioJSON i;
+    i.referencia = QStringLiteral("R");
+    i.xml = QStringLiteral("<a/>");
+    i.enviado = QStringLiteral("{}");
+    i.recibido =
+        QStringLiteral("{\"descripcion\": \"") + QString(3 * 1024 * 1024, u'x') + QStringLiteral("\"}");
+    QElapsedTimer reloj;
+    reloj.start();
+    zJSON* v = MostrarIntercambio(i);
+    QCoreApplication::processEvents();
+    EXPECT_LT(reloj.elapsed(), 15000);
+    const QString visto = v->jsonR->toPlainText();
+    EXPECT_LT(visto.size(), zJSON::LargoVisible + 200);
+    EXPECT_TRUE(visto.startsWith(QStringLiteral("{\"descripcion\": \"xxx")));
+    EXPECT_TRUE(visto.endsWith(
+        QStringLiteral("[... %1 caracteres más no se muestran aquí; \"Grabar Archivos\" los guarda]")
+            .arg(i.recibido.size() - zJSON::LargoVisible)))
+        << visto.right(120).toStdString();
+    cajas.ResponderArchivo(ruta("archivo"));
+    v->Grabar();
+    EXPECT_EQ(LeerArchivo(ruta("R-JsonR.json")), i.recibido.toUtf8() + "\r\n");
+    EXPECT_EQ(LeerArchivo(ruta("R-JsonE.json")), QByteArray("{}\r\n"));
+
+    // A box the user changed is saved as it now reads.
+    v->jsonR->setPlainText(QStringLiteral("editado"));
+    cajas.ResponderArchivo(ruta("archivo"));
+    v->Grabar();
+    EXPECT_EQ(LeerArchivo(ruta("R-JsonR.json")), QByteArray("editado\r\n"));
 }
 
 TEST_F(ZJson, CancelWritesNothingAndAnEmptyReferenceGivesTheBareSuffixes)

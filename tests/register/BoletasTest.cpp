@@ -155,8 +155,8 @@ TEST_F(Boletas, EachModeListsItsSlipsAndShowsItsButtons)
         EXPECT_EQ(l->Toolbar1->Claves(), todas);
         for (const auto& k : todas)
             EXPECT_EQ(l->Toolbar1->BotonVisible(k), c.visibles.contains(k)) << k.toStdString();
-        // "Denegar" has nothing to do.
-        EXPECT_FALSE(l->Toolbar1->Boton("D")->isEnabled());
+        // "Denegar", shown in mode "V", can be clicked and has nothing to do.
+        EXPECT_EQ(l->Toolbar1->Boton("D")->isEnabled(), QString(c.modo) == "V");
         l->Cerrar();
         procesar();
     }
@@ -248,6 +248,7 @@ TEST_F(Boletas, SendingAndValidatingCallTheServerWithoutAQuestion)
     pulsar(l, "D");
     EXPECT_EQ(db.Descripciones().size(), 2);
     EXPECT_TRUE(cajas.Mostradas().empty());
+    EXPECT_TRUE(l->Cargada());
 }
 
 TEST_F(Boletas, ImportReadsTheRateThenImportsThenCloses)

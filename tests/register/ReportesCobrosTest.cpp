@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "db/Sesion.h"
@@ -389,11 +390,12 @@ TEST_F(ReportesCobros, TheByRegisterChecksStopTheRunWithTheirMessage)
         bool elegirCaja;
         QDate desde, hasta;
         const char* mensaje; // empty = runs
+        CajaMostrada::Clase icono = CajaMostrada::Clase::Informacion;
     };
     const Caso casos[] = {
         {"no register", false, QDate(2024, 8, 1), QDate(2024, 8, 2), "No ha seleccionado caja a consultar"},
         {"dates reversed", true, QDate(2024, 8, 3), QDate(2024, 8, 2),
-         "fecha inicial no puede ser mayor a fecha final"},
+         "fecha inicial no puede ser mayor a fecha final", CajaMostrada::Clase::Error},
         {"same day", true, QDate(2024, 8, 2), QDate(2024, 8, 2), ""},
         {"first days of a month", true, QDate(2024, 8, 1), QDate(2024, 8, 3), ""},
     };
@@ -411,6 +413,8 @@ TEST_F(ReportesCobros, TheByRegisterChecksStopTheRunWithTheirMessage)
         if (*c.mensaje) {
             EXPECT_EQ(cajas.Informaciones(),
                       QStringList{QStringLiteral("Tramonta Caja: ") + QString::fromUtf8(c.mensaje)});
+            ASSERT_EQ(cajas.Mostradas().size(), 1u);
+            EXPECT_EQ(cajas.Mostradas()[0].clase, c.icono);
             EXPECT_TRUE(llamadas.empty());
         } else {
             EXPECT_TRUE(cajas.Informaciones().isEmpty());
@@ -524,6 +528,48 @@ TEST_F(ReportesCobros, EachExportWritesOnlyTheVisibleSectionsAndTheNextRunPrints
         EXPECT_FALSE(textosDe(*c.rep, "Label15").isEmpty());
         c.rep->CerrarVista();
     }
+}
+
+TEST_F(ReportesCobros, InTheInvoicesSheetTheTotalsSitUnderTheirAmounts)
+{
+    frmRep_CobrosCaja* f = porCaja(QStringLiteral("PC2"));
+    f->idCaja->Seleccionar(1);
+    f->Imprimir();
+    arRep_CobrosCajaFac& rep = InformeCobrosCajaFac();
+    ASSERT_NE(rep.Vista(), nullptr);
+    const QString base = dir.archivo(QStringLiteral("facturas"));
+    cajas.ResponderArchivo(base);
+    clicHerramienta(rep, QStringLiteral("EXCEL"));
+    const QJsonArray celdas = celdasXls(base + ".xls");
+    ASSERT_FALSE(celdas.isEmpty());
+
+    // Row and column of the first cell showing `valor` (a number) or `texto`.
+    auto dondeNumero = [&](double valor, int desdeFila = 0) -> std::pair<int, int> {
+        for (const auto& v : celdas) {
+            const QJsonArray c = v.toArray();
+            if (c[0].toInt() >= desdeFila && c[2].toInt() == 2 && std::abs(c[3].toDouble() - valor) < 0.001)
+                return {c[0].toInt(), c[1].toInt()};
+        }
+        return {-1, -1};
+    };
+    int filaTotal = -1;
+    for (const auto& v : celdas)
+        if (v.toArray()[3].toString() == "TOTAL CAJA")
+            filaTotal = v.toArray()[0].toInt();
+    ASSERT_GE(filaTotal, 0);
+    // Invoice 5002: 1,480.00 quetzales and 40.00 dollars; the register's totals 2,015.50 and 165.00.
+    const auto [filaFactura, columnaQ] = dondeNumero(1480.00);
+    ASSERT_GE(filaFactura, 0);
+    EXPECT_EQ(dondeNumero(40.00, filaFactura).first, filaFactura);
+    const int columnaUsd = dondeNumero(40.00, filaFactura).second;
+    EXPECT_EQ(dondeNumero(2015.50, filaTotal), std::make_pair(filaTotal, columnaQ));
+    EXPECT_EQ(dondeNumero(165.00, filaTotal), std::make_pair(filaTotal, columnaUsd));
+
+    // The next preview prints the totals where the layout has them.
+    f->Imprimir();
+    EXPECT_EQ(rep.campo("Field22").Left, 7920);
+    EXPECT_EQ(rep.campo("Field22").Width, 1440);
+    rep.CerrarVista();
 }
 
 } // namespace

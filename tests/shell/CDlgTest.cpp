@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <functional>
 
+#include "platform/dialogs/Dialogos.h"
 #include "shell/CDlg.h"
+#include "shell/DialogoArchivo.h"
 
 using namespace tramonta;
 using namespace tramonta::cdlg;
@@ -17,48 +19,56 @@ namespace
 {
 
 // Records every request and plays the answers set beforehand.
-class DialogosGuion : public DialogosComunes
+class DialogosGuion : public ImplementacionDialogos
 {
 public:
-    RespuestaArchivo Archivo(const PeticionArchivo& p) override
+    void informar(const QString&, const QString&) override {}
+    void mensaje(const QString&) override {}
+    bool preguntarSiNo(const QString&, const QString&) override { return false; }
+    QString pedirTexto(const QString&, const QString&, const QString&) override { return {}; }
+    QString abrirArchivo(const QString&, const QString&, const QString&) override { return {}; }
+    QString guardarArchivo(const QString&, const QString&, const QString&) override { return {}; }
+    QString elegirImpresora(const QStringList&, const QString&) override { return {}; }
+
+    RespuestaArchivo archivo(const PeticionArchivo& p) override
     {
         archivos.push_back(p);
-        return archivo;
+        return archivo_;
     }
-    RespuestaColor Color(const PeticionColor& p) override
+    RespuestaColor color(const PeticionColor& p) override
     {
         colores.push_back(p);
-        return color;
+        return color_;
     }
-    RespuestaFuente Fuente(const PeticionFuente& p) override
+    RespuestaFuente fuente(const PeticionFuente& p) override
     {
         fuentes.push_back(p);
-        return fuente;
+        return fuente_;
     }
-    RespuestaImpresora Impresora(const PeticionImpresora& p) override
+    RespuestaImpresora impresora(const PeticionImpresora& p) override
     {
         impresoras.push_back(p);
         if (p.flags & PD_RETURNDEFAULT)
             return predeterminada;
-        return impresora;
+        return impresora_;
     }
-    RespuestaPagina Pagina(const PeticionPagina& p) override
+    RespuestaPagina pagina(const PeticionPagina& p) override
     {
         paginas.push_back(p);
-        return pagina;
+        return pagina_;
     }
-    std::vector<PapelImpresora> Papeles(const QString& dispositivo, const QString&) override
+    std::vector<PapelImpresora> papeles(const QString& dispositivo, const QString&) override
     {
-        return dispositivo == QLatin1String("Laser") ? papeles : std::vector<PapelImpresora>{};
+        return dispositivo == QLatin1String("Laser") ? papeles_ : std::vector<PapelImpresora>{};
     }
 
-    RespuestaArchivo archivo;
-    RespuestaColor color;
-    RespuestaFuente fuente;
-    RespuestaImpresora impresora;
+    RespuestaArchivo archivo_;
+    RespuestaColor color_;
+    RespuestaFuente fuente_;
+    RespuestaImpresora impresora_;
     RespuestaImpresora predeterminada;
-    RespuestaPagina pagina;
-    std::vector<PapelImpresora> papeles;
+    RespuestaPagina pagina_;
+    std::vector<PapelImpresora> papeles_;
 
     std::vector<PeticionArchivo> archivos;
     std::vector<PeticionColor> colores;
@@ -101,14 +111,14 @@ protected:
     void SetUp() override
     {
         d = std::make_shared<DialogosGuion>();
-        previo = InstalarDialogosComunes(d);
+        previo = Dialogos::Instalar(d);
         d->predeterminada = Aceptada(Laser());
-        d->papeles = {{1, 2794, 2159}, {9, 2100, 2970}};
+        d->papeles_ = {{1, 2794, 2159}, {9, 2100, 2970}};
     }
-    void TearDown() override { InstalarDialogosComunes(previo); }
+    void TearDown() override { Dialogos::Instalar(previo); }
 
     std::shared_ptr<DialogosGuion> d;
-    std::shared_ptr<DialogosComunes> previo;
+    std::shared_ptr<ImplementacionDialogos> previo;
 };
 
 TEST_F(CDlgTest, StartsWithTheDefaultsOfTheTable)
@@ -231,14 +241,14 @@ TEST_F(CDlgTest, TheFileDialogsAnswerCancelFailureAndSuccess)
     c.FileName("/tmp/antes.txt");
     c.FileTitle("antes.txt");
 
-    d->archivo = {DialogoFallido, 0x3003, {}, {}};
+    d->archivo_ = {DialogoFallido, 0x3003, {}, {}};
     EXPECT_FALSE(c.ShowOpen());
     EXPECT_FALSE(c.Canceled());
     EXPECT_EQ(c.ErrorExtendido(), 0x3003u);
     EXPECT_EQ(c.FileName(), "/tmp/antes.txt"); // a failure changes no property
     EXPECT_EQ(c.FileTitle(), "antes.txt");
 
-    d->archivo = {DialogoAceptado, 0, "/tmp/nuevo.txt", "nuevo.txt"};
+    d->archivo_ = {DialogoAceptado, 0, "/tmp/nuevo.txt", "nuevo.txt"};
     EXPECT_TRUE(c.ShowSave());
     EXPECT_EQ(c.ErrorExtendido(), 0u);
     EXPECT_EQ(c.FileName(), "/tmp/nuevo.txt");
@@ -246,7 +256,7 @@ TEST_F(CDlgTest, TheFileDialogsAnswerCancelFailureAndSuccess)
     EXPECT_EQ(c.FolderName(), "/tmp/nuevo.txt");
     EXPECT_EQ(c.FolderTitle(), "nuevo.txt");
 
-    d->archivo = {DialogoCancelado, 0, {}, {}};
+    d->archivo_ = {DialogoCancelado, 0, {}, {}};
     EXPECT_FALSE(c.ShowOpen());
     EXPECT_TRUE(c.Canceled());
     EXPECT_EQ(c.FileName(), "");
@@ -265,7 +275,7 @@ TEST_F(CDlgTest, TheFileDialogsAnswerCancelFailureAndSuccess)
     EXPECT_EQ(c.FileName(), "");
 
     // The next dialog starts afresh.
-    d->archivo = {DialogoAceptado, 0, "/tmp/b.txt", "b.txt"};
+    d->archivo_ = {DialogoAceptado, 0, "/tmp/b.txt", "b.txt"};
     EXPECT_TRUE(c.ShowOpen());
     EXPECT_FALSE(c.Canceled());
 }
@@ -274,7 +284,7 @@ TEST_F(CDlgTest, MultiSelectKeepsTheNamesSeparatedByNul)
 {
     CDlg c;
     const QString varios = QString("/tmp/docs") + QChar(0) + "a.pdf" + QChar(0) + "b.pdf";
-    d->archivo = {DialogoAceptado, 0, varios + QChar(0) + QChar(0) + "   ", "a.pdf"};
+    d->archivo_ = {DialogoAceptado, 0, varios + QChar(0) + QChar(0) + "   ", "a.pdf"};
     EXPECT_TRUE(c.ShowOpen(OFN_ALLOWMULTISELECT));
     EXPECT_EQ(c.FileName(), varios);
     EXPECT_EQ(c.FileTitle(), "a.pdf");
@@ -290,7 +300,7 @@ TEST_F(CDlgTest, TheColourDialogTakesItsFlagsColourAndCustomColours)
     c.Flags(CC_FULLOPEN | CC_ENABLEHOOK | CC_ENABLETEMPLATE);
     c.Color(0x00336699);
     c.CustomColors(2, 0x010203);
-    d->color = {DialogoAceptado, 0, 0x00AABBCC};
+    d->color_ = {DialogoAceptado, 0, 0x00AABBCC};
     EXPECT_TRUE(c.ShowColor(CC_PREVENTFULLOPEN));
     ASSERT_EQ(d->colores.size(), 1u);
     EXPECT_EQ(d->colores[0].flags, CC_FULLOPEN | CC_PREVENTFULLOPEN | CC_RGBINIT);
@@ -306,7 +316,7 @@ TEST_F(CDlgTest, TheColourDialogTakesItsFlagsColourAndCustomColours)
     EXPECT_EQ(d->colores[1].color,
               uint32_t(base.red()) | uint32_t(base.green()) << 8 | uint32_t(base.blue()) << 16);
 
-    d->color = {DialogoCancelado, 0, 0x111111};
+    d->color_ = {DialogoCancelado, 0, 0x111111};
     c.Color(0x222222);
     EXPECT_FALSE(c.ShowColor());
     EXPECT_TRUE(c.Canceled());
@@ -327,12 +337,12 @@ TEST_F(CDlgTest, TheFontDialogGetsAFontRecordAndGivesTheChoiceBack)
     f.Charset = 0;
     c.Font(f);
     EXPECT_EQ(c.Font(), f); // a copy of every member, weight and character set included
-    d->fuente.resultado = DialogoAceptado;
-    d->fuente.fuente.nombre = QString("Liberation Mono") + QChar(0) + "basura";
-    d->fuente.fuente.peso = 700;
-    d->fuente.fuente.tachado = true;
-    d->fuente.puntosDecimos = 105;
-    d->fuente.color = 0x0000FF;
+    d->fuente_.resultado = DialogoAceptado;
+    d->fuente_.fuente.nombre = QString("Liberation Mono") + QChar(0) + "basura";
+    d->fuente_.fuente.peso = 700;
+    d->fuente_.fuente.tachado = true;
+    d->fuente_.puntosDecimos = 105;
+    d->fuente_.color = 0x0000FF;
     EXPECT_TRUE(c.ShowFont());
 
     ASSERT_EQ(d->fuentes.size(), 1u);
@@ -405,11 +415,11 @@ TEST_F(CDlgTest, ThePrinterDialogHoldsTheChosenSettings)
     elegida.papel = 9;
     elegida.copias = 0;
     elegida.intercalar = 1;
-    d->impresora = Aceptada(elegida, PD_SELECTION);
-    d->impresora.desde = 3;
-    d->impresora.hasta = 5;
-    d->impresora.minimo = 1;
-    d->impresora.maximo = 9;
+    d->impresora_ = Aceptada(elegida, PD_SELECTION);
+    d->impresora_.desde = 3;
+    d->impresora_.hasta = 5;
+    d->impresora_.minimo = 1;
+    d->impresora_.maximo = 9;
     EXPECT_TRUE(c.ShowPrinter());
 
     ASSERT_EQ(d->impresoras.size(), 1u);
@@ -467,7 +477,7 @@ TEST_F(CDlgTest, APaperOutsideTheDriversListTakesTheSettingsOwnSize)
     a.papel = 256;
     a.anchoPapel = 800;
     a.largoPapel = 2000;
-    d->impresora = Aceptada(a);
+    d->impresora_ = Aceptada(a);
     ASSERT_TRUE(c.ShowPrinter());
     EXPECT_FLOAT_EQ(c.PaperWidth(), 80.0f);
     EXPECT_FLOAT_EQ(c.PaperHeight(), 200.0f);
@@ -478,9 +488,9 @@ TEST_F(CDlgTest, ACancelledOrFailedPrinterDialogChangesNothing)
     CDlg c;
     c.AmbientUserMode(false);
     c.FromPage(2);
-    d->impresora.resultado = DialogoFallido;
-    d->impresora.error = PDERR_PRINTERNOTFOUND;
-    d->impresora.desde = 9;
+    d->impresora_.resultado = DialogoFallido;
+    d->impresora_.error = PDERR_PRINTERNOTFOUND;
+    d->impresora_.desde = 9;
     EXPECT_FALSE(c.ShowPrinter());
     EXPECT_EQ(c.ErrorExtendido(), PDERR_PRINTERNOTFOUND);
     EXPECT_FALSE(c.Canceled());
@@ -488,7 +498,7 @@ TEST_F(CDlgTest, ACancelledOrFailedPrinterDialogChangesNothing)
     EXPECT_EQ(c.DevModePtr(), 0u);
     EXPECT_EQ(c.DeviceName(), "");
 
-    d->impresora.resultado = DialogoCancelado;
+    d->impresora_.resultado = DialogoCancelado;
     c.CancelError(true);
     EXPECT_THROW(c.ShowPrinter(), ErrorDialogoCancelado);
     EXPECT_TRUE(c.Canceled());
@@ -530,7 +540,7 @@ TEST_F(CDlgTest, PrinterPropertiesStartFromTheDefaultPrinter)
 TEST_F(CDlgTest, ADefaultRequestReleasesTheHeldSettings)
 {
     CDlg c;
-    d->impresora = Aceptada(Laser());
+    d->impresora_ = Aceptada(Laser());
     c.ShowPrinter();
     ASSERT_NE(c.DevModePtr(), 0u);
     d->predeterminada.resultado = DialogoFallido;
@@ -593,10 +603,10 @@ TEST_F(CDlgTest, PageSetupSendsTheMarginsInTheDialogsUnitAndTakesThemBack)
         d->paginas.clear();
         CDlg c;
         c.UnitsForUser(k.paraUsuario);
-        d->pagina.resultado = DialogoAceptado;
-        d->pagina.margenes = k.devueltos;
-        d->pagina.ajustes = Laser();
-        d->pagina.nombres = {"Generic PCL", "Laser", "Oficina"};
+        d->pagina_.resultado = DialogoAceptado;
+        d->pagina_.margenes = k.devueltos;
+        d->pagina_.ajustes = Laser();
+        d->pagina_.nombres = {"Generic PCL", "Laser", "Oficina"};
         c.Flags(0x4A000);
         EXPECT_TRUE(c.ShowPageSetup(PSD_DISABLEPRINTER));
         ASSERT_EQ(d->paginas.size(), 1u);
@@ -615,8 +625,8 @@ TEST_F(CDlgTest, PageSetupWorksInMillimetresAndGivesTheCallersUnitBack)
     c.Units(5);
     c.MinBottomMargin(0.5f); // 12.7 mm
     c.UnitsForUser(6);
-    d->pagina.resultado = DialogoAceptado;
-    d->pagina.margenes = {2540, 2540, 2540, 2540};
+    d->pagina_.resultado = DialogoAceptado;
+    d->pagina_.margenes = {2540, 2540, 2540, 2540};
     EXPECT_TRUE(c.ShowPageSetup());
     const PeticionPagina& p = d->paginas[0];
     EXPECT_EQ(p.flags, PSD_MARGINS | PSD_MINMARGINS | PSD_INHUNDREDTHSOFMILLIMETERS);
@@ -627,7 +637,7 @@ TEST_F(CDlgTest, PageSetupWorksInMillimetresAndGivesTheCallersUnitBack)
     EXPECT_NEAR(c.MinBottomMargin(), 0.5, 1e-5);
 
     // A cancel with CancelError still gives the unit back.
-    d->pagina.resultado = DialogoCancelado;
+    d->pagina_.resultado = DialogoCancelado;
     c.CancelError(true);
     EXPECT_THROW(c.ShowPageSetup(), ErrorDialogoCancelado);
     EXPECT_EQ(c.Units(), 5);
@@ -638,7 +648,7 @@ TEST_F(CDlgTest, ActionRunsTheOperationsItNames)
 {
     CDlg c;
     c.AmbientUserMode(false);
-    d->impresora = Aceptada(Laser());
+    d->impresora_ = Aceptada(Laser());
     c.Action(1);
     c.Action(2);
     EXPECT_EQ(d->archivos.size(), 2u);
@@ -676,7 +686,7 @@ template <class D> void alAbrirse(std::function<void(D*)> responder)
 
 TEST(CDlgQt, TheQtDialogsHandTheChoiceBack)
 {
-    auto previo = InstalarDialogosComunes(nullptr);
+    auto previo = Dialogos::Instalar(nullptr);
     QTemporaryDir dir;
     CDlg c;
     c.Color(0x00102030);
@@ -706,7 +716,24 @@ TEST(CDlgQt, TheQtDialogsHandTheChoiceBack)
     EXPECT_FALSE(c.ShowOpen());
     EXPECT_TRUE(c.Canceled());
     EXPECT_EQ(c.FileName(), "");
-    InstalarDialogosComunes(previo);
+    Dialogos::Instalar(previo);
+}
+
+TEST(CDlgQt, TheSharedFileDialogShowsEachFilterOnce)
+{
+    auto previo = Dialogos::Instalar(nullptr);
+    QTemporaryDir dir;
+    DialogoArchivo cd;
+    cd.Filter = "Documentos Permitidos (*.pdf)|*.pdf";
+    cd.InitDir = dir.path();
+    alAbrirse<QFileDialog>([](QFileDialog* d) {
+        EXPECT_EQ(d->nameFilters(), QStringList{"Documentos Permitidos (*.pdf)"});
+        EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+        d->reject();
+    });
+    EXPECT_FALSE(cd.ShowOpen());
+    EXPECT_TRUE(cd.Canceled());
+    Dialogos::Instalar(previo);
 }
 
 } // namespace

@@ -80,10 +80,6 @@ TEST_F(zCommonTest, TheSharedFileDialogKeepsItsLastFile)
     EXPECT_EQ(z->CD.FileName, "/tmp/respaldo 1.pdf");
     ASSERT_EQ(cajas.Mostradas().size(), 2u);
     EXPECT_EQ(cajas.Mostradas()[0].titulo, "Respaldo");
-    EXPECT_EQ(DialogoArchivo::FiltroQt("Documentos Permitidos (*.pdf)|*.pdf"),
-              "Documentos Permitidos (*.pdf) (*.pdf)");
-    EXPECT_EQ(DialogoArchivo::FiltroQt("*.xml"), "*.xml (*.xml)");
-    EXPECT_EQ(DialogoArchivo::FiltroQt("Hojas|*.xls;*.xlsx|Todos|*.*"), "Hojas (*.xls *.xlsx);;Todos (*.*)");
 }
 
 TEST_F(zCommonTest, ExportarXLSWritesTheAnswerWithItsHeaderAndOpensIt)

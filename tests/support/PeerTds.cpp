@@ -1540,6 +1540,13 @@ void PeerTds::Cifrar(CifradoPeerTds modo, const QString& certificado, const QStr
     impl_->ctx_ = std::move(ctx);
 }
 
+void PeerTds::CortarConexiones()
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    for (int fd : impl_->abiertos_)
+        ::shutdown(fd, SHUT_RDWR);
+}
+
 int PeerTds::MensajesEnClaro() const
 {
     std::lock_guard<std::mutex> g(impl_->m_);

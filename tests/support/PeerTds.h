@@ -128,6 +128,8 @@ public:
     int MensajesEnClaro() const;
     // Handshakes the client broke off (a certificate it refused).
     int FallosTls() const;
+    // Ends every open connection from the server's side (a restart, a killed session).
+    void CortarConexiones();
     // Accepts connections and never answers anything (a hung server).
     void Enmudecer(bool mudo = true);
 

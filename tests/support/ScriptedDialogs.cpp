@@ -2,9 +2,11 @@
 
 #include <functional>
 
-namespace tramonta::pruebas {
+namespace tramonta::pruebas
+{
 
-class ScriptedDialogs::Impl : public ImplementacionDialogos {
+class ScriptedDialogs::Impl : public ImplementacionDialogos
+{
 public:
     std::vector<CajaMostrada> mostradas;
     std::deque<bool> siNo;
@@ -29,6 +31,10 @@ public:
     void informar(const QString& texto, const QString& titulo) override
     {
         anotar({CajaMostrada::Clase::Informacion, texto, titulo, {}});
+    }
+    void avisarError(const QString& texto, const QString& titulo) override
+    {
+        anotar({CajaMostrada::Clase::Error, texto, titulo, {}});
     }
     void mensaje(const QString& texto) override
     {
@@ -70,7 +76,10 @@ ScriptedDialogs::ScriptedDialogs() : impl_(std::make_shared<Impl>())
     previo_ = Dialogos::Instalar(impl_);
 }
 
-ScriptedDialogs::~ScriptedDialogs() { Dialogos::Instalar(previo_); }
+ScriptedDialogs::~ScriptedDialogs()
+{
+    Dialogos::Instalar(previo_);
+}
 
 void ScriptedDialogs::ResponderSi(int veces)
 {
@@ -82,21 +91,40 @@ void ScriptedDialogs::ResponderNo(int veces)
     for (int i = 0; i < veces; ++i)
         impl_->siNo.push_back(false);
 }
-void ScriptedDialogs::ResponderTexto(const QString& t) { impl_->textos.push_back(t); }
-void ScriptedDialogs::ResponderArchivo(const QString& r) { impl_->archivos.push_back(r); }
-void ScriptedDialogs::ResponderImpresora(const QString& n) { impl_->impresoras.push_back(n); }
-void ScriptedDialogs::AlMostrar(std::function<void(const CajaMostrada&)> f) { impl_->alMostrar = std::move(f); }
-const std::vector<CajaMostrada>& ScriptedDialogs::Mostradas() const { return impl_->mostradas; }
+void ScriptedDialogs::ResponderTexto(const QString& t)
+{
+    impl_->textos.push_back(t);
+}
+void ScriptedDialogs::ResponderArchivo(const QString& r)
+{
+    impl_->archivos.push_back(r);
+}
+void ScriptedDialogs::ResponderImpresora(const QString& n)
+{
+    impl_->impresoras.push_back(n);
+}
+void ScriptedDialogs::AlMostrar(std::function<void(const CajaMostrada&)> f)
+{
+    impl_->alMostrar = std::move(f);
+}
+const std::vector<CajaMostrada>& ScriptedDialogs::Mostradas() const
+{
+    return impl_->mostradas;
+}
 
 QStringList ScriptedDialogs::Informaciones() const
 {
     QStringList r;
     for (const auto& c : impl_->mostradas)
-        if (c.clase == CajaMostrada::Clase::Informacion || c.clase == CajaMostrada::Clase::Mensaje)
+        if (c.clase == CajaMostrada::Clase::Informacion || c.clase == CajaMostrada::Clase::Mensaje ||
+            c.clase == CajaMostrada::Clase::Error)
             r << c.titulo + QStringLiteral(": ") + c.texto;
     return r;
 }
 
-void ScriptedDialogs::Olvidar() { impl_->mostradas.clear(); }
+void ScriptedDialogs::Olvidar()
+{
+    impl_->mostradas.clear();
+}
 
 } // namespace tramonta::pruebas

@@ -8,17 +8,19 @@
 
 #include "platform/dialogs/Dialogos.h"
 
-namespace tramonta::pruebas {
+namespace tramonta::pruebas
+{
 
 struct CajaMostrada {
-    enum class Clase { Informacion, Mensaje, SiNo, Texto, AbrirArchivo, GuardarArchivo, Impresora };
+    enum class Clase { Informacion, Mensaje, Error, SiNo, Texto, AbrirArchivo, GuardarArchivo, Impresora };
     Clase clase;
     QString texto;
     QString titulo;
     QString defecto;
 };
 
-class ScriptedDialogs {
+class ScriptedDialogs
+{
 public:
     ScriptedDialogs();  // installs itself
     ~ScriptedDialogs(); // restores the Qt boxes
@@ -33,7 +35,7 @@ public:
     void AlMostrar(std::function<void(const CajaMostrada&)> f);
 
     const std::vector<CajaMostrada>& Mostradas() const;
-    // "Titulo: texto" of each information or plain box, in order.
+    // "Titulo: texto" of each information, error or plain box, in order.
     QStringList Informaciones() const;
     void Olvidar();
 

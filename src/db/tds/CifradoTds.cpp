@@ -80,6 +80,7 @@ AjustesTds LeerAjustesTds(const QString& archivoIni)
     ArchivoIni ini(archivoIni);
     a.conexion = leerSegundos(ini, QStringLiteral("CONEXION"), a.conexion, 1);
     a.tiempo = leerSegundos(ini, QStringLiteral("TIEMPO"), a.tiempo, 1);
+    a.retener = leerSegundos(ini, QStringLiteral("RETENER"), a.retener, 0);
     return a;
 }
 
@@ -133,11 +134,17 @@ QString EscribirConfiguracionFreeTds(const QString& texto)
     if (!carpeta->isValid())
         throw ErrorBaseDatos(QStringLiteral("No se pudo preparar la configuración de la conexión."));
     const QString ruta = carpeta->filePath(QStringLiteral("freetds.conf"));
+    // Written once, and again when the settings or the destination change it.
+    static QString escrito;
+    if (texto == escrito && QFileInfo::exists(ruta))
+        return ruta;
+    escrito.clear();
     QFile f(ruta);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || f.write(texto.toUtf8()) < 0 ||
         !f.flush())
         throw ErrorBaseDatos(QStringLiteral("No se pudo preparar la configuración de la conexión."));
+    escrito = texto;
     return ruta;
 }
 

@@ -8,9 +8,13 @@
 
 #include <sybfront.h> // must come before sybdb.h
 
+#include <QCryptographicHash>
+#include <chrono>
 #include <dlfcn.h>
+#include <poll.h>
 #include <sybdb.h>
 #include <sys/socket.h>
+#include <thread>
 
 #include "db/tds/HiloTds.h"
 
@@ -507,6 +511,16 @@ public:
 
     bool Fallida() const { return fallida_; }
 
+    // Fit to be handed to the next operation: nothing failed on it, and its socket has nothing to
+    // read (an idle session's server sends nothing; a closed or reset one reads as ready).
+    bool Sana() const
+    {
+        if (perdida_ || fallida_ || proceso_->muerto || socketVisto_ < 0)
+            return false;
+        pollfd p{socketVisto_, POLLIN | POLLRDHUP, 0};
+        return ::poll(&p, 1, 0) == 0;
+    }
+
 private:
     // A call did not come back: the session is never used again; its socket is shut so that a
     // library waiting on it returns, and its process is closed by whichever call comes back.
@@ -529,10 +543,137 @@ private:
     bool fallida_ = false;
 };
 
+// Sessions handed back, kept for the next operation with the same login and settings, as a pooled
+// provider keeps them; an idle one closes after its RETENER seconds.
+class Reserva
+{
+public:
+    static Reserva& La()
+    {
+        static Reserva r;
+        return r;
+    }
+
+    ~Reserva()
+    {
+        CerrarTodas();
+        {
+            std::lock_guard<std::mutex> g(m_);
+            parar_ = true;
+        }
+        cambio_.notify_all();
+        if (vigia_.joinable())
+            vigia_.join();
+    }
+
+    // The latest held session of `clave` that passes its check, or null. Those that fail it, and
+    // those of another login or other settings, are closed.
+    std::unique_ptr<SesionTds> Tomar(const QByteArray& clave)
+    {
+        std::vector<std::unique_ptr<SesionTds>> cerrar;
+        std::unique_ptr<SesionTds> r;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            for (size_t i = libres_.size(); i-- > 0;) {
+                auto& l = libres_[i];
+                if (l.clave != clave) {
+                    cerrar.push_back(std::move(l.sesion));
+                } else if (!r) {
+                    if (l.sesion->Sana())
+                        r = std::move(l.sesion);
+                    else
+                        cerrar.push_back(std::move(l.sesion));
+                } else {
+                    continue;
+                }
+                libres_.erase(libres_.begin() + long(i));
+            }
+        }
+        return r;
+    }
+
+    void Devolver(const QByteArray& clave, std::unique_ptr<SesionTds> sesion, int retener)
+    {
+        if (retener <= 0 || !sesion->Sana())
+            return; // closed here, on leaving
+        std::unique_ptr<SesionTds> sobrante;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            libres_.push_back({clave, std::move(sesion), Reloj::now() + std::chrono::seconds(retener)});
+            if (libres_.size() > MaximoLibres) {
+                sobrante = std::move(libres_.front().sesion);
+                libres_.erase(libres_.begin());
+            }
+            if (!vigia_.joinable())
+                vigia_ = std::thread([this] { vigilar(); });
+        }
+        cambio_.notify_all();
+    }
+
+    void CerrarTodas()
+    {
+        std::vector<Libre> cerrar;
+        {
+            std::lock_guard<std::mutex> g(m_);
+            cerrar.swap(libres_);
+        }
+    }
+
+    int Libres() const
+    {
+        std::lock_guard<std::mutex> g(m_);
+        return int(libres_.size());
+    }
+
+private:
+    using Reloj = std::chrono::steady_clock;
+    static constexpr size_t MaximoLibres = 4;
+    struct Libre {
+        QByteArray clave;
+        std::unique_ptr<SesionTds> sesion;
+        Reloj::time_point vence;
+    };
+
+    Reserva() = default;
+
+    // Closes idle sessions as their time runs out.
+    void vigilar()
+    {
+        std::unique_lock<std::mutex> g(m_);
+        while (!parar_) {
+            auto proximo = Reloj::time_point::max();
+            for (const auto& l : libres_)
+                proximo = std::min(proximo, l.vence);
+            if (proximo == Reloj::time_point::max())
+                cambio_.wait(g);
+            else
+                cambio_.wait_until(g, proximo);
+            std::vector<std::unique_ptr<SesionTds>> cerrar;
+            const auto ahora = Reloj::now();
+            for (size_t i = libres_.size(); i-- > 0;)
+                if (libres_[i].vence <= ahora) {
+                    cerrar.push_back(std::move(libres_[i].sesion));
+                    libres_.erase(libres_.begin() + long(i));
+                }
+            g.unlock();
+            cerrar.clear();
+            g.lock();
+        }
+    }
+
+    mutable std::mutex m_;
+    std::condition_variable cambio_;
+    std::vector<Libre> libres_;
+    std::thread vigia_;
+    bool parar_ = false;
+};
+
+// What an operation holds: a session lent to it, handed back when it closes.
 class ConexionTds : public ConexionAbierta
 {
 public:
-    ConexionTds(std::unique_ptr<SesionTds> sesion, int tiempo) : sesion_(std::move(sesion)), tiempo_(tiempo)
+    ConexionTds(std::unique_ptr<SesionTds> sesion, int tiempo, QByteArray clave, int retener)
+        : sesion_(std::move(sesion)), tiempo_(tiempo), clave_(std::move(clave)), retener_(retener)
     {
     }
     ~ConexionTds() override { Cerrar(); }
@@ -544,11 +685,17 @@ public:
         return sesion_->Ejecutar(comando, tiempo_);
     }
 
-    void Cerrar() override { sesion_.reset(); }
+    void Cerrar() override
+    {
+        if (sesion_)
+            Reserva::La().Devolver(clave_, std::move(sesion_), retener_);
+    }
 
 private:
     std::unique_ptr<SesionTds> sesion_;
     int tiempo_;
+    QByteArray clave_;
+    int retener_;
 };
 
 } // namespace
@@ -674,22 +821,38 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
         throw ErrorBaseDatos(QStringLiteral("No se puede comprobar que la conexión con el servidor %1 quede "
                                             "cifrada; no se conectó.")
                                  .arg(nombre));
-    // FreeTDS reads the file set here before any other and stops at the first that has the section.
-    static QByteArray archivo;
-    archivo = EscribirConfiguracionFreeTds(ConfiguracionFreeTds(destino, ajustes.cifrado)).toLocal8Bit();
+    const QString configuracion = ConfiguracionFreeTds(destino, ajustes.cifrado);
     const int segundosConexion = op.tiempoConexion > 0 ? op.tiempoConexion : ajustes.conexion;
     const int segundosComando = op.tiempoComando > 0 ? op.tiempoComando : ajustes.tiempo;
     const QByteArray usuario = cadena.value(QStringLiteral("user id")).toUtf8();
     const QByteArray base = cadena.value(QStringLiteral("initial catalog")).toUtf8();
+    // What a held session must share with this open to stand in for it.
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QByteArray& parte : {configuracion.toUtf8(), usuario, base, clave.toUtf8()}) {
+        h.addData(QByteArray::number(parte.size()));
+        h.addData(":" + parte);
+    }
+    const QByteArray claveSesion = h.result();
+    if (auto retenida = Reserva::La().Tomar(claveSesion))
+        return std::make_shared<ConexionTds>(std::move(retenida), segundosComando, claveSesion,
+                                             ajustes.retener);
+    // FreeTDS reads the file set here before any other and stops at the first that has the section.
+    // Set here, and only when it changes: db-lib keeps one copy for every thread, and a login left
+    // running on an abandoned thread may still be reading it.
+    iniciarDbLib();
+    static QByteArray archivo;
+    const QByteArray ruta = EscribirConfiguracionFreeTds(configuracion).toLocal8Bit();
+    if (ruta != archivo) {
+        archivo = ruta;
+        dbsetifile(archivo.data());
+    }
     // The section of the private configuration, which carries port or instance.
     const QByteArray servidor = destino.host.toUtf8();
     auto sesion = std::make_unique<SesionTds>(nombre, segundosComando);
     sesion->Abrir(
         [=]() -> DBPROCESS* {
-            iniciarDbLib();
             ultimoError().clear();
             primerNumero() = 0;
-            dbsetifile(archivo.data());
             LOGINREC* login = dblogin();
             if (!login)
                 throw ErrorBaseDatos(
@@ -733,7 +896,17 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
             return proc;
         },
         segundosConexion);
-    return std::make_shared<ConexionTds>(std::move(sesion), segundosComando);
+    return std::make_shared<ConexionTds>(std::move(sesion), segundosComando, claveSesion, ajustes.retener);
+}
+
+void CerrarSesionesRetenidas()
+{
+    Reserva::La().CerrarTodas();
+}
+
+int SesionesRetenidas()
+{
+    return Reserva::La().Libres();
 }
 
 } // namespace tramonta

@@ -53,6 +53,7 @@ struct AjustesTds {
     CifradoTds cifrado;
     int conexion = 15;
     int tiempo = 60;
+    int retener = 60; // "RETENER": seconds an idle session is held for the next operation; 0 = not held
 };
 // Throws ErrorBaseDatos for a value it cannot take.
 AjustesTds LeerAjustesTds(const QString& archivoIni);
@@ -70,8 +71,15 @@ QString EscribirConfiguracionFreeTds(const QString& texto);
 // stay encrypted as the settings require is closed before anything after the login is sent.
 // Every call has a limit (the caller's, else the settings'); a call of the library that does not
 // come back within it gives the caller back with an error, and its session is never used again.
+// The session is held: closing the answer hands it back, and the next open with the same login and
+// settings takes it after a check (a session that failed, was closed by the server or has been idle
+// for `retener` seconds is closed instead, and a new one opened before any command is sent).
 std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena,
                                           const OpcionesApertura& opciones, const QString& clave,
                                           const AjustesTds& ajustes);
+// Closes every held session now.
+void CerrarSesionesRetenidas();
+// How many idle sessions are held.
+int SesionesRetenidas();
 
 } // namespace tramonta

@@ -73,7 +73,8 @@ void Pantalla::devolverAlLlamador()
         return;
     llamador->setEnabled(true);
     llamador->DarFoco();
-    if (alVolver && llamador)
+    // The caller's activation may have closed it.
+    if (alVolver && llamador && !llamador->descargando_)
         alVolver();
 }
 
@@ -99,8 +100,19 @@ void Pantalla::closeEvent(QCloseEvent* e)
 {
     // The layer decides whether and how the screen goes; Qt never hides it on its own.
     e->ignore();
-    if (!descargando_)
-        Cerrar();
+    if (descargando_)
+        return;
+    // A screen waiting disabled behind another takes no input, the close box included, as on the
+    // old platform: the window manager's request brings the screen it waits for forward, which still
+    // has a caller to give back to. Closing from code goes ahead.
+    if (e->spontaneous() && !isEnabled()) {
+        if (Pantalla* esperada = Pantallas::esperadaPor(this); esperada && esperada->isVisible()) {
+            esperada->raise();
+            esperada->activateWindow();
+        }
+        return;
+    }
+    Cerrar();
 }
 
 void Pantalla::hideEvent(QHideEvent* e)

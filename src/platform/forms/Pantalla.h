@@ -12,6 +12,9 @@
 //   cancelled, Unload() runs, the screen leaves the registry (Pantallas::cargada<T>() answers null),
 //   hides, gives the focus back to the caller that abrirModal() disabled, and is destroyed. The next
 //   Pantallas::de<T>() creates it afresh. Terminar() (End) runs none of these hooks.
+// - A screen waiting disabled behind a child refuses the window manager's close request (the child
+//   is brought forward instead). Closed from code while a child is open, it goes; the child then
+//   gives nothing back, and calls bound with Pantallas::mientrasCargada() to it do not run.
 // - Keys: the screen sees every key of its controls before they do: KeyDown, KeyPress (typed
 //   characters only, which it may change or swallow by setting `caracter` to 0) and KeyUp (never for
 //   the auto-repeat of a key held down; KeyDown flags it in `repetida`). MoverConEnterYEsc(true)

@@ -92,6 +92,38 @@ void Pantallas::traspasar(Pantalla* desde, Pantalla* hacia)
     desde->alVolver_ = nullptr;
 }
 
+std::function<void()> Pantallas::mientrasCargada(Pantalla* pantalla, std::function<void()> llamada)
+{
+    if (!llamada)
+        return {};
+    return [vigilada = QPointer<Pantalla>(pantalla), llamada = std::move(llamada)] {
+        if (vigilada && !vigilada->descargando_)
+            llamada();
+    };
+}
+
+Pantalla* Pantallas::esperadaPor(Pantalla* llamador)
+{
+    auto hijaDe = [](Pantalla* p) -> Pantalla* {
+        for (const Registro& r : registro())
+            if (r.pantalla && !r.pantalla->descargando_ && r.pantalla->llamador_ == p)
+                return r.pantalla;
+        return nullptr;
+    };
+    Pantalla* hija = hijaDe(llamador);
+    // A chain of waiting screens ends at the one that takes input; the guard stops a loop.
+    for (int i = 0; hija && !hija->isEnabled() && i < 32; ++i) {
+        Pantalla* siguiente = hijaDe(hija);
+        if (!siguiente)
+            break;
+        hija = siguiente;
+    }
+    if (hija)
+        return hija;
+    Pantalla* activa = ultimaActiva();
+    return activa && activa != llamador ? activa : nullptr;
+}
+
 QList<Pantalla*> Pantallas::todas()
 {
     QList<Pantalla*> lista;

@@ -41,6 +41,13 @@ public:
     // Moves the pending return of `desde` to `hacia`: closing `desde` gives nothing back any more,
     // closing `hacia` does.
     static void traspasar(Pantalla* desde, Pantalla* hacia);
+    // `llamada` bound to `pantalla`: it runs only while `pantalla` is still loaded. Every call one
+    // screen hands another (a refill of the opener's list) goes through this, so it never reaches a
+    // screen that has gone.
+    static std::function<void()> mientrasCargada(Pantalla* pantalla, std::function<void()> llamada);
+    // The screen that `llamador` waits behind: the child it opened with abrirModal (the deepest one
+    // when that child waits behind another), else the active screen; null when none.
+    static Pantalla* esperadaPor(Pantalla* llamador);
 
     static QList<Pantalla*> todas();
     // Unloads every screen without QueryUnload or Unload (End; tests' tear-down): each is hidden and

@@ -8,6 +8,7 @@
 #include "Muestras.h"
 #include "platform/forms/Aplicacion.h"
 #include "platform/forms/Terminar.h"
+#include "support/CierreDelGestor.h"
 #include "support/ScriptedDialogs.h"
 
 using namespace tramonta;
@@ -303,6 +304,57 @@ TEST_F(PantallasTest, ACancelledCloseKeepsTheChildAndTheCallerDisabled)
     datos->cancelarCierre = false;
     EXPECT_TRUE(datos->Cerrar());
     EXPECT_TRUE(lista->isEnabled());
+}
+
+TEST_F(PantallasTest, TheTitleBarCannotCloseACallerWaitingBehindItsChild)
+{
+    auto* lista = listaMostrada();
+    auto* hija = Pantallas::de<frmMuestra_Hija>();
+    int vueltas = 0;
+    Pantallas::abrirModal(lista, hija, [&] { ++vueltas; });
+    procesar();
+    ASSERT_TRUE(hija->isActiveWindow());
+    lista->activateWindow(); // the user clicks the waiting screen's title bar
+    procesar();
+
+    PedirCierreDelGestor(lista);
+    procesar();
+    EXPECT_TRUE(lista->Cargada());
+    EXPECT_TRUE(lista->isVisible());
+    EXPECT_FALSE(lista->isEnabled());
+    EXPECT_TRUE(hija->isActiveWindow()) << "the child it waits for comes forward";
+
+    hija->Cerrar();
+    procesar();
+    EXPECT_TRUE(lista->isEnabled());
+    EXPECT_EQ(vueltas, 1);
+    // Enabled again, it closes like any screen.
+    PedirCierreDelGestor(lista);
+    procesar();
+    EXPECT_EQ(Pantallas::cargada<frmMuestra_Lista>(), nullptr);
+}
+
+TEST_F(PantallasTest, ACallerClosedFromCodeGetsNothingBackFromItsChild)
+{
+    QPointer<frmMuestra_Lista> lista = listaMostrada();
+    auto* hija = Pantallas::de<frmMuestra_Hija>();
+    int vueltas = 0;
+    int rellenos = 0;
+    Pantallas::abrirModal(lista, hija, [&] { ++vueltas; });
+    const auto rellenar = Pantallas::mientrasCargada(lista, [&] { ++rellenos; });
+    rellenar();
+    EXPECT_EQ(rellenos, 1) << "runs while its screen is loaded";
+
+    ASSERT_TRUE(lista->Cerrar());
+    rellenar();
+    procesar();
+    ASSERT_TRUE(lista.isNull());
+    rellenar();
+    EXPECT_TRUE(hija->isVisible()) << "the child stays with what was typed in it";
+    hija->Cerrar();
+    procesar();
+    EXPECT_EQ(rellenos, 1);
+    EXPECT_EQ(vueltas, 0);
 }
 
 TEST_F(PantallasTest, AFailingUnloadStillGivesTheCallerBack)
