@@ -9,6 +9,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/text/Formato.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -66,8 +67,7 @@ frmCat_MonedasDenData::frmCat_MonedasDenData() : Pantalla(QStringLiteral("frmCat
     setTabOrder(btActualizar, btRegresar);
 
     MoverConEnterYEsc(true);
-    connect(Valor, &CajaTexto::perdioFoco, this,
-            [this] { Valor->setText(Formato(ValorNumerico(Valor->text()), QStringLiteral("##,##0.00"))); });
+    connect(Valor, &CajaTexto::perdioFoco, this, [this] { Valor->setText(ImporteAlSalir(Valor->text())); });
     connect(btActualizar, &QPushButton::clicked, this, &frmCat_MonedasDenData::Grabar);
     connect(btRegresar, &QPushButton::clicked, this, [this] { Cerrar(); });
 }
@@ -86,11 +86,24 @@ void frmCat_MonedasDenData::Grabar()
         Dialogos::Informar(QStringLiteral("DEBE INGRESAR UNA DESCRIPCION"), TituloError);
         return;
     }
-    const Decimal valor = ValorNumerico(Valor->text());
+    // The face value counts every piece of the register's counts: it is sent as the box shows it,
+    // never negative (a paste gets past the key filter), never beyond the exact decimal.
+    const auto leido = ImporteEnCentavos(Valor->text());
+    if (!leido) {
+        Dialogos::Informar(MensajeImporteExcesivo, TituloError);
+        return;
+    }
+    const Decimal valor = *leido;
     if (valor.esCero()) {
         Dialogos::Informar(QStringLiteral("EL VALOR NO PUEDE SER CERO"), TituloError);
         return;
     }
+    if (valor.signo() < 0) {
+        Dialogos::Informar(MensajeImporteNegativo, TituloError);
+        return;
+    }
+    if (!Valor->text().isEmpty())
+        Valor->setText(Formato(valor, QStringLiteral("##,##0.00")));
     if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetMonedas"))
                        .Param(QStringLiteral("@OPCION"), Tag)
                        .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag)

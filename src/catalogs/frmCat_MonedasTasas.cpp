@@ -7,8 +7,10 @@
 
 #include "db/Operacion.h"
 #include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
 #include "platform/text/Formato.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -161,7 +163,16 @@ void frmCat_MonedasTasas::TeclaEnEdicion(QChar& caracter)
 
 void frmCat_MonedasTasas::DespuesDeEditar(int fila, int columna)
 {
-    const Decimal tasaNueva = ValorNumerico(vsData->Texto(fila, columna));
+    // A paste gets past the key filter: a negative rate, or one the exact decimal cannot carry, puts
+    // the rate back as it was and sends nothing.
+    const auto leida = ImporteTecleado(vsData->Texto(fila, columna));
+    if (!leida || leida->signo() < 0) {
+        vsData->FijarTexto(fila, columna, Formato(tasaAnterior_, FormatoTasa));
+        MensajeError(leida ? QStringLiteral("LA TASA NO PUEDE SER NEGATIVA") : MensajeImporteExcesivo);
+        return;
+    }
+    // Sent as the cell shows it, to five places.
+    const Decimal tasaNueva = leida->redondeadoLejos(5).normalizado();
     vsData->FijarTexto(fila, columna, Formato(tasaNueva, FormatoTasa));
     if (tasaNueva == tasaAnterior_)
         return;

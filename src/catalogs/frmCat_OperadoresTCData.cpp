@@ -15,6 +15,7 @@
 #include "platform/text/Formato.h"
 #include "shell/Empresa.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Permisos.h"
 #include "shell/Rutinas.h"
 #include "shell/zConsultas.h"
@@ -173,12 +174,27 @@ void frmCat_OperadoresTCData::Grabar()
         Nombre->setFocus();
         return;
     }
-    if (ValorNumerico(Comision->text()) > Decimal(0) &&
+    // The percentages are sent as their boxes show them, in hundredths; a paste gets past the key
+    // filter, so a negative one, or one the exact decimal cannot carry, is refused here.
+    Decimal porcentajes[2];
+    CajaTexto* cajas[] = {Comision, Retencion};
+    for (int i = 0; i < 2; ++i) {
+        const auto v = ImporteEnCentavos(cajas[i]->text());
+        if (!v || v->signo() < 0) {
+            MensajeError(v ? MensajeImporteNegativo : MensajeImporteExcesivo);
+            cajas[i]->setFocus();
+            return;
+        }
+        porcentajes[i] = *v;
+    }
+    const Decimal comision = porcentajes[0];
+    const Decimal retencion = porcentajes[1];
+    if (comision > Decimal(0) &&
         !ValidaCuenta(IdCuentaComision->Texto(), QStringLiteral("Cuenta de Comision"))) {
         IdCuentaComision->setFocus();
         return;
     }
-    if (ValorNumerico(Retencion->text()) > Decimal(0) &&
+    if (retencion > Decimal(0) &&
         !ValidaCuenta(IdCuentaRetencion->Texto(), QStringLiteral("Cuenta de Retencion"))) {
         IdCuentaRetencion->setFocus();
         return;
@@ -192,9 +208,9 @@ void frmCat_OperadoresTCData::Grabar()
     if (!NuevoRegistro)
         guardar.Param(QStringLiteral("@IdOperadorTC"), ValorNumerico(IdOperadorTC->Caption()).parteEntera());
     guardar.Param(QStringLiteral("@Nombre"), Nombre->text())
-        .Param(QStringLiteral("@Comision"), ValorNumerico(Comision->text()))
+        .Param(QStringLiteral("@Comision"), comision)
         .Param(QStringLiteral("@IdCuentaComision"), QuitarFormato(IdCuentaComision->Texto()))
-        .Param(QStringLiteral("@Retencion"), ValorNumerico(Retencion->text()))
+        .Param(QStringLiteral("@Retencion"), retencion)
         .Param(QStringLiteral("@IdCuentaRetencion"), QuitarFormato(IdCuentaRetencion->Texto()))
         .Param(QStringLiteral("@IdBancoCuenta"), ValorNumerico(IdBancoCuenta->Tag).parteEntera())
         .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario);

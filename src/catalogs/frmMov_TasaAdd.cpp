@@ -14,6 +14,7 @@
 #include "platform/text/Formato.h"
 #include "shell/Combos.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -54,8 +55,11 @@ frmMov_TasaAdd::frmMov_TasaAdd() : Pantalla(QStringLiteral("frmMov_TasaAdd"))
     setTabOrder(btActualizar, btRegresar);
 
     MoverConEnterYEsc(true);
-    connect(Tasa, &CajaTexto::perdioFoco, this,
-            [this] { Tasa->setText(Formato(ValorNumerico(Tasa->text()), QStringLiteral("##,##0.00000"))); });
+    connect(Tasa, &CajaTexto::perdioFoco, this, [this] {
+        // One that cannot be carried stays as typed, for "Grabar" to refuse.
+        if (const auto t = ImporteTecleado(Tasa->text()))
+            Tasa->setText(Formato(*t, QStringLiteral("##,##0.00000")));
+    });
     connect(btActualizar, &QPushButton::clicked, this, &frmMov_TasaAdd::Grabar);
     connect(btRegresar, &QPushButton::clicked, this, [this] { Cerrar(); });
 }
@@ -85,7 +89,14 @@ void frmMov_TasaAdd::Grabar()
         IdMoneda->setFocus();
         return;
     }
-    const Decimal tasa = ValorNumerico(Tasa->text());
+    // Sent as the box shows it, to five places; a rate the exact decimal cannot carry is refused.
+    const auto leida = ImporteTecleado(Tasa->text());
+    if (!leida) {
+        MensajeError(MensajeImporteExcesivo);
+        Tasa->setFocus();
+        return;
+    }
+    const Decimal tasa = leida->redondeadoLejos(5).normalizado();
     // A pasted negative rate is no rate either.
     if (tasa.signo() <= 0) {
         MensajeError(QStringLiteral("Debe ingresar una tasa válida"));

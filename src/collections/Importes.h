@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/text/Decimal.h"
+#include "shell/ImportesTecleados.h"
 
 namespace tramonta
 {
@@ -14,13 +15,5 @@ Decimal CocienteLejos(const Decimal& dividendo, const Decimal& divisor, int deci
 
 // An amount as the screens show it: "##,##0.00".
 QString Importe(const Decimal& monto);
-
-// An amount typed into a box, read as ValorNumerico reads it; nullopt when it cannot be carried as
-// typed: beyond what the exact type holds, more significant digits than are kept, or too long to be
-// written with its cents.
-std::optional<Decimal> ImporteTecleado(const QString& texto);
-
-// What an amount box says about such an amount.
-extern const QString MensajeImporteExcesivo;
 
 } // namespace tramonta

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "collections/Importes.h"
 #include "collections/frmMov_CobrosData.h"
 #include "db/Operacion.h"
 #include "db/Sesion.h"
@@ -161,7 +162,7 @@ frmMov_CobrosChe::frmMov_CobrosChe() : Pantalla(QStringLiteral("frmMov_CobrosChe
     connect(Valor, &CajaTexto::perdioFoco, this, [this] {
         if (ValorNumerico(Valor->text()).esCero())
             Valor->setText(SaldoC->Caption());
-        Valor->setText(importe(ValorNumerico(Valor->text())));
+        Valor->setText(ImporteAlSalir(Valor->text()));
     });
     connect(cAplicar, &QPushButton::clicked, this, &frmMov_CobrosChe::Aplicar);
 }
@@ -272,11 +273,18 @@ void frmMov_CobrosChe::cambioDeMoneda()
 
 void frmMov_CobrosChe::Aplicar()
 {
-    const Decimal valor = ValorNumerico(Valor->text());
     if (Numero_Ch->text().trimmed().isEmpty()) {
         Dialogos::Informar(QStringLiteral("DEBE INGRESAR UN NUMERO DE CHEQUE"), TituloError);
         return;
     }
+    // The cheque counts as the box shows it, in cents, also when "Aplicar" comes before the box is
+    // left; an amount beyond the exact decimal is no cheque.
+    const auto centavos = ImporteEnCentavos(Valor->text());
+    if (!centavos) {
+        Dialogos::Informar(MensajeImporteExcesivo, TituloError);
+        return;
+    }
+    const Decimal valor = *centavos;
     // A pasted negative amount is no cheque either.
     if (valor.signo() <= 0) {
         Dialogos::Informar(QStringLiteral("EL VALOR DEL CHEQUE NO PUEDE SER CERO"), TituloError);
@@ -303,6 +311,7 @@ void frmMov_CobrosChe::Aplicar()
             QStringLiteral("No se obtuvo la tasa de cambio de la moneda %1").arg(IdMoneda->Tag), TituloError);
         return;
     }
+    Valor->setText(importe(valor));
     const Decimal enVenta = valor.dividido(Tasa, 2);
     Comando pago = Comando::Procedimiento(QStringLiteral("qorSetCajas"));
     pago.Param(QStringLiteral("@OPCION"), QStringLiteral("08"));

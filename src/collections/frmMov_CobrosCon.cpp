@@ -52,6 +52,7 @@ PantallasDelCobro& PantallasCobro()
 std::vector<QStringList> frmMov_CobrosCon::textosDe(const Recordset& rs)
 {
     std::vector<QStringList> filas;
+    igualQueAntes_ = false;
     const std::vector<Recordset::Fila>& todas = rs.TodasLasFilas();
     if (todas.empty()) {
         vistas_.clear();
@@ -79,6 +80,7 @@ std::vector<QStringList> frmMov_CobrosCon::textosDe(const Recordset& rs)
         if (i == todas.size()) {
             for (const FilaVista& v : vistas_)
                 filas.push_back(v.textos);
+            igualQueAntes_ = true;
             return filas;
         }
     }
@@ -122,6 +124,15 @@ frmMov_CobrosCon::frmMov_CobrosCon() : Pantalla(QStringLiteral("frmMov_CobrosCon
     lvData->AgregarColumna(QStringLiteral("CLIENTE"), 3000, QStringLiteral("C4"));
     lvData->AgregarColumna(QStringLiteral("MONEDA"), 900, QStringLiteral("C5"));
     lvData->AgregarColumna(QStringLiteral("VALOR"), 1300, QStringLiteral("C6"), Qt::AlignRight);
+    // Whatever changes the list's rows, the next reload compares them again.
+    QAbstractItemModel* filasLista = lvData->model();
+    const auto cambio = [this] { listaAlDia_ = false; };
+    connect(filasLista, &QAbstractItemModel::rowsInserted, this, cambio);
+    connect(filasLista, &QAbstractItemModel::rowsRemoved, this, cambio);
+    connect(filasLista, &QAbstractItemModel::rowsMoved, this, cambio);
+    connect(filasLista, &QAbstractItemModel::dataChanged, this, cambio);
+    connect(filasLista, &QAbstractItemModel::modelReset, this, cambio);
+    connect(filasLista, &QAbstractItemModel::layoutChanged, this, cambio);
 
     cActualizar = Nombrado(new QPushButton(QStringLiteral("Actualizar"), this), "cActualizar");
     btRegresar = Nombrado(new QPushButton(QStringLiteral("Salir"), this), "btRegresar");
@@ -264,8 +275,11 @@ void frmMov_CobrosCon::mostrarFilas(const std::vector<QStringList>& filas)
     // orders that stay keep their row (rewritten only where a value changed), new orders at the end
     // are added. An order that appears between others, or a changed order of rows, rewrites the rows
     // from there on. The view keeps its scroll position and the highlight follows its order.
-    auto clave = [](const QString& serie, const QString& numero) { return serie + QChar(0x1f) + numero; };
     const int antes = lvData->Seleccionado();
+    // The same answer on a list that still shows it, with its highlight: nothing to do.
+    if (igualQueAntes_ && listaAlDia_ && antes >= 0 && lvData->Cantidad() == int(filas.size()))
+        return;
+    auto clave = [](const QString& serie, const QString& numero) { return serie + QChar(0x1f) + numero; };
     const QString serieElegida = antes >= 0 ? lvData->Texto(antes, 0) : QString();
     const QString numeroElegido = antes >= 0 ? lvData->Texto(antes, 1) : QString();
 
@@ -300,6 +314,7 @@ void frmMov_CobrosCon::mostrarFilas(const std::vector<QStringList>& filas)
     }
     while (lvData->Cantidad() > n)
         lvData->QuitarItem(lvData->Cantidad() - 1);
+    listaAlDia_ = true;
     if (n == 0)
         return;
 

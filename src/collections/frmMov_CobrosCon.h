@@ -90,6 +90,10 @@ private:
         QStringList textos;
     };
     std::vector<FilaVista> vistas_;
+    // The last answer was the one before it, row for row; the list shows the last answer as
+    // mostrarFilas left it (any change to its rows clears this).
+    bool igualQueAntes_ = false;
+    bool listaAlDia_ = false;
 };
 
 } // namespace tramonta

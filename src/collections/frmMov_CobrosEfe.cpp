@@ -169,10 +169,10 @@ bool frmMov_CobrosEfe::CargarTasa()
             return true;
         try {
             rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
-                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
-                                       .Param(QStringLiteral("@DE"), moneda)
-                                       .Param(QStringLiteral("@SERIE"), seriePedido())
-                                       .Param(QStringLiteral("@NUMERO"), numeroPedido()));
+                                 .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
+                                 .Param(QStringLiteral("@DE"), moneda)
+                                 .Param(QStringLiteral("@SERIE"), seriePedido())
+                                 .Param(QStringLiteral("@NUMERO"), numeroPedido()));
         } catch (const ErrorBaseDatos&) {
             // Passed over: the balance check that follows works on what the screen shows.
             return true;
@@ -200,9 +200,9 @@ void frmMov_CobrosEfe::CargarSaldos()
         return;
     try {
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
-                                             .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
-                                             .Param(QStringLiteral("@SERIE"), seriePedido())
-                                             .Param(QStringLiteral("@NUMERO"), numeroPedido()));
+                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                                       .Param(QStringLiteral("@SERIE"), seriePedido())
+                                       .Param(QStringLiteral("@NUMERO"), numeroPedido()));
         if (!rs.Fin()) {
             SaldoV->Caption(Importe(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
             const Decimal saldoV = ValorNumerico(SaldoV->Caption());
@@ -214,9 +214,9 @@ void frmMov_CobrosEfe::CargarSaldos()
         }
         rs.Cerrar();
         Recordset pagos = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
-                                                .Param(QStringLiteral("@OPCION"), QStringLiteral("H"))
-                                                .Param(QStringLiteral("@SERIE"), seriePedido())
-                                                .Param(QStringLiteral("@NUMERO"), numeroPedido()));
+                                          .Param(QStringLiteral("@OPCION"), QStringLiteral("H"))
+                                          .Param(QStringLiteral("@SERIE"), seriePedido())
+                                          .Param(QStringLiteral("@NUMERO"), numeroPedido()));
         lvData->Limpiar();
         for (; !pagos.Fin(); pagos.Siguiente()) {
             const auto& id = pagos["IDTABLA"];
@@ -232,7 +232,8 @@ void frmMov_CobrosEfe::CargarSaldos()
 
 bool frmMov_CobrosEfe::Convertir()
 {
-    const auto tecleado = ImporteTecleado(CobroC->text());
+    // In cents, as the box shows it once converted.
+    const auto tecleado = ImporteEnCentavos(CobroC->text());
     try {
         if (tecleado) {
             const Decimal cobroC = *tecleado;
@@ -240,11 +241,16 @@ bool frmMov_CobrosEfe::Convertir()
             const Decimal saldoC = ValorNumerico(SaldoC->Caption());
             if (saldoC < cobroC) {
                 CambioC->Caption(Importe(cobroC - saldoC));
-                CambioV->Caption(Importe(ValorNumerico(CobroV->Caption()) - ValorNumerico(SaldoV->Caption())));
+                CambioV->Caption(
+                    Importe(ValorNumerico(CobroV->Caption()) - ValorNumerico(SaldoV->Caption())));
             } else {
                 CambioC->Caption(Cero);
                 CambioV->Caption(Cero);
             }
+            // What "Aplicar" sends is read back from these labels: each must read as the amount it shows.
+            for (Etiqueta* e : {CobroV, CambioC, CambioV})
+                if (!ImporteTecleado(e->Caption()))
+                    throw ErrorDesbordeDecimal();
             CobroC->setText(Importe(cobroC));
             return true;
         }

@@ -103,8 +103,7 @@ frmMov_CobrosTC::frmMov_CobrosTC() : Pantalla(QStringLiteral("frmMov_CobrosTC"))
     Saldo->setFocusPolicy(Qt::ClickFocus);
 
     MoverConEnterYEsc(true);
-    connect(Valor, &CajaTexto::perdioFoco, this,
-            [this] { Valor->setText(Importe(ValorNumerico(Valor->text()))); });
+    connect(Valor, &CajaTexto::perdioFoco, this, [this] { Valor->setText(ImporteAlSalir(Valor->text())); });
     connect(cAplicar, &QPushButton::clicked, this, &frmMov_CobrosTC::Aplicar);
 }
 
@@ -123,9 +122,9 @@ void frmMov_CobrosTC::CargarTarjeta()
         if (!op.Abierta())
             return;
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
-                                             .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
-                                             .Param(QStringLiteral("@SERIE"), serie)
-                                             .Param(QStringLiteral("@NUMERO"), numero));
+                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                                       .Param(QStringLiteral("@SERIE"), serie)
+                                       .Param(QStringLiteral("@NUMERO"), numero));
         if (rs.Fin())
             return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2").arg(serie).arg(numero));
         const QString saldo = Importe(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal()));
@@ -162,13 +161,21 @@ void frmMov_CobrosTC::CargarTarjeta()
 
 void frmMov_CobrosTC::Aplicar()
 {
+    // The value sent is the value shown, in cents, even when "Aplicar" comes before the box is left.
+    const auto valor = ImporteEnCentavos(Valor->text());
+    if (!valor) {
+        MensajeError(MensajeImporteExcesivo);
+        Valor->setFocus();
+        return;
+    }
+    Valor->setText(Importe(*valor));
     // Nothing at or below zero is a card payment, typed or pasted ("-50", "&HFFFF").
-    if (ValorNumerico(Valor->text()).signo() <= 0) {
+    if (valor->signo() <= 0) {
         MensajeError(QStringLiteral("EL COBRO NO PUEDE SER CERO"));
         Valor->setFocus();
         return;
     }
-    if (ValorNumerico(Valor->text()) > ValorNumerico(Saldo->text())) {
+    if (*valor > ValorNumerico(Saldo->text())) {
         MensajeError(QStringLiteral("No puede cobrar mas del saldo actual en esta forma de pago"));
         Valor->setFocus();
         return;
@@ -186,7 +193,7 @@ void frmMov_CobrosTC::Aplicar()
                                                       QStringLiteral("CAJA"), QStringLiteral("0")));
     pago.Param(QStringLiteral("@SERIE_F"), cobro ? cobro->Serie->Caption() : QString())
         .Param(QStringLiteral("@NUMERO_F"), cobro ? cobro->NumeroPedido() : 0LL)
-        .Param(QStringLiteral("@VALOR"), ValorNumerico(Valor->text()))
+        .Param(QStringLiteral("@VALOR"), *valor)
         .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
         .Param(QStringLiteral("@TCAutorizacion"), TCAutorizacion->text());
     // A refused payment is shown; the amount stays as typed.

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "collections/GrabarRecibo.h"
+#include "collections/Importes.h"
 #include "collections/ImprimirRecibo.h"
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosData.h"
@@ -432,50 +434,81 @@ void frmMov_Recibos::SumarAbonos()
 
 void frmMov_Recibos::salirDeValor(const Linea& l)
 {
-    const Decimal valor = ValorNumerico(l.valor->text());
+    // An amount that cannot be carried stays as typed, for "+" to refuse.
+    const auto valor = ImporteTecleado(l.valor->text());
+    if (!valor)
+        return;
     if (l.moneda->Tag == MonedaCaja) {
         l.tasa->setText(QStringLiteral("1.00000"));
-        l.total->setText(importe(valor));
+        l.total->setText(importe(*valor));
         if (focoSigueEn(this))
             l.agregar->setFocus();
     }
-    l.valor->setText(importe(valor));
+    l.valor->setText(importe(*valor));
 }
 
 void frmMov_Recibos::salirDeTasa(const Linea& l)
 {
-    const Decimal tasa = ValorNumerico(l.tasa->text());
-    l.total->setText(importe(tasa * ValorNumerico(l.valor->text())));
-    l.tasa->setText(Formato(tasa, FormatoTasa));
+    const auto tasa = ImporteTecleado(l.tasa->text());
+    if (!tasa)
+        return;
+    try {
+        l.total->setText(importe(*tasa * ValorNumerico(l.valor->text())));
+        l.tasa->setText(Formato(*tasa, FormatoTasa));
+    } catch (const ErrorDesbordeDecimal&) {
+        l.total->clear();
+    }
 }
 
-bool frmMov_Recibos::revisarLinea(const Linea& l)
+std::optional<frmMov_Recibos::LineaRevisada> frmMov_Recibos::revisarLinea(const Linea& l)
 {
     // A line without a currency would be stored as nobody's money.
     if (l.moneda->Tag.isEmpty()) {
         avisar(QStringLiteral("Debe seleccionar una moneda"));
-        return false;
+        return std::nullopt;
     }
-    const Decimal tasa = ValorNumerico(l.tasa->text());
-    if (l.moneda->Tag != MonedaCaja && tasa.esCero()) {
+    const auto valor = ImporteTecleado(l.valor->text());
+    const auto tasa = ImporteTecleado(l.tasa->text());
+    if (!valor || !tasa) {
+        avisar(MensajeImporteExcesivo);
+        return std::nullopt;
+    }
+    // A pasted minus sign gets past the key filter. A negative rate is no rate, and a negative
+    // amount is no payment even where a negative rate makes its total positive.
+    if ((l.moneda->Tag != MonedaCaja && tasa->esCero()) || tasa->signo() < 0) {
         avisar(QStringLiteral("Debe ingresar una tasa de cambio"));
-        return false;
+        return std::nullopt;
     }
-    l.total->setText(importe(ValorNumerico(l.valor->text()) * tasa));
-    // A pasted negative amount or rate is refused like a zero one.
-    if (ValorNumerico(l.total->text()).signo() <= 0) {
+    LineaRevisada r;
+    try {
+        r.valor = valor->redondeadoLejos(2);
+        r.tasa = tasa->redondeadoLejos(5);
+        r.total = (*valor * *tasa).redondeadoLejos(2);
+        r.textoValor = importe(r.valor);
+        r.textoTasa = Formato(r.tasa, FormatoTasa);
+        r.textoTotal = importe(r.total);
+        // The receipt's amount must still be carried once this line is added.
+        if (!ImporteRepresentable(r.total) || !ImporteRepresentable(ValorNumerico(Valor->text()) + r.total))
+            throw ErrorDesbordeDecimal();
+    } catch (const ErrorDesbordeDecimal&) {
+        avisar(MensajeImporteExcesivo);
+        return std::nullopt;
+    }
+    l.total->setText(r.textoTotal);
+    if (r.total.signo() <= 0 || valor->signo() < 0) {
         avisar(QStringLiteral("Debe ingresar un valor mayor a cero"));
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return r;
 }
 
 void frmMov_Recibos::AgregarEfectivo()
 {
-    if (!revisarLinea(efectivo_))
+    const auto l = revisarLinea(efectivo_);
+    if (!l)
         return;
-    vsEfectivo->AgregarFila({IdMonedaEfe->Tag, IdMonedaEfe->Texto(), importe(ValorNumerico(ValorEfe->text())),
-                             Formato(ValorNumerico(TasaEfe->text()), FormatoTasa), TotalEfe->text()});
+    vsEfectivo->AgregarFila(
+        {IdMonedaEfe->Tag, IdMonedaEfe->Texto(), l->textoValor, l->textoTasa, l->textoTotal});
     IdMonedaEfe->setFocus();
     ValorEfe->clear();
     TasaEfe->clear();
@@ -493,11 +526,11 @@ void frmMov_Recibos::AgregarCheque()
         avisar(QStringLiteral("Debe ingresar un numero de cheque válido"));
         return;
     }
-    if (!revisarLinea(cheque_))
+    const auto l = revisarLinea(cheque_);
+    if (!l)
         return;
     vsCheques->AgregarFila({IdMonedaCh->Tag, BancoSistema->Texto(), NumeroCh->text(), IdMonedaCh->Texto(),
-                            importe(ValorNumerico(ValorCh->text())),
-                            Formato(ValorNumerico(TasaCh->text()), FormatoTasa), TotalCh->text()});
+                            l->textoValor, l->textoTasa, l->textoTotal});
     ValorCh->clear();
     TasaCh->clear();
     TotalCh->clear();
@@ -566,86 +599,71 @@ void frmMov_Recibos::Imprimir()
     Cerrar();
 }
 
+std::optional<Recibo> frmMov_Recibos::armarRecibo()
+{
+    Recibo r;
+    r.transaccion = Cxc_Transaccion->Tag;
+    r.fecha = fechaDe(Fecha);
+    r.idCliente = IdCliente->Tag;
+    r.monedaCaja = MonedaCaja;
+    r.idUsuario = Sesion.IdUsuario;
+    r.concepto = Concepto->Tag;
+    r.descripcion = Notas->text();
+    r.idCaja = idCaja();
+    // Every amount is read from what the grids show, and checked there: a cell the program wrote is
+    // no more trusted than a typed box.
+    bool legible = true;
+    bool positivo = true;
+    auto leer = [&](const QString& texto) {
+        const auto v = ImporteTecleado(texto);
+        if (!v) {
+            legible = false;
+            return Decimal();
+        }
+        if (v->signo() <= 0)
+            positivo = false;
+        return *v;
+    };
+    r.valor = leer(Valor->text());
+    for (int f = 1; f < vsEfectivo->Filas(); ++f)
+        r.efectivo.push_back({vsEfectivo->Texto(f, EfeMoneda),
+                              leer(vsEfectivo->Texto(f, EfeValor)),
+                              leer(vsEfectivo->Texto(f, EfeTasa)),
+                              leer(vsEfectivo->Texto(f, EfeTotal)),
+                              {},
+                              {}});
+    for (int f = 1; f < vsCheques->Filas(); ++f)
+        r.cheques.push_back({vsCheques->Texto(f, ChMoneda), leer(vsCheques->Texto(f, ChValor)),
+                             leer(vsCheques->Texto(f, ChTasa)), leer(vsCheques->Texto(f, ChTotal)),
+                             vsCheques->Texto(f, ChBanco), vsCheques->Texto(f, ChNumero)});
+    for (int f = 1; f < vsSaldos->Filas(); ++f)
+        if (vsSaldos->Casilla(f, SalAplicar))
+            r.abonos.push_back({vsSaldos->Texto(f, SalCxc),
+                                ValorNumerico(vsSaldos->Texto(f, SalNumero)).parteEntera(),
+                                ValorNumerico(vsSaldos->Texto(f, SalSaldo))});
+    if (!legible) {
+        avisar(MensajeImporteExcesivo);
+        return std::nullopt;
+    }
+    if (!positivo) {
+        avisar(QStringLiteral("Debe ingresar un valor mayor a cero"));
+        return std::nullopt;
+    }
+    return r;
+}
+
 bool frmMov_Recibos::guardar()
 {
-    const QString tran = Cxc_Transaccion->Tag;
-    const QString cliente = IdCliente->Tag;
-    Recordset rs;
-    if (!ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
-                      .Param(QStringLiteral("@Opcion"), QStringLiteral("09"))
-                      .Param(QStringLiteral("@Cxc_transaccion"), tran)
-                      .Param(QStringLiteral("@Fecha"), QDateTime(fechaDe(Fecha), QTime(0, 0)))
-                      .Param(QStringLiteral("@IdCliente"), cliente)
-                      .Param(QStringLiteral("@IdMoneda"), MonedaCaja)
-                      .Param(QStringLiteral("@Valor"), ValorNumerico(Valor->text()))
-                      .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
-                      .Param(QStringLiteral("@Concepto"), Concepto->Tag)
-                      .Param(QStringLiteral("@Descripcion"), Notas->text()),
-                  &rs))
+    const auto recibo = armarRecibo();
+    if (!recibo)
         return false;
-    if (auto rechazo = LeerRechazo(rs, QStringLiteral("El servidor no devolvio el numero del recibo"))) {
-        avisar(*rechazo);
-        return false;
-    }
-    const long long numero = NoNulo(rs["Numero"], 0LL);
-    if (numero == 0) {
-        avisar(QStringLiteral("El servidor no devolvio el numero del recibo"));
-        return false;
-    }
-    Numero->setText(QString::number(numero));
-
-    // From here on the receipt exists: a step that fails leaves it partly stored. The save stops
-    // there and cannot be repeated from this screen, which would store a second receipt.
-    auto incompleto = [&] {
+    const ReciboGrabado hecho = GrabarRecibo(*recibo);
+    if (hecho.numero != 0)
+        Numero->setText(QString::number(hecho.numero));
+    // A receipt stored in part cannot be saved again from here: that would store a second one.
+    if (hecho.estado == ReciboGrabado::Estado::Incompleto)
         cImprimir->setEnabled(false);
-        avisar(QStringLiteral("El recibo %1 %2 quedo grabado de forma incompleta; no se imprimira.")
-                   .arg(tran)
-                   .arg(numero));
-        return false;
-    };
-    const long long caja = idCaja();
-    auto linea = [&](const QString& opcion) {
-        return Comando::Procedimiento(QStringLiteral("qorSetCajas"))
-            .Param(QStringLiteral("@Opcion"), opcion)
-            .Param(QStringLiteral("@Cxc_transaccion"), tran)
-            .Param(QStringLiteral("@Numero"), numero);
-    };
-    for (int f = 1; f < vsEfectivo->Filas(); ++f) {
-        auto n = [&](int c) { return ValorNumerico(vsEfectivo->Texto(f, c)); };
-        if (!ejecutar(linea(QStringLiteral("10"))
-                          .Param(QStringLiteral("@IdCaja"), caja)
-                          .Param(QStringLiteral("@IdMoneda"), vsEfectivo->Texto(f, EfeMoneda))
-                          .Param(QStringLiteral("@MonTran"), MonedaCaja)
-                          .Param(QStringLiteral("@Valor"), n(EfeValor))
-                          .Param(QStringLiteral("@Tasa"), n(EfeTasa))
-                          .Param(QStringLiteral("@Total"), n(EfeTotal))))
-            return incompleto();
-    }
-    for (int f = 1; f < vsCheques->Filas(); ++f) {
-        auto n = [&](int c) { return ValorNumerico(vsCheques->Texto(f, c)); };
-        if (!ejecutar(linea(QStringLiteral("11"))
-                          .Param(QStringLiteral("@IdCaja"), caja)
-                          .Param(QStringLiteral("@IdMoneda"), vsCheques->Texto(f, ChMoneda))
-                          .Param(QStringLiteral("@Banco"), vsCheques->Texto(f, ChBanco))
-                          .Param(QStringLiteral("@NumeroEx"), vsCheques->Texto(f, ChNumero))
-                          .Param(QStringLiteral("@MonTran"), MonedaCaja)
-                          .Param(QStringLiteral("@Valor"), n(ChValor))
-                          .Param(QStringLiteral("@Tasa"), n(ChTasa))
-                          .Param(QStringLiteral("@Total"), n(ChTotal))))
-            return incompleto();
-    }
-    for (int f = 1; f < vsSaldos->Filas(); ++f) {
-        if (!vsSaldos->Casilla(f, SalAplicar))
-            continue;
-        if (!ejecutar(linea(QStringLiteral("12"))
-                          .Param(QStringLiteral("@IdCliente"), cliente)
-                          .Param(QStringLiteral("@CCAbo"), vsSaldos->Texto(f, SalCxc))
-                          .Param(QStringLiteral("@NumAbo"),
-                                 ValorNumerico(vsSaldos->Texto(f, SalNumero)).parteEntera())
-                          .Param(QStringLiteral("@Valor"), ValorNumerico(vsSaldos->Texto(f, SalSaldo)))))
-            return incompleto();
-    }
-    return true;
+    return hecho.estado == ReciboGrabado::Estado::Completo;
 }
 
 } // namespace tramonta

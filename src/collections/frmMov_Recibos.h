@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "collections/GrabarRecibo.h"
 #include "platform/forms/CajaMascara.h"
 #include "platform/forms/CajaTexto.h"
 #include "platform/forms/ComboCodigo.h"
@@ -13,6 +14,8 @@
 #include "platform/forms/Pantalla.h"
 #include "platform/forms/Rejilla.h"
 #include "platform/text/Decimal.h"
+
+#include <optional>
 
 namespace tramonta
 {
@@ -103,8 +106,15 @@ private:
     void prepararLinea(const Linea& l);
     void salirDeValor(const Linea& l);
     void salirDeTasa(const Linea& l);
-    // The rate and zero checks shared by both kinds of line; false when refused (shown).
-    bool revisarLinea(const Linea& l);
+    // A line as it is added: amount in cents, rate to five places, total in cents, and their texts.
+    struct LineaRevisada {
+        Decimal valor, tasa, total;
+        QString textoValor, textoTasa, textoTotal;
+    };
+    // The rate, size and zero checks shared by both kinds of line; nullopt when refused (shown).
+    std::optional<LineaRevisada> revisarLinea(const Linea& l);
+    // The receipt as the screen shows it; nullopt when a shown amount cannot be stored (shown).
+    std::optional<Recibo> armarRecibo();
     void cambioDePestana(int indice);
     void mostrarPestana(int indice, QWidget* foco);
     void salirDeFecha();

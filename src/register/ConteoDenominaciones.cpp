@@ -1,16 +1,19 @@
 #include "register/ConteoDenominaciones.h"
 
 #include <QColor>
+#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
-#include <QFont>
 #include <QPalette>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "db/Operacion.h"
+#include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantalla.h"
 #include "platform/text/Formato.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -50,7 +53,7 @@ ConteoDenominaciones::ConteoDenominaciones(Rejilla* vsData, Etiqueta* lFondoInic
     for (int c : {Cantidad, ValorFila}) {
         vsData_->AlinearColumna(c, Rejilla::Alineacion::Derecha);
         vsData_->AlinearEncabezado(c, Rejilla::Alineacion::Derecha);
-        vsData_->FormatoColumna(c, [](const QString& t) { return Formato(t, FormatoCantidad); });
+        vsData_->FormatoColumna(c, [](const QString& t) { return FormatoDeCelda(t, FormatoCantidad); });
     }
     vsData_->OcultarColumna(IdDen);
     vsData_->OcultarColumna(ValorFacial);
@@ -91,22 +94,97 @@ void ConteoDenominaciones::CargarDenominaciones()
     CalcularFondo();
 }
 
+std::optional<Decimal> ConteoDenominaciones::valorDeFila(int fila, bool* noEntera) const
+{
+    const QString texto = vsData_->Texto(fila, Cantidad);
+    const auto cantidad = CantidadTecleada(texto);
+    // Digits only that the exact type cannot hold are a count too large, not a wrong one.
+    if (noEntera)
+        *noEntera = !cantidad &&
+                    !std::all_of(texto.begin(), texto.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!cantidad)
+        return std::nullopt;
+    try {
+        const Decimal valor = *cantidad * ValorNumerico(vsData_->Texto(fila, ValorFacial));
+        if (ImporteRepresentable(valor))
+            return valor;
+    } catch (const ErrorDesbordeDecimal&) {
+    }
+    return std::nullopt;
+}
+
+std::optional<Decimal> ConteoDenominaciones::sumarFilas(int* filaMala, bool* noEntera) const
+{
+    Decimal suma;
+    for (int f = 1; f < vsData_->Filas(); ++f) {
+        const auto valor = valorDeFila(f, noEntera);
+        if (valor) {
+            try {
+                suma += *valor;
+                if (ImporteRepresentable(suma))
+                    continue;
+            } catch (const ErrorDesbordeDecimal&) {
+            }
+            if (noEntera)
+                *noEntera = false;
+        }
+        if (filaMala)
+            *filaMala = f;
+        return std::nullopt;
+    }
+    return suma;
+}
+
 void ConteoDenominaciones::despuesDeEditar(int fila, int columna)
 {
     if (columna != Cantidad)
         return;
-    const Decimal valor = vsData_->Valor(fila, Cantidad) * vsData_->Valor(fila, ValorFacial);
-    vsData_->FijarTexto(fila, ValorFila, valor.qtextoVB());
+    // A paste or a program reaches the cell past the key filter: what cannot be counted, or a row
+    // whose value the total could not carry exactly, does not stay in the grid.
+    int filaMala = 0;
+    bool noEntera = false;
+    if (!sumarFilas(&filaMala, &noEntera) && filaMala == fila) {
+        vsData_->FijarTexto(fila, Cantidad, QString());
+        vsData_->FijarTexto(fila, ValorFila, QString());
+        MensajeError(noEntera ? MensajeCantidadNoEntera : MensajeImporteExcesivo);
+    } else {
+        const auto valor = valorDeFila(fila);
+        // The exact value: the old runtime's 15 digits would show "2E+15" and the total would lose it.
+        vsData_->FijarTexto(
+            fila, ValorFila,
+            vsData_->Texto(fila, Cantidad).isEmpty() || !valor ? QString() : valor->normalizado().qtexto());
+    }
     vsData_->AjustarColumnas(1);
     CalcularFondo();
 }
 
 void ConteoDenominaciones::CalcularFondo()
 {
+    // The total is what the lines a save sends add up to, never a sum of shown texts.
     fondo_ = Decimal();
-    for (int f = 1; f < vsData_->Filas(); ++f)
-        fondo_ += vsData_->Valor(f, ValorFila);
+    for (int f = 1; f < vsData_->Filas(); ++f) {
+        const auto valor = valorDeFila(f);
+        if (!valor)
+            continue;
+        const Decimal suma = fondo_ + *valor;
+        if (!ImporteRepresentable(suma))
+            continue;
+        fondo_ = suma;
+    }
     lFondoInicial_->Caption(Formato(fondo_, FormatoFondo));
+}
+
+bool ConteoDenominaciones::RevisarConteo()
+{
+    int filaMala = 0;
+    bool noEntera = false;
+    if (!sumarFilas(&filaMala, &noEntera)) {
+        MensajeError(noEntera ? MensajeCantidadNoEntera : MensajeImporteExcesivo);
+        vsData_->setCurrentCell(filaMala - 1, Cantidad - 1);
+        return false;
+    }
+    CalcularFondo();
+    return true;
 }
 
 Decimal ConteoDenominaciones::FondoDeEtiqueta() const
@@ -118,9 +196,9 @@ std::vector<ConteoDenominaciones::LineaContada> ConteoDenominaciones::LineasCont
 {
     std::vector<LineaContada> lineas;
     for (int f = 1; f < vsData_->Filas(); ++f) {
-        const Decimal cantidad = vsData_->Valor(f, Cantidad);
-        if (cantidad > Decimal())
-            lineas.push_back({cantidad, ValorNumerico(vsData_->Texto(f, IdDen)).parteEntera()});
+        const auto cantidad = CantidadTecleada(vsData_->Texto(f, Cantidad));
+        if (cantidad && *cantidad > Decimal())
+            lineas.push_back({*cantidad, ValorNumerico(vsData_->Texto(f, IdDen)).parteEntera()});
     }
     return lineas;
 }
@@ -139,7 +217,8 @@ void EstiloTituloConteo(Etiqueta* titulo)
     titulo->setMinimumHeight(36);
 }
 
-PantallaConteo CrearPantallaConteo(QWidget* p, const QString& titulo, const QString& rotuloFondo, Etiqueta* junto)
+PantallaConteo CrearPantallaConteo(QWidget* p, const QString& titulo, const QString& rotuloFondo,
+                                   Etiqueta* junto)
 {
     PantallaConteo c;
     p->setFont(QFont(QStringLiteral("Tahoma"), 9));

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPushButton>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "platform/forms/Etiqueta.h"
@@ -42,6 +43,10 @@ public:
     void CargarDenominaciones();
     // Sums the row values into the total and shows it in the label.
     void CalcularFondo();
+    // Before a save: every quantity is a whole number of pieces and every row and the total are
+    // carried exactly, so the fund shown is the sum of the lines sent. False when not (shown, and
+    // the offending row made current).
+    bool RevisarConteo();
 
     Decimal Fondo() const { return fondo_; }
     // The total as the label shows it, read back as a number (thousands commas dropped).
@@ -56,6 +61,12 @@ public:
 
 private:
     void despuesDeEditar(int fila, int columna);
+    // Pieces times face value of a row; nullopt when the quantity is no whole count (`noEntera`) or
+    // the value cannot be carried with its cents.
+    std::optional<Decimal> valorDeFila(int fila, bool* noEntera = nullptr) const;
+    // The total of every row; nullopt at the first row that cannot be counted or makes the total
+    // unrepresentable (`filaMala`).
+    std::optional<Decimal> sumarFilas(int* filaMala, bool* noEntera) const;
 
     Rejilla* vsData_;
     Etiqueta* lFondoInicial_;

@@ -2,6 +2,7 @@
 
 #include "db/Operacion.h"
 #include "platform/text/Formato.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -38,10 +39,10 @@ const DisenoColumna Columnas[ListaRespaldos::NumeroColumnas] = {
 };
 
 // Banco and Cuenta are Null for a document without an account; any other Null is shown empty too
-// rather than stopping the refill halfway.
+// rather than stopping the refill halfway. Amounts keep every digit.
 QString textoDe(const Valor& v)
 {
-    return NoNulo(v, "");
+    return TextoDeCelda(v);
 }
 
 } // namespace
@@ -59,7 +60,8 @@ ListaRespaldos::ListaRespaldos(Rejilla* vsRespaldos, QObject* padre)
             const QString formato = *d.formato;
             vsRespaldos_->AlinearColumna(c, Rejilla::Alineacion::Derecha);
             vsRespaldos_->AlinearEncabezado(c, Rejilla::Alineacion::Derecha);
-            vsRespaldos_->FormatoColumna(c, [formato](const QString& t) { return Formato(t, formato); });
+            vsRespaldos_->FormatoColumna(c,
+                                         [formato](const QString& t) { return FormatoDeCelda(t, formato); });
         }
     }
     vsRespaldos_->OcultarColumna(IdTabla);
@@ -102,6 +104,16 @@ QString ListaRespaldos::IdTablaActual() const
     if (!vsRespaldos_->HayFilaActual())
         return {};
     return vsRespaldos_->Texto(vsRespaldos_->FilaActual(), IdTabla);
+}
+
+std::optional<Decimal> ListaRespaldos::TasaActual() const
+{
+    if (!vsRespaldos_->HayFilaActual())
+        return std::nullopt;
+    const auto tasa = Decimal::leer(vsRespaldos_->Texto(vsRespaldos_->FilaActual(), Tasa).trimmed());
+    if (!tasa || tasa->signo() <= 0)
+        return std::nullopt;
+    return tasa;
 }
 
 } // namespace tramonta

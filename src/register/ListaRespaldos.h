@@ -14,9 +14,11 @@
 // The cut screen lets the cashier edit the shown text in place: vsRespaldos->FijarEditable(true).
 #include <QObject>
 #include <QString>
+#include <optional>
 
 #include "db/Comando.h"
 #include "platform/forms/Rejilla.h"
+#include "platform/text/Decimal.h"
 
 namespace tramonta
 {
@@ -60,6 +62,10 @@ public:
     // The IdTabla (hidden column 1) of the current row; empty when the grid holds no data row or no
     // data row is current (the rule of every row action: then do nothing and show nothing).
     QString IdTablaActual() const;
+
+    // The rate of the current row's document as the server listed it; nullopt when the row has no
+    // usable rate (none, not a number, not above 0) or there is no current data row.
+    std::optional<Decimal> TasaActual() const;
 
     Rejilla* Grid() const { return vsRespaldos_; }
 

@@ -8,7 +8,11 @@
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CajaTexto.h"
+#include "platform/text/Formato.h"
+#include "register/arMov_ValeCorte.h"
+#include "shell/Empresa.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -92,6 +96,9 @@ CamposDeVale CrearCamposDeVale(QWidget* pantalla)
     c.valor->FiltroTecla = FiltroImporte;
     c.valor->setAlignment(Qt::AlignRight);
     c.valor->SeleccionarAlEnfocar(true);
+    CajaTexto* valor = c.valor;
+    QObject::connect(valor, &CajaTexto::perdioFoco, valor,
+                     [valor] { valor->setText(ImporteAlSalir(valor->text())); });
     c.razon = new CajaTexto(QStringLiteral("Razon"), pantalla);
     c.razon->FiltroTecla = FiltroMayusculas;
     c.razon->SeleccionarAlEnfocar(true);
@@ -99,6 +106,37 @@ CamposDeVale CrearCamposDeVale(QWidget* pantalla)
     c.nombre->FiltroTecla = FiltroMayusculas;
     c.nombre->SeleccionarAlEnfocar(true);
     return c;
+}
+
+std::optional<Decimal> ImporteDeVale(CajaTexto* valor, const QString& titulo)
+{
+    const auto v = ImporteEnCentavos(valor->text());
+    if (!v) {
+        Dialogos::Informar(MensajeImporteExcesivo, titulo);
+        return std::nullopt;
+    }
+    valor->setText(Formato(*v, QStringLiteral("##,##0.00")));
+    return v;
+}
+
+bool EmitirVale(QWidget* pantalla, const Vale& vale, const std::function<Comando(long long idVale)>& grabar)
+{
+    arMov_ValeCorte::Datos d;
+    if (!LetrasDeVale(vale.valor, vale.monedaEnLetras, d.letras))
+        return false;
+    const std::optional<long long> numero = RegistrarVale(grabar);
+    if (!numero)
+        return false;
+    pantalla->setEnabled(false);
+    d.numero = *numero;
+    d.nomCorp = SYSDATA.NOMCORP;
+    d.valor = vale.textoValor;
+    d.nombre = vale.nombre;
+    d.razon = vale.razon;
+    d.signo = vale.signo.trimmed() + u'.';
+    if (!arMov_ValeCorte::Mostrar(d))
+        pantalla->setEnabled(true);
+    return true;
 }
 
 void AlSalirDeCaja(CajaTexto* caja, std::function<void()> validar)

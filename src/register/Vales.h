@@ -28,13 +28,32 @@ bool LetrasDeVale(const Decimal& valor, const QString& moneda, QString& letras);
 // Read-only fields drawn as sunken boxes.
 void MarcarEtiquetasDeVale(std::initializer_list<QLabel*> etiquetas);
 
-// The amount, reason and receiver boxes of a voucher screen, made in that order.
+// The amount, reason and receiver boxes of a voucher screen, made in that order. The amount is
+// written back with two decimals when its box is left; one that cannot be carried stays as typed.
 struct CamposDeVale {
     CajaTexto* valor;
     CajaTexto* razon;
     CajaTexto* nombre;
 };
 CamposDeVale CrearCamposDeVale(QWidget* pantalla);
+
+// The voucher's amount as its box shows it, in cents, written back into the box; nullopt (told,
+// under `titulo`) when it is beyond what the exact decimal carries.
+std::optional<Decimal> ImporteDeVale(CajaTexto* valor, const QString& titulo);
+
+// A voucher once its checks have passed, as both screens issue it.
+struct Vale {
+    Decimal valor;
+    QString monedaEnLetras; // the currency named after the amount in words
+    QString signo;          // the currency sign on the ticket, before its point
+    QString textoValor;     // the amount as its box shows it
+    QString nombre;
+    QString razon;
+};
+// The words first (an amount they cannot say leaves no voucher behind), then the number and the
+// record `grabar` builds with it on one connection, then the ticket over `pantalla`, which stays
+// disabled while the ticket is shown. False when it stopped (shown).
+bool EmitirVale(QWidget* pantalla, const Vale& vale, const std::function<Comando(long long idVale)>& grabar);
 
 // Runs `validar` whenever `caja` gives the focus to another control of its window (not when a box
 // or another window takes it for a while).

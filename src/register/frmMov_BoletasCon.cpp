@@ -8,6 +8,7 @@
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
 #include "register/frmMov_BoletasData.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Permisos.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
@@ -22,7 +23,7 @@ const QString SinTasa = QStringLiteral("El servidor no devolvió la tasa de camb
 
 QString importe(const QString& t)
 {
-    return t.isEmpty() ? t : Formato(t, QStringLiteral("#,###.##"));
+    return t.isEmpty() ? t : FormatoDeCelda(t, QStringLiteral("#,###.##"));
 }
 
 // A date cell shows the short date; a Null is an empty cell.
@@ -126,9 +127,9 @@ void frmMov_BoletasCon::GetDepositos()
             vsData->AgregarFila({NoNulo(rs["IdTabla"], ""), NoNulo(rs["IdMoneda"], ""),
                                  NoNulo(rs["Caja"], ""), textoFecha(rs["Fecha"]), NoNulo(rs["Estado"], ""),
                                  NoNulo(rs["Moneda"], ""), NoNulo(rs["Banco"], ""), NoNulo(rs["Cuenta"], ""),
-                                 NoNulo(rs["NumeroBoleta"], ""), NoNulo(rs["ValorEfe"], ""),
-                                 NoNulo(rs["ValorChp"], ""), NoNulo(rs["ValorCho"], ""),
-                                 NoNulo(rs["Total"], "")});
+                                 NoNulo(rs["NumeroBoleta"], ""), TextoDeCelda(rs["ValorEfe"]),
+                                 TextoDeCelda(rs["ValorChp"]), TextoDeCelda(rs["ValorCho"]),
+                                 TextoDeCelda(rs["Total"])});
     });
     vsData->AjustarColumnas(1, Total);
 }

@@ -6,9 +6,9 @@
 
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/text/Formato.h"
 #include "shell/Combos.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -25,10 +25,11 @@ CajaTexto* cajaDeImporte(const QString& nombre, QWidget* padre)
     caja->setMaxLength(20);
     caja->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     caja->FiltroTecla = FiltroImporte;
-    // Written back with two decimals when left; an empty box stays empty.
+    // Written back with two decimals when left; an empty box stays empty, and one that cannot be
+    // carried stays as typed for the save to refuse.
     QObject::connect(caja, &CajaTexto::perdioFoco, caja, [caja] {
         if (!caja->text().isEmpty())
-            caja->setText(Formato(caja->text(), QStringLiteral("##,##0.00")));
+            caja->setText(ImporteAlSalir(caja->text()));
     });
     return caja;
 }
@@ -137,11 +138,23 @@ void frmMov_BoletasData::Grabar()
     // digits and stored as another number.
     if (!soloDigitos(NumeroBoleta->text()))
         return MensajeError(QStringLiteral("El numero de boleta solo puede tener digitos"));
-    const Decimal efectivo = ValorNumerico(ValorEfe->text());
-    const Decimal propios = ValorNumerico(ValorChP->text());
-    const Decimal otros = ValorNumerico(ValorChO->text());
-    if ((efectivo + propios + otros).esCero())
-        return MensajeError(QStringLiteral("El valor del deposito no puede ser cero"));
+    // Each amount is sent as the box shows it: never negative (a paste gets past the key filter),
+    // never beyond what the exact decimal carries.
+    Decimal importes[3];
+    CajaTexto* cajas[] = {ValorEfe, ValorChP, ValorChO};
+    for (int i = 0; i < 3; ++i) {
+        const auto v = ImporteParaGrabar(cajas[i]);
+        if (!v)
+            return;
+        importes[i] = *v;
+    }
+    const auto& [efectivo, propios, otros] = importes;
+    try {
+        if ((efectivo + propios + otros).esCero())
+            return MensajeError(QStringLiteral("El valor del deposito no puede ser cero"));
+    } catch (const ErrorDesbordeDecimal&) {
+        return MensajeError(MensajeImporteExcesivo);
+    }
 
     if (!EjecutarYComprobar(
             Comando::Procedimiento(QStringLiteral("qorSetCajas19"))

@@ -96,6 +96,8 @@ void frmMov_CajasAbrir::Grabar()
         MensajeError(SinPeriodo);
         return;
     }
+    if (!conteo_->RevisarConteo())
+        return;
     if (!Dialogos::PreguntarSiNo(QStringLiteral("Desea proceder con la apertura de esta caja?"),
                                  QStringLiteral("Abrir Caja?")))
         return;

@@ -1,6 +1,5 @@
 #include "register/frmMov_CajasCerrar.h"
 
-
 #include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
@@ -24,7 +23,8 @@ const QString ConteoIncompleto =
 frmMov_CajasCerrar::frmMov_CajasCerrar() : Pantalla(QStringLiteral("frmMov_CajasCerrar"))
 {
     Caption(QStringLiteral("Cierre de Caja"));
-    static_cast<PantallaConteo&>(*this) = CrearPantallaConteo(this, Caption(), QStringLiteral("Fondo Final"), nullptr);
+    static_cast<PantallaConteo&>(*this) =
+        CrearPantallaConteo(this, Caption(), QStringLiteral("Fondo Final"), nullptr);
 
     connect(btActualizar, &QPushButton::clicked, this, [this] { Grabar(); });
     connect(btRegresar, &QPushButton::clicked, this, [this] { Cerrar(); });
@@ -47,6 +47,8 @@ void frmMov_CajasCerrar::Unload()
 
 void frmMov_CajasCerrar::Grabar()
 {
+    if (!conteo_->RevisarConteo())
+        return;
     if (!EjecutarYComprobar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
                                 .Param(QStringLiteral("@OPCION"), QStringLiteral("10"))
                                 .Param(QStringLiteral("@idUSUARIO"), Sesion.IdUsuario)

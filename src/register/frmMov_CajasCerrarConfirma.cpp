@@ -21,7 +21,8 @@ namespace
 {
 
 const QString YaValidado = QStringLiteral("El cierre ya fue validado");
-const QString SinRespuesta = QStringLiteral("El servidor no devolvió el resultado de la confirmación del cierre.");
+const QString SinRespuesta =
+    QStringLiteral("El servidor no devolvió el resultado de la confirmación del cierre.");
 
 const QString Pregunta = QStringLiteral("Se procede a confirmar el cierrea, este proceso\n\r"
                                         "no tiene ni anulacion ni reversion, revise\n\r"
@@ -29,7 +30,8 @@ const QString Pregunta = QStringLiteral("Se procede a confirmar el cierrea, este
 
 } // namespace
 
-frmMov_CajasCerrarConfirma::frmMov_CajasCerrarConfirma() : Pantalla(QStringLiteral("frmMov_CajasCerrarConfirma"))
+frmMov_CajasCerrarConfirma::frmMov_CajasCerrarConfirma()
+    : Pantalla(QStringLiteral("frmMov_CajasCerrarConfirma"))
 {
     Caption(QStringLiteral("Confirmacion de Cierres"));
     setFont(QFont(QStringLiteral("Tahoma"), 9));
@@ -42,9 +44,10 @@ frmMov_CajasCerrarConfirma::frmMov_CajasCerrarConfirma() : Pantalla(QStringLiter
     Fecha = new Etiqueta(QStringLiteral("Fecha"), this);
     for (Etiqueta* e : {idCaja, Fecha})
         e->setFont(negrita);
-    Label3 = new Etiqueta(QStringLiteral("Label3"), this,
-                          QStringLiteral("Seleccione la transaccion a confirmar y presione doble click o Enter para "
-                                         "ingresar respaldos."));
+    Label3 = new Etiqueta(
+        QStringLiteral("Label3"), this,
+        QStringLiteral("Seleccione la transaccion a confirmar y presione doble click o Enter para "
+                       "ingresar respaldos."));
     vsRespaldos = new Rejilla(QStringLiteral("vsRespaldos"), this);
     respaldos_ = new ListaRespaldos(vsRespaldos, this);
 
@@ -90,14 +93,16 @@ void frmMov_CajasCerrarConfirma::Activate()
 
 void frmMov_CajasCerrarConfirma::CargarCierre()
 {
-    auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajas19")).Param(QStringLiteral("@Opcion"), QStringLiteral("21")));
+    auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
+                            .Param(QStringLiteral("@Opcion"), QStringLiteral("21")));
     if (!rs) {
         // Nothing to confirm without the closing: the failure has been shown.
         QTimer::singleShot(0, this, [this] { Cerrar(); });
         return;
     }
     // No row at all is no closing awaiting confirmation, as a Null or 0 id is.
-    const long long id = rs->Fin() ? 0 : ValorNumerico(NoNulo((*rs)["IdAperturaCierre"], Valor(0LL))).parteEntera();
+    const long long id =
+        rs->Fin() ? 0 : ValorNumerico(NoNulo((*rs)["IdAperturaCierre"], Valor(0LL))).parteEntera();
     if (id == 0) {
         MensajeError(YaValidado);
         // Closed once this activation has returned (a screen does not unload inside its own show).
@@ -121,7 +126,8 @@ void frmMov_CajasCerrarConfirma::AbrirRespaldo()
     const QString id = respaldos_->IdTablaActual();
     if (id.isEmpty())
         return;
-    tramonta::AbrirRespaldo(this, QStringLiteral("2"), id, [this] { getRespaldos(); });
+    tramonta::AbrirRespaldo(
+        this, QStringLiteral("2"), id, [this] { getRespaldos(); }, respaldos_->TasaActual());
 }
 
 void frmMov_CajasCerrarConfirma::KeyPress(Tecla& tecla)

@@ -12,6 +12,7 @@
 #include "register/ReporteCierre.h"
 #include "register/frmMov_CajasCerrar.h"
 #include "shell/Empresa.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Rutinas.h"
 #include "shell/zCommon.h"
 
@@ -36,7 +37,7 @@ enum Col { Moneda = 1, Tipo, ValorC, Tasa, Total, Respaldos, DiferenciaC, Numero
 
 QString textoDe(const Valor& v)
 {
-    return v.esNulo() ? QString() : TextoDeValor(v);
+    return TextoDeCelda(v);
 }
 
 Comando getCajas19(const char* opcion)
@@ -63,7 +64,7 @@ frmMov_CajasCerrarFin::frmMov_CajasCerrarFin() : Pantalla(QStringLiteral("frmMov
         vsData->FijarAnchoColumna(c, anchos[c]);
     }
     for (int c = Tipo; c < NumeroColumnas; ++c)
-        vsData->FormatoColumna(c, [](const QString& t) { return Formato(t, FormatoGrid); });
+        vsData->FormatoColumna(c, [](const QString& t) { return FormatoDeCelda(t, FormatoGrid); });
     for (int c = Tasa; c < NumeroColumnas; ++c) {
         vsData->AlinearColumna(c, Rejilla::Alineacion::Derecha);
         vsData->AlinearEncabezado(c, Rejilla::Alineacion::Derecha);

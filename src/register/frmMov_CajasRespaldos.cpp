@@ -12,6 +12,7 @@
 #include "register/SubirRespaldo.h"
 #include "shell/Combos.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Rutinas.h"
 #include "shell/zCommon.h"
 
@@ -22,6 +23,8 @@ namespace
 {
 
 const QString FormatoImporte = QStringLiteral("##,##0.00");
+const QString SinTasaDelDocumento =
+    QStringLiteral("No se conoce la tasa de cambio del respaldo; no se puede grabar la correccion.");
 
 QString texto(const Valor& v)
 {
@@ -108,7 +111,7 @@ frmMov_CajasRespaldos::frmMov_CajasRespaldos() : Pantalla(QStringLiteral("frmMov
         importe->setAlignment(Qt::AlignRight);
         importe->FiltroTecla = FiltroImporte;
         connect(importe, &CajaTexto::perdioFoco, this,
-                [importe] { importe->setText(Formato(ValorNumerico(importe->text()), FormatoImporte)); });
+                [importe] { importe->setText(ImporteAlSalir(importe->text())); });
     }
     auto* botones = new QHBoxLayout;
     botones->addWidget(cRespaldoDoc);
@@ -191,9 +194,6 @@ void frmMov_CajasRespaldos::CargarRespaldo()
         cuenta = NoNulo(rs["Cuenta"], "");
         idBanco = NoNulo(rs["IdBanco"], "");
         banco = NoNulo(rs["Banco"], "");
-        // The correction is saved with the rate the document was made with.
-        if (rs.TieneColumna(QStringLiteral("Tasa")))
-            Tasa = NoNulo(rs["Tasa"], Decimal());
         rs.Cerrar();
     });
     if (!leido)
@@ -325,17 +325,36 @@ void frmMov_CajasRespaldos::Grabar()
         return;
 
     const QString tipo = Tipo->Tag;
-    const Decimal suma =
-        ValorNumerico(ValorEfe->text()) + ValorNumerico(ValorChP->text()) + ValorNumerico(ValorChO->text());
     if (tipo.isEmpty())
         return (void)rechazar(QStringLiteral("Debe seleccionar un tipo de respaldo"), Tipo);
     if (tipo == QLatin1String("V") && NumeroBolsa->text().isEmpty())
         return (void)rechazar(QStringLiteral("El numero de bolsa es obligatorio"), NumeroBolsa);
     if (tipo == QLatin1String("P") && ValorNumerico(IdOperadorTC->Tag).esCero())
         return (void)rechazar(QStringLiteral("Debe seleccionar el operador del POS"), nullptr);
-    // A pasted minus sign gets past the key filter; a document is never worth less than nothing.
+    // Each amount is sent as its box shows it, and only what the exact decimal carries. A pasted
+    // minus sign gets past the key filter: a document is never worth nothing, nor is any of its fields
+    // negative.
+    Decimal importes[3];
+    CajaTexto* cajas[] = {ValorEfe, ValorChP, ValorChO};
+    Decimal suma;
+    for (int i = 0; i < 3; ++i) {
+        const auto v = ImporteEnCentavos(cajas[i]->text());
+        if (!v)
+            return (void)rechazar(MensajeImporteExcesivo, cajas[i]);
+        importes[i] = *v;
+        try {
+            suma += *v;
+        } catch (const ErrorDesbordeDecimal&) {
+            return (void)rechazar(MensajeImporteExcesivo, cajas[i]);
+        }
+    }
     if (suma.signo() <= 0)
         return (void)rechazar(QStringLiteral("El valor del respaldo debe ser mayor a cero"), ValorEfe);
+    for (int i = 0; i < 3; ++i)
+        if (importes[i].signo() < 0)
+            return (void)rechazar(MensajeImporteNegativo, cajas[i]);
+    for (int i = 0; i < 3; ++i)
+        cajas[i]->setText(Formato(importes[i], FormatoImporte));
     if (tipo != QLatin1String("P") && ValorNumerico(IdCuenta->Texto()).esCero())
         return (void)rechazar(QStringLiteral("Debe seleccionar una cuenta a depositar"), IdBanco);
     if (tipo != QLatin1String("V") && !leeComoNumero(NumeroBoleta->text()))
@@ -343,6 +362,14 @@ void frmMov_CajasRespaldos::Grabar()
                               NumeroBoleta);
     if (m != 1 && cRespaldoDoc->Tag.isEmpty())
         return (void)rechazar(QStringLiteral("Debe seleccionar un documento de respaldo"), nullptr);
+
+    // The correction is saved with the rate the document was made with, as the list it was opened
+    // from shows it; without it the server would get a rate of 0.
+    if (m != 1) {
+        if (!TasaDelDocumento)
+            return (void)rechazar(SinTasaDelDocumento, nullptr);
+        Tasa = *TasaDelDocumento;
+    }
 
     if (m != 1 && !SubirRespaldo(cRespaldoDoc->Tag, Tag)) {
         MensajeError(QStringLiteral("Hubo un problema al cargar su respaldo, intente denuevo"));
@@ -361,9 +388,9 @@ void frmMov_CajasRespaldos::Grabar()
         .Param(QStringLiteral("@NumeroBoletaR"), NumeroBoleta->text())
         .Param(QStringLiteral("@IdBancoCuenta"), ValorNumerico(IdCuenta->Tag).parteEntera())
         .Param(QStringLiteral("@IdOperadorTC"), ValorNumerico(IdOperadorTC->Tag).parteEntera())
-        .Param(QStringLiteral("@ValorEfe"), ValorNumerico(ValorEfe->text()))
-        .Param(QStringLiteral("@ValorChP"), ValorNumerico(ValorChP->text()))
-        .Param(QStringLiteral("@ValorChO"), ValorNumerico(ValorChO->text()))
+        .Param(QStringLiteral("@ValorEfe"), importes[0])
+        .Param(QStringLiteral("@ValorChP"), importes[1])
+        .Param(QStringLiteral("@ValorChO"), importes[2])
         .Param(QStringLiteral("@Tasa"), Tasa);
     if (!EjecutarYComprobar(guardar,
                             QStringLiteral("El servidor no confirmó que el respaldo fuera grabado.")))
@@ -374,9 +401,11 @@ void frmMov_CajasRespaldos::Grabar()
 }
 
 frmMov_CajasRespaldos* AbrirRespaldo(Pantalla* abridor, const QString& modo, const QString& idTabla,
-                                     std::function<void()> getRespaldos)
+                                     std::function<void()> getRespaldos,
+                                     std::optional<Decimal> tasaDelDocumento)
 {
     auto* r = Pantallas::de<frmMov_CajasRespaldos>();
+    r->TasaDelDocumento = tasaDelDocumento;
     r->Parametro->Caption(modo);
     r->Tag = idTabla;
     // The opener may be closed from code while the entry is open: the refill must not reach it then.

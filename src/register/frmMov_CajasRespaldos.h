@@ -9,6 +9,7 @@
 // document id in Tag, and how to refill its list. Every close path gives the opener back.
 #include <QPushButton>
 #include <functional>
+#include <optional>
 
 #include "catalogs/ControlesConTag.h"
 #include "platform/forms/CajaTexto.h"
@@ -59,6 +60,9 @@ public:
 
     // The rate sent with the save: read by ObtenerTasa in mode 1, the document's own in mode 2.
     Decimal Tasa;
+    // Mode 2: the document's own rate, as the opener's list shows it; nullopt when unknown, and then
+    // the correction cannot be saved.
+    std::optional<Decimal> TasaDelDocumento;
     // Mode 2: the id of the PDF already stored for the document (greater than 0: there is one).
     long long IdDocumento = 0;
 
@@ -85,8 +89,10 @@ private:
 
 // Opens the entry over `abridor`, which stays disabled until the entry closes and is then enabled
 // and focused again. Mode "1": a new document (the cut); mode "2": the document `idTabla` (the
-// closing confirmation). `getRespaldos` refills the opener's list after a successful save.
+// closing confirmation). `getRespaldos` refills the opener's list after a successful save. Mode 2
+// takes the document's rate from the list's row (`tasaDelDocumento`).
 frmMov_CajasRespaldos* AbrirRespaldo(Pantalla* abridor, const QString& modo, const QString& idTabla,
-                                     std::function<void()> getRespaldos);
+                                     std::function<void()> getRespaldos,
+                                     std::optional<Decimal> tasaDelDocumento = std::nullopt);
 
 } // namespace tramonta

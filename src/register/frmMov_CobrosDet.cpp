@@ -7,6 +7,7 @@
 #include "platform/text/Formato.h"
 #include "register/CierresAnteriores.h"
 #include "register/frmMov_CajasCerrar.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -39,7 +40,7 @@ frmMov_CobrosDet::frmMov_CobrosDet() : Pantalla(QStringLiteral("frmMov_CobrosDet
         VsDetalle->AlinearEncabezado(c, Rejilla::Alineacion::Derecha);
     }
     VsDetalle->FormatoColumna(Cortado,
-                              [](const QString& t) { return Formato(t, QStringLiteral("#,###.##")); });
+                              [](const QString& t) { return FormatoDeCelda(t, QStringLiteral("#,###.##")); });
     VsDetalle->FijarEditable(false);
     VsDetalle->AntesDeEditar = [](int, int, bool& cancelar) { cancelar = true; };
 

@@ -11,6 +11,7 @@
 #include "register/frmMov_BoletasCon.h"
 #include "register/frmMov_CajasRespaldos.h"
 #include "shell/Empresa.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -25,7 +26,7 @@ const QString FormatoTotales = QStringLiteral("##,##0.00");
 
 QString importe(const QString& t)
 {
-    return t.isEmpty() ? t : Formato(t, FormatoImporte);
+    return t.isEmpty() ? t : FormatoDeCelda(t, FormatoImporte);
 }
 
 QString textoFecha(const tramonta::Valor& v)
@@ -37,9 +38,10 @@ QString textoFecha(const tramonta::Valor& v)
     return TextoDeValor(v);
 }
 
+// Every digit: the old runtime's 15-digit text would show a large amount as "1E+20".
 QString texto(const Decimal& d)
 {
-    return d.qtextoVB();
+    return d.normalizado().qtexto();
 }
 
 void prepararRejilla(Rejilla* g, const std::vector<const char*>& encabezados)
@@ -187,8 +189,8 @@ void frmMov_CortesCaja::CargarVentas()
             const Decimal cobrado = ValorNumerico(rs["Total"]) + ValorNumerico(rs["Otros"]);
             const bool activa = !rs["Estado"].esNulo() && rs["Estado"].aTexto() == QLatin1String("I");
             filas.push_back({NoNulo(rs["Serie"], ""), NoNulo(rs["Numero"], ""), textoFecha(rs["Fecha"]),
-                             NoNulo(rs["tNit"], ""), NoNulo(rs["tNombre"], ""), NoNulo(rs["Valor"], ""),
-                             NoNulo(rs["Iva"], ""), NoNulo(rs["Total"], ""), NoNulo(rs["Otros"], ""),
+                             NoNulo(rs["tNit"], ""), NoNulo(rs["tNombre"], ""), TextoDeCelda(rs["Valor"]),
+                             TextoDeCelda(rs["Iva"]), TextoDeCelda(rs["Total"]), TextoDeCelda(rs["Otros"]),
                              texto(cobrado), activa ? QStringLiteral("Activa") : QStringLiteral("Anulada")});
             if (!activa)
                 anuladas += cobrado;
@@ -217,7 +219,7 @@ void frmMov_CortesCaja::CargarCobros()
             if (!valor.esCero() && !total.esCero())
                 tasa = texto(total.dividido(valor, 10).normalizado());
             vsCobros->AgregarFila({NoNulo(rs["IdMoneda"], ""), NoNulo(rs["Tipo"], ""),
-                                   NoNulo(rs["Valor"], ""), tasa, NoNulo(rs["Total"], "")});
+                                   TextoDeCelda(rs["Valor"]), tasa, TextoDeCelda(rs["Total"])});
             suma += total;
         }
     });

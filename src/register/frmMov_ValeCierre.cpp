@@ -96,8 +96,6 @@ frmMov_ValeCierre::frmMov_ValeCierre() : Pantalla(QStringLiteral("frmMov_ValeCie
 
     MoverConEnterYEsc(true);
     AlSalirDeCaja(IDCorte, [this] { IDCorte_Validate(); });
-    connect(Valor, &CajaTexto::perdioFoco, this,
-            [this] { Valor->setText(Formato(ValorNumerico(Valor->text()), Montos)); });
     connect(btActualizar, &QPushButton::clicked, this, [this] {
         // The click that moved the focus out of a refused cut number is cancelled with it.
         if (corteRechazado_ && QApplication::focusWidget() == IDCorte)
@@ -159,8 +157,12 @@ void frmMov_ValeCierre::IDCorte_Validate()
 
 void frmMov_ValeCierre::Grabar()
 {
-    const Decimal valor = ValorNumerico(Valor->text());
-    if (ValorNumerico(Disponible->Caption()) < valor) {
+    const auto valor = ImporteDeVale(Valor, Titulo);
+    if (!valor) {
+        Valor->setFocus();
+        return;
+    }
+    if (ValorNumerico(Disponible->Caption()) < *valor) {
         Dialogos::Informar(QStringLiteral("NO HAY DISPONIBILIDAD EN CORTE PARA OPERAR ESTE VALE"), Titulo);
         return;
     }
@@ -175,7 +177,7 @@ void frmMov_ValeCierre::Grabar()
         return;
     }
     // A pasted negative amount is no voucher either.
-    if (valor.signo() <= 0) {
+    if (valor->signo() <= 0) {
         Dialogos::Informar(QStringLiteral("INGRESE UN VALOR MAYOR A CERO!"), Titulo);
         Valor->setFocus();
         return;
@@ -185,17 +187,14 @@ void frmMov_ValeCierre::Grabar()
         NuevaBoleta->setFocus();
         return;
     }
-    GrabarVale();
+    GrabarVale(*valor);
 }
 
-void frmMov_ValeCierre::GrabarVale()
+void frmMov_ValeCierre::GrabarVale(const Decimal& valor)
 {
-    const Decimal valor = ValorNumerico(Valor->text());
-    arMov_ValeCorte::Datos d;
-    // The words before anything is recorded: an amount they cannot say leaves no voucher behind.
-    if (!LetrasDeVale(valor, IdMoneda->Caption(), d.letras))
-        return;
-    const std::optional<long long> numero = RegistrarVale([&](long long idVale) {
+    const Vale vale{valor,         IdMoneda->Caption(), xMon->Caption(),
+                    Valor->text(), Nombre->text(),      Razon->text()};
+    EmitirVale(this, vale, [&](long long idVale) {
         return Comando::Procedimiento(QStringLiteral("qorSetCajas"))
             .Param(QStringLiteral("@OPCION"), QStringLiteral("L"))
             .Param(QStringLiteral("@IDVALE"), idVale)
@@ -207,17 +206,6 @@ void frmMov_ValeCierre::GrabarVale()
             .Param(QStringLiteral("@BOLETA"), Boleta->Caption())
             .Param(QStringLiteral("@VALOR"), valor);
     });
-    if (!numero)
-        return;
-    setEnabled(false);
-    d.numero = *numero;
-    d.nomCorp = SYSDATA.NOMCORP;
-    d.valor = Valor->text();
-    d.nombre = Nombre->text();
-    d.razon = Razon->text();
-    d.signo = xMon->Caption().trimmed() + u'.';
-    if (!arMov_ValeCorte::Mostrar(d))
-        setEnabled(true);
 }
 
 } // namespace tramonta

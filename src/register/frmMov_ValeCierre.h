@@ -44,7 +44,7 @@ protected:
 
 private:
     void IDCorte_Validate();
-    void GrabarVale();
+    void GrabarVale(const Decimal& valor);
     void LimpiarCorte();
 
     Decimal corte_; // number of the cut in the labels

@@ -13,6 +13,7 @@
 #include "register/arMov_ValeCorte.h"
 #include "shell/Empresa.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -86,8 +87,6 @@ frmMov_ValeCorte::frmMov_ValeCorte() : Pantalla(QStringLiteral("frmMov_ValeCorte
 
     MoverConEnterYEsc(true);
     connect(cbMoneda, &QComboBox::activated, this, [this] { GetDispMon(); });
-    connect(Valor, &CajaTexto::perdioFoco, this,
-            [this] { Valor->setText(Formato(ValorNumerico(Valor->text()), Montos)); });
     connect(btActualizar, &QPushButton::clicked, this, [this] { Grabar(); });
     connect(btRegresar, &QPushButton::clicked, this, [this] { Cerrar(); });
 }
@@ -107,6 +106,19 @@ QString frmMov_ValeCorte::monedaElegida() const
     return cbMoneda->currentText().left(5);
 }
 
+bool frmMov_ValeCorte::monedaEnviable()
+{
+    // The register's currency travels as the entry's first 5 characters: a longer id would be sent
+    // cut, as another currency.
+    const QString id = cbMoneda->currentData().toString();
+    if (id.size() <= 5)
+        return true;
+    Dialogos::Informar(
+        QStringLiteral("EL CODIGO DE LA MONEDA %1 TIENE MAS DE 5 CARACTERES; NO SE PUEDE OPERAR").arg(id),
+        Titulo);
+    return false;
+}
+
 void frmMov_ValeCorte::GetMon()
 {
     cbMoneda->clear();
@@ -123,7 +135,8 @@ void frmMov_ValeCorte::GetMon()
             } catch (const ErrorRutina&) {
                 // An id longer than the column is listed as it is.
             }
-            cbMoneda->addItem(id + QStringLiteral(" - ") + r["DESCRIPCION"].textoONada());
+            cbMoneda->addItem(id + QStringLiteral(" - ") + r["DESCRIPCION"].textoONada(),
+                              r["IDMONEDA"].textoONada());
         }
     if (cbMoneda->count() > 0)
         cbMoneda->setCurrentIndex(0);
@@ -136,7 +149,7 @@ void frmMov_ValeCorte::GetDispMon()
     xMon->Caption(QString());
     xMon->Tag.clear();
     // Without a currency there is nothing to ask: nothing is available.
-    if (cbMoneda->currentIndex() < 0)
+    if (cbMoneda->currentIndex() < 0 || !monedaEnviable())
         return;
     std::optional<Recordset> rs =
         Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
@@ -153,8 +166,12 @@ void frmMov_ValeCorte::GetDispMon()
 
 void frmMov_ValeCorte::Grabar()
 {
-    const Decimal valor = ValorNumerico(Valor->text());
-    if (ValorNumerico(Disponible->Caption()) < valor) {
+    if (!monedaEnviable())
+        return;
+    const auto valor = ImporteDeVale(Valor, Titulo);
+    if (!valor)
+        return;
+    if (ValorNumerico(Disponible->Caption()) < *valor) {
         Dialogos::Informar(QStringLiteral("NO HAY DISPONIBILIDAD EN CAJA PARA OPERAR ESTE VALE"), Titulo);
         return;
     }
@@ -167,21 +184,17 @@ void frmMov_ValeCorte::Grabar()
         return;
     }
     // A pasted negative amount is no voucher either.
-    if (valor.signo() <= 0) {
+    if (valor->signo() <= 0) {
         Dialogos::Informar(QStringLiteral("INGRESE UN VALOR MAYOR A CERO!"), Titulo);
         return;
     }
-    GrabarVale();
+    GrabarVale(*valor);
 }
 
-void frmMov_ValeCorte::GrabarVale()
+void frmMov_ValeCorte::GrabarVale(const Decimal& valor)
 {
-    const Decimal valor = ValorNumerico(Valor->text());
-    arMov_ValeCorte::Datos d;
-    // The words before anything is recorded: an amount they cannot say leaves no voucher behind.
-    if (!LetrasDeVale(valor, xMon->Caption(), d.letras))
-        return;
-    const std::optional<long long> numero = RegistrarVale([&](long long idVale) {
+    const Vale vale{valor, xMon->Caption(), xMon->Tag, Valor->text(), Nombre->text(), Razon->text()};
+    EmitirVale(this, vale, [&](long long idVale) {
         return Comando::Procedimiento(QStringLiteral("qorSetCajas"))
             .Param(QStringLiteral("@OPCION"), QStringLiteral("K"))
             .Param(QStringLiteral("@IDVALE"), idVale)
@@ -192,17 +205,6 @@ void frmMov_ValeCorte::GrabarVale()
             .Param(QStringLiteral("@IDMONEDA"), monedaElegida())
             .Param(QStringLiteral("@VALOR"), valor);
     });
-    if (!numero)
-        return;
-    setEnabled(false);
-    d.numero = *numero;
-    d.nomCorp = SYSDATA.NOMCORP;
-    d.valor = Valor->text();
-    d.nombre = Nombre->text();
-    d.razon = Razon->text();
-    d.signo = xMon->Tag.trimmed() + u'.';
-    if (!arMov_ValeCorte::Mostrar(d))
-        setEnabled(true);
 }
 
 } // namespace tramonta

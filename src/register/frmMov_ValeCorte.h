@@ -10,6 +10,7 @@
 #include "platform/forms/CajaTexto.h"
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Pantalla.h"
+#include "platform/text/Decimal.h"
 
 namespace tramonta
 {
@@ -41,9 +42,11 @@ protected:
 
 private:
     void GetDispMon();
-    void GrabarVale();
+    void GrabarVale(const Decimal& valor);
     // The first five characters of the chosen entry: the padded currency id.
     QString monedaElegida() const;
+    // False (told) when the chosen currency's id is longer than the 5 characters sent for it.
+    bool monedaEnviable();
 };
 
 } // namespace tramonta

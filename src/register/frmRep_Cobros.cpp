@@ -37,9 +37,54 @@ const Agrupacion Agrupaciones[] = {
 
 } // namespace
 
+namespace
+{
+
+// Qt's Spanish month abbreviations are not the workstation's ("sept" against "sep"): the picker
+// shows and reads its dates with the same regional texts the reports print.
+class SelectorFechaRegional : public QDateEdit
+{
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    QString textFromDateTime(const QDateTime& fecha) const override
+    {
+        return Formato(fecha.date(), QStringLiteral("dd-mmm-yyyy"));
+    }
+
+    QDateTime dateTimeFromText(const QString& texto) const override
+    {
+        const QDate d = leer(texto);
+        return d.isValid() ? QDateTime(d, QTime(0, 0)) : dateTime();
+    }
+
+    QValidator::State validate(QString& texto, int&) const override
+    {
+        return leer(texto).isValid() ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+
+private:
+    static QDate leer(const QString& texto)
+    {
+        const QStringList partes = texto.trimmed().split(u'-');
+        if (partes.size() != 3)
+            return {};
+        bool diaOk = false, anioOk = false;
+        const int dia = partes[0].toInt(&diaOk);
+        const int anio = partes[2].toInt(&anioOk);
+        const int mes = RegionFormatoActual().mesesAbreviados.indexOf(partes[1].toLower()) + 1;
+        if (!diaOk || !anioOk || mes < 1)
+            return {};
+        return QDate(anio, mes, dia);
+    }
+};
+
+} // namespace
+
 QDateEdit* SelectorFecha(const char* nombre, QWidget* padre)
 {
-    auto* f = new QDateEdit(padre);
+    auto* f = new SelectorFechaRegional(padre);
     f->setObjectName(QString::fromLatin1(nombre));
     f->setLocale(QLocale(QLocale::Spanish, QLocale::Guatemala));
     f->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
@@ -113,21 +158,20 @@ void frmRep_Cobros::Imprimir()
 
     const QDate desde = fInicial->date();
     const QDate hasta = fFinal->date();
-    rep.Origen = OrigenComando(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
-                                   .Param(QStringLiteral("@FECHA_INICIAL"), desde.toString(QStringLiteral("yyyy-MM-dd")))
-                                   .Param(QStringLiteral("@FECHA_FINAL"), hasta.toString(QStringLiteral("yyyy-MM-dd")))
-                                   .Param(QStringLiteral("@Opcion"), QString::fromLatin1(elegida->opcion)));
+    rep.Origen = OrigenComando(
+        Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+            .Param(QStringLiteral("@FECHA_INICIAL"), desde.toString(QStringLiteral("yyyy-MM-dd")))
+            .Param(QStringLiteral("@FECHA_FINAL"), hasta.toString(QStringLiteral("yyyy-MM-dd")))
+            .Param(QStringLiteral("@Opcion"), QString::fromLatin1(elegida->opcion)));
     rep.Grupo(QStringLiteral("ghAgrupa")).DataField = QString::fromLatin1(elegida->columna);
     rep.etiqueta(QStringLiteral("lblAgrupa")).Text = QString::fromLatin1(elegida->titulo);
     rep.campo(QStringLiteral("fAgrupa")).DataField = QString::fromLatin1(elegida->columna);
     rep.etiqueta(QStringLiteral("lTipo")).Text = QString::fromLatin1(elegida->texto);
     rep.etiqueta(QStringLiteral("NomCorp")).Text = SYSDATA.NOMCORP;
-    rep.etiqueta(QStringLiteral("lRangos")).Text = QStringLiteral("DE:  ") +
-                                                   Formato(desde, QStringLiteral("dd-MMM-yyyy")) +
-                                                   QStringLiteral("  A:  ") +
-                                                   Formato(hasta, QStringLiteral("dd-MMM-yyyy"));
-    rep.imagen(QStringLiteral("LogCorp")).Picture =
-        LogoEmpresa();
+    rep.etiqueta(QStringLiteral("lRangos")).Text =
+        QStringLiteral("DE:  ") + Formato(desde, QStringLiteral("dd-MMM-yyyy")) + QStringLiteral("  A:  ") +
+        Formato(hasta, QStringLiteral("dd-MMM-yyyy"));
+    rep.imagen(QStringLiteral("LogCorp")).Picture = LogoEmpresa();
     rep.etiqueta(QStringLiteral("lUsuario")).Text = Sesion.IdUsuario;
     rep.Show();
 }

@@ -117,15 +117,14 @@ Recordset respaldosDelPeriodo(ContextoProcedimiento& ctx)
     return listaDelPeriodo(ctx, ctx.Entero(QStringLiteral("@IdAperturaCierre")));
 }
 
-// "22": one document for the entry screen, with the bank and account it goes to and the rate it
-// was made with.
+// "22": one document for the entry screen, with the bank and account it goes to.
 Recordset leerRespaldo(ContextoProcedimiento& ctx)
 {
     asegurarEsquema(ctx);
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT r.IdMoneda, m.Descripcion AS Moneda, r.Tipo, r.IdBancoCuenta, b.Cuenta, s.Codigo AS IdBanco,
        b.Banco, r.IdOperadorTC, o.Nombre AS OperadorTC, r.NumeroBolsa, r.NumeroBoleta, r.ValorEfe,
-       r.ValorChP, r.ValorChO, r.Tasa, r.IdDocumento
+       r.ValorChP, r.ValorChO, r.IdDocumento
 FROM CajasRespaldos r
 LEFT JOIN Monedas m ON m.IdMoneda = r.IdMoneda
 LEFT JOIN BancosCuentas b ON b.IdTabla = r.IdBancoCuenta
@@ -144,14 +143,14 @@ WHERE r.IdTabla = @IdTabla)"),
              rs["IdBanco"].esNulo() ? Valor() : Valor(QString::number(rs["IdBanco"].aEntero())), rs["Banco"],
              Valor(operador), operador > 0 ? rs["OperadorTC"] : Valor(), rs["NumeroBolsa"],
              rs["NumeroBoleta"], Valor(decimal(rs["ValorEfe"])), Valor(decimal(rs["ValorChP"])),
-             Valor(decimal(rs["ValorChO"])), Valor(decimal(rs["Tasa"])), Valor(rs["IdDocumento"].aEntero())});
+             Valor(decimal(rs["ValorChO"])), Valor(rs["IdDocumento"].aEntero())});
     }
     return Recordset({QStringLiteral("IdMoneda"), QStringLiteral("Moneda"), QStringLiteral("Tipo"),
                       QStringLiteral("TipoD"), QStringLiteral("IdCuenta"), QStringLiteral("Cuenta"),
                       QStringLiteral("IdBanco"), QStringLiteral("Banco"), QStringLiteral("IdOperadorTC"),
                       QStringLiteral("OperadorTC"), QStringLiteral("NumeroBolsa"),
                       QStringLiteral("Numeroboleta"), QStringLiteral("ValorEfe"), QStringLiteral("ValorChP"),
-                      QStringLiteral("ValorChO"), QStringLiteral("Tasa"), QStringLiteral("IdDocumento")},
+                      QStringLiteral("ValorChO"), QStringLiteral("IdDocumento")},
                      std::move(filas));
 }
 

@@ -169,6 +169,13 @@ TEST_F(DenominacionesTest, ChecksRefuseShortDescriptionsAndZeroValues)
         {"  AB  ", "5", "ERROR: DEBE INGRESAR UNA DESCRIPCION"},
         {"ABC", "", "ERROR: EL VALOR NO PUEDE SER CERO"},
         {"ABC", "0.00", "ERROR: EL VALOR NO PUEDE SER CERO"},
+        {"ABC", "0.001", "ERROR: EL VALOR NO PUEDE SER CERO"}, // 0.00 as shown
+        // Pasted: a negative face value would count every piece of it against the fund.
+        {"ABC", "-100", "ERROR: EL MONTO NO PUEDE SER NEGATIVO"},
+        {"ABC", "99999999999999999999999999999999999999",
+         "ERROR: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"},
+        {"ABC", "9999999999999999999999999999999999999999",
+         "ERROR: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"},
     };
     tecla(Qt::Key_Insert);
     for (const auto& c : casos) {
@@ -181,6 +188,19 @@ TEST_F(DenominacionesTest, ChecksRefuseShortDescriptionsAndZeroValues)
         ASSERT_NE(datos(), nullptr);
     }
     EXPECT_EQ(cuantas("qorSetMonedas"), 0);
+}
+
+TEST_F(DenominacionesTest, TheFaceValueSentIsTheOneShownInCents)
+{
+    abrir();
+    tecla(Qt::Key_Insert);
+    datos()->Descripcion->setText("MONEDA DE 5");
+    datos()->Valor->setText("0.125");
+    datos()->btActualizar->click();
+    procesar();
+    const auto grabados = db.LlamadasA("qorSetMonedas");
+    ASSERT_EQ(grabados.size(), 1u);
+    EXPECT_EQ(grabados[0].parametro("@VALOR")->aDecimal(), *Decimal::leer("0.13"));
 }
 
 TEST_F(DenominacionesTest, SalirClosesWithoutSavingAndTheListClosesBackToItsCaller)
@@ -202,8 +222,7 @@ TEST_F(DenominacionesTest, SalirClosesWithoutSavingAndTheListClosesBackToItsCall
 
 // The box's limit binds typing only: a value whose formatted text is longer than the limit is shown
 // and sent whole.
-struct CasoValor
-{
+struct CasoValor {
     const char* tecleado;
     const char* mostrado;
     const char* enviado;

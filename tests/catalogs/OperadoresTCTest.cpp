@@ -381,6 +381,47 @@ TEST_F(OperadoresTCTest, AnEmptyCommissionIsSentAsZeroWithTheAccountBoxAsItIs)
     EXPECT_EQ(l.parametro("@IdCuentaComision")->describir(), "Texto:'123'");
 }
 
+// What the percentage boxes hold, however it got there, is what is sent, in hundredths.
+TEST_F(OperadoresTCTest, ThePercentagesSentAreThoseShown)
+{
+    struct Caso {
+        QString comision;
+        QString retencion;
+        QString aviso; // empty: saved
+        QString enviadaComision;
+    } casos[] = {
+        {"3.456", "", "", "3.46"},
+        {"-3.5", "", "Error: EL MONTO NO PUEDE SER NEGATIVO", ""},
+        {"", "-1", "Error: EL MONTO NO PUEDE SER NEGATIVO", ""},
+        {QString(40, u'9'), "", "Error: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.comision.toStdString() + "/" + c.retencion.toStdString());
+        db.Olvidar();
+        cajas.Olvidar();
+        auto* d = nuevo();
+        d->Nombre->setText("AMEX");
+        elegirBanco(0);
+        d->IdCuentaComision->FijarTexto("50101002");
+        d->Comision->setText(c.comision);
+        d->Retencion->setText(c.retencion);
+        d->btActualizar->click();
+        procesar();
+        const auto grabadas = db.LlamadasA("qorSetCajasOperadoresTC");
+        if (c.aviso.isEmpty()) {
+            ASSERT_EQ(grabadas.size(), 1u) << cajas.Informaciones().join("|").toStdString();
+            EXPECT_EQ(grabadas[0].parametro("@Comision")->aDecimal(),
+                      *Decimal::leer(c.enviadaComision.toStdString()));
+        } else {
+            EXPECT_EQ(cajas.Informaciones(), QStringList{c.aviso});
+            EXPECT_TRUE(grabadas.empty());
+            d->Cerrar();
+        }
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
 TEST_F(OperadoresTCTest, TheRateBoxesTakeDigitsAndOneDecimalPointAndAreFormattedOnLeaving)
 {
     auto* d = nuevo();
@@ -453,8 +494,7 @@ TEST_F(OperadoresTCTest, TheBankAccountLookupListsAtOnceAndADoubleClickOpensItTo
 
 // The rate boxes' limit binds typing only: a commission or retention whose formatted text is longer
 // than the limit is shown and sent whole.
-struct CasoTasaOperador
-{
+struct CasoTasaOperador {
     const char* comision;
     const char* retencion;
     const char* mostradaComision;

@@ -149,6 +149,39 @@ TEST_F(TasaCobroTest, ARateIsAddedThenTheHistoryReloadsAndTheListGetsTheFocusBac
     EXPECT_TRUE(cajas.Mostradas().empty());
 }
 
+// The rate sent is the rate shown, to five places; one the exact decimal cannot carry is refused.
+TEST_F(TasaCobroTest, TheRateSentIsTheRateShown)
+{
+    abrir();
+    auto* add = agregar();
+    add->IdMoneda->setCurrentIndex(1);
+    emit add->IdMoneda->activated(1);
+    for (const QString& tasa : {QString(38, u'9'), QString(40, u'9')}) {
+        cajas.Olvidar();
+        add->Tasa->setFocus();
+        add->Tasa->setText(tasa);
+        add->btActualizar->setFocus();
+        procesar();
+        EXPECT_EQ(add->Tasa->text(), tasa) << "left as typed";
+        add->btActualizar->click();
+        procesar();
+        EXPECT_EQ(cajas.Informaciones(),
+                  QStringList{"Error: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"});
+        EXPECT_EQ(cuantas("qorSetCajasTasa"), 0);
+    }
+    cajas.Olvidar();
+    add->Tasa->setFocus();
+    add->Tasa->setText("8.123456");
+    add->btActualizar->setFocus();
+    procesar();
+    EXPECT_EQ(add->Tasa->text(), "8.12346");
+    add->btActualizar->click();
+    procesar();
+    EXPECT_EQ(llamadas("qorSetCajasTasa"),
+              QStringList{"qorSetCajasTasa @Opcion=Texto:'01' @IdMoneda=Texto:'EUR' @Tasa=Decimal:8.12346 "
+                          "@IdUsuario=Texto:'super'"});
+}
+
 TEST_F(TasaCobroTest, WhenTheConnectionCannotOpenNothingIsLost)
 {
     abrir();
@@ -183,8 +216,7 @@ TEST_F(TasaCobroTest, SalirLeavesTheAddScreenAndSalidaReturnsToTheMenu)
 
 // The rate box's limit binds typing only: a rate whose formatted text is longer than the limit is
 // shown and sent whole.
-struct CasoTasa
-{
+struct CasoTasa {
     const char* tecleado;
     const char* mostrado;
     const char* enviado;

@@ -2,7 +2,11 @@
 
 #include "Comun.h"
 #include "catalogs/frmCat_MonedasTasas.h"
+
+#include <QClipboard>
+
 #include "catalogs/frmCat_MonedasVal.h"
+#include "shell/ImportesTecleados.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -193,6 +197,55 @@ TEST_F(TasasTest, ASellingRateGoesFromTheCurrentCurrencyAndABuyingRateBack)
     EXPECT_EQ(grabados[1].describir(), "qorSetTasas @OPCION=Texto:'A' @DE=Texto:'GTQ  ' @A=Texto:'USD' "
                                        "@IDTIPOPAGO=Entero:2 @TASA=Decimal:12.51 @IDUSUARIO=Texto:'super'");
     EXPECT_EQ(cuantas("qorGetTasas"), 1) << "the grid is not read again";
+}
+
+// Every way a rate reaches a cell: what the cell shows, what the user is told and what is sent.
+TEST_F(TasasTest, WhatARateCellShowsIsWhatIsSent)
+{
+    struct Caso {
+        bool pegada;
+        QString entrada;
+        QString celda;
+        QString aviso;   // empty: none
+        QString enviada; // empty: nothing sent
+    } casos[] = {
+        {false, "7.123456", "7.12346", "", "7.12346"},
+        {true, "7.123456", "7.12346", "", "7.12346"},
+        {false, "-7.9", "7.90000", "", "7.9"},
+        {true, "-7.9", "7.70000", "Error: LA TASA NO PUEDE SER NEGATIVA", ""},
+        {true, "abc", "0.00000", "", "0"},
+        {true, QString(38, u'9'), "7.70000", "Error: " + MensajeImporteExcesivo, ""},
+        {true, QString(40, u'9'), "7.70000", "Error: " + MensajeImporteExcesivo, ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entrada.toStdString());
+        abrir();
+        db.Olvidar();
+        cajas.Olvidar();
+        if (c.pegada) {
+            ASSERT_TRUE(abrirCelda(1, 3));
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QGuiApplication::clipboard()->setText(c.entrada);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Return);
+            procesar();
+        } else {
+            editar(1, 3, c.entrada);
+        }
+        EXPECT_EQ(tasas->vsData->Texto(1, 3), c.celda);
+        EXPECT_EQ(cajas.Informaciones(), c.aviso.isEmpty() ? QStringList() : QStringList{c.aviso});
+        const auto grabados = db.LlamadasA("qorSetTasas");
+        if (c.enviada.isEmpty()) {
+            EXPECT_TRUE(grabados.empty());
+        } else {
+            ASSERT_EQ(grabados.size(), 1u);
+            EXPECT_EQ(grabados[0].parametro("@TASA")->aDecimal(), *Decimal::leer(c.enviada.toStdString()));
+        }
+        Pantallas::descargarTodas();
+        procesar();
+    }
 }
 
 TEST_F(TasasTest, AClearedCellStoresZero)

@@ -2,6 +2,7 @@
 // covering, the cheque list, the checks before a cheque is sent, what is sent, and how it closes.
 #include "CobroPruebas.h"
 #include "collections/frmMov_CobrosChe.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Ini.h"
 
 using namespace tramonta;
@@ -223,6 +224,48 @@ TEST_F(CobrosCheTest, ChecksBeforeAplicarRefuseAndSendNothing)
     llenar(che, "75");
     che->cAplicar->click();
     EXPECT_EQ(cuantas("qorSetCajas"), 1);
+}
+
+// "Aplicar" pressed while the amount is still as typed or pasted: the cheque counts in cents, as the
+// box shows it once left, and what cannot be carried is refused with its own message.
+TEST_F(CobrosCheTest, TheChequeCountsAsTheBoxShowsItInCents)
+{
+    const QString excesivo = "ERROR: " + MensajeImporteExcesivo;
+    const QString cero = "ERROR: EL VALOR DEL CHEQUE NO PUEDE SER CERO";
+    struct Caso {
+        QString valor;
+        QString aviso; // empty: sent
+        QString enVenta;
+    } casos[] = {
+        {"0.001", cero, ""},
+        {"0.004", cero, ""},
+        {"4.005", "", "4.01"},
+        {"4.123456789", "", "4.12"},
+        {"abc", cero, ""},
+        {QString(20, u'9'), "ERROR: EL VALOR DEL CHEQUE NO PUEDE SER MAYOR AL SALDO", ""},
+        {QString(38, u'9'), excesivo, ""},
+        {QString(40, u'9'), excesivo, ""},
+    };
+    auto* che = abrirCheque("10.00", "1");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor.toStdString());
+        cajas.Olvidar();
+        db.Olvidar();
+        llenar(che, c.valor.toLatin1().constData());
+        che->cAplicar->click();
+        procesar();
+        if (c.aviso.isEmpty()) {
+            EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join("|").toStdString();
+            ASSERT_EQ(cuantas("qorSetCajas", "08"), 1);
+            EXPECT_EQ(db.LlamadasA("qorSetCajas", "08")[0].parametro("@VALOR")->aDecimal(),
+                      D(c.enVenta.toLatin1().constData()));
+            ASSERT_EQ(Pantallas::cargada<frmMov_CobrosChe>(), che) << "a partial cheque keeps the screen";
+        } else {
+            EXPECT_EQ(cajas.Informaciones(), QStringList{c.aviso});
+            EXPECT_EQ(cuantas("qorSetCajas"), 0);
+            EXPECT_EQ(che->Valor->text(), c.valor) << "the cashier's input stays";
+        }
+    }
 }
 
 TEST_F(CobrosCheTest, LeavingAnEmptyAmountFillsInTheBalance)

@@ -237,6 +237,32 @@ TEST_F(CobrosConTest, AChangedOrderIsRewrittenAndNewOrdersJoinAtTheEnd)
                            "PCB|1003|05-jul-2024 02:30:59 p.m.|MARIA JOSE PEREZ LOPEZ|GTQ|0.75"}));
 }
 
+TEST_F(CobrosConTest, TheSameAnswerAgainLeavesTheListAsItIsUnlessItsRowsWereChanged)
+{
+    for (int i = 0; i < 5; ++i)
+        db.Responder("qorGetCajas", "07", pendientes({P1, P2, P3}));
+    auto* f = abrir();
+    const QStringList antes = filas(f->lvData);
+    QTreeWidgetItem* deP2 = f->lvData->topLevelItem(1);
+    f->lvData->Seleccionar(1);
+    f->CargarPendientes();
+    EXPECT_EQ(filas(f->lvData), antes);
+    EXPECT_EQ(f->lvData->topLevelItem(1), deP2);
+    EXPECT_EQ(seleccionado(f), "PCA-1002");
+
+    // A row rewritten, taken out or added by anything else is brought back to the answer.
+    f->lvData->FijarTexto(1, 4, "EUR");
+    f->CargarPendientes();
+    EXPECT_EQ(filas(f->lvData), antes);
+    f->lvData->QuitarItem(2);
+    f->CargarPendientes();
+    EXPECT_EQ(filas(f->lvData), antes);
+    f->lvData->AgregarItem("PCZ", {"9"});
+    f->CargarPendientes();
+    EXPECT_EQ(filas(f->lvData), antes);
+    EXPECT_EQ(seleccionado(f), "PCA-1002");
+}
+
 TEST_F(CobrosConTest, AnAnswerWithoutRowsEmptiesTheList)
 {
     db.Responder("qorGetCajas", "07", pendientes({P1, P2}));

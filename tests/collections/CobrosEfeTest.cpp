@@ -199,7 +199,10 @@ TEST_F(CobrosEfeTest, AnAmountThatCannotBeCarriedIsRefusedWithItsOwnMessage)
     // type, and 10^31 fits but not once converted at a rate with five places.
     auto* efe = abrirEfectivo("10.00", "0.12345");
     const QString montos[] = {QString(34, u'9'), QString(38, u'9'), QString(40, u'9'),
-                              QStringLiteral("1") + QString(31, u'0')};
+                              QStringLiteral("1") + QString(31, u'0'),
+                              // Converted, 31 whole digits and cents: the label would be read back
+                              // to 30 significant digits and another amount sent.
+                              QStringLiteral("1e30")};
     for (const QString& monto : montos) {
         cajas.Olvidar();
         efe->CobroC->setText(monto);
@@ -207,7 +210,8 @@ TEST_F(CobrosEfeTest, AnAmountThatCannotBeCarriedIsRefusedWithItsOwnMessage)
         EXPECT_EQ(efe->CobroC->text(), monto);
         EXPECT_EQ(efe->CobroV->Caption(), "0.00");
         efe->cAplicar->click();
-        EXPECT_EQ(cajas.Informaciones(), QStringList{"ERROR: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"})
+        EXPECT_EQ(cajas.Informaciones(),
+                  QStringList{"ERROR: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"})
             << monto.toStdString();
     }
     EXPECT_EQ(cuantas("qorSetCajas"), 0);

@@ -2,6 +2,7 @@
 
 #include "CobroPruebas.h"
 #include "collections/frmMov_CobrosTC.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Ini.h"
 
 using namespace tramonta;
@@ -111,6 +112,60 @@ TEST_F(CobrosTCTest, ChecksBeforeAnythingIsSent)
             EXPECT_EQ(db.LlamadasA("qorSetCajas", "13")[0].parametro("@TCAutorizacion")->textoONada(),
                       c.autorizacion)
                 << "sent as typed";
+        }
+    }
+}
+
+// "Aplicar" pressed while the amount is still in its box, as typed or pasted: the box then shows the
+// amount in cents and that amount is what is sent, or refused.
+TEST_F(CobrosTCTest, TheAmountSentIsTheAmountShownInCents)
+{
+    const QString excesivo = "Error: " + MensajeImporteExcesivo;
+    const QString cero = "Error: EL COBRO NO PUEDE SER CERO";
+    struct Caso {
+        bool tecleado;
+        QString entrada;
+        QString mostrado;
+        QString aviso; // empty: sent
+        QString enviado;
+    } casos[] = {
+        {false, "10.123456789", "10.12", "", "10.12"},
+        {true, "10.123456789", "10.12", "", "10.12"},
+        {false, "10.125", "10.13", "", "10.13"},
+        {false, "0.001", "0.00", cero, ""},
+        {false, "0.005", "0.01", "", "0.01"},
+        {false, "-50", "-50.00", cero, ""},
+        {true, "-50", "50.00", "", "50"},
+        {false, "abc", "0.00", cero, ""},
+        {false, "99999999999999999999", "99,999,999,999,999,999,999.00",
+         "Error: No puede cobrar mas del saldo actual en esta forma de pago", ""},
+        {false, QString(38, u'9'), QString(38, u'9'), excesivo, ""},
+        {false, QString(40, u'9'), QString(40, u'9'), excesivo, ""},
+    };
+    auto* tc = abrirTarjeta("112.00");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entrada.toStdString());
+        cajas.Olvidar();
+        db.Olvidar();
+        db.Responder("qorGetPedidosPos", "B", Encabezado("112.00", "0", 6, "Tarjeta"));
+        tc->Valor->setFocus();
+        tc->Valor->selectAll();
+        if (c.tecleado)
+            QTest::keyClicks(tc->Valor, c.entrada);
+        else
+            tc->Valor->setText(c.entrada);
+        tc->TCAutorizacion->setText("777");
+        tc->cAplicar->click();
+        procesar();
+        if (c.aviso.isEmpty()) {
+            EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join("|").toStdString();
+            const auto pagos = db.LlamadasA("qorSetCajas", "13");
+            ASSERT_EQ(pagos.size(), 1u);
+            EXPECT_EQ(pagos[0].parametro("@VALOR")->aDecimal(), D(c.enviado.toLatin1().constData()));
+        } else {
+            EXPECT_EQ(cajas.Informaciones(), QStringList{c.aviso});
+            EXPECT_EQ(cuantas("qorSetCajas"), 0);
+            EXPECT_EQ(tc->Valor->text(), c.mostrado);
         }
     }
 }

@@ -227,6 +227,25 @@ TEST_F(RecibosTest, RefusedLinesAddNothingAndKeepTheEntries)
         {0, "", "1", "Error: Debe ingresar un valor mayor a cero"},
         {0, "-5", "1", "Error: Debe ingresar un valor mayor a cero"}, // pasted
         {1, "0.001", "1", "Error: Debe ingresar un valor mayor a cero"},
+        // Pasted signs: a negative rate is no rate, even where it makes the total positive.
+        {1, "-60", "-1", "Error: Debe ingresar una tasa de cambio"},
+        {0, "-60", "-1", "Error: Debe ingresar una tasa de cambio"},
+        {1, "60", "-7.5", "Error: Debe ingresar una tasa de cambio"},
+        {1, "-60", "7.5", "Error: Debe ingresar un valor mayor a cero"},
+        {1, "abc", "7.5", "Error: Debe ingresar un valor mayor a cero"},
+        // Beyond what the exact decimal carries: the amount, the rate, or their product.
+        {1, "9999999999999999999999999999999999999999", "1",
+         "Error: "
+         "EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"},
+        {1, "99999999999999999999999999999999999999", "1",
+         "Error: "
+         "EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"},
+        {1, "100", "9999999999999999999999999999999999999999",
+         "Error: "
+         "EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"},
+        {1, "99999999999999999999", "99999999999999999999",
+         "Error: "
+         "EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"},
     };
     for (const Caso& c : casos) {
         cajas.Olvidar();
@@ -255,6 +274,71 @@ TEST_F(RecibosTest, RefusedLinesAddNothingAndKeepTheEntries)
     EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Debe ingresar una tasa de cambio"});
     EXPECT_EQ(r->vsCheques->Filas(), 1);
     EXPECT_EQ(r->Valor->text(), "0.00");
+}
+
+// A line added with "+": its cells show the amount in cents, the rate to five places and the total
+// in cents, and the receipt's amount is their sum; the save sends those cells.
+TEST_F(RecibosTest, ALinesCellsShowWhatTheSaveSends)
+{
+    struct Caso {
+        int moneda;
+        const char* valor;
+        const char* tasa;
+        const char* celdaValor;
+        const char* celdaTasa;
+        const char* celdaTotal;
+    } casos[] = {
+        {1, "10.125", "7.5", "10.13", "7.50000", "75.94"}, // 10.125 x 7.5 = 75.9375
+        {1, "1,000", "7.123456", "1,000.00", "7.12346", "7,123.46"},
+        {0, "0.01", "1", "0.01", "1.00000", "0.01"},
+        {0, "99999999999999999999", "1", "99,999,999,999,999,999,999.00", "1.00000",
+         "99,999,999,999,999,999,999.00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.valor);
+        auto* r = abrir();
+        efectivo(r, c.moneda, c.valor, c.tasa);
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join("|").toStdString();
+        ASSERT_EQ(r->vsEfectivo->Filas(), 2);
+        EXPECT_EQ(r->vsEfectivo->Texto(1, frmMov_Recibos::EfeValor), c.celdaValor);
+        EXPECT_EQ(r->vsEfectivo->Texto(1, frmMov_Recibos::EfeTasa), c.celdaTasa);
+        EXPECT_EQ(r->vsEfectivo->Texto(1, frmMov_Recibos::EfeTotal), c.celdaTotal);
+        EXPECT_EQ(r->Valor->text(), c.celdaTotal);
+        r->Cerrar();
+        procesar();
+    }
+
+    auto* r = listo("75.94", "0.00");
+    efectivo(r, 1, "10.125", "7.5");
+    r->vsSaldos->FijarCasilla(1, frmMov_Recibos::SalAplicar, true);
+    r->cImprimir->click();
+    procesar();
+    const auto lineas = db.LlamadasA("qorSetCajas", "10");
+    ASSERT_EQ(lineas.size(), 1u);
+    EXPECT_EQ(lineas[0].parametro("@Valor")->aDecimal(), D("10.13"));
+    EXPECT_EQ(lineas[0].parametro("@Tasa")->aDecimal(), D("7.5"));
+    EXPECT_EQ(lineas[0].parametro("@Total")->aDecimal(), D("75.94"));
+    EXPECT_EQ(db.LlamadasA("qorSetCajas", "09")[0].parametro("@Valor")->aDecimal(), D("75.94"));
+}
+
+// What the program wrote into a line's cells is checked at the save like what was typed.
+TEST_F(RecibosTest, ACellThatCannotBeStoredStopsTheSaveBeforeTheHeader)
+{
+    for (const char* malo : {"-60.00", "99999999999999999999999999999999999999"}) {
+        SCOPED_TRACE(malo);
+        auto* r = listo();
+        efectivo(r, 0, "60", "1");
+        r->vsSaldos->FijarCasilla(1, frmMov_Recibos::SalAplicar, true);
+        r->vsEfectivo->FijarTexto(1, frmMov_Recibos::EfeTotal, QString::fromLatin1(malo));
+        cajas.Olvidar();
+        r->cImprimir->click();
+        procesar();
+        EXPECT_EQ(cajas.Informaciones().size(), 1);
+        EXPECT_EQ(cuantas("qorSetCajas"), 0);
+        ASSERT_EQ(Pantallas::cargada<frmMov_Recibos>(), r);
+        r->Cerrar();
+        procesar();
+    }
 }
 
 TEST_F(RecibosTest, AChequeLineKeepsTheBanksNameAndClearsItsEntries)

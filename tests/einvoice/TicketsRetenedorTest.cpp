@@ -5,12 +5,12 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include "../printformats/Pruebas.h"
 #include "db/Sesion.h"
 #include "einvoice/frmMov_FacturasSinFirma.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "printformats/EmitirFactura.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -90,10 +90,7 @@ QStringList Esperado(const QStringList& gemelo)
 class TicketRetenedor : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        PrepararCajero(carpeta, AjustesTicketPOS);
-    }
+    void SetUp() override { PrepararCajero(carpeta, AjustesTicketPOS); }
     QStringList lineas() const { return impresora.Transcripcion().split(u'\n', Qt::SkipEmptyParts); }
 
     TempDir carpeta;

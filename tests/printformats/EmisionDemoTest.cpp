@@ -3,7 +3,6 @@
 // not exist are said.
 #include <gtest/gtest.h>
 
-#include "Pruebas.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
@@ -11,6 +10,7 @@
 #include "printformats/EmitirFactura.h"
 #include "printformats/TicketsFEL.h"
 #include "suitedb/SuiteDb.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "Pruebas.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
@@ -17,6 +16,7 @@
 #include "printformats/EmitirFactura.h"
 #include "printformats/FormasReporte.h"
 #include "suitedb/SuiteDb.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 

@@ -4,12 +4,12 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-#include "Pruebas.h"
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "printformats/FacturasFEL.h"
 #include "printformats/TicketsFEL.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 

@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <gtest/gtest.h>
 
-#include "Pruebas.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
@@ -16,6 +15,7 @@
 #include "shell/Empresa.h"
 #include "shell/zCommon.h"
 #include "support/PaginaPintada.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 

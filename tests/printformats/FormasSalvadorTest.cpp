@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include "Pruebas.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
@@ -14,6 +13,7 @@
 #include "platform/text/Formato.h"
 #include "printformats/FormasSalvador.h"
 #include "support/PaginaPintada.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 

@@ -2,7 +2,6 @@
 // the two failure styles (a failure that goes up drops the document and stops the later copies).
 #include <gtest/gtest.h>
 
-#include "Pruebas.h"
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
@@ -11,6 +10,7 @@
 #include "printformats/Maquetas.h"
 #include "printformats/TicketsFEL.h"
 #include "shell/Rutinas.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 

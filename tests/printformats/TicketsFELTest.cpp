@@ -4,13 +4,13 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-#include "Pruebas.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "printformats/EmitirFactura.h"
 #include "printformats/TicketsFEL.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 

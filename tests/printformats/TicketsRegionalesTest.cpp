@@ -2,12 +2,12 @@
 // sums and the exempt/taxed split, centring, and a Null amount that reaches the caller.
 #include <gtest/gtest.h>
 
-#include "Pruebas.h"
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "printformats/MaquetaLineas.h"
 #include "printformats/TicketsRegionales.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 

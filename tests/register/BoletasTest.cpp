@@ -6,7 +6,10 @@
 
 #include <QSet>
 
+#include <QClipboard>
+
 #include "Comun.h"
+#include "shell/ImportesTecleados.h"
 
 namespace tramonta::pruebas
 {
@@ -517,6 +520,87 @@ TEST_F(BoletasData, TheSaveSendsAThirtyDigitNumberExactly)
     ASSERT_NE(l, nullptr);
     EXPECT_TRUE(l->isEnabled());
     EXPECT_EQ(llamadas("qorGetCajas19", "04").size(), 1);
+}
+
+// Every way an amount reaches a box of a slip of Q 100.00 in cash: what the box shows once left,
+// what the cashier is told, and what is sent.
+TEST_F(BoletasData, WhatEachAmountBoxShowsIsWhatIsSent)
+{
+    enum class Via { Typed, Pasted, Program };
+    const QString twenty(20, u'9');
+    const QString thirtyEight(38, u'9');
+    const QString forty(40, u'9');
+    const QString tooLarge = "Error: " + MensajeImporteExcesivo;
+    const QString negative = "Error: " + MensajeImporteNegativo;
+    const QString zero = "Error: El valor del deposito no puede ser cero";
+    struct Case {
+        Via via;
+        const char* box;
+        QString input;
+        QString shown;   // the box once left
+        QString refusal; // empty: saved
+        QString efe, chp;
+    } cases[] = {
+        {Via::Typed, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
+        {Via::Pasted, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
+        {Via::Typed, "ValorChP", "-50", "50.00", "", "100", "50"},
+        {Via::Pasted, "ValorChP", "-50", "-50.00", negative, "", ""},
+        {Via::Program, "ValorChP", "-50", "-50", negative, "", ""},
+        {Via::Pasted, "ValorEfe", "-100", "-100.00", negative, "", ""},
+        {Via::Pasted, "ValorEfe", "0", "0.00", zero, "", ""},
+        {Via::Pasted, "ValorChP", "0.001", "0.00", "", "100", "0"},
+        {Via::Program, "ValorChP", "10.125", "10.13", "", "100", "10.13"},
+        {Via::Typed, "ValorChP", "12abc", "12.00", "", "100", "12"},
+        {Via::Pasted, "ValorChP", "abc", "0.00", "", "100", "0"},
+        {Via::Pasted, "ValorEfe", twenty, "99,999,999,999,999,999,999.00", "", twenty, "0"},
+        // A paste is cut at the box's 20 characters.
+        {Via::Pasted, "ValorEfe", thirtyEight, "99,999,999,999,999,999,999.00", "", twenty, "0"},
+        {Via::Program, "ValorEfe", thirtyEight, thirtyEight, tooLarge, "", ""},
+        {Via::Program, "ValorEfe", forty, forty, tooLarge, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.input + " in " + c.box + " via " + QString::number(int(c.via))).toStdString());
+        auto* d = abrirEntrada();
+        elegirTodo(d);
+        d->NumeroBoleta->setText("123");
+        d->ValorEfe->setText("100.00");
+        auto* box = d->findChild<CajaTexto*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        box->setFocus();
+        box->selectAll();
+        if (c.via == Via::Typed) {
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, c.input);
+        } else if (c.via == Via::Pasted) {
+            QGuiApplication::clipboard()->setText(c.input);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        }
+        d->NumeroBoleta->setFocus();
+        procesar();
+        if (c.via == Via::Program)
+            box->setText(c.input); // written by the program after the box was left
+        else
+            EXPECT_EQ(box->text(), c.shown);
+        db.Olvidar();
+        cajas.Olvidar();
+        grabar(d);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join("|").toStdString();
+            EXPECT_EQ(
+                llamadas("qorSetCajas19"),
+                QStringList{"qorSetCajas19 @Opcion=Texto:'03' @IdBancoCuenta=Entero:2 @IdMoneda=Texto:'GTQ' "
+                            "@NumeroBoleta=Decimal:123 @ValorEFE=Decimal:" +
+                            c.efe + " @ValorCHP=Decimal:" + c.chp + " @valorCHO=Decimal:0"});
+        } else {
+            EXPECT_EQ(cajas.Informaciones(), QStringList{c.refusal});
+            EXPECT_TRUE(llamadas("qorSetCajas19").isEmpty());
+            EXPECT_EQ(box->text(), c.via == Via::Program ? c.input : c.shown);
+            d->Cerrar();
+        }
+        procesar();
+        Pantallas::cargada<L>()->Cerrar();
+        procesar();
+    }
 }
 
 TEST_F(BoletasData, ARefusalOfTheServerKeepsEverything)

@@ -4,6 +4,7 @@
 
 #include "Comun.h"
 #include "db/Conexion.h"
+#include "shell/ImportesTecleados.h"
 
 namespace tramonta::pruebas
 {
@@ -136,6 +137,86 @@ TEST_F(CajasAbrir, AnOpeningWithoutCountedRowsIsSentAsItIs)
               QStringList{"qorSetCajas19 @OPCION=Texto:'01' @IDCAJA=Entero:2 "
                           "@idUSUARIO=Texto:'cajero1' @Fondo=Decimal:0 @IdAperturaCierre=Entero:31"});
     EXPECT_EQ(cajas.Informaciones(), QStringList{"Apertura: Caja aperturada exitosamente"});
+}
+
+// Every way a quantity reaches the first row (GTQ 100): what the cell and the total show, what the
+// cashier is told and what "Grabar" sends. Only a whole number of pieces stays, and the fund sent is
+// the sum of the lines sent.
+TEST_F(CajasAbrir, WhateverWayAQuantityComesInTheFundIsTheSumOfTheLinesSent)
+{
+    enum class Via { Tecleada, Pegada, Programa };
+    const QString noEntera = "Error: " + MensajeCantidadNoEntera;
+    const QString excesiva = "Error: " + MensajeImporteExcesivo;
+    const QString veinte(20, u'9');
+    const QString treintaYOcho(38, u'9');
+    const QString cuarenta(40, u'9');
+    struct Caso {
+        Via via;
+        QString entrada;
+        QString celda;    // what the quantity cell holds afterwards
+        QString fondo;    // lFondoInicial
+        QString aviso;    // box shown on the way in or at "Grabar"; empty: none
+        QString cantidad; // the line sent, empty: none; nothing at all is sent when `aviso` is a refusal at
+                          // "Grabar"
+        QString enviado;  // @Fondo sent; empty: nothing sent
+    } casos[] = {
+        {Via::Tecleada, "5", "5", "500.00", "", "5", "500"},
+        {Via::Pegada, "5", "5", "500.00", "", "5", "500"},
+        {Via::Tecleada, "-5", "5", "500.00", "", "5", "500"},
+        {Via::Pegada, "-5", "", "0.00", noEntera, "", "0"},
+        {Via::Pegada, "-12", "", "0.00", noEntera, "", "0"},
+        {Via::Programa, "-5", "-5", "0.00", noEntera, "", ""},
+        {Via::Tecleada, "2.5", "25", "2,500.00", "", "25", "2500"},
+        {Via::Pegada, "2.5", "", "0.00", noEntera, "", "0"},
+        {Via::Programa, "2.5", "2.5", "0.00", noEntera, "", ""},
+        {Via::Pegada, "1,000", "", "0.00", noEntera, "", "0"},
+        {Via::Pegada, "0", "0", "0.00", "", "", "0"},
+        {Via::Tecleada, "abc", "", "0.00", "", "", "0"},
+        {Via::Pegada, "abc", "", "0.00", noEntera, "", "0"},
+        {Via::Pegada, "10000000000000", "10000000000000", "1,000,000,000,000,000.00", "", "10000000000000",
+         "1000000000000000"},
+        {Via::Pegada, veinte, veinte, "9,999,999,999,999,999,999,900.00", "", veinte,
+         "9999999999999999999900"},
+        {Via::Pegada, treintaYOcho, "", "0.00", excesiva, "", "0"},
+        {Via::Pegada, cuarenta, "", "0.00", excesiva, "", "0"},
+        {Via::Programa, treintaYOcho, treintaYOcho, "0.00", excesiva, "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entrada.toStdString() + " via " + std::to_string(int(c.via)));
+        auto* a = abrir();
+        db.Olvidar();
+        if (c.via == Via::Tecleada)
+            teclado.escribir(1, C::Cantidad, c.entrada);
+        else if (c.via == Via::Pegada)
+            teclado.pegar(1, C::Cantidad, c.entrada);
+        else
+            a->vsData->FijarTexto(1, C::Cantidad, c.entrada);
+        EXPECT_EQ(a->vsData->Texto(1, C::Cantidad), c.celda);
+        EXPECT_EQ(a->lFondoInicial->Caption(), c.fondo);
+        if (c.via != Via::Programa) {
+            EXPECT_EQ(cajas.Informaciones(), c.aviso.isEmpty() ? QStringList() : QStringList{c.aviso});
+            cajas.Olvidar();
+        }
+        cajas.ResponderSi();
+        a->btActualizar->click();
+        procesar();
+        QStringList esperadas;
+        if (!c.enviado.isEmpty()) {
+            esperadas << "qorSetCajas19 @OPCION=Texto:'01' @IDCAJA=Entero:2 @idUSUARIO=Texto:'cajero1' "
+                         "@Fondo=Decimal:" +
+                             c.enviado + " @IdAperturaCierre=Entero:31";
+            if (!c.cantidad.isEmpty())
+                esperadas
+                    << "qorSetCajas19 @Opcion=Texto:'02' @IdAperturaCierre=Entero:31 @Cantidad=Decimal:" +
+                           c.cantidad + " @IdDenominacion=Entero:2";
+        }
+        EXPECT_EQ(grabaciones(), esperadas);
+        if (c.via == Via::Programa)
+            EXPECT_EQ(cajas.Informaciones(), QStringList{c.aviso});
+        Pantallas::descargarTodas();
+        procesar();
+        cajas.Olvidar();
+    }
 }
 
 TEST_F(CajasAbrir, AnsweringNoSendsNothing)

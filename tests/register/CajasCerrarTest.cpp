@@ -95,10 +95,11 @@ TEST_F(CajasCerrar, GrabarSendsTheFundThenOneLinePerCountedRowAndWaitsBehindTheR
 
     auto* fin = grabar(c);
 
-    EXPECT_EQ(llamadas("qorSetCajas19"),
-              (QStringList{"qorSetCajas19 @OPCION=Texto:'10' @idUSUARIO=Texto:'cajero1' @Fondo=Decimal:201",
-                           "qorSetCajas19 @Opcion=Texto:'11' @Cantidad=Decimal:2 @IdDenominacion=Entero:2",
-                           "qorSetCajas19 @Opcion=Texto:'11' @Cantidad=Decimal:4 @IdDenominacion=Entero:10"}));
+    EXPECT_EQ(
+        llamadas("qorSetCajas19"),
+        (QStringList{"qorSetCajas19 @OPCION=Texto:'10' @idUSUARIO=Texto:'cajero1' @Fondo=Decimal:201",
+                     "qorSetCajas19 @Opcion=Texto:'11' @Cantidad=Decimal:2 @IdDenominacion=Entero:2",
+                     "qorSetCajas19 @Opcion=Texto:'11' @Cantidad=Decimal:4 @IdDenominacion=Entero:10"}));
     EXPECT_TRUE(cajas.Mostradas().empty());
     ASSERT_NE(fin, nullptr);
     EXPECT_FALSE(c->isEnabled());
@@ -154,19 +155,44 @@ struct CasoResultado {
 TEST_F(CajasCerrar, TheResultIsTheDifferenceToTheCent)
 {
     const CasoResultado casos[] = {
-        {"faltante", {linea("EFECTIVO", dec("100.00"), dec("100.00")), linea("TARJETA", dec("50.00"), dec("49.50"))},
-         "FALTANTE", "Diferencia: -0.50", frmMov_CajasCerrarFin::ColorFaltante, "-0.5"},
-        {"se anulan", {linea("EFECTIVO", dec("0"), dec("10")), linea("TARJETA", dec("10"), dec("0"))},
-         "CAJA CUADRADA", "Diferencia: 0.00", frmMov_CajasCerrarFin::ColorCuadrada, "-10"},
-        {"sobrante", {linea("EFECTIVO", dec("20.00"), dec("45.25"))}, "SOBRANTE", "Diferencia: 25.25",
-         frmMov_CajasCerrarFin::ColorSobrante, nullptr},
+        {"faltante",
+         {linea("EFECTIVO", dec("100.00"), dec("100.00")), linea("TARJETA", dec("50.00"), dec("49.50"))},
+         "FALTANTE",
+         "Diferencia: -0.50",
+         frmMov_CajasCerrarFin::ColorFaltante,
+         "-0.5"},
+        {"se anulan",
+         {linea("EFECTIVO", dec("0"), dec("10")), linea("TARJETA", dec("10"), dec("0"))},
+         "CAJA CUADRADA",
+         "Diferencia: 0.00",
+         frmMov_CajasCerrarFin::ColorCuadrada,
+         "-10"},
+        {"sobrante",
+         {linea("EFECTIVO", dec("20.00"), dec("45.25"))},
+         "SOBRANTE",
+         "Diferencia: 25.25",
+         frmMov_CajasCerrarFin::ColorSobrante,
+         nullptr},
         // Sums that would not balance as floating point do.
-        {"flotantes", {linea("EFECTIVO", dec("0"), dec("0.1")), linea("CHEQUE", dec("0"), dec("0.2")),
-                       linea("TARJETA", dec("0.3"), dec("0"))},
-         "CAJA CUADRADA", "Diferencia: 0.00", frmMov_CajasCerrarFin::ColorCuadrada, nullptr},
-        {"medio centavo", {linea("EFECTIVO", dec("10.000"), dec("9.995"))}, "FALTANTE", "Diferencia: -0.01",
-         frmMov_CajasCerrarFin::ColorFaltante, nullptr},
-        {"sin lineas", {}, "CAJA CUADRADA", "Diferencia: 0.00", frmMov_CajasCerrarFin::ColorCuadrada, nullptr},
+        {"flotantes",
+         {linea("EFECTIVO", dec("0"), dec("0.1")), linea("CHEQUE", dec("0"), dec("0.2")),
+          linea("TARJETA", dec("0.3"), dec("0"))},
+         "CAJA CUADRADA",
+         "Diferencia: 0.00",
+         frmMov_CajasCerrarFin::ColorCuadrada,
+         nullptr},
+        {"medio centavo",
+         {linea("EFECTIVO", dec("10.000"), dec("9.995"))},
+         "FALTANTE",
+         "Diferencia: -0.01",
+         frmMov_CajasCerrarFin::ColorFaltante,
+         nullptr},
+        {"sin lineas",
+         {},
+         "CAJA CUADRADA",
+         "Diferencia: 0.00",
+         frmMov_CajasCerrarFin::ColorCuadrada,
+         nullptr},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -186,6 +212,25 @@ TEST_F(CajasCerrar, TheResultIsTheDifferenceToTheCent)
         Pantallas::descargarTodas();
         procesar();
     }
+}
+
+// Amounts beyond the old runtime's 15 digits keep every digit in the grid, as the difference does.
+TEST_F(CajasCerrar, LargeAmountsAreShownExactly)
+{
+    ScriptedDb servidor;
+    servidor.Responder("qorGetMonedas", "09", denominacionesGtq());
+    servidor.Responder("qorGetCajas19", "11", periodo(41));
+    servidor.Responder("qorSetCajas19", "10", ScriptedDb::Error());
+    servidor.Responder(
+        "qorGetCajas19", "13",
+        resultado({linea("EFECTIVO", dec("100000000000000000000"), dec("100000000000000000000.25"))}));
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    EXPECT_EQ(fin->vsData->TextoMostrado(1, 3), "100,000,000,000,000,000,000.");
+    EXPECT_EQ(fin->vsData->TextoMostrado(1, 5), "100,000,000,000,000,000,000.");
+    EXPECT_EQ(fin->vsData->TextoMostrado(1, 6), "100,000,000,000,000,000,000.25");
+    EXPECT_EQ(fin->vsData->TextoMostrado(1, 7), ".25");
+    EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: 0.25");
 }
 
 TEST_F(CajasCerrar, TheResultReadsTheOpenPeriodAndItsLines)

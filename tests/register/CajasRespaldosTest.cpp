@@ -5,11 +5,14 @@
 // with its own rate.
 #include "register/frmMov_CajasRespaldos.h"
 
+#include <QClipboard>
+
 #include <QTcpServer>
 
 #include "Comun.h"
 #include "register/SubirRespaldo.h"
 #include "shell/Empresa.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/Ini.h"
 #include "shell/zCommon.h"
 #include "support/PeerFtp.h"
@@ -45,15 +48,14 @@ void elegir(ComboCodigo* combo, const QString& texto)
 Recordset documento(const char* tipo, long long idDocumento)
 {
     const bool pos = QString::fromLatin1(tipo) == "P";
-    return ScriptedDb::Filas(
-        {"IdMoneda", "Moneda", "Tipo", "TipoD", "IdCuenta", "Cuenta", "IdBanco", "Banco", "IdOperadorTC",
-         "OperadorTC", "NumeroBolsa", "Numeroboleta", "ValorEfe", "ValorChP", "ValorChO", "Tasa",
-         "IdDocumento"},
-        {{Valor("USD"), Valor("DOLARES AMERICANOS"), Valor(tipo),
-          Valor(pos ? "Cierre de POS TC" : "Deposito a Cuenta"), Valor(2LL), Valor("001-098765-4"),
-          Valor("1"), Valor("BANCO INDUSTRIAL"), Valor(pos ? 1LL : 0LL),
-          pos ? Valor("VISANET GUATEMALA") : Valor(), Valor(""), Valor("778899"), dec("1500"), dec("20.5"),
-          dec("0"), dec("7.68125"), Valor(idDocumento)}});
+    return ScriptedDb::Filas({"IdMoneda", "Moneda", "Tipo", "TipoD", "IdCuenta", "Cuenta", "IdBanco", "Banco",
+                              "IdOperadorTC", "OperadorTC", "NumeroBolsa", "Numeroboleta", "ValorEfe",
+                              "ValorChP", "ValorChO", "IdDocumento"},
+                             {{Valor("USD"), Valor("DOLARES AMERICANOS"), Valor(tipo),
+                               Valor(pos ? "Cierre de POS TC" : "Deposito a Cuenta"), Valor(2LL),
+                               Valor("001-098765-4"), Valor("1"), Valor("BANCO INDUSTRIAL"),
+                               Valor(pos ? 1LL : 0LL), pos ? Valor("VISANET GUATEMALA") : Valor(), Valor(""),
+                               Valor("778899"), dec("1500"), dec("20.5"), dec("0"), Valor(idDocumento)}});
 }
 
 class CajasRespaldos : public ::testing::Test
@@ -89,7 +91,9 @@ protected:
     {
         return ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(error), Valor(texto), dec(valor)}});
     }
-    frmMov_CajasRespaldos* abrir(const QString& modo, const QString& id = {})
+    // Mode 2 opens with the rate the list shows for the document (7.68125 unless told).
+    frmMov_CajasRespaldos* abrir(const QString& modo, const QString& id = {},
+                                 std::optional<Decimal> tasaDelDocumento = dec("7.68125"))
     {
         // Answers a test scripts before it opens the screen replace these.
         if (!guionPropio) {
@@ -99,7 +103,8 @@ protected:
         abridor = Pantallas::de<Abridor>();
         abridor->Mostrar();
         procesar();
-        auto* r = AbrirRespaldo(abridor, modo, id, [this] { ++rellenos; });
+        auto* r = AbrirRespaldo(
+            abridor, modo, id, [this] { ++rellenos; }, modo == "2" ? tasaDelDocumento : std::nullopt);
         procesar();
         return r;
     }
@@ -521,6 +526,100 @@ TEST_F(CajasRespaldos, ConElPdfYaGuardadoSeGrabaSinSubirYConLaTasaDelDocumento)
                            "@ValorChP=Decimal:20.5 @ValorChO=Decimal:0 @Tasa=Decimal:7.68125"}));
     EXPECT_EQ(rellenos, 1);
     EXPECT_FALSE(Pantallas::cargada<frmMov_CajasRespaldos>());
+}
+
+TEST_F(CajasRespaldos, SinLaTasaDelDocumentoLaCorreccionNoSeGraba)
+{
+    db.Responder("qorGetCajas19", "22", documento("D", 31));
+    auto* r = abrir("2", "1045", std::nullopt);
+    r->NumeroBoleta->setText("778900");
+    grabar(r);
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList({"Error: No se conoce la tasa de cambio del respaldo; no se puede grabar la "
+                           "correccion."}));
+    EXPECT_TRUE(db.LlamadasA("qorSetCajas19").empty());
+    EXPECT_TRUE(Pantallas::cargada<frmMov_CajasRespaldos>());
+    EXPECT_EQ(rellenos, 0);
+}
+
+// Every way an amount reaches a box of a new deposit of Q 100.00 in cash: what the box shows once
+// left, what the cashier is told, and what is sent.
+TEST_F(CajasRespaldos, LoQueMuestraCadaImporteEsLoQueSeEnvia)
+{
+    enum class Via { Tecleada, Pegada, Programa };
+    const QString veinte(20, u'9');
+    const QString treintaYOcho(38, u'9');
+    const QString cuarenta(40, u'9');
+    const QString excesivo = "Error: " + MensajeImporteExcesivo;
+    struct Caso {
+        Via via;
+        const char* caja;
+        QString entrada;
+        QString mostrado; // the box once left
+        QString aviso;    // empty: saved
+        QString efe, chp; // sent when saved
+    } casos[] = {
+        {Via::Tecleada, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
+        {Via::Pegada, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
+        {Via::Tecleada, "ValorChP", "-50", "50.00", "", "100", "50"},
+        {Via::Pegada, "ValorChP", "-50", "-50.00", "Error: " + MensajeImporteNegativo, "", ""},
+        {Via::Programa, "ValorChP", "-50", "-50", "Error: " + MensajeImporteNegativo, "", ""},
+        {Via::Pegada, "ValorEfe", "-100", "-100.00", "Error: El valor del respaldo debe ser mayor a cero", "",
+         ""},
+        {Via::Pegada, "ValorEfe", "0", "0.00", "Error: El valor del respaldo debe ser mayor a cero", "", ""},
+        {Via::Pegada, "ValorChP", "0.001", "0.00", "", "100", "0"},
+        {Via::Pegada, "ValorChP", "10.125", "10.13", "", "100", "10.13"},
+        {Via::Tecleada, "ValorChP", "12abc", "12.00", "", "100", "12"},
+        {Via::Pegada, "ValorChP", "12abc", "12.00", "", "100", "12"},
+        {Via::Pegada, "ValorChP", "abc", "0.00", "", "100", "0"},
+        {Via::Pegada, "ValorEfe", veinte, "99,999,999,999,999,999,999.00", "", veinte, "0"},
+        // A paste is cut at the box's 20 characters.
+        {Via::Pegada, "ValorEfe", treintaYOcho, "99,999,999,999,999,999,999.00", "", veinte, "0"},
+        {Via::Programa, "ValorEfe", treintaYOcho, treintaYOcho, excesivo, "", ""},
+        {Via::Programa, "ValorEfe", cuarenta, cuarenta, excesivo, "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.entrada + " in " + c.caja + " via " + QString::number(int(c.via))).toStdString());
+        auto* r = depositoListo();
+        auto* caja = r->findChild<CajaTexto*>(QString::fromLatin1(c.caja));
+        ASSERT_NE(caja, nullptr);
+        caja->setFocus();
+        caja->selectAll();
+        if (c.via == Via::Tecleada) {
+            QTest::keyClick(caja, Qt::Key_Backspace);
+            QTest::keyClicks(caja, c.entrada);
+        } else if (c.via == Via::Pegada) {
+            QGuiApplication::clipboard()->setText(c.entrada);
+            QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            caja->setText(c.entrada);
+        }
+        r->NumeroBoleta->setFocus();
+        procesar();
+        if (c.via != Via::Programa)
+            EXPECT_EQ(caja->text(), c.mostrado);
+        else
+            caja->setText(c.entrada); // written again after the box was left, as a program would
+        cajas.Olvidar();
+        db.Olvidar();
+        grabar(r);
+        if (c.aviso.isEmpty()) {
+            EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join("|").toStdString();
+            EXPECT_EQ(
+                llamadas("qorSetCajas19"),
+                QStringList({"qorSetCajas19 @Opcion=Texto:'07' @IdMoneda=Texto:'GTQ' @Tipo=Texto:'D' "
+                             "@NumeroBolsa=Texto:'' @NumeroBoletaR=Texto:'556677' @IdBancoCuenta=Entero:1 "
+                             "@IdOperadorTC=Entero:0 @ValorEfe=Decimal:" +
+                             c.efe + " @ValorChP=Decimal:" + c.chp +
+                             " @ValorChO=Decimal:0 @Tasa=Decimal:7.70"}));
+        } else {
+            EXPECT_EQ(cajas.Informaciones(), QStringList{c.aviso});
+            EXPECT_TRUE(db.LlamadasA("qorSetCajas19").empty());
+            EXPECT_EQ(caja->text(), c.mostrado);
+            r->Cerrar();
+        }
+        procesar();
+    }
 }
 
 class CajasRespaldosConServidor : public CajasRespaldos

@@ -31,8 +31,8 @@ Recordset documentos(int cuantos)
     std::vector<Recordset::Fila> filas;
     for (int i = 0; i < cuantos; ++i)
         filas.push_back({Valor(static_cast<long long>(25 + i)), Valor("GTQ"), Valor("Transporte de Valores"),
-                         Valor("TV-1"), Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"), Valor(""), dec("100"),
-                         dec("0"), dec("0"), dec("100"), dec("1"), dec("100")});
+                         Valor("TV-1"), Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"), Valor(""),
+                         dec("100"), dec("0"), dec("0"), dec("100"), dec("1"), dec("100")});
     return ScriptedDb::Filas({"IdTabla", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta", "NumeroBoleta",
                               "ValorEFE", "ValorCHP", "ValorCHO", "Total", "Tasa", "TTotal"},
                              std::move(filas));
@@ -92,7 +92,8 @@ TEST_F(Supervisor, TheConfirmationReadsTheClosingOnceListsItsDocumentsAndConfirm
     EXPECT_EQ(c->idCaja->Caption(), "CAJA EXPRESS");
     EXPECT_EQ(c->Fecha->Caption(), FechaLarga(QDate(2026, 12, 14)));
     EXPECT_EQ(c->vsRespaldos->Filas(), 3);
-    EXPECT_EQ(llamadas("qorGetCajas19", "19"), QStringList{"qorGetCajas19 @Opcion=Texto:'19' @IdAperturaCierre=Entero:41"});
+    EXPECT_EQ(llamadas("qorGetCajas19", "19"),
+              QStringList{"qorGetCajas19 @Opcion=Texto:'19' @IdAperturaCierre=Entero:41"});
 
     // Enter on a document row opens it in the entry screen, mode 2; coming back reads nothing again.
     c->vsRespaldos->FijarFilaActual(2);
@@ -103,6 +104,8 @@ TEST_F(Supervisor, TheConfirmationReadsTheClosingOnceListsItsDocumentsAndConfirm
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Tag, "26");
     EXPECT_EQ(r->Parametro->Caption(), "2");
+    // The row's rate goes with it: the correction is saved at the document's own rate.
+    EXPECT_EQ(r->TasaDelDocumento, std::optional<Decimal>(dec("1")));
     EXPECT_FALSE(c->isEnabled());
     r->getRespaldosDelAbridor(); // what the entry does after a save
     r->Cerrar();
@@ -120,13 +123,15 @@ TEST_F(Supervisor, TheConfirmationReadsTheClosingOnceListsItsDocumentsAndConfirm
     EXPECT_TRUE(llamadas("qorSetCajas19", "15").isEmpty());
     ASSERT_EQ(cajas.Mostradas().size(), 1u);
     EXPECT_EQ(cajas.Mostradas()[0].titulo, "Cerrar?");
-    EXPECT_EQ(cajas.Mostradas()[0].texto, "Se procede a confirmar el cierrea, este proceso\n\rno tiene ni anulacion ni "
-                                          "reversion, revise\n\rmuy bien su informacion antes de proceder.\n\r");
+    EXPECT_EQ(cajas.Mostradas()[0].texto,
+              "Se procede a confirmar el cierrea, este proceso\n\rno tiene ni anulacion ni "
+              "reversion, revise\n\rmuy bien su informacion antes de proceder.\n\r");
     cajas.ResponderSi();
     c->btActualizar->click();
     procesar();
-    EXPECT_EQ(llamadas("qorSetCajas19", "15"),
-              QStringList{"qorSetCajas19 @Opcion=Texto:'15' @IdUsuario=Texto:'super' @IdAperturaCierre=Entero:41"});
+    EXPECT_EQ(
+        llamadas("qorSetCajas19", "15"),
+        QStringList{"qorSetCajas19 @Opcion=Texto:'15' @IdUsuario=Texto:'super' @IdAperturaCierre=Entero:41"});
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarConfirma>(), nullptr);
     EXPECT_TRUE(cajas.Informaciones().isEmpty());
     EXPECT_EQ(vueltasAlMenu, 1);
@@ -228,7 +233,8 @@ TEST_F(Supervisor, TheBackingDocumentsScreenRefillsAtEachActivationAndOpensTheCu
     s->DarFoco();
     procesar();
     ASSERT_EQ(s->vsRespaldos->Filas(), 3);
-    EXPECT_EQ(llamadas("qorGetCajas19", "19").last(), "qorGetCajas19 @Opcion=Texto:'19' @IdAperturaCierre=Entero:42");
+    EXPECT_EQ(llamadas("qorGetCajas19", "19").last(),
+              "qorGetCajas19 @Opcion=Texto:'19' @IdAperturaCierre=Entero:42");
     s->vsRespaldos->FijarFilaActual(1);
     emit s->vsRespaldos->dobleClic();
     EXPECT_EQ(vistas, QStringList{"http://docs.example.com/ftpCajas/1.gt/25.pdf"});
@@ -241,7 +247,8 @@ TEST_F(Supervisor, TheBackingDocumentsScreenRefillsAtEachActivationAndOpensTheCu
     emit s->vsRespaldos->dobleClic();
     EXPECT_EQ(vistas.size(), 1);
     ASSERT_EQ(cajas.Informaciones().size(), 1);
-    EXPECT_TRUE(cajas.Informaciones()[0].startsWith("Error: La dirección del servidor de documentos no es válida"));
+    EXPECT_TRUE(
+        cajas.Informaciones()[0].startsWith("Error: La dirección del servidor de documentos no es válida"));
     SYSDATA.IdAgencia = QString();
 }
 
@@ -251,10 +258,11 @@ protected:
     void SetUp() override
     {
         Supervisor::SetUp();
-        db.Responder("qorGetCajas19", "16", ScriptedDb::Filas({"IdCaja", "Descripcion"}, {{Valor(2LL), Valor("CAJA EXPRESS")}}));
+        db.Responder("qorGetCajas19", "16",
+                     ScriptedDb::Filas({"IdCaja", "Descripcion"}, {{Valor(2LL), Valor("CAJA EXPRESS")}}));
         db.Responder("qorGetCajas19", "17",
-                     ScriptedDb::Filas({"IdCaja", "Descripcion"},
-                                       {{Valor(1LL), Valor("CAJA PRINCIPAL")}, {Valor(2LL), Valor("CAJA EXPRESS")}}));
+                     ScriptedDb::Filas({"IdCaja", "Descripcion"}, {{Valor(1LL), Valor("CAJA PRINCIPAL")},
+                                                                   {Valor(2LL), Valor("CAJA EXPRESS")}}));
         db.Responder("qorGetCajas19", "18",
                      ScriptedDb::Filas({"IdAperturaCierre", "Fecha", "Descripcion"},
                                        {{Valor(41LL), Valor(QDateTime(QDate(2026, 12, 14), QTime(18, 30))),
@@ -304,7 +312,8 @@ TEST_F(ReporteCierreScreen, FiltrarChecksInOrderThenListsTheClosedPeriods)
     };
     const Caso casos[] = {
         {"sin fechas", "", "", -1, "Ingrese una fecha inicial válida", r->fechaInicial},
-        {"inicial imposible", "31-02-2026", "14-12-2026", 0, "Ingrese una fecha inicial válida", r->fechaInicial},
+        {"inicial imposible", "31-02-2026", "14-12-2026", 0, "Ingrese una fecha inicial válida",
+         r->fechaInicial},
         {"final incompleta", "14-12-2026", "14-12-2", 0, "Ingrese una fecha final válida", r->fechaFinal},
         {"final antes", "14-12-2026", "13-12-2026", 0, "La fecha final debe ser mayor o igual a la inicial",
          r->fechaInicial},
@@ -332,9 +341,10 @@ TEST_F(ReporteCierreScreen, FiltrarChecksInOrderThenListsTheClosedPeriods)
     r->cFiltrar->click();
     procesar();
     EXPECT_TRUE(cajas.Informaciones().isEmpty());
-    EXPECT_EQ(llamadas("qorGetCajas19", "18"),
-              QStringList{"qorGetCajas19 @Opcion=Texto:'18' @IdCaja=Entero:0 @fechaInicial=Texto:'2026-12-14' "
-                          "@fechaFinal=Texto:'2026-12-14'"});
+    EXPECT_EQ(
+        llamadas("qorGetCajas19", "18"),
+        QStringList{"qorGetCajas19 @Opcion=Texto:'18' @IdCaja=Entero:0 @fechaInicial=Texto:'2026-12-14' "
+                    "@fechaFinal=Texto:'2026-12-14'"});
     ASSERT_EQ(r->vsData->Filas(), 2);
     EXPECT_EQ(r->vsData->Texto(1, 1), "41");
     EXPECT_TRUE(r->vsData->ColumnaOculta(1));
@@ -347,7 +357,8 @@ TEST_F(ReporteCierreScreen, FiltrarChecksInOrderThenListsTheClosedPeriods)
 
 TEST_F(ReporteCierreScreen, AReprintCarriesItsDateLineAndALaterFinalCloseNone)
 {
-    db.Responder("qorGetCajas19", "19", ScriptedDb::Filas({"IdAperturaCierre", "IdMoneda", "Tipo", "Total", "TTotal"}));
+    db.Responder("qorGetCajas19", "19",
+                 ScriptedDb::Filas({"IdAperturaCierre", "IdMoneda", "Tipo", "Total", "TTotal"}));
     for (const char* o : {"13", "14", "15"})
         db.Responder("qorGetCajas19", o, ScriptedDb::Filas({"IdMoneda"}));
     auto* r = abrir(false);
@@ -368,9 +379,11 @@ TEST_F(ReporteCierreScreen, AReprintCarriesItsDateLineAndALaterFinalCloseNone)
     procesar();
     arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
     ASSERT_NE(rep.Vista(), nullptr);
-    EXPECT_EQ(llamadas("qorGetCajas19", "19"), QStringList{"qorGetCajas19 @Opcion=Texto:'19' @IdAperturaCierre=Entero:41"});
+    EXPECT_EQ(llamadas("qorGetCajas19", "19"),
+              QStringList{"qorGetCajas19 @Opcion=Texto:'19' @IdAperturaCierre=Entero:41"});
     const QString linea = QStringLiteral("Ventas del dia: ") + FechaLarga(QDate(2026, 12, 14));
-    EXPECT_TRUE(rep.Dump().contains(QLatin1Char('"') + linea + QLatin1Char('"'))) << rep.Dump().left(1500).toStdString();
+    EXPECT_TRUE(rep.Dump().contains(QLatin1Char('"') + linea + QLatin1Char('"')))
+        << rep.Dump().left(1500).toStdString();
     EXPECT_TRUE(rep.Dump().contains(QLatin1String("\"CAJA EXPRESS\"")));
 
     // The final close that follows leaves the date line empty.

@@ -2,6 +2,7 @@
 // What the register-period tests share: a scripted server and boxes, a user, the menu's return
 // counted, every screen unloaded afterwards, and the cashier's typing into a count grid.
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -73,6 +74,19 @@ struct Teclado {
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
         QTest::keyClicks(e, teclas);
+        QTest::keyClick(e, Qt::Key_Return);
+        procesar();
+    }
+    // Replaces the cell's text by a paste of `texto` (Ctrl+V past the key filter), then Enter.
+    void pegar(int fila, int columna, const QString& texto)
+    {
+        ASSERT_TRUE(abrirCelda(fila, columna));
+        QLineEdit* e = editor();
+        ASSERT_NE(e, nullptr);
+        QGuiApplication::clipboard()->setText(texto);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(e->text(), texto);
         QTest::keyClick(e, Qt::Key_Return);
         procesar();
     }

@@ -6,6 +6,7 @@
 
 #include "Comun.h"
 #include "db/Conexion.h"
+#include "shell/ImportesTecleados.h"
 
 namespace tramonta::pruebas
 {
@@ -215,6 +216,36 @@ TEST_F(Conteo, AFailedReadIsShownAndLeavesAnEmptyGrid)
     EXPECT_EQ(p->vsData->Filas(), 1);
     EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: No existe el procedimiento"});
     EXPECT_FALSE(Conexion.Abierta());
+}
+
+TEST_F(Conteo, ALargeRowValueIsShownAndCountedExactly)
+{
+    auto* p = abrir();
+    teclado.escribir(1, C::Cantidad, "10000000000000"); // 10^13 x 100: 16 digits
+    teclado.escribir(3, C::Cantidad, "3");              // 0.75
+    EXPECT_EQ(p->vsData->TextoMostrado(1, C::ValorFila), "1,000,000,000,000,000.");
+    EXPECT_EQ(p->vsData->TextoMostrado(3, C::ValorFila), ".75");
+    EXPECT_EQ(p->lFondoInicial->Caption(), "1,000,000,000,000,000.75");
+    EXPECT_EQ(p->conteo->FondoDeEtiqueta(), dec("1000000000000000.75"));
+    EXPECT_TRUE(p->conteo->RevisarConteo());
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+TEST_F(Conteo, AQuantityWrittenByTheProgramIsCheckedBeforeASave)
+{
+    auto* p = abrir();
+    teclado.escribir(1, C::Cantidad, "2");
+    for (const char* malo : {"-5", "2.5", " 3", "1e3"}) {
+        SCOPED_TRACE(malo);
+        p->vsData->FijarTexto(3, C::Cantidad, QString::fromLatin1(malo));
+        p->conteo->CalcularFondo();
+        // The total never counts what no line will carry.
+        EXPECT_EQ(p->lFondoInicial->Caption(), "200.00");
+        EXPECT_FALSE(p->conteo->RevisarConteo());
+        EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: " + MensajeCantidadNoEntera});
+        EXPECT_EQ(p->vsData->FilaActual(), 3);
+        cajas.Olvidar();
+    }
 }
 
 TEST_F(Conteo, TheSaveReadsBackTheCountedRowsInOrder)

@@ -136,6 +136,26 @@ TEST_F(ListaRespaldosPrueba, ElCorteLlenaConLaOpcion09EnElOrdenDelServidorYConLo
     EXPECT_EQ(db.Cierres(), 1);
 }
 
+// Amounts beyond the old runtime's 15 digits keep every digit, and what the cell cannot format is
+// shown as it came rather than stopping the painting.
+TEST_F(ListaRespaldosPrueba, LosImportesGrandesSeMuestranExactos)
+{
+    const Decimal grande = dec("100000000000000000000");
+    const Decimal enorme = dec("99999999999999999999999999999999999999");
+    db.Responder(
+        "qorGetCajas19", "09",
+        respaldos({{Valor(7LL), Valor("GTQ"), Valor("Deposito a Cuenta"), Valor(""), Valor(), Valor(),
+                    Valor("1"), grande, dec("0.5"), enorme, grande, dec("7.68125"), grande}}));
+    lista->LlenarDelCorte();
+    ASSERT_EQ(vsRespaldos->Filas(), 2);
+    EXPECT_EQ(fila(1),
+              QStringList({"7", "GTQ", "Deposito a Cuenta", "", "", "", "1", "100,000,000,000,000,000,000.",
+                           ".5", QString(38, u'9'), "100,000,000,000,000,000,000.", "7.68125",
+                           "100,000,000,000,000,000,000."}));
+    vsRespaldos->FijarFilaActual(1);
+    EXPECT_EQ(lista->TasaActual(), std::optional<Decimal>(dec("7.68125")));
+}
+
 TEST_F(ListaRespaldosPrueba, ElCierreLlenaConLaOpcion19YElPeriodoComoNumero)
 {
     db.Responder("qorGetCajas19", "19", respaldos({cierrePos()}));

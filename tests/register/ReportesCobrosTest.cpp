@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTest>
 #include <algorithm>
@@ -570,6 +571,25 @@ TEST_F(ReportesCobros, InTheInvoicesSheetTheTotalsSitUnderTheirAmounts)
     EXPECT_EQ(rep.campo("Field22").Left, 7920);
     EXPECT_EQ(rep.campo("Field22").Width, 1440);
     rep.CerrarVista();
+}
+
+
+TEST_F(ReportesCobros, TheDatePickersSpellEveryMonthAsTheReportsDo)
+{
+    frmRep_CobrosCaja* f = porCaja(QStringLiteral("C"));
+    for (int mes = 1; mes <= 12; ++mes) {
+        const QDate d(2024, mes, 15);
+        f->fInicial->setDate(d);
+        EXPECT_EQ(f->fInicial->text(), Formato(d, QStringLiteral("dd-mmm-yyyy"))) << mes;
+    }
+    // What the cashier types in the reports' spelling is read back as that date.
+    auto* caja = f->fFinal->findChild<QLineEdit*>();
+    ASSERT_NE(caja, nullptr);
+    caja->selectAll();
+    QTest::keyClicks(caja, QStringLiteral("16-sep-2024"));
+    QTest::keyClick(caja, Qt::Key_Return);
+    procesar();
+    EXPECT_EQ(f->fFinal->date(), QDate(2024, 9, 16));
 }
 
 } // namespace

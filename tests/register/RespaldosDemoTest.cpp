@@ -120,7 +120,8 @@ TEST_F(RespaldosDemo, UnDepositoDelCorteQuedaListadoYSuPdfSeSubeEnLaConfirmacion
     Sesion.IdUsuario = QStringLiteral("demo");
     const QByteArray pdf = QByteArray("%PDF-1.4\n") + QByteArray(3000, 'd') + "\n%%EOF\n";
     EscribirArchivo(dir.archivo("boleta 556677.pdf"), pdf, 0644);
-    auto* m2 = AbrirRespaldo(corte, "2", id, [corte] { corte->getRespaldos(); });
+    auto* m2 = AbrirRespaldo(
+        corte, "2", id, [corte] { corte->getRespaldos(); }, Decimal::leer(g->Texto(5, L::Tasa)));
     procesar();
     EXPECT_EQ(m2->IdCuenta->Texto(), "001-098765-4");
     cajas.ResponderArchivo(dir.archivo("boleta 556677.pdf"));
@@ -132,8 +133,9 @@ TEST_F(RespaldosDemo, UnDepositoDelCorteQuedaListadoYSuPdfSeSubeEnLaConfirmacion
     EXPECT_EQ(ftp.Leer("5.gt/" + id + ".pdf"), pdf);
     Recordset doc = leer(id.toLongLong());
     EXPECT_GT(doc["IdDocumento"].aEntero(), 0);
-    EXPECT_EQ(doc["Tasa"].aDecimal(), dec("7.70"));
     EXPECT_EQ(corte->vsRespaldos->Filas(), 6);
+    // Saved again with the rate it was made with.
+    EXPECT_EQ(corte->vsRespaldos->TextoMostrado(5, L::Tasa), "7.7");
 }
 
 } // namespace

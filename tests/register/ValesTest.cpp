@@ -14,6 +14,7 @@
 #include "platform/reports/VistaPrevia.h"
 #include "register/arMov_ValeCorte.h"
 #include "shell/Empresa.h"
+#include "shell/ImportesTecleados.h"
 #include "support/PaginaPintada.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempDir.h"
@@ -489,6 +490,109 @@ TEST_F(ValesCaja, GrabarChecksInItsOrderAgainstTheRegister)
         } else {
             EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('|').toStdString();
             EXPECT_EQ(db.LlamadasA("qorSetCajas", "K").size(), 1u);
+        }
+        while (arMov_ValeCorte* v = arMov_ValeCorte::Abierto()) {
+            v->CerrarVista();
+            procesar();
+        }
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
+// A currency whose id is longer than the 5 characters sent for it is listed whole and refused, so
+// nothing goes out under another currency's id.
+TEST_F(ValesCaja, ACurrencyIdLongerThanFiveCharactersIsRefused)
+{
+    db.Responder("qorGetCajas", "J",
+                 ScriptedDb::Filas({"IDMONEDA", "DESCRIPCION"}, {{Valor("USDOLAR"), Valor("DOLARES")},
+                                                                 {Valor("GTQ"), Valor("QUETZALES")}}));
+    db.Responder("qorSetCajas", "J", numeroVale(8));
+    frmMov_ValeCorte* s = abrir();
+    const QString aviso =
+        "ERROR: EL CODIGO DE LA MONEDA USDOLAR TIENE MAS DE 5 CARACTERES; NO SE PUEDE OPERAR";
+    EXPECT_EQ(s->cbMoneda->itemText(0), "USDOLAR - DOLARES");
+    EXPECT_EQ(cajas.Informaciones(), QStringList{aviso});
+    EXPECT_TRUE(db.LlamadasA("qorGetCajas", "K").empty());
+    EXPECT_EQ(s->Disponible->Caption(), "0.00");
+    cajas.Olvidar();
+    s->Valor->setText("1.00");
+    s->Nombre->setText("JUAN PEREZ");
+    s->Razon->setText("PAGO DE FLETE");
+    s->Grabar();
+    EXPECT_EQ(cajas.Informaciones(), QStringList{aviso});
+    EXPECT_TRUE(db.LlamadasA("qorSetCajas").empty());
+}
+
+// Every way an amount reaches the voucher's box: what the box shows once left, what the cashier is
+// told, and what is sent.
+TEST_F(ValesCaja, WhatTheAmountBoxShowsIsWhatIsSent)
+{
+    enum class Via { Typed, Pasted, Program };
+    const QString tooLarge = "ERROR: " + MensajeImporteExcesivo;
+    const QString notPositive = "ERROR: INGRESE UN VALOR MAYOR A CERO!";
+    struct Case {
+        Via via;
+        QString input;
+        QString shown;
+        QString refusal; // empty: sent
+        QString sent;
+    } cases[] = {
+        {Via::Typed, "25.5", "25.50", "", "25.5"},
+        {Via::Pasted, "25.5", "25.50", "", "25.5"},
+        {Via::Typed, "-25", "25.00", "", "25"},
+        {Via::Pasted, "-25", "-25.00", notPositive, ""},
+        {Via::Pasted, "0", "0.00", notPositive, ""},
+        {Via::Pasted, "0.001", "0.00", notPositive, ""},
+        {Via::Program, "10.125", "10.13", "", "10.13"},
+        {Via::Typed, "12abc", "12.00", "", "12"},
+        {Via::Pasted, "abc", "0.00", notPositive, ""},
+        {Via::Pasted, "123456789.5", "123,456,789.50", "", "123456789.5"},
+        // Carried, but beyond what the amount in words can say: no voucher.
+        {Via::Pasted, QString(20, u'9'), "99,999,999,999,999,999,999.00", "Error: Desbordamiento", ""},
+        {Via::Program, QString(38, u'9'), QString(38, u'9'), tooLarge, ""},
+        {Via::Program, QString(40, u'9'), QString(40, u'9'), tooLarge, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.input + " via " + QString::number(int(c.via))).toStdString());
+        db.Olvidar();
+        cajas.Olvidar();
+        db.Responder("qorGetCajas", "J", monedas());
+        db.Responder("qorGetCajas", "K", disponible("999999999999999999999999", "QUETZALES", "Q"));
+        db.Responder("qorSetCajas", "J", numeroVale(8));
+        db.Responder("qorSetCajas", "K", Recordset());
+        frmMov_ValeCorte* s = abrir();
+        s->Razon->setText("PAGO DE FLETE");
+        s->Nombre->setText("JUAN PEREZ");
+        s->Valor->setFocus();
+        s->Valor->selectAll();
+        if (c.via == Via::Typed) {
+            QTest::keyClick(s->Valor, Qt::Key_Backspace);
+            QTest::keyClicks(s->Valor, c.input);
+        } else if (c.via == Via::Pasted) {
+            QGuiApplication::clipboard()->setText(c.input);
+            QTest::keyClick(s->Valor, Qt::Key_V, Qt::ControlModifier);
+        }
+        s->Razon->setFocus();
+        procesar();
+        if (c.via == Via::Program)
+            s->Valor->setText(c.input);
+        else
+            EXPECT_EQ(s->Valor->text(), c.shown);
+        s->Grabar();
+        procesar();
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('|').toStdString();
+            const auto vales = db.LlamadasA("qorSetCajas", "K");
+            ASSERT_EQ(vales.size(), 1u);
+            EXPECT_EQ(vales[0].parametro("@VALOR")->aDecimal(), dec(c.sent.toLatin1().constData()));
+            arMov_ValeCorte* vale = arMov_ValeCorte::Abierto();
+            ASSERT_NE(vale, nullptr);
+            EXPECT_EQ(vale->etiqueta("VALOR").Text, s->Valor->text());
+        } else {
+            EXPECT_EQ(cajas.Informaciones(), QStringList{c.refusal});
+            EXPECT_TRUE(db.LlamadasA("qorSetCajas").empty());
+            EXPECT_EQ(s->Valor->text(), c.shown);
         }
         while (arMov_ValeCorte* v = arMov_ValeCorte::Abierto()) {
             v->CerrarVista();

@@ -1,4 +1,4 @@
-#include "Pruebas.h"
+#include "support/Pruebas.h"
 
 #include <QDir>
 #include <QProcess>

@@ -17,10 +17,13 @@
 namespace tramonta::pruebas
 {
 
+#ifdef TRAMONTA_GOLDEN_DIR
+// A file of the including test executable's own golden folder.
 inline QString Dorado(const char* nombre)
 {
     return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + QLatin1String(nombre);
 }
+#endif
 
 inline Decimal Dec(const char* t)
 {
