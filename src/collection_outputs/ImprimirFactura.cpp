@@ -10,6 +10,7 @@
 #include "platform/forms/Pantallas.h"
 #include "platform/printing/Impresora.h"
 #include "printformats/EmitirFactura.h"
+#include "printformats/MaquetaLineas.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -96,7 +97,8 @@ void ImprimirFactura(const QString& serie, long long numero)
     case SalidaDeFormato::FormaMatriz:
         // A form without its length would be fed as a page of no size.
         if (!ajustes->largo || *ajustes->largo <= 0) {
-            MensajeError(QStringLiteral("La serie %1 no tiene el largo de pagina de sus facturas").arg(serie));
+            MensajeError(
+                QStringLiteral("La serie %1 no tiene el largo de pagina de sus facturas").arg(serie));
             return;
         }
         // The layout closes the collection screen itself (all but format 19) and has shown its own
@@ -109,6 +111,7 @@ void ImprimirFactura(const QString& serie, long long numero)
     case SalidaDeFormato::Emision:
         try {
             EmitirFactura(serie, numero, Decimal(), Decimal(), Decimal());
+        } catch (const FallaMostrada&) {
         } catch (const ErrorBaseDatos& e) {
             MensajeError(e.mensaje());
         } catch (const ErrorImpresora& e) {

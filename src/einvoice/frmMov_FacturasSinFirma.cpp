@@ -8,6 +8,7 @@
 #include "platform/forms/Twips.h"
 #include "platform/text/Formato.h"
 #include "printformats/EmitirFactura.h"
+#include "printformats/MaquetaLineas.h"
 #include "printformats/TicketsFEL.h"
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
@@ -104,6 +105,8 @@ void frmMov_FacturasSinFirma::vsData_DblClick()
         // issue has said itself, once; an unknown format it passes over in silence.
         try {
             EmitirFactura(serie, numero, {}, {}, {});
+        } catch (const FallaMostrada&) {
+            // Its box has been shown.
         } catch (const std::exception& e) {
             MensajeError(QString::fromUtf8(e.what()));
         }

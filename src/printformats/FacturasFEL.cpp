@@ -62,10 +62,10 @@ void ImprimirFormato300(const QString& serie, long long numero, const QString& c
     m.Negrita(true);
     m.Linea(QStringLiteral("DOCUMENTO TRIBUTARIO ELECTRONICO"));
     m.LineaVacia();
-    m.Envuelta([&] { return m.Texto(QStringLiteral("RazonSocial")); }, Ancho);
-    m.Envuelta([&] { return m.Texto(QStringLiteral("NombreComercial")); }, Ancho);
+    m.Envuelta([&] { return m.Recortado(QStringLiteral("RazonSocial")); }, Ancho);
+    m.Envuelta([&] { return m.Recortado(QStringLiteral("NombreComercial")); }, Ancho);
     m.Fuente(Narrow, 7.5);
-    m.Envuelta([&] { return m.Texto(QStringLiteral("Direccion")); }, Ancho);
+    m.Envuelta([&] { return m.Recortado(QStringLiteral("Direccion")); }, Ancho);
     m.Linea([&] { return QStringLiteral("NIT: ") + m.Concatenado(QStringLiteral("Nit")); });
     m.LineaVacia();
     m.Linea(QStringLiteral("Sujeto a pagos trimestrales ISR - Agente de Retención de IVA"));

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 #include <list>
-#include <vector>
 #include <qrencode.h>
+#include <vector>
 
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
@@ -35,8 +35,8 @@ namespace forma_factura
 
 const QString FormatoImporte2 = QStringLiteral("#,##0.00");
 
-EtiquetaInforme& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h, const QString& texto,
-                        double tamano, bool negrita)
+EtiquetaInforme& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h,
+                        const QString& texto, double tamano, bool negrita)
 {
     EtiquetaInforme& e = s.AgregarEtiqueta(QString::fromLatin1(nombre), l, t, w, h, texto);
     e.Font.tamano = tamano;
@@ -89,13 +89,17 @@ QImage ImagenQR(const QString& texto, int margen, int modulo)
 
 QString ImpresoraDeSerie(const QString& serie, const QString& nombre)
 {
-    if (nombre.isEmpty() || ImpresorasInstaladas().contains(nombre))
+    // The copies never go wherever the last ticket left the current printer.
+    if (nombre.isEmpty())
+        return ImpresoraPorDefecto();
+    if (ImpresorasInstaladas().contains(nombre))
         return nombre;
+    const QString defecto = ImpresoraPorDefecto();
     Dialogos::Informar(QStringLiteral("La impresora \"%1\" de la serie %2 no esta instalada; la factura "
-                                      "se imprime en la impresora actual (%3).")
-                           .arg(nombre, serie, Printer.DeviceName()),
+                                      "se imprime en la impresora predeterminada (%3).")
+                           .arg(nombre, serie, defecto),
                        QStringLiteral("Aviso"));
-    return {};
+    return defecto;
 }
 
 void MostrarForma(std::unique_ptr<Informe> forma)

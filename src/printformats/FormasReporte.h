@@ -16,8 +16,8 @@ namespace tramonta
 // and a quiet zone of `margen` modules. A null image when the text cannot be encoded.
 QImage ImagenQR(const QString& texto, int margen = 3, int modulo = 5);
 
-// The printer read for the series (PRNFACTURAS of its section), as given. A name that no installed
-// printer has is said once and answered empty, so the copies go to the current printer.
+// The printer read for the series (PRNFACTURAS of its section), as given. An empty name is the
+// system's default printer; so is a name that no installed printer has, which is said once.
 QString ImpresoraDeSerie(const QString& serie, const QString& nombre);
 
 // A form on the viewer path: shown (after its run) and kept alive until its viewer closes. A run
@@ -31,8 +31,8 @@ namespace forma_factura
 {
 extern const QString FormatoImporte2;
 // A fixed label and a bound field in the given size and weight.
-EtiquetaInforme& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h, const QString& texto,
-                        double tamano = 9, bool negrita = false);
+EtiquetaInforme& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h,
+                        const QString& texto, double tamano = 9, bool negrita = false);
 Campo& ligado(Seccion& s, const char* nombre, double l, double t, double w, double h, const char* columna,
               const QString& formato = {}, double tamano = 9, bool negrita = false);
 } // namespace forma_factura

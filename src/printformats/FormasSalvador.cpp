@@ -60,8 +60,9 @@ arFormatoDTE::arFormatoDTE(Tipo tipo) : FormaFactura(QStringLiteral("Documento t
     (void)marco;
     rotulo(gh, "lDte", 6900, 60, 3840, 240, QStringLiteral("DOCUMENTO TRIBUTARIO ELECTRÓNICO"), 8, true)
         .Alignment = Alineacion::Centro;
-    rotulo(gh, "lTitulo", 6900, 330, 3840, 300, titulo(tipo), 11, true).Alignment = Alineacion::Centro;
-    EtiquetaInforme& original = rotulo(gh, "lblOriginal", 6900, 720, 3840, 300, QString(), 10, true);
+    // Two lines: "COMPROBANTE DE CRÉDITO FISCAL" does not fit the frame's width in one.
+    rotulo(gh, "lTitulo", 6900, 290, 3840, 540, titulo(tipo), 11, true).Alignment = Alineacion::Centro;
+    EtiquetaInforme& original = rotulo(gh, "lblOriginal", 6900, 840, 3840, 280, QString(), 10, true);
     original.Alignment = Alineacion::Centro;
 
     rotulo(gh, "lCodigo", 0, 1260, 2100, 240, QStringLiteral("Código de generación:"), 9, true);
@@ -103,7 +104,7 @@ arFormatoDTE::arFormatoDTE(Tipo tipo) : FormaFactura(QStringLiteral("Documento t
 
     // Totals, the amount in words, the QR code and the operations; the note on a tax-credit voucher.
     Seccion& gf = Pie(gh);
-    gf.Height = pagare ? 4500 : 3000;
+    gf.Height = pagare ? 5100 : 3000;
     gf.AgregarLinea(QStringLiteral("lnTotal"), 0, 60, 10800, 60);
     rotulo(gf, "lTotal", 7300, 120, 1600, 280, QStringLiteral("TOTAL US$"), 10, true).Alignment =
         Alineacion::Derecha;
@@ -125,9 +126,10 @@ arFormatoDTE::arFormatoDTE(Tipo tipo) : FormaFactura(QStringLiteral("Documento t
         rotulo(gf, "lTituloPagare", 0, 2700, 10800, 260, QStringLiteral("PAGARÉ"), 10, true).Alignment =
             Alineacion::Centro;
         rotulo(gf, "lFechaPagare", 0, 3000, 10800, 240, QString(), 9);
-        rotulo(gf, "lPagare", 0, 3270, 10800, 720, QString(), 9).Alignment = Alineacion::Izquierda;
-        gf.AgregarLinea(QStringLiteral("lnFirma"), 6600, 4260, 10800, 4260);
-        rotulo(gf, "lFirma", 6600, 4280, 4200, 220, QStringLiteral("FIRMA DEL CLIENTE"), 8).Alignment =
+        // Room for six lines: the note with names of 100 characters each.
+        rotulo(gf, "lPagare", 0, 3270, 10800, 1320, QString(), 9).Alignment = Alineacion::Izquierda;
+        gf.AgregarLinea(QStringLiteral("lnFirma"), 6600, 4860, 10800, 4860);
+        rotulo(gf, "lFirma", 6600, 4880, 4200, 220, QStringLiteral("FIRMA DEL CLIENTE"), 8).Alignment =
             Alineacion::Centro;
     }
 }

@@ -39,8 +39,12 @@ bool MaquetaLineas::Leer(const Comando& lectura)
 {
     // The connection stays open until the document has ended (or is dropped).
     operacion_.emplace();
-    if (!operacion_->Abierta())
+    if (!operacion_->Abierta()) {
+        // Shown once already; the caller must still learn of it, so that no later copy prints.
+        if (fallas_ == FallasMaqueta::AlLlamador)
+            throw FallaMostrada(QStringLiteral("No se pudo abrir la conexion para imprimir"));
         return false;
+    }
     try {
         datos_ = operacion_->Ejecutar(lectura);
     } catch (const ErrorBaseDatos& e) {
@@ -99,6 +103,18 @@ void MaquetaLineas::Paso(const std::function<void()>& paso)
 QString MaquetaLineas::Texto(const QString& columna)
 {
     return TextoDeValor(datos_[columna]);
+}
+
+QString MaquetaLineas::Recortado(const QString& columna)
+{
+    // Blanks only, as Trim: a tab or line break stays.
+    const QString t = Texto(columna);
+    qsizetype i = 0, j = t.size();
+    while (i < j && t[i] == u' ')
+        ++i;
+    while (j > i && t[j - 1] == u' ')
+        --j;
+    return t.mid(i, j - i);
 }
 
 QString MaquetaLineas::Concatenado(const QString& columna)

@@ -80,7 +80,8 @@ public:
 
     // The data read on the shared connection. False when there is nothing to print: the connection
     // could not be opened (said by AbrirConexion) or, in the Mensaje style, the read failed or found
-    // no row (said here). In the AlLlamador style a failed read or no row throws ErrorBaseDatos.
+    // no row (said here). In the AlLlamador style a failed read or no row throws ErrorBaseDatos, and
+    // a connection that could not be opened throws FallaMostrada.
     bool Leer(const Comando& lectura);
     Recordset& Datos() { return datos_; }
 
@@ -94,6 +95,7 @@ public:
 
     // Column reads of the current row, for use inside steps.
     QString Texto(const QString& columna);       // Null throws
+    QString Recortado(const QString& columna);   // Texto without its leading and trailing blanks
     QString Concatenado(const QString& columna); // Null reads ""
     Decimal Numero(const QString& columna);      // Null throws
     QDateTime Fecha(const QString& columna);     // Null throws

@@ -55,7 +55,8 @@ QString LineaImportesFEL(MaquetaLineas& m, int anchoImporte)
 {
     return ajustado(m.Concatenado(QStringLiteral("Cantidad")), 8) + QStringLiteral("          Q. ") +
            ajustado(FormatoImporte(m.Numero(QStringLiteral("Precio"))), anchoImporte) +
-           QStringLiteral("   Q. ") + ajustado(FormatoImporte(m.Numero(QStringLiteral("TLinea"))), anchoImporte);
+           QStringLiteral("   Q. ") +
+           ajustado(FormatoImporte(m.Numero(QStringLiteral("TLinea"))), anchoImporte);
 }
 
 Comando LecturaEDocumento(const QString& serie, long long numero)
@@ -214,10 +215,10 @@ void ImprimirTicketCopiaFEL(const QString& serie, long long numero, const QStrin
 
     // The issuer block, in the bold the printer has when the ticket starts.
     m.Fuente(QStringLiteral("FontB12[255]"));
-    m.Envuelta([&] { return m.Texto(QStringLiteral("NombreComercial")); }, Ancho, CR);
+    m.Envuelta([&] { return m.Recortado(QStringLiteral("NombreComercial")); }, Ancho, CR);
     m.Fuente(B11);
-    m.Envuelta([&] { return m.Texto(QStringLiteral("Direccion")); }, Ancho, CR);
-    m.Envuelta([&] { return m.Texto(QStringLiteral("RazonSocial")); }, Ancho, CR);
+    m.Envuelta([&] { return m.Recortado(QStringLiteral("Direccion")); }, Ancho, CR);
+    m.Envuelta([&] { return m.Recortado(QStringLiteral("RazonSocial")); }, Ancho, CR);
     m.Linea([&] { return QStringLiteral("NIT: ") + m.Concatenado(QStringLiteral("Nit")); }, CR);
     m.LineaVacia();
     m.Fuente(B12);
@@ -228,7 +229,8 @@ void ImprimirTicketCopiaFEL(const QString& serie, long long numero, const QStrin
     m.Fuente(B11);
 
     m.Linea([&] { return QStringLiteral("Nit Cliente: ") + m.Concatenado(QStringLiteral("tNit")); }, CR);
-    m.Envuelta([&] { return QStringLiteral("Nombre: ") + m.Concatenado(QStringLiteral("tNombre")); }, Ancho, CR);
+    m.Envuelta([&] { return QStringLiteral("Nombre: ") + m.Concatenado(QStringLiteral("tNombre")); }, Ancho,
+               CR);
     m.Envuelta([&] { return QStringLiteral("Direccion: ") + m.Concatenado(QStringLiteral("tDireccion")); },
                Ancho, CR);
     m.LineaEnBlanco();
@@ -238,8 +240,8 @@ void ImprimirTicketCopiaFEL(const QString& serie, long long numero, const QStrin
     m.Linea([&] { return QStringLiteral("Fecha: ") + HoraServidor(); }, CR);
     m.Linea(
         [&] {
-            return QStringLiteral("Pedido: ") + m.Concatenado(QStringLiteral("SERIE_PED")) + QStringLiteral("-") +
-                   m.Concatenado(QStringLiteral("NUMERO_PED"));
+            return QStringLiteral("Pedido: ") + m.Concatenado(QStringLiteral("SERIE_PED")) +
+                   QStringLiteral("-") + m.Concatenado(QStringLiteral("NUMERO_PED"));
         },
         CR);
     m.Linea([&] { return QStringLiteral("Referencia: ") + m.Concatenado(QStringLiteral("Referencia")); }, CR);

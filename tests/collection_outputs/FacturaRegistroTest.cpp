@@ -1,6 +1,7 @@
 // The older electronic invoice: the document FACTURA byte for byte, the registration against a
 // loopback service, the receipt ticket, the stored answer and the per-unit failure records.
 #include <QProcess>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include "FormasPruebas.h"
@@ -257,6 +258,7 @@ TEST_F(FacturaRegistro, UnaRespuestaCompletaSeImprimeYSeGuarda)
     peer.Responder({200, Respuesta(Cae100), "text/xml"});
     SYSDATA.eServicio = peer.Url(QStringLiteral("/registro.asmx"));
     RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88")});
+    impresora.PintarEnPdf();
     db.Responder("qorGetFacturas", "09", Factura09(Valor(112LL)).Respuesta());
 
     EmitirTicketPOS(QStringLiteral("FTK"), 7);
@@ -264,6 +266,7 @@ TEST_F(FacturaRegistro, UnaRespuestaCompletaSeImprimeYSeGuarda)
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_TRUE(
         CoincideConDorado(impresora.Transcripcion(), dorado(QStringLiteral("ticket_registrado.txt"))));
+    EXPECT_TRUE(impresora.PaginasFieles());
     EXPECT_EQ(impresora.Terminados(), 1);
     EXPECT_TRUE(impresora.Lineas().front().startsWith(QStringLiteral("documento \"TM-T88\"")));
 
@@ -357,6 +360,7 @@ TEST_F(FacturaRegistro, SinRespuestaNoHayMensajeYSeGuardaNA)
 {
     SYSDATA.eServicio = QStringLiteral("https://127.0.0.1:%1/registro.asmx").arg(PuertoCerrado());
     RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88")});
+    impresora.PintarEnPdf();
     db.Responder("qorGetFacturas", "09", Factura09(Valor(68LL)).Respuesta());
 
     EmitirTicketPOS(QStringLiteral("FTK"), 7);
@@ -364,6 +368,7 @@ TEST_F(FacturaRegistro, SinRespuestaNoHayMensajeYSeGuardaNA)
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_TRUE(
         CoincideConDorado(impresora.Transcripcion(), dorado(QStringLiteral("ticket_sin_respuesta.txt"))));
+    EXPECT_TRUE(impresora.PaginasFieles());
     ASSERT_EQ(Registros().size(), 1u);
     for (const char* p :
          {"@Resultado", "@Descripcion", "@IdSat", "@IdSerieSat", "@Cae", "@pSerie", "@pNoDocumento"})
@@ -396,6 +401,9 @@ TEST_F(FacturaRegistro, UnaFallaDeImpresoraEnUnaLineaSeMuestraSeRegistraYLoDemas
     EXPECT_FALSE(impresos.contains(TextoTranscripcion(QStringLiteral("Nombre:   JUAN PEREZ  "))));
     EXPECT_TRUE(impresos.contains(TextoTranscripcion(QStringLiteral("Direccion: 4A CALLE 5-10 ZONA 1"))));
     EXPECT_EQ(impresos.last(), TextoTranscripcion(QStringLiteral("servicio@lapaz.example")));
+    // The lines before the failed one stay in the ticket: one job, never dropped.
+    EXPECT_EQ(lineas.filter(QRegularExpression(QStringLiteral("^documento "))).size(), 1);
+    EXPECT_FALSE(lineas.contains(QStringLiteral("cancelado")));
     EXPECT_EQ(lineas.last(), "fin");
     EXPECT_FALSE(CobroAbierto());
 }

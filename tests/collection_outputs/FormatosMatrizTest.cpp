@@ -22,9 +22,9 @@ class FormatosDorados : public PruebaForma
 {
 };
 
-TEST_F(FormatosDorados, CadaFormatoCoincideConSuDorado)
+const std::vector<CasoDorado>& casosDorados()
 {
-    const CasoDorado casos[] = {
+    static const std::vector<CasoDorado> casos = {
         {"formato11.txt", ImprimirFormato11, "D", "FM11", "S", "FM11", false},
         {"formato25.txt", ImprimirFormato25, "O", "FM25", "", "FM25", false},
         {"formato15.txt", ImprimirFormato15, "O", "FM15", "", "FM15", false},
@@ -34,7 +34,12 @@ TEST_F(FormatosDorados, CadaFormatoCoincideConSuDorado)
         {"formato38.txt", ImprimirFormato38, "D", "FM38", "N", "FM38", false},
         {"formato_pos.txt", ImprimirFormatoPOS, "D", "FM11", "N", "POS", false},
     };
-    for (const CasoDorado& c : casos) {
+    return casos;
+}
+
+TEST_F(FormatosDorados, CadaFormatoCoincideConSuDorado)
+{
+    for (const CasoDorado& c : casosDorados()) {
         SCOPED_TRACE(c.nombre);
         RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("EPSON FX-890")});
         const QString serie = QString::fromLatin1(c.serie);
@@ -66,6 +71,33 @@ TEST_F(FormatosDorados, CadaFormatoCoincideConSuDorado)
         EXPECT_EQ(llamadas[0].apertura.ladoServidor, servidor);
         EXPECT_EQ(llamadas[0].apertura.tiempoComando, 0);
         EXPECT_EQ(db.Cierres(), 1);
+        Pantallas::descargarTodas();
+    }
+}
+
+// At their plain positions (no offsets) every form prints whole on its 8-inch paper, but for what
+// the layouts' own given positions do.
+TEST_F(FormatosDorados, CadaFormatoSaleEnteroEnSuPapel)
+{
+    const std::vector<SolapeAdmitido> admitidos = {
+        // The breakdown columns put the unit at FX + 3.5 and the article code at FX + 4.
+        {QStringLiteral("UNIDAD"), QStringLiteral("A-100"), "unit at 3.5 cm, article code at 4 cm"},
+        {QStringLiteral("BOTELLA"), QStringLiteral("B-2040"), "unit at 3.5 cm, article code at 4 cm"},
+        {QStringLiteral("BOLSA"), QStringLiteral("C-7"), "unit at 3.5 cm, article code at 4 cm"},
+        // The POS form prints series and number at 17 cm in a font too wide for the 20.32 cm paper.
+        {QStringLiteral("FM11-"), QString(), "series and number at 17 cm in a wide font"},
+    };
+    for (const CasoDorado& c : casosDorados()) {
+        SCOPED_TRACE(c.nombre);
+        RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("EPSON FX-890")});
+        impresora.PintarEnPdf();
+        const QString serie = QString::fromLatin1(c.serie);
+        Ini(QStringLiteral("[%1]\nPRNFACTURAS=EPSON FX-890\n").arg(serie).toUtf8());
+        Responder(QString::fromLatin1(c.opcion),
+                  c.opcion[0] == 'D' ? FacturaD(serie, QString::fromLatin1(c.desglose)) : FacturaO(serie));
+        Cobro();
+        EXPECT_TRUE(c.layout(serie, 1507, 11));
+        EXPECT_TRUE(impresora.PaginasFieles(admitidos));
         Pantallas::descargarTodas();
     }
 }

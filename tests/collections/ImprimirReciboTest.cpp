@@ -77,6 +77,7 @@ protected:
 TEST_F(TicketRecibo, EfectivoYChequesConTextosLargosCoincidenConElDorado)
 {
     RecordingPrinter impresora;
+    impresora.PintarEnPdf();
     // 8 + 50 characters: the break falls at the last blank within the first 40. The address holds a
     // word longer than the whole line, which is cut at 40.
     responderRecibo(QStringLiteral("FERRETERIA Y MATERIALES DE CONSTRUCCION EL MARTILLO"),
@@ -87,6 +88,7 @@ TEST_F(TicketRecibo, EfectivoYChequesConTextosLargosCoincidenConElDorado)
     EXPECT_EQ(impresora.Terminados(), 1);
     EXPECT_TRUE(cajas.Mostradas().empty());
     EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), dorado("recibo_efectivo_cheques.txt")));
+    EXPECT_TRUE(impresora.PaginasFieles());
     // The three reads, one after the other, each by the receipt's identity.
     QStringList lecturas;
     for (const auto& l : db.LlamadasA("qorGetCajas"))

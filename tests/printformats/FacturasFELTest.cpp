@@ -56,6 +56,7 @@ protected:
 
 TEST_F(FacturaFELCopias, CadaFormatoCoincideConSuDorado)
 {
+    impresora.PintarEnPdf();
     const struct {
         Layout layout;
         const char* dorado;
@@ -73,6 +74,24 @@ TEST_F(FacturaFELCopias, CadaFormatoCoincideConSuDorado)
             QStringLiteral("documento \"%1\"").arg(QLatin1String(c.impresora))))
             << impresora.Lineas().value(0).toStdString();
         EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado(c.dorado))) << c.dorado;
+        EXPECT_TRUE(impresora.PaginasFieles()) << c.dorado;
+    }
+}
+
+TEST_F(FacturaFELCopias, ElMembreteSaleSinLosBlancosQueLoRodean)
+{
+    FacturaFEL f = FacturaFEL::Demo();
+    QStringList membrete;
+    for (const char* columna : {"RazonSocial", "NombreComercial", "Direccion"}) {
+        const QString valor = f.encabezado[QLatin1String(columna)].aTexto();
+        membrete << valor;
+        f.encabezado[QLatin1String(columna)] = QStringLiteral("   ") + valor + QStringLiteral("  ");
+    }
+    for (Layout layout : {ImprimirFormato300, ImprimirFormato251}) {
+        const QStringList t = imprimir(layout, f);
+        const QString cr = layout == ImprimirFormato251 ? QStringLiteral("\\r") : QString();
+        for (const QString& linea : membrete)
+            EXPECT_TRUE(t.contains(linea + cr)) << linea.toStdString() << "\n" << t.join(u'\n').toStdString();
     }
 }
 

@@ -14,6 +14,7 @@
 #include "printformats/FormaCambiaria.h"
 #include "shell/Empresa.h"
 #include "shell/zCommon.h"
+#include "support/PaginaPintada.h"
 #include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -32,7 +33,8 @@ Recordset encabezado(const Valor& total = Dec("7130.00"))
                                QDateTime(QDate(2024, 8, 29), QTime(0, 0)), total, "vendedor2"}});
 }
 
-Recordset lineas()
+Recordset lineas(const QString& cliente = QStringLiteral("CONSTRUCCIONES DEL VALLE, S. DE R.L."),
+                 const QString& comercial = QStringLiteral("FERRETERIA TRAMONTA"))
 {
     const QStringList columnas{"Serie",
                                "Numero",
@@ -58,8 +60,8 @@ Recordset lineas()
                                "Descripcion",
                                "Precio",
                                "tlinea"};
-    auto fila = [](const char* cant, const char* art, const char* desc, const char* precio,
-                   const char* linea) {
+    auto fila = [&](const char* cant, const char* art, const char* desc, const char* precio,
+                    const char* linea) {
         return Recordset::Fila{Valor("HNC"),
                                Valor(7LL),
                                Valor(QDateTime(QDate(2024, 7, 30), QTime(16, 20, 45))),
@@ -67,11 +69,11 @@ Recordset lineas()
                                Valor(Dec("7130.00")),
                                Valor("vendedor2"),
                                Valor("08019012345678"),
-                               Valor("CONSTRUCCIONES DEL VALLE, S. DE R.L."),
+                               Valor(cliente),
                                Valor("COLONIA PALMIRA, TEGUCIGALPA"),
                                Valor("PCA"),
                                Valor(9105LL),
-                               Valor("FERRETERIA TRAMONTA"),
+                               Valor(comercial),
                                Valor("BOULEVARD MORAZAN, EDIFICIO TORRE LIBERTAD, LOCAL 5, TEGUCIGALPA"),
                                Valor("9B8C7D-6E5F40-312A2B-3C4D5E-6F7081-92"),
                                Valor("000-001-01-00000001"),
@@ -112,6 +114,8 @@ protected:
                  {"lblFecha", "lblTLetras", "lblOInicial", "lblOActual", "lblProtesto", "lblCopia"})
                 texto[QLatin1String(n)] = f.etiqueta(QLatin1String(n)).Text;
             logo = f.imagen(QStringLiteral("LogCorp")).Picture;
+            if (comprobarPagina)
+                EXPECT_TRUE(InformeFiel(f));
         });
     }
     void TearDown() override
@@ -123,10 +127,10 @@ protected:
         QApplication::processEvents();
     }
 
-    void responder(const Recordset& cabecera = encabezado())
+    void responder(const Recordset& cabecera = encabezado(), const Recordset& filas = lineas())
     {
         db.Responder("qorGetFacturaAI", "2", cabecera);
-        db.Responder("qorGetFacturaAI", "1", lineas());
+        db.Responder("qorGetFacturaAI", "1", filas);
         db.ResponderSentencia("SELECT GETDATE() AS FECHA", ScriptedDb::Filas({"FECHA"}, {{HoraCaja}}));
     }
 
@@ -140,10 +144,12 @@ protected:
     Informe* ultima = nullptr;
     std::map<QString, QString> texto;
     QImage logo;
+    bool comprobarPagina = false; // each form observed is painted and read back
 };
 
 TEST_F(FormaCambiaria, TotalCeroImprimeTresCopiasRotuladasEnLaImpresoraDeLaSerie)
 {
+    comprobarPagina = true;
     responder();
     ImprimirFormato311(QStringLiteral("HNC"), 7, Decimal());
 
@@ -174,6 +180,7 @@ TEST_F(FormaCambiaria, TotalCeroImprimeTresCopiasRotuladasEnLaImpresoraDeLaSerie
 
 TEST_F(FormaCambiaria, OtroTotalAbreElVisorConElRotuloDelFormulario)
 {
+    comprobarPagina = true;
     for (const char* total : {"0.01", "1", "7130"}) {
         SCOPED_TRACE(total);
         vistas.clear();
@@ -258,17 +265,45 @@ TEST_F(FormaCambiaria, UnaFacturaQueNoEstaSeDiceYNadaSeImprime)
     EXPECT_FALSE(Conexion.Abierta());
 }
 
-TEST_F(FormaCambiaria, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaActual)
+TEST_F(FormaCambiaria, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaPredeterminada)
 {
     EscribirArchivo(Sesion.ArchivoIni, "[HNC]\nPRNFACTURAS=Epson Bodega\n");
-    Printer.Elegir(QStringLiteral("PDF"));
+    // The last ticket left another printer current.
+    Printer.Elegir(QStringLiteral("Laser"));
     responder();
     ImprimirFormato311(QStringLiteral("HNC"), 7, Decimal());
     EXPECT_EQ(
         cajas.Informaciones(),
         QStringList{"Aviso: La impresora \"Epson Bodega\" de la serie HNC no esta instalada; la factura se "
-                    "imprime en la impresora actual (PDF)."});
+                    "imprime en la impresora predeterminada (PDF)."});
     EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"PDF\"")).size(), 3);
+}
+
+// The longest realistic names (100 characters) print whole, on both paths.
+TEST_F(FormaCambiaria, LosNombresMasLargosSalenEnteros)
+{
+    comprobarPagina = true;
+    const QString largo = QStringLiteral("COMERCIALIZADORA E IMPORTADORA DE MATERIALES DE CONSTRUCCION Y "
+                                         "FERRETERIA EL BUEN PRECIO, S.A. DE CV");
+    EscribirArchivo(Sesion.ArchivoIni,
+                    "[HNC]\nPRNFACTURAS=Laser\n[FORMATO311]\nRAZONSOCIAL=" + largo.toUtf8() + "\n");
+    for (const char* total : {"0", "5"}) {
+        vistas.clear();
+        responder(encabezado(), lineas(largo, largo));
+        ImprimirFormato311(QStringLiteral("HNC"), 7, Dec(total));
+        EXPECT_FALSE(vistas.isEmpty()) << total;
+    }
+}
+
+TEST_F(FormaCambiaria, SinImpresoraDeLaSerieLasCopiasVanALaPredeterminada)
+{
+    EscribirArchivo(Sesion.ArchivoIni, "[HNC]\n");
+    Printer.Elegir(QStringLiteral("Laser"));
+    responder();
+    ImprimirFormato311(QStringLiteral("HNC"), 7, Decimal());
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"PDF\"")).size(), 3);
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"Laser\"")).size(), 0);
 }
 
 // The three copies as pages (the first kept as a picture when TRAMONTA_PNG_FORMA311 names a file).

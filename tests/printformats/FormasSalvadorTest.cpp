@@ -12,6 +12,7 @@
 #include "platform/reports/PintarInforme.h"
 #include "platform/text/Formato.h"
 #include "printformats/FormasSalvador.h"
+#include "support/PaginaPintada.h"
 #include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -29,6 +30,8 @@ struct Documento {
     QString opcion;
     QString id;
     QString tNombre;
+    QString razonSocial = QStringLiteral("DISTRIBUIDORA TRAMONTA EL SALVADOR, S.A. DE C.V.");
+    QString direccionRS = QStringLiteral("Calle El Progreso 3520, Colonia Escalón, San Salvador");
 };
 
 Recordset filasDTE(const Documento& d)
@@ -48,8 +51,8 @@ Recordset filasDTE(const Documento& d)
                                Valor(d.tNombre),
                                Valor(QStringLiteral("Col. Miramonte, Pasaje 3 #12")),
                                Valor(QStringLiteral("06140101951015")),
-                               Valor(QStringLiteral("DISTRIBUIDORA TRAMONTA EL SALVADOR, S.A. DE C.V.")),
-                               Valor(QStringLiteral("Calle El Progreso 3520, Colonia Escalón, San Salvador")),
+                               Valor(d.razonSocial),
+                               Valor(d.direccionRS),
                                Valor(QStringLiteral("06142803901121")),
                                Valor(QStringLiteral("1234567")),
                                Valor(QDateTime(QDate(2024, 8, 29), QTime(0, 0))),
@@ -116,6 +119,8 @@ protected:
             for (const char* n : {"lPagare", "lFechaPagare", "lLetras", "lblOActual", "lblOInicial"})
                 if (f.Buscar(QLatin1String(n)))
                     texto[QLatin1String(n)] = f.etiqueta(QLatin1String(n)).Text;
+            if (comprobarPagina)
+                EXPECT_TRUE(InformeFiel(f));
         });
     }
     void TearDown() override
@@ -141,10 +146,12 @@ protected:
     std::vector<QImage> qrs;
     Informe* ultima = nullptr;
     std::map<QString, QString> texto;
+    bool comprobarPagina = false; // each form observed is painted and read back
 };
 
 TEST_F(FormasSalvador, PagoUnoImprimeSusCopiasRotuladasEnLaImpresoraDeLaSerie)
 {
+    comprobarPagina = true;
     for (const Caso& c : casos()) {
         SCOPED_TRACE(c.nombre);
         vistas.clear();
@@ -177,6 +184,7 @@ TEST_F(FormasSalvador, PagoUnoImprimeSusCopiasRotuladasEnLaImpresoraDeLaSerie)
 
 TEST_F(FormasSalvador, OtroPagoAbreElVisorSinRotuloYConLaHoraDelServidor)
 {
+    comprobarPagina = true;
     for (const char* pago : {"0", "1.5", "0.99"}) {
         for (const Caso& c : casos()) {
             SCOPED_TRACE(std::string(c.nombre) + " pago " + pago);
@@ -269,18 +277,52 @@ TEST_F(FormasSalvador, ElPagareDelCreditoFiscal)
     }
 }
 
-TEST_F(FormasSalvador, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaActual)
+TEST_F(FormasSalvador, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaPredeterminada)
 {
     EscribirArchivo(Sesion.ArchivoIni, "[FSV]\nPRNFACTURAS=Epson Bodega\n");
-    Printer.Elegir(QStringLiteral("PDF"));
+    // The last ticket left another printer current.
+    Printer.Elegir(QStringLiteral("Laser"));
     const Caso& c = casos()[1];
     responder(c.doc);
     c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
     EXPECT_EQ(
         cajas.Informaciones(),
         QStringList{"Aviso: La impresora \"Epson Bodega\" de la serie FSV no esta instalada; la factura se "
-                    "imprime en la impresora actual (PDF)."});
+                    "imprime en la impresora predeterminada (PDF)."});
     EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"PDF\"")).size(), 3);
+}
+
+// The longest realistic names (100 characters) print whole on every form, the note included.
+TEST_F(FormasSalvador, LosNombresMasLargosSalenEnteros)
+{
+    comprobarPagina = true;
+    const QString largo = QStringLiteral("COMERCIALIZADORA E IMPORTADORA DE MATERIALES DE CONSTRUCCION Y "
+                                         "FERRETERIA EL BUEN PRECIO, S.A. DE CV");
+    for (const Caso& c : casos()) {
+        SCOPED_TRACE(c.nombre);
+        Documento d = c.doc;
+        d.tNombre = largo;
+        d.razonSocial = largo;
+        d.direccionRS = largo;
+        for (const char* pago : {"1", "0"}) {
+            vistas.clear();
+            responder(d);
+            c.imprimir(d.serie, d.numero, Dec(pago));
+            EXPECT_FALSE(vistas.isEmpty());
+        }
+    }
+}
+
+TEST_F(FormasSalvador, SinImpresoraDeLaSerieLasCopiasVanALaPredeterminada)
+{
+    EscribirArchivo(Sesion.ArchivoIni, "[FSV]\n");
+    Printer.Elegir(QStringLiteral("Laser"));
+    const Caso& c = casos()[1];
+    responder(c.doc);
+    c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"PDF\"")).size(), 3);
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"Laser\"")).size(), 0);
 }
 
 TEST_F(FormasSalvador, UnCodigoQueNoSePuedeHacerNoImprimeNadaYLoDice)

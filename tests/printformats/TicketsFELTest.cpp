@@ -34,12 +34,14 @@ protected:
 
 TEST_F(TicketFEL, Formato301CoincideConElDorado)
 {
+    impresora.PintarEnPdf();
     ResponderFactura(db, FacturaFEL::Demo());
     ImprimirFormato301(QStringLiteral("FEL"), 12);
 
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
     EXPECT_EQ(impresora.Terminados(), 1);
     EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado("ticket_301.txt")));
+    EXPECT_TRUE(impresora.PaginasFieles());
     ASSERT_EQ(db.LlamadasA("qorGetEDocumento").size(), 1u);
     EXPECT_EQ(db.LlamadasA("qorGetEDocumento")[0].describir(),
               "qorGetEDocumento @Opcion=Texto:'01' @Serie=Texto:'FEL' @Numero=Entero:12");
@@ -51,12 +53,14 @@ TEST_F(TicketFEL, Formato301CoincideConElDorado)
 
 TEST_F(TicketFEL, Formato250CoincideConElDorado)
 {
+    impresora.PintarEnPdf();
     ResponderFactura(db, FacturaFEL::Demo());
     ImprimirFormato250(QStringLiteral("FEL"), 12);
 
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
     EXPECT_EQ(impresora.Terminados(), 1);
     EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado("ticket_250.txt")));
+    EXPECT_TRUE(impresora.PaginasFieles());
 }
 
 TEST_F(TicketFEL, El250EsEl301ConSuLeyendaYSuPieDeServicio)

@@ -5,6 +5,7 @@
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
+#include "printformats/MaquetaLineas.h"
 #include "printformats/TicketsRegionales.h"
 #include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
@@ -114,9 +115,11 @@ protected:
 
 TEST_F(TicketRegional, CadaFormatoCoincideConSuDorado)
 {
+    impresora.PintarEnPdf();
     responder(Filas());
     ImprimirFormato1(QStringLiteral("CR1"), 5);
     EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado("ticket_1.txt")));
+    EXPECT_TRUE(impresora.PaginasFieles());
     const QStringList t1 = textos();
     EXPECT_TRUE(t1.contains(QStringLiteral("P/U: 100.00  ST/L: 200.00")));
     EXPECT_TRUE(t1.contains(QStringLiteral("Sub Total :          250.00")));
@@ -130,6 +133,7 @@ TEST_F(TicketRegional, CadaFormatoCoincideConSuDorado)
     responder(Filas());
     ImprimirFormato29(QStringLiteral("NI1"), 5, QStringLiteral("COPIA - ARCHIVO"));
     EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado("ticket_29.txt")));
+    EXPECT_TRUE(impresora.PaginasFieles());
     EXPECT_TRUE(textos().contains(QStringLiteral("Total     C$.:          276.00")));
     EXPECT_EQ(textos().last(), QStringLiteral("cajero1"));
 
@@ -137,6 +141,7 @@ TEST_F(TicketRegional, CadaFormatoCoincideConSuDorado)
     responder(Filas());
     ImprimirFormato310(QStringLiteral("HN1"), 5, QString());
     EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado("factura_310.txt")));
+    EXPECT_TRUE(impresora.PaginasFieles());
     const QStringList t = textos();
     EXPECT_TRUE(t.contains(QStringLiteral("Excento     L.:           50.00")));
     EXPECT_TRUE(t.contains(QStringLiteral("Gravado 15% L.:          200.00")));
@@ -158,6 +163,20 @@ TEST_F(TicketRegional, UnImporteNuloLlegaAlLlamador)
     EXPECT_THROW(ImprimirFormato29(QStringLiteral("NI1"), 5, QStringLiteral("ORIGINAL - CLIENTE")),
                  std::exception);
     EXPECT_EQ(impresora.Terminados(), 0);
+}
+
+TEST_F(TicketRegional, UnaConexionQueNoAbreLlegaAlLlamadorConUnaSolaCaja)
+{
+    using Maqueta = void (*)(const QString&, long long, const QString&);
+    for (Maqueta maqueta :
+         {static_cast<Maqueta>(ImprimirFormato29), static_cast<Maqueta>(ImprimirFormato310)}) {
+        cajas.Olvidar();
+        impresora.Olvidar();
+        db.FallarApertura(QStringLiteral("Unable to connect"));
+        EXPECT_THROW(maqueta(QStringLiteral("NI1"), 5, QStringLiteral("ORIGINAL - CLIENTE")), FallaMostrada);
+        EXPECT_EQ(cajas.Mostradas().size(), 1u) << cajas.Informaciones().join(u'\n').toStdString();
+        EXPECT_EQ(impresora.Terminados(), 0);
+    }
 }
 
 } // namespace

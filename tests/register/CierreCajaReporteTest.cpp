@@ -5,6 +5,7 @@
 #include "Comun.h"
 #include "db/OrigenInforme.h"
 #include "platform/reports/PintarInforme.h"
+#include "support/PaginaPintada.h"
 #include "support/RecordingPrinter.h"
 
 namespace tramonta::pruebas
@@ -19,11 +20,12 @@ QString dorado(const char* nombre)
 
 Recordset fondo()
 {
-    return ScriptedDb::Filas({"Grupo", "Tipo", "Signo", "Valor", "aCantidad", "aValor", "cCantidad", "cValor"},
-                             {{Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), dec("100"), dec("4"), dec("400"),
-                               dec("5"), dec("500")},
-                              {Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), dec("50"), dec("2"), dec("100"),
-                               dec("1"), dec("50")}});
+    return ScriptedDb::Filas(
+        {"Grupo", "Tipo", "Signo", "Valor", "aCantidad", "aValor", "cCantidad", "cValor"},
+        {{Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), dec("100"), dec("4"), dec("400"), dec("5"),
+          dec("500")},
+         {Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), dec("50"), dec("2"), dec("100"), dec("1"),
+          dec("50")}});
 }
 
 Recordset cobros()
@@ -36,10 +38,10 @@ Recordset cobros()
 Recordset resumen(const char* respaldoEfectivo)
 {
     const Decimal r = dec(respaldoEfectivo);
-    return ScriptedDb::Filas({"IdMoneda", "Tipo", "Valor", "Tasa", "Total", "Respaldos", "Diferencia"},
-                             {{Valor("GTQ"), Valor("EFECTIVO"), dec("525"), dec("1"), dec("525"), r, r - dec("525")},
-                              {Valor("GTQ"), Valor("TARJETA"), dec("200"), dec("1"), dec("200"), dec("200"),
-                               dec("0")}});
+    return ScriptedDb::Filas(
+        {"IdMoneda", "Tipo", "Valor", "Tasa", "Total", "Respaldos", "Diferencia"},
+        {{Valor("GTQ"), Valor("EFECTIVO"), dec("525"), dec("1"), dec("525"), r, r - dec("525")},
+         {Valor("GTQ"), Valor("TARJETA"), dec("200"), dec("1"), dec("200"), dec("200"), dec("0")}});
 }
 
 Recordset respaldos(int cuantos)
@@ -80,9 +82,8 @@ TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
         db.Responder("qorGetCajas19", "13", resumen(c.respaldoEfectivo));
         arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
         rep.Preparar();
-        rep.Origen = OrigenComando(Comando::Procedimiento("qorGetCajas19")
-                                       .Param("@Opcion", "19")
-                                       .Param("@IdAperturaCierre", 41LL));
+        rep.Origen = OrigenComando(
+            Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "19").Param("@IdAperturaCierre", 41LL));
         rep.etiqueta("NomCorp").Text = "DISTRIBUIDORA DEMO, S.A.";
         rep.etiqueta("lCaja").Text = "CAJA PRINCIPAL";
         rep.etiqueta("IdAperturaCierre").Text = "41";
@@ -106,8 +107,10 @@ TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
         EXPECT_EQ(rep.Margenes.superior, 720);
         EXPECT_EQ(rep.Margenes.izquierdo, 360);
         EXPECT_TRUE(CoincideConDorado(dump, dorado(c.golden)));
+        EXPECT_TRUE(InformeFiel(rep));
         if (qEnvironmentVariableIsSet("TRAMONTA_PAGINA_CIERRE"))
-            ImagenPagina(rep.Pages()[0], 100).save(qEnvironmentVariable("TRAMONTA_PAGINA_CIERRE") + QLatin1String(c.golden) + ".png");
+            ImagenPagina(rep.Pages()[0], 100)
+                .save(qEnvironmentVariable("TRAMONTA_PAGINA_CIERRE") + QLatin1String(c.golden) + ".png");
     }
 }
 

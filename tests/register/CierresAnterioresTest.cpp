@@ -14,6 +14,7 @@
 #include "Comun.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
+#include "support/PaginaPintada.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempDir.h"
 
@@ -214,6 +215,7 @@ TEST_F(CierresAnteriores, TheCutsReportListsTheCutsAndTheVouchersOfTheClosing)
     EXPECT_TRUE(dump.contains(QLatin1String("srCierres/gfMoneda Field13 texto 8820,")));
     EXPECT_EQ(dump.count(QLatin1String(" gfMoneda Field15 texto")), 2);
     EXPECT_TRUE(CoincideConDorado(dump, dorado("cierre_cortes.txt")));
+    EXPECT_TRUE(InformeFiel(*rep));
     guardarImagen(*rep, "cierre_cortes");
 
     // Closing its preview unloads the closing count, which shows the menu as it goes.
@@ -247,6 +249,9 @@ TEST_F(CierresAnteriores, TheDailyReportReadsTodayForTheRegisterBeingClosed)
     EXPECT_TRUE(dump.contains(QLatin1String("\"5,465.50\""))); // 1,980.50 + 850 + 2,635
     EXPECT_EQ(dump.count(QLatin1String("srCortes/GroupFooter2 Label6 texto")), 2);
     EXPECT_TRUE(CoincideConDorado(dump, dorado("cierres_c.txt")));
+    // The currency label's given box (648 twips at 8.5 points) is a colon too narrow for "Moneda:".
+    EXPECT_TRUE(
+        InformeFiel(*rep, {{QStringLiteral("Label7"), QString(), "given box narrower than its text"}}));
     guardarImagen(*rep, "cierres_c");
 
     // The day follows the workstation's short date.

@@ -80,6 +80,7 @@ private:
 TEST_F(TicketApertura, TheTicketMatchesTheGoldenTranscript)
 {
     RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TICKET-CAJA")});
+    impresora.PintarEnPdf();
     ASSERT_EQ(apertura->lFondoInicial->Caption(), "1,234.50");
     cajas.ResponderImpresora("TICKET-CAJA");
 
@@ -92,6 +93,7 @@ TEST_F(TicketApertura, TheTicketMatchesTheGoldenTranscript)
     EXPECT_TRUE(impresora.Lineas().contains("texto 0,3840 \"Fondo Inicial: 1,234.50\""))
         << impresora.Transcripcion().toStdString();
     EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), dorado("apertura.txt")));
+    EXPECT_TRUE(impresora.PaginasFieles());
 }
 
 TEST_F(TicketApertura, TheSameTicketOnThePdfPrinterIsOnePage)

@@ -23,6 +23,7 @@
 #include "register/frmRep_CobrosCaja.h"
 #include "shell/Empresa.h"
 #include "shell/RegistroOpciones.h"
+#include "support/PaginaPintada.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
@@ -63,21 +64,21 @@ Recordset cobros(int columna)
     std::vector<Recordset::Fila> filas = {
         {Valor("CAJA PRINCIPAL"), Valor("FEL"), Valor(101LL), momento(1, 8, 5), Valor("CONSUMIDOR FINAL"),
          Valor("cajero1"), dec("125.50"), Reporte, Valor("CAJA PRINCIPAL")},
-        {Valor("CAJA PRINCIPAL"), Valor("FEL"), Valor(102LL), momento(1, 14, 40), Valor("FERRETERIA LA UNION"),
-         Valor("admin"), dec("1480.00"), Reporte, Valor("CAJA PRINCIPAL")},
+        {Valor("CAJA PRINCIPAL"), Valor("FEL"), Valor(102LL), momento(1, 14, 40),
+         Valor("FERRETERIA LA UNION"), Valor("admin"), dec("1480.00"), Reporte, Valor("CAJA PRINCIPAL")},
         {Valor("CAJA EXPRESS"), Valor("FELB"), Valor(5001LL), momento(2, 9, 15), Valor("MARIA JOSE ORELLANA"),
          Valor("cajero2"), dec("86.25"), Reporte, Valor("CAJA EXPRESS")},
-        {Valor("CAJA PRINCIPAL"), Valor("FELB"), Valor(5002LL), momento(2, 11, 0), Valor("INVERSIONES PACAYA"),
-         Valor("cajero1"), dec("2350.75"), Reporte, Valor("CAJA PRINCIPAL")},
+        {Valor("CAJA PRINCIPAL"), Valor("FELB"), Valor(5002LL), momento(2, 11, 0),
+         Valor("INVERSIONES PACAYA"), Valor("cajero1"), dec("2350.75"), Reporte, Valor("CAJA PRINCIPAL")},
         {Valor("CAJA EXPRESS"), Valor("FEL"), Valor(103LL), momento(3, 16, 30), Valor("CONSUMIDOR FINAL"),
          Valor("cajero2"), dec("310.40"), Reporte, Valor("CAJA EXPRESS")},
     };
     std::stable_sort(filas.begin(), filas.end(), [columna](const auto& a, const auto& b) {
         return a[columna].aTexto() < b[columna].aTexto();
     });
-    return ScriptedDb::Filas({"Caja", "Serie", "Numero", "Fecha", "Cliente", "IdUsuario", "TOTAL", "REPORTDATE",
-                              "NOMCAJA"},
-                             std::move(filas));
+    return ScriptedDb::Filas(
+        {"Caja", "Serie", "Numero", "Fecha", "Cliente", "IdUsuario", "TOTAL", "REPORTDATE", "NOMCAJA"},
+        std::move(filas));
 }
 
 Recordset cajasDemo()
@@ -92,16 +93,17 @@ Recordset pagos()
     const Valor efe(dec("1605.50")), tc(dec("200.00"));
     auto fila = [&](const char* serie, long long n, QDateTime h, const char* cliente, const char* usuario,
                     const char* valor, const char* tipo) {
-        return Recordset::Fila{Valor(serie), Valor(n), Valor(h), Valor(cliente), Valor(usuario), dec(valor),
-                               Valor(tipo), efe, tc, Reporte, Valor("CAJA EXPRESS")};
+        return Recordset::Fila{
+            Valor(serie), Valor(n), Valor(h), Valor(cliente), Valor(usuario),       dec(valor),
+            Valor(tipo),  efe,      tc,       Reporte,        Valor("CAJA EXPRESS")};
     };
-    return ScriptedDb::Filas({"seriefactura", "numerofactura", "hora", "tnombre", "idusuario", "VALOR", "tipo",
-                              "totalefe", "totaltc", "REPORTDATE", "NOMCAJA"},
-                             {fila("FELB", 5001, momento(2, 9, 15), "MARIA JOSE ORELLANA", "cajero2", "125.50", "EFE"),
-                              fila("FELB", 5001, momento(2, 9, 15), "MARIA JOSE ORELLANA", "cajero2", "200.00", "TC"),
-                              fila("FELB", 5002, momento(2, 11, 0), "INVERSIONES PACAYA", "cajero1", "1480.00", "EFE"),
-                              fila("FELB", 5003, momento(2, 12, 20), "DISTRIBUIDORA EL SOL", "cajero1", "310.00",
-                                   "CHQ")});
+    return ScriptedDb::Filas(
+        {"seriefactura", "numerofactura", "hora", "tnombre", "idusuario", "VALOR", "tipo", "totalefe",
+         "totaltc", "REPORTDATE", "NOMCAJA"},
+        {fila("FELB", 5001, momento(2, 9, 15), "MARIA JOSE ORELLANA", "cajero2", "125.50", "EFE"),
+         fila("FELB", 5001, momento(2, 9, 15), "MARIA JOSE ORELLANA", "cajero2", "200.00", "TC"),
+         fila("FELB", 5002, momento(2, 11, 0), "INVERSIONES PACAYA", "cajero1", "1480.00", "EFE"),
+         fila("FELB", 5003, momento(2, 12, 20), "DISTRIBUIDORA EL SOL", "cajero1", "310.00", "CHQ")});
 }
 
 // "02": invoices; the footer totals differ on the last row, which is the one the footer prints.
@@ -109,18 +111,19 @@ Recordset facturas()
 {
     auto fila = [](const char* serie, long long n, const char* cod, const char* cliente, const char* q,
                    const char* usd, const char* tipo, const char* efe, const char* efeUsd) {
-        return Recordset::Fila{Valor(serie), Valor(n),         momento(2, 10, 0), Valor(cod),        Valor(cliente),
-                               Valor("cajero1"), dec(q),       dec(usd),          Valor(tipo),       dec(efe),
-                               dec("200.00"),    dec("310.00"), dec("2015.50"),   dec(efeUsd),       dec("125.00"),
-                               dec("0.00"),      dec("165.00"), Reporte,          Valor("CAJA EXPRESS")};
+        return Recordset::Fila{
+            Valor(serie),     Valor(n),      momento(2, 10, 0), Valor(cod),           Valor(cliente),
+            Valor("cajero1"), dec(q),        dec(usd),          Valor(tipo),          dec(efe),
+            dec("200.00"),    dec("310.00"), dec("2015.50"),    dec(efeUsd),          dec("125.00"),
+            dec("0.00"),      dec("165.00"), Reporte,           Valor("CAJA EXPRESS")};
     };
-    return ScriptedDb::Filas({"SERIE", "NUMERO", "FECHA", "CODCLIENTE", "CLIENTE", "USUARIO", "TOTAL_Q", "TOTAL_USD",
-                              "TPAGO", "totalefe", "totaltc", "totalc", "total", "totalefeUSD", "totaltcUSD",
-                              "totalcUSD", "totalUSD", "REPORTDATE", "NOMCAJA"},
-                             {fila("FELB", 5001, "C0210", "MARIA JOSE ORELLANA", "325.50", "0.00", "VAR", "1.00", "1.00"),
-                              fila("FELB", 5002, "C0530", "INVERSIONES PACAYA", "1480.00", "40.00", "EFE", "2.00", "2.00"),
-                              fila("FELB", 5003, "C0315", "DISTRIBUIDORA EL SOL", "310.00", "125.00", "VAR", "1505.50",
-                                   "40.00")});
+    return ScriptedDb::Filas(
+        {"SERIE", "NUMERO", "FECHA", "CODCLIENTE", "CLIENTE", "USUARIO", "TOTAL_Q", "TOTAL_USD", "TPAGO",
+         "totalefe", "totaltc", "totalc", "total", "totalefeUSD", "totaltcUSD", "totalcUSD", "totalUSD",
+         "REPORTDATE", "NOMCAJA"},
+        {fila("FELB", 5001, "C0210", "MARIA JOSE ORELLANA", "325.50", "0.00", "VAR", "1.00", "1.00"),
+         fila("FELB", 5002, "C0530", "INVERSIONES PACAYA", "1480.00", "40.00", "EFE", "2.00", "2.00"),
+         fila("FELB", 5003, "C0315", "DISTRIBUIDORA EL SOL", "310.00", "125.00", "VAR", "1505.50", "40.00")});
 }
 
 // What python3-xlrd reads of a workbook: [row, col, kind, value], kind 1 text, 2 number.
@@ -133,7 +136,8 @@ print(json.dumps([[r, c, s.cell_type(r, c), s.cell_value(r, c)] for r in range(s
                   for c in range(s.ncols) if s.cell_type(r, c) in (1, 2)]))
 )";
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kScript), archivo});
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QString::fromLatin1(kScript), archivo});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
@@ -225,9 +229,9 @@ protected:
     }
     int dialogosGuardar() const
     {
-        return static_cast<int>(std::count_if(cajas.Mostradas().begin(), cajas.Mostradas().end(), [](const auto& c) {
-            return c.clase == CajaMostrada::Clase::GuardarArchivo;
-        }));
+        return static_cast<int>(
+            std::count_if(cajas.Mostradas().begin(), cajas.Mostradas().end(),
+                          [](const auto& c) { return c.clase == CajaMostrada::Clase::GuardarArchivo; }));
     }
 
     ScriptedDb db;
@@ -252,12 +256,30 @@ TEST_F(ReportesCobros, EachGroupingCallsItsOptionAndMatchesItsGolden)
         const char* golden;
     };
     const Caso casos[] = {
-        {0, "09", "CAJA", "CAJA", "AGRUPADO POR CAJA", {"CAJA EXPRESS", "CAJA PRINCIPAL"}, {"396.65", "3,956.25"},
+        {0,
+         "09",
+         "CAJA",
+         "CAJA",
+         "AGRUPADO POR CAJA",
+         {"CAJA EXPRESS", "CAJA PRINCIPAL"},
+         {"396.65", "3,956.25"},
          "cobros_caja.txt"},
-        {1, "10", "SERIE", "SERIE", "AGRUPADO POR SERIE DE FACTURA", {"FEL", "FELB"}, {"1,915.90", "2,437.00"},
+        {1,
+         "10",
+         "SERIE",
+         "SERIE",
+         "AGRUPADO POR SERIE DE FACTURA",
+         {"FEL", "FELB"},
+         {"1,915.90", "2,437.00"},
          "cobros_serie.txt"},
-        {2, "11", "IDUSUARIO", "USUARIO", "AGRUPADO POR USUARIO", {"admin", "cajero1", "cajero2"},
-         {"1,480.00", "2,476.25", "396.65"}, "cobros_usuario.txt"},
+        {2,
+         "11",
+         "IDUSUARIO",
+         "USUARIO",
+         "AGRUPADO POR USUARIO",
+         {"admin", "cajero1", "cajero2"},
+         {"1,480.00", "2,476.25", "396.65"},
+         "cobros_usuario.txt"},
     };
     frmRep_Cobros* f = cobrosScreen();
     EXPECT_EQ(f->windowTitle(), "Reporte de Cobros");
@@ -287,6 +309,7 @@ TEST_F(ReportesCobros, EachGroupingCallsItsOptionAndMatchesItsGolden)
         EXPECT_EQ(textosDe(rep, "lRangos"), QStringList{"DE:  01-ago-2024  A:  03-ago-2024"});
         EXPECT_EQ(textosDe(rep, "lUsuario"), QStringList{"supervisor"});
         EXPECT_TRUE(CoincideConDorado(rep.Dump(), dorado(c.golden)));
+        EXPECT_TRUE(InformeFiel(rep));
     }
 }
 
@@ -334,6 +357,7 @@ TEST_F(ReportesCobros, ThePaymentsFormPrintsTheRegistersPaymentsWithCashAndCardT
     EXPECT_EQ(textosDe(rep, "Field9"), QStringList{"200.00"});
     EXPECT_EQ(textosDe(rep, "Field10"), QStringList{"2,115.50"});
     EXPECT_TRUE(CoincideConDorado(rep.Dump(), dorado("cobros_pc.txt")));
+    EXPECT_TRUE(InformeFiel(rep));
 }
 
 TEST_F(ReportesCobros, TheInvoicesFormsFooterShowsTheLastRowsTotalsInBothCurrencies)
@@ -357,6 +381,7 @@ TEST_F(ReportesCobros, TheInvoicesFormsFooterShowsTheLastRowsTotalsInBothCurrenc
     EXPECT_EQ(textosDe(rep, "Label20"), QStringList{"Q"});
     EXPECT_EQ(textosDe(rep, "Label21"), QStringList{"USD"});
     EXPECT_TRUE(CoincideConDorado(rep.Dump(), dorado("cobros_pc2.txt")));
+    EXPECT_TRUE(InformeFiel(rep));
 }
 
 TEST_F(ReportesCobros, TheByRegisterChecksStopTheRunWithTheirMessage)
@@ -387,7 +412,8 @@ TEST_F(ReportesCobros, TheByRegisterChecksStopTheRunWithTheirMessage)
         f->Imprimir();
         const auto llamadas = db.LlamadasA("qorRepCajaCobros");
         if (*c.mensaje) {
-            EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Tramonta Caja: ") + QString::fromUtf8(c.mensaje)});
+            EXPECT_EQ(cajas.Informaciones(),
+                      QStringList{QStringLiteral("Tramonta Caja: ") + QString::fromUtf8(c.mensaje)});
             ASSERT_EQ(cajas.Mostradas().size(), 1u);
             EXPECT_EQ(cajas.Mostradas()[0].clase, c.icono);
             EXPECT_TRUE(llamadas.empty());
@@ -438,19 +464,34 @@ TEST_F(ReportesCobros, EachExportWritesOnlyTheVisibleSectionsAndTheNextRunPrints
     frmRep_Cobros* f1 = nullptr;
     frmRep_CobrosCaja* f2 = nullptr;
     const Caso casos[] = {
-        {"grouped", [&] { f1->Imprimir(); }, &InformeCobrosCaja(), "Excel",
+        {"grouped",
+         [&] { f1->Imprimir(); },
+         &InformeCobrosCaja(),
+         "Excel",
          {"CAJA", "SUB-TOTAL:", "CAJA EXPRESS", "CONSUMIDOR FINAL"},
          {"REPORTE DE COBROS DE CAJA", "TOTAL:", "PAGINA:", "AGRUPADO POR CAJA"},
          {5001, 86.25, 103, 310.40, 396.65, 101, 125.50, 102, 1480.00, 5002, 2350.75, 3956.25}},
-        {"payments", [&] { f2->Tag = QStringLiteral("PC"); f2->Imprimir(); }, &InformeCobrosXCaja(), "EXCEL",
+        {"payments",
+         [&] {
+             f2->Tag = QStringLiteral("PC");
+             f2->Imprimir();
+         },
+         &InformeCobrosXCaja(),
+         "EXCEL",
          {"EFECTIVO", "TARJETA CREDITO/DEBITO", "TOTAL CAJA", "EFE"},
          {"REPORTE DE COBROS DE CAJA", "Cliente", "PAGINA:"},
          {5001, 125.50, 5001, 200.00, 5002, 1480.00, 5003, 310.00, 1605.50, 200.00, 2115.50}},
-        {"invoices", [&] { f2->Tag = QStringLiteral("PC2"); f2->Imprimir(); }, &InformeCobrosCajaFac(), "EXCEL",
+        {"invoices",
+         [&] {
+             f2->Tag = QStringLiteral("PC2");
+             f2->Imprimir();
+         },
+         &InformeCobrosCajaFac(),
+         "EXCEL",
          {"CHEQUE", "TOTAL CAJA", "Q", "USD"},
          {"REPORTE DE COBROS DE CAJA FACTURAS", "Total USD", "PAGINA:"},
-         {5001, 325.50, 0, 5002, 1480.00, 40.00, 5003, 310.00, 125.00, 1505.50, 40.00, 200.00, 125.00, 310.00, 0,
-          2015.50, 165.00}},
+         {5001, 325.50, 0, 5002, 1480.00, 40.00, 5003, 310.00, 125.00, 1505.50, 40.00, 200.00, 125.00, 310.00,
+          0, 2015.50, 165.00}},
     };
     f1 = cobrosScreen();
     f2 = porCaja(QStringLiteral("PC"));

@@ -15,6 +15,7 @@
 #include "register/arMov_ValeCorte.h"
 #include "shell/Empresa.h"
 #include "shell/ImportesTecleados.h"
+#include "support/PaginaPintada.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempDir.h"
 
@@ -285,6 +286,7 @@ TEST_F(Vales, TheVoucherIsNumberedRecordedOnOneConnectionAndPrinted)
     EXPECT_EQ(vale->Margenes.izquierdo, 720);
     EXPECT_EQ(vale->Pages().size(), 1u);
     EXPECT_TRUE(CoincideConDorado(vale->Dump(), dorado("vale_corte.txt")));
+    EXPECT_TRUE(InformeFiel(*vale));
 
     // Closing the preview unloads the voucher screens; the unloaded one shows the menu.
     auto* otra = Pantallas::de<frmMov_ValeCorte>();

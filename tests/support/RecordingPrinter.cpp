@@ -1,8 +1,14 @@
 #include "support/RecordingPrinter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+
+#include "platform/printing/ImpresoraQt.h"
+#include "support/TempDir.h"
 
 namespace tramonta::pruebas
 {
@@ -13,9 +19,149 @@ RecordingPrinter::RecordingPrinter(QStringList impresoras, QString porDefecto)
     previo_ = InstalarImpresoras(grabador_);
 }
 
+// The documents painted beside the transcript: each ended one's PDF and the prints it received.
+struct RecordingPrinter::Pintados {
+    struct Documento {
+        QString archivo;
+        std::vector<std::pair<int, Trazo>> trazos;
+    };
+    TempDir dir;
+    QString carpetaPrevia;
+    std::vector<Documento> terminados;
+    QString error;
+};
+
+namespace
+{
+
+class DocumentoDoble : public DocumentoImpresion
+{
+public:
+    DocumentoDoble(std::unique_ptr<DocumentoImpresion> grabado, std::unique_ptr<DocumentoImpresion> pintado,
+                   std::function<void(std::vector<std::pair<int, Trazo>>&&)> terminado)
+        : grabado_(std::move(grabado)), pintado_(std::move(pintado)), terminado_(std::move(terminado))
+    {
+    }
+    QSizeF AreaImprimible() const override { return grabado_->AreaImprimible(); }
+    void Escribir(const Trazo& t) override
+    {
+        grabado_->Escribir(t);
+        pintado_->Escribir(t);
+        trazos_.emplace_back(pagina_, t);
+    }
+    void Dibujar(const Figura& f) override
+    {
+        grabado_->Dibujar(f);
+        pintado_->Dibujar(f);
+    }
+    void PaginaNueva(bool automatica) override
+    {
+        grabado_->PaginaNueva(automatica);
+        pintado_->PaginaNueva(automatica);
+        ++pagina_;
+    }
+    void CambiarPapel(const QSizeF& mm) override
+    {
+        grabado_->CambiarPapel(mm);
+        pintado_->CambiarPapel(mm);
+    }
+    void Terminar() override
+    {
+        grabado_->Terminar();
+        pintado_->Terminar();
+        terminado_(std::move(trazos_));
+    }
+    void Abortar() override
+    {
+        grabado_->Abortar();
+        pintado_->Abortar();
+    }
+
+private:
+    std::unique_ptr<DocumentoImpresion> grabado_;
+    std::unique_ptr<DocumentoImpresion> pintado_;
+    std::function<void(std::vector<std::pair<int, Trazo>>&&)> terminado_;
+    std::vector<std::pair<int, Trazo>> trazos_;
+    int pagina_ = 0;
+};
+
+class ImpresorasDobles : public ProveedorImpresoras
+{
+public:
+    ImpresorasDobles(std::shared_ptr<ImpresorasGrabadas> grabador,
+                     std::shared_ptr<RecordingPrinter::Pintados> pintados)
+        : grabador_(std::move(grabador)), pintados_(std::move(pintados))
+    {
+    }
+    QStringList Instaladas() override { return grabador_->Instaladas(); }
+    QString PorDefecto() override { return grabador_->PorDefecto(); }
+    std::unique_ptr<DocumentoImpresion> Abrir(const PedidoDocumento& pedido) override
+    {
+        auto grabado = grabador_->Abrir(pedido);
+        // Whatever printer the layout chose, the page is painted as the PDF printer paints it.
+        PedidoDocumento comoPdf = pedido;
+        comoPdf.impresora = ImpresoraPdf;
+        auto pintado = sistema_->Abrir(comoPdf);
+        auto pintados = pintados_;
+        return std::make_unique<DocumentoDoble>(
+            std::move(grabado), std::move(pintado), [pintados](std::vector<std::pair<int, Trazo>>&& trazos) {
+                QDir carpeta(pintados->dir.ruta());
+                const QStringList todos =
+                    carpeta.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+                QString nuevo;
+                for (const QString& n : todos) {
+                    const QString ruta = carpeta.filePath(n);
+                    const bool conocido = std::any_of(
+                        pintados->terminados.begin(), pintados->terminados.end(),
+                        [&](const RecordingPrinter::Pintados::Documento& d) { return d.archivo == ruta; });
+                    if (!conocido)
+                        nuevo = ruta;
+                }
+                if (nuevo.isEmpty())
+                    pintados->error = QStringLiteral("a document left no PDF");
+                pintados->terminados.push_back({nuevo, std::move(trazos)});
+            });
+    }
+
+private:
+    std::shared_ptr<ImpresorasGrabadas> grabador_;
+    std::shared_ptr<RecordingPrinter::Pintados> pintados_;
+    std::shared_ptr<ProveedorImpresoras> sistema_ = CrearImpresorasSistema();
+};
+
+} // namespace
+
 RecordingPrinter::~RecordingPrinter()
 {
     InstalarImpresoras(previo_);
+    if (pintados_)
+        FijarCarpetaPdf(pintados_->carpetaPrevia);
+}
+
+void RecordingPrinter::PintarEnPdf()
+{
+    if (pintados_)
+        return;
+    pintados_ = std::make_shared<Pintados>();
+    pintados_->carpetaPrevia = CarpetaPdf();
+    FijarCarpetaPdf(pintados_->dir.ruta());
+    InstalarImpresoras(std::make_shared<ImpresorasDobles>(grabador_, pintados_));
+}
+
+::testing::AssertionResult RecordingPrinter::PaginasFieles(const std::vector<SolapeAdmitido>& admitidos) const
+{
+    if (!pintados_)
+        return ::testing::AssertionFailure() << "PintarEnPdf was not called";
+    if (!pintados_->error.isEmpty())
+        return ::testing::AssertionFailure() << pintados_->error.toStdString();
+    if (pintados_->terminados.empty())
+        return ::testing::AssertionFailure() << "no document was printed";
+    for (const auto& d : pintados_->terminados) {
+        auto r = tramonta::pruebas::PaginasFieles(TextosDeTrazos(d.trazos), d.archivo, admitidos);
+        if (!r)
+            return r;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult CoincideConDorado(const QString& texto, const QString& archivo)

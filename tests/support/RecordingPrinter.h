@@ -6,10 +6,12 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "platform/printing/ImpresoraGrabadora.h"
+#include "support/PaginaPintada.h"
 
 namespace tramonta::pruebas
 {
@@ -29,9 +31,18 @@ public:
     void FallarAlAbrir(const QString& mensaje) { grabador_->FallarAlAbrir(mensaje); }
     void FallarAlTerminar(const QString& mensaje) { grabador_->FallarAlTerminar(mensaje); }
 
+    // From now on every document is also painted into a PDF of its own (the printer object starts
+    // afresh), so that PaginasFieles can read back what reached the page.
+    void PintarEnPdf();
+    // Every document ended since PintarEnPdf, checked as PaginaPintada.h says.
+    ::testing::AssertionResult PaginasFieles(const std::vector<SolapeAdmitido>& admitidos = {}) const;
+
+    struct Pintados;
+
 private:
     std::shared_ptr<ImpresorasGrabadas> grabador_;
     std::shared_ptr<ProveedorImpresoras> previo_;
+    std::shared_ptr<Pintados> pintados_;
 };
 
 // Compares a text with a golden file. With TRAMONTA_ACTUALIZAR_DORADOS=1 in the environment the

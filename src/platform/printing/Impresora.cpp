@@ -95,6 +95,11 @@ QStringList ImpresorasInstaladas()
     return proveedor().Instaladas();
 }
 
+QString ImpresoraPorDefecto()
+{
+    return proveedor().PorDefecto();
+}
+
 bool SeleccionarImpresora(const QString& nombre)
 {
     const QString buscado = quitarBlancos(nombre);
@@ -133,6 +138,7 @@ void Impresora::Reiniciar()
     dispositivo_.reset();
     fuente_ = EstadoFuente();
     resuelta_.reset();
+    color_ = Qt::black;
     escala_ = Escala::Twips;
     x_ = y_ = 0;
     papel_.reset();
@@ -192,26 +198,23 @@ void Impresora::Print(const QString& texto, Salto salto)
 {
     const FuenteResuelta fuente = resuelta();
     abrirSiHaceFalta();
-    Trazo trazo;
-    try {
-        if (y_ > 0 && y_ + fuente.altoLinea > documento_->AreaImprimible().height()) {
-            documento_->PaginaNueva(true);
-            y_ = 0;
-        }
-        trazo.x = x_;
-        trazo.y = y_;
-        trazo.escala = escala_;
-        trazo.xEscala = aEscala(x_);
-        trazo.yEscala = aEscala(y_);
-        trazo.texto = texto;
-        trazo.salto = salto;
-        trazo.estado = fuente_;
-        trazo.fuente = fuente;
-        documento_->Escribir(trazo);
-    } catch (const ErrorImpresora&) {
-        KillDoc();
-        throw;
+    // A failure loses this line only: the lines already printed stay in the same job.
+    if (y_ > 0 && y_ + fuente.altoLinea > documento_->AreaImprimible().height()) {
+        documento_->PaginaNueva(true);
+        y_ = 0;
     }
+    Trazo trazo;
+    trazo.x = x_;
+    trazo.y = y_;
+    trazo.escala = escala_;
+    trazo.xEscala = aEscala(x_);
+    trazo.yEscala = aEscala(y_);
+    trazo.texto = texto;
+    trazo.salto = salto;
+    trazo.estado = fuente_;
+    trazo.fuente = fuente;
+    trazo.color = color_;
+    documento_->Escribir(trazo);
     if (salto == Salto::Linea) {
         x_ = 0;
         y_ += fuente.altoLinea;
@@ -225,12 +228,7 @@ void Impresora::Print(const QString& texto, Salto salto)
 void Impresora::Dibujar(const Figura& figura)
 {
     abrirSiHaceFalta();
-    try {
-        documento_->Dibujar(figura);
-    } catch (const ErrorImpresora&) {
-        KillDoc();
-        throw;
-    }
+    documento_->Dibujar(figura);
 }
 
 void Impresora::NewPage()

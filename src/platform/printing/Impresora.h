@@ -58,6 +58,7 @@ struct Trazo {
     Salto salto = Salto::Linea;
     EstadoFuente estado;
     FuenteResuelta fuente;
+    QColor color = Qt::black;
 
     // The text without the carriage returns it may end in: they move nothing but the carriage.
     QString visible() const;
@@ -129,6 +130,8 @@ QString NombreArchivoSeguro(const QString& nombre);
 
 // Device names of the installed printers, in the system's order.
 QStringList ImpresorasInstaladas();
+// The system's default printer.
+QString ImpresoraPorDefecto();
 
 // The first installed printer whose device name, blanks trimmed at both ends, equals `nombre`
 // trimmed the same way (exact, case-sensitive) becomes the current printer. With no match the
@@ -158,6 +161,10 @@ public:
     bool FontItalic() const { return fuente_.cursiva; }
     void FontItalic(bool cursiva);
 
+    // Colour of the texts printed from now on; black on a fresh printer object.
+    QColor ForeColor() const { return color_; }
+    void ForeColor(const QColor& color) { color_ = color; }
+
     Escala ScaleMode() const { return escala_; }
     void ScaleMode(Escala escala) { escala_ = escala; }
     // Position of the next print in the unit of ScaleMode, from the top left corner of the
@@ -168,10 +175,11 @@ public:
     void CurrentY(double y) { y_ = aTwips(y); }
 
     // Prints `texto` at the current position in the current font. A line that would end below the
-    // printable area goes to the top of a new page. Throws ErrorImpresora.
+    // printable area goes to the top of a new page. Throws ErrorImpresora; the document stays open
+    // without that line, and the caller decides whether it goes on or is dropped.
     void Print(const QString& texto = {}, Salto salto = Salto::Linea);
     // Draws a line, frame, fill or picture on the current page; the position stays. Throws
-    // ErrorImpresora.
+    // ErrorImpresora, as Print does.
     void Dibujar(const Figura& figura);
     // Ends the page; the next print starts at the top of a new one.
     void NewPage();
@@ -205,6 +213,7 @@ private:
     mutable std::optional<QString> dispositivo_;
     EstadoFuente fuente_;
     std::optional<FuenteResuelta> resuelta_;
+    QColor color_ = Qt::black;
     Escala escala_ = Escala::Twips;
     double x_ = 0;
     double y_ = 0;

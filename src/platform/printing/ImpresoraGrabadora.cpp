@@ -50,6 +50,8 @@ public:
                              cm ? QStringLiteral(" cm") : QString(), TextoTranscripcion(t.texto));
         if (t.salto == Salto::Ninguno)
             l += QLatin1Char(';');
+        if (t.color != QColor(Qt::black))
+            l += QLatin1Char(' ') + t.color.name();
         *lineas_ << l;
     }
 
@@ -59,12 +61,14 @@ public:
         switch (f.clase) {
         case Figura::Clase::Linea:
             *lineas_ << QStringLiteral("linea %1,%2 %3,%4 %5")
-                            .arg(n(f.linea.x1()), n(f.linea.y1()), n(f.linea.x2()), n(f.linea.y2()), f.color.name());
+                            .arg(n(f.linea.x1()), n(f.linea.y1()), n(f.linea.x2()), n(f.linea.y2()),
+                                 f.color.name());
             break;
         case Figura::Clase::Marco:
         case Figura::Clase::Relleno:
             *lineas_ << QStringLiteral("%1 %2,%3 %4x%5 %6")
-                            .arg(f.clase == Figura::Clase::Marco ? QStringLiteral("marco") : QStringLiteral("relleno"),
+                            .arg(f.clase == Figura::Clase::Marco ? QStringLiteral("marco")
+                                                                 : QStringLiteral("relleno"),
                                  n(f.rect.x()), n(f.rect.y()), n(f.rect.width()), n(f.rect.height()),
                                  f.color.name());
             break;

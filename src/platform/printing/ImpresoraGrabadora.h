@@ -5,7 +5,8 @@
 //   papel 203.2x279.4mm              paper of its own (at the start, or for the pages that follow)
 //   fuente "FontB11[255]" 10 negrita the font changed since the previous text
 //   texto 0,240 "Nit: 12"            a line at x,y (twips, or "cm" when the layout works in cm);
-//                                    a trailing ";" when the print stays on the line
+//                                    a trailing ";" when the print stays on the line, then
+//                                    the colour ("#ffffff") when it is not black
 //   linea 0,0 10800,0 #000000        a line, frame or fill drawn (Dibujar): "marco x,y wxh #color",
 //                                    "relleno x,y wxh #color", "imagen x,y wxh <pixels>"
 //   pagina nueva                     NewPage ("pagina nueva (llena)" when the page was full)

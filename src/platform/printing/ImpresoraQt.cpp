@@ -205,6 +205,7 @@ private:
             return;
         const double puntosPorTwip = printer_->resolution() / TwipsPorPulgada;
         pintor.setFont(trazo.fuente.fuente);
+        pintor.setPen(trazo.color);
         const QFontMetricsF medidas(trazo.fuente.fuente, printer_.get());
         pintor.save();
         pintor.translate(trazo.x * puntosPorTwip, trazo.y * puntosPorTwip + medidas.ascent());

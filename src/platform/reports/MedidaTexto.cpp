@@ -1,6 +1,7 @@
 #include "platform/reports/MedidaTexto.h"
 
 #include <QImage>
+#include <algorithm>
 #include <vector>
 
 #include "platform/reports/Informe.h"
@@ -104,7 +105,8 @@ void ColocarLineas(Elemento& e)
     if (e.texto.isEmpty())
         return;
     const MedidaFuente& m = MedidaTexto::De(e.fuente);
-    QStringList lineas = PartirTexto(m, e.texto, e.rect.width(), e.ajustar);
+    const double ancho = e.rect.width();
+    QStringList lineas = PartirTexto(m, e.texto, ancho, e.ajustar);
     double y = e.rect.top();
     for (int i = 0; i < lineas.size(); ++i) {
         if (i > 0 && y + m.altoLinea > e.rect.bottom() + 1)
@@ -112,13 +114,15 @@ void ColocarLineas(Elemento& e)
         QString l = lineas[i];
         double w = m.ancho(l);
         // An unwrapped line is cut where its box ends.
-        while (!l.isEmpty() && w > e.rect.width()) {
+        while (!l.isEmpty() && w > ancho) {
             l.chop(1);
             w = m.ancho(l);
         }
         double x = e.rect.left();
         if (e.alineacion == Alineacion::Derecha)
-            x = e.rect.right() - w;
+            // A blank's width short of the box where there is room, so that the text never runs
+            // into one that starts where the box ends (an amount and the payment type beside it).
+            x = e.rect.right() - w - std::clamp(ancho - w, 0.0, MargenDerecho);
         else if (e.alineacion == Alineacion::Centro)
             x = e.rect.left() + (e.rect.width() - w) / 2;
         e.lineas.push_back({x, y, l});

@@ -29,6 +29,9 @@ const MedidaFuente& De(const EstadoFuente& estado);
 // that fits (a word wider than the box is cut where the box ends).
 QStringList PartirTexto(const MedidaFuente& m, const QString& texto, double ancho, bool ajustar);
 
+// Twips a right-aligned line keeps clear of its box's right side, as far as its box has room.
+inline constexpr double MargenDerecho = 60;
+
 // Fills the element's lines from its text, font, alignment and box: the first line always prints,
 // further ones while they fit in the box whole.
 void ColocarLineas(Elemento& e);

@@ -110,6 +110,7 @@ void ImprimirPaginas(const std::vector<Pagina>& paginas, const QString& titulo)
         const std::optional<QSizeF>& previo;
         ~Restaurar()
         {
+            pr.ForeColor(Qt::black);
             if (previo)
                 pr.FijarPapel(*previo);
             else
@@ -135,49 +136,56 @@ void ImprimirPaginas(const std::vector<Pagina>& paginas, const QString& titulo)
         f.grosor = grosor;
         pr.Dibujar(f);
     };
-    for (size_t i = 0; i < paginas.size(); ++i) {
-        if (i > 0)
-            pr.NewPage();
-        for (const Elemento& e : paginas[i].elementos) {
-            switch (e.clase) {
-            case Elemento::Clase::Fondo:
-                rect(Figura::Clase::Relleno, e.rect, e.fondo);
-                break;
-            case Elemento::Clase::Caja:
-                if (e.fondo.isValid())
+    try {
+        for (size_t i = 0; i < paginas.size(); ++i) {
+            if (i > 0)
+                pr.NewPage();
+            for (const Elemento& e : paginas[i].elementos) {
+                switch (e.clase) {
+                case Elemento::Clase::Fondo:
                     rect(Figura::Clase::Relleno, e.rect, e.fondo);
-                rect(Figura::Clase::Marco, e.rect, e.color, e.grosor);
-                break;
-            case Elemento::Clase::Linea:
-                linea(e.linea, e.color, e.grosor);
-                break;
-            case Elemento::Clase::Imagen: {
-                Figura f;
-                f.clase = Figura::Clase::Imagen;
-                f.rect = e.rect;
-                f.imagen = e.imagen;
-                f.estirar = e.estirar;
-                pr.Dibujar(f);
-                break;
-            }
-            case Elemento::Clase::Texto:
-                if (e.fondo.isValid())
-                    rect(Figura::Clase::Relleno, e.rect, e.fondo);
-                bordes(e, [&](const QLineF& l) { linea(l, Qt::black, 15); });
-                if (e.lineas.empty())
                     break;
-                pr.FontName(e.fuente.nombre);
-                pr.FontSize(e.fuente.tamano);
-                pr.FontBold(e.fuente.negrita);
-                pr.FontItalic(e.fuente.cursiva);
-                for (const auto& l : e.lineas) {
-                    pr.CurrentX(l.x);
-                    pr.CurrentY(l.y);
-                    pr.Print(l.texto, Salto::Ninguno);
+                case Elemento::Clase::Caja:
+                    if (e.fondo.isValid())
+                        rect(Figura::Clase::Relleno, e.rect, e.fondo);
+                    rect(Figura::Clase::Marco, e.rect, e.color, e.grosor);
+                    break;
+                case Elemento::Clase::Linea:
+                    linea(e.linea, e.color, e.grosor);
+                    break;
+                case Elemento::Clase::Imagen: {
+                    Figura f;
+                    f.clase = Figura::Clase::Imagen;
+                    f.rect = e.rect;
+                    f.imagen = e.imagen;
+                    f.estirar = e.estirar;
+                    pr.Dibujar(f);
+                    break;
                 }
-                break;
+                case Elemento::Clase::Texto:
+                    if (e.fondo.isValid())
+                        rect(Figura::Clase::Relleno, e.rect, e.fondo);
+                    bordes(e, [&](const QLineF& l) { linea(l, Qt::black, 15); });
+                    if (e.lineas.empty())
+                        break;
+                    pr.FontName(e.fuente.nombre);
+                    pr.FontSize(e.fuente.tamano);
+                    pr.FontBold(e.fuente.negrita);
+                    pr.FontItalic(e.fuente.cursiva);
+                    pr.ForeColor(e.color);
+                    for (const auto& l : e.lineas) {
+                        pr.CurrentX(l.x);
+                        pr.CurrentY(l.y);
+                        pr.Print(l.texto, Salto::Ninguno);
+                    }
+                    break;
+                }
             }
         }
+    } catch (const ErrorImpresora&) {
+        // Half a report is not carried into the printer's next document.
+        pr.KillDoc();
+        throw;
     }
     pr.EndDoc();
 }

@@ -1,0 +1,288 @@
+#include "support/PaginaPintada.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <map>
+
+#include "platform/reports/Informe.h"
+#include "platform/reports/PintarInforme.h"
+#include "support/TempDir.h"
+
+namespace tramonta::pruebas
+{
+
+namespace
+{
+
+constexpr double kTwipsPorPunto = 20;
+
+QString normalizado(const QString& s)
+{
+    // pdftotext gives ligatures and compatibility forms back as they were drawn.
+    return s.normalized(QString::NormalizationForm_KC);
+}
+
+QStringList palabras(const QString& texto)
+{
+    static const QRegularExpression blancos(QStringLiteral("\\s+"));
+    return normalizado(texto).split(blancos, Qt::SkipEmptyParts);
+}
+
+bool empiezaCon(const TextoPuesto& t, const QString& prefijo)
+{
+    return (!t.nombre.isEmpty() && t.nombre.startsWith(prefijo)) || t.texto.trimmed().startsWith(prefijo);
+}
+
+bool admitido(const TextoPuesto& x, const TextoPuesto& y, const std::vector<SolapeAdmitido>& admitidos)
+{
+    for (const SolapeAdmitido& s : admitidos)
+        if ((empiezaCon(x, s.a) && empiezaCon(y, s.b)) || (empiezaCon(x, s.b) && empiezaCon(y, s.a)))
+            return true;
+    return false;
+}
+
+bool fueraAdmitido(const TextoPuesto& x, const std::vector<SolapeAdmitido>& admitidos)
+{
+    for (const SolapeAdmitido& s : admitidos)
+        if (s.b.isEmpty() && empiezaCon(x, s.a))
+            return true;
+    return false;
+}
+
+bool enAlgunSolape(const TextoPuesto& x, const std::vector<SolapeAdmitido>& admitidos)
+{
+    for (const SolapeAdmitido& s : admitidos)
+        if (empiezaCon(x, s.a) || (!s.b.isEmpty() && empiezaCon(x, s.b)))
+            return true;
+    return false;
+}
+
+// The glyphs' own box: pdftotext's boxes run from the font's ascent to its descent, which the
+// next line's box may touch without any ink meeting.
+QRectF tinta(const QRectF& c)
+{
+    return c.adjusted(0.25, c.height() * 0.2, -0.25, -c.height() * 0.2);
+}
+
+QString describir(const TextoPuesto& t)
+{
+    QString r = QStringLiteral("\"%1\"").arg(t.texto);
+    if (!t.nombre.isEmpty())
+        r = t.nombre + QLatin1Char(' ') + r;
+    return r + QStringLiteral(" (pagina %1, %2,%3 %4x%5 pt)")
+                   .arg(t.pagina + 1)
+                   .arg(t.caja.x(), 0, 'f', 1)
+                   .arg(t.caja.y(), 0, 'f', 1)
+                   .arg(t.caja.width(), 0, 'f', 1)
+                   .arg(t.caja.height(), 0, 'f', 1);
+}
+
+} // namespace
+
+TextoPdf LeerTextoPdf(const QString& archivo)
+{
+    TextoPdf r;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), archivo, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        r.error = QStringLiteral("pdftotext failed on %1: %2")
+                      .arg(archivo, QString::fromUtf8(p.readAllStandardError()));
+        return r;
+    }
+    QXmlStreamReader x(p.readAllStandardOutput());
+    int pagina = -1;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = x.attributes();
+        if (x.name() == QLatin1String("page")) {
+            ++pagina;
+            r.paginas << QSizeF(a.value(QLatin1String("width")).toDouble(),
+                                a.value(QLatin1String("height")).toDouble());
+        } else if (x.name() == QLatin1String("word")) {
+            PalabraPdf w;
+            w.pagina = pagina;
+            const double x0 = a.value(QLatin1String("xMin")).toDouble();
+            const double y0 = a.value(QLatin1String("yMin")).toDouble();
+            const double x1 = a.value(QLatin1String("xMax")).toDouble();
+            const double y1 = a.value(QLatin1String("yMax")).toDouble();
+            w.caja = QRectF(QPointF(x0, y0), QPointF(x1, y1));
+            w.texto = normalizado(x.readElementText());
+            r.palabras.push_back(w);
+        }
+    }
+    if (x.hasError())
+        r.error = QStringLiteral("pdftotext gave no readable text layer: ") + x.errorString();
+    return r;
+}
+
+QImage PaginaPdfComoImagen(const QString& archivo, int pagina, int ppp)
+{
+    TempDir dir;
+    const QString base = dir.archivo(QStringLiteral("pagina"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-gray"), QStringLiteral("-r"), QString::number(ppp), QStringLiteral("-f"),
+             QString::number(pagina + 1), QStringLiteral("-l"), QString::number(pagina + 1),
+             QStringLiteral("-singlefile"), archivo, base});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QImage(base + QStringLiteral(".pgm"));
+}
+
+std::vector<TextoPuesto> TextosDeTrazos(const std::vector<std::pair<int, Trazo>>& trazos)
+{
+    std::vector<TextoPuesto> r;
+    bool sigue = false; // the previous print stayed on its line
+    double finX = 0;
+    for (const auto& [pagina, t] : trazos) {
+        const QString visible = t.visible();
+        const double ancho = AnchoTexto(t.fuente, visible);
+        const QRectF caja(t.x / kTwipsPorPunto, t.y / kTwipsPorPunto, ancho / kTwipsPorPunto,
+                          t.fuente.altoLinea / kTwipsPorPunto);
+        if (sigue && !r.empty() && r.back().pagina == pagina &&
+            qAbs(r.back().caja.top() - caja.top()) < 0.05 && qAbs(finX - t.x) < 1) {
+            r.back().texto += visible;
+            r.back().caja = r.back().caja.united(caja);
+        } else if (!visible.trimmed().isEmpty()) {
+            r.push_back({pagina, caja, visible, {}});
+        }
+        sigue = t.salto == Salto::Ninguno && visible.size() == t.texto.size();
+        finX = t.x + ancho;
+    }
+    return r;
+}
+
+::testing::AssertionResult PaginasFieles(const std::vector<TextoPuesto>& puestos, const QString& pdf,
+                                         const std::vector<SolapeAdmitido>& admitidos)
+{
+    const TextoPdf leido = LeerTextoPdf(pdf);
+    if (!leido.error.isEmpty())
+        return ::testing::AssertionFailure() << leido.error.toStdString();
+    QStringList fallas;
+    std::vector<int> duena(leido.palabras.size(), -1); // which text each word was found in
+    const double holgura = 2;                          // points around a box
+    for (size_t i = 0; i < puestos.size(); ++i) {
+        const TextoPuesto& t = puestos[i];
+        if (t.pagina >= leido.paginas.size()) {
+            fallas << QStringLiteral("no page for ") + describir(t);
+            continue;
+        }
+        const QSizeF papel = leido.paginas[t.pagina];
+        if ((t.caja.left() < -0.5 || t.caja.top() < -0.5 || t.caja.right() > papel.width() + 0.5 ||
+             t.caja.bottom() > papel.height() + 0.5) &&
+            !fueraAdmitido(t, admitidos))
+            fallas << QStringLiteral("beyond the paper (%1x%2 pt): ").arg(papel.width()).arg(papel.height()) +
+                          describir(t);
+        const QRectF zona = t.caja.adjusted(-holgura, -holgura, holgura, holgura);
+        // Candidates in reading order.
+        std::vector<size_t> cerca;
+        for (size_t w = 0; w < leido.palabras.size(); ++w)
+            if (leido.palabras[w].pagina == t.pagina && zona.contains(leido.palabras[w].caja.center()))
+                cerca.push_back(w);
+        std::sort(cerca.begin(), cerca.end(), [&](size_t a, size_t b) {
+            const QRectF& ca = leido.palabras[a].caja;
+            const QRectF& cb = leido.palabras[b].caja;
+            if (qAbs(ca.top() - cb.top()) > 1)
+                return ca.top() < cb.top();
+            return ca.left() < cb.left();
+        });
+        QStringList faltan;
+        for (const QString& p : palabras(t.texto)) {
+            auto w = std::find_if(cerca.begin(), cerca.end(),
+                                  [&](size_t k) { return duena[k] < 0 && leido.palabras[k].texto == p; });
+            if (w == cerca.end())
+                faltan << p;
+            else
+                duena[*w] = static_cast<int>(i);
+        }
+        if (!faltan.isEmpty() && !enAlgunSolape(t, admitidos)) {
+            QStringList vistas;
+            for (size_t k : cerca)
+                vistas << leido.palabras[k].texto;
+            fallas << QStringLiteral("not whole on the page: %1; missing %2; the page has there: %3")
+                          .arg(describir(t), faltan.join(QLatin1Char(' ')), vistas.join(QLatin1Char(' ')));
+        }
+    }
+    // No two texts' ink meets.
+    std::map<std::pair<int, int>, bool> dichos;
+    for (size_t a = 0; a < leido.palabras.size(); ++a) {
+        const PalabraPdf& pa = leido.palabras[a];
+        const QRectF ca = tinta(pa.caja);
+        if ((pa.caja.left() < -0.5 || pa.caja.top() < -0.5 ||
+             pa.caja.right() > leido.paginas[pa.pagina].width() + 0.5 ||
+             pa.caja.bottom() > leido.paginas[pa.pagina].height() + 0.5) &&
+            !std::any_of(puestos.begin(), puestos.end(), [&](const TextoPuesto& t) {
+                return t.pagina == pa.pagina && fueraAdmitido(t, admitidos) &&
+                       t.caja.adjusted(-2, -2, 2, 2).contains(pa.caja.center());
+            }))
+            fallas << QStringLiteral("word beyond the paper on page %1: \"%2\"")
+                          .arg(pa.pagina + 1)
+                          .arg(pa.texto);
+        if (duena[a] < 0)
+            continue;
+        for (size_t b = a + 1; b < leido.palabras.size(); ++b) {
+            const PalabraPdf& pb = leido.palabras[b];
+            if (duena[b] < 0 || duena[b] == duena[a] || pb.pagina != pa.pagina ||
+                !ca.intersects(tinta(pb.caja)))
+                continue;
+            const TextoPuesto& x = puestos[duena[a]];
+            const TextoPuesto& y = puestos[duena[b]];
+            const auto par = std::minmax(duena[a], duena[b]);
+            if (admitido(x, y, admitidos) || dichos[par])
+                continue;
+            dichos[par] = true;
+            fallas << QStringLiteral("overlap: %1 and %2").arg(describir(x), describir(y));
+        }
+    }
+    if (fallas.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << pdf.toStdString() << ":\n  " << fallas.join(QStringLiteral("\n  ")).toStdString();
+}
+
+::testing::AssertionResult InformeFiel(const Informe& informe, const std::vector<SolapeAdmitido>& admitidos)
+{
+    const std::vector<Pagina>& paginas = informe.Pages();
+    if (paginas.empty())
+        return ::testing::AssertionFailure() << "the report has no pages";
+    TempDir dir;
+    const QString archivo = dir.archivo(QStringLiteral("informe.pdf"));
+    std::vector<TextoPuesto> puestos;
+    {
+        QPdfWriter pdf(archivo);
+        pdf.setResolution(1200);
+        auto papel = [&](const Pagina& p) {
+            pdf.setPageLayout(QPageLayout(
+                QPageSize(p.papel / kTwipsPorPunto, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                QPageLayout::Portrait, QMarginsF()));
+        };
+        papel(paginas.front());
+        QPainter pintor(&pdf);
+        for (size_t i = 0; i < paginas.size(); ++i) {
+            if (i > 0) {
+                papel(paginas[i]);
+                pdf.newPage();
+            }
+            PintarPagina(pintor, paginas[i], pdf.resolution());
+            for (const Elemento& e : paginas[i].elementos)
+                if (e.clase == Elemento::Clase::Texto && !e.texto.trimmed().isEmpty())
+                    puestos.push_back(
+                        {static_cast<int>(i),
+                         QRectF(e.rect.topLeft() / kTwipsPorPunto, e.rect.size() / kTwipsPorPunto), e.texto,
+                         e.control});
+        }
+    }
+    auto r = PaginasFieles(puestos, archivo, admitidos);
+    if (!r)
+        r << "\n(report \"" << informe.Caption.toStdString() << "\")";
+    return r;
+}
+
+} // namespace tramonta::pruebas

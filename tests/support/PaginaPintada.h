@@ -1,0 +1,76 @@
+#pragma once
+// What reaches the page, read back from the PDF that was painted: every text the layout set must
+// appear whole where it was set, no two texts may overlap, and nothing may lie beyond the paper.
+// The text layer comes from poppler's `pdftotext -bbox-layout` (words with their boxes).
+//
+//   RecordingPrinter impresora;            // transcripts as before, and
+//   impresora.PintarEnPdf();               // every document also painted to a PDF of its own
+//   ... print ...
+//   EXPECT_TRUE(impresora.PaginasFieles());
+//
+//   EXPECT_TRUE(InformeFiel(rep));         // a report layout's placed pages, painted and read back
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "platform/printing/Impresora.h"
+
+namespace tramonta
+{
+class Informe;
+}
+
+namespace tramonta::pruebas
+{
+
+// One word of a PDF's text layer, in points from the top left corner of its page.
+struct PalabraPdf {
+    int pagina = 0; // from 0
+    QRectF caja;
+    QString texto;
+};
+
+struct TextoPdf {
+    QList<QSizeF> paginas; // points
+    std::vector<PalabraPdf> palabras;
+    QString error; // empty when it could be read
+};
+TextoPdf LeerTextoPdf(const QString& archivo);
+
+// One page of a PDF as a grey picture at `ppp` dots to the inch (null when it cannot be made).
+QImage PaginaPdfComoImagen(const QString& archivo, int pagina, int ppp = 72);
+
+// A text the layout set, with the box it set it in (points from the paper's top left corner).
+struct TextoPuesto {
+    int pagina = 0;
+    QRectF caja;
+    QString texto;
+    QString nombre; // the control of a report; empty for a printed line
+};
+
+// Texts that a layout's own given positions make overlap: each one whose name or text starts with
+// `a` may overlap (and so be read back run together with) each one that starts with `b`. With `b`
+// empty, a text that starts with `a` may run beyond the paper (and so be read back cut).
+struct SolapeAdmitido {
+    QString a;
+    QString b;
+    const char* porque;
+};
+
+// The check itself, over the texts set and the PDF they were painted into.
+::testing::AssertionResult PaginasFieles(const std::vector<TextoPuesto>& puestos, const QString& pdf,
+                                         const std::vector<SolapeAdmitido>& admitidos = {});
+
+// The lines sent to the printer, as texts set: prints that go on the same line right where the
+// previous one ended are one text.
+std::vector<TextoPuesto> TextosDeTrazos(const std::vector<std::pair<int, Trazo>>& trazos);
+
+// A report's placed pages painted into a PDF (as the preview and the printer paint them) and checked.
+::testing::AssertionResult InformeFiel(const Informe& informe,
+                                       const std::vector<SolapeAdmitido>& admitidos = {});
+
+} // namespace tramonta::pruebas
