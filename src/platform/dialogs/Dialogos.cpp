@@ -140,6 +140,18 @@ uint32_t nuevoDC()
     return ++siguiente;
 }
 
+// A printer answer starts from what was asked: its flags and page range.
+RespuestaImpresora respuestaA(const PeticionImpresora& p)
+{
+    RespuestaImpresora r;
+    r.flags = p.flags;
+    r.desde = p.desde;
+    r.hasta = p.hasta;
+    r.minimo = p.minimo;
+    r.maximo = p.maximo;
+    return r;
+}
+
 class DialogosQt : public ImplementacionDialogos
 {
 public:
@@ -283,12 +295,7 @@ public:
 
     RespuestaImpresora impresora(const PeticionImpresora& p) override
     {
-        RespuestaImpresora r;
-        r.flags = p.flags;
-        r.desde = p.desde;
-        r.hasta = p.hasta;
-        r.minimo = p.minimo;
-        r.maximo = p.maximo;
+        RespuestaImpresora r = respuestaA(p);
         if (p.flags & PD_RETURNDEFAULT) {
             const QPrinterInfo info = QPrinterInfo::defaultPrinter();
             if (info.isNull()) {
@@ -437,12 +444,7 @@ std::vector<PapelImpresora> ImplementacionDialogos::papeles(const QString&, cons
 
 RespuestaImpresora ImplementacionDialogos::impresora(const PeticionImpresora& p)
 {
-    RespuestaImpresora r;
-    r.flags = p.flags;
-    r.desde = p.desde;
-    r.hasta = p.hasta;
-    r.minimo = p.minimo;
-    r.maximo = p.maximo;
+    RespuestaImpresora r = respuestaA(p);
     QString elegida;
     if (p.flags & PD_RETURNDEFAULT) {
         elegida = p.actual;
