@@ -58,17 +58,7 @@ protected:
     // collection screen stays open on it.
     void PagarPedido1002()
     {
-        con_ = Pantallas::de<frmMov_CobrosCon>();
-        con_->Tag = QStringLiteral("1");
-        con_->Mostrar();
-        procesar();
-        const int i = fila(con_->lvData, "PCA", "1002");
-        ASSERT_GE(i, 0);
-        con_->lvData->Seleccionar(i);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(con_->lvData, &enter);
-        procesar();
-        cobro_ = Pantallas::cargada<frmMov_CobrosData>();
+        cobro_ = AbrirPedido(con_, "PCA", "1002");
         ASSERT_NE(cobro_, nullptr) << cajas.Informaciones().join(" | ").toStdString();
 
         QTest::keyClick(cobro_->cFacturar, Qt::Key_F10);

@@ -184,17 +184,8 @@ protected:
     // Register 1's pending order PCA-1002 collected in cash in full, invoiced with FACTURAR.
     void CobrarYFacturar()
     {
-        auto* con = Pantallas::de<frmMov_CobrosCon>();
-        con->Tag = QStringLiteral("1");
-        con->Mostrar();
-        procesar();
-        const int i = fila(con->lvData, "PCA", "1002");
-        ASSERT_GE(i, 0);
-        con->lvData->Seleccionar(i);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(con->lvData, &enter);
-        procesar();
-        auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+        frmMov_CobrosCon* con = nullptr;
+        auto* cobro = AbrirPedido(con, "PCA", "1002");
         ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
         QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
         procesar();

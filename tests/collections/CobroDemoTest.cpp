@@ -50,17 +50,8 @@ protected:
 
 TEST_F(CobroDemo, AnOrderInQuetzalesIsPaidInDollarsWithChangeInQuetzalesAndInvoiced)
 {
-    auto* con = Pantallas::de<frmMov_CobrosCon>();
-    con->Tag = QStringLiteral("1");
-    con->Mostrar();
-    procesar();
-    const int i = fila(con->lvData, "PCA", "1002");
-    ASSERT_GE(i, 0);
-    con->lvData->Seleccionar(i);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QApplication::sendEvent(con->lvData, &enter);
-    procesar();
-    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+    frmMov_CobrosCon* con = nullptr;
+    auto* cobro = AbrirPedido(con, "PCA", "1002");
     ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_EQ(cobro->Serie->Caption(), "PCA");
     EXPECT_EQ(cobro->Numero->Caption(), "1002");

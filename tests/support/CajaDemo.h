@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
+#include "collections/frmMov_CobrosCon.h"
+#include "collections/frmMov_CobrosData.h"
 #include "db/Sesion.h"
 #include "platform/forms/Lista.h"
 #include "platform/forms/Pantallas.h"
@@ -55,6 +59,24 @@ protected:
             if (lista->Texto(i, 0) == serie && lista->Texto(i, 1) == numero)
                 return i;
         return -1;
+    }
+
+    // Register 1's pending orders on screen and an order opened with Enter on its row: the
+    // collection screen on it, or null when the order is not listed or does not open.
+    frmMov_CobrosData* AbrirPedido(frmMov_CobrosCon*& con, const QString& serie, const QString& numero)
+    {
+        con = Pantallas::de<frmMov_CobrosCon>();
+        con->Tag = QStringLiteral("1");
+        con->Mostrar();
+        procesar();
+        const int i = fila(con->lvData, serie, numero);
+        if (i < 0)
+            return nullptr;
+        con->lvData->Seleccionar(i);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(con->lvData, &enter);
+        procesar();
+        return Pantallas::cargada<frmMov_CobrosData>();
     }
 
     TempDir dir;
