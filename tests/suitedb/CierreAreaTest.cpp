@@ -28,25 +28,9 @@ Decimal D(const char* t)
     return *Decimal::leer(t);
 }
 
-class AreaCierre : public PruebaArea
+class AreaCierre : public PruebaAreaPeriodo
 {
 protected:
-    static Comando get(const char* opcion)
-    {
-        return Comando::Procedimiento("qorGetCajas19").Param("@Opcion", opcion);
-    }
-    static Comando set(const char* opcion)
-    {
-        return Comando::Procedimiento("qorSetCajas19").Param("@Opcion", opcion);
-    }
-    long long denominacion(const char* nombre)
-    {
-        return llamar(
-                   Comando::Sentencia("SELECT IdTabla FROM MonedasDenominaciones WHERE IdMoneda = 'GTQ' AND "
-                                      "Denominacion = @d")
-                       .Param("@d", nombre))["IdTabla"]
-            .aEntero();
-    }
     // The closing count as the screen sends it: the fund, then one line per counted denomination.
     QString contar(std::vector<std::pair<const char*, int>> lineas, const char* usuario = "cajero1")
     {

@@ -23,26 +23,10 @@ Decimal D(const char* t)
     return *Decimal::leer(t);
 }
 
-class PeriodoCaja : public PruebaArea
+class PeriodoCaja : public PruebaAreaPeriodo
 {
 protected:
-    static Comando get(const char* opcion)
-    {
-        return Comando::Procedimiento("qorGetCajas19").Param("@Opcion", opcion);
-    }
-    static Comando set(const char* opcion)
-    {
-        return Comando::Procedimiento("qorSetCajas19").Param("@Opcion", opcion);
-    }
     QString error(const Comando& c) { return llamar(c)["Error"].aTexto(); }
-    long long denominacion(const char* nombre)
-    {
-        return llamar(
-                   Comando::Sentencia("SELECT IdTabla FROM MonedasDenominaciones WHERE IdMoneda = 'GTQ' AND "
-                                      "Denominacion = @d")
-                       .Param("@d", nombre))["IdTabla"]
-            .aEntero();
-    }
     // The rows of a call, each as its columns' texts joined by blanks, rows joined by " | ".
     std::string filas(const Comando& c, const QStringList& columnas)
     {

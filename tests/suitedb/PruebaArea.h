@@ -31,4 +31,27 @@ protected:
     ScriptedDialogs cajas;
 };
 
+// The register period's calls (qorGetCajas19 / qorSetCajas19 by option) and the demo's quetzal
+// denominations by name.
+class PruebaAreaPeriodo : public PruebaArea
+{
+protected:
+    static Comando get(const char* opcion)
+    {
+        return Comando::Procedimiento("qorGetCajas19").Param("@Opcion", opcion);
+    }
+    static Comando set(const char* opcion)
+    {
+        return Comando::Procedimiento("qorSetCajas19").Param("@Opcion", opcion);
+    }
+    long long denominacion(const char* nombre)
+    {
+        return llamar(
+                   Comando::Sentencia("SELECT IdTabla FROM MonedasDenominaciones WHERE IdMoneda = 'GTQ' AND "
+                                      "Denominacion = @d")
+                       .Param("@d", nombre))["IdTabla"]
+            .aEntero();
+    }
+};
+
 } // namespace tramonta::pruebas
