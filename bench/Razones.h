@@ -8,12 +8,24 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace tramonta::bench
 {
+
+// A screen bench runs as the program does: offscreen when no platform is named, and with TZ set,
+// since without it every date conversion looks the zone up again.
+inline void PrepararComoElPrograma()
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("TZ") && access("/etc/localtime", F_OK) == 0)
+        setenv("TZ", ":/etc/localtime", 1);
+}
 
 // Which clock a ratio compares. Real time is the wall clock (or the manual time a benchmark set);
 // CPU time is what this process spent, the steadier figure on a shared machine.

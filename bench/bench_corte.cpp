@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -129,11 +128,7 @@ BENCHMARK(BM_TablaSimple)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // As the program runs: without TZ every date conversion looks the zone up again.
-    if (!std::getenv("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
-        setenv("TZ", ":/etc/localtime", 1);
+    bench::PrepararComoElPrograma();
     QApplication app(argc, argv);
     QTemporaryDir carpeta;
     preparar(carpeta.path());

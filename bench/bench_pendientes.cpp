@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -163,11 +162,7 @@ BENCHMARK(BM_PrimerLlenado)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // As the program runs: without TZ every date conversion looks the zone up again.
-    if (!std::getenv("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
-        setenv("TZ", ":/etc/localtime", 1);
+    bench::PrepararComoElPrograma();
     // A heap that glibc trims after every big answer is faulted in again by the next one: keep it, so
     // that each benchmark pays for its own work and not for the one before it.
     mallopt(M_TRIM_THRESHOLD, 512 << 20);

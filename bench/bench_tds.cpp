@@ -219,10 +219,9 @@ void LlamadaDirecta(benchmark::State& st)
     c->Cerrar();
 }
 
-// The operation's shape: open, one call, read, close, with the session held between operations.
-void OperacionRetenida(benchmark::State& st)
+// One operation a round: open, one call, read, close.
+void operar(benchmark::State& st)
 {
-    ajustes(60);
     for (auto _ : st) {
         if (!AbrirConexion())
             st.SkipWithError("no se pudo abrir");
@@ -231,6 +230,13 @@ void OperacionRetenida(benchmark::State& st)
         rs.Cerrar();
         CerrarConexion();
     }
+}
+
+// The operation's shape: open, one call, read, close, with the session held between operations.
+void OperacionRetenida(benchmark::State& st)
+{
+    ajustes(60);
+    operar(st);
 }
 
 // The pending-orders tick's database work: a connection of its own, the screen's command, close.
@@ -251,14 +257,7 @@ void OperacionSinRetener(benchmark::State& st)
 {
     ajustes(0);
     CerrarSesionesRetenidas();
-    for (auto _ : st) {
-        if (!AbrirConexion())
-            st.SkipWithError("no se pudo abrir");
-        Recordset rs = Conexion.Ejecutar(llamada());
-        benchmark::DoNotOptimize(rs["Descripcion"].aTexto());
-        rs.Cerrar();
-        CerrarConexion();
-    }
+    operar(st);
     ajustes(60);
 }
 
