@@ -98,7 +98,7 @@ TEST_F(AreaBoletas, ASlipGoesFromItsEntryToTheCut)
 {
     const Decimal numero = *Decimal::leer("123456789012345678901234567890");
     EXPECT_EQ(grabar(2, "USD", numero, "120.50", "0", "30"), "");
-    // Kept exactly. Found by its number: before 08:30 it lists ahead of the demo's slip of today.
+    // Kept exactly. Not necessarily last: before 08:30 the demo's slip of today sorts after it.
     EXPECT_TRUE(boletas("04").contains("123456789012345678901234567890 INGRESADA"));
     const long long id = idDe("123456789012345678901234567890");
     EXPECT_EQ(paso("04", id), "");
