@@ -1,9 +1,10 @@
 #pragma once
-// The layouts of the pre-printed dot-matrix invoice forms, one per format number, plus the
-// receipt-style layout that no format number selects. Each prints one invoice (series and number as
-// invoicing returned them, page length in inches from the series) as one job and then unloads the
-// collection screen, except format 19, which leaves it open. False when the invoice was not printed
-// whole; the reason has been shown.
+// The layouts of the pre-printed dot-matrix invoice forms, each in the file named for its format
+// (formats 37 and 38 share Formatos37y38.cpp), plus the receipt-style layout that no format number
+// selects (FormatoPOS.cpp). Each prints one invoice (series and number as invoicing returned them,
+// page length in inches from the series) as one job and then unloads the collection screen, except
+// format 19, which leaves it open. False when the invoice was not printed whole; the reason has been
+// shown. The collection screen reaches them through MaquetasMatriz.h.
 #include <QString>
 
 namespace tramonta
@@ -17,9 +18,5 @@ bool ImprimirFormato35(const QString& serie, long long numero, double largo);
 bool ImprimirFormato37(const QString& serie, long long numero, double largo);
 bool ImprimirFormato38(const QString& serie, long long numero, double largo);
 bool ImprimirFormatoPOS(const QString& serie, long long numero, double largo);
-
-// The layout of a format number; null for a number that prints no dot-matrix form.
-using LayoutMatriz = bool (*)(const QString& serie, long long numero, double largo);
-LayoutMatriz LayoutDeFormato(int formato);
 
 } // namespace tramonta

@@ -30,6 +30,30 @@ bool esEmision(int formato)
     return formato == 29 || formato == 250 || formato == 251 || formato == 300 || formato == 301;
 }
 
+// The form layout of a format number from the current table; empty for a number that prints no form.
+MaquetaMatriz maquetaDeFormato(int formato)
+{
+    const MaquetasMatriz& m = MaquetasMatrizActuales();
+    switch (formato) {
+    case 11:
+        return m.ImprimirFormato11;
+    case 15:
+        return m.ImprimirFormato15;
+    case 19:
+        return m.ImprimirFormato19;
+    case 25:
+        return m.ImprimirFormato25;
+    case 35:
+        return m.ImprimirFormato35;
+    case 37:
+        return m.ImprimirFormato37;
+    case 38:
+        return m.ImprimirFormato38;
+    default:
+        return {};
+    }
+}
+
 void cerrarCobro()
 {
     if (auto* cobro = Pantallas::cargada<frmMov_CobrosData>())
@@ -76,8 +100,8 @@ std::optional<AjustesSerie> leerAjustes(const QString& serie)
 
 RutaDeFactura RutaDeFormato(int formato)
 {
-    if (LayoutMatriz layout = LayoutDeFormato(formato))
-        return {SalidaDeFormato::FormaMatriz, layout, formato != 19};
+    if (MaquetaMatriz layout = maquetaDeFormato(formato))
+        return {SalidaDeFormato::FormaMatriz, std::move(layout), formato != 19};
     if (esTicketPOS(formato))
         return {SalidaDeFormato::TicketPOS, nullptr, true};
     if (esEmision(formato))

@@ -5,14 +5,14 @@
 // output hook (FijarSalidaFactura), set at start-up.
 #include <QString>
 
-#include "collection_outputs/FormatosMatriz.h"
+#include "collection_outputs/MaquetasMatriz.h"
 
 namespace tramonta
 {
 
 // What a format number leads to.
 enum class SalidaDeFormato {
-    Ninguna,   // not issued from the collection screen: the screen stays open
+    Ninguna, // not issued from the collection screen: the screen stays open
     FormaMatriz,
     TicketPOS, // the older electronic invoice (EmitirTicketPOS)
     Emision,   // the invoice issue (EmitirFactura) with three zero amounts
@@ -20,7 +20,7 @@ enum class SalidaDeFormato {
 
 struct RutaDeFactura {
     SalidaDeFormato salida = SalidaDeFormato::Ninguna;
-    LayoutMatriz layout = nullptr; // FormaMatriz only
+    MaquetaMatriz layout; // FormaMatriz only
     // The collection screen is closed once the output is done (by the output itself, or by the
     // output step after the invoice issue).
     bool cierraCobro = false;

@@ -45,8 +45,8 @@ std::optional<long long> leerFormato(const QString& serie)
     return formato;
 }
 
-// A format whose layout this program does not have yet: said before anything is certified, so no
-// invoice is certified that then cannot be printed.
+// A format whose member of the table is empty: said before anything is certified, so no invoice is
+// certified that then cannot be printed.
 template <class F> bool disponible(const F& maqueta, long long formato)
 {
     if (maqueta)

@@ -16,7 +16,7 @@ inline const QString CopiaArchivo = QStringLiteral("COPIA - ARCHIVO");
 
 // What became of an issue: the layout was run (its own failures it has said itself), the
 // certification the format demands did not certify the invoice, or nothing could be issued (no
-// format row, a format this program lacks or does not know, no connection).
+// format row, a format without a layout in the table or one not known, no connection).
 enum class ResultadoEmision { Impresa, NoCertificada, NoEmitida };
 
 // Issues the invoice `serie`-`numero`. `total` reaches format 311 only, `pago` formats 40 to 42,

@@ -7,6 +7,7 @@
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
+#include "platform/reports/Rotulos.h"
 #include "printformats/MaquetaLineas.h"
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
@@ -16,12 +17,13 @@
 namespace tramonta
 {
 
-using forma_factura::FormatoImporte2;
-using forma_factura::ligado;
-using forma_factura::rotulo;
+using namespace rotulos;
 
 namespace
 {
+
+// The invoice forms' letter: the engine's face at 9 points.
+constexpr Rotulador forma{9};
 
 Comando lectura(int opcion, const QString& serie, long long numero)
 {
@@ -41,79 +43,80 @@ arFormato311::arFormato311() : FormaFactura(QStringLiteral("Factura cambiaria"))
     Seccion& gh = AgregarGrupo(QStringLiteral("ghFactura"), QStringLiteral("gfFactura"));
     gh.Height = 3300;
     gh.AgregarImagen(QStringLiteral("LogCorp"), 0, 0, 1700, 1000);
-    ligado(gh, "fComercial", 1860, 0, 5100, 320, "NombreComercial", {}, 12, true);
-    ligado(gh, "fDireccion", 1860, 360, 5100, 480, "Direccion", {}, 8);
-    rotulo(gh, "lCai", 1860, 880, 600, 220, QStringLiteral("CAI:"), 8, true);
-    ligado(gh, "fCai", 2460, 880, 4500, 220, "CAI", {}, 8);
+    forma.dato(gh, "fComercial", 1860, 0, 5100, 320, "NombreComercial", {}, {12, true});
+    forma.dato(gh, "fDireccion", 1860, 360, 5100, 480, "Direccion", {}, 8);
+    forma.rotulo(gh, "lCai", 1860, 880, 600, 220, QStringLiteral("CAI:"), {8, true});
+    forma.dato(gh, "fCai", 2460, 880, 4500, 220, "CAI", {}, 8);
 
     gh.AgregarCaja(QStringLiteral("bFactura"), 7200, 0, 3600, 1140);
-    rotulo(gh, "lTitulo", 7260, 60, 3480, 300, QStringLiteral("FACTURA CAMBIARIA"), 12, true).Alignment =
+    forma.rotulo(gh, "lTitulo", 7260, 60, 3480, 300, QStringLiteral("FACTURA CAMBIARIA"), {12, true})
+        .Alignment = Alineacion::Centro;
+    forma.rotulo(gh, "lNumero", 7260, 400, 600, 260, QStringLiteral("No."), {10, true});
+    forma.dato(gh, "fNumeroHN", 7860, 400, 2880, 260, "NumeroHN", {}, {10, true}).Alignment =
         Alineacion::Centro;
-    rotulo(gh, "lNumero", 7260, 400, 600, 260, QStringLiteral("No."), 10, true);
-    ligado(gh, "fNumeroHN", 7860, 400, 2880, 260, "NumeroHN", {}, 10, true).Alignment = Alineacion::Centro;
-    EtiquetaInforme& copia = rotulo(gh, "lblCopia", 7260, 760, 3480, 300, QString(), 10, true);
+    EtiquetaInforme& copia = forma.rotulo(gh, "lblCopia", 7260, 760, 3480, 300, QString(), {10, true});
     copia.Alignment = Alineacion::Centro;
 
-    rotulo(gh, "lRango", 0, 1200, 2400, 220, QStringLiteral("Rango autorizado del"), 8, true);
-    ligado(gh, "fDel", 2400, 1200, 2300, 220, "hnCorrelativoInicial", {}, 8);
-    rotulo(gh, "lAl", 4700, 1200, 400, 220, QStringLiteral("al"), 8, true);
-    ligado(gh, "fAl", 5100, 1200, 2300, 220, "hnCorrelativoFinal", {}, 8);
-    rotulo(gh, "lLimite", 7400, 1200, 2200, 220, QStringLiteral("Fecha límite de emisión:"), 8, true);
-    ligado(gh, "fLimite", 9600, 1200, 1200, 220, "hnFechaFinal", {}, 8);
+    forma.rotulo(gh, "lRango", 0, 1200, 2400, 220, QStringLiteral("Rango autorizado del"), {8, true});
+    forma.dato(gh, "fDel", 2400, 1200, 2300, 220, "hnCorrelativoInicial", {}, 8);
+    forma.rotulo(gh, "lAl", 4700, 1200, 400, 220, QStringLiteral("al"), {8, true});
+    forma.dato(gh, "fAl", 5100, 1200, 2300, 220, "hnCorrelativoFinal", {}, 8);
+    forma.rotulo(gh, "lLimite", 7400, 1200, 2200, 220, QStringLiteral("Fecha límite de emisión:"), {8, true});
+    forma.dato(gh, "fLimite", 9600, 1200, 1200, 220, "hnFechaFinal", {}, 8);
 
     gh.AgregarLinea(QStringLiteral("lnCliente"), 0, 1500, 10800, 1500);
-    rotulo(gh, "lFecha", 0, 1560, 1500, 240, QStringLiteral("Fecha:"), 9, true);
-    rotulo(gh, "lblFecha", 1500, 1560, 5400, 240, QString(), 9);
-    rotulo(gh, "lSerie", 7200, 1560, 1500, 240, QStringLiteral("Interno:"), 9, true);
-    ligado(gh, "fSerie", 8700, 1560, 700, 240, "Serie");
-    ligado(gh, "fNumero", 9400, 1560, 1400, 240, "Numero");
-    rotulo(gh, "lCliente", 0, 1800, 1500, 240, QStringLiteral("Cliente:"), 9, true);
-    ligado(gh, "fCliente", 1500, 1800, 9300, 240, "tNombre");
-    rotulo(gh, "lRtn", 0, 2040, 1500, 240, QStringLiteral("RTN:"), 9, true);
-    ligado(gh, "fRtn", 1500, 2040, 3000, 240, "tNit");
-    rotulo(gh, "lPedido", 7200, 2040, 1500, 240, QStringLiteral("Pedido:"), 9, true);
-    ligado(gh, "fSeriePed", 8700, 2040, 700, 240, "SERIE_PED");
-    ligado(gh, "fNumeroPed", 9400, 2040, 1400, 240, "NUMERO_PED");
-    rotulo(gh, "lDirCliente", 0, 2280, 1500, 240, QStringLiteral("Dirección:"), 9, true);
-    ligado(gh, "fDirCliente", 1500, 2280, 9300, 240, "tDireccion");
+    forma.rotulo(gh, "lFecha", 0, 1560, 1500, 240, QStringLiteral("Fecha:"), {9, true});
+    forma.rotulo(gh, "lblFecha", 1500, 1560, 5400, 240, QString(), 9);
+    forma.rotulo(gh, "lSerie", 7200, 1560, 1500, 240, QStringLiteral("Interno:"), {9, true});
+    forma.dato(gh, "fSerie", 8700, 1560, 700, 240, "Serie");
+    forma.dato(gh, "fNumero", 9400, 1560, 1400, 240, "Numero");
+    forma.rotulo(gh, "lCliente", 0, 1800, 1500, 240, QStringLiteral("Cliente:"), {9, true});
+    forma.dato(gh, "fCliente", 1500, 1800, 9300, 240, "tNombre");
+    forma.rotulo(gh, "lRtn", 0, 2040, 1500, 240, QStringLiteral("RTN:"), {9, true});
+    forma.dato(gh, "fRtn", 1500, 2040, 3000, 240, "tNit");
+    forma.rotulo(gh, "lPedido", 7200, 2040, 1500, 240, QStringLiteral("Pedido:"), {9, true});
+    forma.dato(gh, "fSeriePed", 8700, 2040, 700, 240, "SERIE_PED");
+    forma.dato(gh, "fNumeroPed", 9400, 2040, 1400, 240, "NUMERO_PED");
+    forma.rotulo(gh, "lDirCliente", 0, 2280, 1500, 240, QStringLiteral("Dirección:"), {9, true});
+    forma.dato(gh, "fDirCliente", 1500, 2280, 9300, 240, "tDireccion");
 
     Caja& cab = gh.AgregarCaja(QStringLiteral("bColumnas"), 0, 2880, 10800, 300);
     cab.BackColor = QColor(225, 225, 225);
-    rotulo(gh, "lCantidad", 60, 2910, 1000, 240, QStringLiteral("Cantidad"), 9, true).Alignment =
+    forma.rotulo(gh, "lCantidad", 60, 2910, 1000, 240, QStringLiteral("Cantidad"), {9, true}).Alignment =
         Alineacion::Derecha;
-    rotulo(gh, "lCodigo", 1200, 2910, 1300, 240, QStringLiteral("Código"), 9, true);
-    rotulo(gh, "lDescripcion", 2560, 2910, 4700, 240, QStringLiteral("Descripción"), 9, true);
-    rotulo(gh, "lPrecio", 7300, 2910, 1600, 240, QStringLiteral("Precio L."), 9, true).Alignment =
+    forma.rotulo(gh, "lCodigo", 1200, 2910, 1300, 240, QStringLiteral("Código"), {9, true});
+    forma.rotulo(gh, "lDescripcion", 2560, 2910, 4700, 240, QStringLiteral("Descripción"), {9, true});
+    forma.rotulo(gh, "lPrecio", 7300, 2910, 1600, 240, QStringLiteral("Precio L."), {9, true}).Alignment =
         Alineacion::Derecha;
-    rotulo(gh, "lImporte", 9000, 2910, 1740, 240, QStringLiteral("Importe L."), 9, true).Alignment =
+    forma.rotulo(gh, "lImporte", 9000, 2910, 1740, 240, QStringLiteral("Importe L."), {9, true}).Alignment =
         Alineacion::Derecha;
 
     Detail.Height = 260;
-    ligado(Detail, "fCant", 60, 10, 1000, 240, "Cantidad").Alignment = Alineacion::Derecha;
-    ligado(Detail, "fArticulo", 1200, 10, 1300, 240, "IdArticulo");
-    ligado(Detail, "fDesc", 2560, 10, 4700, 240, "Descripcion");
-    ligado(Detail, "fPrecio", 7300, 10, 1600, 240, "Precio", FormatoImporte2).Alignment = Alineacion::Derecha;
-    ligado(Detail, "fLinea", 9000, 10, 1740, 240, "tlinea", FormatoImporte2).Alignment = Alineacion::Derecha;
+    forma.dato(Detail, "fCant", 60, 10, 1000, 240, "Cantidad").Alignment = Alineacion::Derecha;
+    forma.dato(Detail, "fArticulo", 1200, 10, 1300, 240, "IdArticulo");
+    forma.dato(Detail, "fDesc", 2560, 10, 4700, 240, "Descripcion");
+    forma.dato(Detail, "fPrecio", 7300, 10, 1600, 240, "Precio", Montos);
+    forma.dato(Detail, "fLinea", 9000, 10, 1740, 240, "tlinea", Montos);
 
     // The total, the amount in words, the clause with the acceptance, and the operations.
     Seccion& gf = Pie(gh);
     gf.Height = 3600;
     gf.AgregarLinea(QStringLiteral("lnTotal"), 0, 60, 10800, 60);
-    rotulo(gf, "lTotal", 7300, 120, 1600, 280, QStringLiteral("TOTAL L."), 10, true).Alignment =
+    forma.rotulo(gf, "lTotal", 7300, 120, 1600, 280, QStringLiteral("TOTAL L."), {10, true}).Alignment =
         Alineacion::Derecha;
-    ligado(gf, "fTotal", 9000, 120, 1740, 280, "Total", FormatoImporte2, 10, true).Alignment = Alineacion::Derecha;
-    rotulo(gf, "lSon", 0, 120, 600, 240, QStringLiteral("SON:"), 9, true);
-    rotulo(gf, "lblTLetras", 600, 120, 6500, 480, QString(), 9, true);
+    forma.dato(gf, "fTotal", 9000, 120, 1740, 280, "Total", Montos, {10, true});
+    forma.rotulo(gf, "lSon", 0, 120, 600, 240, QStringLiteral("SON:"), {9, true});
+    forma.rotulo(gf, "lblTLetras", 600, 120, 6500, 480, QString(), {9, true});
 
     gf.AgregarCaja(QStringLiteral("bClausula"), 0, 720, 10800, 1260);
-    rotulo(gf, "lblProtesto", 120, 780, 10560, 1140, QString(), 9);
+    forma.rotulo(gf, "lblProtesto", 120, 780, 10560, 1140, QString(), 9);
     gf.AgregarLinea(QStringLiteral("lnAcepta"), 6600, 2640, 10800, 2640);
-    rotulo(gf, "lAcepta", 6600, 2660, 4200, 220, QStringLiteral("ACEPTADA: FIRMA DEL CLIENTE"), 8).Alignment =
-        Alineacion::Centro;
-    rotulo(gf, "lEmitida", 0, 2400, 1300, 240, QStringLiteral("Emitida por:"), 8, true);
-    rotulo(gf, "lblOInicial", 1300, 2400, 4600, 240, QString(), 8);
-    rotulo(gf, "lImpresa", 0, 2640, 1300, 240, QStringLiteral("Impresa por:"), 8, true);
-    rotulo(gf, "lblOActual", 1300, 2640, 4600, 240, QString(), 8);
+    forma.rotulo(gf, "lAcepta", 6600, 2660, 4200, 220, QStringLiteral("ACEPTADA: FIRMA DEL CLIENTE"), 8)
+        .Alignment = Alineacion::Centro;
+    forma.rotulo(gf, "lEmitida", 0, 2400, 1300, 240, QStringLiteral("Emitida por:"), {8, true});
+    forma.rotulo(gf, "lblOInicial", 1300, 2400, 4600, 240, QString(), 8);
+    forma.rotulo(gf, "lImpresa", 0, 2640, 1300, 240, QStringLiteral("Impresa por:"), {8, true});
+    forma.rotulo(gf, "lblOActual", 1300, 2640, 4600, 240, QString(), 8);
 }
 
 QStringList CopiasFormato311()
@@ -127,7 +130,8 @@ QString ClausulaCambiaria(const QDate& vence, const QString& beneficiario)
     return QStringLiteral("AL DIA ") + FechaLarga(vence).toUpper() +
            QStringLiteral(" SE SERVIRA(N) USTED(ES) PAGAR POR ESTA UNICA FACTURA CAMBIARIA ") +
            QStringLiteral("GIRADA LIBRE DE PROTESTO A LA ORDEN DE ") + beneficiario +
-           QStringLiteral("EL VALOR TOTAL POR EL QUE ESTA EXTENDIDA O POR EL ULTIMO SALDO INSOLUTO QUE APAREZCA,") +
+           QStringLiteral(
+               "EL VALOR TOTAL POR EL QUE ESTA EXTENDIDA O POR EL ULTIMO SALDO INSOLUTO QUE APAREZCA,") +
            QStringLiteral("VALOR RECIBIDO QUE ACEPTARA(N) USTED(ES) A CUENTA SEGUN NUESTRO AVISO.");
 }
 
@@ -135,8 +139,8 @@ void ImprimirFormato311(const QString& serie, long long numero, const Decimal& t
 {
     auto forma = std::make_unique<arFormato311>();
     const QString impresora = LeerIni(Sesion.ArchivoIni, serie, QStringLiteral("PRNFACTURAS"), QString());
-    const QString beneficiario =
-        LeerIni(Sesion.ArchivoIni, QStringLiteral("FORMATO311"), QStringLiteral("RAZONSOCIAL"), SYSDATA.NOMCORP);
+    const QString beneficiario = LeerIni(Sesion.ArchivoIni, QStringLiteral("FORMATO311"),
+                                         QStringLiteral("RAZONSOCIAL"), SYSDATA.NOMCORP);
 
     const bool leido = EjecutarOperacion([&](Operacion& op) {
         Recordset rs = op.Ejecutar(lectura(2, serie, numero));
@@ -154,7 +158,8 @@ void ImprimirFormato311(const QString& serie, long long numero, const Decimal& t
     if (!leido)
         return;
     try {
-        forma->etiqueta(QStringLiteral("lblOActual")).Text = Sesion.IdUsuario + QStringLiteral("  ") + HoraServidor();
+        forma->etiqueta(QStringLiteral("lblOActual")).Text =
+            Sesion.IdUsuario + QStringLiteral("  ") + HoraServidor();
     } catch (const FallaMostrada&) {
         return;
     }

@@ -30,31 +30,6 @@ std::list<std::unique_ptr<Informe>>& abiertas()
 
 } // namespace
 
-namespace forma_factura
-{
-
-const QString FormatoImporte2 = QStringLiteral("#,##0.00");
-
-EtiquetaInforme& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h,
-                        const QString& texto, double tamano, bool negrita)
-{
-    EtiquetaInforme& e = s.AgregarEtiqueta(QString::fromLatin1(nombre), l, t, w, h, texto);
-    e.Font.tamano = tamano;
-    e.Font.negrita = negrita;
-    return e;
-}
-
-Campo& ligado(Seccion& s, const char* nombre, double l, double t, double w, double h, const char* columna,
-              const QString& formato, double tamano, bool negrita)
-{
-    Campo& c = s.AgregarCampo(QString::fromLatin1(nombre), l, t, w, h, QString::fromLatin1(columna), formato);
-    c.Font.tamano = tamano;
-    c.Font.negrita = negrita;
-    return c;
-}
-
-} // namespace forma_factura
-
 bool ImprimirCopias(Informe& forma, const QString& rotulo, const QStringList& copias)
 {
     for (const QString& copia : copias) {

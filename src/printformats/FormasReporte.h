@@ -26,17 +26,6 @@ void MostrarForma(std::unique_ptr<Informe> forma);
 // Drops a form kept by MostrarForma; it is gone afterwards.
 void SoltarForma(Informe* forma);
 
-// How the invoice forms lay out their members.
-namespace forma_factura
-{
-extern const QString FormatoImporte2;
-// A fixed label and a bound field in the given size and weight.
-EtiquetaInforme& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h,
-                        const QString& texto, double tamano = 9, bool negrita = false);
-Campo& ligado(Seccion& s, const char* nombre, double l, double t, double w, double h, const char* columna,
-              const QString& formato = {}, double tamano = 9, bool negrita = false);
-} // namespace forma_factura
-
 // The print path: each copy's label in `rotulo`, run and printed on the form's printer, then told
 // to the observer. False once a copy fails (the failure has been shown); later copies are not made.
 bool ImprimirCopias(Informe& forma, const QString& rotulo, const QStringList& copias);

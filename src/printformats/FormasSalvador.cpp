@@ -6,6 +6,7 @@
 #include "db/OrigenInforme.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
+#include "platform/reports/Rotulos.h"
 #include "printformats/MaquetaLineas.h"
 #include "shell/Ini.h"
 #include "shell/Rutinas.h"
@@ -13,12 +14,13 @@
 namespace tramonta
 {
 
-using forma_factura::FormatoImporte2;
-using forma_factura::ligado;
-using forma_factura::rotulo;
+using namespace rotulos;
 
 namespace
 {
+
+// The invoice forms' letter: the engine's face at 9 points.
+constexpr Rotulador forma{9};
 
 QString titulo(arFormatoDTE::Tipo t)
 {
@@ -41,7 +43,8 @@ struct VarianteDTE {
 
 } // namespace
 
-arFormatoDTE::arFormatoDTE(Tipo tipo) : FormaFactura(QStringLiteral("Documento tributario electrónico")), tipo_(tipo)
+arFormatoDTE::arFormatoDTE(Tipo tipo)
+    : FormaFactura(QStringLiteral("Documento tributario electrónico")), tipo_(tipo)
 {
     Margenes = {720, 720, 720, 720};
     const bool pagare = tipo == Tipo::CreditoFiscal;
@@ -49,87 +52,91 @@ arFormatoDTE::arFormatoDTE(Tipo tipo) : FormaFactura(QStringLiteral("Documento t
     // The issuer, the document and the customer, from the first row.
     Seccion& gh = AgregarGrupo(QStringLiteral("ghDocumento"), QStringLiteral("gfDocumento"));
     gh.Height = 3420;
-    ligado(gh, "fEmisor", 0, 0, 6600, 500, "RAZONSOCIAL", {}, 11, true);
-    ligado(gh, "fDireccion", 0, 540, 6600, 260, "DireccionRS");
-    rotulo(gh, "lNit", 0, 840, 600, 240, QStringLiteral("NIT:"), 9, true);
-    ligado(gh, "fNit", 600, 840, 2400, 240, "nit");
-    rotulo(gh, "lNrc", 3000, 840, 600, 240, QStringLiteral("NRC:"), 9, true);
-    ligado(gh, "fNrc", 3600, 840, 2400, 240, "nrc");
+    forma.dato(gh, "fEmisor", 0, 0, 6600, 500, "RAZONSOCIAL", {}, {11, true});
+    forma.dato(gh, "fDireccion", 0, 540, 6600, 260, "DireccionRS");
+    forma.rotulo(gh, "lNit", 0, 840, 600, 240, QStringLiteral("NIT:"), {9, true});
+    forma.dato(gh, "fNit", 600, 840, 2400, 240, "nit");
+    forma.rotulo(gh, "lNrc", 3000, 840, 600, 240, QStringLiteral("NRC:"), {9, true});
+    forma.dato(gh, "fNrc", 3600, 840, 2400, 240, "nrc");
 
     Caja& marco = gh.AgregarCaja(QStringLiteral("bDocumento"), 6840, 0, 3960, 1140);
     (void)marco;
-    rotulo(gh, "lDte", 6900, 60, 3840, 240, QStringLiteral("DOCUMENTO TRIBUTARIO ELECTRÓNICO"), 8, true)
+    forma
+        .rotulo(gh, "lDte", 6900, 60, 3840, 240, QStringLiteral("DOCUMENTO TRIBUTARIO ELECTRÓNICO"),
+                {8, true})
         .Alignment = Alineacion::Centro;
     // Two lines: "COMPROBANTE DE CRÉDITO FISCAL" does not fit the frame's width in one.
-    rotulo(gh, "lTitulo", 6900, 290, 3840, 540, titulo(tipo), 11, true).Alignment = Alineacion::Centro;
-    EtiquetaInforme& original = rotulo(gh, "lblOriginal", 6900, 840, 3840, 280, QString(), 10, true);
+    forma.rotulo(gh, "lTitulo", 6900, 290, 3840, 540, titulo(tipo), {11, true}).Alignment =
+        Alineacion::Centro;
+    EtiquetaInforme& original = forma.rotulo(gh, "lblOriginal", 6900, 840, 3840, 280, QString(), {10, true});
     original.Alignment = Alineacion::Centro;
 
-    rotulo(gh, "lCodigo", 0, 1260, 2100, 240, QStringLiteral("Código de generación:"), 9, true);
-    ligado(gh, "fCodigo", 2100, 1260, 5000, 240, "IdDocumento");
-    rotulo(gh, "lControl", 0, 1500, 2100, 240, QStringLiteral("Número de control:"), 9, true);
-    ligado(gh, "fControl", 2100, 1500, 5000, 240, "Control");
-    rotulo(gh, "lFecha", 0, 1740, 2100, 240, QStringLiteral("Fecha de emisión:"), 9, true);
-    ligado(gh, "fFecha", 2100, 1740, 3000, 240, "Fecha", QStringLiteral("dd/mm/yyyy hh:nn:ss"));
-    rotulo(gh, "lSerie", 7200, 1260, 1200, 240, QStringLiteral("Serie:"), 9, true);
-    ligado(gh, "fSerie", 8400, 1260, 2400, 240, "Serie");
-    rotulo(gh, "lNumero", 7200, 1500, 1200, 240, QStringLiteral("Número:"), 9, true);
-    ligado(gh, "fNumero", 8400, 1500, 2400, 240, "Numero");
+    forma.rotulo(gh, "lCodigo", 0, 1260, 2100, 240, QStringLiteral("Código de generación:"), {9, true});
+    forma.dato(gh, "fCodigo", 2100, 1260, 5000, 240, "IdDocumento");
+    forma.rotulo(gh, "lControl", 0, 1500, 2100, 240, QStringLiteral("Número de control:"), {9, true});
+    forma.dato(gh, "fControl", 2100, 1500, 5000, 240, "Control");
+    forma.rotulo(gh, "lFecha", 0, 1740, 2100, 240, QStringLiteral("Fecha de emisión:"), {9, true});
+    forma.dato(gh, "fFecha", 2100, 1740, 3000, 240, "Fecha", QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+    forma.rotulo(gh, "lSerie", 7200, 1260, 1200, 240, QStringLiteral("Serie:"), {9, true});
+    forma.dato(gh, "fSerie", 8400, 1260, 2400, 240, "Serie");
+    forma.rotulo(gh, "lNumero", 7200, 1500, 1200, 240, QStringLiteral("Número:"), {9, true});
+    forma.dato(gh, "fNumero", 8400, 1500, 2400, 240, "Numero");
 
     gh.AgregarLinea(QStringLiteral("lnCliente"), 0, 2040, 10800, 2040);
-    rotulo(gh, "lCliente", 0, 2100, 1500, 240, QStringLiteral("Cliente:"), 9, true);
-    ligado(gh, "fCliente", 1500, 2100, 9300, 240, "tNombre");
-    rotulo(gh, "lDirCliente", 0, 2340, 1500, 240, QStringLiteral("Dirección:"), 9, true);
-    ligado(gh, "fDirCliente", 1500, 2340, 9300, 240, "tDireccion");
-    rotulo(gh, "lNitCliente", 0, 2580, 1500, 240,
-           tipo == Tipo::CreditoFiscal ? QStringLiteral("NIT / NRC:") : QStringLiteral("Documento:"), 9, true);
-    ligado(gh, "fNitCliente", 1500, 2580, 9300, 240, "tNit");
+    forma.rotulo(gh, "lCliente", 0, 2100, 1500, 240, QStringLiteral("Cliente:"), {9, true});
+    forma.dato(gh, "fCliente", 1500, 2100, 9300, 240, "tNombre");
+    forma.rotulo(gh, "lDirCliente", 0, 2340, 1500, 240, QStringLiteral("Dirección:"), {9, true});
+    forma.dato(gh, "fDirCliente", 1500, 2340, 9300, 240, "tDireccion");
+    forma.rotulo(gh, "lNitCliente", 0, 2580, 1500, 240,
+                 tipo == Tipo::CreditoFiscal ? QStringLiteral("NIT / NRC:") : QStringLiteral("Documento:"),
+                 {9, true});
+    forma.dato(gh, "fNitCliente", 1500, 2580, 9300, 240, "tNit");
 
     Caja& cab = gh.AgregarCaja(QStringLiteral("bColumnas"), 0, 3000, 10800, 300);
     cab.BackColor = QColor(225, 225, 225);
-    rotulo(gh, "lCantidad", 60, 3030, 1200, 240, QStringLiteral("Cantidad"), 9, true).Alignment =
+    forma.rotulo(gh, "lCantidad", 60, 3030, 1200, 240, QStringLiteral("Cantidad"), {9, true}).Alignment =
         Alineacion::Derecha;
-    rotulo(gh, "lDescripcion", 1440, 3030, 5800, 240, QStringLiteral("Descripción"), 9, true);
-    rotulo(gh, "lPrecio", 7300, 3030, 1600, 240, QStringLiteral("Precio unitario"), 9, true).Alignment =
-        Alineacion::Derecha;
-    rotulo(gh, "lVenta", 9000, 3030, 1740, 240, QStringLiteral("Ventas"), 9, true).Alignment =
+    forma.rotulo(gh, "lDescripcion", 1440, 3030, 5800, 240, QStringLiteral("Descripción"), {9, true});
+    forma.rotulo(gh, "lPrecio", 7300, 3030, 1600, 240, QStringLiteral("Precio unitario"), {9, true})
+        .Alignment = Alineacion::Derecha;
+    forma.rotulo(gh, "lVenta", 9000, 3030, 1740, 240, QStringLiteral("Ventas"), {9, true}).Alignment =
         Alineacion::Derecha;
 
     Detail.Height = 260;
-    ligado(Detail, "fCant", 60, 10, 1200, 240, "Cantidad").Alignment =
-        Alineacion::Derecha;
-    ligado(Detail, "fDesc", 1440, 10, 5800, 240, "Descripcion");
-    ligado(Detail, "fPrecio", 7300, 10, 1600, 240, "Precio", FormatoImporte2).Alignment = Alineacion::Derecha;
-    ligado(Detail, "fLinea", 9000, 10, 1740, 240, "TLinea", FormatoImporte2).Alignment = Alineacion::Derecha;
+    forma.dato(Detail, "fCant", 60, 10, 1200, 240, "Cantidad").Alignment = Alineacion::Derecha;
+    forma.dato(Detail, "fDesc", 1440, 10, 5800, 240, "Descripcion");
+    forma.dato(Detail, "fPrecio", 7300, 10, 1600, 240, "Precio", Montos);
+    forma.dato(Detail, "fLinea", 9000, 10, 1740, 240, "TLinea", Montos);
 
     // Totals, the amount in words, the QR code and the operations; the note on a tax-credit voucher.
     Seccion& gf = Pie(gh);
     gf.Height = pagare ? 5100 : 3000;
     gf.AgregarLinea(QStringLiteral("lnTotal"), 0, 60, 10800, 60);
-    rotulo(gf, "lTotal", 7300, 120, 1600, 280, QStringLiteral("TOTAL US$"), 10, true).Alignment =
+    forma.rotulo(gf, "lTotal", 7300, 120, 1600, 280, QStringLiteral("TOTAL US$"), {10, true}).Alignment =
         Alineacion::Derecha;
-    ligado(gf, "fTotal", 9000, 120, 1740, 280, "TOTAL", FormatoImporte2, 10, true).Alignment = Alineacion::Derecha;
-    rotulo(gf, "lLetras", 0, 120, 7100, 480, QString(), 9, true);
+    forma.dato(gf, "fTotal", 9000, 120, 1740, 280, "TOTAL", Montos, {10, true});
+    forma.rotulo(gf, "lLetras", 0, 120, 7100, 480, QString(), {9, true});
 
     Imagen& qr = gf.AgregarImagen(QStringLiteral("QRCode"), 0, 720, 1800, 1800);
     (void)qr;
-    rotulo(gf, "lConsulta", 1980, 780, 5000, 480,
-           QStringLiteral("Consulte la validez de este documento en el portal del Ministerio de Hacienda "
-                          "leyendo el código QR."),
-           8);
-    rotulo(gf, "lEmitida", 1980, 1440, 1300, 240, QStringLiteral("Emitida por:"), 8, true);
-    rotulo(gf, "lblOInicial", 3300, 1440, 4200, 240, QString(), 8);
-    rotulo(gf, "lImpresa", 1980, 1680, 1300, 240, QStringLiteral("Impresa por:"), 8, true);
-    rotulo(gf, "lblOActual", 3300, 1680, 4200, 240, QString(), 8);
+    forma.rotulo(
+        gf, "lConsulta", 1980, 780, 5000, 480,
+        QStringLiteral("Consulte la validez de este documento en el portal del Ministerio de Hacienda "
+                       "leyendo el código QR."),
+        8);
+    forma.rotulo(gf, "lEmitida", 1980, 1440, 1300, 240, QStringLiteral("Emitida por:"), {8, true});
+    forma.rotulo(gf, "lblOInicial", 3300, 1440, 4200, 240, QString(), 8);
+    forma.rotulo(gf, "lImpresa", 1980, 1680, 1300, 240, QStringLiteral("Impresa por:"), {8, true});
+    forma.rotulo(gf, "lblOActual", 3300, 1680, 4200, 240, QString(), 8);
 
     if (pagare) {
-        rotulo(gf, "lTituloPagare", 0, 2700, 10800, 260, QStringLiteral("PAGARÉ"), 10, true).Alignment =
-            Alineacion::Centro;
-        rotulo(gf, "lFechaPagare", 0, 3000, 10800, 240, QString(), 9);
+        forma.rotulo(gf, "lTituloPagare", 0, 2700, 10800, 260, QStringLiteral("PAGARÉ"), {10, true})
+            .Alignment = Alineacion::Centro;
+        forma.rotulo(gf, "lFechaPagare", 0, 3000, 10800, 240, QString(), 9);
         // Room for six lines: the note with names of 100 characters each.
-        rotulo(gf, "lPagare", 0, 3270, 10800, 1320, QString(), 9).Alignment = Alineacion::Izquierda;
+        forma.rotulo(gf, "lPagare", 0, 3270, 10800, 1320, QString(), 9).Alignment = Alineacion::Izquierda;
         gf.AgregarLinea(QStringLiteral("lnFirma"), 6600, 4860, 10800, 4860);
-        rotulo(gf, "lFirma", 6600, 4880, 4200, 220, QStringLiteral("FIRMA DEL CLIENTE"), 8).Alignment =
+        forma.rotulo(gf, "lFirma", 6600, 4880, 4200, 220, QStringLiteral("FIRMA DEL CLIENTE"), 8).Alignment =
             Alineacion::Centro;
     }
 }
@@ -183,7 +190,8 @@ void imprimirDTE(const QString& serie, long long numero, const Decimal& pago, co
     const bool leido = EjecutarOperacion([&](Operacion& op) {
         Recordset rs = op.Ejecutar(lecturaDTE(v.opcion, serie, numero));
         if (rs.Fin())
-            return op.MostrarError(QStringLiteral("No se encontro el documento %1-%2").arg(serie).arg(numero));
+            return op.MostrarError(
+                QStringLiteral("No se encontro el documento %1-%2").arg(serie).arg(numero));
         const QDateTime fecha = rs["Fecha"].aFechaHora();
         enlace = EnlaceConsultaDTE(rs["IdDocumento"].aTexto(), fecha);
         const Decimal total = rs["TOTAL"].aDecimal();
@@ -210,7 +218,8 @@ void imprimirDTE(const QString& serie, long long numero, const Decimal& pago, co
         forma->etiqueta(QStringLiteral("lblOActual")).Text = inicial;
     } else {
         try {
-            forma->etiqueta(QStringLiteral("lblOActual")).Text = Sesion.IdUsuario + QStringLiteral("  ") + HoraServidor();
+            forma->etiqueta(QStringLiteral("lblOActual")).Text =
+                Sesion.IdUsuario + QStringLiteral("  ") + HoraServidor();
         } catch (const FallaMostrada&) {
             return;
         }

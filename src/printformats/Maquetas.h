@@ -1,8 +1,12 @@
 #pragma once
-// The layouts the invoice issue can print, one entry per layout procedure. The dispatcher
-// (EmitirFactura) reaches them only through this table, so tests put recording stand-ins in their
-// place. A layout that is written adds its line to MaquetasDelPrograma() (Maquetas.cpp); an entry
-// left empty is a format this program cannot print yet.
+// The invoice issue's layouts: one member per layout procedure, named like it, with the file it is
+// written in. EmitirFactura reads them only from the current table (MaquetasActuales) and maps each
+// format number to its member in one switch; tests install recording stand-ins with
+// InstalarMaquetas. MaquetasDelPrograma() fills every member. A member left empty (only a stand-in
+// table has one) is said as a format not available, before anything is certified.
+//
+// The dot-matrix forms of the collection screen have a table of the same shape:
+// collection_outputs/MaquetasMatriz.h.
 #include <QString>
 #include <functional>
 
@@ -20,18 +24,18 @@ using MaquetaCopia = std::function<void(const QString& serie, long long numero, 
 using MaquetaImporte = std::function<void(const QString& serie, long long numero, const Decimal& importe)>;
 
 struct Maquetas {
-    MaquetaFactura ImprimirFormato1; // formats 1 and 32
-    MaquetaCopia ImprimirFormato29;
-    MaquetaImporte ImprimirFormato40;
-    MaquetaImporte ImprimirFormato41;
-    MaquetaImporte ImprimirFormato42;
-    MaquetaFactura ImprimirFormato250;
-    MaquetaCopia ImprimirFormato251;
-    MaquetaCopia ImprimirFormato300;
-    MaquetaFactura ImprimirFormato301;
-    MaquetaCopia ImprimirFormato304;
-    MaquetaCopia ImprimirFormato310;
-    MaquetaImporte ImprimirFormato311;
+    MaquetaFactura ImprimirFormato1;   // formats 1 and 32; TicketsRegionales
+    MaquetaCopia ImprimirFormato29;    // TicketsRegionales
+    MaquetaImporte ImprimirFormato40;  // FormasSalvador
+    MaquetaImporte ImprimirFormato41;  // FormasSalvador
+    MaquetaImporte ImprimirFormato42;  // FormasSalvador
+    MaquetaFactura ImprimirFormato250; // TicketsFEL
+    MaquetaCopia ImprimirFormato251;   // TicketsFEL
+    MaquetaCopia ImprimirFormato300;   // FacturasFEL
+    MaquetaFactura ImprimirFormato301; // TicketsFEL
+    MaquetaCopia ImprimirFormato304;   // FacturasFEL
+    MaquetaCopia ImprimirFormato310;   // TicketsRegionales
+    MaquetaImporte ImprimirFormato311; // FormaCambiaria
 };
 
 // The layouts built into the program.

@@ -3,52 +3,34 @@
 #include <initializer_list>
 #include <memory>
 
+#include "platform/reports/Rotulos.h"
+
 namespace tramonta
 {
+
+using namespace rotulos;
 
 const QString AvisoDerechos = QStringLiteral("Tramonta Caja. Todos los derechos reservados.");
 
 namespace
 {
 
-const QString Narrow = QStringLiteral("Arial Narrow");
-const QString Arial = QStringLiteral("Arial");
-const QColor Gris(0xC0, 0xC0, 0xC0);
+constexpr const char* Narrow = "Arial Narrow";
 const QColor GrisClaro(0xE0, 0xE0, 0xE0);
-const QString Montos = QStringLiteral("#,##0.00");
-
-EtiquetaInforme& rotulo(Seccion& s, const char* nombre, double l, double t, double w, double h,
-                   const QString& texto, double tamano = 10, const QString& fuente = Arial)
-{
-    EtiquetaInforme& e = s.AgregarEtiqueta(QString::fromLatin1(nombre), l, t, w, h, texto);
-    e.Font.nombre = fuente;
-    e.Font.tamano = tamano;
-    return e;
-}
-
-Campo& enlazado(Seccion& s, const char* nombre, double l, double t, double w, double h, const char* columna,
-              double tamano = 10, const QString& formato = {})
-{
-    Campo& c = s.AgregarCampo(QString::fromLatin1(nombre), l, t, w, h, QString::fromLatin1(columna), formato);
-    c.Font.nombre = Arial;
-    c.Font.tamano = tamano;
-    if (!formato.isEmpty() && formato == Montos)
-        c.Alignment = Alineacion::Derecha;
-    return c;
-}
+// Sizes in points, in Arial unless a call names another face.
+constexpr Rotulador cobros{10, "Arial"};
 
 // Logo, company name, title, range and kind texts (the screen sets them) and the export marker.
 void cabecera(Seccion& rh, double x, double y, const QString& titulo, double marcadorX, double marcadorY)
 {
     rh.AgregarImagen(QStringLiteral("LogCorp"), 0, y, 1440, 1440); // the caller places it
-    EtiquetaInforme& nom = rotulo(rh, "NomCorp", x, y, 7920, 360, QString(), 14.5, Narrow);
-    nom.Font.negrita = true;
-    nom.Alignment = Alineacion::Centro;
-    rotulo(rh, "lReporte", x, y + 360, 7920, 360, titulo, 14.5, Narrow).Alignment = Alineacion::Centro;
+    cobros.rotulo(rh, "NomCorp", x, y, 7920, 360, QString(), {14.5, true, Narrow}, Alineacion::Centro);
+    cobros.rotulo(rh, "lReporte", x, y + 360, 7920, 360, titulo, {14.5, false, Narrow}, Alineacion::Centro);
     // The screen's texts stand: the layout prints them as set before the run.
-    enlazado(rh, "lRangos", x, y + 720, 7920, 360, "", 12).Alignment = Alineacion::Centro;
-    enlazado(rh, "lTipo", x, y + 1080, 7920, 360, "", 12).Alignment = Alineacion::Centro;
-    EtiquetaInforme& marca = rotulo(rh, "Exported", marcadorX, marcadorY, 270, 360, QStringLiteral("0"));
+    cobros.dato(rh, "lRangos", x, y + 720, 7920, 360, "", {}, 12, Alineacion::Centro);
+    cobros.dato(rh, "lTipo", x, y + 1080, 7920, 360, "", {}, 12, Alineacion::Centro);
+    EtiquetaInforme& marca =
+        cobros.rotulo(rh, "Exported", marcadorX, marcadorY, 270, 360, QStringLiteral("0"));
     marca.ForeColor = Qt::white;
 }
 
@@ -60,14 +42,8 @@ void pieDePagina(Seccion& pf, double x, double y, bool conImagen, double imagenX
 {
     if (conImagen)
         pf.AgregarImagen(QStringLiteral("Image2"), imagenX, imagenY, 1080, 360);
-    rotulo(pf, aviso, avisoX, avisoY, 3150, 180, AvisoDerechos, 4);
-    enlazado(pf, "Field13", x, y, 1440, 180, "REPORTDATE", 6, QStringLiteral("dd-MMM-yyyy   HH:MM:SS"));
-    rotulo(pf, "lUsuario", x + 2160, y, 1350, 180, QString(), 6);
-    rotulo(pf, "Label15", x + 1710, y + 180, 540, 180, QStringLiteral("PAGINA:"), 6);
-    enlazado(pf, "Field11", x + 2250, y + 180, 450, 180, "", 6).SummaryType = Campo::Resumen::NumeroPagina;
-    rotulo(pf, "Label16", x + 2700, y + 180, 360, 180, QStringLiteral("DE:"), 6);
-    enlazado(pf, "Field12", x + 3060, y + 180, 450, 180, "", 6).SummaryType = Campo::Resumen::TotalPaginas;
-    pf.AgregarLinea(QStringLiteral("Line6"), x + 3510, y + 180, x - 90, y + 180);
+    cobros.rotulo(pf, aviso, avisoX, avisoY, 3150, 180, AvisoDerechos, 4);
+    pieConFecha(pf, x, y, "Field13", {"Label15", "Field11", "Label16", "Field12"}, "Line6");
 }
 
 // Column titles in bold on grey, 180 down and 270 high.
@@ -78,11 +54,9 @@ struct Titulo {
 };
 void titulosGrises(Seccion& s, double tamano, std::initializer_list<Titulo> titulos)
 {
-    for (const Titulo& t : titulos) {
-        EtiquetaInforme& e = rotulo(s, t.nombre, t.left, 180, t.width, 270, QString::fromLatin1(t.texto), tamano);
-        e.BackColor = Gris;
-        e.Font.negrita = true;
-    }
+    for (const Titulo& t : titulos)
+        gris(cobros.rotulo(s, t.nombre, t.left, 180, t.width, 270, QString::fromLatin1(t.texto),
+                           {tamano, true}));
 }
 
 ConfigExportacion exportacion(const char* herramienta, QStringList ocultas, const char* tipo,
@@ -108,14 +82,11 @@ arRep_CobrosCaja::arRep_CobrosCaja()
 
     PageHeader.Height = 0;
 
-    Seccion& gh = AgregarGrupo(QStringLiteral("ghAgrupa"), QStringLiteral("gfAgrupa"), QStringLiteral("CAJA"));
+    Seccion& gh =
+        AgregarGrupo(QStringLiteral("ghAgrupa"), QStringLiteral("gfAgrupa"), QStringLiteral("CAJA"));
     gh.Height = 750;
-    EtiquetaInforme& lbl = rotulo(gh, "lblAgrupa", 0, 0, 1440, 270, QStringLiteral("CAJA"), 8.5);
-    lbl.BackColor = Gris;
-    lbl.Font.negrita = true;
-    Campo& fa = enlazado(gh, "fAgrupa", 1440, 0, 9360, 270, "CAJA", 8.5);
-    fa.BackColor = GrisClaro;
-    fa.Font.negrita = true;
+    gris(cobros.rotulo(gh, "lblAgrupa", 0, 0, 1440, 270, QStringLiteral("CAJA"), {8.5, true}));
+    cobros.dato(gh, "fAgrupa", 1440, 0, 9360, 270, "CAJA", {}, {8.5, true}).BackColor = GrisClaro;
     struct {
         const char* n;
         double l, w;
@@ -125,32 +96,32 @@ arRep_CobrosCaja::arRep_CobrosCaja()
                    {"Label5", 4230, 4410, "CLIENTE"}, {"Label6", 8730, 900, "USUARIO"},
                    {"Label7", 9720, 1080, "TOTAL"}};
     for (const auto& t : titulos) {
-        EtiquetaInforme& e = rotulo(gh, t.n, t.l, 540, t.w, 180, QString::fromLatin1(t.t), 8.5, Narrow);
+        EtiquetaInforme& e =
+            cobros.rotulo(gh, t.n, t.l, 540, t.w, 180, QString::fromLatin1(t.t), {8.5, false, Narrow});
         if (QLatin1String(t.n) == QLatin1String("Label7"))
             e.Alignment = Alineacion::Derecha;
     }
     gh.AgregarLinea(QStringLiteral("Line1"), 0, 720, 10800, 720);
 
     Detail.Height = 150;
-    enlazado(Detail, "Field1", 0, 0, 1350, 180, "Caja", 7);
-    enlazado(Detail, "Field2", 1440, 0, 540, 180, "Serie", 7);
-    enlazado(Detail, "Field3", 2070, 0, 630, 180, "Numero", 7);
+    cobros.dato(Detail, "Field1", 0, 0, 1350, 180, "Caja", {}, 7);
+    cobros.dato(Detail, "Field2", 1440, 0, 540, 180, "Serie", {}, 7);
+    cobros.dato(Detail, "Field3", 2070, 0, 630, 180, "Numero", {}, 7);
     // Narrow and on one line, so that each row keeps its height.
-    Campo& fecha = enlazado(Detail, "Field4", 2790, 0, 1350, 180, "Fecha", 7, QStringLiteral("dd-MMM-yyyy HH:MM AMPM"));
+    Campo& fecha = cobros.dato(Detail, "Field4", 2790, 0, 1350, 180, "Fecha",
+                               QStringLiteral("dd-MMM-yyyy HH:MM AMPM"), 7);
     fecha.Font.nombre = Narrow;
     fecha.WordWrap = false;
-    enlazado(Detail, "Field5", 4230, 0, 4410, 180, "Cliente", 7);
-    enlazado(Detail, "Field6", 8730, 0, 900, 180, "IdUsuario", 7);
-    enlazado(Detail, "Field7", 9720, 0, 1080, 180, "TOTAL", 7, Montos);
+    cobros.dato(Detail, "Field5", 4230, 0, 4410, 180, "Cliente", {}, 7);
+    cobros.dato(Detail, "Field6", 8730, 0, 900, 180, "IdUsuario", {}, 7);
+    cobros.dato(Detail, "Field7", 9720, 0, 1080, 180, "TOTAL", Montos, 7);
 
     Seccion& gf = Pie(gh);
     gf.Height = 345;
     gf.AgregarLinea(QStringLiteral("Line2"), 0, 0, 10800, 0);
-    rotulo(gf, "Label8", 8730, 90, 900, 180, QStringLiteral("SUB-TOTAL:"), 8.5, Narrow);
-    Campo& sub = enlazado(gf, "Field8", 9720, 90, 1080, 180, "TOTAL", 8.5, Montos);
-    sub.SummaryType = Campo::Resumen::SumaGrupo;
-    sub.SummaryGroup = QStringLiteral("ghAgrupa");
-    sub.Font.negrita = true;
+    cobros.rotulo(gf, "Label8", 8730, 90, 900, 180, QStringLiteral("SUB-TOTAL:"), {8.5, false, Narrow});
+    cobros.sumaGrupo(gf, "Field8", 9720, 90, 1080, 180, "TOTAL", {8.5, true}).SummaryGroup =
+        QStringLiteral("ghAgrupa");
 
     PageFooter.Height = 915;
     pieDePagina(PageFooter, 7290, 270, true, 360, 360, 6930, 630);
@@ -158,10 +129,8 @@ arRep_CobrosCaja::arRep_CobrosCaja()
     ReportFooter.Height = 570;
     ReportFooter.AgregarLinea(QStringLiteral("Line3"), 10800, 0, 0, 0);
     ReportFooter.AgregarLinea(QStringLiteral("Line4"), 0, 90, 10800, 90);
-    rotulo(ReportFooter, "Label9", 8730, 180, 900, 180, QStringLiteral("TOTAL:"), 8.5, Narrow).Font.negrita = true;
-    Campo& total = enlazado(ReportFooter, "Field9", 9720, 180, 1080, 180, "TOTAL", 8.5, Montos);
-    total.SummaryType = Campo::Resumen::SumaInforme;
-    total.Font.negrita = true;
+    cobros.rotulo(ReportFooter, "Label9", 8730, 180, 900, 180, QStringLiteral("TOTAL:"), {8.5, true, Narrow});
+    cobros.sumaInforme(ReportFooter, "Field9", 9720, 180, 1080, 180, "TOTAL", {8.5, true});
     ReportFooter.AgregarLinea(QStringLiteral("Line5"), 8730, 450, 10800, 450);
 }
 
@@ -193,33 +162,34 @@ arRep_CobrosXCaja::arRep_CobrosXCaja()
 
     PageHeader.Height = 480;
     titulosGrises(PageHeader, 10,
-                  {{"Label1", 0, 810, "Serie"},      {"Label2", 810, 1260, "Numero"},
-                   {"Label3", 2070, 1980, "Fecha"},  {"Label4", 4050, 3690, "Cliente"},
-                   {"Label5", 7740, 1260, "Usuario"}, {"Label6", 9000, 1440, "TOTAL"},
+                  {{"Label1", 0, 810, "Serie"},
+                   {"Label2", 810, 1260, "Numero"},
+                   {"Label3", 2070, 1980, "Fecha"},
+                   {"Label4", 4050, 3690, "Cliente"},
+                   {"Label5", 7740, 1260, "Usuario"},
+                   {"Label6", 9000, 1440, "TOTAL"},
                    {"Label7", 10440, 810, "c-pago"}});
 
     Detail.Height = 270;
-    enlazado(Detail, "Field1", 0, 0, 810, 270, "seriefactura", 8);
-    enlazado(Detail, "Field2", 810, 0, 1260, 270, "numerofactura", 8);
-    enlazado(Detail, "Field3", 2070, 0, 1980, 270, "hora", 8);
-    enlazado(Detail, "Field4", 4050, 0, 3690, 270, "tnombre", 8);
-    enlazado(Detail, "Field5", 7740, 0, 1260, 270, "idusuario", 8);
-    enlazado(Detail, "Field6", 9000, 0, 1440, 270, "VALOR", 8, Montos);
-    enlazado(Detail, "Field7", 10440, 0, 810, 270, "tipo", 8);
+    cobros.dato(Detail, "Field1", 0, 0, 810, 270, "seriefactura", {}, 8);
+    cobros.dato(Detail, "Field2", 810, 0, 1260, 270, "numerofactura", {}, 8);
+    cobros.dato(Detail, "Field3", 2070, 0, 1980, 270, "hora", {}, 8);
+    cobros.dato(Detail, "Field4", 4050, 0, 3690, 270, "tnombre", {}, 8);
+    cobros.dato(Detail, "Field5", 7740, 0, 1260, 270, "idusuario", {}, 8);
+    cobros.dato(Detail, "Field6", 9000, 0, 1440, 270, "VALOR", Montos, 8);
+    cobros.dato(Detail, "Field7", 10440, 0, 810, 270, "tipo", {}, 8);
     Detail.AgregarLinea(QStringLiteral("Line7"), 0, 270, 11160, 270);
 
     PageFooter.Height = 990;
     pieDePagina(PageFooter, 7560, 90, true, 450, 450, 7200, 450, "Label11");
 
     ReportFooter.Height = 1110;
-    rotulo(ReportFooter, "Label8", 6300, 270, 2700, 270, QStringLiteral("EFECTIVO"), 9);
-    enlazado(ReportFooter, "Field8", 9000, 270, 1440, 270, "totalefe", 8, Montos);
-    rotulo(ReportFooter, "Label9", 6300, 540, 2700, 270, QStringLiteral("TARJETA CREDITO/DEBITO"), 9);
-    enlazado(ReportFooter, "Field9", 9000, 540, 1440, 270, "totaltc", 8, Montos);
-    rotulo(ReportFooter, "Label10", 6300, 810, 2700, 270, QStringLiteral("TOTAL CAJA"), 9).Font.negrita = true;
-    Campo& total = enlazado(ReportFooter, "Field10", 9000, 810, 1440, 270, "VALOR", 8, Montos);
-    total.SummaryType = Campo::Resumen::SumaInforme;
-    total.Font.negrita = true;
+    cobros.rotulo(ReportFooter, "Label8", 6300, 270, 2700, 270, QStringLiteral("EFECTIVO"), 9);
+    cobros.dato(ReportFooter, "Field8", 9000, 270, 1440, 270, "totalefe", Montos, 8);
+    cobros.rotulo(ReportFooter, "Label9", 6300, 540, 2700, 270, QStringLiteral("TARJETA CREDITO/DEBITO"), 9);
+    cobros.dato(ReportFooter, "Field9", 9000, 540, 1440, 270, "totaltc", Montos, 8);
+    cobros.rotulo(ReportFooter, "Label10", 6300, 810, 2700, 270, QStringLiteral("TOTAL CAJA"), {9, true});
+    cobros.sumaInforme(ReportFooter, "Field10", 9000, 810, 1440, 270, "VALOR", {8, true});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -238,30 +208,35 @@ arRep_CobrosCajaFac::arRep_CobrosCajaFac()
 
     PageHeader.Height = 510;
     titulosGrises(PageHeader, 8.5,
-                  {{"Label1", 0, 540, "Serie"},        {"Label2", 540, 990, "Numero"},
-                   {"Label3", 1530, 1620, "Fecha"},    {"Label17", 3150, 990, "Codigo"},
-                   {"Label4", 4140, 2790, "Cliente"},  {"Label18", 6930, 1260, "Usuario"},
-                   {"Label5", 8190, 1170, "Total Q"},  {"Label6", 9360, 1170, "Total USD"},
+                  {{"Label1", 0, 540, "Serie"},
+                   {"Label2", 540, 990, "Numero"},
+                   {"Label3", 1530, 1620, "Fecha"},
+                   {"Label17", 3150, 990, "Codigo"},
+                   {"Label4", 4140, 2790, "Cliente"},
+                   {"Label18", 6930, 1260, "Usuario"},
+                   {"Label5", 8190, 1170, "Total Q"},
+                   {"Label6", 9360, 1170, "Total USD"},
                    {"Label7", 10530, 630, "c-pago"}});
 
     Detail.Height = 315;
-    enlazado(Detail, "Field14", 0, 0, 540, 270, "SERIE", 7);
-    enlazado(Detail, "Field15", 540, 0, 990, 270, "NUMERO", 7);
-    enlazado(Detail, "Field16", 1530, 0, 1620, 270, "FECHA", 7);
-    enlazado(Detail, "Field20", 3150, 0, 990, 270, "CODCLIENTE", 7);
-    enlazado(Detail, "Field17", 4140, 0, 2790, 270, "CLIENTE", 7);
-    enlazado(Detail, "Field21", 6930, 0, 1260, 270, "USUARIO", 7);
-    enlazado(Detail, "Field18", 8190, 0, 1170, 270, "TOTAL_Q", 7, Montos);
-    enlazado(Detail, "Field19", 9360, 0, 1170, 270, "TOTAL_USD", 7, Montos);
-    enlazado(Detail, "Field7", 10530, 0, 630, 270, "TPAGO", 7);
+    cobros.dato(Detail, "Field14", 0, 0, 540, 270, "SERIE", {}, 7);
+    cobros.dato(Detail, "Field15", 540, 0, 990, 270, "NUMERO", {}, 7);
+    cobros.dato(Detail, "Field16", 1530, 0, 1620, 270, "FECHA", {}, 7);
+    cobros.dato(Detail, "Field20", 3150, 0, 990, 270, "CODCLIENTE", {}, 7);
+    cobros.dato(Detail, "Field17", 4140, 0, 2790, 270, "CLIENTE", {}, 7);
+    cobros.dato(Detail, "Field21", 6930, 0, 1260, 270, "USUARIO", {}, 7);
+    cobros.dato(Detail, "Field18", 8190, 0, 1170, 270, "TOTAL_Q", Montos, 7);
+    cobros.dato(Detail, "Field19", 9360, 0, 1170, 270, "TOTAL_USD", Montos, 7);
+    cobros.dato(Detail, "Field7", 10530, 0, 630, 270, "TPAGO", {}, 7);
     Detail.AgregarLinea(QStringLiteral("Line7"), 0, 270, 11160, 270);
 
     PageFooter.Height = 630;
     pieDePagina(PageFooter, 7560, 90, false, 0, 0, 7200, 450, "Label11");
 
     ReportFooter.Height = 1740;
-    rotulo(ReportFooter, "Label20", 8100, 90, 990, 270, QStringLiteral("Q")).Alignment = Alineacion::Derecha;
-    rotulo(ReportFooter, "Label21", 9540, 90, 990, 270, QStringLiteral("USD")).Alignment = Alineacion::Derecha;
+    cobros.rotulo(ReportFooter, "Label20", 8100, 90, 990, 270, QStringLiteral("Q"), {}, Alineacion::Derecha);
+    cobros.rotulo(ReportFooter, "Label21", 9540, 90, 990, 270, QStringLiteral("USD"), {},
+                  Alineacion::Derecha);
     struct {
         double top;
         const char* etiqueta;
@@ -275,9 +250,10 @@ arRep_CobrosCajaFac::arRep_CobrosCajaFac()
                   {900, "Label10", "CHEQUE", "Field23", "totalc", "Field27", "totalcUSD"},
                   {1170, "Label19", "TOTAL CAJA", "Field22", "total", "Field26", "totalUSD"}};
     for (const auto& l : lineas) {
-        EtiquetaInforme& e = rotulo(ReportFooter, l.etiqueta, 5220, l.top, 2700, 270, QString::fromLatin1(l.texto), 9);
-        Campo& q = enlazado(ReportFooter, l.campoQ, 7920, l.top, 1440, 270, l.columnaQ, 8, Montos);
-        Campo& d = enlazado(ReportFooter, l.campoUsd, 9360, l.top, 1440, 270, l.columnaUsd, 8, Montos);
+        EtiquetaInforme& e =
+            cobros.rotulo(ReportFooter, l.etiqueta, 5220, l.top, 2700, 270, QString::fromLatin1(l.texto), 9);
+        Campo& q = cobros.dato(ReportFooter, l.campoQ, 7920, l.top, 1440, 270, l.columnaQ, Montos, 8);
+        Campo& d = cobros.dato(ReportFooter, l.campoUsd, 9360, l.top, 1440, 270, l.columnaUsd, Montos, 8);
         if (l.top == 1170)
             e.Font.negrita = q.Font.negrita = d.Font.negrita = true;
     }

@@ -2,14 +2,20 @@
 
 #include "db/OrigenInforme.h"
 #include "platform/forms/Pantallas.h"
-#include "register/CierresAnteriores.h"
+#include "platform/reports/Rotulos.h"
 #include "register/InformesCobros.h"
 #include "register/frmMov_CajasCerrar.h"
 
 namespace tramonta
 {
 
-using namespace cierres_anteriores;
+using namespace rotulos;
+
+namespace
+{
+// Sizes in points; the face is the engine's.
+constexpr Rotulador cierre{10};
+} // namespace
 
 arMov_CierreVales::arMov_CierreVales() : Informe(QStringLiteral("Reporte de Vales de Caja"))
 {
@@ -22,27 +28,27 @@ arMov_CierreVales::arMov_CierreVales() : Informe(QStringLiteral("Reporte de Vale
         AgregarGrupo(QStringLiteral("ghMoneda"), QStringLiteral("gfMoneda"), QStringLiteral("IdMoneda"));
     gh.Height = 420;
     gh.AgregarCaja(QStringLiteral("Shape1"), 0, 0, 4320, 180);
-    dato(gh, "Field1", 0, 0, 540, 200, "IDMoneda", 8.5);
-    dato(gh, "Field2", 630, 0, 3600, 180, "DESCRIPCION", 8.5);
-    rotulo(gh, "Label1", 0, 220, 630, 180, "NUMERO", 6);
-    rotulo(gh, "Label10", 720, 225, 3600, 180, "NOMBRE", 6);
-    rotulo(gh, "Label4", 4410, 225, 3600, 180, "RAZON", 6);
-    rotulo(gh, "Label6", 8100, 225, 810, 180, "VALOR", 6).Alignment = Alineacion::Derecha;
-    rotulo(gh, "Label8", 9000, 225, 990, 180, "BOLETA", 6);
+    cierre.dato(gh, "Field1", 0, 0, 540, 200, "IDMoneda", {}, 8.5);
+    cierre.dato(gh, "Field2", 630, 0, 3600, 180, "DESCRIPCION", {}, 8.5);
+    cierre.rotulo(gh, "Label1", 0, 220, 630, 180, "NUMERO", 6);
+    cierre.rotulo(gh, "Label10", 720, 225, 3600, 180, "NOMBRE", 6);
+    cierre.rotulo(gh, "Label4", 4410, 225, 3600, 180, "RAZON", 6);
+    cierre.rotulo(gh, "Label6", 8100, 225, 810, 180, "VALOR", 6).Alignment = Alineacion::Derecha;
+    cierre.rotulo(gh, "Label8", 9000, 225, 990, 180, "BOLETA", 6);
     gh.AgregarLinea(QStringLiteral("Line3"), 0, 405, 9990, 405);
 
     Detail.Height = 3060;
-    dato(Detail, "Field11", 0, 0, 630, 180, "IDVALE", 6);
-    dato(Detail, "Field3", 720, 0, 3600, 180, "NOMBRE", 6);
-    dato(Detail, "Field12", 4410, 0, 3600, 180, "RAZON", 6);
-    dato(Detail, "Field5", 8100, 0, 810, 180, "VALOR", 6, Montos);
-    dato(Detail, "Field10", 9000, 0, 990, 180, "BOLETA", 6);
+    cierre.dato(Detail, "Field11", 0, 0, 630, 180, "IDVALE", {}, 6);
+    cierre.dato(Detail, "Field3", 720, 0, 3600, 180, "NOMBRE", {}, 6);
+    cierre.dato(Detail, "Field12", 4410, 0, 3600, 180, "RAZON", {}, 6);
+    cierre.dato(Detail, "Field5", 8100, 0, 810, 180, "VALOR", Montos, 6);
+    cierre.dato(Detail, "Field10", 9000, 0, 990, 180, "BOLETA", {}, 6);
 
     Seccion& gf = Pie(gh);
     gf.Height = 375;
     gf.AgregarLinea(QStringLiteral("Line4"), 0, 0, 9990, 0);
-    rotulo(gf, "Label11", 7200, 20, 810, 180, "TOTAL:", 6);
-    sumaGrupo(gf, "Field13", 8100, 15, 810, 180, "VALOR", 6);
+    cierre.rotulo(gf, "Label11", 7200, 20, 810, 180, "TOTAL:", 6);
+    cierre.sumaGrupo(gf, "Field13", 8100, 15, 810, 180, "VALOR", 6);
     gf.AgregarLinea(QStringLiteral("Line5"), 7200, 220, 8910, 220);
 }
 
@@ -64,11 +70,11 @@ arMov_CierreCortes::arMov_CierreCortes() : Informe(QStringLiteral("Cierre de Ope
     Seccion& rh = ReportHeader;
     rh.Height = 4365;
     rh.AgregarImagen(QStringLiteral("LogCorp"), 0, 0, 1440, 1440);
-    rotulo(rh, "NomCorp", 1530, 0, 9360, 360, "", 14.5);
-    rotulo(rh, "lReporte", 1530, 360, 9360, 360, "CIERRE DE OPERACION DE CAJA", 14.5);
-    dato(rh, "Field29", 1530, 720, 9270, 360, "NOMCAJA", 12);
-    rotulo(rh, "lTipo", 1530, 1080, 4230, 360, "OPERACION DEL DIA:", 12);
-    dato(rh, "Field28", 5760, 1080, 5040, 360, "FECHA_CAJA", 12, QStringLiteral("dd-mmm-yyyy"));
+    cierre.rotulo(rh, "NomCorp", 1530, 0, 9360, 360, "", 14.5);
+    cierre.rotulo(rh, "lReporte", 1530, 360, 9360, 360, "CIERRE DE OPERACION DE CAJA", 14.5);
+    cierre.dato(rh, "Field29", 1530, 720, 9270, 360, "NOMCAJA", {}, 12);
+    cierre.rotulo(rh, "lTipo", 1530, 1080, 4230, 360, "OPERACION DEL DIA:", 12);
+    cierre.dato(rh, "Field28", 5760, 1080, 5040, 360, "FECHA_CAJA", QStringLiteral("dd-mmm-yyyy"), 12);
     const QString hora = QStringLiteral("dd-MMM-yyyy  HH:MM AMPM");
     struct Datos {
         double x;
@@ -98,20 +104,20 @@ arMov_CierreCortes::arMov_CierreCortes() : Informe(QStringLiteral("Cierre de Ope
     const char* textos[] = {"FECHA Y HORA:", "USUARIO:", "MONEDAS:", "BILLETES:"};
     for (const Datos& b : bloques) {
         rh.AgregarCaja(QString::fromLatin1(b.marco), b.x, 1890, 4320, 1800);
-        gris(rotulo(rh, b.titulo, b.x, 1890, 4320, 270, b.tituloTexto));
+        gris(cierre.rotulo(rh, b.titulo, b.x, 1890, 4320, 270, b.tituloTexto));
         for (int i = 0; i < 4; ++i) {
             const double y = 2250 + 360 * i;
-            EtiquetaInforme& r = rotulo(rh, b.rotulos[i], b.x + 90, y, 1350, 270, textos[i]);
+            EtiquetaInforme& r = cierre.rotulo(rh, b.rotulos[i], b.x + 90, y, 1350, 270, textos[i]);
             if (i == 0) {
                 // At 10 points "FECHA Y HORA:" is wider than its box and would lose its second word.
                 r.Font.tamano = 8.5;
                 r.WordWrap = false;
             }
             const QString formato = i == 0 ? hora : i >= 2 ? Montos : QString();
-            dato(rh, b.campos[i], b.x + 1530, y, 2700, 270, b.columnas[i], 10, formato);
+            cierre.dato(rh, b.campos[i], b.x + 1530, y, 2700, 270, b.columnas[i], formato, 10);
         }
     }
-    gris(rotulo(rh, "Label27", 0, 4050, 10800, 270, "CORTES DE CAJA"));
+    gris(cierre.rotulo(rh, "Label27", 0, 4050, 10800, 270, "CORTES DE CAJA"));
 
     PageHeader.Height = 0;
 
@@ -119,8 +125,8 @@ arMov_CierreCortes::arMov_CierreCortes() : Informe(QStringLiteral("Cierre de Ope
         AgregarGrupo(QStringLiteral("ghMoneda"), QStringLiteral("gfMoneda"), QStringLiteral("IDMONEDA"));
     gh.Height = 420;
     gh.AgregarCaja(QStringLiteral("Shape1"), 0, 0, 4320, 180);
-    dato(gh, "Field1", 0, 0, 540, 200, "IDMoneda", 8.5);
-    dato(gh, "Field2", 630, 0, 3600, 180, "DESCRIPCION", 8.5);
+    cierre.dato(gh, "Field1", 0, 0, 540, 200, "IDMoneda", {}, 8.5);
+    cierre.dato(gh, "Field2", 630, 0, 3600, 180, "DESCRIPCION", {}, 8.5);
     struct Columna {
         const char* rotulo;
         const char* texto;
@@ -144,36 +150,32 @@ arMov_CierreCortes::arMov_CierreCortes() : Informe(QStringLiteral("Cierre de Ope
     };
     Detail.Height = 330;
     for (const Columna& c : columnas) {
-        EtiquetaInforme& r = rotulo(gh, c.rotulo, c.x, c.x == 0 ? 220 : 225, c.ancho, 180, c.texto, 6);
+        EtiquetaInforme& r = cierre.rotulo(gh, c.rotulo, c.x, c.x == 0 ? 220 : 225, c.ancho, 180, c.texto, 6);
         if (c.numero)
             r.Alignment = Alineacion::Derecha;
-        dato(Detail, c.campo, c.x, 0, c.ancho, 180, c.columna, 6,
-             c.numero ? Montos : QString::fromLatin1(c.formato));
+        cierre.dato(Detail, c.campo, c.x, 0, c.ancho, 180, c.columna,
+                    c.numero ? Montos : QString::fromLatin1(c.formato), 6);
     }
     gh.AgregarLinea(QStringLiteral("Line3"), 0, 405, 10800, 405);
 
     Seccion& gf = Pie(gh);
     gf.Height = 540;
     gf.AgregarLinea(QStringLiteral("Line2"), 0, 0, 10800, 0);
-    rotulo(gf, "Label11", 1530, 20, 810, 180, "TOTAL:", 6);
-    sumaGrupo(gf, "Field12", 2430, 20, 810, 180, "VALORSIS", 6);
-    sumaGrupo(gf, "Field13", 3330, 20, 810, 180, "VALORVAL", 6);
-    sumaGrupo(gf, "Field14", 4230, 20, 810, 180, "VALORDEP", 6);
-    sumaGrupo(gf, "Field15", 5130, 20, 810, 180, "DIFERENCIA", 6);
+    cierre.rotulo(gf, "Label11", 1530, 20, 810, 180, "TOTAL:", 6);
+    cierre.sumaGrupo(gf, "Field12", 2430, 20, 810, 180, "VALORSIS", 6);
+    cierre.sumaGrupo(gf, "Field13", 3330, 20, 810, 180, "VALORVAL", 6);
+    cierre.sumaGrupo(gf, "Field14", 4230, 20, 810, 180, "VALORDEP", 6);
+    cierre.sumaGrupo(gf, "Field15", 5130, 20, 810, 180, "DIFERENCIA", 6);
     gf.AgregarLinea(QStringLiteral("Line4"), 1530, 220, 5940, 220);
 
     Seccion& pf = PageFooter;
     pf.Height = 810;
     pf.AgregarImagen(QStringLiteral("Image1"), 0, 270, 1080, 360);
-    dato(pf, "Field19", 7200, 270, 1440, 180, "REPORTDATE", 6, FechaReporte);
-    rotulo(pf, "lUsuario", 9360, 270, 1350, 180, "", 6);
-    paginas(pf, {"Label15", 8910, 450, 540}, {"Field17", 9450, 450, 450}, {"Label16", 9900, 450, 360},
-            {"Field18", 10260, 450, 450});
-    pf.AgregarLinea(QStringLiteral("Line5"), 10710, 450, 7110, 450);
-    rotulo(pf, "Label12", 7560, 630, 3150, 180, "", 4).Text = AvisoDerechos;
+    pieConFecha(pf, 7200, 270, "Field19", {"Label15", "Field17", "Label16", "Field18"}, "Line5");
+    cierre.rotulo(pf, "Label12", 7560, 630, 3150, 180, AvisoDerechos, 4);
 
     ReportFooter.Height = 2520;
-    gris(rotulo(ReportFooter, "Label28", 0, 0, 10800, 270, "VALES EMITIDOS"));
+    gris(cierre.rotulo(ReportFooter, "Label28", 0, 0, 10800, 270, "VALES EMITIDOS"));
     ReportFooter.AgregarSubInforme(QStringLiteral("srCierres"), 0, 360, 10800, 810);
 }
 

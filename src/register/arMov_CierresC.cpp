@@ -4,6 +4,7 @@
 
 #include "db/OrigenInforme.h"
 #include "platform/forms/Pantallas.h"
+#include "platform/reports/Rotulos.h"
 #include "platform/text/Formato.h"
 #include "register/CierresAnteriores.h"
 #include "register/InformesCobros.h"
@@ -13,7 +14,13 @@
 namespace tramonta
 {
 
-using namespace cierres_anteriores;
+using namespace rotulos;
+
+namespace
+{
+// Sizes in points; the face is the engine's.
+constexpr Rotulador cierre{10};
+} // namespace
 
 Comando CortesDelDia(const QString& opcion)
 {
@@ -37,17 +44,18 @@ arMov_CierresM::arMov_CierresM() : Informe(QStringLiteral("Cobrado contra cortad
 
     Seccion& gh = AgregarGrupo(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
     gh.Height = 330;
-    gris(rotulo(gh, "Label1", 72, 72, 1296, 216, "Transaccion", 7));
-    gris(rotulo(gh, "Label3", 1368, 72, 1512, 216, "Monto Venta", 7)).Alignment = Alineacion::Derecha;
-    gris(rotulo(gh, "Label4", 2880, 72, 1512, 216, "Monto Cobrado", 7)).Alignment = Alineacion::Derecha;
-    gris(rotulo(gh, "Label5", 4392, 72, 1512, 216, "Monto Local", 7)).Alignment = Alineacion::Derecha;
-    gris(rotulo(gh, "Label7", 5904, 72, 864, 216, "Diferencia", 7)).Alignment = Alineacion::Derecha;
+    gris(cierre.rotulo(gh, "Label1", 72, 72, 1296, 216, "Transaccion", 7));
+    gris(cierre.rotulo(gh, "Label3", 1368, 72, 1512, 216, "Monto Venta", 7)).Alignment = Alineacion::Derecha;
+    gris(cierre.rotulo(gh, "Label4", 2880, 72, 1512, 216, "Monto Cobrado", 7)).Alignment =
+        Alineacion::Derecha;
+    gris(cierre.rotulo(gh, "Label5", 4392, 72, 1512, 216, "Monto Local", 7)).Alignment = Alineacion::Derecha;
+    gris(cierre.rotulo(gh, "Label7", 5904, 72, 864, 216, "Diferencia", 7)).Alignment = Alineacion::Derecha;
 
     Seccion& gm = AgregarGrupo(QStringLiteral("GroupMoneda"), QStringLiteral("GroupFooter2"),
                                QStringLiteral("IDMONEDA"));
     gm.Height = 180;
-    gris(rotulo(gm, "Label2", 0, 0, 720, 216, "Moneda:", 8.5));
-    dato(gm, "Field5", 792, 0, 1368, 216, "IDMONEDA", 8.5);
+    gris(cierre.rotulo(gm, "Label2", 0, 0, 720, 216, "Moneda:", 8.5));
+    cierre.dato(gm, "Field5", 792, 0, 1368, 216, "IDMONEDA", {}, 8.5);
 
     struct Columna {
         const char* campo;
@@ -62,20 +70,20 @@ arMov_CierresM::arMov_CierresM() : Informe(QStringLiteral("Cobrado contra cortad
         {"Field13", "Field14", "DIFERENCIA", 5904, 864},
     };
     Detail.Height = 165;
-    dato(Detail, "Field4", 72, 0, 1296, 144, "TIPO", 7);
+    cierre.dato(Detail, "Field4", 72, 0, 1296, 144, "TIPO", {}, 7);
     Seccion& gf2 = Pie(gm);
     gf2.Height = 210;
-    rotulo(gf2, "Label8", 0, 0, 1368, 216, "Totales:", 8.5);
+    cierre.rotulo(gf2, "Label8", 0, 0, 1368, 216, "Totales:", 8.5);
     for (const Columna& c : montos) {
-        dato(Detail, c.campo, c.x, 0, c.ancho, 144, c.columna, 7, Montos);
-        sumaGrupo(gf2, c.suma, c.x, 0, c.ancho, 216, c.columna, 7);
+        cierre.dato(Detail, c.campo, c.x, 0, c.ancho, 144, c.columna, Montos, 7);
+        cierre.sumaGrupo(gf2, c.suma, c.x, 0, c.ancho, 216, c.columna, 7);
     }
     Detail.AgregarLinea(QStringLiteral("Line1"), 0, 144, 6768, 144);
 
     Seccion& gf1 = Pie(gh);
     gf1.Height = 300;
-    rotulo(gf1, "Label6", 2376, 0, 2016, 288, "TOTAL GENERAL:", 8.5);
-    dato(gf1, "Field9", 4392, 0, 1512, 216, "TLOCAL", 8.5, Montos).SummaryType = Campo::Resumen::SumaInforme;
+    cierre.rotulo(gf1, "Label6", 2376, 0, 2016, 288, "TOTAL GENERAL:", 8.5);
+    cierre.sumaInforme(gf1, "Field9", 4392, 0, 1512, 216, "TLOCAL", 8.5);
 }
 
 arMov_CierresCDet::arMov_CierresCDet() : Informe(QStringLiteral("Detalle de Cortes"))
@@ -87,30 +95,31 @@ arMov_CierresCDet::arMov_CierresCDet() : Informe(QStringLiteral("Detalle de Cort
 
     Seccion& gh = AgregarGrupo(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
     gh.Height = 300;
-    gris(rotulo(gh, "Label1", 72, 72, 936, 216, "Numero", 7));
-    gris(rotulo(gh, "Label4", 1008, 72, 1800, 216, "Fecha", 7));
-    gris(rotulo(gh, "Label2", 2808, 72, 1368, 216, "Valor", 7)).Alignment = Alineacion::Derecha;
+    gris(cierre.rotulo(gh, "Label1", 72, 72, 936, 216, "Numero", 7));
+    gris(cierre.rotulo(gh, "Label4", 1008, 72, 1800, 216, "Fecha", 7));
+    gris(cierre.rotulo(gh, "Label2", 2808, 72, 1368, 216, "Valor", 7)).Alignment = Alineacion::Derecha;
     // Centred, so that the slip stands apart from the amount before it.
-    gris(rotulo(gh, "Label3", 4176, 72, 1728, 216, "Boleta", 7)).Alignment = Alineacion::Centro;
+    gris(cierre.rotulo(gh, "Label3", 4176, 72, 1728, 216, "Boleta", 7)).Alignment = Alineacion::Centro;
     Pie(gh).Height = 0;
 
     Seccion& gm =
         AgregarGrupo(QStringLiteral("idmoneda"), QStringLiteral("GroupFooter2"), QStringLiteral("IdMoneda"));
     gm.Height = 210;
-    rotulo(gm, "Label7", 72, 0, 648, 216, "Moneda: ", 8.5);
-    dato(gm, "Field6", 720, 0, 792, 216, "IdMoneda", 8);
+    cierre.rotulo(gm, "Label7", 72, 0, 648, 216, "Moneda: ", 8.5);
+    cierre.dato(gm, "Field6", 720, 0, 792, 216, "IdMoneda", {}, 8);
 
     Detail.Height = 180;
-    dato(Detail, "Field1", 72, 0, 936, 144, "IdCorte", 7);
-    dato(Detail, "Field5", 1008, 0, 1800, 144, "Fecha", 7, QStringLiteral("dd-mmm-yyyy hh:mm:ss AM/PM"));
-    dato(Detail, "Field7", 2808, 0, 1368, 144, "VALOR", 7, Montos);
-    dato(Detail, "Field3", 4176, 0, 1728, 144, "Boleta", 7).Alignment = Alineacion::Centro;
+    cierre.dato(Detail, "Field1", 72, 0, 936, 144, "IdCorte", {}, 7);
+    cierre.dato(Detail, "Field5", 1008, 0, 1800, 144, "Fecha", QStringLiteral("dd-mmm-yyyy hh:mm:ss AM/PM"),
+                7);
+    cierre.dato(Detail, "Field7", 2808, 0, 1368, 144, "VALOR", Montos, 7);
+    cierre.dato(Detail, "Field3", 4176, 0, 1728, 144, "Boleta", {}, 7).Alignment = Alineacion::Centro;
     Detail.AgregarLinea(QStringLiteral("Line1"), 72, 144, 5904, 144);
 
     Seccion& gf2 = Pie(gm);
     gf2.Height = 240;
-    rotulo(gf2, "Label6", 1368, 0, 1368, 216, "Total:", 8.5);
-    sumaGrupo(gf2, "Field8", 2736, 0, 1440, 216, "Valor", 8.5);
+    cierre.rotulo(gf2, "Label6", 1368, 0, 1368, 216, "Total:", 8.5);
+    cierre.sumaGrupo(gf2, "Field8", 2736, 0, 1440, 216, "Valor", 8.5);
 }
 
 arMov_CierresC::arMov_CierresC() : Informe(QStringLiteral("Cierre de Caja"))
@@ -122,52 +131,48 @@ arMov_CierresC::arMov_CierresC() : Informe(QStringLiteral("Cierre de Caja"))
     Seccion& rh = ReportHeader;
     rh.Height = 2115;
     rh.AgregarImagen(QStringLiteral("LogCorp"), 450, 270, 1440, 1440);
-    rotulo(rh, "NomCorp", 1800, 270, 7920, 360, "", 14.5).Alignment = Alineacion::Centro;
-    rotulo(rh, "lReporte", 2736, 648, 6264, 360, "REPORTE DIARIO DE VENTAS E INGRESOS", 14.5).Alignment =
-        Alineacion::Centro;
-    dato(rh, "lRangos", 2088, 1152, 7920, 216, "NOMCAJA", 10).Alignment = Alineacion::Centro;
-    dato(rh, "lTipo", 2088, 1368, 7920, 216, "NOMCAJA", 10).Alignment = Alineacion::Centro;
+    cierre.rotulo(rh, "NomCorp", 1800, 270, 7920, 360, "", 14.5).Alignment = Alineacion::Centro;
+    cierre.rotulo(rh, "lReporte", 2736, 648, 6264, 360, "REPORTE DIARIO DE VENTAS E INGRESOS", 14.5)
+        .Alignment = Alineacion::Centro;
+    cierre.dato(rh, "lRangos", 2088, 1152, 7920, 216, "NOMCAJA", {}, 10).Alignment = Alineacion::Centro;
+    cierre.dato(rh, "lTipo", 2088, 1368, 7920, 216, "NOMCAJA", {}, 10).Alignment = Alineacion::Centro;
     // The marker the collection reports' export reads; this layout has no export and never prints it.
-    rotulo(rh, "Exported", 9270, 720, 270, 360, "0").Visible = false;
+    cierre.rotulo(rh, "Exported", 9270, 720, 270, 360, "0").Visible = false;
 
     PageHeader.Height = 0;
 
     Seccion& gh = AgregarGrupo(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
     gh.Height = 270;
-    gris(rotulo(gh, "Label16", 1512, 72, 3600, 216, "Saldo en caja", 9));
-    gris(rotulo(gh, "Label17", 5112, 72, 1728, 216, "Cantidad", 9)).Alignment = Alineacion::Derecha;
-    gris(rotulo(gh, "Label18", 6840, 72, 2232, 216, "Valor", 9)).Alignment = Alineacion::Derecha;
+    gris(cierre.rotulo(gh, "Label16", 1512, 72, 3600, 216, "Saldo en caja", 9));
+    gris(cierre.rotulo(gh, "Label17", 5112, 72, 1728, 216, "Cantidad", 9)).Alignment = Alineacion::Derecha;
+    gris(cierre.rotulo(gh, "Label18", 6840, 72, 2232, 216, "Valor", 9)).Alignment = Alineacion::Derecha;
 
     Detail.Height = 4020;
-    dato(Detail, "Field19", 1512, 0, 3600, 216, "Denominacion", 8.5);
-    dato(Detail, "Field20", 5112, 0, 1728, 216, "Cantidad", 8.5).Alignment = Alineacion::Derecha;
-    dato(Detail, "Field21", 6840, 0, 2232, 216, "Total", 8.5, Montos);
+    cierre.dato(Detail, "Field19", 1512, 0, 3600, 216, "Denominacion", {}, 8.5);
+    cierre.dato(Detail, "Field20", 5112, 0, 1728, 216, "Cantidad", {}, 8.5).Alignment = Alineacion::Derecha;
+    cierre.dato(Detail, "Field21", 6840, 0, 2232, 216, "Total", Montos, 8.5);
     Detail.AgregarLinea(QStringLiteral("Line1"), 1584, 216, 9144, 216);
 
     Seccion& gf = Pie(gh);
     gf.Height = 3915;
-    rotulo(gf, "Label19", 936, 72, 2520, 216, "SALDO INICIAL :", 8.5);
+    cierre.rotulo(gf, "Label19", 936, 72, 2520, 216, "SALDO INICIAL :", 8.5);
     // Right after its caption: standing to the right it would run into "SALDO FINAL :".
-    dato(gf, "Field24", 3456, 72, 1872, 216, "SInicial", 9, Montos).Alignment = Alineacion::Izquierda;
-    rotulo(gf, "Label20", 5328, 72, 1512, 216, "SALDO FINAL :", 8.5);
-    dato(gf, "Field29", 6840, 72, 2160, 288, "SFinal", 9, Montos);
-    rotulo(gf, "ldiferencia", 4176, 432, 2664, 216, "FALTANTE / SOBRANTE:", 8.5);
-    dato(gf, "Field25", 6840, 432, 2160, 216, "DifCaja", 9, Montos);
+    cierre.dato(gf, "Field24", 3456, 72, 1872, 216, "SInicial", Montos, 9).Alignment = Alineacion::Izquierda;
+    cierre.rotulo(gf, "Label20", 5328, 72, 1512, 216, "SALDO FINAL :", 8.5);
+    cierre.dato(gf, "Field29", 6840, 72, 2160, 288, "SFinal", Montos, 9);
+    cierre.rotulo(gf, "ldiferencia", 4176, 432, 2664, 216, "FALTANTE / SOBRANTE:", 8.5);
+    cierre.dato(gf, "Field25", 6840, 432, 2160, 216, "DifCaja", Montos, 9);
     gf.AgregarCaja(QStringLiteral("Shape1"), 1440, 1152, 7704, 2664);
     gf.AgregarSubInforme(QStringLiteral("srMonedas"), 1584, 1224, 7416, 2520);
 
     Seccion& pf = PageFooter;
     pf.Height = 675;
     pf.AgregarImagen(QStringLiteral("Image2"), 432, 72, 1080, 360);
-    dato(pf, "Field28", 7560, 90, 1440, 180, "REPORTDATE", 6, FechaReporte);
-    rotulo(pf, "lUsuario", 9720, 90, 1350, 180, "", 6);
-    paginas(pf, {"Label28", 9270, 270, 540}, {"Field26", 9810, 270, 450}, {"Label29", 10260, 270, 360},
-            {"Field27", 10620, 270, 450});
-    pf.AgregarLinea(QStringLiteral("Line6"), 11070, 270, 7470, 270);
-    rotulo(pf, "Label27", 7200, 450, 3150, 180, "", 4).Text = AvisoDerechos;
+    pieConFecha(pf, 7560, 90, "Field28", {"Label28", "Field26", "Label29", "Field27"}, "Line6");
+    cierre.rotulo(pf, "Label27", 7200, 450, 3150, 180, AvisoDerechos, 4);
 
     ReportFooter.Height = 1485;
-    gris(rotulo(ReportFooter, "Label22", 2088, 72, 6336, 288, "Detalle de Cortes"));
+    gris(cierre.rotulo(ReportFooter, "Label22", 2088, 72, 6336, 288, "Detalle de Cortes"));
     ReportFooter.AgregarSubInforme(QStringLiteral("srCortes"), 2088, 360, 6264, 1008);
 }
 

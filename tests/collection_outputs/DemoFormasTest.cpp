@@ -4,6 +4,7 @@
 
 #include "FormasPruebas.h"
 #include "collection_outputs/FormatosMatriz.h"
+#include "collection_outputs/ImprimirFactura.h"
 #include "db/Conexion.h"
 #include "shell/LargoPapel.h"
 #include "suitedb/SuiteDb.h"
@@ -51,8 +52,8 @@ TEST_F(DemoFormas, CadaSerieImprimeSuFacturaEnUnaPaginaDeSuLargo)
     for (const char* nombre : {"FM11", "FM15", "FM19", "FM25", "FM35", "FM37", "FM38"}) {
         SCOPED_TRACE(nombre);
         const Serie s = serie(QString::fromLatin1(nombre));
-        const LayoutMatriz layout = LayoutDeFormato(s.formato);
-        ASSERT_NE(layout, nullptr);
+        const MaquetaMatriz layout = RutaDeFormato(s.formato).layout;
+        ASSERT_TRUE(layout);
         RecordingPrinter impresora;
         EXPECT_TRUE(layout(QString::fromLatin1(nombre), 1, s.largo));
         EXPECT_TRUE(cajas.Mostradas().empty());
@@ -78,7 +79,7 @@ TEST_F(DemoFormas, LasSeriesSinFacturaPropiaTienenElLargoQueSuFormaNecesita)
         const Serie s = serie(QString::fromLatin1(c.serie));
         ASSERT_EQ(s.formato, serie(QString::fromLatin1(c.conFactura)).formato);
         RecordingPrinter impresora;
-        EXPECT_TRUE(LayoutDeFormato(s.formato)(QString::fromLatin1(c.conFactura), 1, s.largo));
+        EXPECT_TRUE(RutaDeFormato(s.formato).layout(QString::fromLatin1(c.conFactura), 1, s.largo));
         EXPECT_EQ(impresora.Terminados(), 1);
         EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("pagina")), QStringList());
         // The lowest row printed, with the height of its 10-point text, still on the sheet.

@@ -30,6 +30,9 @@ inline QString dorado(const QString& nombre)
     return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + nombre;
 }
 
+// A form layout function itself, so that case tables can name and compare them.
+using LayoutMatriz = bool (*)(const QString& serie, long long numero, double largo);
+
 using Campos = QMap<QString, Valor>;
 
 // An invoice as qorGetFacturas answers it: the header columns repeated on every line row.

@@ -102,18 +102,5 @@ TEST_F(FormatosDorados, CadaFormatoSaleEnteroEnSuPapel)
     }
 }
 
-TEST(FormatosPorNumero, CadaNumeroDeFormaTieneSuLayout)
-{
-    EXPECT_EQ(LayoutDeFormato(11), ImprimirFormato11);
-    EXPECT_EQ(LayoutDeFormato(15), ImprimirFormato15);
-    EXPECT_EQ(LayoutDeFormato(19), ImprimirFormato19);
-    EXPECT_EQ(LayoutDeFormato(25), ImprimirFormato25);
-    EXPECT_EQ(LayoutDeFormato(35), ImprimirFormato35);
-    EXPECT_EQ(LayoutDeFormato(37), ImprimirFormato37);
-    EXPECT_EQ(LayoutDeFormato(38), ImprimirFormato38);
-    for (int otro : {0, 29, 50, 250, 36})
-        EXPECT_EQ(LayoutDeFormato(otro), nullptr) << otro;
-}
-
 } // namespace
 } // namespace tramonta::pruebas

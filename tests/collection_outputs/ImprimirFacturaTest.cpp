@@ -3,6 +3,7 @@
 #include <set>
 
 #include "FormasPruebas.h"
+#include "collection_outputs/FormatosMatriz.h"
 #include "collection_outputs/ImprimirFactura.h"
 
 namespace tramonta::pruebas
@@ -38,11 +39,31 @@ protected:
     }
 };
 
+// The layout function a route runs; null for none or a stand-in.
+LayoutMatriz FuncionDe(const RutaDeFactura& r)
+{
+    const LayoutMatriz* f = r.layout.target<LayoutMatriz>();
+    return f ? *f : nullptr;
+}
+
+TEST(RutaDeFormato, CadaNumeroDeFormaTieneSuLayout)
+{
+    EXPECT_EQ(FuncionDe(RutaDeFormato(11)), ImprimirFormato11);
+    EXPECT_EQ(FuncionDe(RutaDeFormato(15)), ImprimirFormato15);
+    EXPECT_EQ(FuncionDe(RutaDeFormato(19)), ImprimirFormato19);
+    EXPECT_EQ(FuncionDe(RutaDeFormato(25)), ImprimirFormato25);
+    EXPECT_EQ(FuncionDe(RutaDeFormato(35)), ImprimirFormato35);
+    EXPECT_EQ(FuncionDe(RutaDeFormato(37)), ImprimirFormato37);
+    EXPECT_EQ(FuncionDe(RutaDeFormato(38)), ImprimirFormato38);
+    for (int otro : {0, 29, 50, 250, 36})
+        EXPECT_FALSE(RutaDeFormato(otro).layout) << otro;
+}
+
 TEST(RutaDeFormato, CadaNumeroLlevaASuSalida)
 {
     const std::set<int> matriz = {11, 15, 19, 25, 35, 37, 38};
-    const std::set<int> ticket = {50,  51,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,
-                                  69,  101, 102, 103, 104, 105, 106, 107, 108, 110, 112, 113};
+    const std::set<int> ticket = {50, 51,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,
+                                  69, 101, 102, 103, 104, 105, 106, 107, 108, 110, 112, 113};
     const std::set<int> emision = {29, 250, 251, 300, 301};
     ASSERT_EQ(ticket.size(), 24u);
     for (int f = -5; f <= 400; ++f) {
@@ -50,7 +71,7 @@ TEST(RutaDeFormato, CadaNumeroLlevaASuSalida)
         const RutaDeFactura r = RutaDeFormato(f);
         if (matriz.count(f)) {
             EXPECT_EQ(r.salida, SalidaDeFormato::FormaMatriz);
-            EXPECT_EQ(r.layout, LayoutDeFormato(f));
+            EXPECT_NE(FuncionDe(r), nullptr);
             EXPECT_EQ(r.cierraCobro, f != 19);
         } else if (ticket.count(f)) {
             EXPECT_EQ(r.salida, SalidaDeFormato::TicketPOS);
@@ -66,7 +87,7 @@ TEST(RutaDeFormato, CadaNumeroLlevaASuSalida)
     }
     // The receipt-style layout is reached by no number.
     for (int f = -5; f <= 400; ++f)
-        EXPECT_NE(RutaDeFormato(f).layout, ImprimirFormatoPOS);
+        EXPECT_NE(FuncionDe(RutaDeFormato(f)), ImprimirFormatoPOS);
 }
 
 struct CasoSalida {
@@ -78,15 +99,31 @@ struct CasoSalida {
 TEST_F(SalidaPorFormato, CadaFormatoCorreSuSalidaYDejaElCobroComoDice)
 {
     const CasoSalida casos[] = {
-        {11, "qorGetFacturas D", false},  {15, "qorGetFacturas O", false},  {19, "qorGetFacturas D", true},
-        {25, "qorGetFacturas O", false},  {35, "qorGetFacturas D", false},  {37, "qorGetFacturas D", false},
-        {38, "qorGetFacturas D", false},  {50, "qorGetFacturas 09", false}, {113, "qorGetFacturas 09", false},
-        {68, "", true},                   {109, "", true},                  {111, "", true},
-        {29, "qorGetFacturas2 01", false}, {250, "qorGetFacturas2 01", false},
-        {251, "qorGetFacturas2 01", false}, {300, "qorGetFacturas2 01", false},
-        {301, "qorGetFacturas2 01", false}, {1, "", true},                  {32, "", true},
-        {40, "", true},                   {304, "", true},                  {310, "", true},
-        {0, "", true},                    {-1, "", true},                   {10, "", true},
+        {11, "qorGetFacturas D", false},
+        {15, "qorGetFacturas O", false},
+        {19, "qorGetFacturas D", true},
+        {25, "qorGetFacturas O", false},
+        {35, "qorGetFacturas D", false},
+        {37, "qorGetFacturas D", false},
+        {38, "qorGetFacturas D", false},
+        {50, "qorGetFacturas 09", false},
+        {113, "qorGetFacturas 09", false},
+        {68, "", true},
+        {109, "", true},
+        {111, "", true},
+        {29, "qorGetFacturas2 01", false},
+        {250, "qorGetFacturas2 01", false},
+        {251, "qorGetFacturas2 01", false},
+        {300, "qorGetFacturas2 01", false},
+        {301, "qorGetFacturas2 01", false},
+        {1, "", true},
+        {32, "", true},
+        {40, "", true},
+        {304, "", true},
+        {310, "", true},
+        {0, "", true},
+        {-1, "", true},
+        {10, "", true},
     };
     RecordingPrinter impresora;
     for (const CasoSalida& c : casos) {
@@ -161,13 +198,18 @@ TEST_F(SalidaPorFormato, SinFilaSinFormatoOFallaLoDiceYElCobroQuedaAbierto)
     };
     // The failing read goes last: a scripted failure stays.
     const Caso casos[] = {
-        {"sin fila", [&] { db.Responder("qorGetFacturas", "A", ScriptedDb::Filas({"LARGO", "FORMATO"})); },
+        {"sin fila",
+         [&] {
+             db.Responder("qorGetFacturas", "A", ScriptedDb::Filas({"LARGO", "FORMATO"}));
+         },
          QStringLiteral("Error: La serie S9 no tiene formato de impresion")},
         {"formato nulo",
          [&] { db.Responder("qorGetFacturas", "A", Ajustes(Valor::Nulo(Valor::Tipo::Entero))); },
          QStringLiteral("Error: La serie S9 no tiene formato de impresion")},
         {"forma sin largo",
-         [&] { db.Responder("qorGetFacturas", "A", Ajustes(Valor(11LL), Valor::Nulo(Valor::Tipo::Decimal))); },
+         [&] {
+             db.Responder("qorGetFacturas", "A", Ajustes(Valor(11LL), Valor::Nulo(Valor::Tipo::Decimal)));
+         },
          QStringLiteral("Error: La serie S9 no tiene el largo de pagina de sus facturas")},
         {"la lectura falla", [&] { db.FallarComando("qorGetFacturas", "A", "Timeout expired"); },
          QStringLiteral("Error: Timeout expired")},
@@ -198,6 +240,41 @@ TEST_F(SalidaPorFormato, UnaFallaQueLaEmisionDejaPasarSeMuestraYElCobroSeCierra)
     ImprimirFactura(QStringLiteral("FELT"), 8);
     EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Conexion perdida"});
     EXPECT_FALSE(CobroAbierto()) << "the invoice exists: the screen closes all the same";
+}
+
+TEST_F(SalidaPorFormato, UnaFormaPuestaEnLaTablaRecibeSerieNumeroYLargo)
+{
+    QStringList llamadas;
+    MaquetasMatriz m = MaquetasMatrizActuales();
+    m.ImprimirFormato37 = [&](const QString& s, long long n, double largo) {
+        llamadas << QStringLiteral("%1-%2 %3").arg(s).arg(n).arg(largo);
+        return true;
+    };
+    m.ImprimirFormato11 = {};
+    const MaquetasMatriz previas = InstalarMaquetasMatriz(m);
+    RecordingPrinter impresora;
+
+    db.Responder("qorGetFacturas", "A", Ajustes(Valor(37LL), Valor(D("8.5"))));
+    Cobro();
+    ImprimirFactura(QStringLiteral("FM37"), 1507);
+    EXPECT_EQ(llamadas, QStringList{"FM37-1507 8.5"});
+    EXPECT_EQ(Salidas(), QStringList()) << "the stand-in ran in the real layout's place";
+    EXPECT_TRUE(CobroAbierto()) << "closing the screen is the layout's part";
+    Pantallas::descargarTodas();
+
+    // A number whose member is empty leads to no output, as a number without a form.
+    db.Olvidar();
+    db.Responder("qorGetFacturas", "A", Ajustes(Valor(11LL)));
+    Cobro();
+    ImprimirFactura(QStringLiteral("FM11"), 1507);
+    EXPECT_EQ(Salidas(), QStringList());
+    EXPECT_TRUE(cajas.Mostradas().empty());
+    EXPECT_TRUE(CobroAbierto());
+    EXPECT_TRUE(impresora.Lineas().isEmpty());
+    Pantallas::descargarTodas();
+
+    InstalarMaquetasMatriz(previas);
+    EXPECT_EQ(FuncionDe(RutaDeFormato(11)), ImprimirFormato11) << "the program's table is back";
 }
 
 } // namespace

@@ -5,7 +5,12 @@
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "printformats/EmitirFactura.h"
+#include "printformats/FacturasFEL.h"
+#include "printformats/FormaCambiaria.h"
+#include "printformats/FormasSalvador.h"
 #include "printformats/Maquetas.h"
+#include "printformats/TicketsFEL.h"
+#include "printformats/TicketsRegionales.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 
@@ -238,6 +243,28 @@ TEST_F(Emision, UnFormatoSinMaquetaTodaviaLoDiceSinCertificar)
     EXPECT_TRUE(pasos.isEmpty());
     EXPECT_EQ(cajas.Informaciones(),
               QStringList{"Error: El formato de impresion 300 no esta disponible en este programa"});
+}
+
+// The program's table leaves no member empty, and each holds the layout it is named for.
+TEST(MaquetasDelPrograma, CadaMiembroEsLaMaquetaDeSuNombre)
+{
+    const Maquetas m = MaquetasDelPrograma();
+    auto es = [](const auto& miembro, auto funcion) {
+        const auto* f = miembro.template target<decltype(funcion)>();
+        return f != nullptr && *f == funcion;
+    };
+    EXPECT_TRUE(es(m.ImprimirFormato1, &ImprimirFormato1));
+    EXPECT_TRUE(es(m.ImprimirFormato29, &ImprimirFormato29));
+    EXPECT_TRUE(es(m.ImprimirFormato40, &ImprimirFormato40));
+    EXPECT_TRUE(es(m.ImprimirFormato41, &ImprimirFormato41));
+    EXPECT_TRUE(es(m.ImprimirFormato42, &ImprimirFormato42));
+    EXPECT_TRUE(es(m.ImprimirFormato250, &ImprimirFormato250));
+    EXPECT_TRUE(es(m.ImprimirFormato251, &ImprimirFormato251));
+    EXPECT_TRUE(es(m.ImprimirFormato300, &ImprimirFormato300));
+    EXPECT_TRUE(es(m.ImprimirFormato301, &ImprimirFormato301));
+    EXPECT_TRUE(es(m.ImprimirFormato304, &ImprimirFormato304));
+    EXPECT_TRUE(es(m.ImprimirFormato310, &ImprimirFormato310));
+    EXPECT_TRUE(es(m.ImprimirFormato311, &ImprimirFormato311));
 }
 
 } // namespace

@@ -98,8 +98,8 @@ TEST_F(AreaBoletas, ASlipGoesFromItsEntryToTheCut)
 {
     const Decimal numero = *Decimal::leer("123456789012345678901234567890");
     EXPECT_EQ(grabar(2, "USD", numero, "120.50", "0", "30"), "");
-    // Kept exactly.
-    EXPECT_EQ(boletas("04").last(), "123456789012345678901234567890 INGRESADA");
+    // Kept exactly. Not necessarily last: before 08:30 the demo's slip of today sorts after it.
+    EXPECT_TRUE(boletas("04").contains("123456789012345678901234567890 INGRESADA"));
     const long long id = idDe("123456789012345678901234567890");
     EXPECT_EQ(paso("04", id), "");
     EXPECT_TRUE(boletas("05").contains("123456789012345678901234567890 SOLICITADA"));
