@@ -1,6 +1,5 @@
 #include "db/tds/HiloTds.h"
 
-#include <atomic>
 #include <chrono>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -9,11 +8,6 @@
 
 namespace tramonta
 {
-
-namespace
-{
-std::atomic<int> colgados{0};
-}
 
 struct HiloTds::Estado {
     std::mutex m;
@@ -55,7 +49,6 @@ HiloTds::HiloTds() : estado_(std::make_shared<Estado>())
                 g.unlock();
                 if (fin)
                     fin();
-                --colgados;
                 return;
             }
         }
@@ -88,7 +81,6 @@ bool HiloTds::Correr(std::function<void()> trabajo, int ms)
     if (e.cambio.wait_for(g, std::chrono::milliseconds(ms), [&] { return !e.hayTrabajo && !e.enCurso; }))
         return true;
     e.abandonado = true;
-    ++colgados;
     // A call that never returns keeps its thread busy: at the lowest priority it does not take the
     // processor from the screen.
     ::setpriority(PRIO_PROCESS, id_t(e.tid), 19);
@@ -112,11 +104,6 @@ void HiloTds::AlTerminarAbandonado(std::function<void()> alTerminar)
     g.unlock();
     if (alTerminar)
         alTerminar();
-}
-
-int HiloTds::Colgados()
-{
-    return colgados.load();
 }
 
 } // namespace tramonta

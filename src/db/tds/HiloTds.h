@@ -55,9 +55,6 @@ public:
     bool Abandonado() const;
     void AlTerminarAbandonado(std::function<void()> alTerminar);
 
-    // Calls made on this thread that were abandoned and are still running (all sessions).
-    static int Colgados();
-
 private:
     struct Estado;
     std::shared_ptr<Estado> estado_;
