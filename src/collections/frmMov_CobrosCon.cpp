@@ -49,14 +49,13 @@ PantallasDelCobro& PantallasCobro()
     return p;
 }
 
-std::vector<QStringList> frmMov_CobrosCon::textosDe(const Recordset& rs)
+void frmMov_CobrosCon::leerFilas(const Recordset& rs)
 {
-    std::vector<QStringList> filas;
     igualQueAntes_ = false;
     const std::vector<Recordset::Fila>& todas = rs.TodasLasFilas();
     if (todas.empty()) {
         vistas_.clear();
-        return filas;
+        return;
     }
     std::array<size_t, 6> indices{};
     for (size_t c = 0; c < ColumnasFila.size(); ++c)
@@ -72,16 +71,13 @@ std::vector<QStringList> frmMov_CobrosCon::textosDe(const Recordset& rs)
     };
 
     // Most ticks bring the same rows in the same order: then nothing is made again.
-    filas.reserve(todas.size());
     if (todas.size() == vistas_.size()) {
         size_t i = 0;
         while (i < todas.size() && mismos(todas[i], vistas_[i]))
             ++i;
         if (i == todas.size()) {
-            for (const FilaVista& v : vistas_)
-                filas.push_back(v.textos);
             igualQueAntes_ = true;
-            return filas;
+            return;
         }
     }
 
@@ -107,10 +103,8 @@ std::vector<QStringList> frmMov_CobrosCon::textosDe(const Recordset& rs)
                                                     : TextoDeValor(v.crudo[c]));
             vistas.push_back(std::move(v));
         }
-        filas.push_back(vistas.back().textos);
     }
     vistas_ = std::move(vistas);
-    return filas;
 }
 
 frmMov_CobrosCon::frmMov_CobrosCon() : Pantalla(QStringLiteral("frmMov_CobrosCon"))
@@ -203,7 +197,6 @@ void frmMov_CobrosCon::recargar(bool enSilencio)
     const Comando consulta = Comando::Procedimiento(QStringLiteral("qorGetCajas"))
                                  .Param(QStringLiteral("@IDCAJA"), Valor(Tag))
                                  .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("07")));
-    std::vector<QStringList> filas;
     QString negativa;
     if (enSilencio) {
         // A tick: an unreachable server must not put a box up every few seconds and block the till,
@@ -224,7 +217,7 @@ void frmMov_CobrosCon::recargar(bool enSilencio)
             if (!rs.Fin())
                 negativa = rs["ERR"].textoONada();
             if (negativa.isEmpty())
-                filas = textosDe(rs);
+                leerFilas(rs);
             rs.Cerrar();
         } catch (const ErrorBaseDatos&) {
             return;
@@ -249,7 +242,7 @@ void frmMov_CobrosCon::recargar(bool enSilencio)
             if (!rs.Fin())
                 negativa = rs["ERR"].textoONada();
             if (negativa.isEmpty())
-                filas = textosDe(rs);
+                leerFilas(rs);
             rs.Cerrar();
         } catch (const ErrorBaseDatos&) {
             // A failed call or an unusable answer is passed over: the next tick tries again.
@@ -266,10 +259,10 @@ void frmMov_CobrosCon::recargar(bool enSilencio)
             return;
         }
     }
-    mostrarFilas(filas);
+    mostrarFilas();
 }
 
-void frmMov_CobrosCon::mostrarFilas(const std::vector<QStringList>& filas)
+void frmMov_CobrosCon::mostrarFilas()
 {
     // The list is brought to the answer without being rebuilt: orders that left are taken out,
     // orders that stay keep their row (rewritten only where a value changed), new orders at the end
@@ -277,8 +270,9 @@ void frmMov_CobrosCon::mostrarFilas(const std::vector<QStringList>& filas)
     // from there on. The view keeps its scroll position and the highlight follows its order.
     const int antes = lvData->Seleccionado();
     // The same answer on a list that still shows it, with its highlight: nothing to do.
-    if (igualQueAntes_ && listaAlDia_ && antes >= 0 && lvData->Cantidad() == int(filas.size()))
+    if (igualQueAntes_ && listaAlDia_ && antes >= 0 && lvData->Cantidad() == int(vistas_.size()))
         return;
+    const auto texto = [this](int i) -> const QStringList& { return vistas_[size_t(i)].textos; };
     auto clave = [](const QString& serie, const QString& numero) { return serie + QChar(0x1f) + numero; };
     const QString serieElegida = antes >= 0 ? lvData->Texto(antes, 0) : QString();
     const QString numeroElegido = antes >= 0 ? lvData->Texto(antes, 1) : QString();
@@ -288,18 +282,18 @@ void frmMov_CobrosCon::mostrarFilas(const std::vector<QStringList>& filas)
     bool hechas = false;
     const auto sigue = [&](int j) {
         if (!hechas) {
-            nuevas.reserve(int(filas.size()));
-            for (const QStringList& f : filas)
-                nuevas.insert(clave(f.at(0), f.at(1)));
+            nuevas.reserve(int(vistas_.size()));
+            for (const FilaVista& v : vistas_)
+                nuevas.insert(clave(v.textos.at(0), v.textos.at(1)));
             hechas = true;
         }
         return nuevas.contains(clave(lvData->Texto(j, 0), lvData->Texto(j, 1)));
     };
 
-    const int n = int(filas.size());
+    const int n = int(vistas_.size());
     int j = 0; // the list's row that answers to the answer's row i
     for (int i = 0; i < n; ++i) {
-        const QStringList& f = filas[size_t(i)];
+        const QStringList& f = texto(i);
         while (j < lvData->Cantidad() &&
                !(lvData->Texto(j, 0) == f.at(0) && lvData->Texto(j, 1) == f.at(1)) && !sigue(j))
             lvData->QuitarItem(j);
@@ -322,7 +316,7 @@ void frmMov_CobrosCon::mostrarFilas(const std::vector<QStringList>& filas)
     if (antes >= 0) {
         destino = std::min(antes, n - 1);
         const auto elegida = [&](int i) {
-            return filas[size_t(i)].at(0) == serieElegida && filas[size_t(i)].at(1) == numeroElegido;
+            return texto(i).at(0) == serieElegida && texto(i).at(1) == numeroElegido;
         };
         // Its order is most often still at its place.
         if (antes < n && elegida(antes)) {

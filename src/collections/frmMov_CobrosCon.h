@@ -78,10 +78,11 @@ private:
     void liberarPedido();
     void abrirBusqueda(const std::function<Pantalla*()>& abrir);
     void abrirHija(Pantalla* hija);
-    // The rows as the list shows them; an answer without rows empties the list. Throws on an
-    // unusable answer (a missing column, a Null).
-    std::vector<QStringList> textosDe(const Recordset& rs);
-    void mostrarFilas(const std::vector<QStringList>& filas);
+    // Brings vistas_ to the answer's rows as the list shows them; an answer without rows empties
+    // them. Throws on an unusable answer (a missing column, a Null), leaving them as they were.
+    void leerFilas(const Recordset& rs);
+    // Brings the list to vistas_.
+    void mostrarFilas();
 
     // The last reload's values and texts of each order, in the answer's order; a tick that brings
     // the same rows keeps them as they are.

@@ -1,15 +1,18 @@
 #include "db/Valor.h"
 
-namespace tramonta {
+namespace tramonta
+{
 
-namespace {
+namespace
+{
 [[noreturn]] void nulo()
 {
     throw ErrorBaseDatos(QStringLiteral("Uso no válido de Null"));
 }
 [[noreturn]] void noConvertible(const QString& desde, const char* hacia)
 {
-    throw ErrorBaseDatos(QStringLiteral("No coinciden los tipos: '%1' no es %2").arg(desde, QString::fromLatin1(hacia)));
+    throw ErrorBaseDatos(
+        QStringLiteral("No coinciden los tipos: '%1' no es %2").arg(desde, QString::fromLatin1(hacia)));
 }
 } // namespace
 
@@ -94,34 +97,46 @@ tramonta::Decimal Valor::aDecimal() const
     }
 }
 
-namespace {
+namespace
+{
 
 // "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" and "yyyy-MM-dd HH:mm:ss.zzz" (or with "T"), read digit by
-// digit: rows of dates are read often and Qt's pattern parser costs far more.
-QDateTime leerFechaIso(QStringView t)
+// digit: rows of dates are read often and Qt's pattern parser costs far more. `t` is a QStringView
+// or a std::string_view; its characters are compared as code units.
+char16_t unidad(QChar c)
 {
+    return c.unicode();
+}
+char16_t unidad(char c)
+{
+    return char16_t(uchar(c));
+}
+
+template <typename Vista> QDateTime leerFechaIso(Vista t)
+{
+    const auto en = [&t](int i) { return unidad(t[decltype(t.size())(i)]); };
+    const int n = int(t.size());
     auto numero = [&](int desde, int largo, int& valor) {
-        if (desde + largo > t.size())
+        if (desde + largo > n)
             return false;
         valor = 0;
         for (int i = desde; i < desde + largo; ++i) {
-            QChar c = t[i];
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            const char16_t c = en(i);
+            if (c < u'0' || c > u'9')
                 return false;
-            valor = valor * 10 + (c.unicode() - '0');
+            valor = valor * 10 + (c - u'0');
         }
         return true;
     };
     int a, m, d, h = 0, mi = 0, s = 0, ms = 0;
-    if (t.size() < 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-') || !numero(0, 4, a) ||
-        !numero(5, 2, m) || !numero(8, 2, d))
+    if (n < 10 || en(4) != u'-' || en(7) != u'-' || !numero(0, 4, a) || !numero(5, 2, m) || !numero(8, 2, d))
         return {};
-    if (t.size() > 10) {
-        if ((t[10] != QLatin1Char(' ') && t[10] != QLatin1Char('T')) || t.size() < 19 || t[13] != QLatin1Char(':') ||
-            t[16] != QLatin1Char(':') || !numero(11, 2, h) || !numero(14, 2, mi) || !numero(17, 2, s))
+    if (n > 10) {
+        if ((en(10) != u' ' && en(10) != u'T') || n < 19 || en(13) != u':' || en(16) != u':' ||
+            !numero(11, 2, h) || !numero(14, 2, mi) || !numero(17, 2, s))
             return {};
-        if (t.size() > 19) {
-            if (t[19] != QLatin1Char('.') || t.size() != 23 || !numero(20, 3, ms))
+        if (n > 19) {
+            if (en(19) != u'.' || n != 23 || !numero(20, 3, ms))
                 return {};
         }
     }
@@ -133,6 +148,17 @@ QDateTime leerFechaIso(QStringView t)
 }
 
 } // namespace
+
+QDateTime LeerFechaIso(std::string_view texto)
+{
+    // Only ASCII blanks are cut here; any other byte fails the date.
+    const auto blanco = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!texto.empty() && blanco(texto.front()))
+        texto.remove_prefix(1);
+    while (!texto.empty() && blanco(texto.back()))
+        texto.remove_suffix(1);
+    return leerFechaIso(texto);
+}
 
 QDateTime Valor::aFechaHora() const
 {

@@ -5,13 +5,16 @@
 #include <QDateTime>
 #include <QString>
 #include <stdexcept>
+#include <string_view>
 #include <variant>
 
 #include "platform/text/Decimal.h"
 
-namespace tramonta {
+namespace tramonta
+{
 
-class ErrorBaseDatos : public std::runtime_error {
+class ErrorBaseDatos : public std::runtime_error
+{
 public:
     explicit ErrorBaseDatos(const QString& mensaje)
         : std::runtime_error(mensaje.toStdString()), mensaje_(mensaje)
@@ -23,7 +26,8 @@ private:
     QString mensaje_;
 };
 
-class Valor {
+class Valor
+{
 public:
     enum class Tipo { Texto, Entero, Decimal, FechaHora, Booleano, Bytes };
 
@@ -65,5 +69,9 @@ private:
     bool nulo_ = true;
     std::variant<std::monostate, QString, long long, tramonta::Decimal, QDateTime, bool, QByteArray> dato_;
 };
+
+// A date-time written "yyyy-MM-dd[( |T)HH:mm:ss[.zzz]]" in ASCII bytes, blanks around it allowed;
+// invalid when it is not one. A text Valor holding it reads the same through aFechaHora().
+QDateTime LeerFechaIso(std::string_view texto);
 
 } // namespace tramonta

@@ -26,7 +26,7 @@ const QString FormatoCantidad = QStringLiteral("#,###.##");
 const QString FormatoFondo = QStringLiteral("##,##0.00");
 constexpr int AnchoColumna = 960;
 
-QString textoDe(const Valor& v)
+QString textoSinNulo(const Valor& v)
 {
     return v.esNulo() ? QString() : TextoDeValor(v);
 }
@@ -80,8 +80,8 @@ void ConteoDenominaciones::CargarDenominaciones()
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
                                        .Param(QStringLiteral("@Opcion"), QStringLiteral("09")));
         for (; !rs.Fin(); rs.Siguiente())
-            vsData_->AgregarFila({textoDe(rs["IdTabla"]), textoDe(rs["Valor"]), textoDe(rs["TipoD"]),
-                                  textoDe(rs["Denominacion"])});
+            vsData_->AgregarFila({textoSinNulo(rs["IdTabla"]), textoSinNulo(rs["Valor"]),
+                                  textoSinNulo(rs["TipoD"]), textoSinNulo(rs["Denominacion"])});
         rs.Cerrar();
     });
     if (!leida)

@@ -2,6 +2,7 @@
 
 #include "db/Operacion.h"
 #include "platform/text/Formato.h"
+#include "register/AyudasCaja.h"
 #include "shell/ImportesTecleados.h"
 #include "shell/Rutinas.h"
 
@@ -11,7 +12,6 @@ namespace tramonta
 namespace
 {
 
-const QString FormatoImporte = QStringLiteral("#,###.##");
 const QString FormatoTasa = QStringLiteral("#,###.#####");
 
 struct DisenoColumna {
@@ -30,20 +30,13 @@ const DisenoColumna Columnas[ListaRespaldos::NumeroColumnas] = {
     {"Banco", "Banco", 960, nullptr},
     {"Cuenta", "Cuenta", 960, nullptr},
     {"Boleta", "NumeroBoleta", 960, nullptr},
-    {"Efectivo", "ValorEFE", 960, &FormatoImporte},
-    {"Cheques Propios", "ValorCHP", 1425, &FormatoImporte},
-    {"Cheques Otros", "ValorCHO", 1455, &FormatoImporte},
-    {"Sub Total", "Total", 960, &FormatoImporte},
+    {"Efectivo", "ValorEFE", 960, &FormatoImporteCelda},
+    {"Cheques Propios", "ValorCHP", 1425, &FormatoImporteCelda},
+    {"Cheques Otros", "ValorCHO", 1455, &FormatoImporteCelda},
+    {"Sub Total", "Total", 960, &FormatoImporteCelda},
     {"Tasa", "Tasa", 960, &FormatoTasa},
-    {"Total", "TTotal", 960, &FormatoImporte},
+    {"Total", "TTotal", 960, &FormatoImporteCelda},
 };
-
-// Banco and Cuenta are Null for a document without an account; any other Null is shown empty too
-// rather than stopping the refill halfway. Amounts keep every digit.
-QString textoDe(const Valor& v)
-{
-    return TextoDeCelda(v);
-}
 
 } // namespace
 
@@ -88,8 +81,10 @@ void ListaRespaldos::Llenar(const Comando& consulta)
         Recordset rs = op.Ejecutar(consulta);
         for (; !rs.Fin(); rs.Siguiente()) {
             QStringList celdas;
+            // Banco and Cuenta are Null for a document without an account; any other Null is shown
+            // empty too rather than stopping the refill halfway. Amounts keep every digit.
             for (int c = 1; c < NumeroColumnas; ++c)
-                celdas << textoDe(rs[QString::fromLatin1(Columnas[c].campo)]);
+                celdas << TextoDeCelda(rs[QString::fromLatin1(Columnas[c].campo)]);
             vsRespaldos_->AgregarFila(celdas);
         }
         rs.Cerrar();

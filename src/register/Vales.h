@@ -17,6 +17,9 @@ namespace tramonta
 
 class CajaTexto;
 
+// The title of every box a voucher screen shows.
+inline const QString TituloVale = QStringLiteral("ERROR");
+
 // Takes the next voucher number (qorSetCajas "J") and, on the same open connection, runs the
 // record that `grabar` builds with it. The number, or nullopt when it stopped (shown to the user).
 std::optional<long long> RegistrarVale(const std::function<Comando(long long idVale)>& grabar);

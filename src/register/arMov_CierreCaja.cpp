@@ -17,7 +17,7 @@ namespace
 {
 
 // Every control of the closing layouts is Arial Narrow 8.5 unless it says otherwise.
-constexpr Rotulador cierre{8.5, "Arial Narrow"};
+constexpr Rotulador letraCierre{8.5, "Arial Narrow"};
 
 constexpr Bordes Izq{true, false, false, false};
 constexpr Bordes Der{false, false, true, false};
@@ -44,31 +44,31 @@ arMov_DetalleDen::arMov_DetalleDen() : Informe(QStringLiteral("Detalle Denominac
     PrintWidth = 8715;
     Seccion& gh = AgregarGrupo(QStringLiteral("ghDeno"), QStringLiteral("gfDeno"), QStringLiteral("Grupo"));
     gh.Height = 765;
-    cierre.rotulo(gh, "Label6", 2970, 180, 2790, 270, "Fondo Inicial", {}, C, Recuadro);
-    cierre.rotulo(gh, "Label7", 5850, 180, 2790, 270, "Fondo Final", {}, C, Recuadro);
-    cierre.rotulo(gh, "Label1", 90, 450, 2790, 270, "Detalle de Denominaciones", {}, Alineacion::Izquierda,
-                  Recuadro);
-    cierre.rotulo(gh, "Label2", 2970, 450, 1350, 270, "Cantidad", {}, D, Izq);
-    cierre.rotulo(gh, "Label3", 4410, 450, 1350, 270, "Valor", {}, D, Der);
-    cierre.rotulo(gh, "Label4", 5850, 450, 1350, 270, "Cantidad", {}, D, Izq);
-    cierre.rotulo(gh, "Label5", 7290, 450, 1350, 270, "Valor", {}, D, Der);
+    letraCierre.rotulo(gh, "Label6", 2970, 180, 2790, 270, "Fondo Inicial", {}, C, Recuadro);
+    letraCierre.rotulo(gh, "Label7", 5850, 180, 2790, 270, "Fondo Final", {}, C, Recuadro);
+    letraCierre.rotulo(gh, "Label1", 90, 450, 2790, 270, "Detalle de Denominaciones", {},
+                       Alineacion::Izquierda, Recuadro);
+    letraCierre.rotulo(gh, "Label2", 2970, 450, 1350, 270, "Cantidad", {}, D, Izq);
+    letraCierre.rotulo(gh, "Label3", 4410, 450, 1350, 270, "Valor", {}, D, Der);
+    letraCierre.rotulo(gh, "Label4", 5850, 450, 1350, 270, "Cantidad", {}, D, Izq);
+    letraCierre.rotulo(gh, "Label5", 7290, 450, 1350, 270, "Valor", {}, D, Der);
     gh.AgregarLinea(QStringLiteral("Line3"), 90, 720, 8640, 720);
 
     Detail.Height = 225;
-    cierre.dato(Detail, "fTipo", 90, 0, 1350, 270, "Tipo", {}, {}, Alineacion::Izquierda, Izq);
-    cierre.dato(Detail, "fSigno", 1530, 0, 360, 270, "Signo");
-    cierre.dato(Detail, "fValor", 1980, 0, 900, 270, "Valor", Montos, {}, D, Der);
-    cierre.dato(Detail, "faCantidad", 2970, 0, 1350, 270, "aCantidad", Montos, {}, D, Izq);
-    cierre.dato(Detail, "faValor", 4410, 0, 1350, 270, "aValor", Montos, {}, D, Der);
-    cierre.dato(Detail, "fcCantidad", 5850, 0, 1350, 270, "cCantidad", Montos, {}, D, Izq);
-    cierre.dato(Detail, "fcValor", 7290, 0, 1350, 270, "cValor", Montos, {}, D, Der);
+    letraCierre.dato(Detail, "fTipo", 90, 0, 1350, 270, "Tipo", {}, {}, Alineacion::Izquierda, Izq);
+    letraCierre.dato(Detail, "fSigno", 1530, 0, 360, 270, "Signo");
+    letraCierre.dato(Detail, "fValor", 1980, 0, 900, 270, "Valor", Montos, {}, D, Der);
+    letraCierre.dato(Detail, "faCantidad", 2970, 0, 1350, 270, "aCantidad", Montos, {}, D, Izq);
+    letraCierre.dato(Detail, "faValor", 4410, 0, 1350, 270, "aValor", Montos, {}, D, Der);
+    letraCierre.dato(Detail, "fcCantidad", 5850, 0, 1350, 270, "cCantidad", Montos, {}, D, Izq);
+    letraCierre.dato(Detail, "fcValor", 7290, 0, 1350, 270, "cValor", Montos, {}, D, Der);
 
     Seccion& gf = Pie(gh);
     gf.Height = 360;
     gf.AgregarLinea(QStringLiteral("Line2"), 90, 0, 8640, 0);
-    cierre.rotulo(gf, "Label8", 90, 0, 2790, 270, "Totales:");
-    cierre.sumaInforme(gf, "Field1", 4410, 0, 1350, 270, "aValor", {}, Recuadro);
-    cierre.sumaInforme(gf, "Field2", 7290, 0, 1350, 270, "cValor", {}, Recuadro);
+    letraCierre.rotulo(gf, "Label8", 90, 0, 2790, 270, "Totales:");
+    letraCierre.sumaInforme(gf, "Field1", 4410, 0, 1350, 270, "aValor", {}, Recuadro);
+    letraCierre.sumaInforme(gf, "Field2", 7290, 0, 1350, 270, "cValor", {}, Recuadro);
 }
 
 arMov_DetalleVenta::arMov_DetalleVenta() : Informe(QStringLiteral("Detalle Venta"))
@@ -76,25 +76,25 @@ arMov_DetalleVenta::arMov_DetalleVenta() : Informe(QStringLiteral("Detalle Venta
     PrintWidth = 8745;
     Seccion& gh = AgregarGrupo(QStringLiteral("ghVenta"), QStringLiteral("gfVenta"));
     gh.Height = 375;
-    cierre.rotulo(gh, "Label1", 90, 90, 630, 270, "Moneda", {}, Alineacion::Izquierda, Recuadro);
-    cierre.rotulo(gh, "Label6", 810, 90, 3420, 270, "Tipo Cobro", {}, Alineacion::Izquierda, Recuadro);
-    cierre.rotulo(gh, "Label3", 4410, 90, 1350, 270, "Valor", {}, D, Recuadro);
-    cierre.rotulo(gh, "Label4", 5850, 90, 1350, 270, "Tasa", {}, D, Recuadro);
-    cierre.rotulo(gh, "Label5", 7290, 90, 1350, 270, "Total", {}, D, Recuadro);
+    letraCierre.rotulo(gh, "Label1", 90, 90, 630, 270, "Moneda", {}, Alineacion::Izquierda, Recuadro);
+    letraCierre.rotulo(gh, "Label6", 810, 90, 3420, 270, "Tipo Cobro", {}, Alineacion::Izquierda, Recuadro);
+    letraCierre.rotulo(gh, "Label3", 4410, 90, 1350, 270, "Valor", {}, D, Recuadro);
+    letraCierre.rotulo(gh, "Label4", 5850, 90, 1350, 270, "Tasa", {}, D, Recuadro);
+    letraCierre.rotulo(gh, "Label5", 7290, 90, 1350, 270, "Total", {}, D, Recuadro);
 
     Detail.Height = 255;
-    cierre.dato(Detail, "fMoneda", 90, 0, 630, 270, "IdMoneda", {}, {}, Alineacion::Izquierda, Lados);
-    cierre.dato(Detail, "fTipo", 810, 0, 3420, 270, "Tipo", {}, {}, Alineacion::Izquierda, Lados);
-    cierre.dato(Detail, "fValor", 4410, 0, 1350, 270, "Valor", Montos, {}, D, Lados);
-    cierre.dato(Detail, "fTasa", 5850, 0, 1350, 270, "Tasa", Montos, {}, D, Lados);
-    cierre.dato(Detail, "fTotal", 7290, 0, 1350, 270, "Total", Montos, {}, D, Lados);
+    letraCierre.dato(Detail, "fMoneda", 90, 0, 630, 270, "IdMoneda", {}, {}, Alineacion::Izquierda, Lados);
+    letraCierre.dato(Detail, "fTipo", 810, 0, 3420, 270, "Tipo", {}, {}, Alineacion::Izquierda, Lados);
+    letraCierre.dato(Detail, "fValor", 4410, 0, 1350, 270, "Valor", Montos, {}, D, Lados);
+    letraCierre.dato(Detail, "fTasa", 5850, 0, 1350, 270, "Tasa", Montos, {}, D, Lados);
+    letraCierre.dato(Detail, "fTotal", 7290, 0, 1350, 270, "Total", Montos, {}, D, Lados);
 
     Seccion& gf = Pie(gh);
     gf.Height = 360;
     gf.AgregarLinea(QStringLiteral("Line1"), 90, 0, 8640, 0);
-    cierre.rotulo(gf, "Label7", 5850, 0, 1350, 270, "Total Moneda Local", {}, Alineacion::Izquierda,
-                  LadosYAbajo);
-    cierre.sumaInforme(gf, "Field1", 7290, 0, 1350, 270, "Total", {}, LadosYAbajo);
+    letraCierre.rotulo(gf, "Label7", 5850, 0, 1350, 270, "Total Moneda Local", {}, Alineacion::Izquierda,
+                       LadosYAbajo);
+    letraCierre.sumaInforme(gf, "Field1", 7290, 0, 1350, 270, "Total", {}, LadosYAbajo);
 }
 
 arMov_ResumenRes::arMov_ResumenRes() : Informe(QStringLiteral("Resumen Respaldos"))
@@ -102,22 +102,23 @@ arMov_ResumenRes::arMov_ResumenRes() : Informe(QStringLiteral("Resumen Respaldos
     PrintWidth = 11430;
     Seccion& gh = AgregarGrupo(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
     gh.Height = 360;
-    cierre.rotulo(gh, "Label1", 90, 90, 630, 270, "Moneda", {}, Alineacion::Izquierda, Recuadro);
-    cierre.rotulo(gh, "Label6", 810, 90, 3420, 270, "Tipo Respaldo", {}, Alineacion::Izquierda, Recuadro);
-    cierre.rotulo(gh, "Label3", 4410, 90, 1170, 270, "Valor", {}, D, Recuadro);
-    cierre.rotulo(gh, "Label4", 5670, 90, 1170, 270, "Tasa", {}, D, Recuadro);
-    cierre.rotulo(gh, "Label5", 6930, 90, 1170, 270, "Total", {}, D, Recuadro);
-    cierre.rotulo(gh, "Label7", 8190, 90, 1170, 270, "Respaldo", {}, D, Recuadro);
-    cierre.rotulo(gh, "Label8", 9450, 90, 1170, 270, "Diferencia", {}, D, Recuadro);
+    letraCierre.rotulo(gh, "Label1", 90, 90, 630, 270, "Moneda", {}, Alineacion::Izquierda, Recuadro);
+    letraCierre.rotulo(gh, "Label6", 810, 90, 3420, 270, "Tipo Respaldo", {}, Alineacion::Izquierda,
+                       Recuadro);
+    letraCierre.rotulo(gh, "Label3", 4410, 90, 1170, 270, "Valor", {}, D, Recuadro);
+    letraCierre.rotulo(gh, "Label4", 5670, 90, 1170, 270, "Tasa", {}, D, Recuadro);
+    letraCierre.rotulo(gh, "Label5", 6930, 90, 1170, 270, "Total", {}, D, Recuadro);
+    letraCierre.rotulo(gh, "Label7", 8190, 90, 1170, 270, "Respaldo", {}, D, Recuadro);
+    letraCierre.rotulo(gh, "Label8", 9450, 90, 1170, 270, "Diferencia", {}, D, Recuadro);
 
     Detail.Height = 270;
-    cierre.dato(Detail, "fMoneda", 90, 0, 630, 270, "IdMoneda", {}, {}, Alineacion::Izquierda, Lados);
-    cierre.dato(Detail, "fTipo", 810, 0, 3420, 270, "Tipo", {}, {}, Alineacion::Izquierda, Lados);
-    cierre.dato(Detail, "fValor", 4410, 0, 1170, 270, "Valor", Montos, {}, D, Lados);
-    cierre.dato(Detail, "fTasa", 5670, 0, 1170, 270, "Tasa", Montos, {}, D, Lados);
-    cierre.dato(Detail, "fTotal", 6930, 0, 1170, 270, "Total", Montos, {}, D, Lados);
-    cierre.dato(Detail, "Field1", 8190, 0, 1170, 270, "Respaldos", Montos, {}, D, Lados);
-    cierre.dato(Detail, "Field2", 9450, 0, 1170, 270, "Diferencia", Montos, {}, D, Lados);
+    letraCierre.dato(Detail, "fMoneda", 90, 0, 630, 270, "IdMoneda", {}, {}, Alineacion::Izquierda, Lados);
+    letraCierre.dato(Detail, "fTipo", 810, 0, 3420, 270, "Tipo", {}, {}, Alineacion::Izquierda, Lados);
+    letraCierre.dato(Detail, "fValor", 4410, 0, 1170, 270, "Valor", Montos, {}, D, Lados);
+    letraCierre.dato(Detail, "fTasa", 5670, 0, 1170, 270, "Tasa", Montos, {}, D, Lados);
+    letraCierre.dato(Detail, "fTotal", 6930, 0, 1170, 270, "Total", Montos, {}, D, Lados);
+    letraCierre.dato(Detail, "Field1", 8190, 0, 1170, 270, "Respaldos", Montos, {}, D, Lados);
+    letraCierre.dato(Detail, "Field2", 9450, 0, 1170, 270, "Diferencia", Montos, {}, D, Lados);
 
     Seccion& gf = Pie(gh);
     gf.Height = 495;
@@ -125,8 +126,9 @@ arMov_ResumenRes::arMov_ResumenRes() : Informe(QStringLiteral("Resumen Respaldos
     EtiquetaInforme& estado =
         gf.AgregarEtiqueta(QStringLiteral("lblEstado"), 0, 0, 7110, 450, QStringLiteral("XXXXX"));
     estado.Font = {QStringLiteral("Tahoma"), 18, true, false};
-    cierre.rotulo(gf, "Label9", 8190, 0, 1170, 270, "Diferencia", {}, Alineacion::Izquierda, LadosYAbajo);
-    cierre.sumaInforme(gf, "tDiferencia", 9450, 0, 1170, 270, "Diferencia", {}, LadosYAbajo);
+    letraCierre.rotulo(gf, "Label9", 8190, 0, 1170, 270, "Diferencia", {}, Alineacion::Izquierda,
+                       LadosYAbajo);
+    letraCierre.sumaInforme(gf, "tDiferencia", 9450, 0, 1170, 270, "Diferencia", {}, LadosYAbajo);
 }
 
 void arMov_ResumenRes::GroupFooterFormat(Seccion& s)
@@ -147,17 +149,17 @@ arMov_CierreCaja::arMov_CierreCaja() : Informe(QStringLiteral("Cierre de Caja"))
 
     ReportHeader.Height = 3750;
     ReportHeader.AgregarImagen(QStringLiteral("LogCorp"), 0, 0, 1440, 1440);
-    cierre.rotulo(ReportHeader, "NomCorp", 1530, 0, 9090, 360, "", 14.5, C);
-    cierre.rotulo(ReportHeader, "lTitulo", 1530, 360, 9090, 360, "REPORTE DIARIO DE VENTAS E INGRESOS", 12,
-                  C);
-    cierre.rotulo(ReportHeader, "lCaja", 1530, 720, 9090, 360, "", 12, C);
-    cierre.rotulo(ReportHeader, "lFecha", 1530, 1080, 9090, 360, "", 12, C);
-    cierre.rotulo(ReportHeader, "IdAperturaCierre", 0, 1440, 1440, 270, "", {10, false, "Arial"}, C);
-    cierre.rotulo(ReportHeader, "Label1", 1170, 1620, 8640, 270, "DETALLE DE FONDO DE CAJA", 10, C);
+    letraCierre.rotulo(ReportHeader, "NomCorp", 1530, 0, 9090, 360, "", 14.5, C);
+    letraCierre.rotulo(ReportHeader, "lTitulo", 1530, 360, 9090, 360, "REPORTE DIARIO DE VENTAS E INGRESOS",
+                       12, C);
+    letraCierre.rotulo(ReportHeader, "lCaja", 1530, 720, 9090, 360, "", 12, C);
+    letraCierre.rotulo(ReportHeader, "lFecha", 1530, 1080, 9090, 360, "", 12, C);
+    letraCierre.rotulo(ReportHeader, "IdAperturaCierre", 0, 1440, 1440, 270, "", {10, false, "Arial"}, C);
+    letraCierre.rotulo(ReportHeader, "Label1", 1170, 1620, 8640, 270, "DETALLE DE FONDO DE CAJA", 10, C);
     ReportHeader.AgregarSubInforme(QStringLiteral("srDeno"), 990, 1890, 9000, 270);
-    cierre.rotulo(ReportHeader, "Label17", 1170, 2250, 8640, 270, "DETALLE DE COBRO", 10, C);
+    letraCierre.rotulo(ReportHeader, "Label17", 1170, 2250, 8640, 270, "DETALLE DE COBRO", 10, C);
     ReportHeader.AgregarSubInforme(QStringLiteral("srCobro"), 990, 2610, 9000, 270);
-    cierre.rotulo(ReportHeader, "Label18", 1170, 2970, 8640, 270, "RESUMEN DE RESPALDOS", 10, C);
+    letraCierre.rotulo(ReportHeader, "Label18", 1170, 2970, 8640, 270, "RESUMEN DE RESPALDOS", 10, C);
     ReportHeader.AgregarSubInforme(QStringLiteral("srResRes"), 0, 3330, 10800, 270);
     ReportHeader.AgregarLinea(QStringLiteral("Line8"), 0, 3690, 10800, 3690);
 
@@ -166,40 +168,40 @@ arMov_CierreCaja::arMov_CierreCaja() : Informe(QStringLiteral("Cierre de Caja"))
     Seccion& gh = AgregarGrupo(QStringLiteral("ghDetalle"), QStringLiteral("gfDetalle"),
                                QStringLiteral("IdAperturaCierre"));
     gh.Height = 570;
-    cierre.rotulo(gh, "Label28", 0, 0, 11250, 270, "DETALLE DE RESPALDOS", {10, true}, C);
-    cierre.rotulo(gh, "Label19", 0, 360, 630, 270, "Moneda");
-    cierre.rotulo(gh, "Label20", 720, 360, 630, 270, "Tipo");
-    cierre.rotulo(gh, "Label21", 1440, 360, 720, 270, "Bolsa No.");
-    cierre.rotulo(gh, "Label22", 2250, 360, 2250, 270, "Banco");
-    cierre.rotulo(gh, "Label23", 4590, 360, 1440, 270, "Cuenta");
-    cierre.rotulo(gh, "Label24", 6120, 360, 1080, 270, "Boleta");
-    cierre.rotulo(gh, "Label25", 7290, 360, 1080, 270, "Valor", {}, D);
-    cierre.rotulo(gh, "Label26", 8460, 360, 1080, 270, "Tasa", {}, D);
-    cierre.rotulo(gh, "Label27", 9630, 360, 1080, 270, "Total", {}, D);
+    letraCierre.rotulo(gh, "Label28", 0, 0, 11250, 270, "DETALLE DE RESPALDOS", {10, true}, C);
+    letraCierre.rotulo(gh, "Label19", 0, 360, 630, 270, "Moneda");
+    letraCierre.rotulo(gh, "Label20", 720, 360, 630, 270, "Tipo");
+    letraCierre.rotulo(gh, "Label21", 1440, 360, 720, 270, "Bolsa No.");
+    letraCierre.rotulo(gh, "Label22", 2250, 360, 2250, 270, "Banco");
+    letraCierre.rotulo(gh, "Label23", 4590, 360, 1440, 270, "Cuenta");
+    letraCierre.rotulo(gh, "Label24", 6120, 360, 1080, 270, "Boleta");
+    letraCierre.rotulo(gh, "Label25", 7290, 360, 1080, 270, "Valor", {}, D);
+    letraCierre.rotulo(gh, "Label26", 8460, 360, 1080, 270, "Tasa", {}, D);
+    letraCierre.rotulo(gh, "Label27", 9630, 360, 1080, 270, "Total", {}, D);
     gh.AgregarLinea(QStringLiteral("Line6"), 0, 540, 10710, 540);
 
     Detail.Height = 195;
-    cierre.dato(Detail, "Field19", 0, 0, 630, 270, "IdMoneda");
-    cierre.dato(Detail, "Field20", 720, 0, 630, 270, "Tipo");
-    cierre.dato(Detail, "Field21", 1440, 0, 720, 270, "NumeroBolsa");
-    cierre.dato(Detail, "Field22", 2250, 0, 2250, 270, "Banco");
-    cierre.dato(Detail, "Field23", 4590, 0, 1440, 270, "Cuenta");
-    cierre.dato(Detail, "Field24", 6120, 0, 1080, 270, "NumeroBoleta");
-    cierre.dato(Detail, "Field25", 7290, 0, 1080, 270, "Total", Montos, {}, D);
-    cierre.dato(Detail, "Field26", 8460, 0, 1080, 270, "Tasa", Tasas, {}, D);
-    cierre.dato(Detail, "Field27", 9630, 0, 1080, 270, "TTotal", Montos, {}, D);
+    letraCierre.dato(Detail, "Field19", 0, 0, 630, 270, "IdMoneda");
+    letraCierre.dato(Detail, "Field20", 720, 0, 630, 270, "Tipo");
+    letraCierre.dato(Detail, "Field21", 1440, 0, 720, 270, "NumeroBolsa");
+    letraCierre.dato(Detail, "Field22", 2250, 0, 2250, 270, "Banco");
+    letraCierre.dato(Detail, "Field23", 4590, 0, 1440, 270, "Cuenta");
+    letraCierre.dato(Detail, "Field24", 6120, 0, 1080, 270, "NumeroBoleta");
+    letraCierre.dato(Detail, "Field25", 7290, 0, 1080, 270, "Total", Montos, {}, D);
+    letraCierre.dato(Detail, "Field26", 8460, 0, 1080, 270, "Tasa", Tasas, {}, D);
+    letraCierre.dato(Detail, "Field27", 9630, 0, 1080, 270, "TTotal", Montos, {}, D);
 
     Seccion& gf = Pie(gh);
     gf.Height = 360;
     gf.AgregarLinea(QStringLiteral("Line7"), 0, 0, 10710, 0);
-    cierre.sumaInforme(gf, "Field28", 9630, 0, 1080, 270, "TTotal");
+    letraCierre.sumaInforme(gf, "Field28", 9630, 0, 1080, 270, "TTotal");
 
     PageFooter.Height = 855;
     constexpr Letra pie{6, false, "Arial"};
     PageFooter.AgregarImagen(QStringLiteral("Image1"), 0, 270, 1080, 360);
     // The date the caller wrote: the period's answer may carry REPORTDATE as Null or carry no row at all.
-    cierre.dato(PageFooter, "fReportDate", 7110, 270, 1980, 180, "", {}, pie);
-    cierre.rotulo(PageFooter, "lUsuario", 9360, 270, 1350, 180, "", pie, D);
+    letraCierre.dato(PageFooter, "fReportDate", 7110, 270, 1980, 180, "", {}, pie);
+    letraCierre.rotulo(PageFooter, "lUsuario", 9360, 270, 1350, 180, "", pie, D);
     paginas(PageFooter, 8910, 450, {"Label15", "Field17", "Label16", "Field18"});
     PageFooter.AgregarLinea(QStringLiteral("Line5"), 7110, 450, 10710, 450);
     ReportFooter.Height = 0;

@@ -19,14 +19,14 @@ using namespace rotulos;
 namespace
 {
 // Sizes in points; the face is the engine's.
-constexpr Rotulador cierre{10};
+constexpr Rotulador letraCierres{10};
 } // namespace
 
 Comando CortesDelDia(const QString& opcion)
 {
     long long caja = 0;
-    if (auto* cierre = Pantallas::cargada<frmMov_CajasCerrar>())
-        caja = ValorNumerico(cierre->idCaja->Caption()).parteEntera();
+    if (auto* letraCierres = Pantallas::cargada<frmMov_CajasCerrar>())
+        caja = ValorNumerico(letraCierres->idCaja->Caption()).parteEntera();
     const QString hoy = Formato(QDate::currentDate(), QStringLiteral("Short Date"));
     return Comando::Procedimiento(QStringLiteral("qorGetCajas"))
         .Param(QStringLiteral("@Opcion"), opcion)
@@ -44,18 +44,21 @@ arMov_CierresM::arMov_CierresM() : Informe(QStringLiteral("Cobrado contra cortad
 
     Seccion& gh = AgregarGrupo(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
     gh.Height = 330;
-    gris(cierre.rotulo(gh, "Label1", 72, 72, 1296, 216, "Transaccion", 7));
-    gris(cierre.rotulo(gh, "Label3", 1368, 72, 1512, 216, "Monto Venta", 7)).Alignment = Alineacion::Derecha;
-    gris(cierre.rotulo(gh, "Label4", 2880, 72, 1512, 216, "Monto Cobrado", 7)).Alignment =
+    gris(letraCierres.rotulo(gh, "Label1", 72, 72, 1296, 216, "Transaccion", 7));
+    gris(letraCierres.rotulo(gh, "Label3", 1368, 72, 1512, 216, "Monto Venta", 7)).Alignment =
         Alineacion::Derecha;
-    gris(cierre.rotulo(gh, "Label5", 4392, 72, 1512, 216, "Monto Local", 7)).Alignment = Alineacion::Derecha;
-    gris(cierre.rotulo(gh, "Label7", 5904, 72, 864, 216, "Diferencia", 7)).Alignment = Alineacion::Derecha;
+    gris(letraCierres.rotulo(gh, "Label4", 2880, 72, 1512, 216, "Monto Cobrado", 7)).Alignment =
+        Alineacion::Derecha;
+    gris(letraCierres.rotulo(gh, "Label5", 4392, 72, 1512, 216, "Monto Local", 7)).Alignment =
+        Alineacion::Derecha;
+    gris(letraCierres.rotulo(gh, "Label7", 5904, 72, 864, 216, "Diferencia", 7)).Alignment =
+        Alineacion::Derecha;
 
     Seccion& gm = AgregarGrupo(QStringLiteral("GroupMoneda"), QStringLiteral("GroupFooter2"),
                                QStringLiteral("IDMONEDA"));
     gm.Height = 180;
-    gris(cierre.rotulo(gm, "Label2", 0, 0, 720, 216, "Moneda:", 8.5));
-    cierre.dato(gm, "Field5", 792, 0, 1368, 216, "IDMONEDA", {}, 8.5);
+    gris(letraCierres.rotulo(gm, "Label2", 0, 0, 720, 216, "Moneda:", 8.5));
+    letraCierres.dato(gm, "Field5", 792, 0, 1368, 216, "IDMONEDA", {}, 8.5);
 
     struct Columna {
         const char* campo;
@@ -70,20 +73,20 @@ arMov_CierresM::arMov_CierresM() : Informe(QStringLiteral("Cobrado contra cortad
         {"Field13", "Field14", "DIFERENCIA", 5904, 864},
     };
     Detail.Height = 165;
-    cierre.dato(Detail, "Field4", 72, 0, 1296, 144, "TIPO", {}, 7);
+    letraCierres.dato(Detail, "Field4", 72, 0, 1296, 144, "TIPO", {}, 7);
     Seccion& gf2 = Pie(gm);
     gf2.Height = 210;
-    cierre.rotulo(gf2, "Label8", 0, 0, 1368, 216, "Totales:", 8.5);
+    letraCierres.rotulo(gf2, "Label8", 0, 0, 1368, 216, "Totales:", 8.5);
     for (const Columna& c : montos) {
-        cierre.dato(Detail, c.campo, c.x, 0, c.ancho, 144, c.columna, Montos, 7);
-        cierre.sumaGrupo(gf2, c.suma, c.x, 0, c.ancho, 216, c.columna, 7);
+        letraCierres.dato(Detail, c.campo, c.x, 0, c.ancho, 144, c.columna, Montos, 7);
+        letraCierres.sumaGrupo(gf2, c.suma, c.x, 0, c.ancho, 216, c.columna, 7);
     }
     Detail.AgregarLinea(QStringLiteral("Line1"), 0, 144, 6768, 144);
 
     Seccion& gf1 = Pie(gh);
     gf1.Height = 300;
-    cierre.rotulo(gf1, "Label6", 2376, 0, 2016, 288, "TOTAL GENERAL:", 8.5);
-    cierre.sumaInforme(gf1, "Field9", 4392, 0, 1512, 216, "TLOCAL", 8.5);
+    letraCierres.rotulo(gf1, "Label6", 2376, 0, 2016, 288, "TOTAL GENERAL:", 8.5);
+    letraCierres.sumaInforme(gf1, "Field9", 4392, 0, 1512, 216, "TLOCAL", 8.5);
 }
 
 arMov_CierresCDet::arMov_CierresCDet() : Informe(QStringLiteral("Detalle de Cortes"))
@@ -95,31 +98,31 @@ arMov_CierresCDet::arMov_CierresCDet() : Informe(QStringLiteral("Detalle de Cort
 
     Seccion& gh = AgregarGrupo(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
     gh.Height = 300;
-    gris(cierre.rotulo(gh, "Label1", 72, 72, 936, 216, "Numero", 7));
-    gris(cierre.rotulo(gh, "Label4", 1008, 72, 1800, 216, "Fecha", 7));
-    gris(cierre.rotulo(gh, "Label2", 2808, 72, 1368, 216, "Valor", 7)).Alignment = Alineacion::Derecha;
+    gris(letraCierres.rotulo(gh, "Label1", 72, 72, 936, 216, "Numero", 7));
+    gris(letraCierres.rotulo(gh, "Label4", 1008, 72, 1800, 216, "Fecha", 7));
+    gris(letraCierres.rotulo(gh, "Label2", 2808, 72, 1368, 216, "Valor", 7)).Alignment = Alineacion::Derecha;
     // Centred, so that the slip stands apart from the amount before it.
-    gris(cierre.rotulo(gh, "Label3", 4176, 72, 1728, 216, "Boleta", 7)).Alignment = Alineacion::Centro;
+    gris(letraCierres.rotulo(gh, "Label3", 4176, 72, 1728, 216, "Boleta", 7)).Alignment = Alineacion::Centro;
     Pie(gh).Height = 0;
 
     Seccion& gm =
         AgregarGrupo(QStringLiteral("idmoneda"), QStringLiteral("GroupFooter2"), QStringLiteral("IdMoneda"));
     gm.Height = 210;
-    cierre.rotulo(gm, "Label7", 72, 0, 648, 216, "Moneda: ", 8.5);
-    cierre.dato(gm, "Field6", 720, 0, 792, 216, "IdMoneda", {}, 8);
+    letraCierres.rotulo(gm, "Label7", 72, 0, 648, 216, "Moneda: ", 8.5);
+    letraCierres.dato(gm, "Field6", 720, 0, 792, 216, "IdMoneda", {}, 8);
 
     Detail.Height = 180;
-    cierre.dato(Detail, "Field1", 72, 0, 936, 144, "IdCorte", {}, 7);
-    cierre.dato(Detail, "Field5", 1008, 0, 1800, 144, "Fecha", QStringLiteral("dd-mmm-yyyy hh:mm:ss AM/PM"),
-                7);
-    cierre.dato(Detail, "Field7", 2808, 0, 1368, 144, "VALOR", Montos, 7);
-    cierre.dato(Detail, "Field3", 4176, 0, 1728, 144, "Boleta", {}, 7).Alignment = Alineacion::Centro;
+    letraCierres.dato(Detail, "Field1", 72, 0, 936, 144, "IdCorte", {}, 7);
+    letraCierres.dato(Detail, "Field5", 1008, 0, 1800, 144, "Fecha",
+                      QStringLiteral("dd-mmm-yyyy hh:mm:ss AM/PM"), 7);
+    letraCierres.dato(Detail, "Field7", 2808, 0, 1368, 144, "VALOR", Montos, 7);
+    letraCierres.dato(Detail, "Field3", 4176, 0, 1728, 144, "Boleta", {}, 7).Alignment = Alineacion::Centro;
     Detail.AgregarLinea(QStringLiteral("Line1"), 72, 144, 5904, 144);
 
     Seccion& gf2 = Pie(gm);
     gf2.Height = 240;
-    cierre.rotulo(gf2, "Label6", 1368, 0, 1368, 216, "Total:", 8.5);
-    cierre.sumaGrupo(gf2, "Field8", 2736, 0, 1440, 216, "Valor", 8.5);
+    letraCierres.rotulo(gf2, "Label6", 1368, 0, 1368, 216, "Total:", 8.5);
+    letraCierres.sumaGrupo(gf2, "Field8", 2736, 0, 1440, 216, "Valor", 8.5);
 }
 
 arMov_CierresC::arMov_CierresC() : Informe(QStringLiteral("Cierre de Caja"))
@@ -131,37 +134,40 @@ arMov_CierresC::arMov_CierresC() : Informe(QStringLiteral("Cierre de Caja"))
     Seccion& rh = ReportHeader;
     rh.Height = 2115;
     rh.AgregarImagen(QStringLiteral("LogCorp"), 450, 270, 1440, 1440);
-    cierre.rotulo(rh, "NomCorp", 1800, 270, 7920, 360, "", 14.5).Alignment = Alineacion::Centro;
-    cierre.rotulo(rh, "lReporte", 2736, 648, 6264, 360, "REPORTE DIARIO DE VENTAS E INGRESOS", 14.5)
+    letraCierres.rotulo(rh, "NomCorp", 1800, 270, 7920, 360, "", 14.5).Alignment = Alineacion::Centro;
+    letraCierres.rotulo(rh, "lReporte", 2736, 648, 6264, 360, "REPORTE DIARIO DE VENTAS E INGRESOS", 14.5)
         .Alignment = Alineacion::Centro;
-    cierre.dato(rh, "lRangos", 2088, 1152, 7920, 216, "NOMCAJA", {}, 10).Alignment = Alineacion::Centro;
-    cierre.dato(rh, "lTipo", 2088, 1368, 7920, 216, "NOMCAJA", {}, 10).Alignment = Alineacion::Centro;
+    letraCierres.dato(rh, "lRangos", 2088, 1152, 7920, 216, "NOMCAJA", {}, 10).Alignment = Alineacion::Centro;
+    letraCierres.dato(rh, "lTipo", 2088, 1368, 7920, 216, "NOMCAJA", {}, 10).Alignment = Alineacion::Centro;
     // The marker the collection reports' export reads; this layout has no export and never prints it.
-    cierre.rotulo(rh, "Exported", 9270, 720, 270, 360, "0").Visible = false;
+    letraCierres.rotulo(rh, "Exported", 9270, 720, 270, 360, "0").Visible = false;
 
     PageHeader.Height = 0;
 
     Seccion& gh = AgregarGrupo(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
     gh.Height = 270;
-    gris(cierre.rotulo(gh, "Label16", 1512, 72, 3600, 216, "Saldo en caja", 9));
-    gris(cierre.rotulo(gh, "Label17", 5112, 72, 1728, 216, "Cantidad", 9)).Alignment = Alineacion::Derecha;
-    gris(cierre.rotulo(gh, "Label18", 6840, 72, 2232, 216, "Valor", 9)).Alignment = Alineacion::Derecha;
+    gris(letraCierres.rotulo(gh, "Label16", 1512, 72, 3600, 216, "Saldo en caja", 9));
+    gris(letraCierres.rotulo(gh, "Label17", 5112, 72, 1728, 216, "Cantidad", 9)).Alignment =
+        Alineacion::Derecha;
+    gris(letraCierres.rotulo(gh, "Label18", 6840, 72, 2232, 216, "Valor", 9)).Alignment = Alineacion::Derecha;
 
     Detail.Height = 4020;
-    cierre.dato(Detail, "Field19", 1512, 0, 3600, 216, "Denominacion", {}, 8.5);
-    cierre.dato(Detail, "Field20", 5112, 0, 1728, 216, "Cantidad", {}, 8.5).Alignment = Alineacion::Derecha;
-    cierre.dato(Detail, "Field21", 6840, 0, 2232, 216, "Total", Montos, 8.5);
+    letraCierres.dato(Detail, "Field19", 1512, 0, 3600, 216, "Denominacion", {}, 8.5);
+    letraCierres.dato(Detail, "Field20", 5112, 0, 1728, 216, "Cantidad", {}, 8.5).Alignment =
+        Alineacion::Derecha;
+    letraCierres.dato(Detail, "Field21", 6840, 0, 2232, 216, "Total", Montos, 8.5);
     Detail.AgregarLinea(QStringLiteral("Line1"), 1584, 216, 9144, 216);
 
     Seccion& gf = Pie(gh);
     gf.Height = 3915;
-    cierre.rotulo(gf, "Label19", 936, 72, 2520, 216, "SALDO INICIAL :", 8.5);
+    letraCierres.rotulo(gf, "Label19", 936, 72, 2520, 216, "SALDO INICIAL :", 8.5);
     // Right after its caption: standing to the right it would run into "SALDO FINAL :".
-    cierre.dato(gf, "Field24", 3456, 72, 1872, 216, "SInicial", Montos, 9).Alignment = Alineacion::Izquierda;
-    cierre.rotulo(gf, "Label20", 5328, 72, 1512, 216, "SALDO FINAL :", 8.5);
-    cierre.dato(gf, "Field29", 6840, 72, 2160, 288, "SFinal", Montos, 9);
-    cierre.rotulo(gf, "ldiferencia", 4176, 432, 2664, 216, "FALTANTE / SOBRANTE:", 8.5);
-    cierre.dato(gf, "Field25", 6840, 432, 2160, 216, "DifCaja", Montos, 9);
+    letraCierres.dato(gf, "Field24", 3456, 72, 1872, 216, "SInicial", Montos, 9).Alignment =
+        Alineacion::Izquierda;
+    letraCierres.rotulo(gf, "Label20", 5328, 72, 1512, 216, "SALDO FINAL :", 8.5);
+    letraCierres.dato(gf, "Field29", 6840, 72, 2160, 288, "SFinal", Montos, 9);
+    letraCierres.rotulo(gf, "ldiferencia", 4176, 432, 2664, 216, "FALTANTE / SOBRANTE:", 8.5);
+    letraCierres.dato(gf, "Field25", 6840, 432, 2160, 216, "DifCaja", Montos, 9);
     gf.AgregarCaja(QStringLiteral("Shape1"), 1440, 1152, 7704, 2664);
     gf.AgregarSubInforme(QStringLiteral("srMonedas"), 1584, 1224, 7416, 2520);
 
@@ -169,10 +175,10 @@ arMov_CierresC::arMov_CierresC() : Informe(QStringLiteral("Cierre de Caja"))
     pf.Height = 675;
     pf.AgregarImagen(QStringLiteral("Image2"), 432, 72, 1080, 360);
     pieConFecha(pf, 7560, 90, "Field28", {"Label28", "Field26", "Label29", "Field27"}, "Line6");
-    cierre.rotulo(pf, "Label27", 7200, 450, 3150, 180, AvisoDerechos, 4);
+    letraCierres.rotulo(pf, "Label27", 7200, 450, 3150, 180, AvisoDerechos, 4);
 
     ReportFooter.Height = 1485;
-    gris(cierre.rotulo(ReportFooter, "Label22", 2088, 72, 6336, 288, "Detalle de Cortes"));
+    gris(letraCierres.rotulo(ReportFooter, "Label22", 2088, 72, 6336, 288, "Detalle de Cortes"));
     ReportFooter.AgregarSubInforme(QStringLiteral("srCortes"), 2088, 360, 6264, 1008);
 }
 
@@ -186,8 +192,8 @@ void arMov_CierresC::ReportStart()
 
 void arMov_CierresC::PreviewClosed()
 {
-    if (auto* cierre = Pantallas::cargada<frmMov_CajasCerrar>())
-        cierre->Cerrar();
+    if (auto* letraCierres = Pantallas::cargada<frmMov_CajasCerrar>())
+        letraCierres->Cerrar();
 }
 
 } // namespace tramonta

@@ -7,6 +7,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
+#include "register/AyudasCaja.h"
 #include "register/frmMov_BoletasData.h"
 #include "shell/ImportesTecleados.h"
 #include "shell/Permisos.h"
@@ -20,21 +21,6 @@ namespace
 {
 
 const QString SinTasa = QStringLiteral("El servidor no devolvió la tasa de cambio del depósito.");
-
-QString importe(const QString& t)
-{
-    return t.isEmpty() ? t : FormatoDeCelda(t, QStringLiteral("#,###.##"));
-}
-
-// A date cell shows the short date; a Null is an empty cell.
-QString textoFecha(const Valor& v)
-{
-    if (v.esNulo())
-        return {};
-    if (v.tipo() == Valor::Tipo::FechaHora)
-        return Formato(v.aFechaHora(), QStringLiteral("Short Date"));
-    return TextoDeValor(v);
-}
 
 } // namespace
 
@@ -79,7 +65,7 @@ frmMov_BoletasCon::frmMov_BoletasCon() : Pantalla(QStringLiteral("frmMov_Boletas
     for (int c = Efectivo; c <= Total; ++c) {
         vsData->AlinearColumna(c, A::Derecha);
         vsData->AlinearEncabezado(c, A::Derecha);
-        vsData->FormatoColumna(c, importe);
+        vsData->FormatoColumna(c, ImporteDeCelda);
     }
 
     auto* todo = new QVBoxLayout(this);
@@ -125,7 +111,7 @@ void frmMov_BoletasCon::GetDepositos()
                                        .Param(QStringLiteral("@Opcion"), opcionLista()));
         for (; !rs.Fin(); rs.Siguiente())
             vsData->AgregarFila({NoNulo(rs["IdTabla"], ""), NoNulo(rs["IdMoneda"], ""),
-                                 NoNulo(rs["Caja"], ""), textoFecha(rs["Fecha"]), NoNulo(rs["Estado"], ""),
+                                 NoNulo(rs["Caja"], ""), FechaDeCelda(rs["Fecha"]), NoNulo(rs["Estado"], ""),
                                  NoNulo(rs["Moneda"], ""), NoNulo(rs["Banco"], ""), NoNulo(rs["Cuenta"], ""),
                                  NoNulo(rs["NumeroBoleta"], ""), TextoDeCelda(rs["ValorEfe"]),
                                  TextoDeCelda(rs["ValorChp"]), TextoDeCelda(rs["ValorCho"]),

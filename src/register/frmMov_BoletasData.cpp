@@ -17,7 +17,7 @@ namespace tramonta
 namespace
 {
 
-const QString SinRespuesta = QStringLiteral("El servidor no confirmó que la boleta fuera grabada.");
+const QString SinRespuestaBoleta = QStringLiteral("El servidor no confirmó que la boleta fuera grabada.");
 
 CajaTexto* cajaDeImporte(const QString& nombre, QWidget* padre)
 {
@@ -165,7 +165,7 @@ void frmMov_BoletasData::Grabar()
                 .Param(QStringLiteral("@ValorEFE"), efectivo)
                 .Param(QStringLiteral("@ValorCHP"), propios)
                 .Param(QStringLiteral("@valorCHO"), otros),
-            SinRespuesta))
+            SinRespuestaBoleta))
         return;
     Cerrar();
 }

@@ -22,9 +22,10 @@ QString NombreImpresora;
 namespace
 {
 
-const QString SinRespuesta = QStringLiteral("El servidor no devolvió el resultado de la apertura.");
-const QString SinPeriodo = QStringLiteral("No se obtuvo el número de la apertura. Salga de esta pantalla y "
-                                          "vuelva a entrar para intentarlo de nuevo.");
+const QString SinRespuestaApertura = QStringLiteral("El servidor no devolvió el resultado de la apertura.");
+const QString SinNumeroApertura =
+    QStringLiteral("No se obtuvo el número de la apertura. Salga de esta pantalla y "
+                   "vuelva a entrar para intentarlo de nuevo.");
 const QString AperturaIncompleta =
     QStringLiteral("La caja quedó aperturada, pero no se grabó todo el detalle de denominaciones del "
                    "fondo inicial. Informe al supervisor.");
@@ -83,7 +84,7 @@ void frmMov_CajasAbrir::CargarIdApertura()
     if (!rs)
         return;
     if (rs->Fin() || (*rs)["IdAperturaCierre"].esNulo()) {
-        MensajeError(SinPeriodo);
+        MensajeError(SinNumeroApertura);
         return;
     }
     IdAperturaCierre->Caption(TextoDeValor((*rs)["IdAperturaCierre"]));
@@ -93,7 +94,7 @@ void frmMov_CajasAbrir::Grabar()
 {
     const QString periodo = IdAperturaCierre->Caption();
     if (numeroDe(periodo) == 0) {
-        MensajeError(SinPeriodo);
+        MensajeError(SinNumeroApertura);
         return;
     }
     if (!conteo_->RevisarConteo())
@@ -108,7 +109,7 @@ void frmMov_CajasAbrir::Grabar()
                                 .Param(QStringLiteral("@idUSUARIO"), Sesion.IdUsuario)
                                 .Param(QStringLiteral("@Fondo"), conteo_->FondoDeEtiqueta())
                                 .Param(QStringLiteral("@IdAperturaCierre"), numeroDe(periodo)),
-                            SinRespuesta))
+                            SinRespuestaApertura))
         return;
 
     if (!grabarLineas()) {

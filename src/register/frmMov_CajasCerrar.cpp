@@ -13,7 +13,8 @@ namespace tramonta
 namespace
 {
 
-const QString SinRespuesta = QStringLiteral("El servidor no devolvió el resultado del conteo de cierre.");
+const QString SinRespuestaConteo =
+    QStringLiteral("El servidor no devolvió el resultado del conteo de cierre.");
 const QString ConteoIncompleto =
     QStringLiteral("No se grabó todo el detalle de denominaciones del conteo de cierre. Vuelva a "
                    "grabar el conteo antes de ver el resultado del cierre.");
@@ -53,7 +54,7 @@ void frmMov_CajasCerrar::Grabar()
                                 .Param(QStringLiteral("@OPCION"), QStringLiteral("10"))
                                 .Param(QStringLiteral("@idUSUARIO"), Sesion.IdUsuario)
                                 .Param(QStringLiteral("@Fondo"), conteo_->FondoDeEtiqueta()),
-                            SinRespuesta))
+                            SinRespuestaConteo))
         return;
     if (!grabarLineas()) {
         // A result computed from a partial count would be wrong: the cashier saves it again.

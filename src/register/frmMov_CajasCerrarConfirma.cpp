@@ -21,12 +21,12 @@ namespace
 {
 
 const QString YaValidado = QStringLiteral("El cierre ya fue validado");
-const QString SinRespuesta =
+const QString SinRespuestaConfirmacion =
     QStringLiteral("El servidor no devolvió el resultado de la confirmación del cierre.");
 
-const QString Pregunta = QStringLiteral("Se procede a confirmar el cierrea, este proceso\n\r"
-                                        "no tiene ni anulacion ni reversion, revise\n\r"
-                                        "muy bien su informacion antes de proceder.\n\r");
+const QString PreguntaConfirmar = QStringLiteral("Se procede a confirmar el cierrea, este proceso\n\r"
+                                                 "no tiene ni anulacion ni reversion, revise\n\r"
+                                                 "muy bien su informacion antes de proceder.\n\r");
 
 } // namespace
 
@@ -140,13 +140,13 @@ void frmMov_CajasCerrarConfirma::KeyPress(Tecla& tecla)
 
 void frmMov_CajasCerrarConfirma::Confirmar()
 {
-    if (!Dialogos::PreguntarSiNo(Pregunta, QStringLiteral("Cerrar?")))
+    if (!Dialogos::PreguntarSiNo(PreguntaConfirmar, QStringLiteral("Cerrar?")))
         return;
     if (!EjecutarYComprobar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
                                 .Param(QStringLiteral("@Opcion"), QStringLiteral("15"))
                                 .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
                                 .Param(QStringLiteral("@IdAperturaCierre"), Tag.toLongLong()),
-                            SinRespuesta))
+                            SinRespuestaConfirmacion))
         return;
     Cerrar();
 }

@@ -9,6 +9,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
+#include "register/AyudasCaja.h"
 #include "register/ReporteCierre.h"
 #include "register/frmMov_CajasCerrar.h"
 #include "shell/Empresa.h"
@@ -26,25 +27,12 @@ const QColor frmMov_CajasCerrarFin::ColorCuadrada(192, 255, 192);
 namespace
 {
 
-const QString SinPeriodo = QStringLiteral("El servidor no devolvió la apertura abierta de esta caja; no se "
-                                          "puede cerrar. Salga y vuelva a grabar el conteo.");
-const QString Pregunta = QStringLiteral("Se procede a cerrar la caja, este proceso\n\r"
-                                        "no tiene ni anulacion ni reversion, revise\n\r"
-                                        "muy bien su informacion antes de proceder.\n\r");
-const QString FormatoGrid = QStringLiteral("#,###.##");
-
-enum Col { Moneda = 1, Tipo, ValorC, Tasa, Total, Respaldos, DiferenciaC, NumeroColumnas };
-
-QString textoDe(const Valor& v)
-{
-    return TextoDeCelda(v);
-}
-
-Comando getCajas19(const char* opcion)
-{
-    return Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
-        .Param(QStringLiteral("@Opcion"), QString::fromLatin1(opcion));
-}
+const QString SinPeriodoAbierto =
+    QStringLiteral("El servidor no devolvió la apertura abierta de esta caja; no se "
+                   "puede cerrar. Salga y vuelva a grabar el conteo.");
+const QString PreguntaCerrar = QStringLiteral("Se procede a cerrar la caja, este proceso\n\r"
+                                              "no tiene ni anulacion ni reversion, revise\n\r"
+                                              "muy bien su informacion antes de proceder.\n\r");
 
 } // namespace
 
@@ -55,6 +43,7 @@ frmMov_CajasCerrarFin::frmMov_CajasCerrarFin() : Pantalla(QStringLiteral("frmMov
     setAutoFillBackground(true);
 
     vsData = new Rejilla(QStringLiteral("vsData"), this);
+    enum Columna { Moneda = 1, Tipo, ValorC, Tasa, Total, Respaldos, DiferenciaC, NumeroColumnas };
     vsData->FijarColumnas(NumeroColumnas);
     vsData->FijarFilas(1);
     const char* encabezados[] = {"", "Moneda", "Tipo", "Valor", "Tasa", "Total", "Respaldos", "Diferencia"};
@@ -64,7 +53,7 @@ frmMov_CajasCerrarFin::frmMov_CajasCerrarFin() : Pantalla(QStringLiteral("frmMov
         vsData->FijarAnchoColumna(c, anchos[c]);
     }
     for (int c = Tipo; c < NumeroColumnas; ++c)
-        vsData->FormatoColumna(c, [](const QString& t) { return FormatoDeCelda(t, FormatoGrid); });
+        vsData->FormatoColumna(c, [](const QString& t) { return FormatoDeCelda(t, FormatoImporteCelda); });
     for (int c = Tasa; c < NumeroColumnas; ++c) {
         vsData->AlinearColumna(c, Rejilla::Alineacion::Derecha);
         vsData->AlinearEncabezado(c, Rejilla::Alineacion::Derecha);
@@ -119,11 +108,11 @@ void frmMov_CajasCerrarFin::Activate()
 void frmMov_CajasCerrarFin::CargarPeriodo()
 {
     idAperturaCierre_ = 0;
-    auto rs = Consultar(getCajas19("11"));
+    auto rs = Consultar(Cajas19("11"));
     if (!rs)
         return;
     if (rs->Fin() || (*rs)["IdAperturaCierre"].esNulo()) {
-        MensajeError(SinPeriodo);
+        MensajeError(SinPeriodoAbierto);
         return;
     }
     idAperturaCierre_ = ValorNumerico((*rs)["IdAperturaCierre"]).parteEntera();
@@ -138,14 +127,14 @@ void frmMov_CajasCerrarFin::CargarResultado()
     diferencia_ = Decimal();
     if (idAperturaCierre_ == 0)
         return;
-    auto rs = Consultar(getCajas19("13").Param(QStringLiteral("@IdAperturaCierre"), idAperturaCierre_));
+    auto rs = Consultar(Cajas19("13").Param(QStringLiteral("@IdAperturaCierre"), idAperturaCierre_));
     if (!rs)
         return;
     for (; !rs->Fin(); rs->Siguiente()) {
         const Decimal linea = ValorNumerico((*rs)["Respaldos"]) - ValorNumerico((*rs)["Total"]);
-        vsData->AgregarFila({textoDe((*rs)["IdMoneda"]), textoDe((*rs)["Tipo"]), textoDe((*rs)["Valor"]),
-                             textoDe((*rs)["Tasa"]), textoDe((*rs)["Total"]), textoDe((*rs)["Respaldos"]),
-                             linea.qtexto()});
+        vsData->AgregarFila({TextoDeCelda((*rs)["IdMoneda"]), TextoDeCelda((*rs)["Tipo"]),
+                             TextoDeCelda((*rs)["Valor"]), TextoDeCelda((*rs)["Tasa"]),
+                             TextoDeCelda((*rs)["Total"]), TextoDeCelda((*rs)["Respaldos"]), linea.qtexto()});
         suma = suma + linea;
     }
     vsData->AjustarColumnas(1);
@@ -170,10 +159,10 @@ QColor frmMov_CajasCerrarFin::ColorFondo() const
 void frmMov_CajasCerrarFin::CerrarCaja()
 {
     if (idAperturaCierre_ == 0) {
-        MensajeError(SinPeriodo);
+        MensajeError(SinPeriodoAbierto);
         return;
     }
-    if (!Dialogos::PreguntarSiNo(Pregunta, QStringLiteral("Cerrar?")))
+    if (!Dialogos::PreguntarSiNo(PreguntaCerrar, QStringLiteral("Cerrar?")))
         return;
 
     // The close goes first: a refused or failed close is shown, the screens stay and no report of
@@ -186,7 +175,7 @@ void frmMov_CajasCerrarFin::CerrarCaja()
     if (!rs)
         return;
     if (!rs->Fin() && rs->TieneColumna(QStringLiteral("Error"))) {
-        const QString error = textoDe((*rs)["Error"]).trimmed();
+        const QString error = TextoDeCelda((*rs)["Error"]).trimmed();
         if (!error.isEmpty()) {
             MensajeError(error);
             return;

@@ -9,6 +9,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
+#include "register/AyudasCaja.h"
 #include "register/SubirRespaldo.h"
 #include "shell/Combos.h"
 #include "shell/FiltrosTeclado.h"
@@ -22,7 +23,6 @@ namespace tramonta
 namespace
 {
 
-const QString FormatoImporte = QStringLiteral("##,##0.00");
 const QString SinTasaDelDocumento =
     QStringLiteral("No se conoce la tasa de cambio del respaldo; no se puede grabar la correccion.");
 
@@ -186,9 +186,9 @@ void frmMov_CajasRespaldos::CargarRespaldo()
         IdOperadorTC->FijarTexto(texto(rs["OperadorTC"]));
         NumeroBolsa->setText(texto(rs["NumeroBolsa"]));
         NumeroBoleta->setText(texto(rs["Numeroboleta"]));
-        ValorEfe->setText(Formato(NoNulo(rs["ValorEfe"], Decimal()), FormatoImporte));
-        ValorChP->setText(Formato(NoNulo(rs["ValorChP"], Decimal()), FormatoImporte));
-        ValorChO->setText(Formato(NoNulo(rs["ValorChO"], Decimal()), FormatoImporte));
+        ValorEfe->setText(Formato(NoNulo(rs["ValorEfe"], Decimal()), FormatoMonto));
+        ValorChP->setText(Formato(NoNulo(rs["ValorChP"], Decimal()), FormatoMonto));
+        ValorChO->setText(Formato(NoNulo(rs["ValorChO"], Decimal()), FormatoMonto));
         IdDocumento = NoNulo(rs["IdDocumento"], 0LL);
         idCuenta = NoNulo(rs["IdCuenta"], 0LL);
         cuenta = NoNulo(rs["Cuenta"], "");
@@ -354,7 +354,7 @@ void frmMov_CajasRespaldos::Grabar()
         if (importes[i].signo() < 0)
             return (void)rechazar(MensajeImporteNegativo, cajas[i]);
     for (int i = 0; i < 3; ++i)
-        cajas[i]->setText(Formato(importes[i], FormatoImporte));
+        cajas[i]->setText(Formato(importes[i], FormatoMonto));
     if (tipo != QLatin1String("P") && ValorNumerico(IdCuenta->Texto()).esCero())
         return (void)rechazar(QStringLiteral("Debe seleccionar una cuenta a depositar"), IdBanco);
     if (tipo != QLatin1String("V") && !leeComoNumero(NumeroBoleta->text()))

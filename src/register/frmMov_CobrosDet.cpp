@@ -16,7 +16,7 @@ namespace tramonta
 namespace
 {
 
-enum Col { Tipo = 1, Moneda, Cobrado, Cortado, Saldo, Relleno, NumeroColumnas };
+enum Col { ColTipo = 1, ColMoneda, ColCobrado, ColCortado, ColSaldo, ColRelleno, ColumnasDetalle };
 
 } // namespace
 
@@ -26,20 +26,20 @@ frmMov_CobrosDet::frmMov_CobrosDet() : Pantalla(QStringLiteral("frmMov_CobrosDet
     setFont(QFont(QStringLiteral("Tahoma"), 9));
 
     VsDetalle = new Rejilla(QStringLiteral("VsDetalle"), this);
-    VsDetalle->FijarColumnas(NumeroColumnas);
+    VsDetalle->FijarColumnas(ColumnasDetalle);
     VsDetalle->FijarFilas(1);
     const char* encabezados[] = {
         "", "Tipo de cobro", "Moneda", "Monto Cobrado", "Monto Cortado", "Saldo en Caja", ""};
     const int anchos[] = {150, 960, 960, 960, 960, 960, 135};
-    for (int c = 0; c < NumeroColumnas; ++c) {
+    for (int c = 0; c < ColumnasDetalle; ++c) {
         VsDetalle->FijarTexto(0, c, QString::fromLatin1(encabezados[c]));
         VsDetalle->FijarAnchoColumna(c, anchos[c]);
     }
-    for (int c : {Cobrado, Cortado}) {
+    for (int c : {ColCobrado, ColCortado}) {
         VsDetalle->AlinearColumna(c, Rejilla::Alineacion::Derecha);
         VsDetalle->AlinearEncabezado(c, Rejilla::Alineacion::Derecha);
     }
-    VsDetalle->FormatoColumna(Cortado,
+    VsDetalle->FormatoColumna(ColCortado,
                               [](const QString& t) { return FormatoDeCelda(t, QStringLiteral("#,###.##")); });
     VsDetalle->FijarEditable(false);
     VsDetalle->AntesDeEditar = [](int, int, bool& cancelar) { cancelar = true; };
@@ -73,11 +73,11 @@ void frmMov_CobrosDet::CargarDetalle()
                 const QString montos = QStringLiteral("##,##0.00");
                 for (; !rs.Fin(); rs.Siguiente()) {
                     const int f = VsDetalle->AgregarFila();
-                    VsDetalle->FijarTexto(f, Tipo, rs["TIPO"].textoONada());
-                    VsDetalle->FijarTexto(f, Moneda, rs["IDMONEDA"].textoONada());
-                    VsDetalle->FijarTexto(f, Cobrado, Formato(ValorNumerico(rs["COBRADO"]), montos));
-                    VsDetalle->FijarTexto(f, Cortado, Formato(ValorNumerico(rs["CORTADO"]), montos));
-                    VsDetalle->FijarTexto(f, Saldo, Formato(ValorNumerico(rs["DIFERENCIA"]), montos));
+                    VsDetalle->FijarTexto(f, ColTipo, rs["TIPO"].textoONada());
+                    VsDetalle->FijarTexto(f, ColMoneda, rs["IDMONEDA"].textoONada());
+                    VsDetalle->FijarTexto(f, ColCobrado, Formato(ValorNumerico(rs["COBRADO"]), montos));
+                    VsDetalle->FijarTexto(f, ColCortado, Formato(ValorNumerico(rs["CORTADO"]), montos));
+                    VsDetalle->FijarTexto(f, ColSaldo, Formato(ValorNumerico(rs["DIFERENCIA"]), montos));
                 }
             } catch (const ErrorBaseDatos&) {
             }

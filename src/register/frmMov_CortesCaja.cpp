@@ -7,6 +7,7 @@
 #include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
+#include "register/AyudasCaja.h"
 #include "register/ListaRespaldos.h"
 #include "register/frmMov_BoletasCon.h"
 #include "register/frmMov_CajasRespaldos.h"
@@ -20,23 +21,6 @@ namespace tramonta
 
 namespace
 {
-
-const QString FormatoImporte = QStringLiteral("#,###.##");
-const QString FormatoTotales = QStringLiteral("##,##0.00");
-
-QString importe(const QString& t)
-{
-    return t.isEmpty() ? t : FormatoDeCelda(t, FormatoImporte);
-}
-
-QString textoFecha(const tramonta::Valor& v)
-{
-    if (v.esNulo())
-        return {};
-    if (v.tipo() == tramonta::Valor::Tipo::FechaHora)
-        return Formato(v.aFechaHora(), QStringLiteral("Short Date"));
-    return TextoDeValor(v);
-}
 
 // Every digit: the old runtime's 15-digit text would show a large amount as "1E+20".
 QString texto(const Decimal& d)
@@ -58,7 +42,7 @@ void prepararRejilla(Rejilla* g, const std::vector<const char*>& encabezados)
 void columnaImporte(Rejilla* g, int c)
 {
     g->AlinearColumna(c, Rejilla::Alineacion::Derecha);
-    g->FormatoColumna(c, importe);
+    g->FormatoColumna(c, ImporteDeCelda);
 }
 
 } // namespace
@@ -188,7 +172,7 @@ void frmMov_CortesCaja::CargarVentas()
         for (; !rs.Fin(); rs.Siguiente()) {
             const Decimal cobrado = ValorNumerico(rs["Total"]) + ValorNumerico(rs["Otros"]);
             const bool activa = !rs["Estado"].esNulo() && rs["Estado"].aTexto() == QLatin1String("I");
-            filas.push_back({NoNulo(rs["Serie"], ""), NoNulo(rs["Numero"], ""), textoFecha(rs["Fecha"]),
+            filas.push_back({NoNulo(rs["Serie"], ""), NoNulo(rs["Numero"], ""), FechaDeCelda(rs["Fecha"]),
                              NoNulo(rs["tNit"], ""), NoNulo(rs["tNombre"], ""), TextoDeCelda(rs["Valor"]),
                              TextoDeCelda(rs["Iva"]), TextoDeCelda(rs["Total"]), TextoDeCelda(rs["Otros"]),
                              texto(cobrado), activa ? QStringLiteral("Activa") : QStringLiteral("Anulada")});
@@ -199,9 +183,9 @@ void frmMov_CortesCaja::CargarVentas()
     });
     vsData->AgregarFilas(filas);
     vsData->AjustarColumnas(1);
-    subTotal->Caption(Formato(suma, FormatoTotales));
-    Anulaciones->Caption(Formato(anuladas, FormatoTotales));
-    Total->Caption(Formato(suma - anuladas, FormatoTotales));
+    subTotal->Caption(Formato(suma, FormatoMonto));
+    Anulaciones->Caption(Formato(anuladas, FormatoMonto));
+    Total->Caption(Formato(suma - anuladas, FormatoMonto));
 }
 
 void frmMov_CortesCaja::CargarCobros()

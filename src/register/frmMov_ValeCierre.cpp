@@ -9,6 +9,7 @@
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/text/Formato.h"
+#include "register/AyudasCaja.h"
 #include "register/ConteoDenominaciones.h"
 #include "register/Vales.h"
 #include "register/arMov_ValeCorte.h"
@@ -22,9 +23,6 @@ namespace tramonta
 
 namespace
 {
-
-const QString Titulo = QStringLiteral("ERROR");
-const QString Montos = QStringLiteral("##,##0.00");
 
 } // namespace
 
@@ -129,7 +127,7 @@ bool frmMov_ValeCierre::GetDisp()
     if (rs && !rs->Fin()) {
         const Recordset& r = *rs;
         corte_ = numero;
-        Disponible->Caption(Formato(ValorNumerico(r["VALORDEP"]), Montos));
+        Disponible->Caption(Formato(ValorNumerico(r["VALORDEP"]), FormatoMonto));
         IdMoneda->Caption(r["DESCRIPCION"].textoONada());
         IdMoneda->Tag = r["IDMONEDA"].textoONada();
         Boleta->Caption(r["BOLETA"].textoONada());
@@ -139,7 +137,7 @@ bool frmMov_ValeCierre::GetDisp()
     LimpiarCorte();
     // A call that could not run has told why already.
     if (rs)
-        Dialogos::Informar(QStringLiteral("CORTE INVALIDO O NO EN EFECTIVO"), Titulo);
+        Dialogos::Informar(QStringLiteral("CORTE INVALIDO O NO EN EFECTIVO"), TituloVale);
     return true;
 }
 
@@ -157,33 +155,34 @@ void frmMov_ValeCierre::IDCorte_Validate()
 
 void frmMov_ValeCierre::Grabar()
 {
-    const auto valor = ImporteDeVale(Valor, Titulo);
+    const auto valor = ImporteDeVale(Valor, TituloVale);
     if (!valor) {
         Valor->setFocus();
         return;
     }
     if (ValorNumerico(Disponible->Caption()) < *valor) {
-        Dialogos::Informar(QStringLiteral("NO HAY DISPONIBILIDAD EN CORTE PARA OPERAR ESTE VALE"), Titulo);
+        Dialogos::Informar(QStringLiteral("NO HAY DISPONIBILIDAD EN CORTE PARA OPERAR ESTE VALE"),
+                           TituloVale);
         return;
     }
     if (Nombre->text().trimmed().size() < 5) {
-        Dialogos::Informar(QStringLiteral("INGRESE UN NOMBRE VALIDO!"), Titulo);
+        Dialogos::Informar(QStringLiteral("INGRESE UN NOMBRE VALIDO!"), TituloVale);
         Nombre->setFocus();
         return;
     }
     if (Razon->text().trimmed().size() < 5) {
-        Dialogos::Informar(QStringLiteral("INGRESE UNA RAZON VALIDA!"), Titulo);
+        Dialogos::Informar(QStringLiteral("INGRESE UNA RAZON VALIDA!"), TituloVale);
         Razon->setFocus();
         return;
     }
     // A pasted negative amount is no voucher either.
     if (valor->signo() <= 0) {
-        Dialogos::Informar(QStringLiteral("INGRESE UN VALOR MAYOR A CERO!"), Titulo);
+        Dialogos::Informar(QStringLiteral("INGRESE UN VALOR MAYOR A CERO!"), TituloVale);
         Valor->setFocus();
         return;
     }
     if (NuevaBoleta->text().trimmed().isEmpty()) {
-        Dialogos::Informar(QStringLiteral("INGRESE UN NUMERO DE BOLETA VALIDO"), Titulo);
+        Dialogos::Informar(QStringLiteral("INGRESE UN NUMERO DE BOLETA VALIDO"), TituloVale);
         NuevaBoleta->setFocus();
         return;
     }

@@ -8,6 +8,7 @@
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/text/Formato.h"
+#include "register/AyudasCaja.h"
 #include "register/ConteoDenominaciones.h"
 #include "register/Vales.h"
 #include "register/arMov_ValeCorte.h"
@@ -22,9 +23,6 @@ namespace tramonta
 
 namespace
 {
-
-const QString Titulo = QStringLiteral("ERROR");
-const QString Montos = QStringLiteral("##,##0.00");
 
 } // namespace
 
@@ -115,7 +113,7 @@ bool frmMov_ValeCorte::monedaEnviable()
         return true;
     Dialogos::Informar(
         QStringLiteral("EL CODIGO DE LA MONEDA %1 TIENE MAS DE 5 CARACTERES; NO SE PUEDE OPERAR").arg(id),
-        Titulo);
+        TituloVale);
     return false;
 }
 
@@ -145,7 +143,7 @@ void frmMov_ValeCorte::GetMon()
 
 void frmMov_ValeCorte::GetDispMon()
 {
-    Disponible->Caption(Formato(Decimal(), Montos));
+    Disponible->Caption(Formato(Decimal(), FormatoMonto));
     xMon->Caption(QString());
     xMon->Tag.clear();
     // Without a currency there is nothing to ask: nothing is available.
@@ -159,7 +157,7 @@ void frmMov_ValeCorte::GetDispMon()
     if (!rs || rs->Fin())
         return;
     const Recordset& r = *rs;
-    Disponible->Caption(Formato(ValorNumerico(r["DISPONIBLE"]), Montos));
+    Disponible->Caption(Formato(ValorNumerico(r["DISPONIBLE"]), FormatoMonto));
     xMon->Caption(r["DESCRIPCION"].textoONada());
     xMon->Tag = r["SIGNO"].textoONada();
 }
@@ -168,24 +166,24 @@ void frmMov_ValeCorte::Grabar()
 {
     if (!monedaEnviable())
         return;
-    const auto valor = ImporteDeVale(Valor, Titulo);
+    const auto valor = ImporteDeVale(Valor, TituloVale);
     if (!valor)
         return;
     if (ValorNumerico(Disponible->Caption()) < *valor) {
-        Dialogos::Informar(QStringLiteral("NO HAY DISPONIBILIDAD EN CAJA PARA OPERAR ESTE VALE"), Titulo);
+        Dialogos::Informar(QStringLiteral("NO HAY DISPONIBILIDAD EN CAJA PARA OPERAR ESTE VALE"), TituloVale);
         return;
     }
     if (Nombre->text().trimmed().size() < 5) {
-        Dialogos::Informar(QStringLiteral("INGRESE UN NOMBRE VALIDO!"), Titulo);
+        Dialogos::Informar(QStringLiteral("INGRESE UN NOMBRE VALIDO!"), TituloVale);
         return;
     }
     if (Razon->text().trimmed().size() < 5) {
-        Dialogos::Informar(QStringLiteral("INGRESE UNA RAZON VALIDA!"), Titulo);
+        Dialogos::Informar(QStringLiteral("INGRESE UNA RAZON VALIDA!"), TituloVale);
         return;
     }
     // A pasted negative amount is no voucher either.
     if (valor->signo() <= 0) {
-        Dialogos::Informar(QStringLiteral("INGRESE UN VALOR MAYOR A CERO!"), Titulo);
+        Dialogos::Informar(QStringLiteral("INGRESE UN VALOR MAYOR A CERO!"), TituloVale);
         return;
     }
     GrabarVale(*valor);

@@ -10,6 +10,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
+#include "register/AyudasCaja.h"
 #include "register/ReporteCierre.h"
 #include "register/frmRep_CierreRespaldos.h"
 #include "shell/Combos.h"
@@ -25,17 +26,12 @@ namespace tramonta
 namespace
 {
 
-enum Columna { IdAperturaCierre = 1, Fecha = 2, Caja = 3, NumeroColumnas = 4 };
+enum Columna { ColIdAperturaCierre = 1, ColFecha = 2, ColCaja = 3, ColumnasCierres = 4 };
 
 // A masked date as typed ("15-12-2026"); invalid when incomplete or not a day of the calendar.
 QDate fechaDe(const CajaMascara* caja)
 {
     return QDate::fromString(caja->Texto(), QStringLiteral("dd-MM-yyyy"));
-}
-
-Comando getCajas19(const char* opcion)
-{
-    return Comando::Procedimiento(QStringLiteral("qorGetCajas19")).Param(QStringLiteral("@Opcion"), QString::fromLatin1(opcion));
 }
 
 } // namespace
@@ -61,18 +57,18 @@ frmRep_CierreCaja::frmRep_CierreCaja() : Pantalla(QStringLiteral("frmRep_CierreC
     cRespaldos = Nombrado(new QPushButton(QStringLiteral("Ver Respaldos"), this), "cRespaldos");
 
     vsData = new Rejilla(QStringLiteral("vsData"), this);
-    vsData->FijarColumnas(NumeroColumnas);
+    vsData->FijarColumnas(ColumnasCierres);
     vsData->FijarFilas(1);
     const char* encabezados[] = {"", "idAperturaCierre", "Fecha", "Caja"};
     const int anchos[] = {300, 1320, 960, 960};
-    for (int c = 0; c < NumeroColumnas; ++c) {
+    for (int c = 0; c < ColumnasCierres; ++c) {
         vsData->FijarTexto(0, c, QString::fromLatin1(encabezados[c]));
         vsData->FijarAnchoColumna(c, anchos[c]);
     }
-    vsData->OcultarColumna(IdAperturaCierre);
-    vsData->AlinearEncabezado(IdAperturaCierre, Rejilla::Alineacion::Izquierda);
-    vsData->AlinearColumna(Fecha, Rejilla::Alineacion::Centro);
-    vsData->FormatoColumna(Fecha, [](const QString& t) {
+    vsData->OcultarColumna(ColIdAperturaCierre);
+    vsData->AlinearEncabezado(ColIdAperturaCierre, Rejilla::Alineacion::Izquierda);
+    vsData->AlinearColumna(ColFecha, Rejilla::Alineacion::Centro);
+    vsData->FormatoColumna(ColFecha, [](const QString& t) {
         const QDateTime f = QDateTime::fromString(t, Qt::ISODate);
         return f.isValid() ? Formato(f.date(), QStringLiteral("Short Date")) : t;
     });
@@ -104,10 +100,10 @@ frmRep_CierreCaja::frmRep_CierreCaja() : Pantalla(QStringLiteral("frmRep_CierreC
 void frmRep_CierreCaja::Load()
 {
     if (TienePermiso(QStringLiteral("XE01"), Sesion.IdUsuario, true, QString()))
-        LlenarCombo(idCaja, QStringLiteral("Descripcion"), QStringLiteral("IdCaja"), getCajas19("17"), true,
+        LlenarCombo(idCaja, QStringLiteral("Descripcion"), QStringLiteral("IdCaja"), Cajas19("17"), true,
                     QStringLiteral("N"), QStringLiteral("TODAS LAS CAJAS"));
     else
-        LlenarCombo(idCaja, QStringLiteral("Descripcion"), QStringLiteral("IdCaja"), getCajas19("16"), false,
+        LlenarCombo(idCaja, QStringLiteral("Descripcion"), QStringLiteral("IdCaja"), Cajas19("16"), false,
                     QString(), QString());
     vsData->FijarFilas(1);
 }
@@ -136,10 +132,11 @@ void frmRep_CierreCaja::Filtrar()
 void frmRep_CierreCaja::CargarCierres()
 {
     vsData->FijarFilas(1);
-    auto rs = Consultar(getCajas19("18")
-                            .Param(QStringLiteral("@IdCaja"), idCaja->Tag.toLongLong())
-                            .Param(QStringLiteral("@fechaInicial"), fechaInicial_.toString(QStringLiteral("yyyy-MM-dd")))
-                            .Param(QStringLiteral("@fechaFinal"), fechaFinal_.toString(QStringLiteral("yyyy-MM-dd"))));
+    auto rs = Consultar(
+        Cajas19("18")
+            .Param(QStringLiteral("@IdCaja"), idCaja->Tag.toLongLong())
+            .Param(QStringLiteral("@fechaInicial"), fechaInicial_.toString(QStringLiteral("yyyy-MM-dd")))
+            .Param(QStringLiteral("@fechaFinal"), fechaFinal_.toString(QStringLiteral("yyyy-MM-dd"))));
     if (!rs)
         return;
     auto texto = [](const Valor& v) -> QString {
@@ -148,7 +145,8 @@ void frmRep_CierreCaja::CargarCierres()
         return v.tipo() == Valor::Tipo::FechaHora ? v.aFechaHora().toString(Qt::ISODate) : v.aTexto();
     };
     for (; !rs->Fin(); rs->Siguiente())
-        vsData->AgregarFila({texto((*rs)["IdAperturaCierre"]), texto((*rs)["Fecha"]), texto((*rs)["Descripcion"])});
+        vsData->AgregarFila(
+            {texto((*rs)["IdAperturaCierre"]), texto((*rs)["Fecha"]), texto((*rs)["Descripcion"])});
     vsData->AjustarColumnas(1);
 }
 
@@ -158,12 +156,13 @@ void frmRep_CierreCaja::Reimprimir()
         return;
     const int fila = vsData->FilaActual();
     EncabezadoCierre e;
-    e.idAperturaCierre = vsData->Texto(fila, IdAperturaCierre).toLongLong();
+    e.idAperturaCierre = vsData->Texto(fila, ColIdAperturaCierre).toLongLong();
     e.nomCorp = SYSDATA.NOMCORP;
     e.logo = Pantallas::de<zCommon>()->ListaDeIconos.Imagen(SYSDATA.LOGO_INDEX);
-    e.caja = vsData->Texto(fila, Caja);
-    const QDateTime fecha = QDateTime::fromString(vsData->Texto(fila, Fecha), Qt::ISODate);
-    e.fecha = QStringLiteral("Ventas del dia: ") + (fecha.isValid() ? FechaLarga(fecha.date()) : vsData->Texto(fila, Fecha));
+    e.caja = vsData->Texto(fila, ColCaja);
+    const QDateTime fecha = QDateTime::fromString(vsData->Texto(fila, ColFecha), Qt::ISODate);
+    e.fecha = QStringLiteral("Ventas del dia: ") +
+              (fecha.isValid() ? FechaLarga(fecha.date()) : vsData->Texto(fila, ColFecha));
     e.usuario = Sesion.IdUsuario;
     const QDateTime ahora = FechaServidor();
     if (ahora.isValid())
@@ -176,7 +175,7 @@ void frmRep_CierreCaja::VerRespaldos()
     if (!vsData->HayFilaActual())
         return;
     auto* respaldos = Pantallas::de<frmRep_CierreRespaldos>();
-    respaldos->Tag = vsData->Texto(vsData->FilaActual(), IdAperturaCierre);
+    respaldos->Tag = vsData->Texto(vsData->FilaActual(), ColIdAperturaCierre);
     Pantallas::abrirModal(this, respaldos);
 }
 

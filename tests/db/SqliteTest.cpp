@@ -9,22 +9,27 @@
 using namespace tramonta;
 using namespace tramonta::pruebas;
 
-namespace {
+namespace
+{
 
-class SqliteTest : public ::testing::Test {
+class SqliteTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
-        Sesion.CadenaConexion = QStringLiteral("Provider=SQLOLEDB.1;Data Source=sqlite:") + dir.archivo("b.db");
+        Sesion.CadenaConexion =
+            QStringLiteral("Provider=SQLOLEDB.1;Data Source=sqlite:") + dir.archivo("b.db");
         RegistrarCreacionBase([](sqlite3* db) {
-            EjecutarScriptSqlite(db, "CREATE TABLE Cajas (IdCaja INTEGER PRIMARY KEY, Descripcion TEXT, "
-                                     "Fondo DECIMAL(18,2), Abierta BIT, Apertura DATETIME);"
-                                     "INSERT INTO Cajas VALUES (1, 'Caja Uno', '150.25', 1, '2024-07-30 08:00:00');"
-                                     "INSERT INTO Cajas VALUES (2, 'Cajá Dos ñ', NULL, 0, NULL);");
+            EjecutarScriptSqlite(
+                db, "CREATE TABLE Cajas (IdCaja INTEGER PRIMARY KEY, Descripcion TEXT, "
+                    "Fondo DECIMAL(18,2), Abierta BIT, Apertura DATETIME);"
+                    "INSERT INTO Cajas VALUES (1, 'Caja Uno', '150.25', 1, '2024-07-30 08:00:00');"
+                    "INSERT INTO Cajas VALUES (2, 'Cajá Dos ñ', NULL, 0, NULL);");
         });
         RegistrarProcedimiento("qorGetCajasPrueba", [](ContextoProcedimiento& c) {
-            return c.Consultar("SELECT IdCaja, Descripcion, Fondo FROM Cajas WHERE IdCaja = @IdCaja AND @Opcion = '03'",
-                               {{"@IdCaja", Valor(c.Entero("@idcaja"))}, {"@Opcion", Valor(c.Texto("opcion"))}});
+            return c.Consultar(
+                "SELECT IdCaja, Descripcion, Fondo FROM Cajas WHERE IdCaja = @IdCaja AND @Opcion = '03'",
+                {{"@IdCaja", Valor(c.Entero("@idcaja"))}, {"@Opcion", Valor(c.Texto("opcion"))}});
         });
     }
     void TearDown() override
@@ -39,8 +44,9 @@ protected:
 TEST_F(SqliteTest, ARegisteredHandlerRunsWithTypedParametersWhateverTheCase)
 {
     ASSERT_TRUE(AbrirConexion());
-    Recordset rs = Conexion.Ejecutar(
-        Comando::Procedimiento("QORGETCAJASPRUEBA").Param("@OPCION", QStringLiteral("03")).Param("@IdCaja", 1));
+    Recordset rs = Conexion.Ejecutar(Comando::Procedimiento("QORGETCAJASPRUEBA")
+                                         .Param("@OPCION", QStringLiteral("03"))
+                                         .Param("@IdCaja", 1));
     ASSERT_EQ(rs.Filas(), 1);
     EXPECT_EQ(rs["descripcion"].aTexto(), "Caja Uno");
     EXPECT_EQ(rs["Fondo"].tipo(), Valor::Tipo::Decimal);
@@ -67,8 +73,9 @@ TEST_F(SqliteTest, AParameterisedStatementBindsItsValues)
 TEST_F(SqliteTest, AValueNeverBecomesPartOfTheStatement)
 {
     ASSERT_TRUE(AbrirConexion());
-    Recordset rs = Conexion.Ejecutar(Comando::Sentencia("SELECT COUNT(*) AS N FROM Cajas WHERE Descripcion = @d")
-                                         .Param("@d", QStringLiteral("x' OR '1'='1")));
+    Recordset rs =
+        Conexion.Ejecutar(Comando::Sentencia("SELECT COUNT(*) AS N FROM Cajas WHERE Descripcion = @d")
+                              .Param("@d", QStringLiteral("x' OR '1'='1")));
     EXPECT_EQ(rs["N"].aEntero(), 0);
 }
 
@@ -85,7 +92,8 @@ TEST_F(SqliteTest, AnUnknownProcedureOrAMissingParameterFailsTheCommand)
 {
     ASSERT_TRUE(AbrirConexion());
     EXPECT_THROW(Conexion.Ejecutar(Comando::Procedimiento("qorNoExiste")), ErrorBaseDatos);
-    EXPECT_THROW(Conexion.Ejecutar(Comando::Sentencia("SELECT * FROM Cajas WHERE IdCaja = @Id")), ErrorBaseDatos);
+    EXPECT_THROW(Conexion.Ejecutar(Comando::Sentencia("SELECT * FROM Cajas WHERE IdCaja = @Id")),
+                 ErrorBaseDatos);
 }
 
 TEST_F(SqliteTest, ReadRowsOutliveTheConnectionBeingReplaced)
@@ -97,6 +105,70 @@ TEST_F(SqliteTest, ReadRowsOutliveTheConnectionBeingReplaced)
     EXPECT_EQ(rs["IdCaja"].aEntero(), 1);
     rs.Siguiente();
     EXPECT_EQ(rs["IdCaja"].aEntero(), 2);
+}
+
+// Every value of a column read row after row as it is stored, whatever the rows before it held:
+// texts that repeat or differ in one character, accents, blanks, Null, and dates and amounts written
+// in each way the file may hold them.
+TEST_F(SqliteTest, EachRowReadsItsOwnValues)
+{
+    ASSERT_TRUE(AbrirConexion());
+    Conexion.Ejecutar(Comando::Sentencia(
+        "CREATE TABLE Filas (N INTEGER PRIMARY KEY, T TEXT, F DATETIME, D DECIMAL_TEXT(18,2))"));
+    struct Caso {
+        Valor t;
+        const char* f;
+        const char* d;
+        QDateTime fecha;
+        const char* decimal;
+    };
+    const QDateTime ocho(QDate(2024, 7, 30), QTime(8, 0));
+    const std::vector<Caso> casos = {
+        {QStringLiteral("PCA"), "2024-07-30 08:00:00", "150.25", ocho, "150.25"},
+        {QStringLiteral("PCA"), "2024-07-30 08:00:00", "150.25", ocho, "150.25"},
+        {QStringLiteral("PCB"), "2024-07-30T08:00:00", "-0.5", ocho, "-0.5"},
+        {QStringLiteral("PCÁ"), " 2024-07-30 08:00:00.250 ", "12.", ocho.addMSecs(250), "12"},
+        {QStringLiteral("PCÁ"), "2024-07-30", ".5", QDateTime(QDate(2024, 7, 30), QTime(0, 0)), "0.5"},
+        {QStringLiteral(""), "\t2024-07-30 08:00:01\n", "0", ocho.addSecs(1), "0"},
+        {QStringLiteral(""), "\u00a02024-07-30 08:00:02", "7", ocho.addSecs(2), "7"},
+        {Valor(), "2024-07-30 08:00:02", "7", ocho.addSecs(2), "7"},
+        {QStringLiteral("PC"), "2024-07-30 08:00:02", "7", ocho.addSecs(2), "7"},
+        {QStringLiteral("PCA "), "2024-07-30 08:00:02", "7", ocho.addSecs(2), "7"},
+        {QStringLiteral("PCA"), "2024-07-30 08:00:02", "7", ocho.addSecs(2), "7"},
+    };
+    for (size_t i = 0; i < casos.size(); ++i)
+        Conexion.Ejecutar(Comando::Sentencia("INSERT INTO Filas VALUES (@n, @t, @f, @d)")
+                              .Param("@n", int(i))
+                              .Param("@t", casos[i].t)
+                              .Param("@f", QString::fromUtf8(casos[i].f))
+                              .Param("@d", QString::fromUtf8(casos[i].d)));
+    Recordset rs = Conexion.Ejecutar(Comando::Sentencia("SELECT T, F, D FROM Filas ORDER BY N"));
+    ASSERT_EQ(rs.Filas(), int(casos.size()));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.f);
+        EXPECT_EQ(rs["T"], c.t);
+        EXPECT_EQ(rs["F"], Valor(c.fecha));
+        EXPECT_EQ(rs["D"], Valor(*Decimal::leer(c.decimal)));
+        rs.Siguiente();
+    }
+}
+
+// A value the column's type cannot hold: an amount that is not a number stays text, a date that is
+// not one fails the read.
+TEST_F(SqliteTest, AValueItsColumnCannotHoldIsTextOrAFailure)
+{
+    ASSERT_TRUE(AbrirConexion());
+    Conexion.Ejecutar(Comando::Sentencia("CREATE TABLE Malas (F DATETIME, D DECIMAL_TEXT(18,2))"));
+    Conexion.Ejecutar(Comando::Sentencia("INSERT INTO Malas VALUES ('2024-07-30', 'doce')"));
+    Recordset rs = Conexion.Ejecutar(Comando::Sentencia("SELECT D FROM Malas"));
+    EXPECT_EQ(rs["D"], Valor(QStringLiteral("doce")));
+    for (const char* fecha : {"2024-02-30", "2024-07-30 8:00:00", "30-07-2024", "2024-07-30 08:00:00.5",
+                              "fecha", "2024-07-30\u00e1"}) {
+        SCOPED_TRACE(fecha);
+        Conexion.Ejecutar(
+            Comando::Sentencia("UPDATE Malas SET F = @f").Param("@f", QString::fromUtf8(fecha)));
+        EXPECT_THROW(Conexion.Ejecutar(Comando::Sentencia("SELECT F FROM Malas")), ErrorBaseDatos);
+    }
 }
 
 } // namespace

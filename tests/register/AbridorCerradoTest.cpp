@@ -36,28 +36,16 @@ Recordset documentoGuardado()
           Valor("778899"), dec("100"), dec("0"), dec("0"), dec("1"), Valor(31LL)}});
 }
 
-void elegir(ComboCodigo* combo, const QString& texto)
-{
-    for (int i = 0; i < combo->Cantidad(); ++i)
-        if (combo->Columna(i, 0) == texto) {
-            combo->setCurrentIndex(i);
-            emit combo->activated(i);
-            procesar();
-            return;
-        }
-    ADD_FAILURE() << "no item " << texto.toStdString();
-}
+enum class QuienAbre { Corte, Confirmacion };
+enum class ComoSeCierra { BarraDeTitulo, DesdeCodigo };
 
-enum class Abridor { Corte, Confirmacion };
-enum class Cierre { BarraDeTitulo, DesdeCodigo };
-
-struct Caso {
+struct CasoAbridor {
     const char* nombre;
-    Abridor abridor;
-    Cierre cierre;
+    QuienAbre abridor;
+    ComoSeCierra cierre;
 };
 
-class AbridorCerrado : public ::testing::TestWithParam<Caso>
+class AbridorCerrado : public ::testing::TestWithParam<CasoAbridor>
 {
 protected:
     void SetUp() override
@@ -101,7 +89,7 @@ protected:
     // stored document 26 from the confirmation.
     frmMov_CajasRespaldos* abrirEntrada()
     {
-        if (GetParam().abridor == Abridor::Corte) {
+        if (GetParam().abridor == QuienAbre::Corte) {
             auto* c = Pantallas::de<frmMov_CortesCaja>();
             c->Mostrar();
             procesar();
@@ -127,7 +115,7 @@ protected:
     }
     void llenarYGrabar(frmMov_CajasRespaldos* r)
     {
-        if (GetParam().abridor == Abridor::Corte) {
+        if (GetParam().abridor == QuienAbre::Corte) {
             elegir(r->IdMoneda, "QUETZALES");
             elegir(r->Tipo, "Deposito a Cuenta");
             elegir(r->IdBanco, "BANCO INDUSTRIAL");
@@ -140,11 +128,13 @@ protected:
     }
     int lecturasDeLaLista() const
     {
-        return int(db.LlamadasA("qorGetCajas19", GetParam().abridor == Abridor::Corte ? "09" : "19").size());
+        return int(
+            db.LlamadasA("qorGetCajas19", GetParam().abridor == QuienAbre::Corte ? "09" : "19").size());
     }
     int grabaciones() const
     {
-        return int(db.LlamadasA("qorSetCajas19", GetParam().abridor == Abridor::Corte ? "07" : "13").size());
+        return int(
+            db.LlamadasA("qorSetCajas19", GetParam().abridor == QuienAbre::Corte ? "07" : "13").size());
     }
 
     ScriptedDb db;
@@ -160,13 +150,13 @@ TEST_P(AbridorCerrado, LaEntradaGrabaYNadaLlegaAUnaPantallaQueYaNoEsta)
     ASSERT_NE(r, nullptr);
     const int lecturas = lecturasDeLaLista();
 
-    if (GetParam().cierre == Cierre::BarraDeTitulo)
+    if (GetParam().cierre == ComoSeCierra::BarraDeTitulo)
         PedirCierreDelGestor(abridor);
     else
         abridor->Cerrar();
     procesar();
 
-    if (GetParam().cierre == Cierre::BarraDeTitulo) {
+    if (GetParam().cierre == ComoSeCierra::BarraDeTitulo) {
         // A screen waiting behind another takes no input: the entry comes forward instead.
         ASSERT_FALSE(abridor.isNull());
         EXPECT_TRUE(abridor->Cargada());
@@ -184,7 +174,7 @@ TEST_P(AbridorCerrado, LaEntradaGrabaYNadaLlegaAUnaPantallaQueYaNoEsta)
     EXPECT_EQ(grabaciones(), 1);
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), nullptr);
 
-    if (GetParam().cierre == Cierre::BarraDeTitulo) {
+    if (GetParam().cierre == ComoSeCierra::BarraDeTitulo) {
         ASSERT_FALSE(abridor.isNull());
         EXPECT_TRUE(abridor->isEnabled());
         EXPECT_EQ(Pantallas::activa(), abridor.data());
@@ -197,10 +187,11 @@ TEST_P(AbridorCerrado, LaEntradaGrabaYNadaLlegaAUnaPantallaQueYaNoEsta)
 
 INSTANTIATE_TEST_SUITE_P(
     CadaAbridor, AbridorCerrado,
-    ::testing::Values(Caso{"CorteDesdeLaBarraDeTitulo", Abridor::Corte, Cierre::BarraDeTitulo},
-                      Caso{"CorteDesdeCodigo", Abridor::Corte, Cierre::DesdeCodigo},
-                      Caso{"ConfirmacionDesdeLaBarraDeTitulo", Abridor::Confirmacion, Cierre::BarraDeTitulo},
-                      Caso{"ConfirmacionDesdeCodigo", Abridor::Confirmacion, Cierre::DesdeCodigo}),
+    ::testing::Values(
+        CasoAbridor{"CorteDesdeLaBarraDeTitulo", QuienAbre::Corte, ComoSeCierra::BarraDeTitulo},
+        CasoAbridor{"CorteDesdeCodigo", QuienAbre::Corte, ComoSeCierra::DesdeCodigo},
+        CasoAbridor{"ConfirmacionDesdeLaBarraDeTitulo", QuienAbre::Confirmacion, ComoSeCierra::BarraDeTitulo},
+        CasoAbridor{"ConfirmacionDesdeCodigo", QuienAbre::Confirmacion, ComoSeCierra::DesdeCodigo}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 } // namespace

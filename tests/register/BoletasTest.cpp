@@ -16,7 +16,7 @@ namespace tramonta::pruebas
 namespace
 {
 
-using L = frmMov_BoletasCon;
+using B = frmMov_BoletasCon;
 
 Recordset boletas(std::vector<Recordset::Fila> filas)
 {
@@ -101,10 +101,10 @@ protected:
         Pantallas::descargarTodas();
         procesar();
     }
-    L* abrir(const QString& modo)
+    B* abrir(const QString& modo)
     {
         respuestasUsuales();
-        auto* l = Pantallas::de<L>();
+        auto* l = Pantallas::de<B>();
         l->Tag = modo;
         l->Mostrar();
         procesar();
@@ -117,7 +117,7 @@ protected:
             r << l.describir();
         return r;
     }
-    void pulsar(L* l, const char* clave)
+    void pulsar(B* l, const char* clave)
     {
         l->Toolbar1->Pulsar(QString::fromLatin1(clave));
         procesar();
@@ -176,16 +176,16 @@ TEST_F(Boletas, TheGridShowsTheSlipsWithTheKeysHidden)
                                  "Efectivo", "Cheques Propios", "Cheques Otros", "Total"};
     for (int c = 1; c < 14; ++c)
         EXPECT_EQ(g->Texto(0, c), encabezados[c]);
-    EXPECT_TRUE(g->ColumnaOculta(L::IdTabla));
-    EXPECT_TRUE(g->ColumnaOculta(L::IdMoneda));
-    EXPECT_EQ(g->Texto(1, L::IdTabla), "12");
-    EXPECT_EQ(g->Texto(2, L::IdMoneda), "USD");
-    EXPECT_EQ(g->Texto(1, L::Boleta), "778899");
-    EXPECT_EQ(g->TextoMostrado(1, L::Efectivo), "1,500.");
-    EXPECT_EQ(g->TextoMostrado(2, L::Efectivo), "80.5");
-    EXPECT_EQ(g->TextoMostrado(1, L::Total), "1,750.");
-    EXPECT_FALSE(g->Texto(1, L::Fecha).isEmpty());
-    EXPECT_EQ(g->AlineacionMostrada(1, L::Efectivo) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_TRUE(g->ColumnaOculta(B::IdTabla));
+    EXPECT_TRUE(g->ColumnaOculta(B::IdMoneda));
+    EXPECT_EQ(g->Texto(1, B::IdTabla), "12");
+    EXPECT_EQ(g->Texto(2, B::IdMoneda), "USD");
+    EXPECT_EQ(g->Texto(1, B::Boleta), "778899");
+    EXPECT_EQ(g->TextoMostrado(1, B::Efectivo), "1,500.");
+    EXPECT_EQ(g->TextoMostrado(2, B::Efectivo), "80.5");
+    EXPECT_EQ(g->TextoMostrado(1, B::Total), "1,750.");
+    EXPECT_FALSE(g->Texto(1, B::Fecha).isEmpty());
+    EXPECT_EQ(g->AlineacionMostrada(1, B::Efectivo) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 
 TEST_F(Boletas, RowActionsDoNothingWithoutASlip)
@@ -202,7 +202,7 @@ TEST_F(Boletas, RowActionsDoNothingWithoutASlip)
         EXPECT_TRUE(llamadas("qorSetCajas19").isEmpty());
         EXPECT_TRUE(llamadas("qorGetTasas").isEmpty());
         EXPECT_TRUE(cajas.Mostradas().empty());
-        EXPECT_NE(Pantallas::cargada<L>(), nullptr);
+        EXPECT_NE(Pantallas::cargada<B>(), nullptr);
         l->Cerrar();
         procesar();
     }
@@ -264,7 +264,7 @@ TEST_F(Boletas, ImportReadsTheRateThenImportsThenCloses)
               (QStringList{"qorGetTasas @OPCION=Texto:'A' @DE=Texto:'USD' @IdTipoPago=Entero:1",
                            "qorSetCajas19 @Opcion=Texto:'09' @Tasa=Decimal:7.7 @IdTabla=Entero:15"}));
     EXPECT_EQ(db.Cierres(), 2);
-    EXPECT_EQ(Pantallas::cargada<L>(), nullptr);
+    EXPECT_EQ(Pantallas::cargada<B>(), nullptr);
     // The cut screen takes over, not the menu.
     EXPECT_EQ(vueltasAlMenu, 0);
 }
@@ -288,7 +288,7 @@ TEST_F(Boletas, ARefusedRateImportsNothingAndTheListStays)
         pulsar(l, "IM");
         EXPECT_EQ(cajas.Informaciones(), QStringList{c.mostrado});
         EXPECT_TRUE(llamadas("qorSetCajas19").isEmpty());
-        EXPECT_NE(Pantallas::cargada<L>(), nullptr);
+        EXPECT_NE(Pantallas::cargada<B>(), nullptr);
         EXPECT_EQ(db.Cierres(), static_cast<int>(db.Aperturas().size()));
         l->Cerrar();
         procesar();
@@ -309,7 +309,7 @@ TEST_F(Boletas, DoubleClickImportsOnlyInModeX)
     dobleClic(l->vsData, 1);
     EXPECT_EQ(llamadas("qorSetCajas19"),
               QStringList{"qorSetCajas19 @Opcion=Texto:'09' @Tasa=Decimal:7.7 @IdTabla=Entero:12"});
-    EXPECT_EQ(Pantallas::cargada<L>(), nullptr);
+    EXPECT_EQ(Pantallas::cargada<B>(), nullptr);
 }
 
 TEST_F(Boletas, NewAsksTheServerAboutTheRegisterFirst)
@@ -342,7 +342,7 @@ TEST_F(Boletas, ClosingShowsTheMenuInModesIAndV)
         vueltasAlMenu = 0;
         auto* l = abrir(QString::fromLatin1(modo));
         pulsar(l, "S");
-        EXPECT_EQ(Pantallas::cargada<L>(), nullptr);
+        EXPECT_EQ(Pantallas::cargada<B>(), nullptr);
         EXPECT_EQ(vueltasAlMenu, QString::fromLatin1(modo) == "X" ? 0 : 1) << modo;
     }
 }
@@ -494,7 +494,7 @@ TEST_F(BoletasData, TheChecksRefuseInTheirOrder)
             EXPECT_EQ(Pantallas::cargada<frmMov_BoletasData>(), nullptr);
         }
         procesar();
-        Pantallas::cargada<L>()->Cerrar();
+        Pantallas::cargada<B>()->Cerrar();
         procesar();
     }
 }
@@ -516,7 +516,7 @@ TEST_F(BoletasData, TheSaveSendsAThirtyDigitNumberExactly)
                           "@ValorCHP=Decimal:0 @valorCHO=Decimal:99.5"});
     EXPECT_EQ(Pantallas::cargada<frmMov_BoletasData>(), nullptr);
     // The list has its focus back and shows the new slip.
-    auto* l = Pantallas::cargada<L>();
+    auto* l = Pantallas::cargada<B>();
     ASSERT_NE(l, nullptr);
     EXPECT_TRUE(l->isEnabled());
     EXPECT_EQ(llamadas("qorGetCajas19", "04").size(), 1);
@@ -598,7 +598,7 @@ TEST_F(BoletasData, WhatEachAmountBoxShowsIsWhatIsSent)
             d->Cerrar();
         }
         procesar();
-        Pantallas::cargada<L>()->Cerrar();
+        Pantallas::cargada<B>()->Cerrar();
         procesar();
     }
 }
@@ -616,7 +616,7 @@ TEST_F(BoletasData, ARefusalOfTheServerKeepsEverything)
     EXPECT_EQ(d->IdCuenta->Tag, "2");
     EXPECT_EQ(d->NumeroBoleta->text(), "778899");
     EXPECT_EQ(d->ValorEfe->text(), "100.00");
-    EXPECT_FALSE(Pantallas::cargada<L>()->isEnabled());
+    EXPECT_FALSE(Pantallas::cargada<B>()->isEnabled());
 }
 
 TEST_F(BoletasData, TheBoxesFilterTypingAndFormatAmountsWhenLeft)

@@ -27,23 +27,11 @@ const QString ConsultaOperadores =
     QStringLiteral("Select IdOperadorTC, Nombre From CajasOperadoresTC Order By Nombre");
 
 // The screen that opens the entry: the cut or the closing confirmation.
-class Abridor : public Pantalla
+class PantallaAbridora : public Pantalla
 {
 public:
-    Abridor() : Pantalla(QStringLiteral("frmMov_CortesCaja")) {}
+    PantallaAbridora() : Pantalla(QStringLiteral("frmMov_CortesCaja")) {}
 };
-
-void elegir(ComboCodigo* combo, const QString& texto)
-{
-    for (int i = 0; i < combo->Cantidad(); ++i)
-        if (combo->Columna(i, 0) == texto) {
-            combo->setCurrentIndex(i);
-            emit combo->activated(i);
-            procesar();
-            return;
-        }
-    ADD_FAILURE() << "no item " << texto.toStdString() << " in " << combo->objectName().toStdString();
-}
 
 Recordset documento(const char* tipo, long long idDocumento)
 {
@@ -100,7 +88,7 @@ protected:
             db.Responder("qorGetTasas", "02", tasa(0, "", "7.70"));
             db.Responder("qorSetCajas19", "07", ScriptedDb::Error());
         }
-        abridor = Pantallas::de<Abridor>();
+        abridor = Pantallas::de<PantallaAbridora>();
         abridor->Mostrar();
         procesar();
         auto* r = AbrirRespaldo(
@@ -135,7 +123,7 @@ protected:
 
     ScriptedDb db;
     ScriptedDialogs cajas;
-    Abridor* abridor = nullptr;
+    PantallaAbridora* abridor = nullptr;
     int rellenos = 0;
     bool guionPropio = false;
 };

@@ -6,17 +6,13 @@
 #include "db/OrigenInforme.h"
 #include "platform/reports/PintarInforme.h"
 #include "support/PaginaPintada.h"
+#include "support/Pruebas.h"
 #include "support/RecordingPrinter.h"
 
 namespace tramonta::pruebas
 {
 namespace
 {
-
-QString dorado(const char* nombre)
-{
-    return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + QLatin1String(nombre);
-}
 
 Recordset fondo()
 {
@@ -56,7 +52,7 @@ Recordset respaldos(int cuantos)
                              std::move(filas));
 }
 
-struct Caso {
+struct CasoReporteCierre {
     const char* nombre;
     int documentos;
     const char* respaldoEfectivo;
@@ -66,7 +62,7 @@ struct Caso {
 
 TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
 {
-    const Caso casos[] = {
+    const CasoReporteCierre casos[] = {
         {"sin respaldos", 0, "525", "CAJA CUADRADA", "cierre_sin_respaldos.txt"},
         {"faltante", 3, "500", "SE REPORTA FALTANTE", "cierre_faltante.txt"},
         {"sobrante, varias paginas", 60, "530", "SE REPORTA SOBRANTE", "cierre_paginas.txt"},
@@ -106,7 +102,7 @@ TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
                   "qorGetCajas19 @Opcion=Texto:'13' @IdAperturaCierre=Entero:41");
         EXPECT_EQ(rep.Margenes.superior, 720);
         EXPECT_EQ(rep.Margenes.izquierdo, 360);
-        EXPECT_TRUE(CoincideConDorado(dump, dorado(c.golden)));
+        EXPECT_TRUE(CoincideConDorado(dump, Dorado(c.golden)));
         EXPECT_TRUE(InformeFiel(rep));
         if (qEnvironmentVariableIsSet("TRAMONTA_PAGINA_CIERRE"))
             ImagenPagina(rep.Pages()[0], 100)

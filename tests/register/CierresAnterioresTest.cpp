@@ -15,6 +15,7 @@
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "support/PaginaPintada.h"
+#include "support/Pruebas.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempDir.h"
 
@@ -22,11 +23,6 @@ namespace tramonta::pruebas
 {
 namespace
 {
-
-QString dorado(const char* nombre)
-{
-    return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + QLatin1String(nombre);
-}
 
 QDateTime momento(int h, int m)
 {
@@ -214,7 +210,7 @@ TEST_F(CierresAnteriores, TheCutsReportListsTheCutsAndTheVouchersOfTheClosing)
     EXPECT_EQ(dump.count(QLatin1String("srCierres/gfMoneda Label11 texto")), 2);
     EXPECT_TRUE(dump.contains(QLatin1String("srCierres/gfMoneda Field13 texto 8820,")));
     EXPECT_EQ(dump.count(QLatin1String(" gfMoneda Field15 texto")), 2);
-    EXPECT_TRUE(CoincideConDorado(dump, dorado("cierre_cortes.txt")));
+    EXPECT_TRUE(CoincideConDorado(dump, Dorado("cierre_cortes.txt")));
     EXPECT_TRUE(InformeFiel(*rep));
     guardarImagen(*rep, "cierre_cortes");
 
@@ -248,7 +244,7 @@ TEST_F(CierresAnteriores, TheDailyReportReadsTodayForTheRegisterBeingClosed)
     EXPECT_TRUE(dump.contains(QLatin1String("srMonedas/GroupFooter1 Field9 texto")));
     EXPECT_TRUE(dump.contains(QLatin1String("\"5,465.50\""))); // 1,980.50 + 850 + 2,635
     EXPECT_EQ(dump.count(QLatin1String("srCortes/GroupFooter2 Label6 texto")), 2);
-    EXPECT_TRUE(CoincideConDorado(dump, dorado("cierres_c.txt")));
+    EXPECT_TRUE(CoincideConDorado(dump, Dorado("cierres_c.txt")));
     // The currency label's given box (648 twips at 8.5 points) is a colon too narrow for "Moneda:".
     EXPECT_TRUE(
         InformeFiel(*rep, {{QStringLiteral("Label7"), QString(), "given box narrower than its text"}}));

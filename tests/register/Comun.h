@@ -1,6 +1,7 @@
 #pragma once
 // What the register-period tests share: a scripted server and boxes, a user, the menu's return
-// counted, every screen unloaded afterwards, and the cashier's typing into a count grid.
+// counted, every screen unloaded afterwards, an entry picked from a list, and the cashier's typing into a
+// count grid.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <ostream>
 
 #include "db/Sesion.h"
+#include "platform/forms/ComboCodigo.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Rejilla.h"
 #include "shell/RegistroOpciones.h"
@@ -46,6 +48,19 @@ inline Recordset denominacionesGtq()
 inline Recordset periodo(long long id)
 {
     return ScriptedDb::Filas({"IdAperturaCierre"}, {{Valor(id)}});
+}
+
+// Picks the entry whose first column reads `texto`, as a click on the list does.
+inline void elegir(ComboCodigo* combo, const QString& texto)
+{
+    for (int i = 0; i < combo->Cantidad(); ++i)
+        if (combo->Columna(i, 0) == texto) {
+            combo->setCurrentIndex(i);
+            emit combo->activated(i);
+            procesar();
+            return;
+        }
+    ADD_FAILURE() << "no item " << texto.toStdString() << " in " << combo->objectName().toStdString();
 }
 
 // The cashier's hands on a count grid: a cell opened with a double-click, keys typed into its editor.

@@ -14,7 +14,7 @@ namespace tramonta::pruebas
 namespace
 {
 
-using C = frmMov_CortesCaja;
+using Cortes = frmMov_CortesCaja;
 
 const char* const ConsultaParametro = "SELECT Valor FROM Parametros WHERE Parametro = @Parametro";
 
@@ -77,9 +77,9 @@ protected:
         db.ResponderSentencia(ConsultaParametro, ScriptedDb::Filas({"Valor"}, {{Valor(valor)}}));
     }
     // As the register selector hands the register over: the caption, then shown.
-    C* abrir()
+    Cortes* abrir()
     {
-        auto* c = Pantallas::de<C>();
+        auto* c = Pantallas::de<Cortes>();
         c->Caption(QStringLiteral("Corte Caja -> CAJA PRINCIPAL"));
         c->Mostrar();
         procesar();
@@ -109,7 +109,7 @@ TEST_F(CortesCaja, LoadingReadsTheSalesThenTheParameterAndShowsTheSalesTab)
 {
     db.Responder("qorGetCajas19", "07", ventas({venta(101, "1680.00", "0", "I")}));
     ccf("N");
-    auto* c = Pantallas::de<C>();
+    auto* c = Pantallas::de<Cortes>();
     // Read before the selector writes the caption.
     EXPECT_EQ(
         db.Descripciones(),
@@ -136,9 +136,9 @@ TEST_F(CortesCaja, LoadingReadsTheSalesThenTheParameterAndShowsTheSalesTab)
     EXPECT_EQ(db.Cierres(), 2);
     ASSERT_EQ(c->vsData->Filas(), 2);
     EXPECT_EQ(c->vsData->Columnas(), 12);
-    EXPECT_EQ(c->vsData->Texto(1, C::Serie), "FCT");
-    EXPECT_EQ(c->vsData->TextoMostrado(1, C::TotalVenta), "1,680.");
-    EXPECT_EQ(c->vsData->Texto(1, C::Estado), "Activa");
+    EXPECT_EQ(c->vsData->Texto(1, Cortes::Serie), "FCT");
+    EXPECT_EQ(c->vsData->TextoMostrado(1, Cortes::TotalVenta), "1,680.");
+    EXPECT_EQ(c->vsData->Texto(1, Cortes::Estado), "Activa");
 }
 
 TEST_F(CortesCaja, SalesTotalsCases)
@@ -204,11 +204,11 @@ TEST_F(CortesCaja, SalesTotalsCases)
         EXPECT_EQ(s->Total->Caption(), c.total);
         QStringList estados;
         for (int f = 1; f < s->vsData->Filas(); ++f)
-            estados << s->vsData->Texto(f, C::Estado);
+            estados << s->vsData->Texto(f, Cortes::Estado);
         EXPECT_EQ(estados, c.estados);
         const bool visibles = QString::fromLatin1(c.parametro) == "S";
-        EXPECT_EQ(s->vsData->ColumnaOculta(C::Percepcion), !visibles);
-        EXPECT_EQ(s->vsData->ColumnaOculta(C::TotalCobrado), !visibles);
+        EXPECT_EQ(s->vsData->ColumnaOculta(Cortes::Percepcion), !visibles);
+        EXPECT_EQ(s->vsData->ColumnaOculta(Cortes::TotalCobrado), !visibles);
         s->Cerrar();
         procesar();
     }
@@ -219,10 +219,10 @@ TEST_F(CortesCaja, TheCollectedColumnAddsThePerception)
     db.Responder("qorGetCajas19", "07", ventas({venta(21, "3360.00", "30.00", "I")}));
     ccf("S");
     auto* c = abrir();
-    EXPECT_EQ(c->vsData->Texto(1, C::Percepcion), "30");
-    EXPECT_EQ(c->vsData->Texto(1, C::TotalCobrado), "3390");
-    EXPECT_EQ(c->vsData->TextoMostrado(1, C::TotalCobrado), "3,390.");
-    EXPECT_FALSE(c->vsData->Texto(1, C::Fecha).isEmpty());
+    EXPECT_EQ(c->vsData->Texto(1, Cortes::Percepcion), "30");
+    EXPECT_EQ(c->vsData->Texto(1, Cortes::TotalCobrado), "3390");
+    EXPECT_EQ(c->vsData->TextoMostrado(1, Cortes::TotalCobrado), "3,390.");
+    EXPECT_FALSE(c->vsData->Texto(1, Cortes::Fecha).isEmpty());
 }
 
 TEST_F(CortesCaja, CollectionsShowTheRateAndOneBoldTotalRow)
@@ -242,10 +242,10 @@ TEST_F(CortesCaja, CollectionsShowTheRateAndOneBoldTotalRow)
     auto* g = c->vsCobros;
     ASSERT_EQ(g->Filas(), 6);
     EXPECT_EQ(fila(g, 1), (QStringList{"GTQ", "EFECTIVO", "5070", "1", "5070"}));
-    EXPECT_EQ(g->Texto(2, C::Tasa), "7.7001");
-    EXPECT_EQ(g->TextoMostrado(2, C::Tasa), "7.7");
+    EXPECT_EQ(g->Texto(2, Cortes::Tasa), "7.7001");
+    EXPECT_EQ(g->TextoMostrado(2, Cortes::Tasa), "7.7");
     // No value, no rate.
-    EXPECT_EQ(g->Texto(3, C::Tasa), "");
+    EXPECT_EQ(g->Texto(3, Cortes::Tasa), "");
     EXPECT_EQ(fila(g, 4), (QStringList{"", "", "", "", ""}));
     EXPECT_EQ(fila(g, 5), (QStringList{"TOTAL", "", "", "", "6379"}));
     for (int col = 1; col < g->Columnas(); ++col)
@@ -264,7 +264,7 @@ TEST_F(CortesCaja, CollectionsShowTheRateAndOneBoldTotalRow)
     EXPECT_EQ(g->Filas(), 6);
     int totales = 0;
     for (int f = 1; f < g->Filas(); ++f)
-        totales += g->Texto(f, C::Moneda) == "TOTAL";
+        totales += g->Texto(f, Cortes::Moneda) == "TOTAL";
     EXPECT_EQ(totales, 1);
 }
 
@@ -374,7 +374,7 @@ TEST_F(CortesCaja, ClosingShowsTheMenuAndTheNextOpeningReadsTheSalesAgain)
     c->close();
     procesar();
     EXPECT_EQ(vueltasAlMenu, 1);
-    EXPECT_EQ(Pantallas::cargada<C>(), nullptr);
+    EXPECT_EQ(Pantallas::cargada<Cortes>(), nullptr);
     abrir();
     EXPECT_EQ(llamadas("qorGetCajas19", "07").size(), 2);
 }

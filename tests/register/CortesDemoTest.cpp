@@ -19,7 +19,7 @@ namespace
 {
 
 using B = frmMov_BoletasCon;
-using C = frmMov_CortesCaja;
+using Cortes = frmMov_CortesCaja;
 
 class CortesDemo : public ::testing::Test
 {
@@ -59,17 +59,6 @@ protected:
                 return f;
         return -1;
     }
-    static void elegir(ComboCodigo* c, const QString& descripcion)
-    {
-        for (int i = 0; i < c->Cantidad(); ++i)
-            if (c->Columna(i, 0) == descripcion) {
-                c->setCurrentIndex(i);
-                emit c->activated(i);
-                procesar();
-                return;
-            }
-        ADD_FAILURE() << "no item " << descripcion.toStdString();
-    }
     static void teclear(CajaTexto* caja, const char* teclas)
     {
         caja->setFocus();
@@ -95,15 +84,15 @@ TEST_F(CortesDemo, TheCashierCutsEntersASlipTheSupervisorValidatesItAndItIsImpor
     sel->lvData->setFocus();
     sel->ElegirCaja();
     procesar();
-    auto* corte = Pantallas::cargada<C>();
+    auto* corte = Pantallas::cargada<Cortes>();
     ASSERT_NE(corte, nullptr);
     EXPECT_EQ(corte->Caption(), "Corte Caja -> CAJA PRINCIPAL");
     EXPECT_TRUE(cajas.Mostradas().empty());
 
-    const int anulada = filaDe(corte->vsData, C::Numero, "103");
+    const int anulada = filaDe(corte->vsData, Cortes::Numero, "103");
     ASSERT_GT(anulada, 0);
-    EXPECT_EQ(corte->vsData->Texto(anulada, C::Estado), "Anulada");
-    EXPECT_EQ(corte->vsData->Texto(filaDe(corte->vsData, C::Numero, "101"), C::Estado), "Activa");
+    EXPECT_EQ(corte->vsData->Texto(anulada, Cortes::Estado), "Anulada");
+    EXPECT_EQ(corte->vsData->Texto(filaDe(corte->vsData, Cortes::Numero, "101"), Cortes::Estado), "Activa");
     EXPECT_EQ(corte->Anulaciones->Caption(), "2,240.00");
     const Decimal sub = ValorNumerico(corte->subTotal->Caption());
     EXPECT_EQ(ValorNumerico(corte->Total->Caption()), sub - dec("2240"));
@@ -113,8 +102,8 @@ TEST_F(CortesDemo, TheCashierCutsEntersASlipTheSupervisorValidatesItAndItIsImpor
     corte->SSTab1->setCurrentIndex(1);
     procesar();
     const int total = corte->vsCobros->Filas() - 1;
-    EXPECT_EQ(corte->vsCobros->Texto(total, C::Moneda), "TOTAL");
-    EXPECT_EQ(corte->vsCobros->Texto(total, C::TotalCobro), "7829");
+    EXPECT_EQ(corte->vsCobros->Texto(total, Cortes::Moneda), "TOTAL");
+    EXPECT_EQ(corte->vsCobros->Texto(total, Cortes::TotalCobro), "7829");
     captura(corte, "corte-cobros");
 
     corte->SSTab1->setCurrentIndex(2);
@@ -187,7 +176,7 @@ TEST_F(CortesDemo, TheCashierCutsEntersASlipTheSupervisorValidatesItAndItIsImpor
     procesar();
     Pantallas::cargada<frmMov_CajasSel>()->ElegirCaja();
     procesar();
-    corte = Pantallas::cargada<C>();
+    corte = Pantallas::cargada<Cortes>();
     ASSERT_NE(corte, nullptr);
     corte->SSTab1->setCurrentIndex(2);
     procesar();

@@ -9,6 +9,7 @@
 #include "platform/text/Formato.h"
 #include "register/frmMov_CajasAbrir.h"
 #include "shell/Empresa.h"
+#include "support/Pruebas.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempDir.h"
 
@@ -18,11 +19,6 @@ namespace
 {
 
 using C = ConteoDenominaciones;
-
-QString dorado(const char* nombre)
-{
-    return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + QLatin1String(nombre);
-}
 
 class TicketApertura : public ::testing::Test
 {
@@ -92,7 +88,7 @@ TEST_F(TicketApertura, TheTicketMatchesTheGoldenTranscript)
     EXPECT_TRUE(cajas.Informaciones().isEmpty());
     EXPECT_TRUE(impresora.Lineas().contains("texto 0,3840 \"Fondo Inicial: 1,234.50\""))
         << impresora.Transcripcion().toStdString();
-    EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), dorado("apertura.txt")));
+    EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado("apertura.txt")));
     EXPECT_TRUE(impresora.PaginasFieles());
 }
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "Comun.h"
+
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/reports/VistaPrevia.h"
@@ -21,12 +23,6 @@ namespace tramonta::pruebas
 {
 namespace
 {
-
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 class ReportesCobrosDemo : public ::testing::Test
 {

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "Comun.h"
+
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/reports/VistaPrevia.h"
@@ -24,6 +26,7 @@
 #include "shell/Empresa.h"
 #include "shell/RegistroOpciones.h"
 #include "support/PaginaPintada.h"
+#include "support/Pruebas.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
@@ -33,22 +36,6 @@ namespace tramonta::pruebas
 {
 namespace
 {
-
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-Decimal dec(const char* t)
-{
-    return *Decimal::leer(t);
-}
-
-QString dorado(const char* nombre)
-{
-    return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + QLatin1String(nombre);
-}
 
 const QDateTime Reporte(QDate(2024, 8, 3), QTime(17, 45, 12));
 
@@ -308,7 +295,7 @@ TEST_F(ReportesCobros, EachGroupingCallsItsOptionAndMatchesItsGolden)
         EXPECT_EQ(textosDe(rep, "lTipo"), QStringList{c.tipo});
         EXPECT_EQ(textosDe(rep, "lRangos"), QStringList{"DE:  01-ago-2024  A:  03-ago-2024"});
         EXPECT_EQ(textosDe(rep, "lUsuario"), QStringList{"supervisor"});
-        EXPECT_TRUE(CoincideConDorado(rep.Dump(), dorado(c.golden)));
+        EXPECT_TRUE(CoincideConDorado(rep.Dump(), Dorado(c.golden)));
         EXPECT_TRUE(InformeFiel(rep));
     }
 }
@@ -356,7 +343,7 @@ TEST_F(ReportesCobros, ThePaymentsFormPrintsTheRegistersPaymentsWithCashAndCardT
     EXPECT_EQ(textosDe(rep, "Field8"), QStringList{"1,605.50"});
     EXPECT_EQ(textosDe(rep, "Field9"), QStringList{"200.00"});
     EXPECT_EQ(textosDe(rep, "Field10"), QStringList{"2,115.50"});
-    EXPECT_TRUE(CoincideConDorado(rep.Dump(), dorado("cobros_pc.txt")));
+    EXPECT_TRUE(CoincideConDorado(rep.Dump(), Dorado("cobros_pc.txt")));
     EXPECT_TRUE(InformeFiel(rep));
 }
 
@@ -380,7 +367,7 @@ TEST_F(ReportesCobros, TheInvoicesFormsFooterShowsTheLastRowsTotalsInBothCurrenc
     EXPECT_EQ(textosDe(rep, "Field26"), QStringList{"165.00"});
     EXPECT_EQ(textosDe(rep, "Label20"), QStringList{"Q"});
     EXPECT_EQ(textosDe(rep, "Label21"), QStringList{"USD"});
-    EXPECT_TRUE(CoincideConDorado(rep.Dump(), dorado("cobros_pc2.txt")));
+    EXPECT_TRUE(CoincideConDorado(rep.Dump(), Dorado("cobros_pc2.txt")));
     EXPECT_TRUE(InformeFiel(rep));
 }
 
@@ -572,7 +559,6 @@ TEST_F(ReportesCobros, InTheInvoicesSheetTheTotalsSitUnderTheirAmounts)
     EXPECT_EQ(rep.campo("Field22").Width, 1440);
     rep.CerrarVista();
 }
-
 
 TEST_F(ReportesCobros, TheDatePickersSpellEveryMonthAsTheReportsDo)
 {

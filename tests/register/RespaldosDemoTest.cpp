@@ -32,18 +32,6 @@ public:
     ListaRespaldos* lista;
 };
 
-void elegir(ComboCodigo* combo, const QString& texto)
-{
-    for (int i = 0; i < combo->Cantidad(); ++i)
-        if (combo->Columna(i, 0) == texto) {
-            combo->setCurrentIndex(i);
-            emit combo->activated(i);
-            procesar();
-            return;
-        }
-    ADD_FAILURE() << "no item " << texto.toStdString();
-}
-
 class RespaldosDemo : public ::testing::Test
 {
 protected:

@@ -16,6 +16,7 @@
 #include "shell/Empresa.h"
 #include "shell/ImportesTecleados.h"
 #include "support/PaginaPintada.h"
+#include "support/Pruebas.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempDir.h"
 
@@ -23,11 +24,6 @@ namespace tramonta::pruebas
 {
 namespace
 {
-
-QString dorado(const char* nombre)
-{
-    return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + QLatin1String(nombre);
-}
 
 Recordset corte(const char* disponible, const char* moneda = "QUETZALES", const char* signo = "Q ")
 {
@@ -285,7 +281,7 @@ TEST_F(Vales, TheVoucherIsNumberedRecordedOnOneConnectionAndPrinted)
     EXPECT_EQ(vale->Margenes.superior, 720);
     EXPECT_EQ(vale->Margenes.izquierdo, 720);
     EXPECT_EQ(vale->Pages().size(), 1u);
-    EXPECT_TRUE(CoincideConDorado(vale->Dump(), dorado("vale_corte.txt")));
+    EXPECT_TRUE(CoincideConDorado(vale->Dump(), Dorado("vale_corte.txt")));
     EXPECT_TRUE(InformeFiel(*vale));
 
     // Closing the preview unloads the voucher screens; the unloaded one shows the menu.

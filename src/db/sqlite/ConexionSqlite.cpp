@@ -6,9 +6,11 @@
 #include <QHash>
 #include <sqlite3.h>
 
-namespace tramonta {
+namespace tramonta
+{
 
-namespace {
+namespace
+{
 
 struct Registro {
     QHash<QString, ManejadorProcedimiento> procedimientos;
@@ -27,7 +29,8 @@ Registro& registro()
     throw ErrorBaseDatos(contexto + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-class Sentencia {
+class Sentencia
+{
 public:
     Sentencia(sqlite3* db, const QString& sql) : db_(db)
     {
@@ -49,7 +52,8 @@ public:
                 if (p.nombre.compare(buscado, Qt::CaseInsensitive) == 0)
                     v = &p.valor;
             if (!v)
-                throw ErrorBaseDatos(QStringLiteral("Debe declarar la variable escalar \"%1\".").arg(buscado));
+                throw ErrorBaseDatos(
+                    QStringLiteral("Debe declarar la variable escalar \"%1\".").arg(buscado));
             enlazar(i, *v);
         }
     }
@@ -114,13 +118,24 @@ Clase claseDeclarada(const char* decl)
     return Clase::Libre;
 }
 
-Valor leerColumna(sqlite3_stmt* st, int c, Clase clase)
+// The text of the same column on the row before, when it is ASCII and of the same length as the
+// bytes: a column that repeats its text (a series, a currency, an empty message) shares one string
+// instead of making it again on every row.
+bool mismoTexto(const char* bytes, int n, const QString& previo)
+{
+    if (previo.size() != n)
+        return false;
+    const QChar* q = previo.constData();
+    for (int i = 0; i < n; ++i)
+        if (uchar(bytes[i]) >= 0x80 || q[i].unicode() != uchar(bytes[i]))
+            return false;
+    return true;
+}
+
+// `previo` is the column's text on the row before (null when it was none), updated here.
+Valor leerColumna(sqlite3_stmt* st, int c, Clase clase, QString& previo)
 {
     int tipo = sqlite3_column_type(st, c);
-    auto texto = [&] {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                 sqlite3_column_bytes(st, c));
-    };
     if (tipo == SQLITE_NULL) {
         switch (clase) {
         case Clase::Entero:
@@ -136,19 +151,32 @@ Valor leerColumna(sqlite3_stmt* st, int c, Clase clase)
         }
     }
     if (tipo == SQLITE_BLOB)
-        return Valor::Bytes(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)),
-                                       sqlite3_column_bytes(st, c)));
+        return Valor::Bytes(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+    // The bytes are read straight from the row; a QString is made only for a value that stays text.
+    auto bytes = [&] {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return std::string_view(t ? t : "", t ? size_t(sqlite3_column_bytes(st, c)) : 0);
+    };
+    auto texto = [&] {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                 sqlite3_column_bytes(st, c));
+    };
     switch (clase) {
     case Clase::Bit:
         return Valor(sqlite3_column_int64(st, c) != 0);
-    case Clase::Fecha:
-        return Valor(texto()).aFechaHora();
+    case Clase::Fecha: {
+        const QDateTime f = LeerFechaIso(bytes());
+        if (f.isValid())
+            return Valor(f);
+        return Valor(texto()).aFechaHora(); // also a date with other blanks around it; else it throws
+    }
     case Clase::Decimal:
         if (tipo == SQLITE_FLOAT)
             return Valor(Decimal::desdeDouble(sqlite3_column_double(st, c), 12));
         if (tipo == SQLITE_INTEGER)
             return Valor(Decimal(static_cast<long long>(sqlite3_column_int64(st, c))));
-        if (auto d = Decimal::leer(texto()))
+        if (auto d = Decimal::leer(bytes()))
             return Valor(*d);
         return Valor(texto());
     case Clase::Entero:
@@ -159,10 +187,14 @@ Valor leerColumna(sqlite3_stmt* st, int c, Clase clase)
         return Valor(static_cast<long long>(sqlite3_column_int64(st, c)));
     if (tipo == SQLITE_FLOAT)
         return Valor(Decimal::desdeDouble(sqlite3_column_double(st, c), 12));
-    return Valor(texto());
+    const std::string_view b = bytes();
+    if (previo.isNull() || !mismoTexto(b.data(), int(b.size()), previo))
+        previo = texto();
+    return Valor(previo);
 }
 
-class ConexionSqlite : public ConexionAbierta {
+class ConexionSqlite : public ConexionAbierta
+{
 public:
     ConexionSqlite(sqlite3* db) : db_(db) {}
     ~ConexionSqlite() override { Cerrar(); }
@@ -209,7 +241,10 @@ Valor ContextoProcedimiento::Param(const QString& nombre) const
     return v ? *v : Valor();
 }
 
-QString ContextoProcedimiento::Texto(const QString& nombre) const { return Param(nombre).textoONada(); }
+QString ContextoProcedimiento::Texto(const QString& nombre) const
+{
+    return Param(nombre).textoONada();
+}
 
 long long ContextoProcedimiento::Entero(const QString& nombre) const
 {
@@ -241,7 +276,10 @@ int ContextoProcedimiento::Ejecutar(const QString& sql, const std::vector<Parame
     return EjecutarSqlite(db_, sql, p);
 }
 
-long long ContextoProcedimiento::UltimoId() const { return sqlite3_last_insert_rowid(db_); }
+long long ContextoProcedimiento::UltimoId() const
+{
+    return sqlite3_last_insert_rowid(db_);
+}
 
 void RegistrarProcedimiento(const QString& nombre, ManejadorProcedimiento manejador)
 {
@@ -258,14 +296,20 @@ bool ProcedimientoRegistrado(const QString& nombre)
     return registro().procedimientos.contains(nombre.toLower());
 }
 
-void RegistrarCreacionBase(std::function<void(sqlite3*)> crear) { registro().crear = std::move(crear); }
+void RegistrarCreacionBase(std::function<void(sqlite3*)> crear)
+{
+    registro().crear = std::move(crear);
+}
 
 std::shared_ptr<ConexionAbierta> AbrirSqlite(const QString& ruta, const OpcionesApertura& opciones)
 {
     bool nueva = !QFileInfo::exists(ruta);
     sqlite3* db = nullptr;
     QByteArray r = QFile::encodeName(ruta);
-    if (sqlite3_open_v2(r.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    // A connection is opened for one operation on the thread that runs it and ends with the rows it
+    // answered, which no other thread reads: SQLite's lock around every call on it guards nothing.
+    if (sqlite3_open_v2(r.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         QString m = QStringLiteral("No se pudo abrir la base de datos %1: %2")
                         .arg(ruta, QString::fromUtf8(db ? sqlite3_errmsg(db) : "sin memoria"));
         sqlite3_close_v2(db);
@@ -301,12 +345,13 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
         clases.push_back(claseDeclarada(sqlite3_column_decltype(st.get(), c)));
     }
     std::vector<Recordset::Fila> filas;
+    std::vector<QString> previos(static_cast<size_t>(n));
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         Recordset::Fila f;
         f.reserve(n);
         for (int c = 0; c < n; ++c)
-            f.push_back(leerColumna(st.get(), c, clases[c]));
+            f.push_back(leerColumna(st.get(), c, clases[c], previos[size_t(c)]));
         filas.push_back(std::move(f));
     }
     if (rc != SQLITE_DONE)

@@ -1,0 +1,42 @@
+#pragma once
+// What several register screens share: the two ways they write an amount, how a grid cell shows an
+// amount or a date, and the call of qorGetCajas19 that names only its option.
+#include <QString>
+
+#include "db/Comando.h"
+#include "db/Valor.h"
+#include "platform/text/Formato.h"
+#include "shell/ImportesTecleados.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+// An amount in a grid cell: thousands grouped, decimals only where there are any ("1,500." for 1500).
+inline const QString FormatoImporteCelda = QStringLiteral("#,###.##");
+// An amount in a label or a box, to the cent.
+inline const QString FormatoMonto = QStringLiteral("##,##0.00");
+
+// A grid cell's amount in FormatoImporteCelda; an empty cell stays empty.
+inline QString ImporteDeCelda(const QString& texto)
+{
+    return texto.isEmpty() ? texto : FormatoDeCelda(texto, FormatoImporteCelda);
+}
+
+// A date cell shows the short date; a Null is an empty cell.
+inline QString FechaDeCelda(const Valor& v)
+{
+    if (v.esNulo())
+        return {};
+    if (v.tipo() == Valor::Tipo::FechaHora)
+        return Formato(v.aFechaHora(), QStringLiteral("Short Date"));
+    return TextoDeValor(v);
+}
+
+inline Comando Cajas19(const char* opcion)
+{
+    return Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
+        .Param(QStringLiteral("@Opcion"), QString::fromLatin1(opcion));
+}
+
+} // namespace tramonta
