@@ -41,6 +41,20 @@ inline Recordset Encabezado(const char* valor, const char* cobrado, long long ti
         {{Valor(tipo), Valor(nombre), Valor(D(valor)), Valor(D(cobrado)), Valor(D(impuesto))}});
 }
 
+// The currencies of qorGetMonedas "08": quetzales and dollars.
+inline Recordset Monedas()
+{
+    return ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{Valor("GTQ"), Valor("QUETZALES")},
+                                                           {Valor("USD"), Valor("DOLARES AMERICANOS")}});
+}
+
+// A rate as qorGetTasas "01" answers it without an error, with the currency of the sale.
+inline Recordset Tasa(const char* tasa, const char* monedaVenta = "GTQ")
+{
+    return ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA", "MONEDA_V"},
+                             {{Valor(0), Valor(""), Valor(D(tasa)), Valor(monedaVenta)}});
+}
+
 class PruebaCobro : public ::testing::Test
 {
 protected:

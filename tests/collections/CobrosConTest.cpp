@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Teclas.h"
 #include "collections/frmMov_CobrosCon.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
@@ -33,12 +34,6 @@ void enviar(QWidget* w, QEvent::Type tipo, int tecla, const QString& texto = {},
 {
     QKeyEvent e(tipo, tecla, Qt::NoModifier, texto, repetida);
     QApplication::sendEvent(w, &e);
-}
-
-void pulsar(QWidget* w, int tecla, const QString& texto = {})
-{
-    enviar(w, QEvent::KeyPress, tecla, texto);
-    enviar(w, QEvent::KeyRelease, tecla, texto);
 }
 
 // Stand-ins of the later screens of the collection road.

@@ -12,11 +12,6 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
-
 class AreaApertura : public PruebaArea
 {
 protected:

@@ -12,21 +12,11 @@
 #include "suitedb/Respaldos.h"
 #include "suitedb/SuiteDb.h"
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 using namespace tramonta;
 using namespace tramonta::pruebas;
 
 namespace
 {
-
-Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
 
 class AreaCierre : public PruebaAreaPeriodo
 {

@@ -9,11 +9,6 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
-
 // Demo orders used here: PCA-1002, 290.64 quetzales, cash order at the open register 1; PCA-1004,
 // 565.78 dollars, same register; PCB-1003, at the closed register 2.
 class AreaCobros : public PruebaArea
@@ -54,24 +49,24 @@ protected:
                           const Decimal& pago, const Decimal& cambio = {})
     {
         return rechazo(proc("qorSetCajas", "07")
-                   .Param("@SERIE_F", serie)
-                   .Param("@NUMERO_F", numero)
-                   .Param("@IDMONEDA", moneda)
-                   .Param("@TASA", tasa)
-                   .Param("@VALOR", Decimal())
-                   .Param("@PAGO", pago)
-                   .Param("@USUARIO", "cajero")
-                   .Param("@CAMBIO", cambio));
+                           .Param("@SERIE_F", serie)
+                           .Param("@NUMERO_F", numero)
+                           .Param("@IDMONEDA", moneda)
+                           .Param("@TASA", tasa)
+                           .Param("@VALOR", Decimal())
+                           .Param("@PAGO", pago)
+                           .Param("@USUARIO", "cajero")
+                           .Param("@CAMBIO", cambio));
     }
 
     QString pagarTarjeta(const char* serie, long long numero, const Decimal& valor, const char* autorizacion)
     {
         return rechazo(proc("qorSetCajas", "13")
-                   .Param("@SERIE_F", serie)
-                   .Param("@NUMERO_F", numero)
-                   .Param("@VALOR", valor)
-                   .Param("@IdUsuario", "cajero")
-                   .Param("@TCAutorizacion", autorizacion));
+                           .Param("@SERIE_F", serie)
+                           .Param("@NUMERO_F", numero)
+                           .Param("@VALOR", valor)
+                           .Param("@IdUsuario", "cajero")
+                           .Param("@TCAutorizacion", autorizacion));
     }
 
     Recordset facturar(const char* serie, long long numero, const char* caja, const char* documento)
@@ -182,7 +177,8 @@ TEST_F(AreaCobros, TheCardTypeRepricesTheOrderWithItsSurchargeAndCardPaymentsSta
     EXPECT_EQ(rs["VALOR"].aDecimal(), D("305.17")) << "290.64 with 5 %, to the cent";
 
     EXPECT_EQ(pagarTarjeta("PCA", 1002, D("100.00"), "12AB"), "");
-    EXPECT_EQ(pagarTarjeta("PCA", 1002, D("300.00"), "777"), "El cobro de 300.00 excede el saldo de 205.17 del pedido");
+    EXPECT_EQ(pagarTarjeta("PCA", 1002, D("300.00"), "777"),
+              "El cobro de 300.00 excede el saldo de 205.17 del pedido");
     EXPECT_EQ(pagarTarjeta("PCA", 1002, D("5.17"), ""), "El numero de autorizacion es obligatorio");
     EXPECT_EQ(pagarTarjeta("PCA", 1002, D("-1"), "777"), "El cobro debe ser mayor que cero");
     EXPECT_EQ(pagarTarjeta("PCA", 1002, D("205.17"), "9981"), "");
@@ -208,8 +204,8 @@ TEST_F(AreaCobros, EveryAmountColumnOfTheStandInKeepsDecimalText)
     // A column that reads as a decimal must not have numeric affinity, which would store floating point.
     ASSERT_TRUE(AbrirConexion());
     CierreConexion cierre;
-    Recordset tablas = Conexion.Ejecutar(
-        Comando::Sentencia("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+    Recordset tablas = Conexion.Ejecutar(Comando::Sentencia(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
     int vistas = 0;
     for (; !tablas.Fin(); tablas.Siguiente()) {
         const QString tabla = tablas["name"].aTexto();
@@ -222,7 +218,8 @@ TEST_F(AreaCobros, EveryAmountColumnOfTheStandInKeepsDecimalText)
                 ++vistas;
                 // "TEXT" in the declared type gives text affinity: the value is kept as it was sent.
                 EXPECT_TRUE(tipo.contains("TEXT") && !tipo.contains("INT"))
-                    << tabla.toStdString() << "." << cols["name"].aTexto().toStdString() << " " << tipo.toStdString();
+                    << tabla.toStdString() << "." << cols["name"].aTexto().toStdString() << " "
+                    << tipo.toStdString();
             }
         }
     }
@@ -298,11 +295,11 @@ TEST_F(AreaCobros, DemoSeriesCoverSeveralPrintFormats)
     QStringList formatos;
     for (; !rs.Fin(); rs.Siguiente())
         formatos << rs["Serie"].aTexto() + ":" + QString::number(rs["Formato"].aEntero());
-    EXPECT_EQ(formatos, (QStringList{"CR1:1",    "FCO:11",   "FM11:11",  "FM15:15",  "FM19:19",
-                                     "FMC:19",   "FM25:25",  "NIC:29",   "CR32:32",  "FM35:35",
-                                     "FM37:37",  "FM38:38",  "CSV:40",   "FSV:41",   "XSV:42",
-                                     "FTK:50",   "FEL:250",  "FELB:250", "CFE:251",  "FELD:251",
-                                     "FELP:300", "FELT:301", "FELC:304", "HN1:310",  "HNC:311"}));
+    EXPECT_EQ(formatos,
+              (QStringList{"CR1:1",    "FCO:11",   "FM11:11", "FM15:15",  "FM19:19", "FMC:19",   "FM25:25",
+                           "NIC:29",   "CR32:32",  "FM35:35", "FM37:37",  "FM38:38", "CSV:40",   "FSV:41",
+                           "XSV:42",   "FTK:50",   "FEL:250", "FELB:250", "CFE:251", "FELD:251", "FELP:300",
+                           "FELT:301", "FELC:304", "HN1:310", "HNC:311"}));
 }
 
 } // namespace

@@ -11,11 +11,6 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
-
 class AreaFacturasMatriz : public PruebaArea
 {
 protected:

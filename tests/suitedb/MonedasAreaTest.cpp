@@ -9,11 +9,6 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
-
 class AreaMonedas : public PruebaArea
 {
 protected:

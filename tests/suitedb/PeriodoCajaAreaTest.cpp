@@ -7,21 +7,11 @@
 #include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 using namespace tramonta;
 using namespace tramonta::pruebas;
 
 namespace
 {
-
-Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
 
 class PeriodoCaja : public PruebaAreaPeriodo
 {

@@ -6,6 +6,7 @@
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "suitedb/SuiteDb.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 

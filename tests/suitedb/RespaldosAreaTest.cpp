@@ -8,6 +8,7 @@
 #include "db/Sesion.h"
 #include "suitedb/Respaldos.h"
 #include "suitedb/SuiteDb.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -16,11 +17,6 @@ using namespace tramonta::pruebas;
 
 namespace
 {
-
-Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
 
 struct Doc {
     const char* moneda = "GTQ";

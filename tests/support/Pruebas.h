@@ -1,13 +1,17 @@
 #pragma once
-// What the layout tests share: a certified FEL invoice as qorGetEDocumento "01" answers it, the
+// What the tests share: an amount from its text, pending events run, readable strings in failures;
+// and for the layout tests a certified FEL invoice as qorGetEDocumento "01" answers it, the
 // server's clock, and printers that fail in the middle of a document.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 
 #include "platform/printing/ImpresoraGrabadora.h"
 #include "support/RecordingPrinter.h"
@@ -16,6 +20,19 @@
 
 namespace tramonta::pruebas
 {
+
+// An amount written as the test reads it, "1.23".
+inline Decimal D(const char* t)
+{
+    return *Decimal::leer(t);
+}
+
+// Runs what is pending, then the deletions screens asked for when they closed.
+inline void procesar()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 #ifdef TRAMONTA_GOLDEN_DIR
 // A file of the including test executable's own golden folder.
@@ -116,3 +133,9 @@ private:
 };
 
 } // namespace tramonta::pruebas
+
+// Readable failures for QString comparisons.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

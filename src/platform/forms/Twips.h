@@ -1,9 +1,9 @@
 #pragma once
 // Screen measures of the old runtime: 1440 twips to one logical inch.
+#include "platform/text/Medidas.h"
+
 namespace tramonta
 {
-
-constexpr int TwipsPorPulgada = 1440;
 
 // Horizontal measures (column widths, x positions), rounded to whole pixels / twips.
 int TwipsAPixeles(double twips);

@@ -18,6 +18,7 @@
 #include <stdexcept>
 
 #include "platform/printing/Fuentes.h"
+#include "platform/text/Medidas.h"
 
 namespace tramonta
 {
@@ -44,7 +45,6 @@ enum class Escala { Twips = 1, Centimetros = 7 };
 // next line) or stay on it, right after the text.
 enum class Salto { Linea, Ninguno };
 
-inline constexpr double TwipsPorPulgada = 1440;
 inline constexpr double TwipsPorCentimetro = 1440 / 2.54;
 
 // One print, as a back end receives it.

@@ -16,6 +16,7 @@
 #include "platform/forms/Pantalla.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Rejilla.h"
+#include "support/Pruebas.h"
 
 namespace tramonta::pruebas
 {
@@ -320,9 +321,3 @@ private:
 };
 
 } // namespace tramonta::pruebas
-
-// Readable failures for QString comparisons.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}

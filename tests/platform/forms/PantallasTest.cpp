@@ -17,12 +17,6 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // A child screen with every close path: its button, Esc, the close box, and code.
 class frmMuestra_Hija : public Pantalla
 {

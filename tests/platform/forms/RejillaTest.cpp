@@ -10,17 +10,13 @@
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Rejilla.h"
 #include "platform/forms/Twips.h"
+#include "support/Pruebas.h"
 
 using namespace tramonta;
+using tramonta::pruebas::procesar;
 
 namespace
 {
-
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A count grid: fixed column, id (hidden), face value (hidden), kind, name, quantity, value.
 class frmMuestra_Conteo : public Pantalla

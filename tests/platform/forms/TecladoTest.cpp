@@ -12,12 +12,6 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void enviar(QWidget* w, QEvent::Type tipo, int tecla, bool repetida = false, const QString& texto = {})
 {
     QKeyEvent e(tipo, tecla, Qt::NoModifier, texto, repetida);

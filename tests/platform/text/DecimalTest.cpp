@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/Decimal.h"
+#include "support/Pruebas.h"
 
 using tramonta::Decimal;
+using tramonta::pruebas::D;
 
 namespace
 {
-
-Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
 
 struct CasoRedondeo {
     const char* valor;

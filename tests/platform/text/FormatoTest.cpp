@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/text/Formato.h"
+#include "support/Pruebas.h"
 
 using namespace tramonta;
+using tramonta::pruebas::D;
 
 namespace
 {
-
-Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
 
 class FormatoTest : public ::testing::Test
 {
