@@ -14,17 +14,12 @@
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Rejilla.h"
 #include "shell/RegistroOpciones.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 
 namespace tramonta::pruebas
 {
-
-inline void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 inline Decimal dec(const char* t)
 {
@@ -108,8 +103,3 @@ struct Teclado {
 };
 
 } // namespace tramonta::pruebas
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
