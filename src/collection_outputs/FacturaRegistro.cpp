@@ -66,12 +66,6 @@ QString horaServidor()
     return Formato(ahora, QStringLiteral("HH:MM AMPM"));
 }
 
-void cerrarCobro()
-{
-    if (auto* cobro = Pantallas::cargada<frmMov_CobrosData>())
-        cobro->Cerrar();
-}
-
 QString captionCobro(Etiqueta* frmMov_CobrosData::*etiqueta)
 {
     auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
@@ -332,7 +326,7 @@ void EmitirTicketPOS(const QString& serie, long long numero)
             GuardarRespuestaRegistro(serie, numero, r, u);
         }
     }
-    cerrarCobro();
+    CerrarCobro();
 }
 
 } // namespace tramonta

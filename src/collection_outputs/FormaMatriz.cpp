@@ -27,12 +27,6 @@ double desplazamiento(const QString& seccion, const QString& clave)
     return ValorNumerico(LeerIni(Sesion.ArchivoIni, seccion, clave, QString())).aDouble();
 }
 
-void cerrarCobro()
-{
-    if (auto* cobro = Pantallas::cargada<frmMov_CobrosData>())
-        cobro->Cerrar();
-}
-
 // The page, the unit and the fonts, then the layout's fields; throws what the printer, the result or
 // the routines throw.
 void imprimir(Recordset& rs, const DefinicionForma& forma)
@@ -110,7 +104,7 @@ bool ImprimirFormaMatriz(const QString& serie, long long numero, double largo, c
         MensajeError(
             QStringLiteral("La factura %1 quedo registrada pero no se imprimio:\n%2").arg(factura, falla));
     if (forma.cierraCobro)
-        cerrarCobro();
+        CerrarCobro();
     return abierta && falla.isEmpty();
 }
 
@@ -226,7 +220,6 @@ LineaDesglose Desglosar(const Recordset& rs, const QString& flag)
 
 SumasFilas ImprimirFilasLempiras(Recordset& rs, const FilasLempiras& f)
 {
-    const QString lps = QStringLiteral("Lps. ");
     const QString flag = FormaMatriz.Desglozar;
     SumasFilas sumas;
     double y = f.primeraFila;
@@ -241,8 +234,9 @@ SumasFilas ImprimirFilasLempiras(Recordset& rs, const FilasLempiras& f)
             ImprimirEn(3.5, y, TextoCampo(rs["IdArticulo"]));
             ImprimirEn(5, y, l.descripcion);
         }
-        ImprimirEn(f.precio, y, lps + PrecioDerecha(l.precio, 14));
-        ImprimirEn(f.importe, y, lps + ImporteDerecha(NumeroCampo(rs["SImpuesto"]), f.anchoImporte));
+        ImprimirEn(f.precio, y, PrefijoLempiras + PrecioDerecha(l.precio, 14));
+        ImprimirEn(f.importe, y,
+                   PrefijoLempiras + ImporteDerecha(NumeroCampo(rs["SImpuesto"]), f.anchoImporte));
         y += f.paso;
         sumas.subtotal += NumeroCampo(rs["SImpuesto"]);
         sumas.impuesto += NumeroCampo(rs["tImpuesto"]);

@@ -82,6 +82,9 @@ QString CondicionPago(const Recordset& rs);
 // The total rounded to cents as its "##,##0.00" text shows it, in words.
 QString MontoEnLetras(const Decimal& total);
 
+// What precedes a lempira amount on the lempira forms.
+inline const QString PrefijoLempiras = QStringLiteral("Lps. ");
+
 // One invoice line in base units (breakdown flag "S") or in presentations.
 struct LineaDesglose {
     bool desglosada = false;

@@ -9,14 +9,12 @@ namespace tramonta
 namespace
 {
 
-const QString Lps = QStringLiteral("Lps. ");
-
-void numero(Recordset& rs)
+void numero11(Recordset& rs)
 {
     ImprimirEn(16, 2.3, TextoCampo(rs["NUMERO"]));
 }
 
-void cuerpo(Recordset& rs)
+void cuerpo11(Recordset& rs)
 {
     ImprimirEn(13, 3.5,
                QString(10, u' ') +
@@ -38,23 +36,23 @@ void cuerpo(Recordset& rs)
 
     ImprimirEn(1, 22.7, MontoEnLetras(subtotal + impuesto) + QStringLiteral(" LEMPIRAS"));
     ImprimirEn(16, 22, QStringLiteral("SUB TOTAL: "));
-    ImprimirEn(17.6, 22, Lps + ImporteDerecha(subtotal, 12));
+    ImprimirEn(17.6, 22, PrefijoLempiras + ImporteDerecha(subtotal, 12));
     ImprimirEn(16, 22.4, QStringLiteral("I.S.V...: "));
-    ImprimirEn(17.6, 22.4, Lps + ImporteDerecha(impuesto, 12));
+    ImprimirEn(17.6, 22.4, PrefijoLempiras + ImporteDerecha(impuesto, 12));
     ImprimirEn(16, 22.8, QStringLiteral("TOTAL....: "));
-    ImprimirEn(17.6, 22.8, Lps + ImporteDerecha(subtotal + impuesto, 12));
+    ImprimirEn(17.6, 22.8, PrefijoLempiras + ImporteDerecha(subtotal + impuesto, 12));
 }
 
 } // namespace
 
-bool ImprimirFormato11(const QString& serie, long long numero_, double largo)
+bool ImprimirFormato11(const QString& serie, long long numero, double largo)
 {
     DefinicionForma f;
     f.opcion = QStringLiteral("D");
     f.leeDesglose = true;
-    f.numero = numero;
-    f.cuerpo = cuerpo;
-    return ImprimirFormaMatriz(serie, numero_, largo, f);
+    f.numero = numero11;
+    f.cuerpo = cuerpo11;
+    return ImprimirFormaMatriz(serie, numero, largo, f);
 }
 
 } // namespace tramonta

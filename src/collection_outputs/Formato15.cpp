@@ -12,12 +12,12 @@ namespace tramonta
 namespace
 {
 
-void numero(Recordset& rs)
+void numero15(Recordset& rs)
 {
     ImprimirEn(0.5, 3.5, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"]));
 }
 
-void cuerpo(Recordset& rs)
+void cuerpo15(Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
     const QDate fecha = FechaCampo(rs["FECHA"]);
@@ -62,13 +62,13 @@ void cuerpo(Recordset& rs)
 
 } // namespace
 
-bool ImprimirFormato15(const QString& serie, long long numero_, double largo)
+bool ImprimirFormato15(const QString& serie, long long numero, double largo)
 {
     DefinicionForma f;
     f.opcion = QStringLiteral("O");
-    f.numero = numero;
-    f.cuerpo = cuerpo;
-    return ImprimirFormaMatriz(serie, numero_, largo, f);
+    f.numero = numero15;
+    f.cuerpo = cuerpo15;
+    return ImprimirFormaMatriz(serie, numero, largo, f);
 }
 
 } // namespace tramonta

@@ -15,7 +15,7 @@ namespace
 constexpr int AnchoDescripcion = 45;
 const QString Cordobas = QStringLiteral("C$.");
 
-void numero(Recordset& rs)
+void numero19(Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
     if (NumeroCampo(rs["DIAS"]).signo() <= 0)
@@ -43,7 +43,7 @@ double descripcion(QString texto, double y)
     return extra;
 }
 
-void cuerpo(Recordset& rs)
+void cuerpo19(Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
     const QDate fecha = FechaCampo(rs["Fecha"]);
@@ -89,15 +89,15 @@ void cuerpo(Recordset& rs)
 
 } // namespace
 
-bool ImprimirFormato19(const QString& serie, long long numero_, double largo)
+bool ImprimirFormato19(const QString& serie, long long numero, double largo)
 {
     DefinicionForma f;
     f.seccionDesplazamientos = QStringLiteral("FAC");
     f.opcion = QStringLiteral("D");
     f.cierraCobro = false;
-    f.numero = numero;
-    f.cuerpo = cuerpo;
-    return ImprimirFormaMatriz(serie, numero_, largo, f);
+    f.numero = numero19;
+    f.cuerpo = cuerpo19;
+    return ImprimirFormaMatriz(serie, numero, largo, f);
 }
 
 } // namespace tramonta

@@ -11,13 +11,13 @@ namespace tramonta
 namespace
 {
 
-void numero(Recordset& rs)
+void numero25(Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
     ImprimirEn(FX + 4.5, FY + 1, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"]));
 }
 
-void cuerpo(Recordset& rs)
+void cuerpo25(Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
     const QDate fecha = FechaCampo(rs["Fecha"]);
@@ -48,14 +48,14 @@ void cuerpo(Recordset& rs)
 
 } // namespace
 
-bool ImprimirFormato25(const QString& serie, long long numero_, double largo)
+bool ImprimirFormato25(const QString& serie, long long numero, double largo)
 {
     DefinicionForma f;
     f.opcion = QStringLiteral("O");
     f.cursorServidor = true;
-    f.numero = numero;
-    f.cuerpo = cuerpo;
-    return ImprimirFormaMatriz(serie, numero_, largo, f);
+    f.numero = numero25;
+    f.cuerpo = cuerpo25;
+    return ImprimirFormaMatriz(serie, numero, largo, f);
 }
 
 } // namespace tramonta

@@ -9,14 +9,12 @@ namespace tramonta
 namespace
 {
 
-const QString Lps = QStringLiteral("Lps. ");
-
-void numero(Recordset& rs)
+void numero35(Recordset& rs)
 {
     ImprimirEn(16, 1.3, TextoCampo(rs["NUMERO"]));
 }
 
-void cuerpo(Recordset& rs)
+void cuerpo35(Recordset& rs)
 {
     ImprimirEn(10, 2.2,
                FechaEnPalabras(FechaCampo(rs["Fecha"]), QStringLiteral(" De "), QStringLiteral("#,###")));
@@ -36,24 +34,24 @@ void cuerpo(Recordset& rs)
     const auto [subtotal, impuesto] = ImprimirFilasLempiras(rs, {5.0, 0.3, 5.8, 14.6, 17.4, 13});
 
     ImprimirEn(16, 8.3, QStringLiteral("SUB TOTAL: "));
-    ImprimirEn(17.4, 8.3, Lps + ImporteDerecha(subtotal, 13));
+    ImprimirEn(17.4, 8.3, PrefijoLempiras + ImporteDerecha(subtotal, 13));
     ImprimirEn(16, 8.6, QStringLiteral("I.S.V...: "));
-    ImprimirEn(17.4, 8.6, Lps + ImporteDerecha(impuesto, 13));
+    ImprimirEn(17.4, 8.6, PrefijoLempiras + ImporteDerecha(impuesto, 13));
     ImprimirEn(16, 8.9, QStringLiteral("TOTAL....: "));
-    ImprimirEn(17.4, 8.9, Lps + ImporteDerecha(subtotal + impuesto, 13));
+    ImprimirEn(17.4, 8.9, PrefijoLempiras + ImporteDerecha(subtotal + impuesto, 13));
     ImprimirEn(3.5, 9.5, MontoEnLetras(subtotal + impuesto) + QStringLiteral(" LEMPIRAS"));
 }
 
 } // namespace
 
-bool ImprimirFormato35(const QString& serie, long long numero_, double largo)
+bool ImprimirFormato35(const QString& serie, long long numero, double largo)
 {
     DefinicionForma f;
     f.opcion = QStringLiteral("D");
     f.leeDesglose = true;
-    f.numero = numero;
-    f.cuerpo = cuerpo;
-    return ImprimirFormaMatriz(serie, numero_, largo, f);
+    f.numero = numero35;
+    f.cuerpo = cuerpo35;
+    return ImprimirFormaMatriz(serie, numero, largo, f);
 }
 
 } // namespace tramonta

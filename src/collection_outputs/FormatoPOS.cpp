@@ -11,13 +11,13 @@ namespace tramonta
 namespace
 {
 
-void numero(Recordset& rs)
+void numeroPOS(Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
     ImprimirEn(FX + 17, FY + 2.5, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"]));
 }
 
-void cuerpo(Recordset& rs)
+void cuerpoPOS(Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
     const QDate fecha = FechaCampo(rs["Fecha"]);
@@ -55,16 +55,16 @@ void cuerpo(Recordset& rs)
 
 } // namespace
 
-bool ImprimirFormatoPOS(const QString& serie, long long numero_, double largo)
+bool ImprimirFormatoPOS(const QString& serie, long long numero, double largo)
 {
     DefinicionForma f;
     f.seccionDesplazamientos = QStringLiteral("POS");
     f.opcion = QStringLiteral("D");
     f.cursorServidor = true;
     f.preparacionRecibo = true;
-    f.numero = numero;
-    f.cuerpo = cuerpo;
-    return ImprimirFormaMatriz(serie, numero_, largo, f);
+    f.numero = numeroPOS;
+    f.cuerpo = cuerpoPOS;
+    return ImprimirFormaMatriz(serie, numero, largo, f);
 }
 
 } // namespace tramonta

@@ -54,12 +54,6 @@ MaquetaMatriz maquetaDeFormato(int formato)
     }
 }
 
-void cerrarCobro()
-{
-    if (auto* cobro = Pantallas::cargada<frmMov_CobrosData>())
-        cobro->Cerrar();
-}
-
 struct AjustesSerie {
     int formato = 0;
     std::optional<double> largo; // none when the series has no page length
@@ -144,7 +138,7 @@ void ImprimirFactura(const QString& serie, long long numero)
             MensajeError(e.mensaje());
         }
         // The invoice exists whatever the issue did; it waits for its signature or a reprint.
-        cerrarCobro();
+        CerrarCobro();
         return;
     }
 }

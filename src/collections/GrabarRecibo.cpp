@@ -1,4 +1,5 @@
 #include "collections/GrabarRecibo.h"
+#include "collections/AyudasCobro.h"
 
 #include <QDateTime>
 
@@ -14,21 +15,6 @@ namespace
 
 const QString SinNumero = QStringLiteral("El servidor no devolvio el numero del recibo");
 
-void avisar(const QString& texto)
-{
-    Dialogos::Informar(texto, QStringLiteral("Error"));
-}
-
-// One call of the save, on a connection of its own. False when it did not run through: the reason
-// has been shown.
-bool ejecutar(const Comando& comando, Recordset* respuesta = nullptr)
-{
-    auto rs = Consultar(comando);
-    if (rs && respuesta)
-        *respuesta = std::move(*rs);
-    return rs.has_value();
-}
-
 Comando setCajas(const QString& opcion)
 {
     return Comando::Procedimiento(QStringLiteral("qorSetCajas")).Param(QStringLiteral("@Opcion"), opcion);
@@ -40,24 +26,24 @@ ReciboGrabado GrabarRecibo(const Recibo& r)
 {
     ReciboGrabado hecho;
     Recordset rs;
-    if (!ejecutar(setCajas(QStringLiteral("09"))
-                      .Param(QStringLiteral("@Cxc_transaccion"), r.transaccion)
-                      .Param(QStringLiteral("@Fecha"), QDateTime(r.fecha, QTime(0, 0)))
-                      .Param(QStringLiteral("@IdCliente"), r.idCliente)
-                      .Param(QStringLiteral("@IdMoneda"), r.monedaCaja)
-                      .Param(QStringLiteral("@Valor"), r.valor)
-                      .Param(QStringLiteral("@IdUsuario"), r.idUsuario)
-                      .Param(QStringLiteral("@Concepto"), r.concepto)
-                      .Param(QStringLiteral("@Descripcion"), r.descripcion),
-                  &rs))
+    if (!ConsultarA(setCajas(QStringLiteral("09"))
+                        .Param(QStringLiteral("@Cxc_transaccion"), r.transaccion)
+                        .Param(QStringLiteral("@Fecha"), QDateTime(r.fecha, QTime(0, 0)))
+                        .Param(QStringLiteral("@IdCliente"), r.idCliente)
+                        .Param(QStringLiteral("@IdMoneda"), r.monedaCaja)
+                        .Param(QStringLiteral("@Valor"), r.valor)
+                        .Param(QStringLiteral("@IdUsuario"), r.idUsuario)
+                        .Param(QStringLiteral("@Concepto"), r.concepto)
+                        .Param(QStringLiteral("@Descripcion"), r.descripcion),
+                    &rs))
         return hecho;
     if (auto rechazo = LeerRechazo(rs, SinNumero)) {
-        avisar(*rechazo);
+        InformarError(*rechazo);
         return hecho;
     }
     const long long numero = NoNulo(rs["Numero"], 0LL);
     if (numero == 0) {
-        avisar(SinNumero);
+        InformarError(SinNumero);
         return hecho;
     }
     hecho.numero = numero;
@@ -65,9 +51,9 @@ ReciboGrabado GrabarRecibo(const Recibo& r)
     // From here on the receipt exists: a step that fails leaves it partly stored. The save stops
     // there; repeating it would store a second receipt.
     auto incompleto = [&] {
-        avisar(QStringLiteral("El recibo %1 %2 quedo grabado de forma incompleta; no se imprimira.")
-                   .arg(r.transaccion)
-                   .arg(numero));
+        InformarError(QStringLiteral("El recibo %1 %2 quedo grabado de forma incompleta; no se imprimira.")
+                          .arg(r.transaccion)
+                          .arg(numero));
         hecho.estado = ReciboGrabado::Estado::Incompleto;
         return hecho;
     };
@@ -77,33 +63,33 @@ ReciboGrabado GrabarRecibo(const Recibo& r)
             .Param(QStringLiteral("@Numero"), numero);
     };
     for (const Recibo::Linea& l : r.efectivo) {
-        if (!ejecutar(linea(QStringLiteral("10"))
-                          .Param(QStringLiteral("@IdCaja"), r.idCaja)
-                          .Param(QStringLiteral("@IdMoneda"), l.idMoneda)
-                          .Param(QStringLiteral("@MonTran"), r.monedaCaja)
-                          .Param(QStringLiteral("@Valor"), l.valor)
-                          .Param(QStringLiteral("@Tasa"), l.tasa)
-                          .Param(QStringLiteral("@Total"), l.total)))
+        if (!ConsultarA(linea(QStringLiteral("10"))
+                            .Param(QStringLiteral("@IdCaja"), r.idCaja)
+                            .Param(QStringLiteral("@IdMoneda"), l.idMoneda)
+                            .Param(QStringLiteral("@MonTran"), r.monedaCaja)
+                            .Param(QStringLiteral("@Valor"), l.valor)
+                            .Param(QStringLiteral("@Tasa"), l.tasa)
+                            .Param(QStringLiteral("@Total"), l.total)))
             return incompleto();
     }
     for (const Recibo::Linea& l : r.cheques) {
-        if (!ejecutar(linea(QStringLiteral("11"))
-                          .Param(QStringLiteral("@IdCaja"), r.idCaja)
-                          .Param(QStringLiteral("@IdMoneda"), l.idMoneda)
-                          .Param(QStringLiteral("@Banco"), l.banco)
-                          .Param(QStringLiteral("@NumeroEx"), l.numeroCheque)
-                          .Param(QStringLiteral("@MonTran"), r.monedaCaja)
-                          .Param(QStringLiteral("@Valor"), l.valor)
-                          .Param(QStringLiteral("@Tasa"), l.tasa)
-                          .Param(QStringLiteral("@Total"), l.total)))
+        if (!ConsultarA(linea(QStringLiteral("11"))
+                            .Param(QStringLiteral("@IdCaja"), r.idCaja)
+                            .Param(QStringLiteral("@IdMoneda"), l.idMoneda)
+                            .Param(QStringLiteral("@Banco"), l.banco)
+                            .Param(QStringLiteral("@NumeroEx"), l.numeroCheque)
+                            .Param(QStringLiteral("@MonTran"), r.monedaCaja)
+                            .Param(QStringLiteral("@Valor"), l.valor)
+                            .Param(QStringLiteral("@Tasa"), l.tasa)
+                            .Param(QStringLiteral("@Total"), l.total)))
             return incompleto();
     }
     for (const Recibo::Abono& a : r.abonos) {
-        if (!ejecutar(linea(QStringLiteral("12"))
-                          .Param(QStringLiteral("@IdCliente"), r.idCliente)
-                          .Param(QStringLiteral("@CCAbo"), a.cxc)
-                          .Param(QStringLiteral("@NumAbo"), a.numero)
-                          .Param(QStringLiteral("@Valor"), a.saldo)))
+        if (!ConsultarA(linea(QStringLiteral("12"))
+                            .Param(QStringLiteral("@IdCliente"), r.idCliente)
+                            .Param(QStringLiteral("@CCAbo"), a.cxc)
+                            .Param(QStringLiteral("@NumAbo"), a.numero)
+                            .Param(QStringLiteral("@Valor"), a.saldo)))
             return incompleto();
     }
     hecho.estado = ReciboGrabado::Estado::Completo;

@@ -1,5 +1,6 @@
 #include "collections/ImprimirRecibo.h"
 
+#include "collections/AyudasCobro.h"
 #include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
@@ -19,11 +20,6 @@ namespace
 const QString Regla = QString(39, u'-');
 const QString FuenteEncabezado = QStringLiteral("FontB12[255]");
 const QString FuenteCuerpo = QStringLiteral("FontB11[255]");
-
-QString texto(const Valor& v)
-{
-    return v.esNulo() ? QString() : TextoDeValor(v);
-}
 
 QString importe(const Valor& v)
 {
@@ -68,16 +64,16 @@ void envuelta(const QString& t)
 
 void pago(const Recordset& rs)
 {
-    const QString moneda = texto(rs["Moneda"]);
-    if (texto(rs["Tipo_Pago"]) == QLatin1String("EF")) {
+    const QString moneda = TextoONada(rs["Moneda"]);
+    if (TextoONada(rs["Tipo_Pago"]) == QLatin1String("EF")) {
         linea(QStringLiteral("Efectivo en ") + moneda);
         linea(QStringLiteral("Valor: ") + derecha(rs["Valor"]));
         linea(QStringLiteral("Tasa : ") + derecha(rs["Tasa"]));
         linea(QStringLiteral("Total: ") + derecha(rs["Total"]));
     } else {
         linea(QStringLiteral("Cheque en ") + moneda);
-        linea(QStringLiteral("Banco : ") + texto(rs["Banco"]));
-        linea(QStringLiteral("Numero: ") + texto(rs["Numero_Ex"]));
+        linea(QStringLiteral("Banco : ") + TextoONada(rs["Banco"]));
+        linea(QStringLiteral("Numero: ") + TextoONada(rs["Numero_Ex"]));
         linea(QStringLiteral("Valor : ") + derecha(rs["Valor"]));
         linea(QStringLiteral("Tasa  : ") + derecha(rs["Tasa"]));
         linea(QStringLiteral("Total : ") + derecha(rs["Total"]));
@@ -100,16 +96,16 @@ bool imprimir(const QString& tran, long long numero, const Recordset& encabezado
         linea(*t);
     linea(QStringLiteral(" "));
     linea(QStringLiteral(" "));
-    linea(QStringLiteral("Nit Cliente: ") + texto(encabezado["Nit"]));
-    linea(QStringLiteral("Codigo Cliente: ") + texto(encabezado["Cliente"]));
-    envuelta(QStringLiteral("Nombre: ") + texto(encabezado["Nombre"]));
-    envuelta(QStringLiteral("Direccion: ") + texto(encabezado["Direccion"]));
+    linea(QStringLiteral("Nit Cliente: ") + TextoONada(encabezado["Nit"]));
+    linea(QStringLiteral("Codigo Cliente: ") + TextoONada(encabezado["Cliente"]));
+    envuelta(QStringLiteral("Nombre: ") + TextoONada(encabezado["Nombre"]));
+    envuelta(QStringLiteral("Direccion: ") + TextoONada(encabezado["Direccion"]));
     const QDateTime ahora = FechaServidor();
     if (!ahora.isValid())
         return false; // the server could not be asked; the reason has been shown
     linea(QStringLiteral("Fecha: ") + Formato(ahora, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM")));
     linea(QStringLiteral(" "));
-    linea(QStringLiteral("Recibo de Caja: %1, %2").arg(texto(encabezado["Serie"])).arg(numero));
+    linea(QStringLiteral("Recibo de Caja: %1, %2").arg(TextoONada(encabezado["Serie"])).arg(numero));
     linea(QStringLiteral("Tipo Transaccion: ") + tran);
     linea(QStringLiteral(" "));
     linea(Regla);
@@ -125,8 +121,8 @@ bool imprimir(const QString& tran, long long numero, const Recordset& encabezado
     linea(QStringLiteral("Documentos Abonados"));
     linea(Regla);
     for (; !documentos.Fin(); documentos.Siguiente()) {
-        linea(texto(documentos["Descripcion"]));
-        linea(QStringLiteral("Numero: ") + texto(documentos["Numero"]) + QStringLiteral(" Abono: Q.") +
+        linea(TextoONada(documentos["Descripcion"]));
+        linea(QStringLiteral("Numero: ") + TextoONada(documentos["Numero"]) + QStringLiteral(" Abono: Q.") +
               derecha(documentos["Valor"]));
     }
     linea(Regla);

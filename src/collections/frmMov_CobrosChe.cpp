@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "collections/AyudasCobro.h"
 #include "collections/Importes.h"
 #include "collections/frmMov_CobrosData.h"
 #include "db/Operacion.h"
@@ -25,56 +26,27 @@ namespace tramonta
 namespace
 {
 
-const QString TituloError = QStringLiteral("ERROR");
-
-QString importe(const Decimal& monto)
-{
-    return Formato(monto, QStringLiteral("##,##0.00"));
-}
-
-Etiqueta* monto(const QString& nombre, QWidget* padre)
-{
-    auto* e = new Etiqueta(nombre, padre);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setFont(QFont(QStringLiteral("Courier New"), 12, QFont::Bold));
-    e->setMinimumWidth(150);
-    return e;
-}
+const QString TituloErrorCheque = QStringLiteral("ERROR");
 
 frmMov_CobrosData* cobro()
 {
     return Pantallas::cargada<frmMov_CobrosData>();
 }
 
-QString seriePedido()
-{
-    return cobro() ? cobro()->Serie->Caption() : QString();
-}
-
-long long numeroPedido()
-{
-    return cobro() ? cobro()->NumeroPedido() : 0;
-}
-
 Comando delPedido(const QString& procedimiento, const QString& opcion)
 {
     return Comando::Procedimiento(procedimiento)
         .Param(QStringLiteral("@OPCION"), opcion)
-        .Param(QStringLiteral("@SERIE"), seriePedido())
-        .Param(QStringLiteral("@NUMERO"), numeroPedido());
+        .Param(QStringLiteral("@SERIE"), SeriePedidoEnCobro())
+        .Param(QStringLiteral("@NUMERO"), NumeroPedidoEnCobro());
 }
 
 // Rates below 1 are listed as their reciprocal, so the rate shown is never below 1.
-QString tasaMostrada(const Decimal& tasa)
+QString tasaChequeMostrada(const Decimal& tasa)
 {
     if (tasa.signo() <= 0)
         return {};
     return Formato(tasa < Decimal(1) ? Decimal(1).dividido(tasa, 10) : tasa, QStringLiteral("##,##0.00000"));
-}
-
-QString texto(const tramonta::Valor& v)
-{
-    return v.esNulo() ? QString() : TextoDeValor(v);
 }
 
 } // namespace
@@ -89,10 +61,10 @@ frmMov_CobrosChe::frmMov_CobrosChe() : Pantalla(QStringLiteral("frmMov_CobrosChe
     IdMoneda = new ComboCodigo(QStringLiteral("IdMoneda"), this);
     Label5 = new Etiqueta(QStringLiteral("Label5"), this, QStringLiteral("Moneda Cobro"));
     MonC = new Etiqueta(QStringLiteral("MonC"), this);
-    SaldoC = monto(QStringLiteral("SaldoC"), this);
+    SaldoC = EtiquetaMonto(QStringLiteral("SaldoC"), this);
     Label6 = new Etiqueta(QStringLiteral("Label6"), this, QStringLiteral("Moneda Venta"));
     MonV = new Etiqueta(QStringLiteral("MonV"), this);
-    SaldoV = monto(QStringLiteral("SaldoV"), this);
+    SaldoV = EtiquetaMonto(QStringLiteral("SaldoV"), this);
     Label2 = new Etiqueta(QStringLiteral("Label2"), this, QStringLiteral("Saldo..:"));
     Label3 = new Etiqueta(QStringLiteral("Label3"), this, QStringLiteral("Banco:"));
     cbBanco = Nombrado(new QComboBox(this), "cbBanco");
@@ -184,7 +156,7 @@ void frmMov_CobrosChe::CargarBancos()
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetBancosSis"))
                                        .Param(QStringLiteral("@OPCION"), QStringLiteral("A")));
         for (; !rs.Fin(); rs.Siguiente())
-            cbBanco->addItem(texto(rs["NOMBRE"]));
+            cbBanco->addItem(TextoONada(rs["NOMBRE"]));
     });
     if (cbBanco->count() > 0)
         cbBanco->setCurrentIndex(0);
@@ -207,7 +179,7 @@ void frmMov_CobrosChe::activar()
 
 bool frmMov_CobrosChe::rechazarTasa(const QString& texto)
 {
-    Dialogos::Informar(texto, TituloError);
+    Dialogos::Informar(texto, TituloErrorCheque);
     Cerrar();
     return false;
 }
@@ -218,8 +190,8 @@ bool frmMov_CobrosChe::CargarTasa()
     auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
                             .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
                             .Param(QStringLiteral("@DE"), moneda)
-                            .Param(QStringLiteral("@SERIE"), seriePedido())
-                            .Param(QStringLiteral("@NUMERO"), numeroPedido()));
+                            .Param(QStringLiteral("@SERIE"), SeriePedidoEnCobro())
+                            .Param(QStringLiteral("@NUMERO"), NumeroPedidoEnCobro()));
     // A call that did not run ends this step; the balances are loaded all the same.
     if (!rs)
         return true;
@@ -241,26 +213,27 @@ void frmMov_CobrosChe::CargarSaldos()
     EjecutarOperacion([&](Operacion& op) {
         Recordset rs = op.Ejecutar(delPedido(QStringLiteral("qorGetPedidos"), QStringLiteral("08")));
         if (rs.Fin())
-            return op.MostrarError(
-                QStringLiteral("No se encontro el pedido %1-%2").arg(seriePedido()).arg(numeroPedido()));
-        SaldoV->Caption(importe(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
+            return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2")
+                                       .arg(SeriePedidoEnCobro())
+                                       .arg(NumeroPedidoEnCobro()));
+        SaldoV->Caption(Importe(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
         rs.Cerrar();
         const Decimal saldoV = ValorNumerico(SaldoV->Caption());
-        SaldoC->Caption(importe((saldoV * Tasa).redondeadoPar(2)));
+        SaldoC->Caption(Importe((saldoV * Tasa).redondeadoPar(2)));
         // The balance in the cheque's currency must cover the order's balance once converted back:
         // a cent more while it falls short.
         while (saldoV * Tasa > ValorNumerico(SaldoC->Caption()))
-            SaldoC->Caption(importe(ValorNumerico(SaldoC->Caption()) + Decimal::desdeMantisa(1, 2)));
+            SaldoC->Caption(Importe(ValorNumerico(SaldoC->Caption()) + Decimal::desdeMantisa(1, 2)));
         Valor->setText(SaldoC->Caption());
 
         Recordset cheques = op.Ejecutar(delPedido(QStringLiteral("qorGetFacturas"), QStringLiteral("I")));
         lvData->Limpiar();
         for (; !cheques.Fin(); cheques.Siguiente())
-            lvData->AgregarItem(texto(cheques["IDTABLA"]),
+            lvData->AgregarItem(TextoONada(cheques["IDTABLA"]),
                                 {NoNulo(cheques["BANCO"], ""), NoNulo(cheques["NUMERO_CH"], ""),
-                                 NoNulo(cheques["IDMONEDA"], ""), importe(NoNulo(cheques["PAGO"], Decimal())),
-                                 tasaMostrada(NoNulo(cheques["TASA"], Decimal())),
-                                 importe(NoNulo(cheques["TOTAL"], Decimal()))});
+                                 NoNulo(cheques["IDMONEDA"], ""), Importe(NoNulo(cheques["PAGO"], Decimal())),
+                                 tasaChequeMostrada(NoNulo(cheques["TASA"], Decimal())),
+                                 Importe(NoNulo(cheques["TOTAL"], Decimal()))});
     });
 }
 
@@ -274,24 +247,25 @@ void frmMov_CobrosChe::cambioDeMoneda()
 void frmMov_CobrosChe::Aplicar()
 {
     if (Numero_Ch->text().trimmed().isEmpty()) {
-        Dialogos::Informar(QStringLiteral("DEBE INGRESAR UN NUMERO DE CHEQUE"), TituloError);
+        Dialogos::Informar(QStringLiteral("DEBE INGRESAR UN NUMERO DE CHEQUE"), TituloErrorCheque);
         return;
     }
     // The cheque counts as the box shows it, in cents, also when "Aplicar" comes before the box is
     // left; an amount beyond the exact decimal is no cheque.
     const auto centavos = ImporteEnCentavos(Valor->text());
     if (!centavos) {
-        Dialogos::Informar(MensajeImporteExcesivo, TituloError);
+        Dialogos::Informar(MensajeImporteExcesivo, TituloErrorCheque);
         return;
     }
     const Decimal valor = *centavos;
     // A pasted negative amount is no cheque either.
     if (valor.signo() <= 0) {
-        Dialogos::Informar(QStringLiteral("EL VALOR DEL CHEQUE NO PUEDE SER CERO"), TituloError);
+        Dialogos::Informar(QStringLiteral("EL VALOR DEL CHEQUE NO PUEDE SER CERO"), TituloErrorCheque);
         return;
     }
     if (ValorNumerico(SaldoC->Caption()) < valor) {
-        Dialogos::Informar(QStringLiteral("EL VALOR DEL CHEQUE NO PUEDE SER MAYOR AL SALDO"), TituloError);
+        Dialogos::Informar(QStringLiteral("EL VALOR DEL CHEQUE NO PUEDE SER MAYOR AL SALDO"),
+                           TituloErrorCheque);
         return;
     }
     const Decimal autorizacion = ValorNumerico(Autorizacion->text());
@@ -308,10 +282,11 @@ void frmMov_CobrosChe::Aplicar()
     }
     if (Tasa.signo() <= 0) {
         Dialogos::Informar(
-            QStringLiteral("No se obtuvo la tasa de cambio de la moneda %1").arg(IdMoneda->Tag), TituloError);
+            QStringLiteral("No se obtuvo la tasa de cambio de la moneda %1").arg(IdMoneda->Tag),
+            TituloErrorCheque);
         return;
     }
-    Valor->setText(importe(valor));
+    Valor->setText(Importe(valor));
     const Decimal enVenta = valor.dividido(Tasa, 2);
     Comando pago = Comando::Procedimiento(QStringLiteral("qorSetCajas"));
     pago.Param(QStringLiteral("@OPCION"), QStringLiteral("08"));
@@ -320,8 +295,8 @@ void frmMov_CobrosChe::Aplicar()
                                                       QStringLiteral("CAJA"), QStringLiteral("0")));
     pago.Param(QStringLiteral("@BANCO"), cbBanco->currentText())
         .Param(QStringLiteral("@NUMERO_CH"), Numero_Ch->text())
-        .Param(QStringLiteral("@SERIE_F"), seriePedido())
-        .Param(QStringLiteral("@NUMERO_F"), numeroPedido())
+        .Param(QStringLiteral("@SERIE_F"), SeriePedidoEnCobro())
+        .Param(QStringLiteral("@NUMERO_F"), NumeroPedidoEnCobro())
         .Param(QStringLiteral("@IDMONEDA"), MonC->Caption())
         .Param(QStringLiteral("@TASA"), Tasa)
         .Param(QStringLiteral("@VALOR"), enVenta)

@@ -24,7 +24,7 @@ namespace
 {
 
 const QString CodigoLista = QStringLiteral("-CCC");
-const QString FormatoFecha = QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM");
+const QString FormatoFechaLista = QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM");
 
 // Result columns in the list's column order.
 const std::array<QString, 6> ColumnasFila = {QStringLiteral("SERIE"),    QStringLiteral("NUMERO"),
@@ -99,7 +99,7 @@ void frmMov_CobrosCon::leerFilas(const Recordset& rs)
                 v.crudo.push_back(fila.at(i));
             v.textos.reserve(qsizetype(indices.size()));
             for (size_t c = 0; c < v.crudo.size(); ++c)
-                v.textos << (int(c) == ColumnaFecha ? Formato(v.crudo[c].aFechaHora(), FormatoFecha)
+                v.textos << (int(c) == ColumnaFecha ? Formato(v.crudo[c].aFechaHora(), FormatoFechaLista)
                                                     : TextoDeValor(v.crudo[c]));
             vistas.push_back(std::move(v));
         }

@@ -37,7 +37,7 @@ const QString TextoRecargoTarjeta =
                    "\r"
                    "Desea continuar?\r");
 
-Etiqueta* importe(const QString& nombre, QWidget* padre)
+Etiqueta* etiquetaImporte(const QString& nombre, QWidget* padre)
 {
     auto* e = new Etiqueta(nombre, padre);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -52,6 +52,24 @@ QString IdCajaCobro()
 {
     auto* pendientes = Pantallas::cargada<frmMov_CobrosCon>();
     return pendientes ? pendientes->Tag : QString();
+}
+
+QString SeriePedidoEnCobro()
+{
+    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+    return cobro ? cobro->Serie->Caption() : QString();
+}
+
+long long NumeroPedidoEnCobro()
+{
+    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+    return cobro ? cobro->NumeroPedido() : 0;
+}
+
+void CerrarCobro()
+{
+    if (auto* cobro = Pantallas::cargada<frmMov_CobrosData>())
+        cobro->Cerrar();
 }
 
 frmMov_CobrosData* EntregarPedidoACobro(const QString& serie, const QString& numero, const QString& cliente)
@@ -77,10 +95,10 @@ frmMov_CobrosData::frmMov_CobrosData() : Pantalla(QStringLiteral("frmMov_CobrosD
     Label3 = new Etiqueta(QStringLiteral("Label3"), this, QStringLiteral("Cobrado.:"));
     Label4 = new Etiqueta(QStringLiteral("Label4"), this, QStringLiteral("Saldo...:"));
     Label5 = new Etiqueta(QStringLiteral("Label5"), this, QStringLiteral("Cambio..:"));
-    Valor = importe(QStringLiteral("Valor"), this);
-    Cobrado = importe(QStringLiteral("Cobrado"), this);
-    Saldo = importe(QStringLiteral("Saldo"), this);
-    Cambio = importe(QStringLiteral("Cambio"), this);
+    Valor = etiquetaImporte(QStringLiteral("Valor"), this);
+    Cobrado = etiquetaImporte(QStringLiteral("Cobrado"), this);
+    Saldo = etiquetaImporte(QStringLiteral("Saldo"), this);
+    Cambio = etiquetaImporte(QStringLiteral("Cambio"), this);
     for (Etiqueta* e : {Label2, Label3, Label4, Label5})
         e->setFont(QFont(QStringLiteral("Courier New"), 14, QFont::Bold));
     for (Etiqueta* e : {Saldo, Label4}) {

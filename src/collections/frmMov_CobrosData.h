@@ -67,4 +67,11 @@ frmMov_CobrosData* EntregarPedidoACobro(const QString& serie, const QString& num
 // screen is not loaded).
 QString IdCajaCobro();
 
+// The order on the loaded collection screen: its series and number; nothing while it is not loaded.
+QString SeriePedidoEnCobro();
+long long NumeroPedidoEnCobro();
+
+// Unloads the collection screen when it is loaded.
+void CerrarCobro();
+
 } // namespace tramonta

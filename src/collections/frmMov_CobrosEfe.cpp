@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "collections/AyudasCobro.h"
 #include "collections/Importes.h"
 #include "collections/frmMov_CobrosData.h"
 #include "db/Conexion.h"
@@ -27,29 +28,8 @@ namespace
 
 const QString Cero = QStringLiteral("0.00");
 
-Etiqueta* monto(const QString& nombre, QWidget* padre)
-{
-    auto* e = new Etiqueta(nombre, padre);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setFont(QFont(QStringLiteral("Courier New"), 12, QFont::Bold));
-    e->setMinimumWidth(150);
-    return e;
-}
-
-QString seriePedido()
-{
-    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
-    return cobro ? cobro->Serie->Caption() : QString();
-}
-
-long long numeroPedido()
-{
-    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
-    return cobro ? cobro->NumeroPedido() : 0;
-}
-
 // Rates below 1 are listed as their reciprocal, so the rate shown is never below 1.
-QString tasaMostrada(const Decimal& tasa)
+QString tasaEfectivoMostrada(const Decimal& tasa)
 {
     if (tasa.esCero())
         return {};
@@ -72,18 +52,18 @@ frmMov_CobrosEfe::frmMov_CobrosEfe() : Pantalla(QStringLiteral("frmMov_CobrosEfe
     Label6 = new Etiqueta(QStringLiteral("Label6"), this, QStringLiteral("Moneda Venta"));
     MonV = new Etiqueta(QStringLiteral("MonV"), this);
     Label2 = new Etiqueta(QStringLiteral("Label2"), this, QStringLiteral("Saldo..:"));
-    SaldoC = monto(QStringLiteral("SaldoC"), this);
-    SaldoV = monto(QStringLiteral("SaldoV"), this);
+    SaldoC = EtiquetaMonto(QStringLiteral("SaldoC"), this);
+    SaldoV = EtiquetaMonto(QStringLiteral("SaldoV"), this);
     Label3 = new Etiqueta(QStringLiteral("Label3"), this, QStringLiteral("Cobro..:"));
     CobroC = new CajaTexto(QStringLiteral("CobroC"), this);
     CobroC->setAlignment(Qt::AlignRight);
     CobroC->setFont(QFont(QStringLiteral("Courier New"), 12, QFont::Bold));
     CobroC->SeleccionarAlEnfocar(true);
     CobroC->FiltroTecla = FiltroImporte;
-    CobroV = monto(QStringLiteral("CobroV"), this);
+    CobroV = EtiquetaMonto(QStringLiteral("CobroV"), this);
     Label4 = new Etiqueta(QStringLiteral("Label4"), this, QStringLiteral("Cambio.:"));
-    CambioC = monto(QStringLiteral("CambioC"), this);
-    CambioV = monto(QStringLiteral("CambioV"), this);
+    CambioC = EtiquetaMonto(QStringLiteral("CambioC"), this);
+    CambioV = EtiquetaMonto(QStringLiteral("CambioV"), this);
     lvData = new Lista(QStringLiteral("lvData"), this);
     lvData->AgregarColumna(QStringLiteral("IDTabla"), 0);
     lvData->AgregarColumna(QStringLiteral("Moneda"), 1000);
@@ -171,8 +151,8 @@ bool frmMov_CobrosEfe::CargarTasa()
             rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
                                  .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
                                  .Param(QStringLiteral("@DE"), moneda)
-                                 .Param(QStringLiteral("@SERIE"), seriePedido())
-                                 .Param(QStringLiteral("@NUMERO"), numeroPedido()));
+                                 .Param(QStringLiteral("@SERIE"), SeriePedidoEnCobro())
+                                 .Param(QStringLiteral("@NUMERO"), NumeroPedidoEnCobro()));
         } catch (const ErrorBaseDatos&) {
             // Passed over: the balance check that follows works on what the screen shows.
             return true;
@@ -201,8 +181,8 @@ void frmMov_CobrosEfe::CargarSaldos()
     try {
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
                                        .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
-                                       .Param(QStringLiteral("@SERIE"), seriePedido())
-                                       .Param(QStringLiteral("@NUMERO"), numeroPedido()));
+                                       .Param(QStringLiteral("@SERIE"), SeriePedidoEnCobro())
+                                       .Param(QStringLiteral("@NUMERO"), NumeroPedidoEnCobro()));
         if (!rs.Fin()) {
             SaldoV->Caption(Importe(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
             const Decimal saldoV = ValorNumerico(SaldoV->Caption());
@@ -215,14 +195,14 @@ void frmMov_CobrosEfe::CargarSaldos()
         rs.Cerrar();
         Recordset pagos = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
                                           .Param(QStringLiteral("@OPCION"), QStringLiteral("H"))
-                                          .Param(QStringLiteral("@SERIE"), seriePedido())
-                                          .Param(QStringLiteral("@NUMERO"), numeroPedido()));
+                                          .Param(QStringLiteral("@SERIE"), SeriePedidoEnCobro())
+                                          .Param(QStringLiteral("@NUMERO"), NumeroPedidoEnCobro()));
         lvData->Limpiar();
         for (; !pagos.Fin(); pagos.Siguiente()) {
             const auto& id = pagos["IDTABLA"];
             lvData->AgregarItem(id.esNulo() ? QString() : TextoDeValor(id),
                                 {NoNulo(pagos["IDMONEDA"], ""), Importe(NoNulo(pagos["PAGO"], Decimal())),
-                                 tasaMostrada(NoNulo(pagos["TASA"], Decimal())),
+                                 tasaEfectivoMostrada(NoNulo(pagos["TASA"], Decimal())),
                                  Importe(NoNulo(pagos["TOTAL"], Decimal()))});
         }
     } catch (const ErrorBaseDatos&) {
@@ -287,8 +267,8 @@ void frmMov_CobrosEfe::Aplicar()
     if (SYSDATA.IdCliente == 23)
         pago.Param(QStringLiteral("@NUMERO"), LeerIni(Sesion.ArchivoIni, QStringLiteral("CAJA"),
                                                       QStringLiteral("CAJA"), QStringLiteral("0")));
-    pago.Param(QStringLiteral("@SERIE_F"), seriePedido())
-        .Param(QStringLiteral("@NUMERO_F"), numeroPedido())
+    pago.Param(QStringLiteral("@SERIE_F"), SeriePedidoEnCobro())
+        .Param(QStringLiteral("@NUMERO_F"), NumeroPedidoEnCobro())
         .Param(QStringLiteral("@IDMONEDA"), MonC->Caption())
         .Param(QStringLiteral("@TASA"), TASA)
         .Param(QStringLiteral("@VALOR"), ValorNumerico(SaldoV->Caption()))

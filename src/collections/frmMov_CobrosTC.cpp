@@ -34,7 +34,7 @@ CajaTexto* caja(const QString& nombre, QWidget* padre)
     return c;
 }
 
-Etiqueta* monto(const QString& nombre, QWidget* padre)
+Etiqueta* montoEnCero(const QString& nombre, QWidget* padre)
 {
     auto* e = new Etiqueta(nombre, padre, QStringLiteral("0.00"));
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -60,11 +60,11 @@ frmMov_CobrosTC::frmMov_CobrosTC() : Pantalla(QStringLiteral("frmMov_CobrosTC"))
     Label9 = new Etiqueta(QStringLiteral("Label9"), this, QStringLiteral("No. de Autorización:"));
     TCAutorizacion = caja(QStringLiteral("TCAutorizacion"), this);
     Label4 = new Etiqueta(QStringLiteral("Label4"), this, QStringLiteral("Monto Sin Impuestos:"));
-    lblNeto = monto(QStringLiteral("lblNeto"), this);
+    lblNeto = montoEnCero(QStringLiteral("lblNeto"), this);
     Label2 = new Etiqueta(QStringLiteral("Label2"), this, QStringLiteral("Impuestos:"));
-    lblImpuesto = monto(QStringLiteral("lblImpuesto"), this);
+    lblImpuesto = montoEnCero(QStringLiteral("lblImpuesto"), this);
     Label3 = new Etiqueta(QStringLiteral("Label3"), this, QStringLiteral("Total con Impuesto:"));
-    lblBruto = monto(QStringLiteral("lblBruto"), this);
+    lblBruto = montoEnCero(QStringLiteral("lblBruto"), this);
     lvData = new Lista(QStringLiteral("lvData"), this);
     lvData->AgregarColumna(QStringLiteral("IDTabla"), 0);
     lvData->AgregarColumna(QStringLiteral("Tarjeta"), 2200);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "collections/AyudasCobro.h"
 #include "collections/GrabarRecibo.h"
 #include "collections/Importes.h"
 #include "collections/ImprimirRecibo.h"
@@ -27,25 +28,9 @@ namespace tramonta
 namespace
 {
 
-const QString TituloError = QStringLiteral("Error");
 const QString FormatoImporte = QStringLiteral("##,##0.00");
 const QString FormatoTasa = QStringLiteral("##,##0.00000");
-const QString FormatoFecha = QStringLiteral("dd-MM-yyyy");
-
-void avisar(const QString& texto)
-{
-    Dialogos::Informar(texto, TituloError);
-}
-
-QString importe(const Decimal& monto)
-{
-    return Formato(monto, FormatoImporte);
-}
-
-QString texto(const tramonta::Valor& v)
-{
-    return v.esNulo() ? QString() : TextoDeValor(v);
-}
+const QString FormatoFechaRecibo = QStringLiteral("dd-MM-yyyy");
 
 Comando getCajas(const QString& opcion)
 {
@@ -54,7 +39,7 @@ Comando getCajas(const QString& opcion)
 
 QDate fechaDe(const CajaMascara* caja)
 {
-    return QDate::fromString(caja->Texto(), FormatoFecha);
+    return QDate::fromString(caja->Texto(), FormatoFechaRecibo);
 }
 
 Rejilla* rejilla(const QString& nombre, QWidget* padre, const QStringList& encabezados)
@@ -67,16 +52,6 @@ Rejilla* rejilla(const QString& nombre, QWidget* padre, const QStringList& encab
     r->OcultarColumna(1);
     r->AjustarColumnas(2);
     return r;
-}
-
-// One call of a save, on a connection of its own. False when it did not run through: the reason has
-// been shown.
-bool ejecutar(const Comando& comando, Recordset* respuesta = nullptr)
-{
-    auto rs = Consultar(comando);
-    if (rs && respuesta)
-        *respuesta = std::move(*rs);
-    return rs.has_value();
 }
 
 // The focus went to another control of this screen (not to a box over it or another window).
@@ -263,19 +238,19 @@ void frmMov_Recibos::Load()
     CargarMonedaBase(IdMonedaEfe);
     CargarMonedaBase(IdMonedaCh);
     ClienteCambiado = false;
-    Fecha->FijarTexto(QDate::currentDate().toString(FormatoFecha));
+    Fecha->FijarTexto(QDate::currentDate().toString(FormatoFechaRecibo));
     Numero->setText(QStringLiteral("Auto..."));
-    Valor->setText(importe(Decimal()));
+    Valor->setText(Importe(Decimal()));
 }
 
 bool frmMov_Recibos::CargarDatosCaja()
 {
     Recordset rs;
-    bool leido = ejecutar(getCajas(QStringLiteral("15")).Param(QStringLiteral("@IdCaja"), idCaja()), &rs);
+    bool leido = ConsultarA(getCajas(QStringLiteral("15")).Param(QStringLiteral("@IdCaja"), idCaja()), &rs);
     if (leido) {
         if (auto rechazo =
                 LeerRechazo(rs, QStringLiteral("No se encontraron los datos de la caja %1").arg(idCaja()))) {
-            avisar(*rechazo);
+            InformarError(*rechazo);
             leido = false;
         }
     }
@@ -363,7 +338,7 @@ void frmMov_Recibos::cambioDePestana(int indice)
     if (cambiandoPestana_)
         return;
     if (indice == TabAbonos && IdCliente->Tag.isEmpty()) {
-        avisar(QStringLiteral("Debe seleccionar un cliente"));
+        InformarError(QStringLiteral("Debe seleccionar un cliente"));
         cambiandoPestana_ = true;
         SSTab1->setCurrentIndex(TabGenerales);
         cambiandoPestana_ = false;
@@ -402,18 +377,18 @@ void frmMov_Recibos::CargarSaldosCliente()
         limpiarSaldos();
         Recordset rs;
         const QString cliente = IdCliente->Tag;
-        if (!ejecutar(Comando::Procedimiento(QStringLiteral("qorGetClientes"))
-                          .Param(QStringLiteral("@Opcion"), QStringLiteral("01"))
-                          .Param(QStringLiteral("@IdCliente"), cliente)
-                          .Param(QStringLiteral("@IdMoneda"), MonedaCaja),
-                      &rs))
+        if (!ConsultarA(Comando::Procedimiento(QStringLiteral("qorGetClientes"))
+                            .Param(QStringLiteral("@Opcion"), QStringLiteral("01"))
+                            .Param(QStringLiteral("@IdCliente"), cliente)
+                            .Param(QStringLiteral("@IdMoneda"), MonedaCaja),
+                        &rs))
             return; // still to be loaded at the next tab change
         for (; !rs.Fin(); rs.Siguiente()) {
             const QDateTime fecha = NoNulo(rs["Fecha"], QDateTime());
             const int f = vsSaldos->AgregarFila(
-                {NoNulo(rs["CxC_Transaccion"], ""), NoNulo(rs["Descripcion"], ""), texto(rs["Numero"]),
+                {NoNulo(rs["CxC_Transaccion"], ""), NoNulo(rs["Descripcion"], ""), TextoONada(rs["Numero"]),
                  fecha.isValid() ? Formato(fecha, QStringLiteral("dd-MMM-yyyy")) : QString(),
-                 importe(NoNulo(rs["Saldo"], Decimal()))});
+                 Importe(NoNulo(rs["Saldo"], Decimal()))});
             vsSaldos->FijarCasilla(f, SalAplicar, false);
         }
         clienteSaldos_ = cliente;
@@ -440,11 +415,11 @@ void frmMov_Recibos::salirDeValor(const Linea& l)
         return;
     if (l.moneda->Tag == MonedaCaja) {
         l.tasa->setText(QStringLiteral("1.00000"));
-        l.total->setText(importe(*valor));
+        l.total->setText(Importe(*valor));
         if (focoSigueEn(this))
             l.agregar->setFocus();
     }
-    l.valor->setText(importe(*valor));
+    l.valor->setText(Importe(*valor));
 }
 
 void frmMov_Recibos::salirDeTasa(const Linea& l)
@@ -453,7 +428,7 @@ void frmMov_Recibos::salirDeTasa(const Linea& l)
     if (!tasa)
         return;
     try {
-        l.total->setText(importe(*tasa * ValorNumerico(l.valor->text())));
+        l.total->setText(Importe(*tasa * ValorNumerico(l.valor->text())));
         l.tasa->setText(Formato(*tasa, FormatoTasa));
     } catch (const ErrorDesbordeDecimal&) {
         l.total->clear();
@@ -464,19 +439,19 @@ std::optional<frmMov_Recibos::LineaRevisada> frmMov_Recibos::revisarLinea(const 
 {
     // A line without a currency would be stored as nobody's money.
     if (l.moneda->Tag.isEmpty()) {
-        avisar(QStringLiteral("Debe seleccionar una moneda"));
+        InformarError(QStringLiteral("Debe seleccionar una moneda"));
         return std::nullopt;
     }
     const auto valor = ImporteTecleado(l.valor->text());
     const auto tasa = ImporteTecleado(l.tasa->text());
     if (!valor || !tasa) {
-        avisar(MensajeImporteExcesivo);
+        InformarError(MensajeImporteExcesivo);
         return std::nullopt;
     }
     // A pasted minus sign gets past the key filter. A negative rate is no rate, and a negative
     // amount is no payment even where a negative rate makes its total positive.
     if ((l.moneda->Tag != MonedaCaja && tasa->esCero()) || tasa->signo() < 0) {
-        avisar(QStringLiteral("Debe ingresar una tasa de cambio"));
+        InformarError(QStringLiteral("Debe ingresar una tasa de cambio"));
         return std::nullopt;
     }
     LineaRevisada r;
@@ -484,19 +459,19 @@ std::optional<frmMov_Recibos::LineaRevisada> frmMov_Recibos::revisarLinea(const 
         r.valor = valor->redondeadoLejos(2);
         r.tasa = tasa->redondeadoLejos(5);
         r.total = (*valor * *tasa).redondeadoLejos(2);
-        r.textoValor = importe(r.valor);
+        r.textoValor = Importe(r.valor);
         r.textoTasa = Formato(r.tasa, FormatoTasa);
-        r.textoTotal = importe(r.total);
+        r.textoTotal = Importe(r.total);
         // The receipt's amount must still be carried once this line is added.
         if (!ImporteRepresentable(r.total) || !ImporteRepresentable(ValorNumerico(Valor->text()) + r.total))
             throw ErrorDesbordeDecimal();
     } catch (const ErrorDesbordeDecimal&) {
-        avisar(MensajeImporteExcesivo);
+        InformarError(MensajeImporteExcesivo);
         return std::nullopt;
     }
     l.total->setText(r.textoTotal);
     if (r.total.signo() <= 0 || valor->signo() < 0) {
-        avisar(QStringLiteral("Debe ingresar un valor mayor a cero"));
+        InformarError(QStringLiteral("Debe ingresar un valor mayor a cero"));
         return std::nullopt;
     }
     return r;
@@ -519,11 +494,11 @@ void frmMov_Recibos::AgregarEfectivo()
 void frmMov_Recibos::AgregarCheque()
 {
     if (BancoSistema->Texto().isEmpty()) {
-        avisar(QStringLiteral("Debe selccionar un banco"));
+        InformarError(QStringLiteral("Debe selccionar un banco"));
         return;
     }
     if (NumeroCh->text().trimmed().isEmpty()) {
-        avisar(QStringLiteral("Debe ingresar un numero de cheque válido"));
+        InformarError(QStringLiteral("Debe ingresar un numero de cheque válido"));
         return;
     }
     const auto l = revisarLinea(cheque_);
@@ -547,7 +522,7 @@ void frmMov_Recibos::CalcularValorRecibo()
         suma += ValorNumerico(vsEfectivo->Texto(f, EfeTotal));
     for (int f = 1; f < vsCheques->Filas(); ++f)
         suma += ValorNumerico(vsCheques->Texto(f, ChTotal));
-    Valor->setText(importe(suma));
+    Valor->setText(Importe(suma));
 }
 
 void frmMov_Recibos::salirDeFecha()
@@ -555,7 +530,7 @@ void frmMov_Recibos::salirDeFecha()
     if (validandoFecha_ || !focoSigueEn(this) || fechaDe(Fecha).isValid())
         return;
     validandoFecha_ = true;
-    avisar(QStringLiteral("Ingrese una fecha Valida"));
+    InformarError(QStringLiteral("Ingrese una fecha Valida"));
     Fecha->setFocus();
     validandoFecha_ = false;
 }
@@ -566,19 +541,19 @@ void frmMov_Recibos::Imprimir()
 {
     const Decimal valor = ValorNumerico(Valor->text());
     if (valor.signo() <= 0) {
-        avisar(QStringLiteral("No se puede ingresar un recibo sin valor"));
+        InformarError(QStringLiteral("No se puede ingresar un recibo sin valor"));
         return;
     }
     if (IdCliente->Tag.isEmpty()) {
-        avisar(QStringLiteral("No se puede ingresar un recibo sin cliente"));
+        InformarError(QStringLiteral("No se puede ingresar un recibo sin cliente"));
         return;
     }
     if (!fechaDe(Fecha).isValid()) {
-        avisar(QStringLiteral("Ingrese una fecha Válida"));
+        InformarError(QStringLiteral("Ingrese una fecha Válida"));
         return;
     }
     if (Concepto->Texto().isEmpty()) {
-        avisar(QStringLiteral("Debe seleccionar un concepto"));
+        InformarError(QStringLiteral("Debe seleccionar un concepto"));
         return;
     }
     // Documents listed for another customer apply nothing to this one.
@@ -586,11 +561,12 @@ void frmMov_Recibos::Imprimir()
         limpiarSaldos();
     SumarAbonos();
     if (valor < TotalAbonos) {
-        avisar(QStringLiteral("No puede abonar mas que el valor del recibo"));
+        InformarError(QStringLiteral("No puede abonar mas que el valor del recibo"));
         return;
     }
     if (valor > TotalAbonos) {
-        avisar(QStringLiteral("Debe abonar el recibo por completo no se pueden hacer abonos parciales"));
+        InformarError(
+            QStringLiteral("Debe abonar el recibo por completo no se pueden hacer abonos parciales"));
         return;
     }
     if (!guardar())
@@ -642,11 +618,11 @@ std::optional<Recibo> frmMov_Recibos::armarRecibo()
                                 ValorNumerico(vsSaldos->Texto(f, SalNumero)).parteEntera(),
                                 ValorNumerico(vsSaldos->Texto(f, SalSaldo))});
     if (!legible) {
-        avisar(MensajeImporteExcesivo);
+        InformarError(MensajeImporteExcesivo);
         return std::nullopt;
     }
     if (!positivo) {
-        avisar(QStringLiteral("Debe ingresar un valor mayor a cero"));
+        InformarError(QStringLiteral("Debe ingresar un valor mayor a cero"));
         return std::nullopt;
     }
     return r;

@@ -1,6 +1,7 @@
 #include "db/Recordset.h"
 
-namespace tramonta {
+namespace tramonta
+{
 
 Recordset::Recordset(QStringList columnas, std::vector<Fila> filas)
     : columnas_(std::move(columnas)), filas_(std::move(filas))
@@ -17,14 +18,62 @@ int Recordset::indice(const QString& columna) const
     return -1;
 }
 
-const Valor& Recordset::operator[](const QString& columna) const
+namespace
 {
-    int i = indice(columna);
+
+// `nombre` against an ASCII name without regard to case, with QString's own comparison wherever
+// `nombre` holds anything else.
+bool mismoNombre(const QString& nombre, const char* ascii)
+{
+    const QChar* q = nombre.constData();
+    const qsizetype n = nombre.size();
+    qsizetype i = 0;
+    for (; ascii[i]; ++i) {
+        if (i >= n)
+            return false;
+        const char16_t a = q[i].unicode();
+        if (a >= 0x80)
+            return nombre.compare(QLatin1StringView(ascii), Qt::CaseInsensitive) == 0;
+        const auto bajo = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        if (bajo(a) != bajo(char16_t(ascii[i])))
+            return false;
+    }
+    return i == n;
+}
+
+} // namespace
+
+int Recordset::indice(const char* columna) const
+{
+    for (const char* c = columna; *c; ++c)
+        if (static_cast<unsigned char>(*c) >= 0x80)
+            return indice(QString::fromUtf8(columna));
+    // Rows are read column by column many times over: the name is not made a QString each time.
+    for (int i = 0; i < columnas_.size(); ++i)
+        if (mismoNombre(columnas_[i], columna))
+            return i;
+    return -1;
+}
+
+const Valor& Recordset::valor(int i, const QString& columna) const
+{
     if (i < 0)
-        throw ErrorBaseDatos(QStringLiteral("No se encontró la columna '%1' en la respuesta del servidor.").arg(columna));
+        throw ErrorBaseDatos(
+            QStringLiteral("No se encontró la columna '%1' en la respuesta del servidor.").arg(columna));
     if (Fin())
         throw ErrorBaseDatos(QStringLiteral("El servidor no devolvió ninguna fila."));
     return filas_[actual_][i];
+}
+
+const Valor& Recordset::operator[](const QString& columna) const
+{
+    return valor(indice(columna), columna);
+}
+
+const Valor& Recordset::operator[](const char* columna) const
+{
+    const int i = indice(columna);
+    return valor(i, i < 0 ? QString::fromUtf8(columna) : QString());
 }
 
 void Recordset::Cerrar()

@@ -8,9 +8,11 @@
 
 #include "db/Valor.h"
 
-namespace tramonta {
+namespace tramonta
+{
 
-class Recordset {
+class Recordset
+{
 public:
     using Fila = std::vector<Valor>;
 
@@ -28,7 +30,7 @@ public:
 
     // Column of the current row. A missing column, or a read past the last row, throws ErrorBaseDatos.
     const Valor& operator[](const QString& columna) const;
-    const Valor& operator[](const char* columna) const { return (*this)[QString::fromUtf8(columna)]; }
+    const Valor& operator[](const char* columna) const;
     bool TieneColumna(const QString& columna) const { return indice(columna) >= 0; }
     const QStringList& Columnas() const { return columnas_; }
     const std::vector<Fila>& TodasLasFilas() const { return filas_; }
@@ -41,6 +43,8 @@ public:
 
 private:
     int indice(const QString& columna) const;
+    int indice(const char* columna) const;
+    const Valor& valor(int indice, const QString& columna) const;
 
     QStringList columnas_;
     std::vector<Fila> filas_;

@@ -5,6 +5,7 @@
 
 #include "db/Operacion.h"
 #include "db/Sesion.h"
+#include "einvoice/Codigos.h"
 #include "einvoice/DteDocumento.h"
 #include "einvoice/zJSON.h"
 #include "platform/dialogs/Dialogos.h"
@@ -90,14 +91,6 @@ bool fallaPropia(const HttpCliente& http)
 QString documento(const QString& tipoDte, const QString& serie, long long numero)
 {
     return QStringLiteral("%1 %2-%3").arg(tipoDte, serie).arg(numero);
-}
-
-bool es(const QString& tipo, std::initializer_list<const char*> tipos)
-{
-    for (const char* t : tipos)
-        if (tipo == QLatin1String(t))
-            return true;
-    return false;
 }
 
 // The state as a whole number; nullopt for Null and for anything that is not a number, which the
@@ -275,9 +268,9 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
         p.AgregarTexto(QStringLiteral("ambiente"), FESVAmbiente);
         p.AgregarEntero(QStringLiteral("idEnvio"),
                         rs["Fecha"].aFechaHora().toString(QStringLiteral("yyyyMMddHHmmss")).toLongLong());
-        if (es(tipoDte, {"03", "04", "05"}))
+        if (EsUnoDe(tipoDte, {"03", "04", "05"}))
             p.AgregarEntero(QStringLiteral("version"), 3);
-        else if (es(tipoDte, {"01", "07", "11", "14"}))
+        else if (EsUnoDe(tipoDte, {"01", "07", "11", "14"}))
             p.AgregarEntero(QStringLiteral("version"), 1);
         p.AgregarTexto(QStringLiteral("tipoDte"), rs["Tipo"].textoONada());
         p.AgregarTexto(QStringLiteral("documento"), firmado.TextoDe(QStringLiteral("body")));

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "db/Operacion.h"
+#include "einvoice/Codigos.h"
 #include "platform/dialogs/Dialogos.h"
 #include "shell/Rutinas.h"
 
@@ -17,14 +18,6 @@ namespace
 struct FallaDocumento {
     QString texto;
 };
-
-bool es(const QString& tipo, std::initializer_list<const char*> tipos)
-{
-    for (const char* t : tipos)
-        if (tipo == QLatin1String(t))
-            return true;
-    return false;
-}
 
 ObjetoJson objeto(ObjetoJson& padre, const char* nombre)
 {
@@ -139,7 +132,7 @@ struct Encabezado {
 void identificacion(ObjetoJson& raiz, const Fila& h, const QString& tipo, const QString& ambiente)
 {
     ObjetoJson o = objeto(raiz, "identificacion");
-    entero(o, "version", es(tipo, {"03", "04", "05"}) ? 3 : 1);
+    entero(o, "version", EsUnoDe(tipo, {"03", "04", "05"}) ? 3 : 1);
     o.AgregarTexto(QStringLiteral("ambiente"), ambiente);
     h.texto(o, "tipoDte", "FESVTipoDTE");
     h.texto(o, "numeroControl", "Control");
@@ -156,7 +149,7 @@ void identificacion(ObjetoJson& raiz, const Fila& h, const QString& tipo, const 
 
 void documentoRelacionado(ObjetoJson& raiz, const Fila& h, const QString& tipo)
 {
-    if (es(tipo, {"01", "03", "04"})) {
+    if (EsUnoDe(tipo, {"01", "03", "04"})) {
         nulo(raiz, "documentoRelacionado");
     } else if (tipo == QLatin1String("05")) {
         ArregloJson a = arreglo(raiz, "documentoRelacionado");
@@ -186,7 +179,7 @@ void emisor(ObjetoJson& raiz, const Fila& h, const QString& tipo)
     h.texto(dir, "complemento", "DireccionRS");
     h.texto(o, "telefono", "telefono");
     h.texto(o, "correo", "correo");
-    if (es(tipo, {"01", "03", "04", "11", "14"}))
+    if (EsUnoDe(tipo, {"01", "03", "04", "11", "14"}))
         for (const char* m : {"codEstableMH", "codEstable", "codPuntoVentaMH", "codPuntoVenta"})
             nulo(o, m);
     if (tipo == QLatin1String("11")) {
@@ -208,7 +201,7 @@ void receptor(ObjetoJson& raiz, const Fila& h, const QString& tipo)
         nulo(o, "nrc");
         nulo(o, "codActividad");
         nulo(o, "descActividad");
-    } else if (es(tipo, {"03", "05"})) {
+    } else if (EsUnoDe(tipo, {"03", "05"})) {
         h.texto(o, "nit", "reNit");
         h.texto(o, "nrc", "reNrc");
         h.texto(o, "codActividad", "reIdActividad");
@@ -242,7 +235,7 @@ void receptor(ObjetoJson& raiz, const Fila& h, const QString& tipo)
     }
     if (tipo != QLatin1String("11"))
         h.texto(o, "nombre", "reNombre");
-    if (es(tipo, {"03", "04", "05", "07", "11"}))
+    if (EsUnoDe(tipo, {"03", "04", "05", "07", "11"}))
         nulo(o, "nombreComercial");
     if (tipo != QLatin1String("11")) {
         ObjetoJson dir = objeto(o, "direccion");
@@ -315,7 +308,7 @@ Sumas cuerpoDeArticulos(ObjetoJson& raiz, const Recordset& items, const QString&
 {
     ArregloJson cuerpo = arreglo(raiz, "cuerpoDocumento");
     Sumas s;
-    const bool dePrecioFinal = es(tipo, {"01", "11"});
+    const bool dePrecioFinal = EsUnoDe(tipo, {"01", "11"});
     int n = 1;
     for (Recordset rs = items; !rs.Fin(); rs.Siguiente(), ++n) {
         if (n > std::numeric_limits<short>::max())
@@ -331,7 +324,7 @@ Sumas cuerpoDeArticulos(ObjetoJson& raiz, const Recordset& items, const QString&
         entero(l, "numItem", n);
         if (tipo != QLatin1String("11"))
             entero(l, "tipoItem", f.entero("tipoItem"));
-        if (es(tipo, {"01", "03", "04"}))
+        if (EsUnoDe(tipo, {"01", "03", "04"}))
             nulo(l, "numeroDocumento");
         else if (tipo == QLatin1String("05"))
             l.AgregarTexto(QStringLiteral("numeroDocumento"), e.numCCF);
@@ -349,7 +342,7 @@ Sumas cuerpoDeArticulos(ObjetoJson& raiz, const Recordset& items, const QString&
             entero(l, "ventaNoSuj", 0);
             entero(l, "ventaExenta", 0);
         }
-        if (es(tipo, {"03", "04", "05"})) {
+        if (EsUnoDe(tipo, {"03", "04", "05"})) {
             ArregloJson t = arreglo(l, "tributos");
             t.AgregarTexto(QStringLiteral("20"));
         } else if (tipo == QLatin1String("11")) {
@@ -359,7 +352,7 @@ Sumas cuerpoDeArticulos(ObjetoJson& raiz, const Recordset& items, const QString&
         } else { // "01"
             nulo(l, "tributos");
         }
-        if (es(tipo, {"01", "03"})) {
+        if (EsUnoDe(tipo, {"01", "03"})) {
             entero(l, "psv", 0);
             entero(l, "noGravado", 0);
         }
@@ -419,7 +412,7 @@ void resumenNacional(ObjetoJson& raiz, const Sumas& s, const QString& tipo, cons
     if (tipo != QLatin1String("05"))
         entero(r, "porcentajeDescuento", 0);
     entero(r, "totalDescu", 0);
-    if (es(tipo, {"03", "05"})) {
+    if (EsUnoDe(tipo, {"03", "05"})) {
         numero(r, "totalGravada", R2(s.P));
         numero(r, "subTotalVentas", R2(s.P));
         numero(r, "subTotal", R2(s.P));
@@ -430,13 +423,13 @@ void resumenNacional(ObjetoJson& raiz, const Sumas& s, const QString& tipo, cons
         numero(r, "subTotal", R2(s.PF));
         nulo(r, "tributos");
     }
-    if (es(tipo, {"03", "05"}))
+    if (EsUnoDe(tipo, {"03", "05"}))
         numero(r, "ivaPerci1", e.perc);
-    if (es(tipo, {"01", "03", "05"})) {
+    if (EsUnoDe(tipo, {"01", "03", "05"})) {
         entero(r, "ivaRete1", 0);
         entero(r, "reteRenta", 0);
     }
-    if (es(tipo, {"01", "03"})) {
+    if (EsUnoDe(tipo, {"01", "03"})) {
         numero(r, "montoTotalOperacion", R2(s.I + s.P));
         entero(r, "totalNoGravado", 0);
         numero(r, "totalPagar", total);
@@ -459,7 +452,7 @@ void resumenNacional(ObjetoJson& raiz, const Sumas& s, const QString& tipo, cons
     if (tipo == QLatin1String("01"))
         numero(r, "totalIva", R2(s.I));
     entero(r, "condicionOperacion", e.dias > 0 ? 2 : 1);
-    if (es(tipo, {"01", "03"})) {
+    if (EsUnoDe(tipo, {"01", "03"})) {
         ArregloJson pagos = arreglo(r, "pagos");
         ObjetoJson pago = elemento(pagos);
         if (e.dias > 0) {
@@ -494,13 +487,13 @@ Comando consultaEncabezado(const QString& serie, int numero, const QString& tipo
 
 int opcionEncabezado(const QString& tipo)
 {
-    if (es(tipo, {"01", "03", "11"}))
+    if (EsUnoDe(tipo, {"01", "03", "11"}))
         return 6;
     if (tipo == QLatin1String("04"))
         return 19;
     if (tipo == QLatin1String("05"))
         return 10;
-    if (es(tipo, {"07", "14"}))
+    if (EsUnoDe(tipo, {"07", "14"}))
         return 17;
     return 0;
 }
@@ -537,12 +530,12 @@ std::optional<ObjetoJson> ConstruirDTE(const QString& serie, int numero, const Q
         documentoRelacionado(raiz, h, tipoDte);
         emisor(raiz, h, tipoDte);
         receptor(raiz, h, tipoDte);
-        if (es(tipoDte, {"01", "03", "11"}))
+        if (EsUnoDe(tipoDte, {"01", "03", "11"}))
             nulo(raiz, "otrosDocumentos");
         if (tipoDte != QLatin1String("07") && tipoDte != QLatin1String("14"))
             nulo(raiz, "ventaTercero");
 
-        if (es(tipoDte, {"07", "14"})) {
+        if (EsUnoDe(tipoDte, {"07", "14"})) {
             cuerpoYResumenDeEncabezado(raiz, h, tipoDte);
         } else {
             std::optional<Recordset> items =
@@ -559,7 +552,7 @@ std::optional<ObjetoJson> ConstruirDTE(const QString& serie, int numero, const Q
                 resumenNacional(raiz, s, tipoDte, e);
         }
 
-        if (es(tipoDte, {"01", "03", "04", "05", "07"}))
+        if (EsUnoDe(tipoDte, {"01", "03", "04", "05", "07"}))
             nulo(raiz, "extension");
         nulo(raiz, "apendice");
         return raiz;

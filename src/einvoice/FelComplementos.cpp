@@ -1,5 +1,6 @@
 #include "einvoice/FelComplementos.h"
 
+#include "einvoice/Codigos.h"
 #include "einvoice/FelTexto.h"
 
 namespace tramonta::fel
@@ -19,11 +20,6 @@ const QString kUriExportacion = kSat + QStringLiteral("/fel/exportacion.xsd");
 const QString kUriCambiaria = kSat + QStringLiteral("/fel/cambiaria.xsd");
 
 const QString kMotivoAjuste = QStringLiteral("Devoluciones y Rebajas sobre ventas");
-
-bool es(const QString& valor, const char* texto)
-{
-    return valor == QLatin1String(texto);
-}
 
 QString referenciaNota(const Recordset& enc)
 {
@@ -103,11 +99,11 @@ QString exportacion(const Recordset& enc)
 QString FragmentoComplementos(const Conduccion& s, const Recordset& enc)
 {
     QString fragmento;
-    if (es(s.tipo, "NCDA") && !es(s.Tipo, "NABN"))
+    if (EsCodigo(s.tipo, "NCDA") && !EsCodigo(s.Tipo, "NABN"))
         fragmento = referenciaNota(enc);
-    if (es(s.tipo, "FESP"))
+    if (EsCodigo(s.tipo, "FESP"))
         fragmento = facturaEspecial(enc);
-    if (es(s.Exportacion, "SI"))
+    if (EsCodigo(s.Exportacion, "SI"))
         fragmento = exportacion(enc);
     return fragmento;
 }
@@ -115,7 +111,7 @@ QString FragmentoComplementos(const Conduccion& s, const Recordset& enc)
 QString FragmentoAdenda(const Conduccion& s, const Recordset& enc)
 {
     TextoFEL t;
-    if (es(s.tipo, "FAC")) {
+    if (EsCodigo(s.tipo, "FAC")) {
         t.Inicio(0, "dte:Adenda");
         t.Texto(3, "Referencia", Columna(enc, "Referencia"));
         t.Texto(3, "NumeroPedido", Columna(enc, "NumeroPedido"));
@@ -130,13 +126,13 @@ QString FragmentoAdenda(const Conduccion& s, const Recordset& enc)
         t.Texto(3, "OrdenCompra", Columna(enc, "OCCliente"));
         t.Texto(3, "Nif", Columna(enc, "Nif"));
         t.Fin(0, "dte:Adenda");
-    } else if (es(s.tipo, "NCDA")) {
+    } else if (EsCodigo(s.tipo, "NCDA")) {
         t.Inicio(0, "dte:Adenda");
         t.Texto(3, "CodigoCliente", Columna(enc, "CodigoCliente"));
         t.Texto(3, "TelefonoCliente", Columna(enc, "TelefonoCliente"));
         t.Texto(3, "Referencia", Columna(enc, "Referencia"));
         t.Texto(3, "HechoPor", Columna(enc, "HechoPor"));
-        if (es(s.Tipo, "NABN")) {
+        if (EsCodigo(s.Tipo, "NABN")) {
             t.Texto(3, "FechaEmisionDocumentoOrigen", ColumnaFecha(enc, "FechaFac"));
             t.Texto(3, "MotivoAjuste", kMotivoAjuste);
             t.Texto(3, "NumeroAutorizacionDocumentoOrigen", Columna(enc, "Cae"));
@@ -144,7 +140,7 @@ QString FragmentoAdenda(const Conduccion& s, const Recordset& enc)
             t.Texto(3, "SerieDocumentoOrigen", Columna(enc, "FelSerie"));
         }
         t.Fin(0, "dte:Adenda");
-    } else if (es(s.tipo, "FESP")) {
+    } else if (EsCodigo(s.tipo, "FESP")) {
         t.Inicio(0, "dte:Adenda");
         t.Texto(3, "CodigoProveedor", Columna(enc, "CodigoProveedor"));
         t.Texto(3, "TelefonoProveedor", Columna(enc, "TelefonoProveedor"));
@@ -158,9 +154,9 @@ QString FragmentoAdenda(const Conduccion& s, const Recordset& enc)
 QString InsertarComplementos(const Conduccion& s, const QString& fragmento, const QString& granTotal)
 {
     TextoFEL t;
-    if (es(s.tipo, "FAC") && es(s.Tipo, "FCAM")) {
+    if (EsCodigo(s.tipo, "FAC") && EsCodigo(s.Tipo, "FCAM")) {
         t.Inicio(7, "dte:Complementos");
-        if (es(s.Exportacion, "SI"))
+        if (EsCodigo(s.Exportacion, "SI"))
             t.Agregar(fragmento);
         t.Inicio(10, "dte:Complemento",
                  {{"IDComplemento", QStringLiteral("Cambiaria")},
@@ -179,12 +175,12 @@ QString InsertarComplementos(const Conduccion& s, const QString& fragmento, cons
         t.Fin(10, "dte:Complemento");
         t.Fin(8, "dte:Complementos");
     }
-    if (es(s.Tipo, "FACT") && es(s.Exportacion, "SI")) {
+    if (EsCodigo(s.Tipo, "FACT") && EsCodigo(s.Exportacion, "SI")) {
         t.Inicio(7, "dte:Complementos");
         t.Agregar(fragmento);
         t.Fin(7, "dte:Complementos");
     }
-    if (es(s.tipo, "FESP") || (es(s.tipo, "NCDA") && !es(s.Tipo, "NABN")))
+    if (EsCodigo(s.tipo, "FESP") || (EsCodigo(s.tipo, "NCDA") && !EsCodigo(s.Tipo, "NABN")))
         t.Agregar(fragmento);
     return t.texto();
 }

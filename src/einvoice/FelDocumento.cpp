@@ -1,6 +1,7 @@
 #include "einvoice/FelDocumento.h"
 
 #include "db/Conexion.h"
+#include "einvoice/Codigos.h"
 #include "einvoice/FelComplementos.h"
 #include "einvoice/FelTexto.h"
 #include "shell/Empresa.h"
@@ -12,11 +13,6 @@ using namespace fel;
 
 namespace
 {
-
-bool es(const QString& valor, const char* texto)
-{
-    return valor == QLatin1String(texto);
-}
 
 void abrir()
 {
@@ -33,11 +29,11 @@ Comando lectura(int query)
 // The header read of the kind, or the item read (`items`).
 Comando lecturaDocumento(const QString& tipo, const QString& serie, int numero, bool items)
 {
-    if (es(tipo, "FAC"))
+    if (EsCodigo(tipo, "FAC"))
         return std::move(lectura(items ? 2 : 1)
                              .Param(QStringLiteral("@Serie"), Valor(serie))
                              .Param(QStringLiteral("@Numero"), Valor(numero)));
-    if (es(tipo, "NCDA"))
+    if (EsCodigo(tipo, "NCDA"))
         return std::move(lectura(items ? 6 : 5).Param(QStringLiteral("@Numero"), Valor(numero)));
     return std::move(lectura(8)
                          .Param(QStringLiteral("@Serie"), Valor(serie))
@@ -59,14 +55,14 @@ void escribirReceptor(TextoFEL& t, const Conduccion& s, const Recordset& enc)
     const QString documento = Columna(enc, "FEIdTipoDocumento");
     QString id = Columna(enc, "tNit");
     QString especial;
-    if (es(s.tipo, "FESP")) {
+    if (EsCodigo(s.tipo, "FESP")) {
         id = Columna(enc, "Identidad");
         especial = QStringLiteral("CUI");
-    } else if (es(s.NitEspecial, "SI") || es(s.Exportacion, "SI")) {
+    } else if (EsCodigo(s.NitEspecial, "SI") || EsCodigo(s.Exportacion, "SI")) {
         especial = QStringLiteral("EXT");
-    } else if (es(documento, "CUI")) {
+    } else if (EsCodigo(documento, "CUI")) {
         especial = QStringLiteral("CUI");
-    } else if (es(documento, "EXT")) {
+    } else if (EsCodigo(documento, "EXT")) {
         especial = QStringLiteral("EXT");
     }
     // Any other document type is written as a NIT: a receiver the certifier can read.
@@ -108,8 +104,8 @@ void escribirFrases(TextoFEL& t, const Conduccion& s, const Recordset& frases)
                      {"NumeroResolucion", f[2]},
                      {"FechaResolucion", f[3]}});
     }
-    if (es(s.TipoPrecio, "N") && es(s.tipo, "FAC")) {
-        if (!es(s.Exportacion, "SI"))
+    if (EsCodigo(s.TipoPrecio, "N") && EsCodigo(s.tipo, "FAC")) {
+        if (!EsCodigo(s.Exportacion, "SI"))
             t.Vacio(10, "dte:Frase", {{"CodigoEscenario", s.FelE}, {"TipoFrase", QStringLiteral("4")}});
         else
             t.Vacio(10, "dte:Frase",
@@ -120,16 +116,16 @@ void escribirFrases(TextoFEL& t, const Conduccion& s, const Recordset& frases)
 
 QString descripcion(const Conduccion& s, bool adendas, const Recordset& item)
 {
-    if (adendas && es(s.tipo, "FAC"))
+    if (adendas && EsCodigo(s.tipo, "FAC"))
         return Columna(item, "Codigo") + QLatin1Char('|') + Columna(item, "Descripcion");
-    return es(s.Exportacion, "SI") ? Columna(item, "DescripcionP") : Columna(item, "Descripcion");
+    return EsCodigo(s.Exportacion, "SI") ? Columna(item, "DescripcionP") : Columna(item, "Descripcion");
 }
 
 } // namespace
 
 DocumentoFEL ConstruirFEL(const QString& tipo, const QString& serie, int numero)
 {
-    if (!es(tipo, "FAC") && !es(tipo, "NCDA") && !es(tipo, "FESP"))
+    if (!EsCodigo(tipo, "FAC") && !EsCodigo(tipo, "NCDA") && !EsCodigo(tipo, "FESP"))
         throw ErrorDocumentoFEL(QStringLiteral("El tipo de documento '%1' no es valido").arg(tipo));
 
     Conduccion s;
@@ -149,9 +145,9 @@ DocumentoFEL ConstruirFEL(const QString& tipo, const QString& serie, int numero)
                                         .arg(numero));
         s.Tipo = Columna(enc, "Tipo");
         s.Exportacion = Columna(enc, "Exportacion");
-        s.NitEspecial = es(tipo, "NCDA") ? Columna(enc, "NitEspecial") : QStringLiteral("NO");
+        s.NitEspecial = EsCodigo(tipo, "NCDA") ? Columna(enc, "NitEspecial") : QStringLiteral("NO");
         s.TipoPrecio = Columna(enc, "TipoPrecio");
-        if (es(s.Tipo, "FCAM")) {
+        if (EsCodigo(s.Tipo, "FCAM")) {
             s.FelE = Columna(enc, "FelE");
             s.Vence = ColumnaFecha(enc, "Vence");
         }
@@ -167,7 +163,7 @@ DocumentoFEL ConstruirFEL(const QString& tipo, const QString& serie, int numero)
         t.Inicio(3, "dte:SAT", {{"ClaseDocumento", QStringLiteral("dte")}});
         t.Inicio(4, "dte:DTE", {{"ID", QStringLiteral("DatosCertificados")}});
         t.Inicio(6, "dte:DatosEmision", {{"ID", QStringLiteral("DatosEmision")}});
-        if (es(s.Exportacion, "SI"))
+        if (EsCodigo(s.Exportacion, "SI"))
             t.Vacio(8, "dte:DatosGenerales",
                     {{"CodigoMoneda", Columna(enc, "Moneda")},
                      {"Exp", QStringLiteral("SI")},
@@ -208,7 +204,7 @@ DocumentoFEL ConstruirFEL(const QString& tipo, const QString& serie, int numero)
     abrir();
     {
         CierreConexion cierre;
-        if ((es(tipo, "FAC") || es(tipo, "NCDA")) && !es(s.Tipo, "NABN")) {
+        if ((EsCodigo(tipo, "FAC") || EsCodigo(tipo, "NCDA")) && !EsCodigo(s.Tipo, "NABN")) {
             Recordset frases = Conexion.Ejecutar(lectura(3));
             escribirFrases(t, s, frases);
             frases.Cerrar();
@@ -216,7 +212,7 @@ DocumentoFEL ConstruirFEL(const QString& tipo, const QString& serie, int numero)
 
         t.Inicio(8, "dte:Items");
         Recordset items = Conexion.Ejecutar(lecturaDocumento(tipo, serie, numero, true));
-        const bool impuestos = !es(s.Tipo, "NABN");
+        const bool impuestos = !EsCodigo(s.Tipo, "NABN");
         int linea = 1;
         for (; !items.Fin(); items.Siguiente()) {
             t.Inicio(10, "dte:Item",
@@ -232,7 +228,7 @@ DocumentoFEL ConstruirFEL(const QString& tipo, const QString& serie, int numero)
                 t.Inicio(13, "dte:Impuesto");
                 t.Texto(15, "dte:NombreCorto", QStringLiteral("IVA"));
                 t.Texto(15, "dte:CodigoUnidadGravable",
-                        es(s.TipoPrecio, "N") ? QStringLiteral("2") : QStringLiteral("1"));
+                        EsCodigo(s.TipoPrecio, "N") ? QStringLiteral("2") : QStringLiteral("1"));
                 t.Texto(15, "dte:MontoGravable", Columna(items, "montoGravable"));
                 t.Texto(15, "dte:MontoImpuesto", Columna(items, "montoImpuesto"));
                 t.Fin(13, "dte:Impuesto");

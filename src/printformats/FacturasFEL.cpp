@@ -16,17 +16,6 @@ const QString Courier = QStringLiteral("Courier New");
 const QString Consolas = QStringLiteral("Consolas");
 const QString Encabezado = QStringLiteral("CANTIDAD               PRECIO/U        SUB TOTAL");
 
-QString titulo(const QString& serie, long long numero)
-{
-    return QStringLiteral("Factura %1-%2").arg(serie).arg(numero);
-}
-
-QString pedido(MaquetaLineas& m)
-{
-    return QStringLiteral("Pedido: ") + m.Concatenado(QStringLiteral("SERIE_PED")) + QStringLiteral("-") +
-           m.Concatenado(QStringLiteral("NUMERO_PED"));
-}
-
 QString letras(const Decimal& total)
 {
     Decimal importe = total;
@@ -52,7 +41,7 @@ void totales(MaquetaLineas& m, const CertificacionFEL& c)
 void ImprimirFormato300(const QString& serie, long long numero, const QString& copia)
 {
     const int Ancho = 50;
-    MaquetaLineas m(FallasMaqueta::Mensaje, titulo(serie, numero));
+    MaquetaLineas m(FallasMaqueta::Mensaje, TituloFactura(serie, numero));
     if (!leer(m, serie, numero))
         return;
     const CertificacionFEL c = LeerCertificacionFEL(m);
@@ -83,7 +72,7 @@ void ImprimirFormato300(const QString& serie, long long numero, const QString& c
     m.Linea(QStringLiteral("AUTORIZACION: ") + c.cae);
     m.LineaVacia();
     m.Fuente(Narrow, 9);
-    m.Linea([&] { return pedido(m); });
+    m.Linea([&] { return LineaPedido(m); });
     m.Linea([&] { return QStringLiteral("Referencia: ") + m.Concatenado(QStringLiteral("Referencia")); });
     m.Fuente(Narrow, 7.5);
     m.LineaEnBlanco();
@@ -132,7 +121,7 @@ void ImprimirFormato300(const QString& serie, long long numero, const QString& c
 void ImprimirFormato304(const QString& serie, long long numero, const QString& copia)
 {
     const int Ancho = 50;
-    MaquetaLineas m(FallasMaqueta::Mensaje, titulo(serie, numero));
+    MaquetaLineas m(FallasMaqueta::Mensaje, TituloFactura(serie, numero));
     if (!leer(m, serie, numero))
         return;
     const CertificacionFEL c = LeerCertificacionFEL(m);

@@ -8,9 +8,13 @@
 #include <memory>
 
 #include "platform/reports/Informe.h"
+#include "platform/reports/Rotulos.h"
 
 namespace tramonta
 {
+
+// The invoice forms' labels and fields: the engine's face at 9 points.
+inline constexpr rotulos::Rotulador RotuladorFormas{9};
 
 // The QR code of `texto` (UTF-8, error correction L) drawn in memory: `modulo` pixels per module
 // and a quiet zone of `margen` modules. A null image when the text cannot be encoded.

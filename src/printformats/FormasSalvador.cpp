@@ -19,9 +19,6 @@ using namespace rotulos;
 namespace
 {
 
-// The invoice forms' letter: the engine's face at 9 points.
-constexpr Rotulador forma{9};
-
 QString titulo(arFormatoDTE::Tipo t)
 {
     switch (t) {
@@ -52,92 +49,97 @@ arFormatoDTE::arFormatoDTE(Tipo tipo)
     // The issuer, the document and the customer, from the first row.
     Seccion& gh = AgregarGrupo(QStringLiteral("ghDocumento"), QStringLiteral("gfDocumento"));
     gh.Height = 3420;
-    forma.dato(gh, "fEmisor", 0, 0, 6600, 500, "RAZONSOCIAL", {}, {11, true});
-    forma.dato(gh, "fDireccion", 0, 540, 6600, 260, "DireccionRS");
-    forma.rotulo(gh, "lNit", 0, 840, 600, 240, QStringLiteral("NIT:"), {9, true});
-    forma.dato(gh, "fNit", 600, 840, 2400, 240, "nit");
-    forma.rotulo(gh, "lNrc", 3000, 840, 600, 240, QStringLiteral("NRC:"), {9, true});
-    forma.dato(gh, "fNrc", 3600, 840, 2400, 240, "nrc");
+    RotuladorFormas.dato(gh, "fEmisor", 0, 0, 6600, 500, "RAZONSOCIAL", {}, {11, true});
+    RotuladorFormas.dato(gh, "fDireccion", 0, 540, 6600, 260, "DireccionRS");
+    RotuladorFormas.rotulo(gh, "lNit", 0, 840, 600, 240, QStringLiteral("NIT:"), {9, true});
+    RotuladorFormas.dato(gh, "fNit", 600, 840, 2400, 240, "nit");
+    RotuladorFormas.rotulo(gh, "lNrc", 3000, 840, 600, 240, QStringLiteral("NRC:"), {9, true});
+    RotuladorFormas.dato(gh, "fNrc", 3600, 840, 2400, 240, "nrc");
 
     Caja& marco = gh.AgregarCaja(QStringLiteral("bDocumento"), 6840, 0, 3960, 1140);
     (void)marco;
-    forma
+    RotuladorFormas
         .rotulo(gh, "lDte", 6900, 60, 3840, 240, QStringLiteral("DOCUMENTO TRIBUTARIO ELECTRÓNICO"),
                 {8, true})
         .Alignment = Alineacion::Centro;
     // Two lines: "COMPROBANTE DE CRÉDITO FISCAL" does not fit the frame's width in one.
-    forma.rotulo(gh, "lTitulo", 6900, 290, 3840, 540, titulo(tipo), {11, true}).Alignment =
+    RotuladorFormas.rotulo(gh, "lTitulo", 6900, 290, 3840, 540, titulo(tipo), {11, true}).Alignment =
         Alineacion::Centro;
-    EtiquetaInforme& original = forma.rotulo(gh, "lblOriginal", 6900, 840, 3840, 280, QString(), {10, true});
+    EtiquetaInforme& original =
+        RotuladorFormas.rotulo(gh, "lblOriginal", 6900, 840, 3840, 280, QString(), {10, true});
     original.Alignment = Alineacion::Centro;
 
-    forma.rotulo(gh, "lCodigo", 0, 1260, 2100, 240, QStringLiteral("Código de generación:"), {9, true});
-    forma.dato(gh, "fCodigo", 2100, 1260, 5000, 240, "IdDocumento");
-    forma.rotulo(gh, "lControl", 0, 1500, 2100, 240, QStringLiteral("Número de control:"), {9, true});
-    forma.dato(gh, "fControl", 2100, 1500, 5000, 240, "Control");
-    forma.rotulo(gh, "lFecha", 0, 1740, 2100, 240, QStringLiteral("Fecha de emisión:"), {9, true});
-    forma.dato(gh, "fFecha", 2100, 1740, 3000, 240, "Fecha", QStringLiteral("dd/mm/yyyy hh:nn:ss"));
-    forma.rotulo(gh, "lSerie", 7200, 1260, 1200, 240, QStringLiteral("Serie:"), {9, true});
-    forma.dato(gh, "fSerie", 8400, 1260, 2400, 240, "Serie");
-    forma.rotulo(gh, "lNumero", 7200, 1500, 1200, 240, QStringLiteral("Número:"), {9, true});
-    forma.dato(gh, "fNumero", 8400, 1500, 2400, 240, "Numero");
+    RotuladorFormas.rotulo(gh, "lCodigo", 0, 1260, 2100, 240, QStringLiteral("Código de generación:"),
+                           {9, true});
+    RotuladorFormas.dato(gh, "fCodigo", 2100, 1260, 5000, 240, "IdDocumento");
+    RotuladorFormas.rotulo(gh, "lControl", 0, 1500, 2100, 240, QStringLiteral("Número de control:"),
+                           {9, true});
+    RotuladorFormas.dato(gh, "fControl", 2100, 1500, 5000, 240, "Control");
+    RotuladorFormas.rotulo(gh, "lFecha", 0, 1740, 2100, 240, QStringLiteral("Fecha de emisión:"), {9, true});
+    RotuladorFormas.dato(gh, "fFecha", 2100, 1740, 3000, 240, "Fecha", QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+    RotuladorFormas.rotulo(gh, "lSerie", 7200, 1260, 1200, 240, QStringLiteral("Serie:"), {9, true});
+    RotuladorFormas.dato(gh, "fSerie", 8400, 1260, 2400, 240, "Serie");
+    RotuladorFormas.rotulo(gh, "lNumero", 7200, 1500, 1200, 240, QStringLiteral("Número:"), {9, true});
+    RotuladorFormas.dato(gh, "fNumero", 8400, 1500, 2400, 240, "Numero");
 
     gh.AgregarLinea(QStringLiteral("lnCliente"), 0, 2040, 10800, 2040);
-    forma.rotulo(gh, "lCliente", 0, 2100, 1500, 240, QStringLiteral("Cliente:"), {9, true});
-    forma.dato(gh, "fCliente", 1500, 2100, 9300, 240, "tNombre");
-    forma.rotulo(gh, "lDirCliente", 0, 2340, 1500, 240, QStringLiteral("Dirección:"), {9, true});
-    forma.dato(gh, "fDirCliente", 1500, 2340, 9300, 240, "tDireccion");
-    forma.rotulo(gh, "lNitCliente", 0, 2580, 1500, 240,
-                 tipo == Tipo::CreditoFiscal ? QStringLiteral("NIT / NRC:") : QStringLiteral("Documento:"),
-                 {9, true});
-    forma.dato(gh, "fNitCliente", 1500, 2580, 9300, 240, "tNit");
+    RotuladorFormas.rotulo(gh, "lCliente", 0, 2100, 1500, 240, QStringLiteral("Cliente:"), {9, true});
+    RotuladorFormas.dato(gh, "fCliente", 1500, 2100, 9300, 240, "tNombre");
+    RotuladorFormas.rotulo(gh, "lDirCliente", 0, 2340, 1500, 240, QStringLiteral("Dirección:"), {9, true});
+    RotuladorFormas.dato(gh, "fDirCliente", 1500, 2340, 9300, 240, "tDireccion");
+    RotuladorFormas.rotulo(
+        gh, "lNitCliente", 0, 2580, 1500, 240,
+        tipo == Tipo::CreditoFiscal ? QStringLiteral("NIT / NRC:") : QStringLiteral("Documento:"), {9, true});
+    RotuladorFormas.dato(gh, "fNitCliente", 1500, 2580, 9300, 240, "tNit");
 
     Caja& cab = gh.AgregarCaja(QStringLiteral("bColumnas"), 0, 3000, 10800, 300);
     cab.BackColor = QColor(225, 225, 225);
-    forma.rotulo(gh, "lCantidad", 60, 3030, 1200, 240, QStringLiteral("Cantidad"), {9, true}).Alignment =
-        Alineacion::Derecha;
-    forma.rotulo(gh, "lDescripcion", 1440, 3030, 5800, 240, QStringLiteral("Descripción"), {9, true});
-    forma.rotulo(gh, "lPrecio", 7300, 3030, 1600, 240, QStringLiteral("Precio unitario"), {9, true})
+    RotuladorFormas.rotulo(gh, "lCantidad", 60, 3030, 1200, 240, QStringLiteral("Cantidad"), {9, true})
         .Alignment = Alineacion::Derecha;
-    forma.rotulo(gh, "lVenta", 9000, 3030, 1740, 240, QStringLiteral("Ventas"), {9, true}).Alignment =
-        Alineacion::Derecha;
+    RotuladorFormas.rotulo(gh, "lDescripcion", 1440, 3030, 5800, 240, QStringLiteral("Descripción"),
+                           {9, true});
+    RotuladorFormas.rotulo(gh, "lPrecio", 7300, 3030, 1600, 240, QStringLiteral("Precio unitario"), {9, true})
+        .Alignment = Alineacion::Derecha;
+    RotuladorFormas.rotulo(gh, "lVenta", 9000, 3030, 1740, 240, QStringLiteral("Ventas"), {9, true})
+        .Alignment = Alineacion::Derecha;
 
     Detail.Height = 260;
-    forma.dato(Detail, "fCant", 60, 10, 1200, 240, "Cantidad").Alignment = Alineacion::Derecha;
-    forma.dato(Detail, "fDesc", 1440, 10, 5800, 240, "Descripcion");
-    forma.dato(Detail, "fPrecio", 7300, 10, 1600, 240, "Precio", Montos);
-    forma.dato(Detail, "fLinea", 9000, 10, 1740, 240, "TLinea", Montos);
+    RotuladorFormas.dato(Detail, "fCant", 60, 10, 1200, 240, "Cantidad").Alignment = Alineacion::Derecha;
+    RotuladorFormas.dato(Detail, "fDesc", 1440, 10, 5800, 240, "Descripcion");
+    RotuladorFormas.dato(Detail, "fPrecio", 7300, 10, 1600, 240, "Precio", Montos);
+    RotuladorFormas.dato(Detail, "fLinea", 9000, 10, 1740, 240, "TLinea", Montos);
 
     // Totals, the amount in words, the QR code and the operations; the note on a tax-credit voucher.
     Seccion& gf = Pie(gh);
     gf.Height = pagare ? 5100 : 3000;
     gf.AgregarLinea(QStringLiteral("lnTotal"), 0, 60, 10800, 60);
-    forma.rotulo(gf, "lTotal", 7300, 120, 1600, 280, QStringLiteral("TOTAL US$"), {10, true}).Alignment =
-        Alineacion::Derecha;
-    forma.dato(gf, "fTotal", 9000, 120, 1740, 280, "TOTAL", Montos, {10, true});
-    forma.rotulo(gf, "lLetras", 0, 120, 7100, 480, QString(), {9, true});
+    RotuladorFormas.rotulo(gf, "lTotal", 7300, 120, 1600, 280, QStringLiteral("TOTAL US$"), {10, true})
+        .Alignment = Alineacion::Derecha;
+    RotuladorFormas.dato(gf, "fTotal", 9000, 120, 1740, 280, "TOTAL", Montos, {10, true});
+    RotuladorFormas.rotulo(gf, "lLetras", 0, 120, 7100, 480, QString(), {9, true});
 
     Imagen& qr = gf.AgregarImagen(QStringLiteral("QRCode"), 0, 720, 1800, 1800);
     (void)qr;
-    forma.rotulo(
+    RotuladorFormas.rotulo(
         gf, "lConsulta", 1980, 780, 5000, 480,
         QStringLiteral("Consulte la validez de este documento en el portal del Ministerio de Hacienda "
                        "leyendo el código QR."),
         8);
-    forma.rotulo(gf, "lEmitida", 1980, 1440, 1300, 240, QStringLiteral("Emitida por:"), {8, true});
-    forma.rotulo(gf, "lblOInicial", 3300, 1440, 4200, 240, QString(), 8);
-    forma.rotulo(gf, "lImpresa", 1980, 1680, 1300, 240, QStringLiteral("Impresa por:"), {8, true});
-    forma.rotulo(gf, "lblOActual", 3300, 1680, 4200, 240, QString(), 8);
+    RotuladorFormas.rotulo(gf, "lEmitida", 1980, 1440, 1300, 240, QStringLiteral("Emitida por:"), {8, true});
+    RotuladorFormas.rotulo(gf, "lblOInicial", 3300, 1440, 4200, 240, QString(), 8);
+    RotuladorFormas.rotulo(gf, "lImpresa", 1980, 1680, 1300, 240, QStringLiteral("Impresa por:"), {8, true});
+    RotuladorFormas.rotulo(gf, "lblOActual", 3300, 1680, 4200, 240, QString(), 8);
 
     if (pagare) {
-        forma.rotulo(gf, "lTituloPagare", 0, 2700, 10800, 260, QStringLiteral("PAGARÉ"), {10, true})
+        RotuladorFormas.rotulo(gf, "lTituloPagare", 0, 2700, 10800, 260, QStringLiteral("PAGARÉ"), {10, true})
             .Alignment = Alineacion::Centro;
-        forma.rotulo(gf, "lFechaPagare", 0, 3000, 10800, 240, QString(), 9);
+        RotuladorFormas.rotulo(gf, "lFechaPagare", 0, 3000, 10800, 240, QString(), 9);
         // Room for six lines: the note with names of 100 characters each.
-        forma.rotulo(gf, "lPagare", 0, 3270, 10800, 1320, QString(), 9).Alignment = Alineacion::Izquierda;
+        RotuladorFormas.rotulo(gf, "lPagare", 0, 3270, 10800, 1320, QString(), 9).Alignment =
+            Alineacion::Izquierda;
         gf.AgregarLinea(QStringLiteral("lnFirma"), 6600, 4860, 10800, 4860);
-        forma.rotulo(gf, "lFirma", 6600, 4880, 4200, 220, QStringLiteral("FIRMA DEL CLIENTE"), 8).Alignment =
-            Alineacion::Centro;
+        RotuladorFormas.rotulo(gf, "lFirma", 6600, 4880, 4200, 220, QStringLiteral("FIRMA DEL CLIENTE"), 8)
+            .Alignment = Alineacion::Centro;
     }
 }
 

@@ -252,4 +252,15 @@ QStringList LineasConfiguradas(const QString& seccion, const QString& prefijo, i
     return lineas;
 }
 
+QString TituloFactura(const QString& serie, long long numero)
+{
+    return QStringLiteral("Factura %1-%2").arg(serie).arg(numero);
+}
+
+QString LineaPedido(MaquetaLineas& m)
+{
+    return QStringLiteral("Pedido: ") + m.Concatenado(QStringLiteral("SERIE_PED")) + QStringLiteral("-") +
+           m.Concatenado(QStringLiteral("NUMERO_PED"));
+}
+
 } // namespace tramonta

@@ -161,4 +161,10 @@ QString Rellenado(const QString& texto, int ancho, const QString& lado);
 // blanks); a missing key is an empty line.
 QStringList LineasConfiguradas(const QString& seccion, const QString& prefijo, int cuenta);
 
+// The title a printed invoice goes by: "Factura <serie>-<numero>".
+QString TituloFactura(const QString& serie, long long numero);
+
+// The ticket line of the invoice's order: "Pedido: " with SERIE_PED-NUMERO_PED of the current row.
+QString LineaPedido(MaquetaLineas& m);
+
 } // namespace tramonta

@@ -10,7 +10,8 @@ namespace tramonta
 namespace
 {
 
-Comando LecturaFacturas(const QString& procedimiento, const QString& serie, long long numero, const char* opcion)
+Comando LecturaFacturas(const QString& procedimiento, const QString& serie, long long numero,
+                        const char* opcion)
 {
     return Comando::Procedimiento(procedimiento)
         .Param(QStringLiteral("@Opcion"), QString::fromLatin1(opcion))
@@ -18,26 +19,15 @@ Comando LecturaFacturas(const QString& procedimiento, const QString& serie, long
         .Param(QStringLiteral("@Numero"), numero);
 }
 
-QString titulo(const QString& serie, long long numero)
-{
-    return QStringLiteral("Factura %1-%2").arg(serie).arg(numero);
-}
-
 QString relleno(const QString& etiqueta, const Decimal& importe)
 {
     return etiqueta + Rellenado(FormatoImporte(importe), 15, QStringLiteral("I"));
 }
 
-QString pedido(MaquetaLineas& m)
-{
-    return QStringLiteral("Pedido: ") + m.Concatenado(QStringLiteral("SERIE_PED")) + QStringLiteral("-") +
-           m.Concatenado(QStringLiteral("NUMERO_PED"));
-}
-
 QString codigo(MaquetaLineas& m)
 {
-    return QStringLiteral("CANTIDAD: ") + m.Concatenado(QStringLiteral("Cantidad")) + QStringLiteral("   CODIGO:") +
-           m.Concatenado(QStringLiteral("IdArticulo"));
+    return QStringLiteral("CANTIDAD: ") + m.Concatenado(QStringLiteral("Cantidad")) +
+           QStringLiteral("   CODIGO:") + m.Concatenado(QStringLiteral("IdArticulo"));
 }
 
 // The running sums of the item walk; a Null amount fails the row.
@@ -74,8 +64,12 @@ void detalle(MaquetaLineas& m, Sumas& s, const QString& moneda)
         m.Paso([&] { s.sumar(m); });
         m.Linea([&] { return codigo(m); });
         m.Linea([&] { return m.Concatenado(QStringLiteral("Descripcion")); });
-        m.Linea([&] { return m.Concatenado(QStringLiteral("Empaque")) + QStringLiteral(" ") + m.Concatenado(QStringLiteral("Medida")); });
-        m.Linea(QStringLiteral("Precio Unitario ") + moneda + QStringLiteral(": ") + FormatoImporte(s.unitario));
+        m.Linea([&] {
+            return m.Concatenado(QStringLiteral("Empaque")) + QStringLiteral(" ") +
+                   m.Concatenado(QStringLiteral("Medida"));
+        });
+        m.Linea(QStringLiteral("Precio Unitario ") + moneda + QStringLiteral(": ") +
+                FormatoImporte(s.unitario));
         m.Linea(QStringLiteral("Esta Linea ") + moneda + QStringLiteral(": ") + FormatoImporte(s.subtotal));
         m.Linea(QString(34, u'-'));
     }
@@ -93,7 +87,7 @@ QString CentrarTexto(const QString& texto, int ancho)
 
 void ImprimirFormato1(const QString& serie, long long numero)
 {
-    MaquetaLineas m(FallasMaqueta::AlLlamador, titulo(serie, numero));
+    MaquetaLineas m(FallasMaqueta::AlLlamador, TituloFactura(serie, numero));
     m.ElegirImpresora(QStringLiteral("POS"));
     if (!m.Leer(LecturaFacturas(QStringLiteral("qorGetFacturas"), serie, numero, "09")))
         return;
@@ -110,7 +104,7 @@ void ImprimirFormato1(const QString& serie, long long numero)
     m.LineaEnBlanco();
     m.Linea(QStringLiteral("Serie: ") + serie);
     m.Linea(QStringLiteral("Numero: ") + QString::number(numero));
-    m.Linea([&] { return pedido(m); });
+    m.Linea([&] { return LineaPedido(m); });
     m.LineaEnBlanco();
     m.Linea(QStringLiteral("DATOS EXPRESADOS EN COLONES"));
     m.LineaEnBlanco();
@@ -128,8 +122,12 @@ void ImprimirFormato1(const QString& serie, long long numero)
             if (!tipo.trimmed().isEmpty())
                 m.Linea(tipo);
         });
-        m.Linea([&] { return m.Concatenado(QStringLiteral("Empaque")) + QStringLiteral(" ") + m.Concatenado(QStringLiteral("Medida")); });
-        m.Linea(QStringLiteral("P/U: ") + FormatoImporte(s.unitario) + QStringLiteral("  ST/L: ") + FormatoImporte(s.subtotal));
+        m.Linea([&] {
+            return m.Concatenado(QStringLiteral("Empaque")) + QStringLiteral(" ") +
+                   m.Concatenado(QStringLiteral("Medida"));
+        });
+        m.Linea(QStringLiteral("P/U: ") + FormatoImporte(s.unitario) + QStringLiteral("  ST/L: ") +
+                FormatoImporte(s.subtotal));
         m.Linea(guiones);
     }
     m.LineaEnBlanco();
@@ -141,15 +139,15 @@ void ImprimirFormato1(const QString& serie, long long numero)
     m.Negrita(false);
     for (int i = 0; i < 3; ++i)
         m.LineaEnBlanco();
-    for (const char* l : {"RESOLUCION 1197 DGT 1997", "GACETA 171 DEL 05-09-1997", "LA FACTURA ES INDISPENSABLE",
-                          "PARA CUALQUIER RECLAMO", "EN LOS PROXIMOS 30 DIAS"})
+    for (const char* l : {"RESOLUCION 1197 DGT 1997", "GACETA 171 DEL 05-09-1997",
+                          "LA FACTURA ES INDISPENSABLE", "PARA CUALQUIER RECLAMO", "EN LOS PROXIMOS 30 DIAS"})
         m.Linea(QString::fromLatin1(l));
     m.Terminar();
 }
 
 void ImprimirFormato29(const QString& serie, long long numero, const QString& copia)
 {
-    MaquetaLineas m(FallasMaqueta::AlLlamador, titulo(serie, numero));
+    MaquetaLineas m(FallasMaqueta::AlLlamador, TituloFactura(serie, numero));
     m.ElegirImpresora(QStringLiteral("POS"));
     if (!m.Leer(LecturaFacturas(QStringLiteral("qorGetFacturas"), serie, numero, "09")))
         return;
@@ -168,7 +166,7 @@ void ImprimirFormato29(const QString& serie, long long numero, const QString& co
     m.Linea(QStringLiteral("Serie: ") + serie);
     m.Linea(QStringLiteral("Numero: ") + QString::number(numero));
     m.Linea([&] { return QStringLiteral("Fecha: ") + HoraServidor(); });
-    m.Linea([&] { return pedido(m); });
+    m.Linea([&] { return LineaPedido(m); });
     m.LineaEnBlanco();
     m.Linea([&] { return QStringLiteral("Cliente: ") + m.Concatenado(QStringLiteral("tNombre")); });
     m.Linea([&] { return QStringLiteral("Direccion: ") + m.Concatenado(QStringLiteral("tDireccion")); });
@@ -197,7 +195,7 @@ void ImprimirFormato29(const QString& serie, long long numero, const QString& co
 void ImprimirFormato310(const QString& serie, long long numero, const QString&)
 {
     const int Ancho = 48;
-    MaquetaLineas m(FallasMaqueta::AlLlamador, titulo(serie, numero));
+    MaquetaLineas m(FallasMaqueta::AlLlamador, TituloFactura(serie, numero));
     m.ElegirImpresora(serie);
     if (!m.Leer(LecturaFacturas(QStringLiteral("qorGetFacturasAPHN"), serie, numero, "01")))
         return;
@@ -225,12 +223,14 @@ void ImprimirFormato310(const QString& serie, long long numero, const QString&)
     centrada([&] { return QStringLiteral("CAI:") + m.Concatenado(QStringLiteral("CAI")); });
     centrada([&] { return QStringLiteral("DEL ") + m.Concatenado(QStringLiteral("hnCorrelativoInicial")); });
     centrada([&] { return QStringLiteral("AL ") + m.Concatenado(QStringLiteral("hnCorrelativoFinal")); });
-    centrada([&] { return QStringLiteral("FECHA LIMITE DE EMISION: ") + m.Concatenado(QStringLiteral("hnFechaFinal")); });
+    centrada([&] {
+        return QStringLiteral("FECHA LIMITE DE EMISION: ") + m.Concatenado(QStringLiteral("hnFechaFinal"));
+    });
     m.LineaEnBlanco();
     m.Linea([&] { return QStringLiteral("Numero: ") + m.Concatenado(QStringLiteral("NumeroHN")); });
     m.Linea([&] { return QStringLiteral("Fecha: ") + HoraServidor(); });
     m.Linea([&] { return QStringLiteral("Interno: ") + m.Concatenado(QStringLiteral("IdFactura")); });
-    m.Linea([&] { return pedido(m); });
+    m.Linea([&] { return LineaPedido(m); });
     m.LineaEnBlanco();
     m.Linea([&] { return QStringLiteral("RTN: ") + m.Concatenado(QStringLiteral("tNit")); });
     m.Linea([&] { return QStringLiteral("Cliente: ") + m.Concatenado(QStringLiteral("tNombre")); });
@@ -253,10 +253,12 @@ void ImprimirFormato310(const QString& serie, long long numero, const QString&)
     m.Linea(relleno(QStringLiteral("18% I.S.V.  L.: "), cero));
     m.Linea(relleno(QStringLiteral("Total       L.: "), s.total));
     m.LineaEnBlanco();
-    m.Envuelta([&] {
-        Decimal importe = s.total;
-        return NumeroALetras(importe) + QStringLiteral(" LEMPIRAS");
-    }, Ancho);
+    m.Envuelta(
+        [&] {
+            Decimal importe = s.total;
+            return NumeroALetras(importe) + QStringLiteral(" LEMPIRAS");
+        },
+        Ancho);
     m.LineaEnBlanco();
     m.LineaEnBlanco();
     m.Linea(CentrarTexto(QStringLiteral("REVISE BIEN SU MERCADERIA NO SE ACEPTAN"), Ancho));

@@ -8,9 +8,11 @@
 using namespace tramonta;
 using namespace tramonta::pruebas;
 
-namespace {
+namespace
+{
 
-class ConexionTest : public ::testing::Test {
+class ConexionTest : public ::testing::Test
+{
 protected:
     ScriptedDb db;
     ScriptedDialogs cajas;
@@ -81,8 +83,8 @@ struct CasoCursor {
 
 TEST_F(ConexionTest, CursorChoiceAndTimeOuts)
 {
-    for (const CasoCursor& c : {CasoCursor{"S", 10, true}, CasoCursor{"s", 0, false}, CasoCursor{"", 0, false},
-                                CasoCursor{"X", 7, false}}) {
+    for (const CasoCursor& c : {CasoCursor{"S", 10, true}, CasoCursor{"s", 0, false},
+                                CasoCursor{"", 0, false}, CasoCursor{"X", 7, false}}) {
         ASSERT_TRUE(AbrirConexion(c.cursor, c.tiempo));
         const auto& op = db.Aperturas().back();
         EXPECT_EQ(op.ladoServidor, c.ladoServidor) << c.cursor.toStdString();
@@ -136,7 +138,8 @@ TEST_F(ConexionTest, AFailingCommandReachesTheCallerWithItsText)
 
 TEST(CadenaConexion, KeysAreReadWithoutRegardToCase)
 {
-    auto c = LeerCadenaConexion("Provider=SQLOLEDB.1;User ID=qor; Initial Catalog = TramontaOne;Data Source=srv,1433;");
+    auto c = LeerCadenaConexion(
+        "Provider=SQLOLEDB.1;User ID=qor; Initial Catalog = TramontaOne;Data Source=srv,1433;");
     EXPECT_EQ(c.value("provider"), "SQLOLEDB.1");
     EXPECT_EQ(c.value("user id"), "qor");
     EXPECT_EQ(c.value("initial catalog"), "TramontaOne");
@@ -145,7 +148,8 @@ TEST(CadenaConexion, KeysAreReadWithoutRegardToCase)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(ScriptedDbRespuestas, AnAnswerScriptedAfterTheLastWasUsedReplacesIt)
 {
@@ -167,7 +171,8 @@ TEST(ScriptedDbRespuestas, AnAnswerScriptedAfterTheLastWasUsedReplacesIt)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(ValorFechas, TextDatesAreReadInTheirIsoFormsOnly)
 {
@@ -180,9 +185,45 @@ TEST(ValorFechas, TextDatesAreReadInTheirIsoFormsOnly)
                           Caso{"2024-07-30 08:05:09", QDateTime(d, QTime(8, 5, 9))},
                           Caso{" 2024-07-30T08:05:09.250 ", QDateTime(d, QTime(8, 5, 9, 250))}})
         EXPECT_EQ(Valor(c.texto).aFechaHora(), c.esperado) << c.texto;
-    for (const char* malo : {"2024-13-01", "2024-02-30", "30-07-2024", "2024-07-30 8:05", "2024-07-30 08:05:09.5",
-                             "2024-07-30x08:05:09", "fecha"})
+    for (const char* malo : {"2024-13-01", "2024-02-30", "30-07-2024", "2024-07-30 8:05",
+                             "2024-07-30 08:05:09.5", "2024-07-30x08:05:09", "fecha"})
         EXPECT_THROW(Valor(malo).aFechaHora(), ErrorBaseDatos) << malo;
+}
+
+} // namespace
+
+namespace
+{
+
+// A column asked for by a literal name is the one a QString name finds: any case, accents, names
+// that begin alike, a name missing.
+TEST(RecordsetColumnas, ALiteralNameFindsWhatTheSameNameAsTextFinds)
+{
+    const Recordset rs({"Total", "TotalCobrado", "tNombre", "Año", "Kilos"},
+                       {{Valor(1), Valor(2), Valor(3), Valor(4), Valor(5)}});
+    struct Caso {
+        const char* nombre;
+        int esperado; // 0: missing
+    };
+    for (const Caso& c :
+         {Caso{"Total", 1}, Caso{"TOTAL", 1}, Caso{"total", 1}, Caso{"TotalCobrado", 2},
+          Caso{"totalcobrado", 2}, Caso{"Tota", 0}, Caso{"TotalCobradoX", 0}, Caso{"TNOMBRE", 3},
+          Caso{"Año", 4}, Caso{"AÑO", 4}, Caso{"Ano", 0}, Caso{"kilos", 5}, Caso{"", 0}, Caso{"@Total", 0}}) {
+        SCOPED_TRACE(c.nombre);
+        if (c.esperado == 0) {
+            EXPECT_THROW(rs[c.nombre], ErrorBaseDatos);
+            EXPECT_THROW(rs[QString::fromUtf8(c.nombre)], ErrorBaseDatos);
+        } else {
+            EXPECT_EQ(rs[c.nombre].aEntero(), c.esperado);
+            EXPECT_EQ(rs[QString::fromUtf8(c.nombre)].aEntero(), c.esperado);
+        }
+    }
+    try {
+        rs["Falta"];
+        FAIL();
+    } catch (const ErrorBaseDatos& e) {
+        EXPECT_EQ(e.mensaje(), "No se encontró la columna 'Falta' en la respuesta del servidor.");
+    }
 }
 
 } // namespace

@@ -17,8 +17,8 @@ Recordset documentos(std::vector<long long> ids)
     std::vector<Recordset::Fila> filas;
     for (long long id : ids)
         filas.push_back({Valor(id), Valor("GTQ"), Valor("Deposito a Cuenta"), Valor(""),
-                         Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"), Valor("778899"), dec("100.00"),
-                         dec("0"), dec("0"), dec("100.00"), dec("1.00000"), dec("100.00")});
+                         Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"), Valor("778899"), D("100.00"),
+                         D("0"), D("0"), D("100.00"), D("1.00000"), D("100.00")});
     return ScriptedDb::Filas({"IdTabla", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta", "NumeroBoleta",
                               "ValorEFE", "ValorCHP", "ValorCHO", "Total", "Tasa", "TTotal"},
                              std::move(filas));
@@ -33,7 +33,7 @@ Recordset documentoGuardado()
          "IdDocumento"},
         {{Valor("GTQ"), Valor("QUETZALES"), Valor("D"), Valor("Deposito a Cuenta"), Valor(1LL),
           Valor("001-012345-6"), Valor("1"), Valor("BANCO INDUSTRIAL"), Valor(0LL), Valor(), Valor(""),
-          Valor("778899"), dec("100"), dec("0"), dec("0"), dec("1"), Valor(31LL)}});
+          Valor("778899"), D("100"), D("0"), D("0"), D("1"), Valor(31LL)}});
 }
 
 enum class QuienAbre { Corte, Confirmacion };
@@ -75,7 +75,7 @@ protected:
         db.Responder("qorGetBancosCatalogo", "21",
                      ScriptedDb::Filas({"Cuenta", "IdTabla"}, {{Valor("001-012345-6"), Valor(1LL)}}));
         db.Responder("qorGetTasas", "02",
-                     ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(0LL), Valor(""), dec("1")}}));
+                     ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(0LL), Valor(""), D("1")}}));
         db.Responder("qorSetCajas19", "07", ScriptedDb::Error());
         db.Responder("qorSetCajas19", "13", ScriptedDb::Error());
     }

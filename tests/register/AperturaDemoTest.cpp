@@ -115,7 +115,7 @@ TEST_F(AperturaDemo, TheCashierOpensTheClosedRegisterWithACountedFund)
     ASSERT_FALSE(p.Fin());
     EXPECT_EQ(p["IdCaja"].aEntero(), 2);
     EXPECT_EQ(p["Estado"].aTexto(), "ABIERTA");
-    EXPECT_EQ(p["FondoInicial"].aDecimal(), dec("603"));
+    EXPECT_EQ(p["FondoInicial"].aDecimal(), D("603"));
     EXPECT_EQ(p["IdUsuarioApertura"].aTexto(), "cajero");
     Recordset c =
         leer("SELECT d.IdMoneda, d.Denominacion, c.Cantidad, c.Total FROM CajasAperturaCierreConteo c "

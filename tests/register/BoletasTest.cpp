@@ -36,15 +36,15 @@ Recordset::Fila boleta(long long id, const char* moneda, const char* estado, con
             Valor("BANCO INDUSTRIAL"),
             Valor("001-012345-6"),
             Valor("778899"),
-            dec(efectivo),
-            dec("0"),
-            dec("250.00"),
-            dec(efectivo) + dec("250.00")};
+            D(efectivo),
+            D("0"),
+            D("250.00"),
+            D(efectivo) + D("250.00")};
 }
 
 Recordset tasa(long long error, const char* desc, const char* valor)
 {
-    return ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(error), Valor(desc), dec(valor)}});
+    return ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(error), Valor(desc), D(valor)}});
 }
 
 class PantallaOtra : public Pantalla

@@ -39,8 +39,8 @@ protected:
     }
     // Answers are given out in order: each test scripts these once, before it starts.
     void guion(const QString& rechazoConteo = {}, const QString& rechazoCierre = {},
-               std::vector<Recordset::Fila> lineas = {linea("EFECTIVO", dec("100.00"), dec("100.00")),
-                                                      linea("TARJETA", dec("50.00"), dec("49.50"))})
+               std::vector<Recordset::Fila> lineas = {linea("EFECTIVO", D("100.00"), D("100.00")),
+                                                      linea("TARJETA", D("50.00"), D("49.50"))})
     {
         db.Responder("qorSetCajas19", "10", ScriptedDb::Error(rechazoConteo));
         db.Responder("qorSetCajas19", "12", ScriptedDb::Error(rechazoCierre));
@@ -156,33 +156,33 @@ TEST_F(CajasCerrar, TheResultIsTheDifferenceToTheCent)
 {
     const CasoResultado casos[] = {
         {"faltante",
-         {linea("EFECTIVO", dec("100.00"), dec("100.00")), linea("TARJETA", dec("50.00"), dec("49.50"))},
+         {linea("EFECTIVO", D("100.00"), D("100.00")), linea("TARJETA", D("50.00"), D("49.50"))},
          "FALTANTE",
          "Diferencia: -0.50",
          frmMov_CajasCerrarFin::ColorFaltante,
          "-0.5"},
         {"se anulan",
-         {linea("EFECTIVO", dec("0"), dec("10")), linea("TARJETA", dec("10"), dec("0"))},
+         {linea("EFECTIVO", D("0"), D("10")), linea("TARJETA", D("10"), D("0"))},
          "CAJA CUADRADA",
          "Diferencia: 0.00",
          frmMov_CajasCerrarFin::ColorCuadrada,
          "-10"},
         {"sobrante",
-         {linea("EFECTIVO", dec("20.00"), dec("45.25"))},
+         {linea("EFECTIVO", D("20.00"), D("45.25"))},
          "SOBRANTE",
          "Diferencia: 25.25",
          frmMov_CajasCerrarFin::ColorSobrante,
          nullptr},
         // Sums that would not balance as floating point do.
         {"flotantes",
-         {linea("EFECTIVO", dec("0"), dec("0.1")), linea("CHEQUE", dec("0"), dec("0.2")),
-          linea("TARJETA", dec("0.3"), dec("0"))},
+         {linea("EFECTIVO", D("0"), D("0.1")), linea("CHEQUE", D("0"), D("0.2")),
+          linea("TARJETA", D("0.3"), D("0"))},
          "CAJA CUADRADA",
          "Diferencia: 0.00",
          frmMov_CajasCerrarFin::ColorCuadrada,
          nullptr},
         {"medio centavo",
-         {linea("EFECTIVO", dec("10.000"), dec("9.995"))},
+         {linea("EFECTIVO", D("10.000"), D("9.995"))},
          "FALTANTE",
          "Diferencia: -0.01",
          frmMov_CajasCerrarFin::ColorFaltante,
@@ -208,7 +208,7 @@ TEST_F(CajasCerrar, TheResultIsTheDifferenceToTheCent)
         EXPECT_EQ(fin->palette().color(QPalette::Window), caso.color);
         EXPECT_EQ(fin->vsData->Filas(), static_cast<int>(caso.lineas.size()) + 1);
         if (caso.columna7Fila2)
-            EXPECT_EQ(fin->vsData->Valor(2, 7), dec(caso.columna7Fila2));
+            EXPECT_EQ(fin->vsData->Valor(2, 7), D(caso.columna7Fila2));
         Pantallas::descargarTodas();
         procesar();
     }
@@ -223,7 +223,7 @@ TEST_F(CajasCerrar, LargeAmountsAreShownExactly)
     servidor.Responder("qorSetCajas19", "10", ScriptedDb::Error());
     servidor.Responder(
         "qorGetCajas19", "13",
-        resultado({linea("EFECTIVO", dec("100000000000000000000"), dec("100000000000000000000.25"))}));
+        resultado({linea("EFECTIVO", D("100000000000000000000"), D("100000000000000000000.25"))}));
     auto* fin = grabar(abrir());
     ASSERT_NE(fin, nullptr);
     EXPECT_EQ(fin->vsData->TextoMostrado(1, 3), "100,000,000,000,000,000,000.");

@@ -43,7 +43,7 @@ Recordset documento(const char* tipo, long long idDocumento)
                                Valor(pos ? "Cierre de POS TC" : "Deposito a Cuenta"), Valor(2LL),
                                Valor("001-098765-4"), Valor("1"), Valor("BANCO INDUSTRIAL"),
                                Valor(pos ? 1LL : 0LL), pos ? Valor("VISANET GUATEMALA") : Valor(), Valor(""),
-                               Valor("778899"), dec("1500"), dec("20.5"), dec("0"), Valor(idDocumento)}});
+                               Valor("778899"), D("1500"), D("20.5"), D("0"), Valor(idDocumento)}});
 }
 
 class CajasRespaldos : public ::testing::Test
@@ -77,11 +77,11 @@ protected:
     }
     static Recordset tasa(long long error, const char* texto, const char* valor)
     {
-        return ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(error), Valor(texto), dec(valor)}});
+        return ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(error), Valor(texto), D(valor)}});
     }
     // Mode 2 opens with the rate the list shows for the document (7.68125 unless told).
     frmMov_CajasRespaldos* abrir(const QString& modo, const QString& id = {},
-                                 std::optional<Decimal> tasaDelDocumento = dec("7.68125"))
+                                 std::optional<Decimal> tasaDelDocumento = D("7.68125"))
     {
         // Answers a test scripts before it opens the screen replace these.
         if (!guionPropio) {

@@ -18,26 +18,24 @@ Recordset fondo()
 {
     return ScriptedDb::Filas(
         {"Grupo", "Tipo", "Signo", "Valor", "aCantidad", "aValor", "cCantidad", "cValor"},
-        {{Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), dec("100"), dec("4"), dec("400"), dec("5"),
-          dec("500")},
-         {Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), dec("50"), dec("2"), dec("100"), dec("1"),
-          dec("50")}});
+        {{Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), D("100"), D("4"), D("400"), D("5"), D("500")},
+         {Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), D("50"), D("2"), D("100"), D("1"), D("50")}});
 }
 
 Recordset cobros()
 {
     return ScriptedDb::Filas({"IdMoneda", "Tipo", "Valor", "Tasa", "Total"},
-                             {{Valor("GTQ"), Valor("EFECTIVO"), dec("525"), dec("1"), dec("525")},
-                              {Valor("GTQ"), Valor("TARJETA"), dec("200"), dec("1"), dec("200")}});
+                             {{Valor("GTQ"), Valor("EFECTIVO"), D("525"), D("1"), D("525")},
+                              {Valor("GTQ"), Valor("TARJETA"), D("200"), D("1"), D("200")}});
 }
 
 Recordset resumen(const char* respaldoEfectivo)
 {
-    const Decimal r = dec(respaldoEfectivo);
+    const Decimal r = D(respaldoEfectivo);
     return ScriptedDb::Filas(
         {"IdMoneda", "Tipo", "Valor", "Tasa", "Total", "Respaldos", "Diferencia"},
-        {{Valor("GTQ"), Valor("EFECTIVO"), dec("525"), dec("1"), dec("525"), r, r - dec("525")},
-         {Valor("GTQ"), Valor("TARJETA"), dec("200"), dec("1"), dec("200"), dec("200"), dec("0")}});
+        {{Valor("GTQ"), Valor("EFECTIVO"), D("525"), D("1"), D("525"), r, r - D("525")},
+         {Valor("GTQ"), Valor("TARJETA"), D("200"), D("1"), D("200"), D("200"), D("0")}});
 }
 
 Recordset respaldos(int cuantos)
@@ -46,7 +44,7 @@ Recordset respaldos(int cuantos)
     for (int i = 0; i < cuantos; ++i)
         filas.push_back({Valor(41LL), Valor("GTQ"), Valor("BOL"), Valor(QString::number(7000 + i)),
                          Valor("BANCO INDUSTRIAL"), Valor("000-123456-7"), Valor(QString::number(9100 + i)),
-                         dec("50.00"), dec("1"), dec("50.00"), Valor()});
+                         D("50.00"), D("1"), D("50.00"), Valor()});
     return ScriptedDb::Filas({"IdAperturaCierre", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta",
                               "NumeroBoleta", "Total", "Tasa", "TTotal", "REPORTDATE"},
                              std::move(filas));

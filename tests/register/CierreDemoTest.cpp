@@ -224,7 +224,7 @@ TEST_F(CierreDemo, ClosingTheRegisterOpenedLastLeavesTheOtherOpen)
                                             .Param("@OPCION", "01")
                                             .Param("@IDCAJA", 2LL)
                                             .Param("@idUSUARIO", "cajero")
-                                            .Param("@Fondo", dec("200"))
+                                            .Param("@Fondo", D("200"))
                                             .Param("@IdAperturaCierre", 2LL));
         ASSERT_EQ(e["Error"].aTexto(), "");
         const Valor cien = Conexion.Ejecutar(
@@ -233,7 +233,7 @@ TEST_F(CierreDemo, ClosingTheRegisterOpenedLastLeavesTheOtherOpen)
         e = Conexion.Ejecutar(Comando::Procedimiento("qorSetCajas19")
                                   .Param("@Opcion", "02")
                                   .Param("@IdAperturaCierre", 2LL)
-                                  .Param("@Cantidad", dec("2"))
+                                  .Param("@Cantidad", D("2"))
                                   .Param("@IdDenominacion", cien));
         ASSERT_EQ(e["Error"].aTexto(), "");
     }

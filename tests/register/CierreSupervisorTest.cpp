@@ -31,8 +31,8 @@ Recordset documentos(int cuantos)
     std::vector<Recordset::Fila> filas;
     for (int i = 0; i < cuantos; ++i)
         filas.push_back({Valor(static_cast<long long>(25 + i)), Valor("GTQ"), Valor("Transporte de Valores"),
-                         Valor("TV-1"), Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"), Valor(""),
-                         dec("100"), dec("0"), dec("0"), dec("100"), dec("1"), dec("100")});
+                         Valor("TV-1"), Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"), Valor(""), D("100"),
+                         D("0"), D("0"), D("100"), D("1"), D("100")});
     return ScriptedDb::Filas({"IdTabla", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta", "NumeroBoleta",
                               "ValorEFE", "ValorCHP", "ValorCHO", "Total", "Tasa", "TTotal"},
                              std::move(filas));
@@ -105,7 +105,7 @@ TEST_F(Supervisor, TheConfirmationReadsTheClosingOnceListsItsDocumentsAndConfirm
     EXPECT_EQ(r->Tag, "26");
     EXPECT_EQ(r->Parametro->Caption(), "2");
     // The row's rate goes with it: the correction is saved at the document's own rate.
-    EXPECT_EQ(r->TasaDelDocumento, std::optional<Decimal>(dec("1")));
+    EXPECT_EQ(r->TasaDelDocumento, std::optional<Decimal>(D("1")));
     EXPECT_FALSE(c->isEnabled());
     r->getRespaldosDelAbridor(); // what the entry does after a save
     r->Cerrar();

@@ -59,17 +59,17 @@ TablaDatos cierreConCortes()
     };
     TablaDatos t(columnas, {});
     for (const Corte& c : cortes) {
-        const Decimal sis = dec(c.sis), val = dec(c.val), dep = dec(c.dep);
+        const Decimal sis = D(c.sis), val = D(c.val), dep = D(c.dep);
         t.Agregar({Dato("CAJA PRINCIPAL"),
                    Dato(QDateTime(QDate(2026, 12, 15), QTime(0, 0))),
                    Dato(momento(7, 58)),
                    Dato("cajero1"),
-                   Dato(dec("35.75")),
-                   Dato(dec("464.25")),
+                   Dato(D("35.75")),
+                   Dato(D("464.25")),
                    Dato(momento(18, 2)),
                    Dato("cajero1"),
-                   Dato(dec("41.50")),
-                   Dato(dec("920.00")),
+                   Dato(D("41.50")),
+                   Dato(D("920.00")),
                    Dato(c.moneda),
                    Dato(c.descripcion),
                    Dato(c.id),
@@ -92,29 +92,29 @@ Recordset valesDelCierre()
     return ScriptedDb::Filas(
         {"IdMoneda", "DESCRIPCION", "IDVALE", "NOMBRE", "RAZON", "VALOR", "BOLETA"},
         {{Valor("GTQ"), Valor("QUETZALES"), Valor(1LL), Valor("JUAN CARLOS PEREZ"),
-          Valor("COMPRA DE GARRAFONES DE AGUA"), dec("100.00"), Valor("7001299")},
+          Valor("COMPRA DE GARRAFONES DE AGUA"), D("100.00"), Valor("7001299")},
          {Valor("GTQ"), Valor("QUETZALES"), Valor(4LL), Valor("ANA LUCIA MORALES"), Valor("TAXI AL BANCO"),
-          dec("35.50"), Valor("7001299")},
+          D("35.50"), Valor("7001299")},
          {Valor("USD"), Valor("DOLARES AMERICANOS"), Valor(2LL), Valor("MARIA ELENA CASTILLO"),
-          Valor("PAGO DE FLETE DE MERCADERIA"), dec("25.00"), Valor("7001305")}});
+          Valor("PAGO DE FLETE DE MERCADERIA"), D("25.00"), Valor("7001305")}});
 }
 
 Recordset cobradoContraCortado()
 {
     return ScriptedDb::Filas(
         {"TIPO", "IDMONEDA", "COBRADO", "CORTADO", "TLOCAL", "DIFERENCIA"},
-        {{Valor("EFE"), Valor("GTQ"), dec("1980.50"), dec("1500.00"), dec("1980.50"), dec("480.50")},
-         {Valor("TC"), Valor("GTQ"), dec("850.00"), dec("850.00"), dec("850.00"), dec("0.00")},
-         {Valor("EFE"), Valor("USD"), dec("340.00"), dec("300.00"), dec("2635.00"), dec("40.00")}});
+        {{Valor("EFE"), Valor("GTQ"), D("1980.50"), D("1500.00"), D("1980.50"), D("480.50")},
+         {Valor("TC"), Valor("GTQ"), D("850.00"), D("850.00"), D("850.00"), D("0.00")},
+         {Valor("EFE"), Valor("USD"), D("340.00"), D("300.00"), D("2635.00"), D("40.00")}});
 }
 
 Recordset cortesDelDia()
 {
     return ScriptedDb::Filas(
         {"IdCorte", "Fecha", "VALOR", "Boleta", "IdMoneda"},
-        {{Valor(1LL), Valor(momento(10, 15)), dec("1400.00"), Valor("7001299"), Valor("GTQ")},
-         {Valor(3LL), Valor(momento(12, 5)), dec("850.00"), Valor("LOTE 118"), Valor("GTQ")},
-         {Valor(2LL), Valor(momento(11, 40)), dec("265.00"), Valor("7001305"), Valor("USD")}});
+        {{Valor(1LL), Valor(momento(10, 15)), D("1400.00"), Valor("7001299"), Valor("GTQ")},
+         {Valor(3LL), Valor(momento(12, 5)), D("850.00"), Valor("LOTE 118"), Valor("GTQ")},
+         {Valor(2LL), Valor(momento(11, 40)), D("265.00"), Valor("7001305"), Valor("USD")}});
 }
 
 TablaDatos conteoFinal()
@@ -128,8 +128,8 @@ TablaDatos conteoFinal()
     };
     for (const Linea& l : {Linea{"BILLETE DE 100", 8, "800.00"}, Linea{"BILLETE DE 20", 6, "120.00"},
                            Linea{"MONEDA DE 1", 41, "41.00"}})
-        t.Agregar({Dato(l.nombre), Dato(l.cantidad), Dato(dec(l.total)), Dato(dec("500.00")),
-                   Dato(dec("961.00")), Dato(dec("-19.50")), Dato("CAJA PRINCIPAL"), Dato(momento(18, 10))});
+        t.Agregar({Dato(l.nombre), Dato(l.cantidad), Dato(D(l.total)), Dato(D("500.00")), Dato(D("961.00")),
+                   Dato(D("-19.50")), Dato("CAJA PRINCIPAL"), Dato(momento(18, 10))});
     return t;
 }
 
@@ -331,7 +331,7 @@ TEST_F(CierresAnteriores, NoLinesOrAFailedReadLeaveTheHeaderAlone)
     db.Olvidar();
     db.Responder("qorGetCajas", "27",
                  ScriptedDb::Filas({"TIPO", "IDMONEDA", "COBRADO", "CORTADO"},
-                                   {{Valor("EFE"), Valor("GTQ"), dec("10"), dec("5")}}));
+                                   {{Valor("EFE"), Valor("GTQ"), D("10"), D("5")}}));
     det = Pantallas::de<frmMov_CobrosDet>();
     EXPECT_EQ(det->VsDetalle->Filas(), 2);
     EXPECT_EQ(det->VsDetalle->Texto(1, 4), "5.00");

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <ostream>
 
 #include "db/Sesion.h"
 #include "platform/forms/ComboCodigo.h"
@@ -21,11 +20,6 @@
 namespace tramonta::pruebas
 {
 
-inline Decimal dec(const char* t)
-{
-    return *Decimal::leer(t);
-}
-
 // The answer of qorGetMonedas "09": id, face value, kind, name.
 inline Recordset denominaciones(std::vector<Recordset::Fila> filas)
 {
@@ -34,10 +28,10 @@ inline Recordset denominaciones(std::vector<Recordset::Fila> filas)
 
 inline Recordset denominacionesGtq()
 {
-    return denominaciones({{Valor(2LL), dec("100.00"), Valor("GTQ BILLETE"), Valor("BILLETE DE 100")},
-                           {Valor(3LL), dec("50.00"), Valor("GTQ BILLETE"), Valor("BILLETE DE 50")},
-                           {Valor(10LL), dec("0.25"), Valor("GTQ MONEDA"), Valor("MONEDA DE 0.25")},
-                           {Valor(13LL), dec("100.00"), Valor("USD BILLETE"), Valor("BILLETE DE 100")}});
+    return denominaciones({{Valor(2LL), D("100.00"), Valor("GTQ BILLETE"), Valor("BILLETE DE 100")},
+                           {Valor(3LL), D("50.00"), Valor("GTQ BILLETE"), Valor("BILLETE DE 50")},
+                           {Valor(10LL), D("0.25"), Valor("GTQ MONEDA"), Valor("MONEDA DE 0.25")},
+                           {Valor(13LL), D("100.00"), Valor("USD BILLETE"), Valor("BILLETE DE 100")}});
 }
 
 inline Recordset periodo(long long id)

@@ -109,15 +109,15 @@ TEST_F(Conteo, TwelveQuartersMakeThreeAndTheTotalFollowsEachEdit)
     auto* p = abrir();
     teclado.escribir(3, C::Cantidad, "12");
     EXPECT_EQ(p->vsData->Texto(3, C::Cantidad), "12");
-    EXPECT_EQ(p->vsData->Valor(3, C::ValorFila), dec("3"));
+    EXPECT_EQ(p->vsData->Valor(3, C::ValorFila), D("3"));
     EXPECT_EQ(p->lFondoInicial->Caption(), "3.00");
-    EXPECT_EQ(p->conteo->Fondo(), dec("3"));
+    EXPECT_EQ(p->conteo->Fondo(), D("3"));
 
     // 12 x 100 + 3 + 0.5 x ... : a total above a thousand shows its thousands comma.
     teclado.escribir(1, C::Cantidad, "12");
     teclado.escribir(2, C::Cantidad, "0");
     EXPECT_EQ(p->lFondoInicial->Caption(), "1,203.00");
-    EXPECT_EQ(p->conteo->FondoDeEtiqueta(), dec("1203"));
+    EXPECT_EQ(p->conteo->FondoDeEtiqueta(), D("1203"));
     EXPECT_EQ(p->vsData->TextoMostrado(1, C::ValorFila), "1,200.");
 
     // Clearing a quantity takes its row out of the total.
@@ -226,7 +226,7 @@ TEST_F(Conteo, ALargeRowValueIsShownAndCountedExactly)
     EXPECT_EQ(p->vsData->TextoMostrado(1, C::ValorFila), "1,000,000,000,000,000.");
     EXPECT_EQ(p->vsData->TextoMostrado(3, C::ValorFila), ".75");
     EXPECT_EQ(p->lFondoInicial->Caption(), "1,000,000,000,000,000.75");
-    EXPECT_EQ(p->conteo->FondoDeEtiqueta(), dec("1000000000000000.75"));
+    EXPECT_EQ(p->conteo->FondoDeEtiqueta(), D("1000000000000000.75"));
     EXPECT_TRUE(p->conteo->RevisarConteo());
     EXPECT_TRUE(cajas.Mostradas().empty());
 }
@@ -256,9 +256,9 @@ TEST_F(Conteo, TheSaveReadsBackTheCountedRowsInOrder)
     teclado.escribir(2, C::Cantidad, "0");
     const auto lineas = p->conteo->LineasContadas();
     ASSERT_EQ(lineas.size(), 2u);
-    EXPECT_EQ(lineas[0].cantidad, dec("3"));
+    EXPECT_EQ(lineas[0].cantidad, D("3"));
     EXPECT_EQ(lineas[0].idDenominacion, 2);
-    EXPECT_EQ(lineas[1].cantidad, dec("2"));
+    EXPECT_EQ(lineas[1].cantidad, D("2"));
     EXPECT_EQ(lineas[1].idDenominacion, 13);
     EXPECT_EQ(p->lFondoInicial->Caption(), "500.00");
 }

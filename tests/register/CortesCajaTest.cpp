@@ -33,10 +33,10 @@ Recordset::Fila venta(long long numero, const char* total, const char* otros, co
             Valor(QDateTime(QDate(2024, 8, 6), QTime(9, 0))),
             Valor("1234567-8"),
             Valor("FERRETERIA EL MARTILLO, S.A."),
-            dec(total),
-            dec("0"),
-            dec(total),
-            dec(otros),
+            D(total),
+            D("0"),
+            D(total),
+            D(otros),
             estado ? Valor(estado) : Valor::Nulo(Valor::Tipo::Texto)};
 }
 
@@ -50,8 +50,8 @@ Recordset respaldos(std::vector<long long> ids)
     std::vector<Recordset::Fila> filas;
     for (long long id : ids)
         filas.push_back({Valor(id), Valor("GTQ"), Valor("Deposito a Cuenta"), Valor(""),
-                         Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"), Valor("778899"), dec("100.00"),
-                         dec("0"), dec("0"), dec("100.00"), dec("1.00000"), dec("100.00")});
+                         Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"), Valor("778899"), D("100.00"),
+                         D("0"), D("0"), D("100.00"), D("1.00000"), D("100.00")});
     return ScriptedDb::Filas({"IdTabla", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta", "NumeroBoleta",
                               "ValorEFE", "ValorCHP", "ValorCHO", "Total", "Tasa", "TTotal"},
                              std::move(filas));
@@ -230,9 +230,9 @@ TEST_F(CortesCaja, CollectionsShowTheRateAndOneBoldTotalRow)
     db.Responder("qorGetCajas19", "07", ventas({}));
     ccf("N");
     db.Responder("qorGetCajas19", "08",
-                 cobros({{Valor("GTQ"), Valor("EFECTIVO"), dec("5070.00"), dec("5070.00")},
-                         {Valor("USD"), Valor("EFECTIVO"), dec("50.00"), dec("385.005")},
-                         {Valor("GTQ"), Valor("TARJETA"), dec("0"), dec("924.00")}}));
+                 cobros({{Valor("GTQ"), Valor("EFECTIVO"), D("5070.00"), D("5070.00")},
+                         {Valor("USD"), Valor("EFECTIVO"), D("50.00"), D("385.005")},
+                         {Valor("GTQ"), Valor("TARJETA"), D("0"), D("924.00")}}));
     db.Responder("qorGetCajas19", "09", respaldos({}));
     auto* c = abrir();
     db.Olvidar();
@@ -328,9 +328,9 @@ TEST_F(CortesCaja, ImportOpensTheSlipsInModeXAndRefillsOnTheWayBack)
                            "NumeroBoleta", "ValorEfe", "ValorChp", "ValorCho", "Total"},
                           {{Valor(31LL), Valor("GTQ"), Valor("CAJA PRINCIPAL"), Valor(""), Valor("VALIDADA"),
                             Valor("QUETZALES"), Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"),
-                            Valor("40012345"), dec("2500"), dec("350"), dec("0"), dec("2850")}}));
+                            Valor("40012345"), D("2500"), D("350"), D("0"), D("2850")}}));
     db.Responder("qorGetTasas", "A",
-                 ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(0LL), Valor(""), dec("1")}}));
+                 ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(0LL), Valor(""), D("1")}}));
     db.Responder("qorSetCajas19", "09", ScriptedDb::Error());
     auto* c = abrir();
     c->SSTab1->setCurrentIndex(2);

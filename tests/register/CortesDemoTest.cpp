@@ -95,7 +95,7 @@ TEST_F(CortesDemo, TheCashierCutsEntersASlipTheSupervisorValidatesItAndItIsImpor
     EXPECT_EQ(corte->vsData->Texto(filaDe(corte->vsData, Cortes::Numero, "101"), Cortes::Estado), "Activa");
     EXPECT_EQ(corte->Anulaciones->Caption(), "2,240.00");
     const Decimal sub = ValorNumerico(corte->subTotal->Caption());
-    EXPECT_EQ(ValorNumerico(corte->Total->Caption()), sub - dec("2240"));
+    EXPECT_EQ(ValorNumerico(corte->Total->Caption()), sub - D("2240"));
     corte->resize(1100, 560);
     captura(corte, "corte-ventas");
 

@@ -32,21 +32,21 @@ Recordset::Fila bolsa()
             Valor("BANCO INDUSTRIAL"),
             Valor("001-012345-6"),
             Valor(""),
-            dec("1500.00"),
-            dec("0.00"),
-            dec("250.5"),
-            dec("1750.50"),
-            dec("1.00000"),
-            dec("1750.50")};
+            D("1500.00"),
+            D("0.00"),
+            D("250.5"),
+            D("1750.50"),
+            D("1.00000"),
+            D("1750.50")};
 }
 
 Recordset::Fila cierrePos()
 {
     return {Valor(1046LL),   Valor("USD"), Valor("Cierre de POS TC"),
             Valor(""),       Valor(),      Valor(),
-            Valor("889900"), dec("80.00"), dec("0"),
-            dec("0"),        dec("80.00"), dec("7.68125"),
-            dec("614.50")};
+            Valor("889900"), D("80.00"),   D("0"),
+            D("0"),          D("80.00"),   D("7.68125"),
+            D("614.50")};
 }
 
 class ListaRespaldosPrueba : public ::testing::Test
@@ -140,12 +140,11 @@ TEST_F(ListaRespaldosPrueba, ElCorteLlenaConLaOpcion09EnElOrdenDelServidorYConLo
 // shown as it came rather than stopping the painting.
 TEST_F(ListaRespaldosPrueba, LosImportesGrandesSeMuestranExactos)
 {
-    const Decimal grande = dec("100000000000000000000");
-    const Decimal enorme = dec("99999999999999999999999999999999999999");
-    db.Responder(
-        "qorGetCajas19", "09",
-        respaldos({{Valor(7LL), Valor("GTQ"), Valor("Deposito a Cuenta"), Valor(""), Valor(), Valor(),
-                    Valor("1"), grande, dec("0.5"), enorme, grande, dec("7.68125"), grande}}));
+    const Decimal grande = D("100000000000000000000");
+    const Decimal enorme = D("99999999999999999999999999999999999999");
+    db.Responder("qorGetCajas19", "09",
+                 respaldos({{Valor(7LL), Valor("GTQ"), Valor("Deposito a Cuenta"), Valor(""), Valor(),
+                             Valor(), Valor("1"), grande, D("0.5"), enorme, grande, D("7.68125"), grande}}));
     lista->LlenarDelCorte();
     ASSERT_EQ(vsRespaldos->Filas(), 2);
     EXPECT_EQ(fila(1),
@@ -153,7 +152,7 @@ TEST_F(ListaRespaldosPrueba, LosImportesGrandesSeMuestranExactos)
                            ".5", QString(38, u'9'), "100,000,000,000,000,000,000.", "7.68125",
                            "100,000,000,000,000,000,000."}));
     vsRespaldos->FijarFilaActual(1);
-    EXPECT_EQ(lista->TasaActual(), std::optional<Decimal>(dec("7.68125")));
+    EXPECT_EQ(lista->TasaActual(), std::optional<Decimal>(D("7.68125")));
 }
 
 TEST_F(ListaRespaldosPrueba, ElCierreLlenaConLaOpcion19YElPeriodoComoNumero)

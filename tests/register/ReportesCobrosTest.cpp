@@ -50,15 +50,15 @@ Recordset cobros(int columna)
 {
     std::vector<Recordset::Fila> filas = {
         {Valor("CAJA PRINCIPAL"), Valor("FEL"), Valor(101LL), momento(1, 8, 5), Valor("CONSUMIDOR FINAL"),
-         Valor("cajero1"), dec("125.50"), Reporte, Valor("CAJA PRINCIPAL")},
+         Valor("cajero1"), D("125.50"), Reporte, Valor("CAJA PRINCIPAL")},
         {Valor("CAJA PRINCIPAL"), Valor("FEL"), Valor(102LL), momento(1, 14, 40),
-         Valor("FERRETERIA LA UNION"), Valor("admin"), dec("1480.00"), Reporte, Valor("CAJA PRINCIPAL")},
+         Valor("FERRETERIA LA UNION"), Valor("admin"), D("1480.00"), Reporte, Valor("CAJA PRINCIPAL")},
         {Valor("CAJA EXPRESS"), Valor("FELB"), Valor(5001LL), momento(2, 9, 15), Valor("MARIA JOSE ORELLANA"),
-         Valor("cajero2"), dec("86.25"), Reporte, Valor("CAJA EXPRESS")},
+         Valor("cajero2"), D("86.25"), Reporte, Valor("CAJA EXPRESS")},
         {Valor("CAJA PRINCIPAL"), Valor("FELB"), Valor(5002LL), momento(2, 11, 0),
-         Valor("INVERSIONES PACAYA"), Valor("cajero1"), dec("2350.75"), Reporte, Valor("CAJA PRINCIPAL")},
+         Valor("INVERSIONES PACAYA"), Valor("cajero1"), D("2350.75"), Reporte, Valor("CAJA PRINCIPAL")},
         {Valor("CAJA EXPRESS"), Valor("FEL"), Valor(103LL), momento(3, 16, 30), Valor("CONSUMIDOR FINAL"),
-         Valor("cajero2"), dec("310.40"), Reporte, Valor("CAJA EXPRESS")},
+         Valor("cajero2"), D("310.40"), Reporte, Valor("CAJA EXPRESS")},
     };
     std::stable_sort(filas.begin(), filas.end(), [columna](const auto& a, const auto& b) {
         return a[columna].aTexto() < b[columna].aTexto();
@@ -77,11 +77,11 @@ Recordset cajasDemo()
 // "01": payments in quetzales, the cash and card totals on every row.
 Recordset pagos()
 {
-    const Valor efe(dec("1605.50")), tc(dec("200.00"));
+    const Valor efe(D("1605.50")), tc(D("200.00"));
     auto fila = [&](const char* serie, long long n, QDateTime h, const char* cliente, const char* usuario,
                     const char* valor, const char* tipo) {
         return Recordset::Fila{
-            Valor(serie), Valor(n), Valor(h), Valor(cliente), Valor(usuario),       dec(valor),
+            Valor(serie), Valor(n), Valor(h), Valor(cliente), Valor(usuario),       D(valor),
             Valor(tipo),  efe,      tc,       Reporte,        Valor("CAJA EXPRESS")};
     };
     return ScriptedDb::Filas(
@@ -98,11 +98,25 @@ Recordset facturas()
 {
     auto fila = [](const char* serie, long long n, const char* cod, const char* cliente, const char* q,
                    const char* usd, const char* tipo, const char* efe, const char* efeUsd) {
-        return Recordset::Fila{
-            Valor(serie),     Valor(n),      momento(2, 10, 0), Valor(cod),           Valor(cliente),
-            Valor("cajero1"), dec(q),        dec(usd),          Valor(tipo),          dec(efe),
-            dec("200.00"),    dec("310.00"), dec("2015.50"),    dec(efeUsd),          dec("125.00"),
-            dec("0.00"),      dec("165.00"), Reporte,           Valor("CAJA EXPRESS")};
+        return Recordset::Fila{Valor(serie),
+                               Valor(n),
+                               momento(2, 10, 0),
+                               Valor(cod),
+                               Valor(cliente),
+                               Valor("cajero1"),
+                               D(q),
+                               D(usd),
+                               Valor(tipo),
+                               D(efe),
+                               D("200.00"),
+                               D("310.00"),
+                               D("2015.50"),
+                               D(efeUsd),
+                               D("125.00"),
+                               D("0.00"),
+                               D("165.00"),
+                               Reporte,
+                               Valor("CAJA EXPRESS")};
     };
     return ScriptedDb::Filas(
         {"SERIE", "NUMERO", "FECHA", "CODCLIENTE", "CLIENTE", "USUARIO", "TOTAL_Q", "TOTAL_USD", "TPAGO",

@@ -57,7 +57,7 @@ protected:
     }
     // Register 1's cash in quetzales collected today: the demo's open period, all of it made today
     // (Q 6,600.00 tendered, Q 80.00 of change).
-    static Decimal efectivoDelDia() { return dec("6520.00"); }
+    static Decimal efectivoDelDia() { return D("6520.00"); }
     // TRAMONTA_CAPTURA=<folder> keeps a picture of the screen as the cashier sees it.
     static void capturar(QWidget* w, const char* nombre)
     {
@@ -125,7 +125,7 @@ TEST_F(ValesDemo, AVoucherAgainstADemoCutLowersWhatTheCutHolds)
     Recordset c =
         llamar(Comando::Procedimiento("qorGetCajas").Param("@OPCION", "M").Param("@NUMERO", Decimal(1)));
     ASSERT_FALSE(c.Fin());
-    EXPECT_EQ(c["VALORDEP"].aDecimal(), dec("50.00"));
+    EXPECT_EQ(c["VALORDEP"].aDecimal(), D("50.00"));
     EXPECT_EQ(c["BOLETA"].aTexto(), "7001310");
     Recordset v = llamar(Comando::Procedimiento("qorGetCajas").Param("@OPCION", "O").Param("@NUMERO", 1LL));
     QStringList vales;
@@ -168,7 +168,7 @@ TEST_F(ValesDemo, TheServerRefusesWhatTheScreensWouldNotSend)
             .Param("@RAZON", "FLETE")
             .Param("@NUEVABOLETA", nueva)
             .Param("@BOLETA", "7001299")
-            .Param("@VALOR", dec(valor));
+            .Param("@VALOR", D(valor));
     };
     struct Caso {
         const char* nombre;
@@ -189,7 +189,7 @@ TEST_F(ValesDemo, TheServerRefusesWhatTheScreensWouldNotSend)
              .Param("@NOMBRE", "JUAN PEREZ")
              .Param("@RAZON", "FLETE")
              .Param("@IDMONEDA", "USD  ")
-             .Param("@VALOR", dec("10.01")),
+             .Param("@VALOR", D("10.01")),
          "La caja solo tiene 10.00 disponible"}, // US$ 50.00 collected today, 40.00 cut
     };
     for (const Caso& c : casos) {
@@ -205,12 +205,12 @@ TEST_F(ValesDemo, TheServerRefusesWhatTheScreensWouldNotSend)
     }
     Recordset corte =
         llamar(Comando::Procedimiento("qorGetCajas").Param("@OPCION", "M").Param("@NUMERO", Decimal(1)));
-    EXPECT_EQ(corte["VALORDEP"].aDecimal(), dec("80.00"));
+    EXPECT_EQ(corte["VALORDEP"].aDecimal(), D("80.00"));
 }
 
 TEST_F(ValesDemo, AVoucherAgainstTheRegisterTakesFromTheDaysCash)
 {
-    const Decimal efectivo = efectivoDelDia() - dec("100.00"); // less today's cash cut
+    const Decimal efectivo = efectivoDelDia() - D("100.00"); // less today's cash cut
     auto* s = Pantallas::de<frmMov_ValeCorte>();
     s->Tag = QStringLiteral("1");
     s->Mostrar();
@@ -252,10 +252,10 @@ TEST_F(ValesDemo, TheDaysLinesAddUpFromTheDemoCollectionsAndCuts)
             rs["COBRADO"].aDecimal(), rs["CORTADO"].aDecimal(), rs["DIFERENCIA"].aDecimal()};
     ASSERT_TRUE(lineas.count("GTQ EFE"));
     EXPECT_EQ(lineas["GTQ EFE"][0], efectivoDelDia());
-    EXPECT_EQ(lineas["GTQ EFE"][1], dec("100.00"));
-    EXPECT_EQ(lineas["GTQ EFE"][2], efectivoDelDia() - dec("100.00"));
-    EXPECT_EQ(lineas["GTQ TC"][1], dec("45.90"));
-    EXPECT_EQ(lineas["USD EFE"][1], dec("40.00"));
+    EXPECT_EQ(lineas["GTQ EFE"][1], D("100.00"));
+    EXPECT_EQ(lineas["GTQ EFE"][2], efectivoDelDia() - D("100.00"));
+    EXPECT_EQ(lineas["GTQ TC"][1], D("45.90"));
+    EXPECT_EQ(lineas["USD EFE"][1], D("40.00"));
 
     Recordset cortes = llamar(CortesDelDia("28"));
     QStringList vistos;

@@ -27,9 +27,8 @@ namespace
 
 Recordset corte(const char* disponible, const char* moneda = "QUETZALES", const char* signo = "Q ")
 {
-    return ScriptedDb::Filas(
-        {"VALORDEP", "DESCRIPCION", "IDMONEDA", "BOLETA", "SIGNO"},
-        {{dec(disponible), Valor(moneda), Valor("GTQ"), Valor("7001234"), Valor(signo)}});
+    return ScriptedDb::Filas({"VALORDEP", "DESCRIPCION", "IDMONEDA", "BOLETA", "SIGNO"},
+                             {{D(disponible), Valor(moneda), Valor("GTQ"), Valor("7001234"), Valor(signo)}});
 }
 
 Recordset numeroVale(long long n)
@@ -369,7 +368,7 @@ Recordset monedas()
 Recordset disponible(const char* monto, const char* moneda, const char* signo)
 {
     return ScriptedDb::Filas({"DISPONIBLE", "DESCRIPCION", "SIGNO"},
-                             {{dec(monto), Valor(moneda), Valor(signo)}});
+                             {{D(monto), Valor(moneda), Valor(signo)}});
 }
 
 class ValesCaja : public Vales
@@ -581,7 +580,7 @@ TEST_F(ValesCaja, WhatTheAmountBoxShowsIsWhatIsSent)
             EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('|').toStdString();
             const auto vales = db.LlamadasA("qorSetCajas", "K");
             ASSERT_EQ(vales.size(), 1u);
-            EXPECT_EQ(vales[0].parametro("@VALOR")->aDecimal(), dec(c.sent.toLatin1().constData()));
+            EXPECT_EQ(vales[0].parametro("@VALOR")->aDecimal(), D(c.sent.toLatin1().constData()));
             arMov_ValeCorte* vale = arMov_ValeCorte::Abierto();
             ASSERT_NE(vale, nullptr);
             EXPECT_EQ(vale->etiqueta("VALOR").Text, s->Valor->text());

@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <array>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/forms/CajaTexto.h"
 #include "platform/forms/Tecla.h"
@@ -19,13 +21,27 @@ namespace tramonta
 namespace
 {
 
+// Every cell is read through this when it is painted or measured: a number's characters are
+// copied to the stack, not into new strings.
 std::optional<Decimal> numeroDe(const QString& texto)
 {
-    QString t = texto.trimmed();
-    t.remove(QLatin1Char(','));
-    if (t.isEmpty())
+    std::array<char, 96> b;
+    size_t n = 0;
+    for (const QChar c : QStringView(texto).trimmed()) {
+        if (c == QLatin1Char(','))
+            continue;
+        if (c.unicode() >= 0x80)
+            return std::nullopt; // no number holds it
+        if (n == b.size()) {
+            QString t = texto.trimmed();
+            t.remove(QLatin1Char(','));
+            return Decimal::leer(t);
+        }
+        b[n++] = char(c.unicode());
+    }
+    if (n == 0)
         return std::nullopt;
-    return Decimal::leer(t);
+    return Decimal::leer(std::string_view(b.data(), n));
 }
 
 Qt::Alignment alineacionQt(Rejilla::Alineacion a, bool numero)

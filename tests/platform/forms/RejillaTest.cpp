@@ -183,8 +183,22 @@ TEST_F(RejillaTest, ACellOutsideTheGridThrows)
 TEST_F(RejillaTest, ValueReadsEmptyAndNonNumbersAsZero)
 {
     const std::vector<std::pair<QString, QString>> casos{
-        {"", "0"},    {"12.5", "12.5"}, {"1,234.50", "1234.50"}, {" 3 ", "3"},
-        {"-2", "-2"}, {"abc", "0"},     {"12abc", "0"},          {"0.25", "0.25"},
+        {"", "0"},
+        {"12.5", "12.5"},
+        {"1,234.50", "1234.50"},
+        {" 3 ", "3"},
+        {"-2", "-2"},
+        {"abc", "0"},
+        {"12abc", "0"},
+        {"0.25", "0.25"},
+        {"\u00a012\t", "12"},
+        {",,5,", "5"},
+        {"1 ,5", "0"},
+        {"12\u00e1", "0"},
+        {",", "0"},
+        {"+.5", "0.5"},
+        {QString(120, u'0') + "7", "7"},
+        {QString(120, u'1') + ",x", "0"},
     };
     for (const auto& [texto, valor] : casos) {
         vs->FijarTexto(1, 5, texto);

@@ -1,0 +1,40 @@
+#include "collections/AyudasCobro.h"
+
+#include <QFont>
+
+#include "db/Operacion.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/forms/Etiqueta.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+QString TextoONada(const Valor& v)
+{
+    return v.esNulo() ? QString() : TextoDeValor(v);
+}
+
+Etiqueta* EtiquetaMonto(const QString& nombre, QWidget* padre)
+{
+    auto* e = new Etiqueta(nombre, padre);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setFont(QFont(QStringLiteral("Courier New"), 12, QFont::Bold));
+    e->setMinimumWidth(150);
+    return e;
+}
+
+void InformarError(const QString& texto)
+{
+    Dialogos::Informar(texto, QStringLiteral("Error"));
+}
+
+bool ConsultarA(const Comando& comando, Recordset* respuesta)
+{
+    auto rs = Consultar(comando);
+    if (rs && respuesta)
+        *respuesta = std::move(*rs);
+    return rs.has_value();
+}
+
+} // namespace tramonta

@@ -1,0 +1,28 @@
+#pragma once
+// Small helpers the collection screens and the receipt would otherwise each keep a copy of.
+#include <QString>
+
+#include "db/Recordset.h"
+
+class QWidget;
+
+namespace tramonta
+{
+
+class Comando;
+class Etiqueta;
+
+// A value's text as the program writes it; nothing for a Null.
+QString TextoONada(const Valor& v);
+
+// An amount label of the payment screens: right-aligned, bold Courier New 12, at least 150 wide.
+Etiqueta* EtiquetaMonto(const QString& nombre, QWidget* padre);
+
+// A plain information box titled "Error".
+void InformarError(const QString& texto);
+
+// One call on a connection of its own, its answer into `respuesta` when given. False when it did not
+// run through: the reason has been shown.
+bool ConsultarA(const Comando& comando, Recordset* respuesta = nullptr);
+
+} // namespace tramonta
