@@ -14,7 +14,7 @@ namespace tramonta
 
 namespace
 {
-const QString CodigoLista = QStringLiteral("-CBS");
+const QString CodigoListaBancos = QStringLiteral("-CBS");
 
 QString PedirNombreBanco(const QString& defecto)
 {
@@ -59,7 +59,7 @@ frmCat_BancosSis::frmCat_BancosSis() : Pantalla(QStringLiteral("frmCat_BancosSis
 
 void frmCat_BancosSis::Load()
 {
-    LeerAnchosColumnas(lvData, CodigoLista);
+    LeerAnchosColumnas(lvData, CodigoListaBancos);
     lvData->FijarAnchoColumna(0, 0);
 }
 
@@ -143,7 +143,7 @@ void frmCat_BancosSis::Eliminar()
 
 void frmCat_BancosSis::Unload()
 {
-    EscribirAnchosColumnas(lvData, CodigoLista);
+    EscribirAnchosColumnas(lvData, CodigoListaBancos);
     VolverAlMenu();
 }
 

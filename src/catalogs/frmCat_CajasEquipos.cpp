@@ -15,7 +15,7 @@ namespace tramonta
 
 namespace
 {
-enum Columna { Equipo = 1, AsignadoPor = 2, Fecha = 3 };
+enum ColumnaEquipo { Equipo = 1, AsignadoPor = 2, FechaAsignacion = 3 };
 }
 
 frmCat_CajasEquipos::frmCat_CajasEquipos() : Pantalla(QStringLiteral("frmCat_CajasEquipos"))
@@ -31,7 +31,7 @@ frmCat_CajasEquipos::frmCat_CajasEquipos() : Pantalla(QStringLiteral("frmCat_Caj
     vsData->FijarAnchoColumna(0, 105);
     vsData->FijarTexto(0, Equipo, QStringLiteral("Equipo"));
     vsData->FijarTexto(0, AsignadoPor, QStringLiteral("Asignado por"));
-    vsData->FijarTexto(0, Fecha, QStringLiteral("Fecha"));
+    vsData->FijarTexto(0, FechaAsignacion, QStringLiteral("Fecha"));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(Toolbar1);

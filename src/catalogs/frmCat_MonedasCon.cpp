@@ -19,7 +19,7 @@ namespace tramonta
 
 namespace
 {
-const QString CodigoLista = QStringLiteral("-CMO");
+const QString CodigoListaMonedas = QStringLiteral("-CMO");
 }
 
 frmCat_MonedasCon::frmCat_MonedasCon() : Pantalla(QStringLiteral("frmCat_MonedasCon"))
@@ -72,7 +72,7 @@ frmCat_MonedasCon::frmCat_MonedasCon() : Pantalla(QStringLiteral("frmCat_Monedas
 
 void frmCat_MonedasCon::Load()
 {
-    LeerAnchosColumnas(lvData, CodigoLista);
+    LeerAnchosColumnas(lvData, CodigoListaMonedas);
     CargarMonedas();
 }
 
@@ -128,7 +128,7 @@ template <class T> void frmCat_MonedasCon::AbrirSubpantalla()
 void frmCat_MonedasCon::Unload()
 {
     tRefresh->stop();
-    EscribirAnchosColumnas(lvData, CodigoLista);
+    EscribirAnchosColumnas(lvData, CodigoListaMonedas);
     VolverAlMenu();
 }
 

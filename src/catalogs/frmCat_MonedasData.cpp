@@ -17,7 +17,6 @@ namespace tramonta
 
 namespace
 {
-const QString TituloError = QStringLiteral("ERROR");
 }
 
 frmCat_MonedasData::frmCat_MonedasData() : Pantalla(QStringLiteral("frmCat_MonedasData"))

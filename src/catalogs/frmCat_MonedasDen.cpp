@@ -15,7 +15,7 @@ namespace tramonta
 
 namespace
 {
-const QString CodigoLista = QStringLiteral("-CMD");
+const QString CodigoListaDenominaciones = QStringLiteral("-CMD");
 const QString FormatoValor = QStringLiteral("##,##0.00");
 } // namespace
 
@@ -56,7 +56,7 @@ frmCat_MonedasDen::frmCat_MonedasDen() : Pantalla(QStringLiteral("frmCat_Monedas
 
 void frmCat_MonedasDen::Load()
 {
-    LeerAnchosColumnas(lvData, CodigoLista);
+    LeerAnchosColumnas(lvData, CodigoListaDenominaciones);
     lvData->FijarAnchoColumna(0, 0);
 }
 
@@ -121,7 +121,7 @@ void frmCat_MonedasDen::Agregar()
 
 void frmCat_MonedasDen::Unload()
 {
-    EscribirAnchosColumnas(lvData, CodigoLista);
+    EscribirAnchosColumnas(lvData, CodigoListaDenominaciones);
 }
 
 } // namespace tramonta

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "catalogs/Catalogos.h"
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/text/Formato.h"
@@ -17,7 +18,6 @@ namespace tramonta
 
 namespace
 {
-const QString TituloError = QStringLiteral("ERROR");
 const QString Monedas = QStringLiteral("M.- Monedas");
 const QString Billetes = QStringLiteral("B.- Billetes");
 } // namespace

@@ -18,8 +18,8 @@ namespace tramonta
 
 namespace
 {
-const QString FormatoTasa = QStringLiteral("##,##0.00000");
-enum Columna { IdTipoPago = 1, TipoPago = 2, TasaVenta = 3, TasaCompra = 4 };
+const QString FormatoTasaMoneda = QStringLiteral("##,##0.00000");
+enum ColumnaTasa { IdTipoPago = 1, TipoPago = 2, TasaVenta = 3, TasaCompra = 4 };
 } // namespace
 
 frmCat_MonedasTasas::frmCat_MonedasTasas() : Pantalla(QStringLiteral("frmCat_MonedasTasas"))
@@ -132,8 +132,8 @@ void frmCat_MonedasTasas::CargarTasas()
     for (int r = 1; !rs.Fin(); rs.Siguiente(), ++r) {
         vsData->FijarTexto(r, IdTipoPago, NoNulo(rs["IDTIPOPAGO"], ""));
         vsData->FijarTexto(r, TipoPago, NoNulo(rs["DESCRIPCION"], ""));
-        vsData->FijarTexto(r, TasaVenta, Formato(NoNulo(rs["TASA_V"], Decimal()), FormatoTasa));
-        vsData->FijarTexto(r, TasaCompra, Formato(NoNulo(rs["TASA_C"], Decimal()), FormatoTasa));
+        vsData->FijarTexto(r, TasaVenta, Formato(NoNulo(rs["TASA_V"], Decimal()), FormatoTasaMoneda));
+        vsData->FijarTexto(r, TasaCompra, Formato(NoNulo(rs["TASA_C"], Decimal()), FormatoTasaMoneda));
     }
 }
 
@@ -167,13 +167,13 @@ void frmCat_MonedasTasas::DespuesDeEditar(int fila, int columna)
     // the rate back as it was and sends nothing.
     const auto leida = ImporteTecleado(vsData->Texto(fila, columna));
     if (!leida || leida->signo() < 0) {
-        vsData->FijarTexto(fila, columna, Formato(tasaAnterior_, FormatoTasa));
+        vsData->FijarTexto(fila, columna, Formato(tasaAnterior_, FormatoTasaMoneda));
         MensajeError(leida ? QStringLiteral("LA TASA NO PUEDE SER NEGATIVA") : MensajeImporteExcesivo);
         return;
     }
     // Sent as the cell shows it, to five places.
     const Decimal tasaNueva = leida->redondeadoLejos(5).normalizado();
-    vsData->FijarTexto(fila, columna, Formato(tasaNueva, FormatoTasa));
+    vsData->FijarTexto(fila, columna, Formato(tasaNueva, FormatoTasaMoneda));
     if (tasaNueva == tasaAnterior_)
         return;
     const QString actual = lMoneda->Tag;

@@ -12,7 +12,7 @@ namespace tramonta
 
 namespace
 {
-const QString CodigoLista = QStringLiteral("-CMV");
+const QString CodigoListaValores = QStringLiteral("-CMV");
 }
 
 bool EstaEnMonVal(const QString& monval, const QString& codigo)
@@ -58,7 +58,7 @@ frmCat_MonedasVal::frmCat_MonedasVal() : Pantalla(QStringLiteral("frmCat_Monedas
 
 void frmCat_MonedasVal::Load()
 {
-    LeerAnchosColumnas(lvData, CodigoLista);
+    LeerAnchosColumnas(lvData, CodigoListaValores);
 }
 
 void frmCat_MonedasVal::Activate()
@@ -94,7 +94,7 @@ void frmCat_MonedasVal::Marcado(int item, bool marcado)
 
 void frmCat_MonedasVal::Unload()
 {
-    EscribirAnchosColumnas(lvData, CodigoLista);
+    EscribirAnchosColumnas(lvData, CodigoListaValores);
 }
 
 } // namespace tramonta

@@ -26,7 +26,7 @@ namespace tramonta
 namespace
 {
 
-const QString FormatoTasa = QStringLiteral("##,##0.00");
+const QString FormatoTasaOperador = QStringLiteral("##,##0.00");
 
 CajaTexto* cajaDeTasa(const QString& nombre, QWidget* padre)
 {
@@ -36,7 +36,7 @@ CajaTexto* cajaDeTasa(const QString& nombre, QWidget* padre)
     caja->FiltroTecla = FiltroImporte;
     // The typed text is written back with two decimals; an empty box stays empty.
     QObject::connect(caja, &CajaTexto::perdioFoco, caja,
-                     [caja] { caja->setText(Formato(caja->text(), FormatoTasa)); });
+                     [caja] { caja->setText(Formato(caja->text(), FormatoTasaOperador)); });
     return caja;
 }
 
@@ -127,8 +127,8 @@ void frmCat_OperadoresTCData::CargarOperador()
         return;
     }
     Nombre->setText(NoNulo(rs["Nombre"], ""));
-    Comision->setText(Formato(NoNulo(rs["Comision"], Decimal(0)), FormatoTasa));
-    Retencion->setText(Formato(NoNulo(rs["Retencion"], Decimal(0)), FormatoTasa));
+    Comision->setText(Formato(NoNulo(rs["Comision"], Decimal(0)), FormatoTasaOperador));
+    Retencion->setText(Formato(NoNulo(rs["Retencion"], Decimal(0)), FormatoTasaOperador));
     IdCuentaComision->FijarTexto(NoNulo(rs["IdCuentaComision"], ""));
     IdCuentaRetencion->FijarTexto(NoNulo(rs["IdCuentaRetencion"], ""));
     IdBancoCuenta->Tag = NoNulo(rs["IdBancoCuenta"], "");

@@ -14,7 +14,7 @@ namespace tramonta
 
 namespace
 {
-enum Columna { IdTabla = 1, Fecha = 2, Moneda = 3, Tasa = 4, Usuario = 5 };
+enum ColumnaTasaCobro { IdTabla = 1, Fecha = 2, Moneda = 3, Tasa = 4, Usuario = 5 };
 }
 
 frmMov_TasaCobro::frmMov_TasaCobro() : Pantalla(QStringLiteral("frmMov_TasaCobro"))

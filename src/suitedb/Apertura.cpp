@@ -9,8 +9,8 @@
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
 
 namespace tramonta
 {
@@ -21,7 +21,7 @@ namespace
 {
 
 // The period tables. A demo database made before they existed gets them at its first call here.
-const QString Esquema = QStringLiteral(R"(
+const QString EsquemaApertura = QStringLiteral(R"(
 CREATE TABLE IF NOT EXISTS CajasAperturaCierre (
     IdAperturaCierre INTEGER PRIMARY KEY,
     IdCaja INTEGER NOT NULL,
@@ -49,14 +49,14 @@ CREATE TABLE IF NOT EXISTS CajasAperturaCierreConteo (
 CREATE INDEX IF NOT EXISTS CajasAperturaCierreConteoPeriodo ON CajasAperturaCierreConteo (IdAperturaCierre, Momento);
 )");
 
-void asegurarEsquema(const ContextoProcedimiento& ctx)
+void asegurarEsquemaApertura(const ContextoProcedimiento& ctx)
 {
-    EjecutarScriptSqlite(ctx.db(), Esquema);
+    EjecutarScriptSqlite(ctx.db(), EsquemaApertura);
 }
 
-void crear(sqlite3* db)
+void crearTablasApertura(sqlite3* db)
 {
-    EjecutarScriptSqlite(db, Esquema);
+    EjecutarScriptSqlite(db, EsquemaApertura);
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 -- The demo's register 1 has been open since its first day, with a counted fund of Q 500.00.
 INSERT INTO CajasAperturaCierre (IdAperturaCierre, IdCaja, IdEquipo, Estado, FondoInicial, IdUsuarioApertura,
@@ -88,7 +88,7 @@ ORDER BY m.EsBase DESC, m.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST
 // "45": the id the next opening takes. It is only read: "01" refuses an id already taken.
 Recordset siguientePeriodo(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaApertura(ctx);
     return ctx.Consultar(QStringLiteral(
         "SELECT COALESCE(MAX(IdAperturaCierre), 0) + 1 AS IdAperturaCierre FROM CajasAperturaCierre"));
 }
@@ -96,7 +96,7 @@ Recordset siguientePeriodo(ContextoProcedimiento& ctx)
 // "01": opens the period of a register with its initial fund.
 Recordset abrir(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaApertura(ctx);
     const long long caja = ctx.Entero(QStringLiteral("@IDCAJA"));
     const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
     const QString usuario = ctx.Texto(QStringLiteral("@idUSUARIO")).trimmed();
@@ -148,7 +148,7 @@ VALUES (@id, @caja, @equipo, 'ABIERTA', @fondo, @usuario, @fecha))"),
 // "02": one counted denomination of an open period's opening.
 Recordset contar(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaApertura(ctx);
     const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
     const long long denominacion = ctx.Entero(QStringLiteral("@IdDenominacion"));
     const Decimal cantidad = ctx.Numero(QStringLiteral("@Cantidad"));
@@ -182,7 +182,7 @@ AreaSuite AreaApertura()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("apertura de caja");
-    a.crear = crear;
+    a.crear = crearTablasApertura;
     a.registrar = [] {
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetMonedas"), QStringLiteral("09"), denominaciones);
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetCajas"), QStringLiteral("45"), siguientePeriodo);

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the stand-in's procedure handlers share: parameters by name, a one-column refusal
-// answer, a Null amount read as zero, and the calling computer's name.
+// answer, a Null amount read as zero (or a default), whether a currency exists, the answer of a rate
+// reading, and the calling computer's name.
 #include <QSysInfo>
 
 #include "db/sqlite/ConexionSqlite.h"
@@ -19,9 +20,21 @@ inline Recordset respuesta(const QString& error)
     return Recordset({QStringLiteral("Error")}, {{Valor(error)}});
 }
 
-inline Decimal decimal(const Valor& v)
+inline Decimal decimal(const Valor& v, const Decimal& defecto = Decimal())
 {
-    return v.esNulo() ? Decimal() : v.aDecimal();
+    return v.esNulo() ? defecto : v.aDecimal();
+}
+
+inline bool existeMoneda(const ContextoProcedimiento& ctx, const QString& id)
+{
+    return !ctx.Consultar(QStringLiteral("SELECT 1 FROM Monedas WHERE IdMoneda = @id"), {p("@id", id)}).Fin();
+}
+
+// The answer of a rate reading: ERROR, ERRDESC and the rate.
+inline Recordset respuestaTasa(long long error, const QString& texto, const Decimal& tasa = {})
+{
+    return Recordset({QStringLiteral("ERROR"), QStringLiteral("ERRDESC"), QStringLiteral("TASA")},
+                     {{Valor(error), Valor(texto), Valor(tasa)}});
 }
 
 // The calling computer as the server sees it (HOST_NAME()): the first label of the host name, in

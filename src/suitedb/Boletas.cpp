@@ -22,7 +22,7 @@ using namespace ayudas_suite;
 namespace
 {
 
-const QString Esquema = QStringLiteral(R"(
+const QString EsquemaBoletas = QStringLiteral(R"(
 CREATE TABLE IF NOT EXISTS CajasBoletas (
     IdTabla INTEGER PRIMARY KEY AUTOINCREMENT,
     IdCaja INTEGER NOT NULL,
@@ -44,9 +44,9 @@ CREATE TABLE IF NOT EXISTS CajasBoletas (
 CREATE INDEX IF NOT EXISTS CajasBoletasCaja ON CajasBoletas (IdCaja, IdAperturaCierre, Estado);
 )");
 
-void asegurarEsquema(const ContextoProcedimiento& ctx)
+void asegurarEsquemaBoletas(const ContextoProcedimiento& ctx)
 {
-    EjecutarScriptSqlite(ctx.db(), Esquema);
+    EjecutarScriptSqlite(ctx.db(), EsquemaBoletas);
 }
 
 struct CajaAbierta {
@@ -55,7 +55,7 @@ struct CajaAbierta {
 };
 
 // This workstation's register and its open period.
-CajaAbierta cajaDelEquipo(const ContextoProcedimiento& ctx)
+CajaAbierta cajaAbiertaDelEquipo(const ContextoProcedimiento& ctx)
 {
     const CajaDelEquipo c = LeerCajaDelEquipo(ctx);
     return {c.caja, c.periodo};
@@ -73,7 +73,7 @@ ORDER BY b.Fecha, b.IdTabla)";
 
 Recordset lista(const ContextoProcedimiento& ctx, const char* condicion, const std::vector<Parametro>& params)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaBoletas(ctx);
     Recordset rs = ctx.Consultar(QString::fromLatin1(Lista).arg(QString::fromLatin1(condicion)), params);
     const QStringList columnas{
         QStringLiteral("IdTabla"),  QStringLiteral("IdMoneda"), QStringLiteral("Caja"),
@@ -95,7 +95,7 @@ Recordset lista(const ContextoProcedimiento& ctx, const char* condicion, const s
 // "04": the slips of the open period of this workstation's register not yet imported.
 Recordset boletasDeLaCaja(ContextoProcedimiento& ctx)
 {
-    const CajaAbierta c = cajaDelEquipo(ctx);
+    const CajaAbierta c = cajaAbiertaDelEquipo(ctx);
     return lista(ctx, "b.IdCaja = @caja AND b.IdAperturaCierre = @periodo AND b.Estado <> 'IMPORTADA'",
                  {p("@caja", c.caja), p("@periodo", c.periodo)});
 }
@@ -109,7 +109,7 @@ Recordset boletasPorValidar(ContextoProcedimiento& ctx)
 // "10": the validated slips of the open period of this workstation's register, ready for the cut.
 Recordset boletasPorImportar(ContextoProcedimiento& ctx)
 {
-    const CajaAbierta c = cajaDelEquipo(ctx);
+    const CajaAbierta c = cajaAbiertaDelEquipo(ctx);
     return lista(ctx, "b.IdCaja = @caja AND b.IdAperturaCierre = @periodo AND b.Estado = 'VALIDADA'",
                  {p("@caja", c.caja), p("@periodo", c.periodo)});
 }
@@ -117,8 +117,8 @@ Recordset boletasPorImportar(ContextoProcedimiento& ctx)
 // "03": a new slip in the open period of this workstation's register.
 Recordset agregarBoleta(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
-    const CajaAbierta c = cajaDelEquipo(ctx);
+    asegurarEsquemaBoletas(ctx);
+    const CajaAbierta c = cajaAbiertaDelEquipo(ctx);
     if (c.periodo == 0)
         return respuesta(
             QStringLiteral("La caja de este equipo no esta abierta, no se puede ingresar la boleta"));
@@ -163,7 +163,7 @@ VALUES (@caja, @periodo, @fecha, 'INGRESADA', @moneda, @cuenta, @numero, @efe, @
 // The slip of this workstation's register in the state given, or 0.
 long long boletaDeLaCaja(const ContextoProcedimiento& ctx, const char* estados)
 {
-    const CajaAbierta c = cajaDelEquipo(ctx);
+    const CajaAbierta c = cajaAbiertaDelEquipo(ctx);
     Recordset rs = ctx.Consultar(
         QStringLiteral(
             "SELECT IdTabla FROM CajasBoletas WHERE IdTabla = @id AND IdCaja = @caja AND Estado IN (%1)")
@@ -175,7 +175,7 @@ long long boletaDeLaCaja(const ContextoProcedimiento& ctx, const char* estados)
 // "04": sent for validation.
 Recordset solicitarValidacion(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaBoletas(ctx);
     const long long id = boletaDeLaCaja(ctx, "'INGRESADA'");
     if (id == 0)
         return respuesta(QStringLiteral("La boleta no esta pendiente de enviar a validacion"));
@@ -188,7 +188,7 @@ Recordset solicitarValidacion(ContextoProcedimiento& ctx)
 // "05": deleted, while no supervisor has validated it.
 Recordset eliminarBoleta(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaBoletas(ctx);
     const long long id = boletaDeLaCaja(ctx, "'INGRESADA', 'SOLICITADA'");
     if (id == 0)
         return respuesta(QStringLiteral("La boleta ya fue validada, no se puede eliminar"));
@@ -199,7 +199,7 @@ Recordset eliminarBoleta(ContextoProcedimiento& ctx)
 // "06": validated by the user named.
 Recordset validarBoleta(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaBoletas(ctx);
     const long long id = ctx.Entero(QStringLiteral("@IdTabla"));
     const QString usuario = ctx.Texto(QStringLiteral("@IdUsuario")).trimmed();
     if (usuario.isEmpty())
@@ -218,8 +218,8 @@ Recordset validarBoleta(ContextoProcedimiento& ctx)
 // "09": a validated slip becomes a deposit backing document of the period being cut.
 Recordset importarBoleta(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
-    const CajaAbierta c = cajaDelEquipo(ctx);
+    asegurarEsquemaBoletas(ctx);
+    const CajaAbierta c = cajaAbiertaDelEquipo(ctx);
     const Decimal tasa = ctx.Numero(QStringLiteral("@Tasa"));
     Recordset rs = ctx.Consultar(
         QStringLiteral(R"(
@@ -249,12 +249,6 @@ WHERE IdTabla = @id AND IdCaja = @caja AND IdAperturaCierre = @periodo AND Estad
     return respuesta(QString());
 }
 
-Recordset respuestaTasa(long long error, const QString& texto, const Decimal& tasa = {})
-{
-    return Recordset({QStringLiteral("ERROR"), QStringLiteral("ERRDESC"), QStringLiteral("TASA")},
-                     {{Valor(error), Valor(texto), Valor(tasa)}});
-}
-
 // qorGetTasas "A": units of the base currency one unit of the currency is worth, for a payment type.
 Recordset tasaPorTipoPago(ContextoProcedimiento& ctx)
 {
@@ -275,9 +269,9 @@ Recordset tasaPorTipoPago(ContextoProcedimiento& ctx)
     return respuestaTasa(0, {}, t["Tasa"].aDecimal());
 }
 
-void crear(sqlite3* db)
+void crearTablasBoletas(sqlite3* db)
 {
-    EjecutarScriptSqlite(db, Esquema);
+    EjecutarScriptSqlite(db, EsquemaBoletas);
     // The demo's open period of register 1 has a slip in each state before the import.
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 INSERT INTO CajasBoletas (IdCaja, IdAperturaCierre, Fecha, Estado, IdMoneda, IdBancoCuenta, NumeroBoleta,
@@ -303,7 +297,7 @@ AreaSuite AreaBoletas()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("boletas de deposito");
-    a.crear = crear;
+    a.crear = crearTablasBoletas;
     a.registrar = [] {
         const QString get = QStringLiteral("qorGetCajas19");
         const QString set = QStringLiteral("qorSetCajas19");

@@ -33,7 +33,7 @@ QString usuarioYFecha(const Valor& usuario, const Valor& fecha)
 }
 
 // "23": the register this workstation works as, with the state of its period.
-Recordset cajaDelEquipo(ContextoProcedimiento& ctx)
+Recordset estadoCajaDelEquipo(ContextoProcedimiento& ctx)
 {
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT IdCaja, Descripcion, Estado, IdUsuarioEstado, FechaEstado, Confirmada, IdUsuarioConfirma, FechaConfirma
@@ -95,7 +95,7 @@ AreaSuite AreaCajasPeriodo()
     a.nombre = QStringLiteral("periodo de caja");
     a.registrar = [] {
         const QString p = QStringLiteral("qorGetCajas19");
-        RegistrarOpcionProcedimiento(p, QStringLiteral("23"), cajaDelEquipo);
+        RegistrarOpcionProcedimiento(p, QStringLiteral("23"), estadoCajaDelEquipo);
         // Opening: a closed register whose last closing has been confirmed.
         RegistrarOpcionProcedimiento(p, QStringLiteral("01"),
                                      cajasEnEstado("c.Estado = 'CERRADA' AND c.Confirmada = 'SI'"));

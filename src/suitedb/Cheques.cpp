@@ -4,9 +4,9 @@
 #include <QDateTime>
 
 #include "suitedb/Areas.h"
+#include "suitedb/Ayudas.h"
 #include "suitedb/Cobros.h"
 #include "suitedb/Opciones.h"
-#include "suitedb/Ayudas.h"
 
 namespace tramonta
 {
@@ -16,16 +16,10 @@ using namespace ayudas_suite;
 namespace
 {
 
-std::optional<PedidoEnCaja> pedidoDe(const ContextoProcedimiento& ctx, const char* serie, const char* numero)
-{
-    return LeerPedidoEnCaja(ctx, ctx.Texto(QString::fromLatin1(serie)).trimmed(),
-                            ctx.Entero(QString::fromLatin1(numero)));
-}
-
 // qorGetPedidos "08": the order's value and what has been collected on it.
 Recordset saldoPedido(ContextoProcedimiento& ctx)
 {
-    const auto pedido = pedidoDe(ctx, "@SERIE", "@NUMERO");
+    const auto pedido = LeerPedidoDeParametros(ctx, "@SERIE", "@NUMERO");
     std::vector<Recordset::Fila> filas;
     if (pedido)
         filas.push_back({Valor(pedido->valor), Valor(CobradoPedido(ctx, pedido->serie, pedido->numero))});
@@ -58,7 +52,7 @@ Recordset chequesPedido(ContextoProcedimiento& ctx)
 // with an error, which the cheque screen shows.
 Recordset pagoCheque(ContextoProcedimiento& ctx)
 {
-    const auto pedido = pedidoDe(ctx, "@SERIE_F", "@NUMERO_F");
+    const auto pedido = LeerPedidoDeParametros(ctx, "@SERIE_F", "@NUMERO_F");
     const QString moneda = ctx.Texto(QStringLiteral("@IDMONEDA")).trimmed();
     const QString banco = ctx.Texto(QStringLiteral("@BANCO")).trimmed();
     const QString numero = ctx.Texto(QStringLiteral("@NUMERO_CH")).trimmed();

@@ -27,7 +27,7 @@ using namespace ayudas_suite;
 namespace
 {
 
-const QString Esquema = QStringLiteral(R"(
+const QString EsquemaCierre = QStringLiteral(R"(
 CREATE TABLE IF NOT EXISTS CajasCierres (
     IdAperturaCierre INTEGER PRIMARY KEY,
     FondoFinal DECIMAL_TEXT(18,2) NOT NULL,
@@ -40,18 +40,13 @@ const QString Efectivo = QStringLiteral("EFECTIVO");
 const QString Tarjeta = QStringLiteral("TARJETA");
 const QString Cheque = QStringLiteral("CHEQUE");
 
-void asegurarEsquema(sqlite3* db)
+void asegurarEsquemaCierre(sqlite3* db)
 {
-    EjecutarScriptSqlite(db, Esquema);
+    EjecutarScriptSqlite(db, EsquemaCierre);
     CrearTablasRespaldos(db);
 }
 
 // The open period of this workstation's register; 0 when none.
-long long periodoAbierto(const ContextoProcedimiento& ctx)
-{
-    return LeerCajaDelEquipo(ctx).periodo;
-}
-
 // One line of the period per currency and payment type, in local currency where it says so.
 struct Linea {
     Decimal valor;     // collected, in the currency
@@ -87,7 +82,7 @@ Decimal centavos(const Decimal& d)
 }
 
 // What the period collected, by currency and payment type.
-void cobros(sqlite3* db, long long periodo, Lineas& lineas)
+void cobrosDelPeriodo(sqlite3* db, long long periodo, Lineas& lineas)
 {
     Recordset per = ConsultarSqlite(db,
                                     QStringLiteral("SELECT IdCaja, FechaApertura, FechaCierre FROM "
@@ -121,7 +116,7 @@ std::map<QString, Decimal> contado(sqlite3* db, long long periodo, const char* m
 Lineas resultado(sqlite3* db, long long periodo)
 {
     Lineas lineas;
-    cobros(db, periodo, lineas);
+    cobrosDelPeriodo(db, periodo, lineas);
     Recordset rs = ConsultarSqlite(db, QStringLiteral(R"(
 SELECT IdMoneda, Tipo, ValorEfe, ValorChP, ValorChO, Tasa FROM CajasRespaldos
 WHERE IdAperturaCierre = @id ORDER BY IdTabla)"),
@@ -159,7 +154,7 @@ WHERE IdAperturaCierre = @id ORDER BY IdTabla)"),
 // "11": the period being closed: the open one of this workstation's register.
 Recordset periodoACerrar(ContextoProcedimiento& ctx)
 {
-    const long long id = periodoAbierto(ctx);
+    const long long id = PeriodoAbiertoDelEquipo(ctx);
     std::vector<Recordset::Fila> filas;
     if (id > 0)
         filas.push_back({Valor(id)});
@@ -169,7 +164,7 @@ Recordset periodoACerrar(ContextoProcedimiento& ctx)
 // "13": the period's result, one line per currency and payment type.
 Recordset resultadoPeriodo(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx.db());
+    asegurarEsquemaCierre(ctx.db());
     Lineas lineas = resultado(ctx.db(), ctx.Entero(QStringLiteral("@IdAperturaCierre")));
     std::vector<Recordset::Fila> filas;
     for (const Clave& k : lineas.orden) {
@@ -239,7 +234,7 @@ ORDER BY m.EsBase DESC, d.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST
 Recordset cobrosPeriodo(ContextoProcedimiento& ctx)
 {
     Lineas lineas;
-    cobros(ctx.db(), ctx.Entero(QStringLiteral("@IdAperturaCierre")), lineas);
+    cobrosDelPeriodo(ctx.db(), ctx.Entero(QStringLiteral("@IdAperturaCierre")), lineas);
     std::vector<Recordset::Fila> filas;
     for (const Clave& k : lineas.orden) {
         const Linea& l = lineas.porClave[k];
@@ -255,8 +250,8 @@ Recordset cobrosPeriodo(ContextoProcedimiento& ctx)
 // one before (the cashier may go back and count anew before closing).
 Recordset grabarConteo(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx.db());
-    const long long periodo = periodoAbierto(ctx);
+    asegurarEsquemaCierre(ctx.db());
+    const long long periodo = PeriodoAbiertoDelEquipo(ctx);
     if (periodo <= 0)
         return respuesta(QStringLiteral("La caja de este equipo no está abierta, no se puede cerrar."));
     const QString usuario = ctx.Texto(QStringLiteral("@idUSUARIO")).trimmed();
@@ -280,8 +275,8 @@ VALUES (@id, @fondo, @usuario, @fecha))"),
 // "11": one counted denomination of the closing count.
 Recordset contarCierre(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx.db());
-    const long long periodo = periodoAbierto(ctx);
+    asegurarEsquemaCierre(ctx.db());
+    const long long periodo = PeriodoAbiertoDelEquipo(ctx);
     if (periodo <= 0)
         return respuesta(QStringLiteral("La caja de este equipo no está abierta, no se puede cerrar."));
     if (ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasCierres WHERE IdAperturaCierre = @id"),
@@ -310,7 +305,7 @@ VALUES (@id, 'CIERRE', @den, @moneda, @valor, @cantidad, @total))"),
 // confirmation.
 Recordset cerrarPeriodo(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx.db());
+    asegurarEsquemaCierre(ctx.db());
     const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
     const QString usuario = ctx.Texto(QStringLiteral("@IdUsuario")).trimmed();
     Recordset rs = ctx.Consultar(
@@ -320,7 +315,7 @@ Recordset cerrarPeriodo(ContextoProcedimiento& ctx)
         return respuesta(QStringLiteral("El período %1 no existe.").arg(periodo));
     if (rs["Estado"].textoONada() != QLatin1String("ABIERTA"))
         return respuesta(QStringLiteral("El período %1 ya fue cerrado.").arg(periodo));
-    if (periodo != periodoAbierto(ctx))
+    if (periodo != PeriodoAbiertoDelEquipo(ctx))
         return respuesta(QStringLiteral("El período %1 no es el de la caja de este equipo.").arg(periodo));
     if (usuario.isEmpty())
         return respuesta(QStringLiteral("No se indicó el usuario que cierra la caja."));
@@ -363,11 +358,11 @@ void sembrarDemo(sqlite3* db)
         const char* cambio;
         int minutos; // before now, kept within the day
     };
-    const Cobro cobros[] = {{2001, 105, "500.00", "500.00", "0", 230},
-                            {2002, 106, "700.00", "700.00", "0", 140},
-                            {2003, 107, "250.00", "300.00", "50.00", 65}};
+    const Cobro cobrosDelPeriodo[] = {{2001, 105, "500.00", "500.00", "0", 230},
+                                      {2002, 106, "700.00", "700.00", "0", 140},
+                                      {2003, 107, "250.00", "300.00", "50.00", 65}};
     int k = 5; // after the cut's invoices of the same morning
-    for (const Cobro& c : cobros) {
+    for (const Cobro& c : cobrosDelPeriodo) {
         QDateTime cuando = ahora.addSecs(-60LL * c.minutos);
         if (cuando.date() != ahora.date())
             cuando = QDateTime(ahora.date(), QTime(0, 0).addSecs(++k));
@@ -391,9 +386,9 @@ VALUES ('PCA', @n, 'E', 'GTQ', 1, @v, @pago, @cambio, '1', 'admin', @f))"),
     }
 }
 
-void crear(sqlite3* db)
+void crearTablasCierre(sqlite3* db)
 {
-    asegurarEsquema(db);
+    asegurarEsquemaCierre(db);
     sembrarDemo(db);
 }
 
@@ -403,7 +398,7 @@ AreaSuite AreaCierre()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("cierre de caja");
-    a.crear = crear;
+    a.crear = crearTablasCierre;
     a.registrar = [] {
         const QString get = QStringLiteral("qorGetCajas19");
         const QString set = QStringLiteral("qorSetCajas19");

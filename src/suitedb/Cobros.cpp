@@ -17,7 +17,7 @@ using namespace ayudas_suite;
 namespace
 {
 
-Decimal monto(const Valor& v)
+Decimal montoRedondeado(const Valor& v)
 {
     return v.esNulo() ? Decimal() : v.aDecimal().redondeadoPar(2);
 }
@@ -27,16 +27,11 @@ QString serieDe(const ContextoProcedimiento& ctx, const char* parametro)
     return ctx.Texto(QString::fromLatin1(parametro)).trimmed();
 }
 
-std::optional<PedidoEnCaja> pedidoDe(const ContextoProcedimiento& ctx, const char* serie, const char* numero)
-{
-    return LeerPedidoEnCaja(ctx, serieDe(ctx, serie), ctx.Entero(QString::fromLatin1(numero)));
-}
-
 // ---- the collection header
 
-Recordset encabezado(ContextoProcedimiento& ctx)
+Recordset encabezadoCobro(ContextoProcedimiento& ctx)
 {
-    const auto pedido = pedidoDe(ctx, "@SERIE", "@NUMERO");
+    const auto pedido = LeerPedidoDeParametros(ctx, "@SERIE", "@NUMERO");
     std::vector<Recordset::Fila> filas;
     if (pedido) {
         Recordset tipo =
@@ -64,7 +59,7 @@ Decimal recargo(const ContextoProcedimiento& ctx, long long tipo)
 // type's surcharge. An order no longer at the desk, or an unknown type, stays as it is.
 Recordset cambiarTipoPago(ContextoProcedimiento& ctx)
 {
-    const auto pedido = pedidoDe(ctx, "@Serie", "@Numero");
+    const auto pedido = LeerPedidoDeParametros(ctx, "@Serie", "@Numero");
     const long long tipo = ctx.Entero(QStringLiteral("@IdTipoPago"));
     if (!pedido || pedido->estado != QLatin1String("CAJA") || pedido->idTipoPago == tipo)
         return Recordset();
@@ -77,7 +72,7 @@ Recordset cambiarTipoPago(ContextoProcedimiento& ctx)
                                      {p("@s", pedido->serie), p("@n", pedido->numero)});
     Decimal total;
     for (; !lineas.Fin(); lineas.Siguiente()) {
-        const Decimal precio = (monto(lineas["PrecioBase"]) * factor).redondeadoPar(2);
+        const Decimal precio = (montoRedondeado(lineas["PrecioBase"]) * factor).redondeadoPar(2);
         total += (decimal(lineas["Cantidad"]) * precio).redondeadoPar(2);
         ctx.Ejecutar(QStringLiteral("UPDATE PedidosDetalle SET Precio = @precio "
                                     "WHERE Serie = @s AND Numero = @n AND Linea = @l"),
@@ -100,16 +95,11 @@ bool enCaja(const std::optional<PedidoEnCaja>& pedido)
 // "03": the payments taken so far are cleared, to collect again.
 Recordset limpiarPagos(ContextoProcedimiento& ctx)
 {
-    const auto pedido = pedidoDe(ctx, "@Serie_F", "@Numero_F");
+    const auto pedido = LeerPedidoDeParametros(ctx, "@Serie_F", "@Numero_F");
     if (enCaja(pedido))
         ctx.Ejecutar(QStringLiteral("DELETE FROM CobrosPagos WHERE Serie = @s AND Numero = @n"),
                      {p("@s", pedido->serie), p("@n", pedido->numero)});
     return Recordset();
-}
-
-bool existeMoneda(const ContextoProcedimiento& ctx, const QString& id)
-{
-    return !ctx.Consultar(QStringLiteral("SELECT 1 FROM Monedas WHERE IdMoneda = @id"), {p("@id", id)}).Fin();
 }
 
 } // namespace
@@ -136,7 +126,7 @@ namespace
 // is recorded beside it.
 Recordset pagoEfectivo(ContextoProcedimiento& ctx)
 {
-    const auto pedido = pedidoDe(ctx, "@SERIE_F", "@NUMERO_F");
+    const auto pedido = LeerPedidoDeParametros(ctx, "@SERIE_F", "@NUMERO_F");
     const QString moneda = ctx.Texto(QStringLiteral("@IDMONEDA")).trimmed();
     const Decimal tasa = ctx.Numero(QStringLiteral("@TASA"));
     const Decimal pago = ctx.Numero(QStringLiteral("@PAGO")).redondeadoPar(2);
@@ -159,7 +149,7 @@ VALUES (@s, @n, 'E', @m, @tasa, @saldo, @pago, @cambio, @caja, @u, @f))"),
 // "13": a card payment, in the order's currency; never more than the balance.
 Recordset pagoTarjeta(ContextoProcedimiento& ctx)
 {
-    const auto pedido = pedidoDe(ctx, "@SERIE_F", "@NUMERO_F");
+    const auto pedido = LeerPedidoDeParametros(ctx, "@SERIE_F", "@NUMERO_F");
     const Decimal valor = ctx.Numero(QStringLiteral("@VALOR")).redondeadoPar(2);
     const QString autorizacion = ctx.Texto(QStringLiteral("@TCAutorizacion")).trimmed();
     RechazarPago(ctx, pedido, "@SERIE_F", "@NUMERO_F", valor);
@@ -196,7 +186,7 @@ Recordset pagosEfectivo(ContextoProcedimiento& ctx)
     std::vector<Recordset::Fila> filas;
     for (; !rs.Fin(); rs.Siguiente()) {
         const Decimal tasa = decimal(rs["Tasa"]);
-        const Decimal total = monto(rs["Pago"]);
+        const Decimal total = montoRedondeado(rs["Pago"]);
         filas.push_back({rs["IdTabla"], rs["IdMoneda"], Valor((total * tasa).redondeadoPar(2)), Valor(tasa),
                          Valor(total)});
     }
@@ -211,7 +201,7 @@ Recordset pagosTarjeta(ContextoProcedimiento& ctx)
     Recordset rs = pagosDe(ctx, "T");
     std::vector<Recordset::Fila> filas;
     for (; !rs.Fin(); rs.Siguiente())
-        filas.push_back({rs["IdTabla"], rs["TCAutorizacion"], Valor(monto(rs["Pago"]))});
+        filas.push_back({rs["IdTabla"], rs["TCAutorizacion"], Valor(montoRedondeado(rs["Pago"]))});
     return Recordset({QStringLiteral("IDTABLA"), QStringLiteral("TCNumero"), QStringLiteral("Valor")},
                      std::move(filas));
 }
@@ -242,8 +232,8 @@ std::optional<Decimal> valorEnBase(const ContextoProcedimiento& ctx, const QStri
     return std::nullopt;
 }
 
-Recordset respuestaTasa(int error, const QString& texto, const Decimal& tasa = {},
-                        const QString& monedaVenta = {})
+Recordset respuestaTasaConMoneda(int error, const QString& texto, const Decimal& tasa = {},
+                                 const QString& monedaVenta = {})
 {
     return Recordset({QStringLiteral("ERROR"), QStringLiteral("ERRDESC"), QStringLiteral("TASA"),
                       QStringLiteral("MONEDA_V")},
@@ -254,21 +244,21 @@ Recordset respuestaTasa(int error, const QString& texto, const Decimal& tasa = {
 Recordset tasaCobro(ContextoProcedimiento& ctx)
 {
     const QString de = ctx.Texto(QStringLiteral("@DE")).trimmed();
-    const auto pedido = pedidoDe(ctx, "@SERIE", "@NUMERO");
+    const auto pedido = LeerPedidoDeParametros(ctx, "@SERIE", "@NUMERO");
     if (!pedido)
-        return respuestaTasa(1, QStringLiteral("El pedido %1-%2 no existe")
-                                    .arg(serieDe(ctx, "@SERIE"))
-                                    .arg(ctx.Entero(QStringLiteral("@NUMERO"))));
+        return respuestaTasaConMoneda(1, QStringLiteral("El pedido %1-%2 no existe")
+                                             .arg(serieDe(ctx, "@SERIE"))
+                                             .arg(ctx.Entero(QStringLiteral("@NUMERO"))));
     if (!existeMoneda(ctx, de))
-        return respuestaTasa(2, QStringLiteral("La moneda %1 no existe").arg(de));
+        return respuestaTasaConMoneda(2, QStringLiteral("La moneda %1 no existe").arg(de));
     if (de.compare(pedido->idMoneda, Qt::CaseInsensitive) == 0)
-        return respuestaTasa(0, {}, Decimal(1), pedido->idMoneda);
+        return respuestaTasaConMoneda(0, {}, Decimal(1), pedido->idMoneda);
     const auto venta = valorEnBase(ctx, pedido->idMoneda);
     const auto cobro = valorEnBase(ctx, de);
     if (!venta || !cobro)
-        return respuestaTasa(3, QStringLiteral("No hay tasa de cambio de cobro para la moneda %1")
-                                    .arg(!venta ? pedido->idMoneda : de));
-    return respuestaTasa(0, {}, venta->dividido(*cobro, 10), pedido->idMoneda);
+        return respuestaTasaConMoneda(3, QStringLiteral("No hay tasa de cambio de cobro para la moneda %1")
+                                             .arg(!venta ? pedido->idMoneda : de));
+    return respuestaTasaConMoneda(0, {}, venta->dividido(*cobro, 10), pedido->idMoneda);
 }
 
 // ---- currencies of the desk
@@ -279,7 +269,7 @@ Recordset monedasCobro(ContextoProcedimiento& ctx)
                                         "ORDER BY EsBase DESC, IdMoneda"));
 }
 
-Recordset monedaBase(ContextoProcedimiento& ctx)
+Recordset monedaBaseCobro(ContextoProcedimiento& ctx)
 {
     return ctx.Consultar(QStringLiteral(
         "SELECT IdMoneda, Descripcion FROM Monedas WHERE EsBase = 1 ORDER BY IdMoneda LIMIT 1"));
@@ -306,7 +296,7 @@ Recordset validarCobro(ContextoProcedimiento& ctx)
     return respuesta({});
 }
 
-void crear(sqlite3* db)
+void crearTablasCobros(sqlite3* db)
 {
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 ALTER TABLE Pedidos ADD COLUMN IdTipoPago INTEGER NOT NULL DEFAULT 1;
@@ -368,10 +358,16 @@ std::optional<PedidoEnCaja> LeerPedidoEnCaja(const ContextoProcedimiento& ctx, c
     r.idCliente = rs["IdCliente"].textoONada();
     r.nombre = rs["Nombre"].textoONada();
     r.idMoneda = rs["IdMoneda"].textoONada();
-    r.valor = monto(rs["Valor"]);
+    r.valor = montoRedondeado(rs["Valor"]);
     r.idTipoPago = rs["IdTipoPago"].esNulo() ? 0 : rs["IdTipoPago"].aEntero();
     r.impuesto = decimal(rs["Impuesto"]);
     return r;
+}
+
+std::optional<PedidoEnCaja> LeerPedidoDeParametros(const ContextoProcedimiento& ctx, const char* serie,
+                                                   const char* numero)
+{
+    return LeerPedidoEnCaja(ctx, serieDe(ctx, serie), ctx.Entero(QString::fromLatin1(numero)));
 }
 
 Decimal CobradoPedido(const ContextoProcedimiento& ctx, const QString& serie, long long numero)
@@ -381,7 +377,7 @@ Decimal CobradoPedido(const ContextoProcedimiento& ctx, const QString& serie, lo
                       {p("@s", serie), p("@n", numero)});
     Decimal total;
     for (; !rs.Fin(); rs.Siguiente())
-        total += monto(rs["Pago"]);
+        total += montoRedondeado(rs["Pago"]);
     return total;
 }
 
@@ -389,9 +385,10 @@ AreaSuite AreaCobros()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("cobros");
-    a.crear = crear;
+    a.crear = crearTablasCobros;
     a.registrar = [] {
-        RegistrarOpcionProcedimiento(QStringLiteral("qorGetPedidosPos"), QStringLiteral("B"), encabezado);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetPedidosPos"), QStringLiteral("B"),
+                                     encabezadoCobro);
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetPedidosPos"), QStringLiteral("E"), pagosTarjeta);
         RegistrarOpcionProcedimiento(QStringLiteral("qorSetPedidosPos"), QStringLiteral("D"),
                                      cambiarTipoPago);
@@ -401,7 +398,7 @@ AreaSuite AreaCobros()
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetFacturas"), QStringLiteral("H"), pagosEfectivo);
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetTasas"), QStringLiteral("01"), tasaCobro);
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetMonedas"), QStringLiteral("08"), monedasCobro);
-        RegistrarOpcionProcedimiento(QStringLiteral("qorGetMonedas"), QStringLiteral("03"), monedaBase);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetMonedas"), QStringLiteral("03"), monedaBaseCobro);
         RegistrarProcedimiento(QStringLiteral("qorValidaCobroCaja"), validarCobro);
     };
     return a;

@@ -23,6 +23,9 @@ struct PedidoEnCaja {
 
 std::optional<PedidoEnCaja> LeerPedidoEnCaja(const ContextoProcedimiento& ctx, const QString& serie,
                                              long long numero);
+// The order whose series and number are the parameters named.
+std::optional<PedidoEnCaja> LeerPedidoDeParametros(const ContextoProcedimiento& ctx, const char* serie,
+                                                   const char* numero);
 // Every payment taken on the order, in its own currency's value (change included: what was tendered).
 Decimal CobradoPedido(const ContextoProcedimiento& ctx, const QString& serie, long long numero);
 // A payment the server cannot take is refused with an error, never left out without a word: an order

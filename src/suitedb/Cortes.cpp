@@ -31,7 +31,7 @@ struct Periodo {
 };
 
 // The open period of this workstation's register.
-Periodo periodoAbierto(const ContextoProcedimiento& ctx)
+Periodo periodoDelCorte(const ContextoProcedimiento& ctx)
 {
     const CajaDelEquipo c = LeerCajaDelEquipo(ctx);
     if (c.periodo <= 0 || !c.apertura.isValid())
@@ -47,7 +47,7 @@ Recordset ventas(ContextoProcedimiento& ctx)
                                QStringLiteral("tNit"),  QStringLiteral("tNombre"), QStringLiteral("Valor"),
                                QStringLiteral("Iva"),   QStringLiteral("Total"),   QStringLiteral("Otros"),
                                QStringLiteral("Estado")};
-    const Periodo periodo = periodoAbierto(ctx);
+    const Periodo periodo = periodoDelCorte(ctx);
     std::vector<Recordset::Fila> filas;
     if (!periodo.apertura.isValid())
         return Recordset(columnas, std::move(filas));
@@ -73,9 +73,9 @@ ORDER BY f.Fecha, f.Serie, f.Numero)"),
 
 // "08": what the period's active invoices collected, by currency and payment type: the amount in
 // the currency received and its worth in the base currency, change taken off.
-Recordset cobros(ContextoProcedimiento& ctx)
+Recordset cobrosDelCorte(ContextoProcedimiento& ctx)
 {
-    const Periodo periodo = periodoAbierto(ctx);
+    const Periodo periodo = periodoDelCorte(ctx);
     std::vector<Recordset::Fila> filas;
     if (periodo.apertura.isValid())
         for (const LineaCobrada& l :
@@ -109,7 +109,7 @@ WHERE r.IdTabla = @id AND a.Estado = 'ABIERTA')"),
     return respuesta(QString());
 }
 
-void crear(sqlite3* db)
+void crearTablasCortes(sqlite3* db)
 {
     AsegurarColumnasFacturas(db);
     if (ConsultarSqlite(db, QStringLiteral("SELECT 1 FROM CajasAperturaCierre WHERE IdAperturaCierre = 1 AND "
@@ -159,10 +159,10 @@ AreaSuite AreaCortes()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("cortes de caja");
-    a.crear = crear;
+    a.crear = crearTablasCortes;
     a.registrar = [] {
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetCajas19"), QStringLiteral("07"), ventas);
-        RegistrarOpcionProcedimiento(QStringLiteral("qorGetCajas19"), QStringLiteral("08"), cobros);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetCajas19"), QStringLiteral("08"), cobrosDelCorte);
         RegistrarOpcionProcedimiento(QStringLiteral("qorSetCajas19"), QStringLiteral("08"), eliminarRespaldo);
     };
     return a;

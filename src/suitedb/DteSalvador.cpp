@@ -21,7 +21,7 @@ namespace tramonta
 namespace
 {
 
-void crear(sqlite3* db)
+void crearTablasDteSalvador(sqlite3* db)
 {
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 CREATE TABLE DteEmisor (
@@ -145,40 +145,45 @@ Recordset estado(ContextoProcedimiento& ctx)
     const QStringList columnas = {QStringLiteral("fError"), QStringLiteral("Error")};
     if (existe)
         return Recordset(columnas, {{Valor(2LL), Valor()}});
-    return Recordset(columnas, {{Valor(1LL), Valor(QStringLiteral("No existe el documento electrónico %1 %2-%3")
-                                                        .arg(p[2].valor.aTexto(), p[0].valor.aTexto())
-                                                        .arg(p[1].valor.aEntero()))}});
+    return Recordset(columnas,
+                     {{Valor(1LL), Valor(QStringLiteral("No existe el documento electrónico %1 %2-%3")
+                                             .arg(p[2].valor.aTexto(), p[0].valor.aTexto())
+                                             .arg(p[1].valor.aEntero()))}});
 }
 
 // Option 8: the last signing answer stored, with the document's date, type and generation code.
 Recordset firmado(ContextoProcedimiento& ctx)
 {
-    return ctx.Consultar(QStringLiteral("SELECT (SELECT i.JSonFirmado FROM DteIntercambios i WHERE i.Opcion = 2 "
-                                        "AND i.Serie = d.Serie AND i.Numero = d.Numero AND i.TipoDTE = d.TipoDTE "
-                                        "ORDER BY i.IdIntercambio DESC LIMIT 1) AS JSonFirmado, d.Fecha, "
-                                        "d.FESVTipoDTE AS Tipo, d.IdDocumento FROM DteDocumentos d "
-                                        "WHERE d.Serie = @s AND d.Numero = @n AND d.TipoDTE = @t"),
-                         documento(ctx, "@TipoDte"));
+    return ctx.Consultar(
+        QStringLiteral("SELECT (SELECT i.JSonFirmado FROM DteIntercambios i WHERE i.Opcion = 2 "
+                       "AND i.Serie = d.Serie AND i.Numero = d.Numero AND i.TipoDTE = d.TipoDTE "
+                       "ORDER BY i.IdIntercambio DESC LIMIT 1) AS JSonFirmado, d.Fecha, "
+                       "d.FESVTipoDTE AS Tipo, d.IdDocumento FROM DteDocumentos d "
+                       "WHERE d.Serie = @s AND d.Numero = @n AND d.TipoDTE = @t"),
+        documento(ctx, "@TipoDte"));
 }
 
 // qorSetFESalvador 1 to 5: the text recorded, and the state moved on where it says so.
-Recordset guardar(ContextoProcedimiento& ctx)
+Recordset guardarDte(ContextoProcedimiento& ctx)
 {
     std::vector<Parametro> p = documento(ctx, "@TipoDTE");
     const long long opcion = ctx.Entero(QStringLiteral("@Opcion"));
-    for (const char* c : {"@JSonDTE", "@JSonFirmado", "@JSonRespuesta", "@JSonEnviado", "@Respuesta", "@Recibido"})
+    for (const char* c :
+         {"@JSonDTE", "@JSonFirmado", "@JSonRespuesta", "@JSonEnviado", "@Respuesta", "@Recibido"})
         p.push_back({QString::fromLatin1(c), ctx.Param(QString::fromLatin1(c))});
     p.push_back({QStringLiteral("@o"), Valor(opcion)});
     p.push_back({QStringLiteral("@f"), Valor(QDateTime::currentDateTime())});
-    ctx.Ejecutar(QStringLiteral("INSERT INTO DteIntercambios (Opcion, TipoDTE, Serie, Numero, JSonDTE, JSonFirmado, "
-                                "JSonRespuesta, JSonEnviado, Respuesta, Recibido, Fecha) VALUES (@o, @t, @s, @n, "
-                                "@JSonDTE, @JSonFirmado, @JSonRespuesta, @JSonEnviado, @Respuesta, @Recibido, @f)"),
-                 p);
+    ctx.Ejecutar(
+        QStringLiteral("INSERT INTO DteIntercambios (Opcion, TipoDTE, Serie, Numero, JSonDTE, JSonFirmado, "
+                       "JSonRespuesta, JSonEnviado, Respuesta, Recibido, Fecha) VALUES (@o, @t, @s, @n, "
+                       "@JSonDTE, @JSonFirmado, @JSonRespuesta, @JSonEnviado, @Respuesta, @Recibido, @f)"),
+        p);
     std::optional<long long> nuevo;
     if (opcion == 2) {
         const Recordset r = ctx.Consultar(
-            QStringLiteral("SELECT CASE WHEN json_valid(@JSonFirmado) THEN json_extract(@JSonFirmado, '$.status') "
-                           "END AS status"),
+            QStringLiteral(
+                "SELECT CASE WHEN json_valid(@JSonFirmado) THEN json_extract(@JSonFirmado, '$.status') "
+                "END AS status"),
             {p[4]});
         if (r["status"].textoONada() == QLatin1String("OK"))
             nuevo = 3;
@@ -206,7 +211,7 @@ SELECT d.Dias, d.Percepcion, d.FESVTipoDTE, d.Control, d.IdDocumento, d.Fecha, d
 FROM DteDocumentos d CROSS JOIN DteEmisor e )";
 
 // Options 6, 10 and 19: one document by series, number and type.
-Recordset encabezado(ContextoProcedimiento& ctx)
+Recordset encabezadoDte(ContextoProcedimiento& ctx)
 {
     return ctx.Consultar(QString::fromLatin1(columnasEncabezado) +
                              QStringLiteral("WHERE d.Serie = @s AND d.Numero = @n AND d.TipoDTE = @t"),
@@ -239,15 +244,16 @@ AreaSuite AreaDteSalvador()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("dte-salvador");
-    a.crear = crear;
+    a.crear = crearTablasDteSalvador;
     a.registrar = [] {
         const QString get = QStringLiteral("qorGetFESalvador");
         RegistrarOpcionProcedimiento(get, QStringLiteral("5"), estado);
         RegistrarOpcionProcedimiento(get, QStringLiteral("8"), firmado);
         for (const char* op : {"1", "2", "3", "4", "5"})
-            RegistrarOpcionProcedimiento(QStringLiteral("qorSetFESalvador"), QString::fromLatin1(op), guardar);
+            RegistrarOpcionProcedimiento(QStringLiteral("qorSetFESalvador"), QString::fromLatin1(op),
+                                         guardarDte);
         for (const char* op : {"6", "10", "19"})
-            RegistrarOpcionProcedimiento(get, QString::fromLatin1(op), encabezado);
+            RegistrarOpcionProcedimiento(get, QString::fromLatin1(op), encabezadoDte);
         RegistrarOpcionProcedimiento(get, QStringLiteral("17"), encabezadoPorNumero);
         RegistrarOpcionProcedimiento(get, QStringLiteral("7"), articulos);
         RegistrarOpcionProcedimiento(get, QStringLiteral("11"), articulos);

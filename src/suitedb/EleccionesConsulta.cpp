@@ -16,7 +16,7 @@ using namespace ayudas_suite;
 namespace
 {
 
-const char* const kEsquema = R"(
+const char* const kEsquemaElecciones = R"(
 CREATE TABLE EleccionesConsulta (
     IdEleccion INTEGER PRIMARY KEY AUTOINCREMENT,
     Procedimiento TEXT NOT NULL,
@@ -85,7 +85,7 @@ AreaSuite AreaEleccionesConsulta()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("elecciones de consulta");
-    a.crear = [](sqlite3* db) { EjecutarScriptSqlite(db, QString::fromUtf8(kEsquema)); };
+    a.crear = [](sqlite3* db) { EjecutarScriptSqlite(db, QString::fromUtf8(kEsquemaElecciones)); };
     a.registrar = [] {
         const struct {
             const char* procedimiento;

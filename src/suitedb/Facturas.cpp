@@ -107,7 +107,7 @@ SELECT @sf, @nf, Linea, Descripcion, Cantidad, Precio FROM PedidosDetalle WHERE 
     return respuestaFactura(0, {}, serieFactura, numeroFactura);
 }
 
-void crear(sqlite3* db)
+void crearTablasFacturas(sqlite3* db)
 {
     // Series of the other print formats: a continuous dot-matrix form, a form that stays at the
     // collection screen, and the receipt ticket of the older electronic invoice. Both forms print
@@ -143,7 +143,7 @@ AreaSuite AreaFacturas()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("facturas");
-    a.crear = crear;
+    a.crear = crearTablasFacturas;
     a.registrar = [] {
         RegistrarOpcionProcedimiento(QStringLiteral("qorValidaFacturaEGT"), QStringLiteral("01"),
                                      validarFacturaElectronica);

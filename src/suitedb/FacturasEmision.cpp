@@ -123,7 +123,7 @@ WHERE f.Serie = @s AND f.Numero = @n)"),
     return Recordset(ColumnasEDocumento, std::move(filas));
 }
 
-void crear(sqlite3* db)
+void crearTablasFacturasEmision(sqlite3* db)
 {
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 -- The demo's certified invoices: one of the express register's series (format 250) and one of a
@@ -176,7 +176,7 @@ AreaSuite AreaFacturasEmision()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("facturas-emision");
-    a.crear = crear;
+    a.crear = crearTablasFacturasEmision;
     a.registrar = [] {
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetFacturas2"), QStringLiteral("01"), formatoSerie);
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetEDocumento"), QStringLiteral("01"),

@@ -6,8 +6,8 @@
 #include <QDateTime>
 
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
 
 namespace tramonta
 {
@@ -16,11 +16,6 @@ using namespace ayudas_suite;
 
 namespace
 {
-
-Decimal decimal(const Valor& v, const Decimal& defecto = Decimal())
-{
-    return v.esNulo() ? defecto : v.aDecimal();
-}
 
 QString texto(const Valor& v, const QString& defecto = {})
 {
@@ -117,7 +112,7 @@ WHERE d.Serie = @s AND d.Numero = @n ORDER BY d.Linea)"),
 
 // One printed invoice of each form series, three lines each; series 11, 35, 37 and 38 in lempiras
 // (15 % tax) with base units, 19 in cordobas (15 %), 15 and 25 at 12 %.
-void crear(sqlite3* db)
+void crearTablasFacturasMatriz(sqlite3* db)
 {
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 CREATE TABLE FacturasCondiciones (
@@ -177,7 +172,7 @@ AreaSuite AreaFacturasMatriz()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("facturas de forma continua");
-    a.crear = crear;
+    a.crear = crearTablasFacturasMatriz;
     a.registrar = [] {
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetFacturas"), QStringLiteral("D"),
                                      [](ContextoProcedimiento& ctx) { return leerFactura(ctx, true); });

@@ -24,28 +24,32 @@ using lineas_factura::p;
 const QStringList ColumnasCliente = {QStringLiteral("tNit"), QStringLiteral("tNombre"),
                                      QStringLiteral("tDireccion"), QStringLiteral("SERIE_PED"),
                                      QStringLiteral("NUMERO_PED")};
-const QStringList ColumnasHonduras = {QStringLiteral("NombreComercial"),      QStringLiteral("Direccion"),
-                                      QStringLiteral("CAI"),                  QStringLiteral("hnCorrelativoInicial"),
-                                      QStringLiteral("hnCorrelativoFinal"),   QStringLiteral("hnFechaFinal"),
-                                      QStringLiteral("NumeroHN"),             QStringLiteral("IdFactura")};
-const QStringList ColumnasLinea = {QStringLiteral("Cantidad"), QStringLiteral("IdArticulo"),
-                                   QStringLiteral("Descripcion"), QStringLiteral("Tipo"),
-                                   QStringLiteral("Empaque"),  QStringLiteral("Medida"),
-                                   QStringLiteral("Precio"),   QStringLiteral("Impuesto"),
-                                   QStringLiteral("tlinea")};
+const QStringList ColumnasHonduras = {QStringLiteral("NombreComercial"),
+                                      QStringLiteral("Direccion"),
+                                      QStringLiteral("CAI"),
+                                      QStringLiteral("hnCorrelativoInicial"),
+                                      QStringLiteral("hnCorrelativoFinal"),
+                                      QStringLiteral("hnFechaFinal"),
+                                      QStringLiteral("NumeroHN"),
+                                      QStringLiteral("IdFactura")};
+const QStringList ColumnasLinea = {
+    QStringLiteral("Cantidad"), QStringLiteral("IdArticulo"), QStringLiteral("Descripcion"),
+    QStringLiteral("Tipo"),     QStringLiteral("Empaque"),    QStringLiteral("Medida"),
+    QStringLiteral("Precio"),   QStringLiteral("Impuesto"),   QStringLiteral("tlinea")};
 // What the registration document and its receipt ticket read besides the customer and the lines.
 const QStringList ColumnasRegistro = {
-    QStringLiteral("eResolucion"), QStringLiteral("eSerie"),     QStringLiteral("eMoneda"),
-    QStringLiteral("Fecha"),       QStringLiteral("IVA"),        QStringLiteral("VALOR"),
-    QStringLiteral("TOTAL"),       QStringLiteral("eEmpresa"),   QStringLiteral("eSucursal"),
+    QStringLiteral("eResolucion"), QStringLiteral("eSerie"),      QStringLiteral("eMoneda"),
+    QStringLiteral("Fecha"),       QStringLiteral("IVA"),         QStringLiteral("VALOR"),
+    QStringLiteral("TOTAL"),       QStringLiteral("eEmpresa"),    QStringLiteral("eSucursal"),
     QStringLiteral("eOperacion"),  QStringLiteral("eGeneracion"), QStringLiteral("IdCliente"),
-    QStringLiteral("IdVendedor"),  QStringLiteral("Formato"),    QStringLiteral("eRes1"),
+    QStringLiteral("IdVendedor"),  QStringLiteral("Formato"),     QStringLiteral("eRes1"),
     QStringLiteral("eRes2")};
-const QStringList ColumnasCambiaria = {QStringLiteral("Serie"), QStringLiteral("Numero"), QStringLiteral("Fecha"),
-                                       QStringLiteral("Vence"), QStringLiteral("Total"), QStringLiteral("Usuario")};
+const QStringList ColumnasCambiaria = {QStringLiteral("Serie"), QStringLiteral("Numero"),
+                                       QStringLiteral("Fecha"), QStringLiteral("Vence"),
+                                       QStringLiteral("Total"), QStringLiteral("Usuario")};
 
 // The invoice with its customer and order; no row for one that does not exist.
-Recordset encabezado(ContextoProcedimiento& ctx)
+Recordset encabezadoRegional(ContextoProcedimiento& ctx)
 {
     return ctx.Consultar(QStringLiteral(R"(
 SELECT f.rowid AS IdFactura, f.Serie, f.Numero, f.Fecha, f.Valor, f.Impuesto AS Tasa, f.IdUsuario,
@@ -64,7 +68,8 @@ WHERE f.Serie = @s AND f.Numero = @n)"),
 }
 
 // The item columns of each line, in line order; `iva` sums the tax taken out of each line amount.
-std::vector<Recordset::Fila> lineas(ContextoProcedimiento& ctx, const Recordset& f, Decimal* iva = nullptr)
+std::vector<Recordset::Fila> lineasRegionales(ContextoProcedimiento& ctx, const Recordset& f,
+                                              Decimal* iva = nullptr)
 {
     Recordset rs = lineas_factura::LineasConArticulo(ctx, f["Serie"], f["Numero"]);
     const Decimal tasaFactura = decimal(f["Tasa"]);
@@ -94,10 +99,22 @@ Recordset::Fila cliente(const Recordset& f)
 Recordset::Fila registro(const Recordset& f, const Decimal& iva)
 {
     const Decimal total = decimal(f["Valor"]).conEscala(2);
-    return {f["Resolucion"], f["SerieRegistro"], f["IdMoneda"],  f["Fecha"],      Valor(iva.conEscala(2)),
-            Valor((total - iva).conEscala(2)), Valor(total), f["Empresa"], f["Sucursal"],
-            f["Operacion"],  f["Generacion"],   f["IdCliente"], f["IdVendedor"], f["Formato"],
-            f["Res1"],       f["Res2"]};
+    return {f["Resolucion"],
+            f["SerieRegistro"],
+            f["IdMoneda"],
+            f["Fecha"],
+            Valor(iva.conEscala(2)),
+            Valor((total - iva).conEscala(2)),
+            Valor(total),
+            f["Empresa"],
+            f["Sucursal"],
+            f["Operacion"],
+            f["Generacion"],
+            f["IdCliente"],
+            f["IdVendedor"],
+            f["Formato"],
+            f["Res1"],
+            f["Res2"]};
 }
 
 // qorGetFacturas "09": one row per item, each carrying the customer, the order and what the
@@ -105,11 +122,11 @@ Recordset::Fila registro(const Recordset& f, const Decimal& iva)
 Recordset facturaRegional(ContextoProcedimiento& ctx)
 {
     const QStringList columnas = ColumnasCliente + ColumnasRegistro + ColumnasLinea;
-    Recordset f = encabezado(ctx);
+    Recordset f = encabezadoRegional(ctx);
     if (f.Fin())
         return Recordset(columnas, {});
     Decimal iva;
-    std::vector<Recordset::Fila> ls = lineas(ctx, f, &iva);
+    std::vector<Recordset::Fila> ls = lineasRegionales(ctx, f, &iva);
     const Recordset::Fila r = registro(f, iva);
     std::vector<Recordset::Fila> filas;
     for (Recordset::Fila& l : ls) {
@@ -125,13 +142,16 @@ Recordset facturaRegional(ContextoProcedimiento& ctx)
 std::optional<Recordset::Fila> datosHonduras(ContextoProcedimiento& ctx, const Recordset& f)
 {
     Recordset h = ctx.Consultar(
-        QStringLiteral("SELECT NombreComercial, Direccion, CAI, Prefijo, CorrelativoInicial, CorrelativoFinal, "
-                       "FechaFinal FROM SeriesHonduras WHERE Serie = @s"),
+        QStringLiteral(
+            "SELECT NombreComercial, Direccion, CAI, Prefijo, CorrelativoInicial, CorrelativoFinal, "
+            "FechaFinal FROM SeriesHonduras WHERE Serie = @s"),
         {p("@s", f["Serie"])});
     if (h.Fin())
         return std::nullopt;
     const QString prefijo = h["Prefijo"].aTexto();
-    auto correlativo = [&](long long n) { return prefijo + QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); };
+    auto correlativo = [&](long long n) {
+        return prefijo + QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0'));
+    };
     return Recordset::Fila{h["NombreComercial"],
                            h["Direccion"],
                            h["CAI"],
@@ -147,14 +167,14 @@ std::optional<Recordset::Fila> datosHonduras(ContextoProcedimiento& ctx, const R
 Recordset facturaHonduras(ContextoProcedimiento& ctx)
 {
     const QStringList columnas = ColumnasCliente + ColumnasHonduras + ColumnasLinea;
-    Recordset f = encabezado(ctx);
+    Recordset f = encabezadoRegional(ctx);
     if (f.Fin())
         return Recordset(columnas, {});
     const std::optional<Recordset::Fila> hn = datosHonduras(ctx, f);
     if (!hn)
         return Recordset(columnas, {});
     std::vector<Recordset::Fila> filas;
-    for (Recordset::Fila& l : lineas(ctx, f)) {
+    for (Recordset::Fila& l : lineasRegionales(ctx, f)) {
         Recordset::Fila fila = cliente(f);
         fila.insert(fila.end(), hn->begin(), hn->end());
         fila.insert(fila.end(), l.begin(), l.end());
@@ -167,15 +187,16 @@ Recordset::Fila cambiaria(const Recordset& f)
 {
     // Without credit terms the bill falls due on the day of the invoice.
     const QDateTime fecha = f["Fecha"].aFechaHora();
-    const QDateTime vence = f["Vence"].esNulo() ? QDateTime(fecha.date(), QTime(0, 0)) : f["Vence"].aFechaHora();
-    return {f["Serie"], f["Numero"], Valor(fecha), Valor(vence), Valor(decimal(f["Valor"]).conEscala(2)),
+    const QDateTime vence =
+        f["Vence"].esNulo() ? QDateTime(fecha.date(), QTime(0, 0)) : f["Vence"].aFechaHora();
+    return {f["Serie"],    f["Numero"], Valor(fecha), Valor(vence), Valor(decimal(f["Valor"]).conEscala(2)),
             f["IdUsuario"]};
 }
 
 // qorGetFacturaAI 2: the bill of exchange's header, one row.
 Recordset cambiariaEncabezado(ContextoProcedimiento& ctx)
 {
-    Recordset f = encabezado(ctx);
+    Recordset f = encabezadoRegional(ctx);
     if (f.Fin())
         return Recordset(ColumnasCambiaria, {});
     return Recordset(ColumnasCambiaria, {cambiaria(f)});
@@ -186,12 +207,13 @@ Recordset cambiariaEncabezado(ContextoProcedimiento& ctx)
 Recordset cambiariaLineas(ContextoProcedimiento& ctx)
 {
     const QStringList columnas = ColumnasCambiaria + ColumnasCliente + ColumnasHonduras + ColumnasLinea;
-    Recordset f = encabezado(ctx);
+    Recordset f = encabezadoRegional(ctx);
     if (f.Fin())
         return Recordset(columnas, {});
-    const Recordset::Fila hn = datosHonduras(ctx, f).value_or(Recordset::Fila(ColumnasHonduras.size(), Valor()));
+    const Recordset::Fila hn =
+        datosHonduras(ctx, f).value_or(Recordset::Fila(ColumnasHonduras.size(), Valor()));
     std::vector<Recordset::Fila> filas;
-    for (Recordset::Fila& l : lineas(ctx, f)) {
+    for (Recordset::Fila& l : lineasRegionales(ctx, f)) {
         Recordset::Fila fila = cambiaria(f);
         const Recordset::Fila c = cliente(f);
         for (const Recordset::Fila* parte : std::initializer_list<const Recordset::Fila*>{&c, &hn, &l})
@@ -201,7 +223,7 @@ Recordset cambiariaLineas(ContextoProcedimiento& ctx)
     return Recordset(columnas, std::move(filas));
 }
 
-void crear(sqlite3* db)
+void crearTablasFacturasRegionales(sqlite3* db)
 {
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 INSERT OR IGNORE INTO SeriesFacturas (Serie, Descripcion, Formato, Largo) VALUES
@@ -301,12 +323,14 @@ AreaSuite AreaFacturasRegionales()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("facturas-regionales");
-    a.crear = crear;
+    a.crear = crearTablasFacturasRegionales;
     a.registrar = [] {
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetFacturas"), QStringLiteral("09"), facturaRegional);
-        RegistrarOpcionProcedimiento(QStringLiteral("qorGetFacturasAPHN"), QStringLiteral("01"), facturaHonduras);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetFacturasAPHN"), QStringLiteral("01"),
+                                     facturaHonduras);
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetFacturaAI"), QStringLiteral("1"), cambiariaLineas);
-        RegistrarOpcionProcedimiento(QStringLiteral("qorGetFacturaAI"), QStringLiteral("2"), cambiariaEncabezado);
+        RegistrarOpcionProcedimiento(QStringLiteral("qorGetFacturaAI"), QStringLiteral("2"),
+                                     cambiariaEncabezado);
     };
     return a;
 }

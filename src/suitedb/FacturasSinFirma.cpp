@@ -32,7 +32,7 @@ Recordset sinFirma(ContextoProcedimiento& ctx)
                          {{QStringLiteral("@c"), ctx.Entero(QStringLiteral("@IdCaja"))}});
 }
 
-void crear(sqlite3* db)
+void crearTablasFacturasSinFirma(sqlite3* db)
 {
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,
@@ -58,7 +58,7 @@ AreaSuite AreaFacturasSinFirma()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("facturas-sin-firma");
-    a.crear = crear;
+    a.crear = crearTablasFacturasSinFirma;
     a.registrar = [] {
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetEDocumento"), QStringLiteral("02"), sinFirma);
     };

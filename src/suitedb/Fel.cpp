@@ -3,8 +3,8 @@
 // addendum columns, their lines, and the issuer's phrases. The demo rows give one document of each
 // kind the certifier knows; an invoice made at a cash register is read from the invoices themselves.
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
 
 namespace tramonta
 {
@@ -28,7 +28,7 @@ const char* const kLineas = R"(
 l.Cantidad, l.Codigo, l.Descripcion, l.DescripcionP, l.Precio_Final, l.Total, l.montoGravable,
 l.montoImpuesto)";
 
-Recordset encabezado(ContextoProcedimiento& ctx, const char* clase, const char* filtro)
+Recordset encabezadoFel(ContextoProcedimiento& ctx, const char* clase, const char* filtro)
 {
     return ctx.Consultar(QStringLiteral("SELECT %1 FROM FelDocumentos d CROSS JOIN FelEmisor e "
                                         "WHERE d.Clase = @c AND %2")
@@ -37,7 +37,7 @@ Recordset encabezado(ContextoProcedimiento& ctx, const char* clase, const char* 
                           p("@n", ctx.Entero(QStringLiteral("@Numero")))});
 }
 
-Recordset lineas(ContextoProcedimiento& ctx, const char* clase, const char* filtro)
+Recordset lineasFel(ContextoProcedimiento& ctx, const char* clase, const char* filtro)
 {
     return ctx.Consultar(QStringLiteral("SELECT %1 FROM FelDocumentos d JOIN FelDocumentosLineas l "
                                         "ON l.IdDocumento = d.IdDocumento WHERE d.Clase = @c AND %2 "
@@ -123,7 +123,7 @@ Recordset especial(ContextoProcedimiento& ctx)
          p("@n", ctx.Entero(QStringLiteral("@Numero")))});
 }
 
-void crear(sqlite3* db)
+void crearTablasFel(sqlite3* db)
 {
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 CREATE TABLE FelEmisor (
@@ -233,23 +233,24 @@ AreaSuite AreaFel()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("fel");
-    a.crear = crear;
+    a.crear = crearTablasFel;
     a.registrar = [] {
         const QString proc = QStringLiteral("qorGetFelV2");
         RegistrarOpcionProcedimiento(proc, QStringLiteral("1"), [](ContextoProcedimiento& ctx) {
-            return esDocumentoFel(ctx) ? encabezado(ctx, "FAC", kPorSerie) : encabezadoFacturaCaja(ctx);
+            return esDocumentoFel(ctx) ? encabezadoFel(ctx, "FAC", kPorSerie) : encabezadoFacturaCaja(ctx);
         });
         RegistrarOpcionProcedimiento(proc, QStringLiteral("2"), [](ContextoProcedimiento& ctx) {
-            return esDocumentoFel(ctx) ? lineas(ctx, "FAC", kPorSerie) : lineasFacturaCaja(ctx);
+            return esDocumentoFel(ctx) ? lineasFel(ctx, "FAC", kPorSerie) : lineasFacturaCaja(ctx);
         });
         RegistrarOpcionProcedimiento(proc, QStringLiteral("3"), [](ContextoProcedimiento& ctx) {
             return ctx.Consultar(QStringLiteral("SELECT Valor FROM FelFrases ORDER BY Orden"));
         });
         RegistrarOpcionProcedimiento(proc, QStringLiteral("5"), [](ContextoProcedimiento& ctx) {
-            return encabezado(ctx, "NCDA", kPorId);
+            return encabezadoFel(ctx, "NCDA", kPorId);
         });
-        RegistrarOpcionProcedimiento(proc, QStringLiteral("6"),
-                                     [](ContextoProcedimiento& ctx) { return lineas(ctx, "NCDA", kPorId); });
+        RegistrarOpcionProcedimiento(proc, QStringLiteral("6"), [](ContextoProcedimiento& ctx) {
+            return lineasFel(ctx, "NCDA", kPorId);
+        });
         RegistrarOpcionProcedimiento(proc, QStringLiteral("8"), especial);
     };
     return a;

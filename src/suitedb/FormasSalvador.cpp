@@ -11,7 +11,7 @@ namespace tramonta
 namespace
 {
 
-void crear(sqlite3* db)
+void crearTablasFormasSalvador(sqlite3* db)
 {
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 INSERT OR IGNORE INTO SeriesFacturas (Serie, Descripcion, Formato, Largo) VALUES
@@ -38,15 +38,16 @@ INSERT INTO FormasDteLineas VALUES
 Recordset forma(ContextoProcedimiento& ctx, const QString& tipos)
 {
     return ctx.Consultar(
-        QStringLiteral("SELECT d.Serie, d.Numero, d.Fecha, d.IdDocumento, d.Control, f.Total AS TOTAL, f.Usuario, "
-                       "d.reNombre AS tNombre, d.reDireccion AS tDireccion, f.tNit, e.RazonSocial AS RAZONSOCIAL, "
-                       "e.DireccionRS, e.nit, e.nrc, f.Vence AS VENCE, l.Cantidad, l.Descripcion, "
-                       "l.Precio_Final AS Precio, t.TLinea "
-                       "FROM DteDocumentos d CROSS JOIN DteEmisor e "
-                       "JOIN FormasDte f ON f.Serie = d.Serie AND f.Numero = d.Numero "
-                       "JOIN DteLineas l ON l.Serie = d.Serie AND l.Numero = d.Numero "
-                       "JOIN FormasDteLineas t ON t.Serie = l.Serie AND t.Numero = l.Numero AND t.Linea = l.Linea "
-                       "WHERE d.Serie = @s AND d.Numero = @n AND d.TipoDTE IN (") +
+        QStringLiteral(
+            "SELECT d.Serie, d.Numero, d.Fecha, d.IdDocumento, d.Control, f.Total AS TOTAL, f.Usuario, "
+            "d.reNombre AS tNombre, d.reDireccion AS tDireccion, f.tNit, e.RazonSocial AS RAZONSOCIAL, "
+            "e.DireccionRS, e.nit, e.nrc, f.Vence AS VENCE, l.Cantidad, l.Descripcion, "
+            "l.Precio_Final AS Precio, t.TLinea "
+            "FROM DteDocumentos d CROSS JOIN DteEmisor e "
+            "JOIN FormasDte f ON f.Serie = d.Serie AND f.Numero = d.Numero "
+            "JOIN DteLineas l ON l.Serie = d.Serie AND l.Numero = d.Numero "
+            "JOIN FormasDteLineas t ON t.Serie = l.Serie AND t.Numero = l.Numero AND t.Linea = l.Linea "
+            "WHERE d.Serie = @s AND d.Numero = @n AND d.TipoDTE IN (") +
             tipos + QStringLiteral(") ORDER BY l.Linea"),
         {{QStringLiteral("@s"), Valor(ctx.Texto(QStringLiteral("@Serie")))},
          {QStringLiteral("@n"), Valor(ctx.Entero(QStringLiteral("@Numero")))}});
@@ -58,13 +59,15 @@ AreaSuite AreaFormasSalvador()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("formas-salvador");
-    a.crear = crear;
+    a.crear = crearTablasFormasSalvador;
     a.registrar = [] {
         const QString get = QStringLiteral("qorGetFESalvador");
-        RegistrarOpcionProcedimiento(get, QStringLiteral("9"),
-                                     [](ContextoProcedimiento& ctx) { return forma(ctx, QStringLiteral("'01', '03'")); });
-        RegistrarOpcionProcedimiento(get, QStringLiteral("24"),
-                                     [](ContextoProcedimiento& ctx) { return forma(ctx, QStringLiteral("'11'")); });
+        RegistrarOpcionProcedimiento(get, QStringLiteral("9"), [](ContextoProcedimiento& ctx) {
+            return forma(ctx, QStringLiteral("'01', '03'"));
+        });
+        RegistrarOpcionProcedimiento(get, QStringLiteral("24"), [](ContextoProcedimiento& ctx) {
+            return forma(ctx, QStringLiteral("'11'"));
+        });
     };
     return a;
 }

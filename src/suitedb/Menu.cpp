@@ -14,7 +14,7 @@ namespace
 // A favourite is a copy of its option under the group "FV", owned by one user; its own row id is
 // what the favourites list shows and what the removal names, so a removal only ever touches the
 // caller's own favourite.
-const char* const kEsquema = R"(
+const char* const kEsquemaMenu = R"(
 CREATE TABLE Menu (
     IdTabla INTEGER PRIMARY KEY,
     IdModulo TEXT NOT NULL,
@@ -163,7 +163,7 @@ AreaSuite AreaMenu()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("menu");
-    a.crear = [](sqlite3* db) { EjecutarScriptSqlite(db, QString::fromUtf8(kEsquema)); };
+    a.crear = [](sqlite3* db) { EjecutarScriptSqlite(db, QString::fromUtf8(kEsquemaMenu)); };
     a.registrar = [] {
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetMenu"), QStringLiteral("A"), ConsultarGrupos);
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetMenu"), QStringLiteral("B"),

@@ -6,8 +6,8 @@
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
 
 namespace tramonta
 {
@@ -34,7 +34,7 @@ QString sinBlancosFinales(const QString& t)
     return t.left(n);
 }
 
-QString codigo(const ContextoProcedimiento& ctx, const char* parametro)
+QString codigoMoneda(const ContextoProcedimiento& ctx, const char* parametro)
 {
     return sinBlancosFinales(ctx.Texto(QString::fromLatin1(parametro)));
 }
@@ -42,12 +42,6 @@ QString codigo(const ContextoProcedimiento& ctx, const char* parametro)
 Recordset respuestaError(int numero, const QString& texto)
 {
     return Recordset({QStringLiteral("ERROR"), QStringLiteral("ERRDESC")}, {{Valor(numero), Valor(texto)}});
-}
-
-bool existeMoneda(const ContextoProcedimiento& ctx, const QString& id)
-{
-    return ctx.Consultar(QStringLiteral("SELECT 1 FROM Monedas WHERE IdMoneda = @id"), {p("@id", id)})
-               .Filas() > 0;
 }
 
 // The stored rate of one direction and payment type; nullopt when none is stored.
@@ -75,20 +69,21 @@ Opciones getMonedas()
     // Denominations of one currency: notes first, then coins, largest first.
     o[QStringLiteral("C")] = [](ContextoProcedimiento& ctx) {
         return ctx.Consultar(
-            QStringLiteral("SELECT IdTabla AS IDTABLA, Denominacion AS DENOMINACION, Valor AS VALOR, "
-                           "Tipo AS TIPO FROM MonedasDenominaciones WHERE IdMoneda = @id "
-                           "ORDER BY CASE Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST(Valor AS REAL) DESC, IdTabla"),
-            {p("@id", codigo(ctx, "@IDMONEDA"))});
+            QStringLiteral(
+                "SELECT IdTabla AS IDTABLA, Denominacion AS DENOMINACION, Valor AS VALOR, "
+                "Tipo AS TIPO FROM MonedasDenominaciones WHERE IdMoneda = @id "
+                "ORDER BY CASE Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST(Valor AS REAL) DESC, IdTabla"),
+            {p("@id", codigoMoneda(ctx, "@IDMONEDA"))});
     };
     // One currency.
     o[QStringLiteral("D")] = [](ContextoProcedimiento& ctx) {
         return ctx.Consultar(QStringLiteral("SELECT Descripcion AS DESCRIPCION, Signo AS SIGNO, "
                                             "AceptaCaja AS ACEPTA_CAJA FROM Monedas WHERE IdMoneda = @id"),
-                             {p("@id", codigo(ctx, "@IDMONEDA"))});
+                             {p("@id", codigoMoneda(ctx, "@IDMONEDA"))});
     };
     // The other currencies, each with the codes of those worth less than this one ("-GTQ-MXN-").
     o[QStringLiteral("E")] = [](ContextoProcedimiento& ctx) {
-        QString id = codigo(ctx, "@IDMONEDA");
+        QString id = codigoMoneda(ctx, "@IDMONEDA");
         Recordset menores = ctx.Consultar(
             QStringLiteral("SELECT IdMoneda2 FROM MonedasValor WHERE IdMoneda = @id ORDER BY IdMoneda2"),
             {p("@id", id)});
@@ -119,12 +114,12 @@ Opciones getMonedas()
 
 Recordset guardarMoneda(ContextoProcedimiento& ctx, bool nueva)
 {
-    QString id = codigo(ctx, "@IDMONEDA");
+    QString id = codigoMoneda(ctx, "@IDMONEDA");
     QString descripcion = ctx.Texto(QStringLiteral("@DESCRIPCION"));
     QString signo = ctx.Texto(QStringLiteral("@SIGNO"));
     QString acepta = ctx.Texto(QStringLiteral("@ACEPTA_CAJA")).trimmed().toUpper();
     if (id.trimmed().isEmpty() || id.size() > 5)
-        return respuestaError(1, QStringLiteral("El codigo de moneda debe tener de 1 a 5 caracteres."));
+        return respuestaError(1, QStringLiteral("El codigoMoneda de moneda debe tener de 1 a 5 caracteres."));
     if (descripcion.trimmed().isEmpty() || descripcion.size() > 50)
         return respuestaError(2, QStringLiteral("La descripcion debe tener de 1 a 50 caracteres."));
     if (signo.trimmed().isEmpty() || signo.size() > 12)
@@ -162,7 +157,7 @@ Opciones setMonedas()
     o[QStringLiteral("F")] = [](ContextoProcedimiento& ctx) { return guardarMoneda(ctx, false); };
     // New denomination.
     o[QStringLiteral("C")] = [](ContextoProcedimiento& ctx) {
-        QString id = codigo(ctx, "@IDMONEDA");
+        QString id = codigoMoneda(ctx, "@IDMONEDA");
         QString descripcion = ctx.Texto(QStringLiteral("@DENOMINACION"));
         Decimal valor = ctx.Numero(QStringLiteral("@VALOR"));
         QString tipo = ctx.Texto(QStringLiteral("@TIPO")).trimmed().toUpper();
@@ -183,13 +178,14 @@ Opciones setMonedas()
                 QStringLiteral("UPDATE MonedasDenominaciones SET Denominacion = @d, Valor = @v, Tipo = @t "
                                "WHERE IdTabla = @idt AND IdMoneda = @id"),
                 {p("@d", descripcion), p("@v", valor.redondeadoPar(2)), p("@t", tipo),
-                 p("@idt", ctx.Entero(QStringLiteral("@IDTABLA"))), p("@id", codigo(ctx, "@IDMONEDA"))});
+                 p("@idt", ctx.Entero(QStringLiteral("@IDTABLA"))),
+                 p("@id", codigoMoneda(ctx, "@IDMONEDA"))});
         return Recordset();
     };
     // The second currency is worth less than the first.
     o[QStringLiteral("G")] = [](ContextoProcedimiento& ctx) {
-        QString id = codigo(ctx, "@IDMONEDA");
-        QString id2 = codigo(ctx, "@IDMONEDA2");
+        QString id = codigoMoneda(ctx, "@IDMONEDA");
+        QString id2 = codigoMoneda(ctx, "@IDMONEDA2");
         if (id.compare(id2, Qt::CaseInsensitive) != 0 && existeMoneda(ctx, id) && existeMoneda(ctx, id2))
             ctx.Ejecutar(
                 QStringLiteral("INSERT OR IGNORE INTO MonedasValor (IdMoneda, IdMoneda2) VALUES (@a, @b)"),
@@ -198,7 +194,7 @@ Opciones setMonedas()
     };
     o[QStringLiteral("H")] = [](ContextoProcedimiento& ctx) {
         ctx.Ejecutar(QStringLiteral("DELETE FROM MonedasValor WHERE IdMoneda = @a AND IdMoneda2 = @b"),
-                     {p("@a", codigo(ctx, "@IDMONEDA")), p("@b", codigo(ctx, "@IDMONEDA2"))});
+                     {p("@a", codigoMoneda(ctx, "@IDMONEDA")), p("@b", codigoMoneda(ctx, "@IDMONEDA2"))});
         return Recordset();
     };
     return o;
@@ -211,8 +207,8 @@ Opciones getTasas()
     Opciones o;
     // Selling (from the first currency to the second) and buying (back) rates by payment type.
     o[QStringLiteral("B")] = [](ContextoProcedimiento& ctx) {
-        QString de = codigo(ctx, "@DE");
-        QString a = codigo(ctx, "@A");
+        QString de = codigoMoneda(ctx, "@DE");
+        QString a = codigoMoneda(ctx, "@A");
         Recordset tipos = ctx.Consultar(
             QStringLiteral("SELECT IdTipoPago, Descripcion FROM TiposPago ORDER BY IdTipoPago"));
         std::vector<Recordset::Fila> filas;
@@ -233,8 +229,8 @@ Opciones setTasas()
 {
     Opciones o;
     o[QStringLiteral("A")] = [](ContextoProcedimiento& ctx) {
-        QString de = codigo(ctx, "@DE");
-        QString a = codigo(ctx, "@A");
+        QString de = codigoMoneda(ctx, "@DE");
+        QString a = codigoMoneda(ctx, "@A");
         long long tipo = ctx.Entero(QStringLiteral("@IDTIPOPAGO"));
         Decimal t = ctx.Numero(QStringLiteral("@TASA"));
         bool tipoExiste =
@@ -312,7 +308,7 @@ Opciones setCajasTasa()
     Opciones o;
     // Dated by the server; a rate that is not above 0, or an unknown currency, is not stored.
     o[QStringLiteral("01")] = [](ContextoProcedimiento& ctx) {
-        QString id = codigo(ctx, "@IdMoneda");
+        QString id = codigoMoneda(ctx, "@IdMoneda");
         Decimal t = ctx.Numero(QStringLiteral("@Tasa"));
         if (t.signo() > 0 && existeMoneda(ctx, id))
             ctx.Ejecutar(QStringLiteral("INSERT INTO CajasTasa (Fecha, IdMoneda, Tasa, IdUsuario) "
@@ -324,7 +320,7 @@ Opciones setCajasTasa()
     return o;
 }
 
-void crear(sqlite3* db)
+void crearTablasMonedas(sqlite3* db)
 {
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 CREATE TABLE Monedas (
@@ -385,7 +381,7 @@ AreaSuite AreaMonedas()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("monedas");
-    a.crear = crear;
+    a.crear = crearTablasMonedas;
     a.registrar = [] {
         registrar(QStringLiteral("qorGetMonedas"), getMonedas());
         registrar(QStringLiteral("qorSetMonedas"), setMonedas());

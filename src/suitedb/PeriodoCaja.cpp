@@ -60,7 +60,7 @@ void AsegurarColumnasFacturas(sqlite3* db)
 namespace
 {
 
-QString monedaBase(sqlite3* db)
+QString monedaBaseDelPeriodo(sqlite3* db)
 {
     Recordset rs = ConsultarSqlite(
         db, QStringLiteral("SELECT IdMoneda FROM Monedas ORDER BY EsBase DESC, IdMoneda LIMIT 1"));
@@ -82,7 +82,7 @@ std::vector<PagoCobrado> PagosCobrados(sqlite3* db, long long caja, const QDateT
                                        const QDateTime& hasta)
 {
     AsegurarColumnasFacturas(db);
-    const QString base = monedaBase(db);
+    const QString base = monedaBaseDelPeriodo(db);
     Recordset rs = ConsultarSqlite(db, QStringLiteral(R"(
 SELECT f.IdCaja, COALESCE(k.Descripcion, '') AS NomCaja, f.Serie, f.Numero, f.Fecha,
        COALESCE(f.IdCliente, '') AS CodCliente, COALESCE(c.Nombre, f.Nombre, '') AS Cliente,
@@ -139,7 +139,7 @@ ORDER BY f.IdCaja, f.Fecha, f.Serie, f.Numero, cp.IdTabla)"),
 
 std::vector<LineaCobrada> LineasCobradas(sqlite3* db, const std::vector<PagoCobrado>& pagos)
 {
-    const QString base = monedaBase(db);
+    const QString base = monedaBaseDelPeriodo(db);
     std::map<std::pair<QString, QString>, LineaCobrada> lineas;
     for (const PagoCobrado& pago : pagos) {
         LineaCobrada& l = lineas[{

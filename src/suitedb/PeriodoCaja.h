@@ -27,6 +27,11 @@ struct CajaDelEquipo {
 };
 
 CajaDelEquipo LeerCajaDelEquipo(const ContextoProcedimiento& ctx);
+// The period open on this workstation's register; 0 when none is.
+inline long long PeriodoAbiertoDelEquipo(const ContextoProcedimiento& ctx)
+{
+    return LeerCajaDelEquipo(ctx).periodo;
+}
 
 // The invoice columns the collections read (Estado, Otros); a database made before them gets them.
 void AsegurarColumnasFacturas(sqlite3* db);

@@ -15,17 +15,17 @@ using namespace ayudas_suite;
 namespace
 {
 
-QString codigo(const ContextoProcedimiento& ctx, const char* parametro)
+QString textoDelParametro(const ContextoProcedimiento& ctx, const char* parametro)
 {
     return ctx.Texto(QString::fromLatin1(parametro)).trimmed();
 }
 
-Decimal monto(const ContextoProcedimiento& ctx, const char* parametro)
+Decimal montoDelParametro(const ContextoProcedimiento& ctx, const char* parametro)
 {
     return ctx.Numero(QString::fromLatin1(parametro)).redondeadoPar(2);
 }
 
-bool existe(const ContextoProcedimiento& ctx, const QString& sql, const std::vector<Parametro>& parametros)
+bool hayFilas(const ContextoProcedimiento& ctx, const QString& sql, const std::vector<Parametro>& parametros)
 {
     return !ctx.Consultar(sql, parametros).Fin();
 }
@@ -51,8 +51,8 @@ Recordset datosCaja(ContextoProcedimiento& ctx)
         return rechazo(QStringLiteral("La caja %1 no existe").arg(caja));
     const QString tran = rs["Cxc_Transaccion"].textoONada().trimmed();
     if (tran.isEmpty() ||
-        !existe(ctx, QStringLiteral("SELECT 1 FROM RecibosCorrelativos WHERE Cxc_Transaccion = @t"),
-                {p("@t", tran)}))
+        !hayFilas(ctx, QStringLiteral("SELECT 1 FROM RecibosCorrelativos WHERE Cxc_Transaccion = @t"),
+                  {p("@t", tran)}))
         return rechazo(QStringLiteral("La caja %1 no tiene una serie de recibos asignada").arg(caja));
     if (rs["Estado"].textoONada() != QLatin1String("ABIERTA"))
         return rechazo(QStringLiteral("La caja %1 no esta abierta").arg(caja));
@@ -74,7 +74,7 @@ Recordset bancos(ContextoProcedimiento& ctx)
 
 std::vector<Parametro> identidad(const ContextoProcedimiento& ctx)
 {
-    return {p("@t", codigo(ctx, "@CCTran")), p("@n", ctx.Entero(QStringLiteral("@CCNum")))};
+    return {p("@t", textoDelParametro(ctx, "@CCTran")), p("@n", ctx.Entero(QStringLiteral("@CCNum")))};
 }
 
 // "17": the receipt's header as its ticket prints it.
@@ -120,7 +120,7 @@ Recordset documentosAbiertos(ContextoProcedimiento& ctx)
                        "JOIN CxcTransacciones t ON t.Codigo = d.Cxc_Transaccion "
                        "WHERE d.IdCliente = @c AND d.IdMoneda = @m AND CAST(d.Saldo AS REAL) > 0 "
                        "ORDER BY d.Fecha, d.Cxc_Transaccion, d.Numero"),
-        {p("@c", codigo(ctx, "@IdCliente")), p("@m", codigo(ctx, "@IdMoneda"))});
+        {p("@c", textoDelParametro(ctx, "@IdCliente")), p("@m", textoDelParametro(ctx, "@IdMoneda"))});
 }
 
 // ---- qorGetMonedas "A": every currency, the base first
@@ -135,28 +135,29 @@ Recordset todasLasMonedas(ContextoProcedimiento& ctx)
 
 bool existeRecibo(const ContextoProcedimiento& ctx, const QString& tran, long long numero)
 {
-    return existe(ctx, QStringLiteral("SELECT 1 FROM Recibos WHERE Cxc_Transaccion = @t AND Numero = @n"),
-                  {p("@t", tran), p("@n", numero)});
+    return hayFilas(ctx, QStringLiteral("SELECT 1 FROM Recibos WHERE Cxc_Transaccion = @t AND Numero = @n"),
+                    {p("@t", tran), p("@n", numero)});
 }
 
 // "09": the receipt's header; the number is the server's, the next of its transaction type.
 Recordset guardarEncabezado(ContextoProcedimiento& ctx)
 {
-    const QString tran = codigo(ctx, "@Cxc_transaccion");
-    const QString cliente = codigo(ctx, "@IdCliente");
-    const QString moneda = codigo(ctx, "@IdMoneda");
-    const QString concepto = codigo(ctx, "@Concepto");
-    const Decimal valor = monto(ctx, "@Valor");
+    const QString tran = textoDelParametro(ctx, "@Cxc_transaccion");
+    const QString cliente = textoDelParametro(ctx, "@IdCliente");
+    const QString moneda = textoDelParametro(ctx, "@IdMoneda");
+    const QString concepto = textoDelParametro(ctx, "@Concepto");
+    const Decimal valor = montoDelParametro(ctx, "@Valor");
     const Valor fecha = ctx.Param(QStringLiteral("@Fecha"));
     Recordset correlativo = ctx.Consultar(
         QStringLiteral("SELECT Ultimo FROM RecibosCorrelativos WHERE Cxc_Transaccion = @t"), {p("@t", tran)});
     if (correlativo.Fin())
         return respuesta(QStringLiteral("La transaccion de recibos %1 no existe").arg(tran));
-    if (!existe(ctx, QStringLiteral("SELECT 1 FROM Clientes WHERE IdCliente = @c"), {p("@c", cliente)}))
+    if (!hayFilas(ctx, QStringLiteral("SELECT 1 FROM Clientes WHERE IdCliente = @c"), {p("@c", cliente)}))
         return respuesta(QStringLiteral("El cliente %1 no existe").arg(cliente));
-    if (!existe(ctx, QStringLiteral("SELECT 1 FROM Monedas WHERE IdMoneda = @m"), {p("@m", moneda)}))
+    if (!hayFilas(ctx, QStringLiteral("SELECT 1 FROM Monedas WHERE IdMoneda = @m"), {p("@m", moneda)}))
         return respuesta(QStringLiteral("La moneda %1 no existe").arg(moneda));
-    if (!existe(ctx, QStringLiteral("SELECT 1 FROM RecibosConceptos WHERE Codigo = @c"), {p("@c", concepto)}))
+    if (!hayFilas(ctx, QStringLiteral("SELECT 1 FROM RecibosConceptos WHERE Codigo = @c"),
+                  {p("@c", concepto)}))
         return respuesta(QStringLiteral("El concepto %1 no existe").arg(concepto));
     if (fecha.esNulo() || fecha.tipo() != Valor::Tipo::FechaHora)
         return respuesta(QStringLiteral("La fecha del recibo no es valida"));
@@ -180,9 +181,9 @@ Recordset guardarEncabezado(ContextoProcedimiento& ctx)
 // caller reads no answer.
 Recordset guardarLinea(ContextoProcedimiento& ctx, const QString& tipo)
 {
-    const QString tran = codigo(ctx, "@Cxc_transaccion");
+    const QString tran = textoDelParametro(ctx, "@Cxc_transaccion");
     const long long numero = ctx.Entero(QStringLiteral("@Numero"));
-    const Decimal total = monto(ctx, "@Total");
+    const Decimal total = montoDelParametro(ctx, "@Total");
     if (!existeRecibo(ctx, tran, numero) || total.signo() <= 0)
         return Recordset();
     const bool cheque = tipo == QLatin1String("CH");
@@ -191,23 +192,23 @@ Recordset guardarLinea(ContextoProcedimiento& ctx, const QString& tipo)
                        "MonTran, Banco, NumeroEx, Valor, Tasa, Total) "
                        "VALUES (@t, @n, @tipo, @caja, @m, @mt, @b, @ex, @v, @tasa, @total)"),
         {p("@t", tran), p("@n", numero), p("@tipo", tipo), p("@caja", ctx.Entero(QStringLiteral("@IdCaja"))),
-         p("@m", codigo(ctx, "@IdMoneda")), p("@mt", codigo(ctx, "@MonTran")),
+         p("@m", textoDelParametro(ctx, "@IdMoneda")), p("@mt", textoDelParametro(ctx, "@MonTran")),
          p("@b", cheque ? Valor(ctx.Texto(QStringLiteral("@Banco"))) : Valor()),
          p("@ex", cheque ? Valor(ctx.Texto(QStringLiteral("@NumeroEx"))) : Valor()),
-         p("@v", monto(ctx, "@Valor")), p("@tasa", ctx.Numero(QStringLiteral("@Tasa")).redondeadoPar(5)),
-         p("@total", total)});
+         p("@v", montoDelParametro(ctx, "@Valor")),
+         p("@tasa", ctx.Numero(QStringLiteral("@Tasa")).redondeadoPar(5)), p("@total", total)});
     return Recordset();
 }
 
 // "12": one document settled by the receipt, for its whole balance (never more than it owes).
 Recordset guardarAbono(ContextoProcedimiento& ctx)
 {
-    const QString tran = codigo(ctx, "@Cxc_transaccion");
+    const QString tran = textoDelParametro(ctx, "@Cxc_transaccion");
     const long long numero = ctx.Entero(QStringLiteral("@Numero"));
-    const QString cliente = codigo(ctx, "@IdCliente");
-    const QString cc = codigo(ctx, "@CCAbo");
+    const QString cliente = textoDelParametro(ctx, "@IdCliente");
+    const QString cc = textoDelParametro(ctx, "@CCAbo");
     const long long num = ctx.Entero(QStringLiteral("@NumAbo"));
-    const Decimal valor = monto(ctx, "@Valor");
+    const Decimal valor = montoDelParametro(ctx, "@Valor");
     if (!existeRecibo(ctx, tran, numero) || valor.signo() <= 0)
         return Recordset();
     Recordset doc =
@@ -227,7 +228,7 @@ Recordset guardarAbono(ContextoProcedimiento& ctx)
     return Recordset();
 }
 
-void crear(sqlite3* db)
+void crearTablasRecibos(sqlite3* db)
 {
     EjecutarScriptSqlite(db, QStringLiteral(R"(
 CREATE TABLE CxcTransacciones (Codigo TEXT PRIMARY KEY, Descripcion TEXT NOT NULL);
@@ -276,7 +277,7 @@ AreaSuite AreaRecibos()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("recibos");
-    a.crear = crear;
+    a.crear = crearTablasRecibos;
     a.registrar = [] {
         const QString get = QStringLiteral("qorGetCajas");
         RegistrarOpcionProcedimiento(get, QStringLiteral("13"), conceptos);

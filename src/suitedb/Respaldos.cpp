@@ -21,7 +21,7 @@ using namespace ayudas_suite;
 namespace
 {
 
-const QString Esquema = QStringLiteral(R"(
+const QString EsquemaRespaldos = QStringLiteral(R"(
 CREATE TABLE IF NOT EXISTS CajasRespaldos (
     IdTabla INTEGER PRIMARY KEY AUTOINCREMENT,
     IdAperturaCierre INTEGER NOT NULL,
@@ -60,21 +60,16 @@ QString descripcionTipo(const QString& tipo)
     return tipo;
 }
 
-void asegurarEsquema(const ContextoProcedimiento& ctx)
+void asegurarEsquemaRespaldos(const ContextoProcedimiento& ctx)
 {
     CrearTablasRespaldos(ctx.db());
 }
 
 // The open period of this workstation's register; 0 when the register is not open.
-long long periodoAbierto(const ContextoProcedimiento& ctx)
-{
-    return LeerCajaDelEquipo(ctx).periodo;
-}
-
 // The documents of one period, as the three lists and the closing report read them.
 Recordset listaDelPeriodo(const ContextoProcedimiento& ctx, long long periodo)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaRespaldos(ctx);
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT r.IdTabla, r.IdMoneda, r.Tipo, r.NumeroBolsa, b.Banco, b.Cuenta, r.NumeroBoleta,
        r.ValorEfe, r.ValorChP, r.ValorChO, r.Tasa
@@ -108,7 +103,7 @@ ORDER BY r.IdTabla)"),
 // "09": the documents of the period being cut (the open one of this workstation's register).
 Recordset respaldosDelCorte(ContextoProcedimiento& ctx)
 {
-    return listaDelPeriodo(ctx, periodoAbierto(ctx));
+    return listaDelPeriodo(ctx, PeriodoAbiertoDelEquipo(ctx));
 }
 
 // "19": the documents of a given period.
@@ -120,7 +115,7 @@ Recordset respaldosDelPeriodo(ContextoProcedimiento& ctx)
 // "22": one document for the entry screen, with the bank and account it goes to.
 Recordset leerRespaldo(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaRespaldos(ctx);
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT r.IdMoneda, m.Descripcion AS Moneda, r.Tipo, r.IdBancoCuenta, b.Cuenta, s.Codigo AS IdBanco,
        b.Banco, r.IdOperadorTC, o.Nombre AS OperadorTC, r.NumeroBolsa, r.NumeroBoleta, r.ValorEfe,
@@ -211,8 +206,8 @@ QString revisar(const ContextoProcedimiento& ctx, const Documento& d)
 // "07": a new document in the open period of this workstation's register.
 Recordset agregarRespaldo(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
-    const long long periodo = periodoAbierto(ctx);
+    asegurarEsquemaRespaldos(ctx);
+    const long long periodo = PeriodoAbiertoDelEquipo(ctx);
     if (periodo == 0)
         return respuesta(
             QStringLiteral("La caja de este equipo no esta abierta, no se puede agregar el respaldo"));
@@ -236,7 +231,7 @@ VALUES (@periodo, @moneda, @tipo, @bolsa, @boleta, @cuenta, @operador, @efe, @ch
 // "13": the document corrected at the closing confirmation, before that closing is confirmed.
 Recordset corregirRespaldo(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaRespaldos(ctx);
     const long long id = ctx.Entero(QStringLiteral("@IdTabla"));
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT a.Confirmada FROM CajasRespaldos r LEFT JOIN CajasAperturaCierre a ON a.IdAperturaCierre = r.IdAperturaCierre
@@ -267,7 +262,7 @@ WHERE IdTabla = @id)"),
 // "14": the document's PDF has been stored on the document server.
 Recordset registrarDocumento(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaRespaldos(ctx);
     const long long id = ctx.Entero(QStringLiteral("@IdTabla"));
     if (ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasRespaldos WHERE IdTabla = @id"), {p("@id", id)})
             .Fin())
@@ -303,12 +298,6 @@ ORDER BY b.Cuenta)"),
                          {p("@IdBanco", ctx.Texto(QStringLiteral("@IdBanco")).trimmed())});
 }
 
-Recordset respuestaTasa(int error, const QString& texto, const Decimal& tasa = {})
-{
-    return Recordset({QStringLiteral("ERROR"), QStringLiteral("ERRDESC"), QStringLiteral("TASA")},
-                     {{Valor(error), Valor(texto), Valor(tasa)}});
-}
-
 // qorGetTasas "02": units of the base currency one unit of the currency is worth today (the latest
 // collection rate, else the cash rate).
 Recordset tasaDeMoneda(ContextoProcedimiento& ctx)
@@ -336,7 +325,7 @@ Recordset tasaDeMoneda(ContextoProcedimiento& ctx)
     return respuestaTasa(3, QStringLiteral("No hay tasa de cambio del dia para la moneda %1").arg(de));
 }
 
-void crear(sqlite3* db)
+void crearTablasRespaldos(sqlite3* db)
 {
     CrearTablasRespaldos(db);
     // The demo's open period already handed one bag to the cash transport, deposited the cash of the
@@ -378,7 +367,7 @@ void crear(sqlite3* db)
 
 void CrearTablasRespaldos(sqlite3* db)
 {
-    EjecutarScriptSqlite(db, Esquema);
+    EjecutarScriptSqlite(db, EsquemaRespaldos);
 }
 
 long long SembrarRespaldo(sqlite3* db, const RespaldoSembrado& r)
@@ -413,7 +402,7 @@ AreaSuite AreaRespaldos()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("respaldos de caja");
-    a.crear = crear;
+    a.crear = crearTablasRespaldos;
     a.registrar = [] {
         const QString get = QStringLiteral("qorGetCajas19");
         const QString set = QStringLiteral("qorSetCajas19");

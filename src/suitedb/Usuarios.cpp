@@ -14,7 +14,7 @@ namespace
 
 // Passwords are stored as salt and PBKDF2 hash only; the demo users and their passwords are listed
 // in the README.
-const char* const kEsquema = R"(
+const char* const kEsquemaUsuarios = R"(
 CREATE TABLE Usuarios (
     IdUsuario TEXT PRIMARY KEY COLLATE NOCASE,
     Nombre TEXT NOT NULL,
@@ -112,7 +112,7 @@ AreaSuite AreaUsuarios()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("usuarios");
-    a.crear = [](sqlite3* db) { EjecutarScriptSqlite(db, QString::fromUtf8(kEsquema)); };
+    a.crear = [](sqlite3* db) { EjecutarScriptSqlite(db, QString::fromUtf8(kEsquemaUsuarios)); };
     a.registrar = [] {
         // Every connection opened from now on knows GETDATE().
         sqlite3_auto_extension(reinterpret_cast<void (*)()>(RegistrarFunciones));

@@ -30,7 +30,7 @@ using namespace ayudas_suite;
 namespace
 {
 
-const QString Esquema = QStringLiteral(R"(
+const QString EsquemaVales = QStringLiteral(R"(
 CREATE TABLE IF NOT EXISTS CajasCortes (
     IdCorte INTEGER PRIMARY KEY,
     IdCaja INTEGER NOT NULL,
@@ -62,9 +62,9 @@ CREATE TABLE IF NOT EXISTS CajasVales (
 CREATE TABLE IF NOT EXISTS CajasValesCorrelativo (Ultimo INTEGER NOT NULL);
 )");
 
-void asegurarEsquema(const ContextoProcedimiento& ctx)
+void asegurarEsquemaVales(const ContextoProcedimiento& ctx)
 {
-    EjecutarScriptSqlite(ctx.db(), Esquema);
+    EjecutarScriptSqlite(ctx.db(), EsquemaVales);
 }
 
 Decimal dec(const char* t)
@@ -72,9 +72,9 @@ Decimal dec(const char* t)
     return *Decimal::leer(QString::fromLatin1(t));
 }
 
-void crear(sqlite3* db)
+void crearTablasVales(sqlite3* db)
 {
-    EjecutarScriptSqlite(db, Esquema);
+    EjecutarScriptSqlite(db, EsquemaVales);
     // Register 1 made three cuts today, in the closing of its demo period, out of the day's demo
     // collections: cash in quetzales (a voucher of Q 20.00 taken from it), cash in dollars
     // (deposited US$ 1.00 short, a voucher of US$ 5.00) and its card batch.
@@ -170,7 +170,7 @@ std::optional<long long> numeroEntero(const ContextoProcedimiento& ctx, const ch
 // "M": a cash cut by its number, with what it still holds.
 Recordset corte(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaVales(ctx);
     const std::optional<long long> numero = numeroEntero(ctx, "@NUMERO");
     return ctx.Consultar(QStringLiteral(R"(
 SELECT c.ValorDep AS VALORDEP, m.Descripcion AS DESCRIPCION, c.IdMoneda AS IDMONEDA, c.Boleta AS BOLETA,
@@ -183,7 +183,7 @@ WHERE c.IdCorte = @n AND c.Tipo = 'EFE')"),
 // qorSetCajas "J": the next voucher number, taken for good (two desks never get the same).
 Recordset siguienteVale(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaVales(ctx);
     const Recordset maximo = ctx.Consultar(
         QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(Ultimo) FROM CajasValesCorrelativo), 0), "
                        "COALESCE((SELECT MAX(IdVale) FROM CajasVales), 0)) + 1 AS NUMERO"));
@@ -221,7 +221,7 @@ Recordset sinFilas()
 // qorSetCajas "L": a voucher against a cash cut.
 Recordset valeDeCorte(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaVales(ctx);
     const long long idVale = ctx.Entero(QStringLiteral("@IDVALE"));
     const Decimal valor = ctx.Numero(QStringLiteral("@VALOR"));
     comprobarVale(ctx, idVale, valor);
@@ -291,7 +291,7 @@ Decimal disponibleHoy(ContextoProcedimiento& ctx, long long caja, const QString&
 // qorGetCajas "K": what a register holds today in one currency (sent padded with blanks).
 Recordset disponibleMoneda(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaVales(ctx);
     const long long caja = ctx.Entero(QStringLiteral("@NUMERO"));
     const QString moneda = ctx.Texto(QStringLiteral("@IDMONEDA")).trimmed();
     Recordset m =
@@ -308,7 +308,7 @@ Recordset disponibleMoneda(ContextoProcedimiento& ctx)
 // qorSetCajas "K": a voucher against what the register holds in one currency.
 Recordset valeDeCaja(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaVales(ctx);
     const long long idVale = ctx.Entero(QStringLiteral("@IDVALE"));
     const Decimal valor = ctx.Numero(QStringLiteral("@VALOR"));
     comprobarVale(ctx, idVale, valor);
@@ -334,7 +334,7 @@ VALUES (@id, @caja, NULL, @moneda, @fecha, @nombre, @razon, @valor, @grabado))")
 // qorGetCajas "O": the vouchers taken from the cuts of one closing, per currency.
 Recordset valesDeCierre(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaVales(ctx);
     return ctx.Consultar(QStringLiteral(R"(
 SELECT v.IdMoneda AS IdMoneda, m.Descripcion AS DESCRIPCION, v.IdVale AS IDVALE, v.Nombre AS NOMBRE,
        v.Razon AS RAZON, v.Valor AS VALOR, v.NuevaBoleta AS BOLETA
@@ -359,7 +359,7 @@ Rango rangoDe(const ContextoProcedimiento& ctx)
 // amount in quetzales and what should be left of it.
 Recordset cobradoContraCortado(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaVales(ctx);
     const long long caja = ctx.Entero(QStringLiteral("@IDCAJA"));
     const Rango r = rangoDe(ctx);
     struct Linea {
@@ -401,7 +401,7 @@ Recordset cobradoContraCortado(ContextoProcedimiento& ctx)
 // "28": the cuts of the range, per currency.
 Recordset cortesDelRango(ContextoProcedimiento& ctx)
 {
-    asegurarEsquema(ctx);
+    asegurarEsquemaVales(ctx);
     const Rango r = rangoDe(ctx);
     Recordset cortes = ctx.Consultar(QStringLiteral(R"(
 SELECT IdCorte, Fecha, ValorDep, Boleta, IdMoneda FROM CajasCortes WHERE IdCaja = @caja
@@ -423,7 +423,7 @@ AreaSuite AreaVales()
 {
     AreaSuite a;
     a.nombre = QStringLiteral("vales y cortes anteriores");
-    a.crear = crear;
+    a.crear = crearTablasVales;
     a.registrar = [] {
         const QString get = QStringLiteral("qorGetCajas");
         const QString set = QStringLiteral("qorSetCajas");

@@ -10,6 +10,7 @@
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/RegistroOpciones.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 
@@ -18,12 +19,6 @@ using namespace tramonta::pruebas;
 
 namespace
 {
-
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 void enviar(QWidget* w, QEvent::Type tipo, int tecla, const QString& texto = {})
 {

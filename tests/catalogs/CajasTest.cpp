@@ -20,7 +20,7 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-const QDateTime Alta(QDate(2024, 7, 1), QTime(8, 0));
+const QDateTime AltaCaja(QDate(2024, 7, 1), QTime(8, 0));
 
 Recordset listaCajas()
 {
@@ -48,7 +48,7 @@ Recordset cajaExpress()
                                     "2",     "ZONA 10",
                                     "3",     "VENTAS ZONA 10",
                                     "4",     "CAJAS ZONA 10",
-                                    "admin", Alta,
+                                    "admin", AltaCaja,
                                     Valor(), Valor::Nulo(Valor::Tipo::FechaHora)})});
 }
 

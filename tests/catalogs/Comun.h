@@ -10,18 +10,13 @@
 #include "platform/forms/Pantallas.h"
 #include "platform/settings/PerfilUsuario.h"
 #include "shell/RegistroOpciones.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
 namespace tramonta::pruebas
 {
-
-inline void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 inline Recordset::Fila fila(std::initializer_list<Valor> valores)
 {
@@ -67,8 +62,3 @@ protected:
 };
 
 } // namespace tramonta::pruebas
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}

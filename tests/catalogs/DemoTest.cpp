@@ -14,6 +14,7 @@
 #include "platform/settings/PerfilUsuario.h"
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -26,12 +27,6 @@ using namespace tramonta::pruebas;
 
 namespace
 {
-
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 int buscar(const Lista* lista, int columna, const QString& texto)
 {

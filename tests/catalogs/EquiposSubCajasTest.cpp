@@ -16,7 +16,7 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-Recordset listaCajas()
+Recordset dosCajas()
 {
     return ScriptedDb::Filas({"IdCaja", "Descripcion"},
                              {fila({1, "CAJA PRINCIPAL"}), fila({2, "CAJA EXPRESS"})});
@@ -49,7 +49,7 @@ protected:
     }
 
     // The answers of the register list and of the workstation list.
-    Recordset cajas08 = listaCajas();
+    Recordset cajas08 = dosCajas();
     Recordset equipos44 = equiposDeCaja();
 
     frmCat_CajasCon* abrirCajas(int fila = 2)

@@ -18,6 +18,7 @@
 #include "shell/Rutinas.h"
 #include "shell/zConsultas.h"
 #include "suitedb/SuiteDb.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -26,12 +27,6 @@ using namespace tramonta::pruebas;
 
 namespace
 {
-
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 int filaCon(const Rejilla* g, int columna, const QString& texto)
 {

@@ -17,7 +17,7 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-const QDateTime Alta(QDate(2024, 7, 1), QTime(9, 0));
+const QDateTime AltaCuenta(QDate(2024, 7, 1), QTime(9, 0));
 const QDateTime Cambio(QDate(2024, 8, 2), QTime(16, 45, 30));
 
 Recordset listaOperadores()
@@ -32,7 +32,7 @@ Recordset credomatic()
         {"IdOperadorTC", "Nombre", "Comision", "IdCuentaComision", "Retencion", "IdCuentaRetencion",
          "IdBancoCuenta", "BancoCuenta", "IdUsuarioCrea", "FechaCrea", "IdUsuarioModifica", "FechaModifica"},
         {fila({2, "CREDOMATIC", *Decimal::leer("4.25"), "50101002", Decimal(1), "20101003", 1,
-               "BANCO INDUSTRIAL - 001-012345-6 (GTQ)", "demo", Alta, "admin", Cambio})});
+               "BANCO INDUSTRIAL - 001-012345-6 (GTQ)", "demo", AltaCuenta, "admin", Cambio})});
 }
 
 Recordset cuentaExiste()

@@ -13,6 +13,7 @@
 #include "shell/ConsultasRegistro.h"
 #include "shell/zConsultas.h"
 #include "suitedb/SuiteDb.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -22,12 +23,6 @@ using namespace tramonta::pruebas;
 
 namespace
 {
-
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A screen of the suite that offers every member the recording modes read.
 class frmPrueba_Documento : public Pantalla

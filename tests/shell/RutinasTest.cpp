@@ -2,16 +2,13 @@
 
 #include "platform/text/Formato.h"
 #include "shell/Rutinas.h"
+#include "support/Pruebas.h"
 
 using namespace tramonta;
+using tramonta::pruebas::D;
 
 namespace
 {
-
-Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
 
 struct CasoLetras {
     const char* monto;

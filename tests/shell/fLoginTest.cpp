@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "Ingreso.h"
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Terminar.h"
@@ -18,12 +19,6 @@ using namespace tramonta::pruebas;
 
 namespace
 {
-
-void procesar()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 // Stands in for the connection list: another screen of the program.
 class frmPrueba_Conexiones : public Pantalla
@@ -42,15 +37,6 @@ Recordset RespuestaIngreso(const QString& error, const QString& usuario = {}, in
 {
     return ScriptedDb::Filas({"Error", "Usuario", "ResetPassword"},
                              {{Valor(error), Valor(usuario), Valor(reset)}});
-}
-
-Recordset FilaSysData()
-{
-    return ScriptedDb::Filas(
-        {"eServicio", "NOMCORP", "LOGO_INDEX", "IdAgencia", "XHTTP", "XFTP", "ContaFormatoCuentas",
-         "IdCliente", "LOGO", "TQVER"},
-        {{Valor(""), Valor("Empresa Demo"), Valor(3), Valor("gt"), Valor("h"), Valor("f"), Valor("#-##"),
-          Valor(5), Valor::Nulo(Valor::Tipo::Bytes), Valor("1.0.0.550")}});
 }
 
 class fLoginTest : public ::testing::Test
@@ -85,7 +71,7 @@ protected:
     void TearDown() override
     {
         Pantallas::descargarTodas();
-        procesar();
+        procesarTresRondas();
         PasosIngreso() = PasosDelIngreso();
         InstalarTerminar(previo);
         FijarCarpetaPrograma({});
@@ -97,7 +83,7 @@ protected:
     {
         fLogin* f = Pantallas::de<fLogin>();
         f->Mostrar();
-        procesar();
+        procesarTresRondas();
         return f;
     }
     void Escribir(fLogin* f, const QString& usuario, const QString& clave, int entrada = 0)
@@ -281,9 +267,9 @@ TEST_F(fLoginTest, AfterARefusalTheAutomaticLoginWaitsForTheNextActivation)
     db.Responder("qorGetUsuarios", "03", RespuestaIngreso("Clave incorrecta"));
     fLogin* f = Abrir();
     EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Clave incorrecta"});
-    procesar(); // the box has closed: no new attempt
+    procesarTresRondas(); // the box has closed: no new attempt
     f->DarFoco();
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(db.LlamadasA("qorGetUsuarios").size(), 1u);
 
     f->cEmpresas->click();
@@ -292,7 +278,7 @@ TEST_F(fLoginTest, AfterARefusalTheAutomaticLoginWaitsForTheNextActivation)
     EXPECT_FALSE(f->isEnabled());
     EXPECT_EQ(db.LlamadasA("qorGetUsuarios").size(), 1u);
     lista->Cerrar();
-    procesar();
+    procesarTresRondas();
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(db.LlamadasA("qorGetUsuarios").size(), 2u);
     EXPECT_EQ(cajas.Informaciones().size(), 2);
@@ -317,7 +303,7 @@ TEST_F(fLoginTest, SalirAndTheCloseBoxEndTheProgram)
     f->cSalir->click();
     EXPECT_EQ(terminado, std::vector<int>{0});
     f->close();
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(terminado, (std::vector<int>{0, 0}));
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "Ingreso.h"
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Terminar.h"
@@ -21,12 +22,6 @@ using namespace tramonta::pruebas;
 
 namespace
 {
-
-void procesar()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 const QByteArray TresEntradas = "[GENERAL]\r\nCONEXIONES=3\r\n"
                                 "[CONEXION1]\r\nNOMBRE=Central\r\nSERVER=srv01\r\nDATABASE=Otra\r\n"
@@ -48,7 +43,7 @@ protected:
     void TearDown() override
     {
         Pantallas::descargarTodas();
-        procesar();
+        procesarTresRondas();
         PasosIngreso() = PasosDelIngreso();
         InstalarTerminar(previo);
         FijarCarpetaPrograma({});
@@ -72,9 +67,9 @@ protected:
     {
         login = Pantallas::de<fLogin>();
         login->Mostrar();
-        procesar();
+        procesarTresRondas();
         login->cEmpresas->click();
-        procesar();
+        procesarTresRondas();
         return Pantallas::cargada<frmCat_Conexiones>();
     }
     QStringList columna(int c) const
@@ -139,7 +134,7 @@ TEST_F(frmCat_ConexionesTest, RemovingTwoOfThreeEntriesWritesOneEntryAndTheCount
     EXPECT_EQ(contenido(), TresEntradas); // nothing written before the list closes
 
     l->Toolbar1->Pulsar("S");
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(Pantallas::cargada<frmCat_Conexiones>(), nullptr);
     EXPECT_EQ(leer("GENERAL", "CONEXIONES"), "1");
     EXPECT_EQ(leer("CONEXION1", "NOMBRE"), "Web");
@@ -187,7 +182,7 @@ TEST_F(frmCat_ConexionesTest, ReorderingKeepsTheNumbersAndRenumbersTheSections)
     EXPECT_EQ(l->vsData->Texto(2, 3), "srv03");
 
     l->close();
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(leer("GENERAL", "CONEXIONES"), "3");
     const char* nombres[] = {"Central", "Web", "Sucursal"};
     const char* servidores[] = {"srv01", "srv03", "srv02,1433"};
@@ -211,7 +206,7 @@ TEST_F(frmCat_ConexionesTest, AnUnchangedCloseWritesNothingButReloadsTheLoginLis
     const QByteArray otro = "[GENERAL]\nCONEXIONES=2\n[CONEXION1]\nNOMBRE=Uno\n[CONEXION2]\nNOMBRE=Dos\n";
     EscribirArchivo(ini(), otro, 0644);
     l->Toolbar1->Pulsar("S");
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(contenido(), otro);
     EXPECT_TRUE(login->isEnabled());
     ASSERT_EQ(login->IdConexion->Cantidad(), 2);
@@ -233,7 +228,7 @@ TEST_F(frmCat_ConexionesTest, TheAutomaticLoginAfterTheListUsesTheMendedList)
     l->vsData->FijarFilaActual(2);
     l->Toolbar1->Pulsar("U");
     l->Toolbar1->Pulsar("S");
-    procesar();
+    procesarTresRondas();
     ASSERT_EQ(db.Aperturas().size(), 2u);
     EXPECT_TRUE(db.Aperturas()[1].cadena.contains("Data Source=srv02,1433"));
 }
@@ -254,7 +249,7 @@ TEST_F(frmCat_ConexionesTest, NewAndModifiedEntriesGoIntoTheGrid)
     d->WS1->setText("w1");
     d->WebService->setChecked(true);
     d->btActualizar->click();
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(Pantallas::cargada<frmCat_ConexionesData>(), nullptr);
     EXPECT_TRUE(l->isEnabled());
     EXPECT_EQ(l->Tag, "S");
@@ -279,7 +274,7 @@ TEST_F(frmCat_ConexionesTest, NewAndModifiedEntriesGoIntoTheGrid)
     d->Descripcion->setText("Web nueva");
     d->WebService->setChecked(false);
     d->btActualizar->click();
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(l->vsData->Texto(3, 1), "3");
     EXPECT_EQ(l->vsData->Texto(3, 2), "Web nueva");
     EXPECT_FALSE(l->vsData->Casilla(3, 6));
@@ -292,7 +287,7 @@ TEST_F(frmCat_ConexionesTest, NewAndModifiedEntriesGoIntoTheGrid)
     d = Pantallas::cargada<frmCat_ConexionesData>();
     d->Descripcion->setText("Otra cosa");
     d->btRegresar->click();
-    procesar();
+    procesarTresRondas();
     EXPECT_TRUE(l->isEnabled());
     EXPECT_EQ(l->vsData->Texto(3, 2), "Web nueva");
     EXPECT_EQ(l->Tag, "N");
@@ -327,13 +322,13 @@ TEST_F(frmCat_ConexionesTest, DescriptionAndServerNeedFiveCharactersAndTheServer
         d->Descripcion->setText(c.descripcion);
         d->Servidor->setText(c.servidor);
         d->btActualizar->click();
-        procesar();
+        procesarTresRondas();
         if (c.mensaje) {
             EXPECT_EQ(cajas.Informaciones(), QStringList{c.mensaje}) << c.descripcion;
             EXPECT_EQ(Pantallas::cargada<frmCat_ConexionesData>(), d);
             EXPECT_EQ(l->vsData->Filas(), filas);
             d->Cerrar();
-            procesar();
+            procesarTresRondas();
         } else {
             EXPECT_TRUE(cajas.Mostradas().empty()) << c.descripcion;
             EXPECT_EQ(Pantallas::cargada<frmCat_ConexionesData>(), nullptr);
@@ -368,7 +363,7 @@ TEST_F(frmCat_ConexionesTest, AFileThatCannotBeWrittenIsReported)
     d->Servidor->setText("srv01");
     d->btActualizar->click();
     l->Toolbar1->Pulsar("S");
-    procesar();
+    procesarTresRondas();
     ASSERT_EQ(cajas.Informaciones().size(), 1);
     EXPECT_TRUE(cajas.Informaciones()[0].startsWith("Error: No se pudo grabar el archivo de configuración"));
     EXPECT_TRUE(login->isEnabled());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "Ingreso.h"
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Terminar.h"
@@ -20,12 +21,6 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-void procesar()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
 const QString Lectura = SentenciaUsuario;
 
 // The server's answer when the id and the password match a row.
@@ -37,15 +32,6 @@ Recordset FilaUsuario(const QString& nombre)
 Recordset SinFilas()
 {
     return ScriptedDb::Filas({"Nombre"});
-}
-
-Recordset FilaSysData()
-{
-    return ScriptedDb::Filas(
-        {"eServicio", "NOMCORP", "LOGO_INDEX", "IdAgencia", "XHTTP", "XFTP", "ContaFormatoCuentas",
-         "IdCliente", "LOGO", "TQVER"},
-        {{Valor(""), Valor("Empresa Demo"), Valor(3), Valor("gt"), Valor("h"), Valor("f"), Valor("#-##"),
-          Valor(5), Valor::Nulo(Valor::Tipo::Bytes), Valor("1.0.0.550")}});
 }
 
 class frmLoginTest : public ::testing::Test
@@ -81,7 +67,7 @@ protected:
     void TearDown() override
     {
         Pantallas::descargarTodas();
-        procesar();
+        procesarTresRondas();
         PasosIngreso() = PasosDelIngreso();
         InstalarTerminar(previo);
         FijarCarpetaPrograma({});
@@ -93,7 +79,7 @@ protected:
     {
         frmLogin* f = Pantallas::de<frmLogin>();
         f->Mostrar();
-        procesar();
+        procesarTresRondas();
         return f;
     }
     void Ingresar(frmLogin* f, const QString& usuario, const QString& clave, int entrada = 0)
@@ -102,7 +88,7 @@ protected:
         f->tClave->setText(clave);
         f->tConexion->Seleccionar(entrada);
         f->cIngresar->click();
-        procesar();
+        procesarTresRondas();
     }
 
     TempDir dir;
@@ -259,7 +245,7 @@ TEST_F(frmLoginGuion, SalirAndTheCloseBoxEndTheProgram)
     f->cSalir->click();
     EXPECT_EQ(terminado, std::vector<int>{0});
     f->close();
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(terminado, (std::vector<int>{0, 0}));
 }
 

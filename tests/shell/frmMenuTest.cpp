@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "Ingreso.h"
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Terminar.h"
@@ -22,12 +23,6 @@ using namespace tramonta::pruebas;
 
 namespace
 {
-
-void procesar()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 // Stands in for an option's screen: it notes the Tag it had when it loaded and when it became
 // active, and gives the menu back when it closes, as every option's screen does.
@@ -85,7 +80,7 @@ protected:
     void TearDown() override
     {
         Pantallas::descargarTodas();
-        procesar();
+        procesarTresRondas();
         for (const QString& c : CodigosDeLaTabla)
             RegistrarOpcion(c, {});
         FijarVolverAlMenu({});
@@ -98,7 +93,7 @@ protected:
     {
         frmMenu* m = Pantallas::de<frmMenu>();
         m->Mostrar();
-        procesar();
+        procesarTresRondas();
         return m;
     }
     static void Clic(Lista* lista, int item, Qt::MouseButton boton = Qt::LeftButton)
@@ -106,7 +101,7 @@ protected:
         ASSERT_LT(item, lista->Cantidad());
         QRect r = lista->visualItemRect(lista->topLevelItem(item));
         QTest::mouseClick(lista->viewport(), boton, {}, r.center());
-        procesar();
+        procesarTresRondas();
     }
     static QStringList Columna(Lista* lista, int columna)
     {
@@ -143,7 +138,7 @@ TEST_F(frmMenuTest, ListsTheGroupsAndFavouritesAsItLoadsAndAGroupsOptionsOnAClic
     EXPECT_FALSE(Conexion.Abierta());
 
     m->Mostrar();
-    procesar();
+    procesarTresRondas();
     db.Responder("qorGetMenu", "B", Opciones({{11, "XC00", "Monedas"}, {12, "XC01", "Bancos"}}));
     db.Responder("qorGetMenu", "B", Opciones({{40, "XA01", "Usuarios"}}));
     db.Responder("qorGetMenu", "B", Opciones({}));
@@ -178,10 +173,10 @@ TEST_F(frmMenuTest, TheSearchRunsOnEnterAndAddsNoPasswordOption)
     Grupo(m, "XC");
 
     QTest::keyClicks(m->Consulta, "caja");
-    procesar();
+    procesarTresRondas();
     EXPECT_TRUE(db.LlamadasA("qorGetMenu", "C").empty());
     QTest::keyClick(m->Consulta, Qt::Key_Return);
-    procesar();
+    procesarTresRondas();
     auto c = db.LlamadasA("qorGetMenu", "C");
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(c[0].describir(), "qorGetMenu @Opcion=Texto:'C' @Consulta=Texto:'caja' @IdModulo=Texto:'TQ'");
@@ -189,7 +184,7 @@ TEST_F(frmMenuTest, TheSearchRunsOnEnterAndAddsNoPasswordOption)
 
     m->Consulta->clear();
     QTest::keyClick(m->Consulta, Qt::Key_Return);
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(db.LlamadasA("qorGetMenu", "C").back().parametro("@Consulta")->describir(), "Texto:''");
     EXPECT_EQ(m->lvOpciones->Cantidad(), 0);
 }
@@ -230,7 +225,7 @@ TEST_F(frmMenuTest, ThePasswordChangeOpensWithoutAPermissionCall)
     EXPECT_TRUE(cajas.Mostradas().empty());
 
     p->btRegresar->click();
-    procesar();
+    procesarTresRondas();
     EXPECT_TRUE(m->isVisible());
     EXPECT_TRUE(m->isEnabled());
     EXPECT_EQ(Pantallas::activa(), m);
@@ -270,7 +265,7 @@ TEST_F(frmMenuTest, EachOptionWritesItsModeIntoTheScreensTagAfterLoadingAndBefor
         EXPECT_EQ(db.LlamadasA("qorPermisos").back().parametro("@IDMENU")->aTexto(), casos[i].codigo);
 
         o->Cerrar();
-        procesar();
+        procesarTresRondas();
         EXPECT_TRUE(m->isVisible());
         EXPECT_EQ(Pantallas::activa(), m);
     }
@@ -312,7 +307,7 @@ TEST_F(frmMenuTest, FavouritesAreAddedOutsideTheFavouritesGroupAndRemovedInsideI
     EXPECT_TRUE(db.LlamadasA("qorPermisos").empty());
     m->mnFav[0]->trigger();
     m->mnMain->hide();
-    procesar();
+    procesarTresRondas();
     auto a = db.LlamadasA("qorSetMenu", "A");
     ASSERT_EQ(a.size(), 1u);
     EXPECT_EQ(a[0].describir(), "qorSetMenu @Opcion=Texto:'A' @IdUsuario=Texto:'demo' @IdTabla=Entero:0");
@@ -325,7 +320,7 @@ TEST_F(frmMenuTest, FavouritesAreAddedOutsideTheFavouritesGroupAndRemovedInsideI
     EXPECT_TRUE(m->mnFav[1]->isEnabled());
     m->mnFav[1]->trigger();
     m->mnMain->hide();
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(Columna(m->lvOpciones, 1), QStringList{"XC00"});
     auto b = db.LlamadasA("qorSetMenu", "B");
     ASSERT_EQ(b.size(), 1u);
@@ -338,7 +333,7 @@ TEST_F(frmMenuTest, ClosingTheMenuEndsTheProgram)
 {
     frmMenu* m = Abrir();
     m->close();
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(terminado, std::vector<int>{0});
 }
 
@@ -388,7 +383,7 @@ namespace
 void Teclear(QWidget* w, Qt::Key tecla)
 {
     QTest::keyClick(w, tecla);
-    procesar();
+    procesarTresRondas();
 }
 
 } // namespace
@@ -401,7 +396,7 @@ TEST_F(frmMenuTest, TheMenuIsUsedFromTheKeyboardAlone)
     RegistrarOpcion("XM01", AbridorDePantalla<frmPrueba_Opcion>("XM01"));
     frmMenu* m = Abrir();
     m->activateWindow();
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(QApplication::focusWidget(), m->lvMenu) << "the groups take the focus first";
     EXPECT_EQ(m->lvMenu->Seleccionado(), 0);
 
@@ -430,7 +425,7 @@ TEST_F(frmMenuTest, TheMenuIsUsedFromTheKeyboardAlone)
     EXPECT_FALSE(m->isVisible());
 
     o->Cerrar();
-    procesar();
+    procesarTresRondas();
     ASSERT_TRUE(m->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), m->lvOpciones);
     EXPECT_EQ(m->lvOpciones->Seleccionado(), 1);
@@ -438,7 +433,7 @@ TEST_F(frmMenuTest, TheMenuIsUsedFromTheKeyboardAlone)
     // Enter on a group with no options leaves the focus on the groups.
     db.Responder("qorGetMenu", "B", Opciones({}));
     m->lvMenu->setFocus();
-    procesar();
+    procesarTresRondas();
     Teclear(m->lvMenu, Qt::Key_Up);
     Teclear(m->lvMenu, Qt::Key_Return);
     EXPECT_EQ(m->lvOpciones->Cantidad(), 0);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "Ingreso.h"
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Terminar.h"
@@ -23,12 +24,6 @@ using namespace tramonta::pruebas;
 
 namespace
 {
-
-void procesar()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 Recordset Resultado(const Valor& error)
 {
@@ -52,7 +47,7 @@ protected:
     void TearDown() override
     {
         Pantallas::descargarTodas();
-        procesar();
+        procesarTresRondas();
         PasosIngreso() = PasosDelIngreso();
         RegistrarOpcion(OpcionCambiarClave, {});
         FijarVolverAlMenu({});
@@ -85,7 +80,7 @@ protected:
         frmMenu* m = Pantallas::de<frmMenu>();
         m->Mostrar();
         m->EjecutarOpcion(OpcionCambiarClave);
-        procesar();
+        procesarTresRondas();
         return Pantallas::cargada<frmSys_Password>();
     }
     static void Escribir(frmSys_Password* p, const QString& anterior, const QString& nueva,
@@ -160,7 +155,7 @@ TEST_F(frmSys_PasswordTest, RefusalsKeepTheDialogAndWhatWasTyped)
         Escribir(p, c.anterior, c.nueva, c.verificacion);
 
         p->btActualizar->click();
-        procesar();
+        procesarTresRondas();
 
         EXPECT_EQ(cajas.Informaciones(), QStringList{QString::fromUtf8(c.caja)});
         EXPECT_EQ(db.LlamadasA("qorSetUsuarios").size(), c.llamaServidor ? 1u : 0u);
@@ -182,7 +177,7 @@ TEST_F(frmSys_PasswordTest, ASuccessfulChangeSendsTheNewPasswordTrimmedAndMeetsT
     Escribir(p, " Vieja ", "  NuevaClave ", "NuevaClave");
 
     p->btActualizar->click();
-    procesar();
+    procesarTresRondas();
 
     auto l = db.LlamadasA("qorSetUsuarios", "02");
     ASSERT_EQ(l.size(), 1u);
@@ -209,7 +204,7 @@ TEST_F(frmSys_PasswordTest, ClosingWithoutAChangeEndsTheProgramOnlyWhileTheDeman
             p->btRegresar->click();
         else
             p->close();
-        procesar();
+        procesarTresRondas();
         EXPECT_EQ(Pantallas::cargada<frmSys_Password>(), nullptr);
         EXPECT_TRUE(Pantallas::de<frmMenu>()->isVisible());
         EXPECT_TRUE(terminado.empty());
@@ -219,7 +214,7 @@ TEST_F(frmSys_PasswordTest, ClosingWithoutAChangeEndsTheProgramOnlyWhileTheDeman
     frmSys_Password* p = Abrir();
     ASSERT_NE(p, nullptr);
     p->close();
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(terminado, std::vector<int>{0});
     EXPECT_TRUE(db.LlamadasA("qorSetUsuarios").empty());
 }
@@ -243,11 +238,11 @@ protected:
     {
         fLogin* f = Pantallas::de<fLogin>();
         f->Mostrar();
-        procesar();
+        procesarTresRondas();
         f->tUsuario->setText(usuario);
         f->tClave->setText(clave);
         f->cLogIn->click();
-        procesar();
+        procesarTresRondas();
     }
 };
 
@@ -275,7 +270,7 @@ TEST_F(IngresoAlMenu, TheDemoUserReachesTheMenuWithItsGroupsAndStatusBar)
     for (int g = 0; g < 4; ++g) {
         QTest::mouseClick(m->lvMenu->viewport(), Qt::LeftButton, {},
                           m->lvMenu->visualItemRect(m->lvMenu->topLevelItem(g)).center());
-        procesar();
+        procesarTresRondas();
         for (int i = 0; i < m->lvOpciones->Cantidad(); ++i)
             codigos << m->lvOpciones->Texto(i, 1);
     }
@@ -298,7 +293,7 @@ TEST_F(IngresoAlMenu, ALoginThatDemandsANewPasswordOpensTheDialogFirst)
     p->cActual->setText("Otra2025");
     p->cActual2->setText("Otra2025");
     p->btActualizar->click();
-    procesar();
+    procesarTresRondas();
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_FALSE(Sesion.CambiarClave);
     EXPECT_TRUE(Pantallas::de<frmMenu>()->isVisible());
@@ -316,22 +311,22 @@ TEST_F(IngresoAlMenu, ANewPasswordTypedWithCapitalsLetsItsUserInAgain)
         QTest::keyClicks(c, "Otra2025");
     }
     p->btActualizar->click();
-    procesar();
+    procesarTresRondas();
     ASSERT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
     ASSERT_TRUE(Pantallas::de<frmMenu>()->isVisible());
 
     // The next login, typed the same way.
     Pantallas::descargarTodas();
-    procesar();
+    procesarTresRondas();
     fLogin* f = Pantallas::de<fLogin>();
     f->Mostrar();
-    procesar();
+    procesarTresRondas();
     f->tUsuario->setFocus();
     QTest::keyClicks(f->tUsuario, "nuevo");
     f->tClave->setFocus();
     QTest::keyClicks(f->tClave, "Otra2025");
     f->cLogIn->click();
-    procesar();
+    procesarTresRondas();
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_EQ(Pantallas::cargada<fLogin>(), nullptr);
     EXPECT_TRUE(Pantallas::de<frmMenu>()->isVisible());
@@ -344,7 +339,7 @@ TEST_F(IngresoAlMenu, LeavingTheDemandedChangeEndsTheProgram)
     frmSys_Password* p = Pantallas::cargada<frmSys_Password>();
     ASSERT_NE(p, nullptr);
     p->btRegresar->click();
-    procesar();
+    procesarTresRondas();
     EXPECT_EQ(terminado, std::vector<int>{0});
 }
 

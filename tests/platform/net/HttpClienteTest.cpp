@@ -20,7 +20,7 @@ namespace
 using pruebas::PeerHttp;
 using pruebas::RespuestaPeer;
 
-AjustesRed rapidos(int conexion = 2, int total = 2)
+AjustesRed ajustesHttpRapidos(int conexion = 2, int total = 2)
 {
     AjustesRed a;
     a.segundosConexion = conexion;
@@ -39,7 +39,7 @@ TEST(HttpCliente, EncabezadosYCuerpoLleganTalCualYLaRespuestaSeEntregaConCualqui
     peer.Responder({200, R"({"resultado":"true","descripcion":"ok"})"});
     peer.Responder({500, R"({"resultado":"false","descripcion":"Error interno"})"});
 
-    HttpCliente http(rapidos());
+    HttpCliente http(ajustesHttpRapidos());
     EXPECT_TRUE(http.FijarEncabezado(QStringLiteral("usuario"), QStringLiteral("EMPRESA_DEMO")));
     EXPECT_TRUE(http.FijarEncabezado(QStringLiteral("llave"), QStringLiteral("ABCDEF0123456789")));
     EXPECT_TRUE(http.FijarEncabezado(QStringLiteral("identificador"), QStringLiteral("FACT-A-1532")));
@@ -83,7 +83,7 @@ TEST(HttpCliente, TipoPorDefectoYCuerpoVacioComoLaPeticionDelToken)
 {
     PeerHttp peer;
     peer.Responder({200, R"({"status":"OK","body":{"token":"Bearer abc"}})"});
-    HttpCliente http(rapidos());
+    HttpCliente http(ajustesHttpRapidos());
     http.FijarEncabezado(QStringLiteral("User-Agent"), QStringLiteral("Tramonta"));
     auto r = http.PostTexto(peer.Url(QStringLiteral("/seguridad/auth")), QString());
     ASSERT_TRUE(r) << http.TextoError().toStdString();
@@ -104,7 +104,7 @@ TEST(HttpCliente, TipoPorDefectoYCuerpoVacioComoLaPeticionDelToken)
 TEST(HttpCliente, ReglasDeLosEncabezados)
 {
     PeerHttp peer;
-    HttpCliente http(rapidos());
+    HttpCliente http(ajustesHttpRapidos());
     EXPECT_TRUE(http.FijarEncabezado(QString(), QString())); // changes nothing
     EXPECT_FALSE(http.FijarEncabezado(QString(), QStringLiteral("x")));
     EXPECT_TRUE(http.FijarEncabezado(QStringLiteral("Authorization"), QStringLiteral("primero")));
@@ -120,7 +120,7 @@ TEST(HttpCliente, ReglasDeLosEncabezados)
     ASSERT_TRUE(http.PostTexto(peer.Url(), QStringLiteral("<a/>")));
     ASSERT_TRUE(http.PostTexto(peer.Url(), QStringLiteral("application/json"), QStringLiteral("{}")));
 
-    HttpCliente otro(rapidos()); // a fresh client carries nothing
+    HttpCliente otro(ajustesHttpRapidos()); // a fresh client carries nothing
     ASSERT_TRUE(otro.PostTexto(peer.Url(), QStringLiteral("{}")));
 
     auto p = peer.Peticiones();
@@ -154,7 +154,7 @@ HttpCliente conSecretos(const AjustesRed& a)
 TEST(HttpCliente, PuertoCerradoFallaConUnTextoSinSecretos)
 {
     const int puerto = pruebas::PuertoCerrado();
-    HttpCliente http = conSecretos(rapidos());
+    HttpCliente http = conSecretos(ajustesHttpRapidos());
     const QString url =
         QStringLiteral("http://usuarioSecreto:claveSecreta@127.0.0.1:%1/firma?token=tok3n#x").arg(puerto);
     QElapsedTimer reloj;
@@ -174,7 +174,7 @@ TEST(HttpCliente, PeerMudoFallaAlVencerElTiempoTotalYNoSeReintenta)
 {
     PeerHttp peer;
     peer.Mudo(true);
-    HttpCliente http = conSecretos(rapidos(2, 1));
+    HttpCliente http = conSecretos(ajustesHttpRapidos(2, 1));
     QElapsedTimer reloj;
     reloj.start();
     auto r = http.PostTexto(peer.Url(QStringLiteral("/recepciondte?clave=tok3n")),
@@ -197,7 +197,7 @@ TEST(HttpCliente, UnaRedireccionNoSeSigue)
     PeerHttp peer;
     peer.Responder(
         {302, "movido", "text/plain", {{"Location", destino.Url(QStringLiteral("/robar")).toStdString()}}});
-    HttpCliente http = conSecretos(rapidos());
+    HttpCliente http = conSecretos(ajustesHttpRapidos());
     auto r = http.PostTexto(peer.Url(), QStringLiteral("application/json"), QStringLiteral("{}"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->estado, 302);
@@ -207,7 +207,7 @@ TEST(HttpCliente, UnaRedireccionNoSeSigue)
 
 TEST(HttpCliente, DireccionesVaciasOInadmisibles)
 {
-    HttpCliente http(rapidos());
+    HttpCliente http(ajustesHttpRapidos());
     EXPECT_FALSE(http.PostTexto(QString(), QStringLiteral("{}")));
     EXPECT_EQ(http.TextoError(),
               QStringLiteral("No se obtuvo respuesta: la dirección del servicio está vacía."));
@@ -226,14 +226,14 @@ TEST(HttpCliente, TlsConElCertificadoComprobadoContraElArchivoDeAutoridades)
     peer.Responder({200, R"({"estado":"PROCESADO"})"});
 
     // Not in the trusted store: refused before anything is sent.
-    HttpCliente sinCA(rapidos());
+    HttpCliente sinCA(ajustesHttpRapidos());
     EXPECT_FALSE(sinCA.PostTexto(peer.Url(QStringLiteral("/recepcion")), QStringLiteral("application/json"),
                                  QStringLiteral("{}")));
     EXPECT_TRUE(sinCA.TextoError().contains(QStringLiteral("certificado")))
         << sinCA.TextoError().toStdString();
     EXPECT_TRUE(peer.Peticiones().empty());
 
-    AjustesRed a = rapidos();
+    AjustesRed a = ajustesHttpRapidos();
     a.archivoCA = cert.certificado;
     for (const QString& host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")}) {
         HttpCliente conCA(a);
@@ -251,7 +251,7 @@ TEST(HttpCliente, TlsRechazaUnCertificadoDeOtroNombre)
     pruebas::TempDir dir;
     auto cert = pruebas::CrearCertificadoPrueba(dir.ruta(), {"certificador.example"});
     PeerHttp peer(PeerHttp::ConTls{cert});
-    AjustesRed a = rapidos();
+    AjustesRed a = ajustesHttpRapidos();
     a.archivoCA = cert.certificado;
     HttpCliente http(a);
     EXPECT_FALSE(http.PostTexto(peer.Url(), QStringLiteral("application/json"), QStringLiteral("{}")));
@@ -315,7 +315,7 @@ private:
 
 TEST(HttpCliente, UnaRespuestaMasGrandeQueElMaximoEsUnaFallaPropiaYNoSeLee)
 {
-    AjustesRed a = rapidos(2, 20);
+    AjustesRed a = ajustesHttpRapidos(2, 20);
     a.bytesRespuesta = 1000;
     PeerHttp peer;
     peer.Responder({200, std::string(1000, 'a')});
@@ -347,7 +347,7 @@ TEST(HttpCliente, UnTorrenteSinLargoAnunciadoSeCortaAlLlegarAlMaximo)
 {
     const long long total = 200LL * 1024 * 1024;
     PeerTorrente peer(total);
-    AjustesRed a = rapidos(2, 30);
+    AjustesRed a = ajustesHttpRapidos(2, 30);
     a.bytesRespuesta = 1024 * 1024;
     HttpCliente http(a);
     QElapsedTimer reloj;
@@ -390,7 +390,7 @@ TEST(HttpCliente, SoloHttpsSalvoElLoopbackDondeSePermite)
 
     PeerHttp peer;
     peer.Responder({200, "{}"});
-    HttpCliente estricto(rapidos());
+    HttpCliente estricto(ajustesHttpRapidos());
     estricto.ExigirHttps();
     EXPECT_FALSE(estricto.PostTexto(peer.Url(QStringLiteral("/firma?llave=abc123")), QStringLiteral("{}")));
     EXPECT_EQ(
@@ -402,7 +402,7 @@ TEST(HttpCliente, SoloHttpsSalvoElLoopbackDondeSePermite)
     EXPECT_TRUE(estricto.DireccionRechazada());
     EXPECT_TRUE(peer.Peticiones().empty());
 
-    HttpCliente local(rapidos());
+    HttpCliente local(ajustesHttpRapidos());
     local.ExigirHttps(true);
     EXPECT_TRUE(local.PostTexto(peer.Url(QStringLiteral("/firma")), QStringLiteral("{}")))
         << utf8(local.TextoError());
@@ -417,7 +417,7 @@ TEST(HttpCliente, SoloHttpsSalvoElLoopbackDondeSePermite)
     auto cert = pruebas::CrearCertificadoPrueba(dir.ruta(), {"127.0.0.1"});
     PeerHttp tls(PeerHttp::ConTls{cert});
     tls.Responder({200, "{}"});
-    AjustesRed a = rapidos();
+    AjustesRed a = ajustesHttpRapidos();
     a.archivoCA = cert.certificado;
     HttpCliente seguro(a);
     seguro.ExigirHttps();

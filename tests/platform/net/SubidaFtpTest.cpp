@@ -13,7 +13,7 @@ namespace
 
 using pruebas::PeerFtp;
 
-AjustesRed rapidos(int lentitud = 5)
+AjustesRed ajustesFtpRapidos(int lentitud = 5)
 {
     AjustesRed a;
     // For FTP the connect limit covers the login too, and the peer answers a wrong password after 3 s.
@@ -56,7 +56,7 @@ TEST_F(SubidaFtp, CreaLaCarpetaGuardaLosMismosBytesYSobrescribeEnLaSegunda)
     ASSERT_FALSE(ftp.Existe(QStringLiteral("1.gt")));
     const QByteArray primero = pdfDePrueba(1);
     ResultadoFtp r = SubirArchivoFtp(destino(), QStringLiteral("1.gt"), QStringLiteral("25.pdf"),
-                                     escribir(QStringLiteral("respaldo.pdf"), primero), rapidos());
+                                     escribir(QStringLiteral("respaldo.pdf"), primero), ajustesFtpRapidos());
     ASSERT_TRUE(r.exito) << r.mensaje.toStdString();
     EXPECT_TRUE(r.mensaje.isEmpty());
     EXPECT_EQ(ftp.Leer(QStringLiteral("1.gt/25.pdf")), primero);
@@ -64,21 +64,22 @@ TEST_F(SubidaFtp, CreaLaCarpetaGuardaLosMismosBytesYSobrescribeEnLaSegunda)
     // A shorter file under the same name: nothing of the first is left.
     const QByteArray segundo = pdfDePrueba(2).left(500);
     r = SubirArchivoFtp(destino(), QStringLiteral("1.gt"), QStringLiteral("25.pdf"),
-                        escribir(QStringLiteral("otro.pdf"), segundo), rapidos());
+                        escribir(QStringLiteral("otro.pdf"), segundo), ajustesFtpRapidos());
     ASSERT_TRUE(r.exito) << r.mensaje.toStdString();
     EXPECT_EQ(ftp.Leer(QStringLiteral("1.gt/25.pdf")), segundo);
 
     // Another document of the same installation goes into the folder that now exists.
     r = SubirArchivoFtp(destino(), QStringLiteral("1.gt"), QStringLiteral("26.pdf"),
-                        escribir(QStringLiteral("tercero.pdf"), primero), rapidos());
+                        escribir(QStringLiteral("tercero.pdf"), primero), ajustesFtpRapidos());
     ASSERT_TRUE(r.exito) << r.mensaje.toStdString();
     EXPECT_EQ(ftp.Leer(QStringLiteral("1.gt/26.pdf")), primero);
 }
 
 TEST_F(SubidaFtp, UnArchivoVacioYLaCarpetaSuperior)
 {
-    ResultadoFtp r = SubirArchivoFtp(destino(), QString(), QStringLiteral("vacio.pdf"),
-                                     escribir(QStringLiteral("vacio.pdf"), QByteArray()), rapidos());
+    ResultadoFtp r =
+        SubirArchivoFtp(destino(), QString(), QStringLiteral("vacio.pdf"),
+                        escribir(QStringLiteral("vacio.pdf"), QByteArray()), ajustesFtpRapidos());
     ASSERT_TRUE(r.exito) << r.mensaje.toStdString();
     EXPECT_TRUE(ftp.Existe(QStringLiteral("vacio.pdf")));
     EXPECT_TRUE(ftp.Leer(QStringLiteral("vacio.pdf")).isEmpty());
@@ -89,7 +90,7 @@ TEST_F(SubidaFtp, UnUsuarioRechazadoDaElMensajeDeConexionSinLaClave)
     DestinoFtp d = destino();
     d.clave = QStringLiteral("clave-equivocada-77");
     ResultadoFtp r = SubirArchivoFtp(d, QStringLiteral("1.gt"), QStringLiteral("25.pdf"),
-                                     escribir(QStringLiteral("a.pdf"), pdfDePrueba(1)), rapidos());
+                                     escribir(QStringLiteral("a.pdf"), pdfDePrueba(1)), ajustesFtpRapidos());
     EXPECT_FALSE(r.exito);
     EXPECT_TRUE(r.fallaConexion);
     EXPECT_TRUE(r.mensaje.startsWith(QStringLiteral("Error al conectarse a:127.0.0.1'. Description: ")))
@@ -110,7 +111,7 @@ TEST_F(SubidaFtp, NombresQueNoSonUnSoloNombreSeRechazanSinConectar)
     };
     for (const auto& [carpeta, nombre] : casos) {
         ResultadoFtp r = SubirArchivoFtp(destino(), QString::fromUtf8(carpeta), QString::fromUtf8(nombre),
-                                         ruta, rapidos());
+                                         ruta, ajustesFtpRapidos());
         EXPECT_FALSE(r.exito) << carpeta << " " << nombre;
         EXPECT_FALSE(r.fallaConexion);
         EXPECT_EQ(r.mensaje,
@@ -122,7 +123,7 @@ TEST_F(SubidaFtp, NombresQueNoSonUnSoloNombreSeRechazanSinConectar)
 TEST_F(SubidaFtp, UnArchivoLocalQueFaltaSeDiceSolo)
 {
     ResultadoFtp r = SubirArchivoFtp(destino(), QStringLiteral("1.gt"), QStringLiteral("25.pdf"),
-                                     local.archivo(QStringLiteral("no-existe.pdf")), rapidos());
+                                     local.archivo(QStringLiteral("no-existe.pdf")), ajustesFtpRapidos());
     EXPECT_FALSE(r.exito);
     EXPECT_FALSE(r.fallaConexion);
     EXPECT_TRUE(r.mensaje.startsWith(QStringLiteral("No se pudo leer el archivo ")))
@@ -136,7 +137,8 @@ TEST(SubidaFtpSinServidor, UnPuertoRechazadoDaElMensajeDeConexion)
     pruebas::EscribirArchivo(ruta, "x");
     DestinoFtp d{QStringLiteral("127.0.0.1"), pruebas::PuertoCerrado(), QStringLiteral("ftpCajas"),
                  QStringLiteral("clave-secreta-99")};
-    ResultadoFtp r = SubirArchivoFtp(d, QStringLiteral("1.gt"), QStringLiteral("25.pdf"), ruta, rapidos());
+    ResultadoFtp r =
+        SubirArchivoFtp(d, QStringLiteral("1.gt"), QStringLiteral("25.pdf"), ruta, ajustesFtpRapidos());
     EXPECT_FALSE(r.exito);
     EXPECT_TRUE(r.fallaConexion);
     EXPECT_TRUE(
@@ -157,7 +159,8 @@ TEST(SubidaFtpSinServidor, UnServidorCalladoSeDejaAlVencerElPlazo)
                  QStringLiteral("c")};
     QElapsedTimer reloj;
     reloj.start();
-    ResultadoFtp r = SubirArchivoFtp(d, QStringLiteral("1.gt"), QStringLiteral("25.pdf"), ruta, rapidos(1));
+    ResultadoFtp r =
+        SubirArchivoFtp(d, QStringLiteral("1.gt"), QStringLiteral("25.pdf"), ruta, ajustesFtpRapidos(1));
     EXPECT_LT(reloj.elapsed(), 10000);
     EXPECT_FALSE(r.exito);
     EXPECT_TRUE(r.fallaConexion);
