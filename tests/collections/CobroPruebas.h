@@ -14,23 +14,13 @@
 #include "platform/forms/Pantallas.h"
 #include "shell/Empresa.h"
 #include "shell/RegistroOpciones.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
 namespace tramonta::pruebas
 {
-
-inline void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-inline Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
 
 // The collection header of an order as the server answers it.
 inline Recordset Encabezado(const char* valor, const char* cobrado, long long tipo = 1,
@@ -133,10 +123,6 @@ private:
 
 } // namespace tramonta::pruebas
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 inline void PrintTo(const QStringList& l, std::ostream* os)
 {
     *os << "{\"" << l.join(QStringLiteral("\", \"")).toStdString() << "\"}";

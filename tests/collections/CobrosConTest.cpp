@@ -14,6 +14,7 @@
 #include "platform/settings/PerfilUsuario.h"
 #include "platform/text/Formato.h"
 #include "shell/RegistroOpciones.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -23,12 +24,6 @@ using namespace tramonta::pruebas;
 
 namespace
 {
-
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 void enviar(QWidget* w, QEvent::Type tipo, int tecla, const QString& texto = {}, bool repetida = false)
 {

@@ -12,6 +12,7 @@
 #include "shell/Permisos.h"
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -20,12 +21,6 @@ using namespace tramonta::pruebas;
 
 namespace
 {
-
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 class PendientesDemo : public ::testing::Test
 {
