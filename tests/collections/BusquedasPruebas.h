@@ -1,42 +1,13 @@
 #pragma once
 // What the two order-search tests share: the pending orders of register 1 shown with an empty list,
 // F1 and F2 wired to the real search screens, keys sent as the user types them.
-#include <QApplication>
-#include <QKeyEvent>
-
 #include "CobroPruebas.h"
+#include "Teclas.h"
 #include "collections/frmMov_CobrosScan.h"
 #include "collections/frmMov_CobrosSearch.h"
 
 namespace tramonta::pruebas
 {
-
-inline void pulsar(QWidget* w, int tecla, const QString& texto = {})
-{
-    QKeyEvent abajo(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
-    QApplication::sendEvent(w, &abajo);
-    QKeyEvent arriba(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
-    QApplication::sendEvent(w, &arriba);
-}
-
-inline void escribir(QWidget* w, const QString& texto)
-{
-    for (QChar c : texto) {
-        const int tecla = c.isDigit()
-                              ? Qt::Key_0 + c.digitValue()
-                              : (c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_Period);
-        pulsar(w, tecla, QString(c));
-    }
-}
-
-inline void enter(QWidget* w)
-{
-    pulsar(w, Qt::Key_Return, QStringLiteral("\r"));
-}
-inline void esc(QWidget* w)
-{
-    pulsar(w, Qt::Key_Escape, QString(QChar(27)));
-}
 
 class PruebaBusqueda : public PruebaCobro
 {

@@ -14,23 +14,13 @@
 #include "platform/forms/Pantallas.h"
 #include "shell/Empresa.h"
 #include "shell/RegistroOpciones.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
 namespace tramonta::pruebas
 {
-
-inline void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-inline Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
 
 // The collection header of an order as the server answers it.
 inline Recordset Encabezado(const char* valor, const char* cobrado, long long tipo = 1,
@@ -39,6 +29,20 @@ inline Recordset Encabezado(const char* valor, const char* cobrado, long long ti
     return ScriptedDb::Filas(
         {"IdTipoPago", "fPago", "VALOR", "COBRADO", "Impuesto"},
         {{Valor(tipo), Valor(nombre), Valor(D(valor)), Valor(D(cobrado)), Valor(D(impuesto))}});
+}
+
+// The currencies of qorGetMonedas "08": quetzales and dollars.
+inline Recordset Monedas()
+{
+    return ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{Valor("GTQ"), Valor("QUETZALES")},
+                                                           {Valor("USD"), Valor("DOLARES AMERICANOS")}});
+}
+
+// A rate as qorGetTasas "01" answers it without an error, with the currency of the sale.
+inline Recordset Tasa(const char* tasa, const char* monedaVenta = "GTQ")
+{
+    return ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA", "MONEDA_V"},
+                             {{Valor(0), Valor(""), Valor(D(tasa)), Valor(monedaVenta)}});
 }
 
 class PruebaCobro : public ::testing::Test
@@ -119,10 +123,6 @@ private:
 
 } // namespace tramonta::pruebas
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 inline void PrintTo(const QStringList& l, std::ostream* os)
 {
     *os << "{\"" << l.join(QStringLiteral("\", \"")).toStdString() << "\"}";

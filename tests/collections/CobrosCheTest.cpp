@@ -11,18 +11,6 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-Recordset Monedas()
-{
-    return ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{Valor("GTQ"), Valor("QUETZALES")},
-                                                           {Valor("USD"), Valor("DOLARES AMERICANOS")}});
-}
-
-Recordset Tasa(const char* tasa, const char* monedaVenta = "GTQ")
-{
-    return ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA", "MONEDA_V"},
-                             {{Valor(0), Valor(""), Valor(D(tasa)), Valor(monedaVenta)}});
-}
-
 Recordset Saldo(const char* valor, const char* cobrado)
 {
     return ScriptedDb::Filas({"VALOR", "COBRADO"}, {{Valor(D(valor)), Valor(D(cobrado))}});

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Teclas.h"
 #include "collections/frmMov_CobrosCon.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
@@ -13,6 +14,7 @@
 #include "platform/settings/PerfilUsuario.h"
 #include "platform/text/Formato.h"
 #include "shell/RegistroOpciones.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -23,22 +25,10 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 void enviar(QWidget* w, QEvent::Type tipo, int tecla, const QString& texto = {}, bool repetida = false)
 {
     QKeyEvent e(tipo, tecla, Qt::NoModifier, texto, repetida);
     QApplication::sendEvent(w, &e);
-}
-
-void pulsar(QWidget* w, int tecla, const QString& texto = {})
-{
-    enviar(w, QEvent::KeyPress, tecla, texto);
-    enviar(w, QEvent::KeyRelease, tecla, texto);
 }
 
 // Stand-ins of the later screens of the collection road.

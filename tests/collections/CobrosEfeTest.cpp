@@ -12,18 +12,6 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-Recordset Monedas()
-{
-    return ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{Valor("GTQ"), Valor("QUETZALES")},
-                                                           {Valor("USD"), Valor("DOLARES AMERICANOS")}});
-}
-
-Recordset Tasa(const char* tasa, const char* monedaVenta = "GTQ")
-{
-    return ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA", "MONEDA_V"},
-                             {{Valor(0), Valor(""), Valor(D(tasa)), Valor(monedaVenta)}});
-}
-
 class CobrosEfeTest : public PruebaCobro
 {
 protected:

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "Teclas.h"
 #include "catalogs/frmMov_CajasSel.h"
 #include "collections/frmMov_CobrosCon.h"
 #include "db/Sesion.h"
@@ -11,6 +12,7 @@
 #include "shell/Permisos.h"
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -19,20 +21,6 @@ using namespace tramonta::pruebas;
 
 namespace
 {
-
-void procesar()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void pulsar(QWidget* w, int tecla, const QString& texto = {})
-{
-    QKeyEvent abajo(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
-    QApplication::sendEvent(w, &abajo);
-    QKeyEvent arriba(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
-    QApplication::sendEvent(w, &arriba);
-}
 
 class PendientesDemo : public ::testing::Test
 {

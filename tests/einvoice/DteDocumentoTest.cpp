@@ -13,30 +13,30 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-Valor D(const char* t)
+Valor ValorDecimal(const char* t)
 {
     return Valor(*Decimal::leer(t));
 }
 
-Valor F(const char* t)
+Valor ValorFecha(const char* t)
 {
     return Valor(QDateTime::fromString(QString::fromLatin1(t), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 // A header row with every column the document reads; tests change what they are about.
-std::map<QString, Valor> encabezadoBase()
+std::map<QString, Valor> encabezadoDte()
 {
     std::map<QString, Valor> c;
     auto t = [&](const char* n, const char* v) { c[QString::fromLatin1(n)] = Valor(QString::fromUtf8(v)); };
     c[QStringLiteral("Dias")] = Valor(0);
-    c[QStringLiteral("Percepcion")] = D("0");
+    c[QStringLiteral("Percepcion")] = ValorDecimal("0");
     t("FESVTipoDTE", "01");
     t("Control", "DTE-01-M001P001-000000000000001");
     t("IdDocumento", "A1B2C3D4-0000-4000-8000-000000000001");
-    c[QStringLiteral("Fecha")] = F("2024-07-30 14:05:00");
+    c[QStringLiteral("Fecha")] = ValorFecha("2024-07-30 14:05:00");
     t("TipoCCF", "03");
     t("NumCCF", "CCF-1");
-    c[QStringLiteral("FechaCCF")] = F("2024-07-01 00:00:00");
+    c[QStringLiteral("FechaCCF")] = ValorFecha("2024-07-01 00:00:00");
     t("nit", "06142803901121");
     t("nrc", "1234567");
     t("RazonSocial", "EMISOR");
@@ -67,10 +67,10 @@ std::map<QString, Valor> encabezadoBase()
     t("TipoRE", "03");
     c[QStringLiteral("GeneracionRE")] = Valor(2);
     t("NumeroRE", "N-1");
-    c[QStringLiteral("FechaRe")] = F("2024-07-30 00:00:00");
-    c[QStringLiteral("Monto")] = D("20.00");
+    c[QStringLiteral("FechaRe")] = ValorFecha("2024-07-30 00:00:00");
+    c[QStringLiteral("Monto")] = ValorDecimal("20.00");
     t("CodigoRetencion", "22");
-    c[QStringLiteral("IvaRetenido")] = D("0.20");
+    c[QStringLiteral("IvaRetenido")] = ValorDecimal("0.20");
     t("Descripcion", "Retencion");
     return c;
 }
@@ -98,8 +98,8 @@ Recordset articulos(std::vector<Articulo> filas)
     std::vector<Recordset::Fila> v;
     int n = 0;
     for (const auto& a : filas)
-        v.push_back({Valor(1), D(a.cantidad), Valor(QStringLiteral("ARTICULO %1").arg(++n)), D(a.precioFinal),
-                     D(a.precio), D(a.impuesto)});
+        v.push_back({Valor(1), ValorDecimal(a.cantidad), Valor(QStringLiteral("ARTICULO %1").arg(++n)),
+                     ValorDecimal(a.precioFinal), ValorDecimal(a.precio), ValorDecimal(a.impuesto)});
     return ScriptedDb::Filas({"tipoItem", "Cantidad", "Descripcion", "Precio_Final", "Precio", "Impuesto"},
                              v);
 }
@@ -110,7 +110,7 @@ protected:
     std::optional<ObjetoJson> construir(const char* tipo, std::map<QString, Valor> cambios = {},
                                         std::vector<Articulo> items = {{"2", "11.30", "10", "1.30"}})
     {
-        std::map<QString, Valor> c = encabezadoBase();
+        std::map<QString, Valor> c = encabezadoDte();
         for (auto& [k, v] : cambios)
             c[k] = v;
         db.Responder(QStringLiteral("qorGetFESalvador"), fila(c));
@@ -207,7 +207,7 @@ TEST_F(DocumentoDte, SumsRoundingsAndTermsAsATable)
          {{"resumen.condicionOperacion", "2"}, {"resumen.pagos[0].codigo", "02"}}},
         {"perception 0.125 rounds half to even to 0.12",
          "03",
-         {{QStringLiteral("Percepcion"), D("0.125")}},
+         {{QStringLiteral("Percepcion"), ValorDecimal("0.125")}},
          {{"2", "11.30", "10", "1.30"}},
          {{"resumen.ivaPerci1", "0.12"},
           {"resumen.totalPagar", "22.72"},
@@ -275,7 +275,7 @@ TEST_F(DocumentoDte, SumsRoundingsAndTermsAsATable)
           {"resumen.totalIVAretenidoLetras", "CERO CON 20/100"}}},
         {"excluded subject from the header",
          "14",
-         {{QStringLiteral("Monto"), D("150.00")}},
+         {{QStringLiteral("Monto"), ValorDecimal("150.00")}},
          {},
          {{"sujetoExcluido.numDocumento", "04567890-1"},
           {"cuerpoDocumento[0].compra", "150"},
@@ -355,31 +355,31 @@ TEST_F(DocumentoDte, WhatCannotBeReadStopsTheDocumentWithAMessage)
          "No se encontraron los datos del documento electrónico FSV-1001"},
         {"a missing column",
          [](ScriptedDb& db) {
-             auto c = encabezadoBase();
+             auto c = encabezadoDte();
              c.erase(QStringLiteral("Control"));
              db.Responder("qorGetFESalvador", fila(c));
          },
          "01", "Control"},
         {"a Null date",
          [](ScriptedDb& db) {
-             auto c = encabezadoBase();
+             auto c = encabezadoDte();
              c[QStringLiteral("Fecha")] = Valor::Nulo(Valor::Tipo::FechaHora);
              db.Responder("qorGetFESalvador", fila(c));
          },
          "14", "La columna 'Fecha' no tiene valor"},
         {"a Null quantity",
          [](ScriptedDb& db) {
-             db.Responder("qorGetFESalvador", fila(encabezadoBase()));
-             db.Responder(
-                 "qorGetFESalvador", "7",
-                 ScriptedDb::Filas(
-                     {"tipoItem", "Cantidad", "Descripcion", "Precio_Final", "Precio", "Impuesto"},
-                     {{Valor(1), Valor::Nulo(Valor::Tipo::Decimal), Valor("X"), D("1"), D("1"), D("0")}}));
+             db.Responder("qorGetFESalvador", fila(encabezadoDte()));
+             db.Responder("qorGetFESalvador", "7",
+                          ScriptedDb::Filas(
+                              {"tipoItem", "Cantidad", "Descripcion", "Precio_Final", "Precio", "Impuesto"},
+                              {{Valor(1), Valor::Nulo(Valor::Tipo::Decimal), Valor("X"), ValorDecimal("1"),
+                                ValorDecimal("1"), ValorDecimal("0")}}));
          },
          "01", "La columna 'Cantidad' no tiene valor"},
         {"a failed item query",
          [](ScriptedDb& db) {
-             db.Responder("qorGetFESalvador", fila(encabezadoBase()));
+             db.Responder("qorGetFESalvador", fila(encabezadoDte()));
              db.FallarComando("qorGetFESalvador", "7", "Tiempo de espera agotado");
          },
          "01", "Tiempo de espera agotado"},

@@ -27,7 +27,7 @@ Decimal D(const char* t)
 using Columnas = std::map<QString, Valor>;
 
 // A plain invoice to a registered customer; each test changes what it is about.
-Columnas encabezadoBase()
+Columnas encabezadoFel()
 {
     return {
         {"Tipo", Valor("FACT")},
@@ -113,7 +113,7 @@ protected:
     void SetUp() override
     {
         Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
-        encabezado = encabezadoBase();
+        encabezado = encabezadoFel();
         frases = ScriptedDb::Filas({"Valor"}, {{Valor("1,1")}});
         lineas = items({{"112.00", "12.00"}});
     }

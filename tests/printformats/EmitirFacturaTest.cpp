@@ -98,8 +98,8 @@ protected:
     bool abiertaDurante = false;
 };
 
-const QString Original = QStringLiteral("'ORIGINAL - CLIENTE'");
-const QString Archivo = QStringLiteral("'COPIA - ARCHIVO'");
+const QString OriginalCitado = QStringLiteral("'ORIGINAL - CLIENTE'");
+const QString ArchivoCitado = QStringLiteral("'COPIA - ARCHIVO'");
 
 TEST_F(Emision, CadaFormatoSigueSuRuta)
 {
@@ -110,15 +110,17 @@ TEST_F(Emision, CadaFormatoSigueSuRuta)
     } casos[] = {
         {1, {"ImprimirFormato1 FEL-12"}},
         {32, {"ImprimirFormato1 FEL-12"}},
-        {29, {"ImprimirFormato29 FEL-12 " + Original, "ImprimirFormato29 FEL-12 " + Archivo}},
+        {29, {"ImprimirFormato29 FEL-12 " + OriginalCitado, "ImprimirFormato29 FEL-12 " + ArchivoCitado}},
         {40, {"CertificarDTE FEL-12 03", "ImprimirFormato40 FEL-12 1"}},
         {41, {"CertificarDTE FEL-12 01", "ImprimirFormato41 FEL-12 1"}},
         {42, {"CertificarDTE FEL-12 11", "ImprimirFormato42 FEL-12 1"}},
         {250, {fel, "ImprimirFormato250 FEL-12"}},
-        {251, {fel, "ImprimirFormato251 FEL-12 " + Original, "ImprimirFormato251 FEL-12 " + Archivo}},
-        {300, {fel, "ImprimirFormato300 FEL-12 " + Original}},
+        {251,
+         {fel, "ImprimirFormato251 FEL-12 " + OriginalCitado, "ImprimirFormato251 FEL-12 " + ArchivoCitado}},
+        {300, {fel, "ImprimirFormato300 FEL-12 " + OriginalCitado}},
         {301, {fel, "ImprimirFormato301 FEL-12"}},
-        {304, {fel, "ImprimirFormato304 FEL-12 " + Original, "ImprimirFormato304 FEL-12 " + Archivo}},
+        {304,
+         {fel, "ImprimirFormato304 FEL-12 " + OriginalCitado, "ImprimirFormato304 FEL-12 " + ArchivoCitado}},
         {310, {"ImprimirFormato310 FEL-12 ''", "ImprimirFormato310 FEL-12 ''"}},
         {311, {"ImprimirFormato311 FEL-12 5"}},
         // Anything else: nothing, and nothing said.

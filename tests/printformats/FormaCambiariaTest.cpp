@@ -24,8 +24,6 @@ namespace tramonta::pruebas
 namespace
 {
 
-const QDateTime HoraCaja(QDate(2024, 8, 5), QTime(15, 4, 9));
-
 Recordset encabezado(const Valor& total = Dec("7130.00"))
 {
     return ScriptedDb::Filas({"Serie", "Numero", "Fecha", "Vence", "Total", "Usuario"},
@@ -101,6 +99,8 @@ const QString Clausula = QStringLiteral(
 class FormaCambiaria : public ::testing::Test
 {
 protected:
+    static inline const QDateTime HoraCaja{QDate(2024, 8, 5), QTime(15, 4, 9)};
+
     void SetUp() override
     {
         PrepararCajero(carpeta, "[HNC]\nPRNFACTURAS=Laser\n"

@@ -22,8 +22,6 @@ namespace tramonta::pruebas
 namespace
 {
 
-const QDateTime HoraCaja(QDate(2024, 8, 5), QTime(15, 4, 9));
-
 struct Documento {
     QString serie;
     long long numero;
@@ -107,6 +105,8 @@ QString leerQR(const QImage& imagen, const TempDir& dir)
 class FormasSalvador : public ::testing::Test
 {
 protected:
+    static inline const QDateTime HoraCaja{QDate(2024, 8, 5), QTime(15, 4, 9)};
+
     void SetUp() override
     {
         PrepararCajero(carpeta, "[FSV]\nPRNFACTURAS=Laser\n[CSV]\nPRNFACTURAS=Laser\n"
