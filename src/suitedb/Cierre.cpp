@@ -358,11 +358,11 @@ void sembrarDemo(sqlite3* db)
         const char* cambio;
         int minutos; // before now, kept within the day
     };
-    const Cobro cobrosDelPeriodo[] = {{2001, 105, "500.00", "500.00", "0", 230},
-                                      {2002, 106, "700.00", "700.00", "0", 140},
-                                      {2003, 107, "250.00", "300.00", "50.00", 65}};
+    const Cobro cobros[] = {{2001, 105, "500.00", "500.00", "0", 230},
+                            {2002, 106, "700.00", "700.00", "0", 140},
+                            {2003, 107, "250.00", "300.00", "50.00", 65}};
     int k = 5; // after the cut's invoices of the same morning
-    for (const Cobro& c : cobrosDelPeriodo) {
+    for (const Cobro& c : cobros) {
         QDateTime cuando = ahora.addSecs(-60LL * c.minutos);
         if (cuando.date() != ahora.date())
             cuando = QDateTime(ahora.date(), QTime(0, 0).addSecs(++k));
