@@ -6,9 +6,19 @@
 namespace tramonta
 {
 
+namespace
+{
+// qGuiApp is a plain cast: under a QCoreApplication (benches, tools) it is not null but no
+// QGuiApplication either, and its cursor list is not there to touch.
+QGuiApplication* aplicacionGrafica()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+}
+} // namespace
+
 CursorEspera::CursorEspera()
 {
-    if (qGuiApp) {
+    if (aplicacionGrafica()) {
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
         activo_ = true;
     }
@@ -21,7 +31,7 @@ CursorEspera::~CursorEspera()
 
 void CursorEspera::Terminar()
 {
-    if (activo_ && qGuiApp)
+    if (activo_ && aplicacionGrafica())
         QGuiApplication::restoreOverrideCursor();
     activo_ = false;
 }
