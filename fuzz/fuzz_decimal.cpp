@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo)
     const size_t corte = resto.find('\n');
     auto a = Decimal::leer(resto.substr(0, corte));
     auto b = corte == std::string_view::npos ? std::optional<Decimal>(Decimal(7))
-                                              : Decimal::leer(resto.substr(corte + 1));
+                                             : Decimal::leer(resto.substr(corte + 1));
     if (!a || !b)
         return 0;
     // What is written reads back as the same value.
@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t largo)
     paso([&] { exigir(*a - *b + *b == *a); });
     paso([&] {
         const Decimal p = *a * *b;
-        if (!b->esCero() && p.escala() < Decimal::EscalaMaxima && a->escala() + b->escala() <= Decimal::EscalaMaxima)
+        if (!b->esCero() && p.escala() < Decimal::EscalaMaxima &&
+            a->escala() + b->escala() <= Decimal::EscalaMaxima)
             exigir(p.dividido(*b, a->escala()) == *a);
     });
     paso([&] { a->dividido(*b, decimales); });

@@ -1,9 +1,9 @@
 // Menu options of the collection reports.
 #include "app/Opciones.h"
 #include "platform/forms/Pantallas.h"
+#include "register/frmRep_CierreCaja.h"
 #include "register/frmRep_Cobros.h"
 #include "register/frmRep_CobrosCaja.h"
-#include "register/frmRep_CierreCaja.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/frmMenu.h"
 

@@ -5,9 +5,9 @@
 #include "collections/SalidaFactura.h"
 #include "einvoice/DteCertificacion.h"
 #include "einvoice/FelCertificacion.h"
-#include "printformats/EmitirFactura.h"
 #include "platform/forms/Aplicacion.h"
 #include "platform/text/Formato.h"
+#include "printformats/EmitirFactura.h"
 #include "shell/Ini.h"
 #include "shell/Inicio.h"
 #include "shell/frmCat_Conexiones.h"
@@ -39,7 +39,8 @@ int main(int argc, char** argv)
     tramonta::FijarCertificarDTE(tramonta::CertificarDTE);
     // The workstation's short date, in which some reads send today's date to the server.
     const QString fechaCorta = tramonta::LeerIni(tramonta::RutaVeloraIni(), QStringLiteral("REGION"),
-                                                 QStringLiteral("FECHACORTA"), QString()).trimmed();
+                                                 QStringLiteral("FECHACORTA"), QString())
+                                   .trimmed();
     tramonta::FijarFechaCorta(fechaCorta.isEmpty() ? QStringLiteral("dd/MM/yyyy") : fechaCorta);
     tramonta::Main(argc, argv);
     return app.exec();

@@ -34,12 +34,30 @@ QString importe(const Valor& v)
 int LineasSucursal(int formato)
 {
     switch (formato) {
-    case 58: case 59: case 60: case 61: case 62: case 63: case 64: case 66:
-    case 102: case 103: case 106: case 110:
+    case 58:
+    case 59:
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 66:
+    case 102:
+    case 103:
+    case 106:
+    case 110:
         return 3;
-    case 50: case 51: case 65: case 67: case 69: case 107: case 108: case 113:
+    case 50:
+    case 51:
+    case 65:
+    case 67:
+    case 69:
+    case 107:
+    case 108:
+    case 113:
         return 4;
-    case 101: case 104:
+    case 101:
+    case 104:
         return 5;
     case 105:
         return 6;
@@ -111,7 +129,9 @@ void ImprimirTicketRegistro(Recordset& datos, const DatosTicketRegistro& t, Unid
     fija(QStringLiteral("Serie: ") + (r.pIdSerieSat != QLatin1String("N/A") ? r.pIdSerieSat : t.serie));
     fija(QStringLiteral("Numero: ") +
          (r.pIdSat != QLatin1String("N/A") ? r.pIdSat : QString::number(t.numero)));
-    linea([&] { return QStringLiteral("Pedido: ") + texto(col("SERIE_PED")) + u'-' + texto(col("NUMERO_PED")); });
+    linea([&] {
+        return QStringLiteral("Pedido: ") + texto(col("SERIE_PED")) + u'-' + texto(col("NUMERO_PED"));
+    });
     fija(blanco);
 
     negrita(false);

@@ -1,6 +1,7 @@
 #include "db/Comando.h"
 
-namespace tramonta {
+namespace tramonta
+{
 
 const Valor* Comando::parametro(const QString& nombre) const
 {

@@ -6,14 +6,16 @@
 
 #include "db/Valor.h"
 
-namespace tramonta {
+namespace tramonta
+{
 
 struct Parametro {
     QString nombre; // with its "@"
     Valor valor;
 };
 
-class Comando {
+class Comando
+{
 public:
     enum class Clase { Procedimiento, Sentencia };
 
@@ -23,7 +25,8 @@ public:
 
     Comando& Param(const QString& nombre, const Valor& valor)
     {
-        parametros_.push_back({nombre.startsWith(QLatin1Char('@')) ? nombre : QLatin1Char('@') + nombre, valor});
+        parametros_.push_back(
+            {nombre.startsWith(QLatin1Char('@')) ? nombre : QLatin1Char('@') + nombre, valor});
         return *this;
     }
 

@@ -1,5 +1,6 @@
 #include "db/Sesion.h"
 
-namespace tramonta {
+namespace tramonta
+{
 RegistroSesion Sesion;
 }

@@ -2,7 +2,8 @@
 // The login record: program-wide values filled at start-up and login, read everywhere.
 #include <QString>
 
-namespace tramonta {
+namespace tramonta
+{
 
 struct RegistroSesion {
     QString CodigoModulo;

@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "platform/forms/ComboCodigo.h"
-#include <QLabel>
 #include "platform/forms/Pantalla.h"
+#include <QLabel>
 
 namespace tramonta
 {

@@ -2,9 +2,11 @@
 
 #include <QHash>
 
-namespace tramonta {
+namespace tramonta
+{
 
-namespace {
+namespace
+{
 QHash<QString, AbridorOpcion>& opciones()
 {
     static QHash<QString, AbridorOpcion> o;
@@ -17,9 +19,15 @@ std::function<void()>& volver()
 }
 } // namespace
 
-void RegistrarOpcion(const QString& codigo, AbridorOpcion abrir) { opciones().insert(codigo, std::move(abrir)); }
+void RegistrarOpcion(const QString& codigo, AbridorOpcion abrir)
+{
+    opciones().insert(codigo, std::move(abrir));
+}
 
-bool OpcionRegistrada(const QString& codigo) { return opciones().contains(codigo); }
+bool OpcionRegistrada(const QString& codigo)
+{
+    return opciones().contains(codigo);
+}
 
 bool AbrirOpcion(const QString& codigo)
 {
@@ -30,7 +38,10 @@ bool AbrirOpcion(const QString& codigo)
     return true;
 }
 
-void FijarVolverAlMenu(std::function<void()> v) { volver() = std::move(v); }
+void FijarVolverAlMenu(std::function<void()> v)
+{
+    volver() = std::move(v);
+}
 
 void VolverAlMenu()
 {

@@ -5,7 +5,8 @@
 #include <QString>
 #include <functional>
 
-namespace tramonta {
+namespace tramonta
+{
 
 using AbridorOpcion = std::function<void()>;
 

@@ -136,10 +136,9 @@ void frmLogin::Ingresar()
     Sesion.CadenaConexion = cadenaConexion(servidor, BasesDatos[k]);
 
     auto ingreso = [&](Operacion& op) {
-        Recordset rs = op.Ejecutar(
-            Comando::Sentencia(SentenciaUsuario)
-                .Param(QStringLiteral("@IdUsuario"), Valor(tUsuario->text()))
-                .Param(QStringLiteral("@Clave"), Valor(tClave->text())));
+        Recordset rs = op.Ejecutar(Comando::Sentencia(SentenciaUsuario)
+                                       .Param(QStringLiteral("@IdUsuario"), Valor(tUsuario->text()))
+                                       .Param(QStringLiteral("@Clave"), Valor(tClave->text())));
         if (rs.Fin()) {
             rs.Cerrar();
             CerrarConexion();

@@ -2,7 +2,8 @@
 // One function per area of the stand-in database; SuiteDb.cpp lists them in creation order.
 #include "suitedb/SuiteDb.h"
 
-namespace tramonta {
+namespace tramonta
+{
 AreaSuite AreaEmpresa();
 AreaSuite AreaUsuarios();
 AreaSuite AreaEquiposCaja();

@@ -5,8 +5,8 @@
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
 
 namespace tramonta
 {
@@ -29,8 +29,9 @@ ORDER BY a.FechaCierre, a.IdAperturaCierre LIMIT 1)"),
                                  {p("@Equipo", equipoQueLlama())});
     if (!rs.Fin())
         return rs;
-    return Recordset({QStringLiteral("IdAperturaCierre"), QStringLiteral("Descripcion"), QStringLiteral("Fecha")},
-                     {{Valor::Nulo(Valor::Tipo::Entero), Valor(), Valor::Nulo(Valor::Tipo::FechaHora)}});
+    return Recordset(
+        {QStringLiteral("IdAperturaCierre"), QStringLiteral("Descripcion"), QStringLiteral("Fecha")},
+        {{Valor::Nulo(Valor::Tipo::Entero), Valor(), Valor::Nulo(Valor::Tipo::FechaHora)}});
 }
 
 // "15": the supervisor confirms a closed period; the register may then be opened again.
@@ -39,7 +40,8 @@ Recordset confirmarCierre(ContextoProcedimiento& ctx)
     const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
     const QString usuario = ctx.Texto(QStringLiteral("@IdUsuario")).trimmed();
     Recordset rs = ctx.Consultar(
-        QStringLiteral("SELECT IdCaja, Estado, Confirmada FROM CajasAperturaCierre WHERE IdAperturaCierre = @id"),
+        QStringLiteral(
+            "SELECT IdCaja, Estado, Confirmada FROM CajasAperturaCierre WHERE IdAperturaCierre = @id"),
         {p("@id", periodo)});
     if (rs.Fin())
         return respuesta(QStringLiteral("El cierre %1 no existe.").arg(periodo));
@@ -96,8 +98,8 @@ FROM CajasAperturaCierre a JOIN Cajas c ON c.IdCaja = a.IdCaja
 WHERE a.Estado = 'CERRADA' AND (@caja = 0 OR a.IdCaja = @caja)
   AND substr(a.FechaCierre, 1, 10) BETWEEN @desde AND @hasta
 ORDER BY a.FechaCierre, a.IdAperturaCierre)"),
-                         {p("@caja", ctx.Entero(QStringLiteral("@IdCaja"))), p("@desde", Valor(dia("@fechaInicial"))),
-                          p("@hasta", Valor(dia("@fechaFinal")))});
+                         {p("@caja", ctx.Entero(QStringLiteral("@IdCaja"))),
+                          p("@desde", Valor(dia("@fechaInicial"))), p("@hasta", Valor(dia("@fechaFinal")))});
 }
 
 } // namespace

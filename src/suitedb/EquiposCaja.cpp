@@ -2,8 +2,8 @@
 // (table CajasEquipos of the register catalogue).
 
 #include "suitedb/Areas.h"
-#include "suitedb/Opciones.h"
 #include "suitedb/Ayudas.h"
+#include "suitedb/Opciones.h"
 
 namespace tramonta
 {

@@ -18,7 +18,8 @@ namespace
 Recordset ajustesSerie(ContextoProcedimiento& ctx)
 {
     return ctx.Consultar(
-        QStringLiteral("SELECT CAST(Largo AS REAL) AS LARGO, Formato AS FORMATO FROM SeriesFacturas WHERE Serie = @s"),
+        QStringLiteral(
+            "SELECT CAST(Largo AS REAL) AS LARGO, Formato AS FORMATO FROM SeriesFacturas WHERE Serie = @s"),
         {{QStringLiteral("@s"), ctx.Texto(QStringLiteral("@SERIE")).trimmed()}});
 }
 

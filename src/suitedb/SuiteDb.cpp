@@ -5,7 +5,8 @@
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
 
-namespace tramonta {
+namespace tramonta
+{
 
 void PrepararSuiteDb()
 {

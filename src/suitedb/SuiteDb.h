@@ -6,7 +6,8 @@
 
 struct sqlite3;
 
-namespace tramonta {
+namespace tramonta
+{
 
 struct AreaSuite {
     QString nombre;

@@ -51,7 +51,8 @@ protected:
     {
         ASSERT_TRUE(AbrirConexion());
         CierreConexion cierre;
-        Conexion.Ejecutar(Comando::Sentencia("UPDATE Cajas SET SerieFactura = @s WHERE IdCaja = 1").Param("@s", serie));
+        Conexion.Ejecutar(
+            Comando::Sentencia("UPDATE Cajas SET SerieFactura = @s WHERE IdCaja = 1").Param("@s", serie));
     }
 
     // Register 1's pending orders on screen, order PCA-1002 opened and paid in full in cash; the
@@ -69,7 +70,8 @@ protected:
         efe->Convertir();
         efe->cAplicar->click();
         procesar();
-        ASSERT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr) << cajas.Informaciones().join(" | ").toStdString();
+        ASSERT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr)
+            << cajas.Informaciones().join(" | ").toStdString();
         ASSERT_EQ(cobro_->Saldo->Caption(), "0.00");
     }
 
@@ -90,7 +92,8 @@ TEST_F(DemoCobroFactura, UnPedidoCobradoSaleImpresoEnSuFormaYDejaLaLista)
 
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr) << "the form closes the collection screen";
-    const QStringList impresas = QDir(pdf.ruta()).entryList({QStringLiteral("Factura FM11-2*.pdf")}, QDir::Files);
+    const QStringList impresas =
+        QDir(pdf.ruta()).entryList({QStringLiteral("Factura FM11-2*.pdf")}, QDir::Files);
     ASSERT_EQ(impresas.size(), 1) << QDir(pdf.ruta()).entryList().join(" ").toStdString();
     const PaginasPdf paginas = LeerPaginasPdf(QDir(pdf.ruta()).filePath(impresas.front()));
     ASSERT_EQ(paginas.medidas.size(), 1);
@@ -123,7 +126,8 @@ TEST_F(DemoCobroFactura, UnPedidoCobradoEnLaSerieTicketSaleEnSuTicket)
 
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr);
-    const QStringList impresas = QDir(pdf.ruta()).entryList({QStringLiteral("Factura FTK-2*.pdf")}, QDir::Files);
+    const QStringList impresas =
+        QDir(pdf.ruta()).entryList({QStringLiteral("Factura FTK-2*.pdf")}, QDir::Files);
     ASSERT_EQ(impresas.size(), 1) << QDir(pdf.ruta()).entryList().join(" ").toStdString();
     const QByteArray guardar = qgetenv("TRAMONTA_PDF_COBRO_TICKET");
     if (!guardar.isEmpty())

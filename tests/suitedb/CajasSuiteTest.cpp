@@ -170,7 +170,7 @@ TEST_F(SuiteCajas, SeriesForTheRegisterDropDowns)
     EXPECT_EQ(columna(llamar(Comando::Procedimiento("qorGetPedidos").Param("@Opcion", "02")), "Serie"),
               QStringList({"PCA", "PCB", "PWEB"}));
     EXPECT_EQ(columna(llamar(Comando::Procedimiento("qorGetFacturas").Param("@Opcion", "08")), "Serie"),
-              QStringList({"CFE", "CR1",  "CR32", "CSV",  "FCO", "FEL", "FELB", "FELC", "FELD",
+              QStringList({"CFE",  "CR1",  "CR32", "CSV",  "FCO",  "FEL",  "FELB", "FELC", "FELD",
                            "FELP", "FELT", "FM11", "FM15", "FM19", "FM25", "FM35", "FM37", "FM38",
                            "FMC",  "FSV",  "FTK",  "HN1",  "HNC",  "NIC",  "XSV"}));
     EXPECT_EQ(columna(llamar(Comando::Procedimiento("qorGetCajas").Param("@Opcion", "12")), "Codigo"),

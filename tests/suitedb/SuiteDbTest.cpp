@@ -11,7 +11,8 @@
 using namespace tramonta;
 using namespace tramonta::pruebas;
 
-namespace {
+namespace
+{
 
 TEST(SuiteDb, IsCreatedWithItsDemoDataOnFirstUse)
 {

@@ -1,6 +1,7 @@
 #include "support/ScriptedDb.h"
 
-namespace tramonta::pruebas {
+namespace tramonta::pruebas
+{
 
 QString OpcionDe(const Comando& comando)
 {
@@ -27,7 +28,8 @@ const Valor* LlamadaRegistrada::parametro(const QString& nombre) const
     return nullptr;
 }
 
-class ScriptedDb::Conectada : public ConexionAbierta {
+class ScriptedDb::Conectada : public ConexionAbierta
+{
 public:
     Conectada(ScriptedDb* db, OpcionesApertura op) : db_(db), op_(std::move(op)) {}
     Recordset Ejecutar(const Comando& comando) override { return db_->responder(comando, op_); }
@@ -100,7 +102,8 @@ Recordset ScriptedDb::responder(const Comando& comando, const OpcionesApertura& 
         claves = {clave(comando.texto(), opcion), clave(comando.texto(), {})};
     } else {
         claves = {QStringLiteral("sql|") + comando.texto().simplified().toLower()};
-        if (comando.texto().simplified().compare(QLatin1String("SELECT GETDATE() AS FECHA"), Qt::CaseInsensitive) == 0 &&
+        if (comando.texto().simplified().compare(QLatin1String("SELECT GETDATE() AS FECHA"),
+                                                 Qt::CaseInsensitive) == 0 &&
             !respuestas_.count(claves[0]))
             return Filas({QStringLiteral("FECHA")}, {{Valor(QDateTime::currentDateTime())}});
     }
@@ -124,7 +127,8 @@ Recordset ScriptedDb::responder(const Comando& comando, const OpcionesApertura& 
     return Recordset();
 }
 
-std::vector<LlamadaRegistrada> ScriptedDb::LlamadasA(const QString& procedimiento, const QString& opcion) const
+std::vector<LlamadaRegistrada> ScriptedDb::LlamadasA(const QString& procedimiento,
+                                                     const QString& opcion) const
 {
     std::vector<LlamadaRegistrada> r;
     for (const auto& l : llamadas_) {
@@ -162,6 +166,9 @@ Recordset ScriptedDb::Filas(const QStringList& columnas, std::vector<Recordset::
     return Recordset(columnas, std::move(filas));
 }
 
-Recordset ScriptedDb::Error(const QString& texto) { return Filas({QStringLiteral("Error")}, {{Valor(texto)}}); }
+Recordset ScriptedDb::Error(const QString& texto)
+{
+    return Filas({QStringLiteral("Error")}, {{Valor(texto)}});
+}
 
 } // namespace tramonta::pruebas

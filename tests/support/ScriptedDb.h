@@ -9,7 +9,8 @@
 
 #include "db/Conexion.h"
 
-namespace tramonta::pruebas {
+namespace tramonta::pruebas
+{
 
 struct LlamadaRegistrada {
     QString texto; // procedure name or statement text
@@ -22,7 +23,8 @@ struct LlamadaRegistrada {
     const Valor* parametro(const QString& nombre) const;
 };
 
-class ScriptedDb {
+class ScriptedDb
+{
 public:
     ScriptedDb();  // installs itself as the way connections open
     ~ScriptedDb(); // restores the real back ends

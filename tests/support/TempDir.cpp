@@ -3,7 +3,8 @@
 #include <QFile>
 #include <sys/stat.h>
 
-namespace tramonta::pruebas {
+namespace tramonta::pruebas
+{
 
 void EscribirArchivo(const QString& ruta, const QByteArray& contenido, int permisos)
 {

@@ -3,9 +3,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace tramonta::pruebas {
+namespace tramonta::pruebas
+{
 
-class TempDir {
+class TempDir
+{
 public:
     TempDir() { dir_.setAutoRemove(true); }
     QString ruta() const { return dir_.path(); }

@@ -10,17 +10,19 @@
 
 struct sqlite3;
 
-namespace tramonta {
+namespace tramonta
+{
 
 // What a procedure handler gets: the open file and the call as the caller made it.
-class ContextoProcedimiento {
+class ContextoProcedimiento
+{
 public:
     ContextoProcedimiento(sqlite3* db, const Comando& comando) : db_(db), comando_(comando) {}
     sqlite3* db() const { return db_; }
     const Comando& comando() const { return comando_; }
     // The parameter of that name ("@" optional, any case); Null text when the caller left it out.
     Valor Param(const QString& nombre) const;
-    QString Texto(const QString& nombre) const; // Null reads ""
+    QString Texto(const QString& nombre) const;    // Null reads ""
     long long Entero(const QString& nombre) const; // Null or non-number reads 0
     Decimal Numero(const QString& nombre) const;   // Null or non-number reads 0
 

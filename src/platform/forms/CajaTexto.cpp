@@ -25,7 +25,8 @@ public:
     // kept from the last accepted change.
     LimiteTecleo(CajaTexto& caja) : QValidator(&caja), caja_(caja)
     {
-        connect(&caja, &QLineEdit::textChanged, this, [this](const QString& t) { largoAceptado_ = t.size(); });
+        connect(&caja, &QLineEdit::textChanged, this,
+                [this](const QString& t) { largoAceptado_ = t.size(); });
     }
     State validate(QString& entrada, int& posicion) const override
     {
@@ -47,8 +48,7 @@ private:
     qsizetype largoAceptado_ = 0;
 };
 
-struct EdicionUsuario
-{
+struct EdicionUsuario {
     explicit EdicionUsuario(int& n) : n_(n) { ++n_; }
     ~EdicionUsuario() { --n_; }
     int& n_;

@@ -89,7 +89,7 @@ template <class T> T& Seccion::agregar(std::unique_ptr<T> c)
 }
 
 EtiquetaInforme& Seccion::AgregarEtiqueta(const QString& n, double l, double t, double w, double h,
-                                   const QString& texto)
+                                          const QString& texto)
 {
     return agregar(std::make_unique<EtiquetaInforme>(n, l, t, w, h, texto));
 }

@@ -214,7 +214,7 @@ public:
     QString DataField;
 
     EtiquetaInforme& AgregarEtiqueta(const QString& nombre, double l, double t, double w, double h,
-                              const QString& texto = {});
+                                     const QString& texto = {});
     Campo& AgregarCampo(const QString& nombre, double l, double t, double w, double h,
                         const QString& dataField = {}, const QString& formato = {});
     Imagen& AgregarImagen(const QString& nombre, double l, double t, double w, double h);

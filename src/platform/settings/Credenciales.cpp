@@ -7,7 +7,8 @@
 
 #include <sys/stat.h>
 
-namespace tramonta {
+namespace tramonta
+{
 
 QString RutaCredenciales()
 {
@@ -25,7 +26,8 @@ std::optional<QString> LeerCredencial(const QString& clave, QString* error)
         return std::nullopt;
     };
     QString ruta = RutaCredenciales();
-    struct stat st {};
+    struct stat st {
+    };
     if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
         return fallar(QStringLiteral("No se encontró el archivo de credenciales %1.").arg(ruta));
     if (st.st_mode & (S_IRWXG | S_IRWXO))

@@ -4,7 +4,8 @@
 #include <QString>
 #include <optional>
 
-namespace tramonta {
+namespace tramonta
+{
 
 // The shared SQL login's password.
 inline const QString ClaveSql = QStringLiteral("clave_sql");

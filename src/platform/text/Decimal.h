@@ -15,7 +15,9 @@ namespace tramonta
 class ErrorDesbordeDecimal : public std::overflow_error
 {
 public:
-    ErrorDesbordeDecimal() : std::overflow_error("El número excede los 38 dígitos que se pueden representar.") {}
+    ErrorDesbordeDecimal() : std::overflow_error("El número excede los 38 dígitos que se pueden representar.")
+    {
+    }
 };
 
 // Every value and every step's result holds at most 38 digits (what the server's decimal carries)

@@ -177,7 +177,8 @@ QString formatearSeccion(Decimal valor, const QString& seccion, bool menos)
         valor = valor * Decimal(100);
     // Past 38 places every value we carry would vanish: such a pattern is refused, not divided.
     if (3 * escalas > Decimal::DigitosMaximos)
-        throw ErrorFormato(QStringLiteral("El formato \"%1\" divide el número por más de 10^38.").arg(seccion));
+        throw ErrorFormato(
+            QStringLiteral("El formato \"%1\" divide el número por más de 10^38.").arg(seccion));
     if (escalas > 0)
         valor = Decimal::desdeMantisa(valor.mantisa(), valor.escala() + 3 * escalas);
     const Decimal redondeado = valor.redondeadoLejos(decimales).conEscala(decimales);

@@ -346,7 +346,8 @@ TEST(BarraEstado, TheClockWritesMorningAndAfternoonAsTheRegionalSettingDoes)
         EXPECT_TRUE(texto.endsWith(c.marcas[0]) || texto.endsWith(c.marcas[1]));
         // The same text the lists' time formats give, read a minute apart at most.
         const QDateTime ahora = QDateTime::currentDateTime();
-        EXPECT_TRUE(texto == Formato(ahora, "h:mm AMPM") || texto == Formato(ahora.addSecs(-60), "h:mm AMPM"));
+        EXPECT_TRUE(texto == Formato(ahora, "h:mm AMPM") ||
+                    texto == Formato(ahora.addSecs(-60), "h:mm AMPM"));
     }
     FijarRegionFormato(RegionFormato::Espanol());
 }
@@ -413,12 +414,11 @@ TEST(Twips, OneInchIs1440Twips)
 
 // A box's limit is a typing limit: text the program writes is kept whole, and what is typed or pasted
 // past the limit is dropped.
-struct CasoLimite
-{
+struct CasoLimite {
     const char* nombre;
     int limite;
-    QString escrito;                          // written by the program first (may be empty)
-    std::function<void(CajaTexto&)> teclear;  // then what the user does
+    QString escrito;                         // written by the program first (may be empty)
+    std::function<void(CajaTexto&)> teclear; // then what the user does
     QString esperado;
 };
 
@@ -441,34 +441,34 @@ TEST_P(LimiteCajaTest, TheLimitBindsTypingNotTheWrittenText)
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, LimiteCajaTest,
-    ::testing::Values(
-        CasoLimite{"WrittenPastTheLimit", 6, QStringLiteral("1,000.50"), nullptr, QStringLiteral("1,000.50")},
-        CasoLimite{"TypingStopsAtTheLimit", 6, QString(),
-                   [](CajaTexto& b) { QTest::keyClicks(&b, QStringLiteral("12345678")); },
-                   QStringLiteral("123456")},
-        CasoLimite{"BackspaceOnAWrittenLongText", 6, QStringLiteral("1,000.50"),
-                   [](CajaTexto& b) {
-                       b.end(false);
-                       QTest::keyClick(&b, Qt::Key_Backspace);
-                   },
-                   QStringLiteral("1,000.5")},
-        CasoLimite{"NoGrowthPastAWrittenLongText", 6, QStringLiteral("1,000.50"),
-                   [](CajaTexto& b) {
-                       b.end(false);
-                       QTest::keyClicks(&b, QStringLiteral("9"));
-                   },
-                   QStringLiteral("1,000.50")},
-        CasoLimite{"RetypingOverTheSelection", 6, QStringLiteral("1,000.50"),
-                   [](CajaTexto& b) {
-                       b.selectAll();
-                       QTest::keyClicks(&b, QStringLiteral("2000.75"));
-                   },
-                   QStringLiteral("2000.7")},
-        CasoLimite{"PasteIsCutAtTheCaret", 6, QStringLiteral("ab"),
-                   [](CajaTexto& b) {
-                       QGuiApplication::clipboard()->setText(QStringLiteral("XYZWVU"));
-                       b.setCursorPosition(1);
-                       QTest::keyClick(&b, Qt::Key_V, Qt::ControlModifier);
-                   },
-                   QStringLiteral("aXYZWb")}),
+    ::testing::Values(CasoLimite{"WrittenPastTheLimit", 6, QStringLiteral("1,000.50"), nullptr,
+                                 QStringLiteral("1,000.50")},
+                      CasoLimite{"TypingStopsAtTheLimit", 6, QString(),
+                                 [](CajaTexto& b) { QTest::keyClicks(&b, QStringLiteral("12345678")); },
+                                 QStringLiteral("123456")},
+                      CasoLimite{"BackspaceOnAWrittenLongText", 6, QStringLiteral("1,000.50"),
+                                 [](CajaTexto& b) {
+                                     b.end(false);
+                                     QTest::keyClick(&b, Qt::Key_Backspace);
+                                 },
+                                 QStringLiteral("1,000.5")},
+                      CasoLimite{"NoGrowthPastAWrittenLongText", 6, QStringLiteral("1,000.50"),
+                                 [](CajaTexto& b) {
+                                     b.end(false);
+                                     QTest::keyClicks(&b, QStringLiteral("9"));
+                                 },
+                                 QStringLiteral("1,000.50")},
+                      CasoLimite{"RetypingOverTheSelection", 6, QStringLiteral("1,000.50"),
+                                 [](CajaTexto& b) {
+                                     b.selectAll();
+                                     QTest::keyClicks(&b, QStringLiteral("2000.75"));
+                                 },
+                                 QStringLiteral("2000.7")},
+                      CasoLimite{"PasteIsCutAtTheCaret", 6, QStringLiteral("ab"),
+                                 [](CajaTexto& b) {
+                                     QGuiApplication::clipboard()->setText(QStringLiteral("XYZWVU"));
+                                     b.setCursorPosition(1);
+                                     QTest::keyClick(&b, Qt::Key_V, Qt::ControlModifier);
+                                 },
+                                 QStringLiteral("aXYZWb")}),
     [](const auto& info) { return std::string(info.param.nombre); });

@@ -175,7 +175,10 @@ TEST_F(InformeTest, TheReportAndFirstPageHeadersShowTheFirstRowsValuesAndAnEmpty
     } casos[] = {
         {[] { return DatosMuestra(); }, "CAJA 1", Formato(DatosMuestra().Valor(0, 5).numero, "#,##0.00"),
          "CLIENTE 101"},
-        {[] { return TablaDatos({"CAJA", "TOTAL", "CLIENTE"}, {}); }, "", "", ""},
+        {[] {
+             return TablaDatos({"CAJA", "TOTAL", "CLIENTE"}, {});
+         },
+         "", "", ""},
     };
     for (const Caso& c : casos) {
         rep.Origen = c.origen;
@@ -424,11 +427,11 @@ TEST_F(InformeTest, LabelsWrapInTheirBoxAndFieldsGrowTheirSection)
     inf.Margenes = {0, 0, 0, 0};
     inf.Detail.Height = 100;
     EtiquetaInforme& l = inf.Detail.AgregarEtiqueta(QStringLiteral("Razon"), 0, 0, 1500, 270,
-                                             QStringLiteral("PAGO DE SERVICIOS VARIOS DEL MES"));
+                                                    QStringLiteral("PAGO DE SERVICIOS VARIOS DEL MES"));
     Campo& f = inf.Detail.AgregarCampo(QStringLiteral("Largo"), 2000, 0, 1500, 270);
     f.Text = QStringLiteral("UNA PALABRA");
     EtiquetaInforme& sin = inf.Detail.AgregarEtiqueta(QStringLiteral("SinAjuste"), 4000, 0, 600, 270,
-                                               QStringLiteral("XXXXXXXXXXXXXXXXXXXXXXXX"));
+                                                      QStringLiteral("XXXXXXXXXXXXXXXXXXXXXXXX"));
     sin.WordWrap = false;
     inf.Detail.AgregarEtiqueta(QStringLiteral("Debajo"), 0, 280, 500, 200, QStringLiteral("x"));
     ASSERT_TRUE(inf.Run());
@@ -480,7 +483,8 @@ TEST_F(InformeTest, PrintsCopiesThroughThePrinterWithoutADialog)
 TEST_F(InformeTest, EachCopyPrintsTheLabelsAsTheyStandAfterARestart)
 {
     RecordingPrinter impresora;
-    EtiquetaInforme& copia = rep.ReportHeader.AgregarEtiqueta(QStringLiteral("lblCopia"), 9000, 1200, 2000, 270);
+    EtiquetaInforme& copia =
+        rep.ReportHeader.AgregarEtiqueta(QStringLiteral("lblCopia"), 9000, 1200, 2000, 270);
     QStringList impresas;
     for (const char* t : {"ORIGINAL", "COPIA #1", "COPIA #2"}) {
         copia.Text = QString::fromLatin1(t);

@@ -6,9 +6,11 @@
 using namespace tramonta;
 using namespace tramonta::pruebas;
 
-namespace {
+namespace
+{
 
-class CredencialesTest : public ::testing::Test {
+class CredencialesTest : public ::testing::Test
+{
 protected:
     void SetUp() override { qputenv("TRAMONTA_CREDENCIALES", ruta.toUtf8()); }
     void TearDown() override { qunsetenv("TRAMONTA_CREDENCIALES"); }

@@ -101,7 +101,7 @@ TEST(Val, TellsWhenTheNumberReadIsNotTheNumberWritten)
         {QString(30, u'9'), "999999999999999999999999999999", false},
         {QStringLiteral("1") + QString(37, u'0'), "10000000000000000000000000000000000000", false},
         {QString(34, u'9'), "9999999999999999999999999999990000", true}, // digits past the 30th dropped
-        {QString(39, u'9'), "0", true},                                   // beyond 38 digits
+        {QString(39, u'9'), "0", true},                                  // beyond 38 digits
         {QStringLiteral("1E40"), "0", true},
         {QStringLiteral("&H1FFFFFFFF"), "0", true},
         {QStringLiteral("&HFFFF"), "-1", false},
