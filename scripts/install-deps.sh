@@ -32,6 +32,8 @@ paquetes=(
     python3-jsonschema
     # xmllint: the FEL documents are checked against the tax authority's schemas
     libxml2-utils
+    # the sources are checked against the repository's .clang-format
+    clang-format
     # the demo's private display when there is none: VNC on localhost only
     tigervnc-standalone-server tigervnc-tools
 )
