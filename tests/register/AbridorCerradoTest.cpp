@@ -12,18 +12,6 @@ namespace tramonta::pruebas
 namespace
 {
 
-Recordset documentos(std::vector<long long> ids)
-{
-    std::vector<Recordset::Fila> filas;
-    for (long long id : ids)
-        filas.push_back({Valor(id), Valor("GTQ"), Valor("Deposito a Cuenta"), Valor(""),
-                         Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"), Valor("778899"), D("100.00"),
-                         D("0"), D("0"), D("100.00"), D("1.00000"), D("100.00")});
-    return ScriptedDb::Filas({"IdTabla", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta", "NumeroBoleta",
-                              "ValorEFE", "ValorCHP", "ValorCHO", "Total", "Tasa", "TTotal"},
-                             std::move(filas));
-}
-
 // The stored deposit 26 of the closing, its PDF already on the document server.
 Recordset documentoGuardado()
 {
@@ -58,12 +46,12 @@ protected:
                                         "Total", "Otros", "Estado"}));
         db.ResponderSentencia("SELECT Valor FROM Parametros WHERE Parametro = @Parametro",
                               ScriptedDb::Filas({"Valor"}, {{Valor("N")}}));
-        db.Responder("qorGetCajas19", "09", documentos({7}));
+        db.Responder("qorGetCajas19", "09", respaldosDelPeriodo({7}));
         db.Responder("qorGetCajas19", "21",
                      ScriptedDb::Filas({"IdAperturaCierre", "Descripcion", "Fecha"},
                                        {{Valor(41LL), Valor("CAJA EXPRESS"),
                                          Valor(QDateTime(QDate(2026, 12, 14), QTime(18, 30)))}}));
-        db.Responder("qorGetCajas19", "19", documentos({25, 26}));
+        db.Responder("qorGetCajas19", "19", respaldosDelPeriodo({25, 26}));
         db.Responder("qorGetCajas19", "22", documentoGuardado());
         db.ResponderSentencia(
             "Select IdOperadorTC, Nombre From CajasOperadoresTC Order By Nombre",

@@ -39,6 +39,19 @@ inline Recordset periodo(long long id)
     return ScriptedDb::Filas({"IdAperturaCierre"}, {{Valor(id)}});
 }
 
+// The backing documents "09" lists for the period: one Q 100.00 deposit per id.
+inline Recordset respaldosDelPeriodo(std::vector<long long> ids)
+{
+    std::vector<Recordset::Fila> filas;
+    for (long long id : ids)
+        filas.push_back({Valor(id), Valor("GTQ"), Valor("Deposito a Cuenta"), Valor(""),
+                         Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"), Valor("778899"), D("100.00"),
+                         D("0"), D("0"), D("100.00"), D("1.00000"), D("100.00")});
+    return ScriptedDb::Filas({"IdTabla", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta", "NumeroBoleta",
+                              "ValorEFE", "ValorCHP", "ValorCHO", "Total", "Tasa", "TTotal"},
+                             std::move(filas));
+}
+
 // Picks the entry whose first column reads `texto`, as a click on the list does.
 inline void elegir(ComboCodigo* combo, const QString& texto)
 {

@@ -45,18 +45,6 @@ Recordset cobros(std::vector<Recordset::Fila> filas)
     return ScriptedDb::Filas({"IdMoneda", "Tipo", "Valor", "Total"}, std::move(filas));
 }
 
-Recordset respaldos(std::vector<long long> ids)
-{
-    std::vector<Recordset::Fila> filas;
-    for (long long id : ids)
-        filas.push_back({Valor(id), Valor("GTQ"), Valor("Deposito a Cuenta"), Valor(""),
-                         Valor("BANCO INDUSTRIAL"), Valor("001-012345-6"), Valor("778899"), D("100.00"),
-                         D("0"), D("0"), D("100.00"), D("1.00000"), D("100.00")});
-    return ScriptedDb::Filas({"IdTabla", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta", "NumeroBoleta",
-                              "ValorEFE", "ValorCHP", "ValorCHO", "Total", "Tasa", "TTotal"},
-                             std::move(filas));
-}
-
 class CortesCaja : public ::testing::Test
 {
 protected:
@@ -233,7 +221,7 @@ TEST_F(CortesCaja, CollectionsShowTheRateAndOneBoldTotalRow)
                  cobros({{Valor("GTQ"), Valor("EFECTIVO"), D("5070.00"), D("5070.00")},
                          {Valor("USD"), Valor("EFECTIVO"), D("50.00"), D("385.005")},
                          {Valor("GTQ"), Valor("TARJETA"), D("0"), D("924.00")}}));
-    db.Responder("qorGetCajas19", "09", respaldos({}));
+    db.Responder("qorGetCajas19", "09", respaldosDelPeriodo({}));
     auto* c = abrir();
     db.Olvidar();
     c->SSTab1->setCurrentIndex(1);
@@ -285,7 +273,7 @@ TEST_F(CortesCaja, TheDocumentsTabReadsTheDocumentsAndDeletesTheCurrentOne)
 {
     db.Responder("qorGetCajas19", "07", ventas({}));
     ccf("N");
-    db.Responder("qorGetCajas19", "09", respaldos({7, 9}));
+    db.Responder("qorGetCajas19", "09", respaldosDelPeriodo({7, 9}));
     db.Responder("qorSetCajas19", "08", ScriptedDb::Error());
     auto* c = abrir();
     db.Olvidar();
@@ -307,7 +295,7 @@ TEST_F(CortesCaja, DeletingWithoutADocumentDoesNothing)
 {
     db.Responder("qorGetCajas19", "07", ventas({}));
     ccf("N");
-    db.Responder("qorGetCajas19", "09", respaldos({}));
+    db.Responder("qorGetCajas19", "09", respaldosDelPeriodo({}));
     auto* c = abrir();
     c->SSTab1->setCurrentIndex(2);
     procesar();
@@ -321,7 +309,7 @@ TEST_F(CortesCaja, ImportOpensTheSlipsInModeXAndRefillsOnTheWayBack)
 {
     db.Responder("qorGetCajas19", "07", ventas({}));
     ccf("N");
-    db.Responder("qorGetCajas19", "09", respaldos({}));
+    db.Responder("qorGetCajas19", "09", respaldosDelPeriodo({}));
     db.Responder(
         "qorGetCajas19", "10",
         ScriptedDb::Filas({"IdTabla", "IdMoneda", "Caja", "Fecha", "Estado", "Moneda", "Banco", "Cuenta",
@@ -391,7 +379,7 @@ TEST_F(CortesCaja, NewOpensTheBackingDocumentEntryForANewDocument)
 {
     db.Responder("qorGetCajas19", "07", ventas({}));
     ccf("N");
-    db.Responder("qorGetCajas19", "09", respaldos({}));
+    db.Responder("qorGetCajas19", "09", respaldosDelPeriodo({}));
     auto* c = abrir();
     c->SSTab1->setCurrentIndex(2);
     procesar();
