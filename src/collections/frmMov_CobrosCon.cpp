@@ -94,9 +94,8 @@ void frmMov_CobrosCon::leerFilas(const Recordset& rs)
             vistas.push_back(vistas_[*previa]);
         } else {
             FilaVista v;
-            v.crudo.reserve(indices.size());
-            for (size_t i : indices)
-                v.crudo.push_back(fila.at(i));
+            for (size_t c = 0; c < indices.size(); ++c)
+                v.crudo[c] = fila.at(indices[c]);
             v.textos.reserve(qsizetype(indices.size()));
             for (size_t c = 0; c < v.crudo.size(); ++c)
                 v.textos << (int(c) == ColumnaFecha ? Formato(v.crudo[c].aFechaHora(), FormatoFechaLista)

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPushButton>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -86,8 +87,10 @@ private:
 
     // The last reload's values and texts of each order, in the answer's order; a tick that brings
     // the same rows keeps them as they are.
+    // The values are held in place: a tick compares every one of them, and with thousands of
+    // orders reading them in one run is most of its cost.
     struct FilaVista {
-        Recordset::Fila crudo;
+        std::array<Valor, 6> crudo;
         QStringList textos;
     };
     std::vector<FilaVista> vistas_;

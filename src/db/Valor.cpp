@@ -44,7 +44,7 @@ QString Valor::aTexto() const
     case Tipo::Decimal:
         return std::get<tramonta::Decimal>(dato_).qtexto();
     case Tipo::FechaHora:
-        return std::get<QDateTime>(dato_).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return aFechaHora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case Tipo::Booleano:
         return std::get<bool>(dato_) ? QStringLiteral("True") : QStringLiteral("False");
     case Tipo::Bytes:
@@ -112,7 +112,7 @@ char16_t unidad(char c)
     return char16_t(uchar(c));
 }
 
-template <typename Vista> QDateTime leerFechaIso(Vista t)
+template <typename Vista> std::optional<FechaSinZona> leerFechaIso(Vista t)
 {
     const auto en = [&t](int i) { return unidad(t[decltype(t.size())(i)]); };
     const int n = int(t.size());
@@ -144,12 +144,12 @@ template <typename Vista> QDateTime leerFechaIso(Vista t)
     QTime hora(h, mi, s, ms);
     if (!fecha.isValid() || !hora.isValid())
         return {};
-    return QDateTime(fecha, hora);
+    return FechaSinZona{fecha, hora};
 }
 
 } // namespace
 
-QDateTime LeerFechaIso(std::string_view texto)
+std::optional<FechaSinZona> LeerFechaIso(std::string_view texto)
 {
     // Only ASCII blanks are cut here; any other byte fails the date.
     const auto blanco = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
@@ -160,16 +160,27 @@ QDateTime LeerFechaIso(std::string_view texto)
     return leerFechaIso(texto);
 }
 
+QDateTime Valor::fechaHora() const
+{
+    if (const auto* f = std::get_if<FechaSinZona>(&dato_))
+        return QDateTime(f->fecha, f->hora);
+    return std::get<QDateTime>(dato_);
+}
+
 QDateTime Valor::aFechaHora() const
 {
     if (nulo_)
         nulo();
-    if (tipo_ == Tipo::FechaHora)
-        return std::get<QDateTime>(dato_);
-    if (tipo_ == Tipo::Texto) {
-        QDateTime f = leerFechaIso(QStringView(std::get<QString>(dato_)).trimmed());
-        if (f.isValid())
+    if (tipo_ == Tipo::FechaHora) {
+        QDateTime f = fechaHora();
+        if (f.isValid() || std::holds_alternative<QDateTime>(dato_))
             return f;
+    } else if (tipo_ == Tipo::Texto) {
+        if (auto f = leerFechaIso(QStringView(std::get<QString>(dato_)).trimmed())) {
+            QDateTime local(f->fecha, f->hora);
+            if (local.isValid())
+                return local;
+        }
     }
     noConvertible(describir(), "una fecha");
 }
@@ -237,6 +248,10 @@ QString Valor::describir() const
         return QStringLiteral("Texto:'%1'").arg(std::get<QString>(dato_));
     if (tipo_ == Tipo::Bytes)
         return QStringLiteral("Bytes:%1").arg(QString::fromLatin1(std::get<QByteArray>(dato_).toHex()));
+    if (const auto* f = std::get_if<FechaSinZona>(&dato_))
+        return QStringLiteral("FechaHora:%1 %2")
+            .arg(f->fecha.toString(QStringLiteral("yyyy-MM-dd")),
+                 f->hora.toString(QStringLiteral("HH:mm:ss.zzz")));
     if (tipo_ == Tipo::FechaHora)
         return QStringLiteral("FechaHora:%1")
             .arg(std::get<QDateTime>(dato_).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
@@ -247,7 +262,18 @@ bool Valor::operator==(const Valor& o) const
 {
     if (tipo_ != o.tipo_ || nulo_ != o.nulo_)
         return false;
-    return nulo_ || dato_ == o.dato_;
+    if (nulo_)
+        return true;
+    if (tipo_ == Tipo::FechaHora) {
+        // The same date and time read the same; otherwise the instants are compared, as two
+        // QDateTimes are.
+        const auto* a = std::get_if<FechaSinZona>(&dato_);
+        const auto* b = std::get_if<FechaSinZona>(&o.dato_);
+        if (a && b && *a == *b)
+            return true;
+        return fechaHora() == o.fechaHora();
+    }
+    return dato_ == o.dato_;
 }
 
 } // namespace tramonta

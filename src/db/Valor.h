@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <variant>
@@ -26,6 +27,15 @@ private:
     QString mensaje_;
 };
 
+// A date and time of day as a database row holds it, without zone. It becomes a local QDateTime
+// only when it is read as one: asking the system's zone rules for that costs more than reading the
+// rest of the row, and most fetched dates are only compared or shown.
+struct FechaSinZona {
+    QDate fecha;
+    QTime hora;
+    bool operator==(const FechaSinZona&) const = default;
+};
+
 class Valor
 {
 public:
@@ -39,6 +49,8 @@ public:
     Valor(long long n) : tipo_(Tipo::Entero), nulo_(false), dato_(n) {}
     Valor(const tramonta::Decimal& d) : tipo_(Tipo::Decimal), nulo_(false), dato_(d) {}
     Valor(const QDateTime& f) : tipo_(Tipo::FechaHora), nulo_(false), dato_(f) {}
+    // Reads as the local QDateTime of that date and time; a time the local zone skips does not read.
+    Valor(const FechaSinZona& f) : tipo_(Tipo::FechaHora), nulo_(false), dato_(f) {}
     Valor(bool b) : tipo_(Tipo::Booleano), nulo_(false), dato_(b) {}
     static Valor Bytes(const QByteArray& b);
     static Valor Nulo(Tipo tipo = Tipo::Texto);
@@ -65,13 +77,17 @@ public:
     bool operator==(const Valor& o) const;
 
 private:
+    QDateTime fechaHora() const; // invalid for a time the local zone skips
+
     Tipo tipo_ = Tipo::Texto;
     bool nulo_ = true;
-    std::variant<std::monostate, QString, long long, tramonta::Decimal, QDateTime, bool, QByteArray> dato_;
+    std::variant<std::monostate, QString, long long, tramonta::Decimal, QDateTime, bool, QByteArray,
+                 FechaSinZona>
+        dato_;
 };
 
 // A date-time written "yyyy-MM-dd[( |T)HH:mm:ss[.zzz]]" in ASCII bytes, blanks around it allowed;
-// invalid when it is not one. A text Valor holding it reads the same through aFechaHora().
-QDateTime LeerFechaIso(std::string_view texto);
+// nothing when it is not one. A text Valor holding it reads the same through aFechaHora().
+std::optional<FechaSinZona> LeerFechaIso(std::string_view texto);
 
 } // namespace tramonta

@@ -108,7 +108,7 @@ CREATE TABLE Pedidos (
     Estado TEXT NOT NULL DEFAULT 'CAJA',
     FechaEstado DATETIME,
     PRIMARY KEY (Serie, Numero));
-CREATE INDEX PedidosPorCaja ON Pedidos (IdCaja, Estado, Fecha);
+CREATE INDEX PedidosPorCaja ON Pedidos (IdCaja, Estado, Fecha, Serie, Numero);
 )"));
         pedidosDemo(db);
     };

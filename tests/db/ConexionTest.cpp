@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "support/ScriptedDb.h"
@@ -188,6 +190,53 @@ TEST(ValorFechas, TextDatesAreReadInTheirIsoFormsOnly)
     for (const char* malo : {"2024-13-01", "2024-02-30", "30-07-2024", "2024-07-30 8:05",
                              "2024-07-30 08:05:09.5", "2024-07-30x08:05:09", "fecha"})
         EXPECT_THROW(Valor(malo).aFechaHora(), ErrorBaseDatos) << malo;
+}
+
+// A date as a row holds it reads, shows and compares as the local QDateTime it stands for.
+TEST(ValorFechas, ARowsDateIsTheLocalDateTimeItStandsFor)
+{
+    const QDate d(2024, 7, 30);
+    for (const QTime& h : {QTime(0, 0), QTime(8, 5, 9), QTime(23, 59, 59, 999)}) {
+        SCOPED_TRACE(h.toString().toStdString());
+        const Valor fila(FechaSinZona{d, h});
+        const Valor local(QDateTime(d, h));
+        EXPECT_EQ(fila.tipo(), Valor::Tipo::FechaHora);
+        EXPECT_EQ(fila.aFechaHora(), QDateTime(d, h));
+        EXPECT_EQ(fila.aFechaHora().timeSpec(), Qt::LocalTime);
+        EXPECT_EQ(fila.aTexto(), local.aTexto());
+        EXPECT_EQ(fila.describir(), local.describir());
+        EXPECT_EQ(fila, local);
+        EXPECT_EQ(local, fila);
+        EXPECT_EQ(fila, Valor(FechaSinZona{d, h}));
+        EXPECT_FALSE(fila == Valor(FechaSinZona{d, h.addMSecs(1)}));
+        EXPECT_FALSE(fila == Valor(FechaSinZona{d.addDays(1), h}));
+        EXPECT_FALSE(fila == Valor(QDateTime(d, h).addSecs(1)));
+        EXPECT_FALSE(fila == Valor::Nulo(Valor::Tipo::FechaHora));
+        EXPECT_FALSE(fila == Valor(local.aTexto()));
+    }
+}
+
+// A time the local zone skips (the hour clocks go forward) is no date, whenever it is read.
+TEST(ValorFechas, ATimeTheLocalZoneSkipsDoesNotRead)
+{
+    const QByteArray antes = qgetenv("TZ");
+    const bool habia = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const Valor saltada(FechaSinZona{QDate(2024, 3, 31), QTime(2, 30)});
+    EXPECT_THROW(saltada.aFechaHora(), ErrorBaseDatos);
+    EXPECT_THROW(saltada.aTexto(), ErrorBaseDatos);
+    EXPECT_EQ(saltada.describir(), "FechaHora:2024-03-31 02:30:00.000");
+    EXPECT_EQ(saltada, saltada);
+    EXPECT_FALSE(saltada == Valor(FechaSinZona{QDate(2024, 3, 31), QTime(3, 30)}));
+    EXPECT_EQ(Valor(FechaSinZona{QDate(2024, 3, 31), QTime(3, 30)}).aFechaHora(),
+              QDateTime(QDate(2024, 3, 31), QTime(3, 30)));
+    EXPECT_THROW(Valor("2024-03-31 02:30:00").aFechaHora(), ErrorBaseDatos);
+    if (habia)
+        qputenv("TZ", antes);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 } // namespace

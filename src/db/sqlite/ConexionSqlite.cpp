@@ -165,12 +165,10 @@ Valor leerColumna(sqlite3_stmt* st, int c, Clase clase, QString& previo)
     switch (clase) {
     case Clase::Bit:
         return Valor(sqlite3_column_int64(st, c) != 0);
-    case Clase::Fecha: {
-        const QDateTime f = LeerFechaIso(bytes());
-        if (f.isValid())
-            return Valor(f);
+    case Clase::Fecha:
+        if (const auto f = LeerFechaIso(bytes()))
+            return Valor(*f);
         return Valor(texto()).aFechaHora(); // also a date with other blanks around it; else it throws
-    }
     case Clase::Decimal:
         if (tipo == SQLITE_FLOAT)
             return Valor(Decimal::desdeDouble(sqlite3_column_double(st, c), 12));

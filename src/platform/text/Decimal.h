@@ -93,7 +93,11 @@ private:
     enum class Modo { Par, Lejos, Truncar };
     Decimal redondeado(int decimales, Modo modo) const;
 
-    Mantisa mantisa_ = 0;
+    // Eight-byte alignment keeps a Decimal, and every database value that may hold one, small: a
+    // fetched answer holds tens of thousands of them.
+    __extension__ typedef __int128 MantisaGuardada __attribute__((aligned(8)));
+
+    MantisaGuardada mantisa_ = 0;
     int escala_ = 0;
 };
 
