@@ -300,7 +300,7 @@ TEST_F(CobrosEfeTest, OnInstallation23ThePaymentCarriesThisWorkstationsRegisterN
         entregar(efe, "5");
         efe->cAplicar->click();
         ASSERT_EQ(cuantas("qorSetCajas", "07"), 1);
-        const auto& parametros = db.LlamadasA("qorSetCajas", "07")[0].parametros;
+        const auto parametros = db.LlamadasA("qorSetCajas", "07")[0].parametros;
         if (c.numero) {
             ASSERT_GE(parametros.size(), 2u);
             EXPECT_EQ(parametros[1].nombre, "@NUMERO") << "right after the option";

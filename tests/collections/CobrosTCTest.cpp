@@ -225,7 +225,7 @@ TEST_F(CobrosTCTest, OnInstallation23ThePaymentCarriesTheRegisterNumberWhileFPar
         tc->TCAutorizacion->setText("1");
         tc->cAplicar->click();
         ASSERT_EQ(cuantas("qorSetCajas", "13"), 1);
-        const auto& parametros = db.LlamadasA("qorSetCajas", "13")[0].parametros;
+        const auto parametros = db.LlamadasA("qorSetCajas", "13")[0].parametros;
         if (c.numero) {
             EXPECT_EQ(parametros.at(1).nombre, "@NUMERO");
             EXPECT_EQ(parametros.at(1).valor.describir(), c.numero);

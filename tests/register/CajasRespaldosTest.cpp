@@ -377,7 +377,7 @@ TEST_F(CajasRespaldos, UnCierreDePosLlevaLaCuentaDelOperador)
     elegir(r->IdOperadorTC, "VISANET GUATEMALA");
     grabar(r);
     ASSERT_EQ(llamadas("qorSetCajas19", "07").size(), 1);
-    const auto& l = db.LlamadasA("qorSetCajas19", "07")[0];
+    const auto l = db.LlamadasA("qorSetCajas19", "07")[0];
     EXPECT_EQ(l.parametro("@IdBancoCuenta")->aEntero(), 4);
     EXPECT_EQ(l.parametro("@IdOperadorTC")->aEntero(), 1);
     EXPECT_EQ(l.parametro("@ValorChP")->aDecimal(), Decimal());
