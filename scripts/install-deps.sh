@@ -5,6 +5,8 @@ set -euo pipefail
 
 paquetes=(
     build-essential cmake ninja-build pkg-config
+    # the linker: a fraction of ld.bfd's CPU for the same executables
+    mold
     qt6-base-dev libgl-dev
     freetds-dev
     libsqlite3-dev
