@@ -12,6 +12,7 @@
 #include "shell/Rutinas.h"
 #include "shell/zConsultas.h"
 #include "suitedb/SuiteDb.h"
+#include "support/Elegir.h"
 #include "support/TempDir.h"
 
 using namespace tramonta;
@@ -104,17 +105,6 @@ protected:
         procesar();
         QTest::keyClick(w, k);
         procesar();
-    }
-    void elegir(ComboCodigo* combo, const QString& texto)
-    {
-        for (int i = 0; i < combo->Cantidad(); ++i)
-            if (combo->Columna(i, 0) == texto) {
-                combo->setCurrentIndex(i);
-                emit combo->activated(i);
-                procesar();
-                return;
-            }
-        ADD_FAILURE() << "no item " << texto.toStdString();
     }
     // A new register filled in as the cashier would.
     void llenarNueva()

@@ -13,6 +13,7 @@
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Rejilla.h"
 #include "shell/RegistroOpciones.h"
+#include "support/Elegir.h"
 #include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
@@ -50,19 +51,6 @@ inline Recordset respaldosDelPeriodo(std::vector<long long> ids)
     return ScriptedDb::Filas({"IdTabla", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta", "NumeroBoleta",
                               "ValorEFE", "ValorCHP", "ValorCHO", "Total", "Tasa", "TTotal"},
                              std::move(filas));
-}
-
-// Picks the entry whose first column reads `texto`, as a click on the list does.
-inline void elegir(ComboCodigo* combo, const QString& texto)
-{
-    for (int i = 0; i < combo->Cantidad(); ++i)
-        if (combo->Columna(i, 0) == texto) {
-            combo->setCurrentIndex(i);
-            emit combo->activated(i);
-            procesar();
-            return;
-        }
-    ADD_FAILURE() << "no item " << texto.toStdString() << " in " << combo->objectName().toStdString();
 }
 
 // The cashier's hands on a count grid: a cell opened with a double-click, keys typed into its editor.
