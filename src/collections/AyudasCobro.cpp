@@ -15,12 +15,12 @@ QString TextoONada(const Valor& v)
     return v.esNulo() ? QString() : TextoDeValor(v);
 }
 
-Etiqueta* EtiquetaMonto(const QString& nombre, QWidget* padre)
+Etiqueta* EtiquetaMonto(const QString& nombre, QWidget* padre, int puntos, int ancho)
 {
     auto* e = new Etiqueta(nombre, padre);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setFont(QFont(QStringLiteral("Courier New"), 12, QFont::Bold));
-    e->setMinimumWidth(150);
+    e->setFont(QFont(QStringLiteral("Courier New"), puntos, QFont::Bold));
+    e->setMinimumWidth(ancho);
     return e;
 }
 

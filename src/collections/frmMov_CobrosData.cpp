@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QVBoxLayout>
 
+#include "collections/AyudasCobro.h"
 #include "collections/Importes.h"
 #include "collections/SalidaFactura.h"
 #include "collections/frmMov_CobrosCon.h"
@@ -36,15 +37,6 @@ const QString TextoRecargoTarjeta =
                    "cliente este procedimiento.\r"
                    "\r"
                    "Desea continuar?\r");
-
-Etiqueta* etiquetaImporte(const QString& nombre, QWidget* padre)
-{
-    auto* e = new Etiqueta(nombre, padre);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setFont(QFont(QStringLiteral("Courier New"), 14, QFont::Bold));
-    e->setMinimumWidth(180);
-    return e;
-}
 
 } // namespace
 
@@ -95,10 +87,10 @@ frmMov_CobrosData::frmMov_CobrosData() : Pantalla(QStringLiteral("frmMov_CobrosD
     Label3 = new Etiqueta(QStringLiteral("Label3"), this, QStringLiteral("Cobrado.:"));
     Label4 = new Etiqueta(QStringLiteral("Label4"), this, QStringLiteral("Saldo...:"));
     Label5 = new Etiqueta(QStringLiteral("Label5"), this, QStringLiteral("Cambio..:"));
-    Valor = etiquetaImporte(QStringLiteral("Valor"), this);
-    Cobrado = etiquetaImporte(QStringLiteral("Cobrado"), this);
-    Saldo = etiquetaImporte(QStringLiteral("Saldo"), this);
-    Cambio = etiquetaImporte(QStringLiteral("Cambio"), this);
+    Valor = EtiquetaMonto(QStringLiteral("Valor"), this, 14, 180);
+    Cobrado = EtiquetaMonto(QStringLiteral("Cobrado"), this, 14, 180);
+    Saldo = EtiquetaMonto(QStringLiteral("Saldo"), this, 14, 180);
+    Cambio = EtiquetaMonto(QStringLiteral("Cambio"), this, 14, 180);
     for (Etiqueta* e : {Label2, Label3, Label4, Label5})
         e->setFont(QFont(QStringLiteral("Courier New"), 14, QFont::Bold));
     for (Etiqueta* e : {Saldo, Label4}) {
