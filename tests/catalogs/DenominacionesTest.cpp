@@ -226,6 +226,9 @@ struct CasoValor {
     const char* tecleado;
     const char* mostrado;
     const char* enviado;
+
+    // The case's name in ctest: what is typed, stable from build to build.
+    friend void PrintTo(const CasoValor& c, std::ostream* os) { *os << "tecleado " << c.tecleado; }
 };
 
 class ValorDenominacionTest : public DenominacionesTest, public ::testing::WithParamInterface<CasoValor>

@@ -291,6 +291,15 @@ struct CasoValidacion {
     QString mensaje;  // empty: the save goes to the server
     QString enfocado; // the control that has the focus after a refusal
     int revisiones;   // account checks made
+
+    // The case's name in ctest: what is typed and which accounts and bank exist.
+    friend void PrintTo(const CasoValidacion& c, std::ostream* os)
+    {
+        *os << "nombre '" << c.nombre << "'"
+            << " comision " << (*c.comision ? c.comision : "nada") << " retencion "
+            << (*c.retencion ? c.retencion : "nada") << (c.cuentaComisionExiste ? "" : " sin cuenta comision")
+            << (c.cuentaRetencionExiste ? "" : " sin cuenta retencion") << (c.conBanco ? "" : " sin banco");
+    }
 };
 
 class ValidacionOperadorTest : public OperadoresTCTest, public ::testing::WithParamInterface<CasoValidacion>
@@ -499,6 +508,12 @@ struct CasoTasaOperador {
     const char* retencion;
     const char* mostradaComision;
     const char* mostradaRetencion;
+
+    // The case's name in ctest: the rates typed, stable from build to build.
+    friend void PrintTo(const CasoTasaOperador& c, std::ostream* os)
+    {
+        *os << "comision " << c.comision << " retencion " << c.retencion;
+    }
 };
 
 class TasaOperadorTest : public OperadoresTCTest, public ::testing::WithParamInterface<CasoTasaOperador>

@@ -220,6 +220,9 @@ struct CasoTasa {
     const char* tecleado;
     const char* mostrado;
     const char* enviado;
+
+    // The case's name in ctest: what is typed, stable from build to build.
+    friend void PrintTo(const CasoTasa& c, std::ostream* os) { *os << "tecleado " << c.tecleado; }
 };
 
 class TasaLargaTest : public TasaCobroTest, public ::testing::WithParamInterface<CasoTasa>

@@ -31,6 +31,8 @@ struct CasoAbridor {
     const char* nombre;
     QuienAbre abridor;
     ComoSeCierra cierre;
+
+    friend void PrintTo(const CasoAbridor& c, std::ostream* os) { *os << c.nombre; }
 };
 
 class AbridorCerrado : public ::testing::TestWithParam<CasoAbridor>

@@ -228,6 +228,12 @@ struct CasoMascara {
     const char* tecleado;
     const char* texto;
     const char* sinLiterales;
+
+    // The case's name in ctest: the mask and what is typed, stable from build to build.
+    friend void PrintTo(const CasoMascara& c, std::ostream* os)
+    {
+        *os << "mascara " << c.mascara << " tecleado " << (*c.tecleado ? c.tecleado : "nada");
+    }
 };
 
 class MascaraTest : public ::testing::TestWithParam<CasoMascara>
@@ -420,6 +426,8 @@ struct CasoLimite {
     QString escrito;                         // written by the program first (may be empty)
     std::function<void(CajaTexto&)> teclear; // then what the user does
     QString esperado;
+
+    friend void PrintTo(const CasoLimite& c, std::ostream* os) { *os << c.nombre; }
 };
 
 class LimiteCajaTest : public ::testing::TestWithParam<CasoLimite>

@@ -231,6 +231,8 @@ TEST_F(PantallasTest, TheAutomaticRetryOfAnActivationWaitsForARealReturn)
 struct CasoCierre {
     const char* nombre;
     std::function<void(frmMuestra_Hija*)> cerrar;
+
+    friend void PrintTo(const CasoCierre& c, std::ostream* os) { *os << c.nombre; }
 };
 
 class CierreDeHija : public PantallasTest, public ::testing::WithParamInterface<CasoCierre>
