@@ -22,4 +22,12 @@ QString Importe(const Decimal& monto)
     return Formato(monto, QStringLiteral("##,##0.00"));
 }
 
+QString TasaMostrada(const Decimal& tasa)
+{
+    if (tasa.signo() <= 0)
+        return {};
+    const Decimal t = tasa < Decimal(1) ? CocienteLejos(Decimal(1), tasa, 5) : tasa;
+    return Formato(t, QStringLiteral("##,##0.00000"));
+}
+
 } // namespace tramonta

@@ -16,4 +16,8 @@ Decimal CocienteLejos(const Decimal& dividendo, const Decimal& divisor, int deci
 // An amount as the screens show it: "##,##0.00".
 QString Importe(const Decimal& monto);
 
+// A rate as the payment lists show it: one below 1 as its reciprocal, so the rate shown is never
+// below 1, with five decimals; nothing for a rate that is not above 0.
+QString TasaMostrada(const Decimal& tasa);
+
 } // namespace tramonta

@@ -41,14 +41,6 @@ Comando delPedido(const QString& procedimiento, const QString& opcion)
         .Param(QStringLiteral("@NUMERO"), NumeroPedidoEnCobro());
 }
 
-// Rates below 1 are listed as their reciprocal, so the rate shown is never below 1.
-QString tasaChequeMostrada(const Decimal& tasa)
-{
-    if (tasa.signo() <= 0)
-        return {};
-    return Formato(tasa < Decimal(1) ? Decimal(1).dividido(tasa, 10) : tasa, QStringLiteral("##,##0.00000"));
-}
-
 } // namespace
 
 frmMov_CobrosChe::frmMov_CobrosChe() : Pantalla(QStringLiteral("frmMov_CobrosChe"))
@@ -232,7 +224,7 @@ void frmMov_CobrosChe::CargarSaldos()
             lvData->AgregarItem(TextoONada(cheques["IDTABLA"]),
                                 {NoNulo(cheques["BANCO"], ""), NoNulo(cheques["NUMERO_CH"], ""),
                                  NoNulo(cheques["IDMONEDA"], ""), Importe(NoNulo(cheques["PAGO"], Decimal())),
-                                 tasaChequeMostrada(NoNulo(cheques["TASA"], Decimal())),
+                                 TasaMostrada(NoNulo(cheques["TASA"], Decimal())),
                                  Importe(NoNulo(cheques["TOTAL"], Decimal()))});
     });
 }

@@ -28,15 +28,6 @@ namespace
 
 const QString Cero = QStringLiteral("0.00");
 
-// Rates below 1 are listed as their reciprocal, so the rate shown is never below 1.
-QString tasaEfectivoMostrada(const Decimal& tasa)
-{
-    if (tasa.esCero())
-        return {};
-    const Decimal t = tasa < Decimal(1) ? CocienteLejos(Decimal(1), tasa, 5) : tasa;
-    return Formato(t, QStringLiteral("##,##0.00000"));
-}
-
 } // namespace
 
 frmMov_CobrosEfe::frmMov_CobrosEfe() : Pantalla(QStringLiteral("frmMov_CobrosEfe"))
@@ -202,7 +193,7 @@ void frmMov_CobrosEfe::CargarSaldos()
             const auto& id = pagos["IDTABLA"];
             lvData->AgregarItem(id.esNulo() ? QString() : TextoDeValor(id),
                                 {NoNulo(pagos["IDMONEDA"], ""), Importe(NoNulo(pagos["PAGO"], Decimal())),
-                                 tasaEfectivoMostrada(NoNulo(pagos["TASA"], Decimal())),
+                                 TasaMostrada(NoNulo(pagos["TASA"], Decimal())),
                                  Importe(NoNulo(pagos["TOTAL"], Decimal()))});
         }
     } catch (const ErrorBaseDatos&) {

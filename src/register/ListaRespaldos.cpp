@@ -67,11 +67,11 @@ Comando ListaRespaldos::ConsultaCorte()
         .Param(QStringLiteral("@Opcion"), QStringLiteral("09"));
 }
 
-Comando ListaRespaldos::ConsultaPeriodo(const QString& idAperturaCierre)
+Comando ListaRespaldos::ConsultaPeriodo(long long idAperturaCierre)
 {
     return Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
         .Param(QStringLiteral("@Opcion"), QStringLiteral("19"))
-        .Param(QStringLiteral("@IdAperturaCierre"), ValorNumerico(idAperturaCierre).parteEntera());
+        .Param(QStringLiteral("@IdAperturaCierre"), idAperturaCierre);
 }
 
 void ListaRespaldos::Llenar(const Comando& consulta)

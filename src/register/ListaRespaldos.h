@@ -7,7 +7,8 @@
 //   vsRespaldos = new Rejilla(QStringLiteral("vsRespaldos"), this);
 //   respaldos_ = new ListaRespaldos(vsRespaldos, this);
 //   void frmMov_CortesCaja::getRespaldos() { respaldos_->LlenarDelCorte(); }               // "09"
-//   void frmMov_CajasCerrarConfirma::getRespaldos() { respaldos_->LlenarDelPeriodo(Tag); }  // "19"
+//   void frmMov_CajasCerrarConfirma::getRespaldos() {
+//   respaldos_->LlenarDelPeriodo(ValorNumerico(Tag).parteEntera()); }  // "19"
 //   ...
 //   const QString id = respaldos_->IdTablaActual();   // empty: no action, nothing shown
 //
@@ -49,15 +50,14 @@ public:
 
     // The cut's query: qorGetCajas19 "09" (the server knows the register and its period).
     static Comando ConsultaCorte();
-    // The closing's query: qorGetCajas19 "19" with @IdAperturaCierre, the period id held as text
-    // (a screen's Tag) read as a number.
-    static Comando ConsultaPeriodo(const QString& idAperturaCierre);
+    // The closing's query: qorGetCajas19 "19" with the period's @IdAperturaCierre.
+    static Comando ConsultaPeriodo(long long idAperturaCierre);
 
     // Refills the grid: header row only, one row per record in the server's order, widths of columns
     // 1 to 13 fitted. A failed query has been shown and leaves the header row only.
     void Llenar(const Comando& consulta);
     void LlenarDelCorte() { Llenar(ConsultaCorte()); }
-    void LlenarDelPeriodo(const QString& idAperturaCierre) { Llenar(ConsultaPeriodo(idAperturaCierre)); }
+    void LlenarDelPeriodo(long long idAperturaCierre) { Llenar(ConsultaPeriodo(idAperturaCierre)); }
 
     // The IdTabla (hidden column 1) of the current row; empty when the grid holds no data row or no
     // data row is current (the rule of every row action: then do nothing and show nothing).

@@ -118,7 +118,7 @@ void frmMov_CajasCerrarConfirma::CargarCierre()
 
 void frmMov_CajasCerrarConfirma::getRespaldos()
 {
-    respaldos_->LlenarDelPeriodo(Tag);
+    respaldos_->LlenarDelPeriodo(ValorNumerico(Tag).parteEntera());
 }
 
 void frmMov_CajasCerrarConfirma::AbrirRespaldo()

@@ -7,6 +7,7 @@
 #include "platform/net/AbridorUrl.h"
 #include "register/ListaRespaldos.h"
 #include "shell/Empresa.h"
+#include "shell/Rutinas.h"
 
 namespace tramonta
 {
@@ -35,7 +36,7 @@ void frmRep_CierreRespaldos::Activate()
 
 void frmRep_CierreRespaldos::getRespaldos()
 {
-    respaldos_->LlenarDelPeriodo(Tag);
+    respaldos_->LlenarDelPeriodo(ValorNumerico(Tag).parteEntera());
 }
 
 QUrl frmRep_CierreRespaldos::DireccionRespaldo(const QString& xhttp, long long idCliente,

@@ -343,4 +343,24 @@ TEST(CocienteLejos, AHalfGoesAwayFromZeroAndAnythingElseToTheNearest)
         EXPECT_EQ(CocienteLejos(D(c.a), D(c.b), c.decimales), D(c.esperado)) << c.a << "/" << c.b;
 }
 
+TEST(TasaMostrada, ARateBelowOneIsShownAsItsReciprocalAndNoneAboveZeroAsNothing)
+{
+    struct Caso {
+        const char* tasa;
+        const char* mostrada;
+    };
+    const Caso casos[] = {
+        {"7.7", "7.70000"},
+        {"1", "1.00000"},
+        {"12345.678", "12,345.67800"},
+        {"0.1283", "7.79423"},
+        {"0.512", "1.95313"}, // 1.953125: a half goes up
+        {"0.0001", "10,000.00000"},
+        {"0", ""},
+        {"-7.7", ""},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TasaMostrada(D(c.tasa)), QString::fromLatin1(c.mostrada)) << c.tasa;
+}
+
 } // namespace

@@ -158,7 +158,7 @@ TEST_F(ListaRespaldosPrueba, LosImportesGrandesSeMuestranExactos)
 TEST_F(ListaRespaldosPrueba, ElCierreLlenaConLaOpcion19YElPeriodoComoNumero)
 {
     db.Responder("qorGetCajas19", "19", respaldos({cierrePos()}));
-    lista->LlenarDelPeriodo(QStringLiteral("41"));
+    lista->LlenarDelPeriodo(41);
     ASSERT_EQ(db.LlamadasA("qorGetCajas19").size(), 1u);
     EXPECT_EQ(db.LlamadasA("qorGetCajas19")[0].describir(),
               "qorGetCajas19 @Opcion=Texto:'19' @IdAperturaCierre=Entero:41");
@@ -194,7 +194,7 @@ TEST_F(ListaRespaldosPrueba, UnaConsultaFallidaSeMuestraYDejaSoloElEncabezado)
 TEST_F(ListaRespaldosPrueba, ElIdDeLaFilaActualSaleDeLaColumnaOculta)
 {
     db.Responder("qorGetCajas19", "19", respaldos({bolsa(), cierrePos()}));
-    lista->LlenarDelPeriodo("7");
+    lista->LlenarDelPeriodo(7);
     EXPECT_EQ(lista->IdTablaActual(), "1045");
     vsRespaldos->FijarFilaActual(2);
     EXPECT_EQ(lista->IdTablaActual(), "1046");
