@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 raiz=$PWD
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAMONTA_TESTS=OFF -DTRAMONTA_BENCH=OFF
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAMONTA_TESTS=OFF -DTRAMONTA_BENCH=OFF -DTRAMONTA_DEMO=ON
 cmake --build build --target tramonta-caja base-demo par-fel par-registro par-firmador par-hacienda
 
 bin="$raiz/build/bin"
