@@ -8,6 +8,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -52,10 +53,8 @@ void frmCat_CajasEquipos::CargarEquipos()
                                        .Param(QStringLiteral("@IdCaja"), ValorNumerico(Tag).parteEntera()));
         for (; !rs.Fin(); rs.Siguiente()) {
             const Valor& fecha = rs["FechaCrea"];
-            vsData->AgregarFila(
-                {NoNulo(rs["IdEquipo"], ""), NoNulo(rs["IdUsuarioCrea"], ""),
-                 fecha.esNulo() ? QString()
-                                : Formato(fecha.aFechaHora(), QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM"))});
+            vsData->AgregarFila({NoNulo(rs["IdEquipo"], ""), NoNulo(rs["IdUsuarioCrea"], ""),
+                                 fecha.esNulo() ? QString() : FormatoFechaHora(fecha.aFechaHora())});
         }
     }
     vsData->AjustarColumnas(1);

@@ -8,6 +8,7 @@
 #include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -16,7 +17,6 @@ namespace tramonta
 namespace
 {
 const QString CodigoListaDenominaciones = QStringLiteral("-CMD");
-const QString FormatoValor = QStringLiteral("##,##0.00");
 } // namespace
 
 frmCat_MonedasDen::frmCat_MonedasDen() : Pantalla(QStringLiteral("frmCat_MonedasDen"))
@@ -78,7 +78,7 @@ void frmCat_MonedasDen::CargarDenominaciones()
     for (; !rs.Fin(); rs.Siguiente())
         lvData->AgregarItem(NoNulo(rs["IDTABLA"], ""),
                             {NoNulo(rs["DENOMINACION"], ""),
-                             Formato(NoNulo(rs["VALOR"], Decimal()), FormatoValor), NoNulo(rs["TIPO"], "")});
+                             Formato(NoNulo(rs["VALOR"], Decimal()), PatronImporte), NoNulo(rs["TIPO"], "")});
 }
 
 void frmCat_MonedasDen::KeyDown(Tecla& tecla)
@@ -105,7 +105,7 @@ void frmCat_MonedasDen::Modificar()
     datos->lMoneda->Tag = lMoneda->Tag;
     datos->lMoneda->Caption(lMoneda->Caption());
     datos->Descripcion->setText(lvData->Texto(item, 1));
-    datos->Valor->setText(Formato(ValorNumerico(lvData->Texto(item, 2)), FormatoValor));
+    datos->Valor->setText(Formato(ValorNumerico(lvData->Texto(item, 2)), PatronImporte));
     datos->cbTipo->Tag = lvData->Texto(item, 3);
     Pantallas::abrirModal(this, datos);
 }

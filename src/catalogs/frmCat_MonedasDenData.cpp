@@ -11,6 +11,7 @@
 #include "platform/text/Formato.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -103,7 +104,7 @@ void frmCat_MonedasDenData::Grabar()
         return;
     }
     if (!Valor->text().isEmpty())
-        Valor->setText(Formato(valor, QStringLiteral("##,##0.00")));
+        Valor->setText(FormatoImporte(valor));
     if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetMonedas"))
                        .Param(QStringLiteral("@OPCION"), Tag)
                        .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag)

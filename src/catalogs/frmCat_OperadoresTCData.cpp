@@ -17,6 +17,7 @@
 #include "shell/FiltrosTeclado.h"
 #include "shell/ImportesTecleados.h"
 #include "shell/Permisos.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 #include "shell/zConsultas.h"
 
@@ -26,8 +27,6 @@ namespace tramonta
 namespace
 {
 
-const QString FormatoTasaOperador = QStringLiteral("##,##0.00");
-
 CajaTexto* cajaDeTasa(const QString& nombre, QWidget* padre)
 {
     auto* caja = new CajaTexto(nombre, padre);
@@ -36,7 +35,7 @@ CajaTexto* cajaDeTasa(const QString& nombre, QWidget* padre)
     caja->FiltroTecla = FiltroImporte;
     // The typed text is written back with two decimals; an empty box stays empty.
     QObject::connect(caja, &CajaTexto::perdioFoco, caja,
-                     [caja] { caja->setText(Formato(caja->text(), FormatoTasaOperador)); });
+                     [caja] { caja->setText(Formato(caja->text(), PatronImporte)); });
     return caja;
 }
 
@@ -127,8 +126,8 @@ void frmCat_OperadoresTCData::CargarOperador()
         return;
     }
     Nombre->setText(NoNulo(rs["Nombre"], ""));
-    Comision->setText(Formato(NoNulo(rs["Comision"], Decimal(0)), FormatoTasaOperador));
-    Retencion->setText(Formato(NoNulo(rs["Retencion"], Decimal(0)), FormatoTasaOperador));
+    Comision->setText(Formato(NoNulo(rs["Comision"], Decimal(0)), PatronImporte));
+    Retencion->setText(Formato(NoNulo(rs["Retencion"], Decimal(0)), PatronImporte));
     IdCuentaComision->FijarTexto(NoNulo(rs["IdCuentaComision"], ""));
     IdCuentaRetencion->FijarTexto(NoNulo(rs["IdCuentaRetencion"], ""));
     IdBancoCuenta->Tag = NoNulo(rs["IdBancoCuenta"], "");

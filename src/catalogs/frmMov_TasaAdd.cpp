@@ -15,6 +15,7 @@
 #include "shell/Combos.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -69,7 +70,7 @@ void frmMov_TasaAdd::Load()
     CargarMonedas();
     const QDateTime ahora = FechaServidor();
     if (ahora.isValid())
-        Fecha->setText(Formato(ahora, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM")));
+        Fecha->setText(FormatoFechaHora(ahora));
 }
 
 // The currencies a rate can be entered for: description shown, code hidden, nothing picked.

@@ -12,6 +12,7 @@
 #include "platform/text/Formato.h"
 #include "shell/Ini.h"
 #include "shell/LargoPapel.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -119,7 +120,7 @@ void ImprimirEn(double x, double y, const QString& texto)
 
 QString TextoCampo(const Valor& valor)
 {
-    return valor.esNulo() ? QString() : TextoDeValor(valor);
+    return TextoMostrado(valor);
 }
 
 QString TextoSinBlancosIzquierda(const Valor& valor)

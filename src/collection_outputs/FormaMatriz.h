@@ -9,6 +9,7 @@
 
 #include "db/Recordset.h"
 #include "platform/text/Decimal.h"
+#include "shell/Presentacion.h"
 
 namespace tramonta
 {
@@ -62,8 +63,7 @@ QDate FechaCampo(const Valor& valor);
 // A time column formatted "HH:MM:SS".
 QString HoraCampo(const Valor& valor);
 
-// "##,##0.00"; the one of the line layouts (printformats/MaquetaLineas), which this library links.
-QString FormatoImporte(const Decimal& n);
+// FormatoImporte is the program's one amount display (shell/Presentacion.h).
 QString FormatoPrecioUnitario(const Decimal& n); // "##,##0.0000"
 // Right-aligned in `ancho` characters; a text longer than that prints as it is.
 QString AlinearDerecha(const QString& texto, int ancho);

@@ -5,15 +5,11 @@
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Etiqueta.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
 {
-
-QString TextoONada(const Valor& v)
-{
-    return v.esNulo() ? QString() : TextoDeValor(v);
-}
 
 Etiqueta* EtiquetaMonto(const QString& nombre, QWidget* padre, int puntos, int ancho)
 {

@@ -12,9 +12,6 @@ namespace tramonta
 class Comando;
 class Etiqueta;
 
-// A value's text as the program writes it; nothing for a Null.
-QString TextoONada(const Valor& v);
-
 // An amount label of the payment screens: right-aligned, bold Courier New of `puntos` points, at
 // least `ancho` wide.
 Etiqueta* EtiquetaMonto(const QString& nombre, QWidget* padre, int puntos = 12, int ancho = 150);

@@ -1,6 +1,7 @@
 #include "collections/Importes.h"
 
 #include "platform/text/Formato.h"
+#include "shell/Presentacion.h"
 
 namespace tramonta
 {
@@ -15,11 +16,6 @@ Decimal CocienteLejos(const Decimal& dividendo, const Decimal& divisor, int deci
     if (uno * divisor == dividendo)
         return uno.redondeadoLejos(decimales);
     return dividendo.dividido(divisor, decimales);
-}
-
-QString Importe(const Decimal& monto)
-{
-    return Formato(monto, QStringLiteral("##,##0.00"));
 }
 
 QString TasaMostrada(const Decimal& tasa)

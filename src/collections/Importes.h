@@ -5,6 +5,7 @@
 
 #include "platform/text/Decimal.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Presentacion.h"
 
 namespace tramonta
 {
@@ -12,9 +13,6 @@ namespace tramonta
 // The exact quotient rounded to `decimales` places with a half going away from zero: the amount a
 // display format shows for it. A divisor of 0 gives 0.
 Decimal CocienteLejos(const Decimal& dividendo, const Decimal& divisor, int decimales);
-
-// An amount as the screens show it: "##,##0.00".
-QString Importe(const Decimal& monto);
 
 // A rate as the payment lists show it: one below 1 as its reciprocal, so the rate shown is never
 // below 1, with five decimals; nothing for a rate that is not above 0.

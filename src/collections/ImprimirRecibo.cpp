@@ -9,6 +9,7 @@
 #include "platform/text/Formato.h"
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -23,7 +24,7 @@ const QString FuenteCuerpo = QStringLiteral("FontB11[255]");
 
 QString importe(const Valor& v)
 {
-    return Formato(ValorNumerico(v), QStringLiteral("##,##0.00"));
+    return FormatoImporte(ValorNumerico(v));
 }
 
 // An amount right-aligned in 15 columns; one too long for them prints as it is.
@@ -64,16 +65,16 @@ void envuelta(const QString& t)
 
 void pago(const Recordset& rs)
 {
-    const QString moneda = TextoONada(rs["Moneda"]);
-    if (TextoONada(rs["Tipo_Pago"]) == QLatin1String("EF")) {
+    const QString moneda = TextoMostrado(rs["Moneda"]);
+    if (TextoMostrado(rs["Tipo_Pago"]) == QLatin1String("EF")) {
         linea(QStringLiteral("Efectivo en ") + moneda);
         linea(QStringLiteral("Valor: ") + derecha(rs["Valor"]));
         linea(QStringLiteral("Tasa : ") + derecha(rs["Tasa"]));
         linea(QStringLiteral("Total: ") + derecha(rs["Total"]));
     } else {
         linea(QStringLiteral("Cheque en ") + moneda);
-        linea(QStringLiteral("Banco : ") + TextoONada(rs["Banco"]));
-        linea(QStringLiteral("Numero: ") + TextoONada(rs["Numero_Ex"]));
+        linea(QStringLiteral("Banco : ") + TextoMostrado(rs["Banco"]));
+        linea(QStringLiteral("Numero: ") + TextoMostrado(rs["Numero_Ex"]));
         linea(QStringLiteral("Valor : ") + derecha(rs["Valor"]));
         linea(QStringLiteral("Tasa  : ") + derecha(rs["Tasa"]));
         linea(QStringLiteral("Total : ") + derecha(rs["Total"]));
@@ -96,16 +97,16 @@ bool imprimir(const QString& tran, long long numero, const Recordset& encabezado
         linea(*t);
     linea(QStringLiteral(" "));
     linea(QStringLiteral(" "));
-    linea(QStringLiteral("Nit Cliente: ") + TextoONada(encabezado["Nit"]));
-    linea(QStringLiteral("Codigo Cliente: ") + TextoONada(encabezado["Cliente"]));
-    envuelta(QStringLiteral("Nombre: ") + TextoONada(encabezado["Nombre"]));
-    envuelta(QStringLiteral("Direccion: ") + TextoONada(encabezado["Direccion"]));
+    linea(QStringLiteral("Nit Cliente: ") + TextoMostrado(encabezado["Nit"]));
+    linea(QStringLiteral("Codigo Cliente: ") + TextoMostrado(encabezado["Cliente"]));
+    envuelta(QStringLiteral("Nombre: ") + TextoMostrado(encabezado["Nombre"]));
+    envuelta(QStringLiteral("Direccion: ") + TextoMostrado(encabezado["Direccion"]));
     const QDateTime ahora = FechaServidor();
     if (!ahora.isValid())
         return false; // the server could not be asked; the reason has been shown
-    linea(QStringLiteral("Fecha: ") + Formato(ahora, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM")));
+    linea(QStringLiteral("Fecha: ") + FormatoFechaHora(ahora));
     linea(QStringLiteral(" "));
-    linea(QStringLiteral("Recibo de Caja: %1, %2").arg(TextoONada(encabezado["Serie"])).arg(numero));
+    linea(QStringLiteral("Recibo de Caja: %1, %2").arg(TextoMostrado(encabezado["Serie"])).arg(numero));
     linea(QStringLiteral("Tipo Transaccion: ") + tran);
     linea(QStringLiteral(" "));
     linea(Regla);
@@ -121,9 +122,9 @@ bool imprimir(const QString& tran, long long numero, const Recordset& encabezado
     linea(QStringLiteral("Documentos Abonados"));
     linea(Regla);
     for (; !documentos.Fin(); documentos.Siguiente()) {
-        linea(TextoONada(documentos["Descripcion"]));
-        linea(QStringLiteral("Numero: ") + TextoONada(documentos["Numero"]) + QStringLiteral(" Abono: Q.") +
-              derecha(documentos["Valor"]));
+        linea(TextoMostrado(documentos["Descripcion"]));
+        linea(QStringLiteral("Numero: ") + TextoMostrado(documentos["Numero"]) +
+              QStringLiteral(" Abono: Q.") + derecha(documentos["Valor"]));
     }
     linea(Regla);
     Printer.FontBold(false);

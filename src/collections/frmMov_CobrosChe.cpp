@@ -18,6 +18,7 @@
 #include "shell/Empresa.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/Ini.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -148,7 +149,7 @@ void frmMov_CobrosChe::CargarBancos()
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetBancosSis"))
                                        .Param(QStringLiteral("@OPCION"), QStringLiteral("A")));
         for (; !rs.Fin(); rs.Siguiente())
-            cbBanco->addItem(TextoONada(rs["NOMBRE"]));
+            cbBanco->addItem(TextoMostrado(rs["NOMBRE"]));
     });
     if (cbBanco->count() > 0)
         cbBanco->setCurrentIndex(0);
@@ -208,24 +209,25 @@ void frmMov_CobrosChe::CargarSaldos()
             return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2")
                                        .arg(SeriePedidoEnCobro())
                                        .arg(NumeroPedidoEnCobro()));
-        SaldoV->Caption(Importe(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
+        SaldoV->Caption(FormatoImporte(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
         rs.Cerrar();
         const Decimal saldoV = ValorNumerico(SaldoV->Caption());
-        SaldoC->Caption(Importe((saldoV * Tasa).redondeadoPar(2)));
+        SaldoC->Caption(FormatoImporte((saldoV * Tasa).redondeadoPar(2)));
         // The balance in the cheque's currency must cover the order's balance once converted back:
         // a cent more while it falls short.
         while (saldoV * Tasa > ValorNumerico(SaldoC->Caption()))
-            SaldoC->Caption(Importe(ValorNumerico(SaldoC->Caption()) + Decimal::desdeMantisa(1, 2)));
+            SaldoC->Caption(FormatoImporte(ValorNumerico(SaldoC->Caption()) + Decimal::desdeMantisa(1, 2)));
         Valor->setText(SaldoC->Caption());
 
         Recordset cheques = op.Ejecutar(delPedido(QStringLiteral("qorGetFacturas"), QStringLiteral("I")));
         lvData->Limpiar();
         for (; !cheques.Fin(); cheques.Siguiente())
-            lvData->AgregarItem(TextoONada(cheques["IDTABLA"]),
+            lvData->AgregarItem(TextoMostrado(cheques["IDTABLA"]),
                                 {NoNulo(cheques["BANCO"], ""), NoNulo(cheques["NUMERO_CH"], ""),
-                                 NoNulo(cheques["IDMONEDA"], ""), Importe(NoNulo(cheques["PAGO"], Decimal())),
+                                 NoNulo(cheques["IDMONEDA"], ""),
+                                 FormatoImporte(NoNulo(cheques["PAGO"], Decimal())),
                                  TasaMostrada(NoNulo(cheques["TASA"], Decimal())),
-                                 Importe(NoNulo(cheques["TOTAL"], Decimal()))});
+                                 FormatoImporte(NoNulo(cheques["TOTAL"], Decimal()))});
     });
 }
 
@@ -278,7 +280,7 @@ void frmMov_CobrosChe::Aplicar()
             TituloErrorCheque);
         return;
     }
-    Valor->setText(Importe(valor));
+    Valor->setText(FormatoImporte(valor));
     const Decimal enVenta = valor.dividido(Tasa, 2);
     Comando pago = Comando::Procedimiento(QStringLiteral("qorSetCajas"));
     pago.Param(QStringLiteral("@OPCION"), QStringLiteral("08"));

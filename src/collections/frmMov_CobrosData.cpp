@@ -17,6 +17,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/Empresa.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -187,18 +188,18 @@ void frmMov_CobrosData::CargarCobro()
         return;
     }
     const auto& tipo = rs["IdTipoPago"];
-    fPago->Tag = tipo.esNulo() ? QString() : TextoDeValor(tipo);
+    fPago->Tag = TextoMostrado(tipo);
     fPago->Caption(NoNulo(rs["fPago"], "").toUpper());
     const Decimal valor = NoNulo(rs["VALOR"], Decimal());
     const Decimal cobrado = NoNulo(rs["COBRADO"], Decimal());
-    Valor->Caption(Importe(valor));
-    Cobrado->Caption(Importe(cobrado));
+    Valor->Caption(FormatoImporte(valor));
+    Cobrado->Caption(FormatoImporte(cobrado));
     if (cobrado >= valor) {
-        Cambio->Caption(Importe(cobrado - valor));
+        Cambio->Caption(FormatoImporte(cobrado - valor));
         Saldo->Caption(QStringLiteral("0.00"));
     } else {
         Cambio->Caption(QStringLiteral("0.00"));
-        Saldo->Caption(Importe(valor - cobrado));
+        Saldo->Caption(FormatoImporte(valor - cobrado));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "shell/Empresa.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/Ini.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -175,13 +176,15 @@ void frmMov_CobrosEfe::CargarSaldos()
                                        .Param(QStringLiteral("@SERIE"), SeriePedidoEnCobro())
                                        .Param(QStringLiteral("@NUMERO"), NumeroPedidoEnCobro()));
         if (!rs.Fin()) {
-            SaldoV->Caption(Importe(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
+            SaldoV->Caption(
+                FormatoImporte(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
             const Decimal saldoV = ValorNumerico(SaldoV->Caption());
-            SaldoC->Caption(Importe(saldoV * TASA));
+            SaldoC->Caption(FormatoImporte(saldoV * TASA));
             // The balance in the collection currency must cover the order's balance once converted
             // back: a cent more while it falls short.
             while (saldoV * TASA > ValorNumerico(SaldoC->Caption()))
-                SaldoC->Caption(Importe(ValorNumerico(SaldoC->Caption()) + Decimal::desdeMantisa(1, 2)));
+                SaldoC->Caption(
+                    FormatoImporte(ValorNumerico(SaldoC->Caption()) + Decimal::desdeMantisa(1, 2)));
         }
         rs.Cerrar();
         Recordset pagos = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
@@ -191,10 +194,10 @@ void frmMov_CobrosEfe::CargarSaldos()
         lvData->Limpiar();
         for (; !pagos.Fin(); pagos.Siguiente()) {
             const auto& id = pagos["IDTABLA"];
-            lvData->AgregarItem(id.esNulo() ? QString() : TextoDeValor(id),
-                                {NoNulo(pagos["IDMONEDA"], ""), Importe(NoNulo(pagos["PAGO"], Decimal())),
-                                 TasaMostrada(NoNulo(pagos["TASA"], Decimal())),
-                                 Importe(NoNulo(pagos["TOTAL"], Decimal()))});
+            lvData->AgregarItem(TextoMostrado(id), {NoNulo(pagos["IDMONEDA"], ""),
+                                                    FormatoImporte(NoNulo(pagos["PAGO"], Decimal())),
+                                                    TasaMostrada(NoNulo(pagos["TASA"], Decimal())),
+                                                    FormatoImporte(NoNulo(pagos["TOTAL"], Decimal()))});
         }
     } catch (const ErrorBaseDatos&) {
         // Passed over, as a failed read of the rate is.
@@ -208,12 +211,12 @@ bool frmMov_CobrosEfe::Convertir()
     try {
         if (tecleado) {
             const Decimal cobroC = *tecleado;
-            CobroV->Caption(Importe(TASA.signo() > 0 ? cobroC.dividido(TASA, 2) : Decimal()));
+            CobroV->Caption(FormatoImporte(TASA.signo() > 0 ? cobroC.dividido(TASA, 2) : Decimal()));
             const Decimal saldoC = ValorNumerico(SaldoC->Caption());
             if (saldoC < cobroC) {
-                CambioC->Caption(Importe(cobroC - saldoC));
+                CambioC->Caption(FormatoImporte(cobroC - saldoC));
                 CambioV->Caption(
-                    Importe(ValorNumerico(CobroV->Caption()) - ValorNumerico(SaldoV->Caption())));
+                    FormatoImporte(ValorNumerico(CobroV->Caption()) - ValorNumerico(SaldoV->Caption())));
             } else {
                 CambioC->Caption(Cero);
                 CambioV->Caption(Cero);
@@ -222,7 +225,7 @@ bool frmMov_CobrosEfe::Convertir()
             for (Etiqueta* e : {CobroV, CambioC, CambioV})
                 if (!ImporteTecleado(e->Caption()))
                     throw ErrorDesbordeDecimal();
-            CobroC->setText(Importe(cobroC));
+            CobroC->setText(FormatoImporte(cobroC));
             return true;
         }
     } catch (const ErrorDesbordeDecimal&) {

@@ -13,6 +13,7 @@
 #include "shell/Empresa.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/Ini.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -127,15 +128,17 @@ void frmMov_CobrosTC::CargarTarjeta()
                                        .Param(QStringLiteral("@NUMERO"), numero));
         if (rs.Fin())
             return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2").arg(serie).arg(numero));
-        const QString saldo = Importe(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal()));
+        const QString saldo =
+            FormatoImporte(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal()));
         Saldo->setText(saldo);
         Valor->setText(saldo);
         const Decimal impuesto = NoNulo(rs["Impuesto"], Decimal());
         rs.Cerrar();
         if (impuesto.signo() > 0) {
             const Decimal factor = impuesto.dividido(Decimal(100), impuesto.escala() + 2) + Decimal(1);
-            lblNeto->Caption(Importe(CocienteLejos(ValorNumerico(Saldo->text()), factor, 2)));
-            lblImpuesto->Caption(Importe(ValorNumerico(Saldo->text()) - ValorNumerico(lblNeto->Caption())));
+            lblNeto->Caption(FormatoImporte(CocienteLejos(ValorNumerico(Saldo->text()), factor, 2)));
+            lblImpuesto->Caption(
+                FormatoImporte(ValorNumerico(Saldo->text()) - ValorNumerico(lblNeto->Caption())));
             lblBruto->Caption(Saldo->text());
         } else {
             lblNeto->Caption(Saldo->text());
@@ -149,8 +152,8 @@ void frmMov_CobrosTC::CargarTarjeta()
         lvData->Limpiar();
         for (; !pagos.Fin(); pagos.Siguiente()) {
             const auto& id = pagos["IDTABLA"];
-            lvData->AgregarItem(id.esNulo() ? QString() : TextoDeValor(id),
-                                {NoNulo(pagos["TCNumero"], ""), Importe(NoNulo(pagos["Valor"], Decimal()))});
+            lvData->AgregarItem(TextoMostrado(id), {NoNulo(pagos["TCNumero"], ""),
+                                                    FormatoImporte(NoNulo(pagos["Valor"], Decimal()))});
         }
     }
     if (ValorNumerico(Saldo->text()).signo() <= 0)
@@ -168,7 +171,7 @@ void frmMov_CobrosTC::Aplicar()
         Valor->setFocus();
         return;
     }
-    Valor->setText(Importe(*valor));
+    Valor->setText(FormatoImporte(*valor));
     // Nothing at or below zero is a card payment, typed or pasted ("-50", "&HFFFF").
     if (valor->signo() <= 0) {
         MensajeError(QStringLiteral("EL COBRO NO PUEDE SER CERO"));

@@ -19,6 +19,7 @@
 #include "platform/text/Formato.h"
 #include "shell/Combos.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 #include "shell/zConsultas.h"
 
@@ -28,7 +29,6 @@ namespace tramonta
 namespace
 {
 
-const QString FormatoImporte = QStringLiteral("##,##0.00");
 const QString FormatoTasa = QStringLiteral("##,##0.00000");
 const QString FormatoFechaRecibo = QStringLiteral("dd-MM-yyyy");
 
@@ -240,7 +240,7 @@ void frmMov_Recibos::Load()
     ClienteCambiado = false;
     Fecha->FijarTexto(QDate::currentDate().toString(FormatoFechaRecibo));
     Numero->setText(QStringLiteral("Auto..."));
-    Valor->setText(Importe(Decimal()));
+    Valor->setText(FormatoImporte(Decimal()));
 }
 
 bool frmMov_Recibos::CargarDatosCaja()
@@ -386,9 +386,10 @@ void frmMov_Recibos::CargarSaldosCliente()
         for (; !rs.Fin(); rs.Siguiente()) {
             const QDateTime fecha = NoNulo(rs["Fecha"], QDateTime());
             const int f = vsSaldos->AgregarFila(
-                {NoNulo(rs["CxC_Transaccion"], ""), NoNulo(rs["Descripcion"], ""), TextoONada(rs["Numero"]),
+                {NoNulo(rs["CxC_Transaccion"], ""), NoNulo(rs["Descripcion"], ""),
+                 TextoMostrado(rs["Numero"]),
                  fecha.isValid() ? Formato(fecha, QStringLiteral("dd-MMM-yyyy")) : QString(),
-                 Importe(NoNulo(rs["Saldo"], Decimal()))});
+                 FormatoImporte(NoNulo(rs["Saldo"], Decimal()))});
             vsSaldos->FijarCasilla(f, SalAplicar, false);
         }
         clienteSaldos_ = cliente;
@@ -415,11 +416,11 @@ void frmMov_Recibos::salirDeValor(const Linea& l)
         return;
     if (l.moneda->Tag == MonedaCaja) {
         l.tasa->setText(QStringLiteral("1.00000"));
-        l.total->setText(Importe(*valor));
+        l.total->setText(FormatoImporte(*valor));
         if (focoSigueEn(this))
             l.agregar->setFocus();
     }
-    l.valor->setText(Importe(*valor));
+    l.valor->setText(FormatoImporte(*valor));
 }
 
 void frmMov_Recibos::salirDeTasa(const Linea& l)
@@ -428,7 +429,7 @@ void frmMov_Recibos::salirDeTasa(const Linea& l)
     if (!tasa)
         return;
     try {
-        l.total->setText(Importe(*tasa * ValorNumerico(l.valor->text())));
+        l.total->setText(FormatoImporte(*tasa * ValorNumerico(l.valor->text())));
         l.tasa->setText(Formato(*tasa, FormatoTasa));
     } catch (const ErrorDesbordeDecimal&) {
         l.total->clear();
@@ -459,9 +460,9 @@ std::optional<frmMov_Recibos::LineaRevisada> frmMov_Recibos::revisarLinea(const 
         r.valor = valor->redondeadoLejos(2);
         r.tasa = tasa->redondeadoLejos(5);
         r.total = (*valor * *tasa).redondeadoLejos(2);
-        r.textoValor = Importe(r.valor);
+        r.textoValor = FormatoImporte(r.valor);
         r.textoTasa = Formato(r.tasa, FormatoTasa);
-        r.textoTotal = Importe(r.total);
+        r.textoTotal = FormatoImporte(r.total);
         // The receipt's amount must still be carried once this line is added.
         if (!ImporteRepresentable(r.total) || !ImporteRepresentable(ValorNumerico(Valor->text()) + r.total))
             throw ErrorDesbordeDecimal();
@@ -522,7 +523,7 @@ void frmMov_Recibos::CalcularValorRecibo()
         suma += ValorNumerico(vsEfectivo->Texto(f, EfeTotal));
     for (int f = 1; f < vsCheques->Filas(); ++f)
         suma += ValorNumerico(vsCheques->Texto(f, ChTotal));
-    Valor->setText(Importe(suma));
+    Valor->setText(FormatoImporte(suma));
 }
 
 void frmMov_Recibos::salirDeFecha()

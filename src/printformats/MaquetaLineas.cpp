@@ -119,8 +119,7 @@ QString MaquetaLineas::Recortado(const QString& columna)
 
 QString MaquetaLineas::Concatenado(const QString& columna)
 {
-    const Valor& v = datos_[columna];
-    return v.esNulo() ? QString() : TextoDeValor(v);
+    return TextoMostrado(datos_[columna]);
 }
 
 Decimal MaquetaLineas::Numero(const QString& columna)
@@ -215,16 +214,6 @@ QStringList Envolver(const QString& texto, int ancho)
     }
     piezas << resto;
     return piezas;
-}
-
-QString FormatoImporte(const Decimal& importe)
-{
-    return Formato(importe, QStringLiteral("##,##0.00"));
-}
-
-QString FormatoFechaHora(const QDateTime& fecha)
-{
-    return Formato(fecha, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM"));
 }
 
 QString HoraServidor()

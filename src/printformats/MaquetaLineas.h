@@ -46,6 +46,7 @@
 #include "db/Recordset.h"
 #include "platform/forms/CursorEspera.h"
 #include "platform/text/Decimal.h"
+#include "shell/Presentacion.h"
 
 namespace tramonta
 {
@@ -141,12 +142,6 @@ private:
 // among its first `ancho` characters (the piece keeps that blank, the rest is not trimmed), or right
 // at `ancho` when they hold none; the cutting repeats while the rest is longer than `ancho`.
 QStringList Envolver(const QString& texto, int ancho);
-
-// "##,##0.00": thousands grouped, two decimals (half away from zero), 0.5 gives 0.50.
-QString FormatoImporte(const Decimal& importe);
-
-// "dd-MMM-yyyy HH:MM:SS AMPM" with the regional month abbreviations and designators.
-QString FormatoFechaHora(const QDateTime& fecha);
 
 // The server's date and time, read now on a connection of its own, in FormatoFechaHora. When the
 // server cannot be asked (the failure has been shown) it throws FallaMostrada.

@@ -7,6 +7,7 @@
 #include "db/Valor.h"
 #include "platform/text/Formato.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -15,7 +16,6 @@ namespace tramonta
 // An amount in a grid cell: thousands grouped, decimals only where there are any ("1,500." for 1500).
 inline const QString FormatoImporteCelda = QStringLiteral("#,###.##");
 // An amount in a label or a box, to the cent.
-inline const QString FormatoMonto = QStringLiteral("##,##0.00");
 
 // A grid cell's amount in FormatoImporteCelda; an empty cell stays empty.
 inline QString ImporteDeCelda(const QString& texto)

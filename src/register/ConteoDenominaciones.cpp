@@ -14,6 +14,7 @@
 #include "platform/text/Formato.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -23,13 +24,7 @@ namespace
 {
 
 const QString FormatoCantidad = QStringLiteral("#,###.##");
-const QString FormatoFondo = QStringLiteral("##,##0.00");
 constexpr int AnchoColumna = 960;
-
-QString textoSinNulo(const Valor& v)
-{
-    return v.esNulo() ? QString() : TextoDeValor(v);
-}
 
 } // namespace
 
@@ -80,8 +75,8 @@ void ConteoDenominaciones::CargarDenominaciones()
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
                                        .Param(QStringLiteral("@Opcion"), QStringLiteral("09")));
         for (; !rs.Fin(); rs.Siguiente())
-            vsData_->AgregarFila({textoSinNulo(rs["IdTabla"]), textoSinNulo(rs["Valor"]),
-                                  textoSinNulo(rs["TipoD"]), textoSinNulo(rs["Denominacion"])});
+            vsData_->AgregarFila({TextoMostrado(rs["IdTabla"]), TextoMostrado(rs["Valor"]),
+                                  TextoMostrado(rs["TipoD"]), TextoMostrado(rs["Denominacion"])});
         rs.Cerrar();
     });
     if (!leida)
@@ -171,7 +166,7 @@ void ConteoDenominaciones::CalcularFondo()
             continue;
         fondo_ = suma;
     }
-    lFondoInicial_->Caption(Formato(fondo_, FormatoFondo));
+    lFondoInicial_->Caption(FormatoImporte(fondo_));
 }
 
 bool ConteoDenominaciones::RevisarConteo()

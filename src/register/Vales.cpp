@@ -13,6 +13,7 @@
 #include "shell/Empresa.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -115,7 +116,7 @@ std::optional<Decimal> ImporteDeVale(CajaTexto* valor, const QString& titulo)
         Dialogos::Informar(MensajeImporteExcesivo, titulo);
         return std::nullopt;
     }
-    valor->setText(Formato(*v, QStringLiteral("##,##0.00")));
+    valor->setText(FormatoImporte(*v));
     return v;
 }
 

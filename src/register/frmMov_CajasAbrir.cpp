@@ -11,6 +11,7 @@
 #include "platform/text/Formato.h"
 #include "shell/CDlg.h"
 #include "shell/Empresa.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -168,15 +169,14 @@ void frmMov_CajasAbrir::ImprimirApertura()
     paso([] {
         const QDateTime ahora = FechaServidor();
         if (ahora.isValid())
-            Printer.Print(QStringLiteral("Fecha: ") +
-                          Formato(ahora, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM")));
+            Printer.Print(QStringLiteral("Fecha: ") + FormatoFechaHora(ahora));
     });
     linea(blanco);
     linea(QStringLiteral("Caja: ") + idCaja->Caption() + QStringLiteral(" - ") + Descripcion->Caption());
     linea(blanco);
     linea(QStringLiteral("Usuario Apertura: ") + Sesion.IdUsuario);
     linea(blanco);
-    linea(QStringLiteral("Fondo Inicial: ") + Formato(Fondo(), QStringLiteral("##,##0.00")));
+    linea(QStringLiteral("Fondo Inicial: ") + FormatoImporte(Fondo()));
     linea(blanco);
     linea(QStringLiteral("# Interno: ") + idCaja->Tag);
     paso([] { Printer.EndDoc(); });

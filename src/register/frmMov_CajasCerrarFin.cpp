@@ -14,6 +14,7 @@
 #include "register/frmMov_CajasCerrar.h"
 #include "shell/Empresa.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 #include "shell/zCommon.h"
 
@@ -147,7 +148,7 @@ void frmMov_CajasCerrarFin::CargarResultado()
     lblEstado->Caption(signo > 0   ? QStringLiteral("SOBRANTE")
                        : signo < 0 ? QStringLiteral("FALTANTE")
                                    : QStringLiteral("CAJA CUADRADA"));
-    lDiferencia->Caption(QStringLiteral("Diferencia: ") + Formato(diferencia_, QStringLiteral("##,##0.00")));
+    lDiferencia->Caption(QStringLiteral("Diferencia: ") + FormatoImporte(diferencia_));
 }
 
 QColor frmMov_CajasCerrarFin::ColorFondo() const
@@ -197,7 +198,7 @@ void frmMov_CajasCerrarFin::mostrarReporte()
     e.usuario = Sesion.IdUsuario;
     const QDateTime ahora = FechaServidor();
     if (ahora.isValid())
-        e.fechaReporte = Formato(ahora, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM"));
+        e.fechaReporte = FormatoFechaHora(ahora);
     MostrarReporteCierre(e);
 }
 

@@ -14,6 +14,7 @@
 #include "shell/Combos.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 #include "shell/zCommon.h"
 
@@ -28,7 +29,7 @@ const QString SinTasaDelDocumento =
 
 QString texto(const Valor& v)
 {
-    return v.esNulo() ? QString() : TextoDeValor(v);
+    return TextoMostrado(v);
 }
 
 // The old runtime's IsNumeric on a slip number: an empty text is no number; thousands commas are.
@@ -186,9 +187,9 @@ void frmMov_CajasRespaldos::CargarRespaldo()
         IdOperadorTC->FijarTexto(texto(rs["OperadorTC"]));
         NumeroBolsa->setText(texto(rs["NumeroBolsa"]));
         NumeroBoleta->setText(texto(rs["Numeroboleta"]));
-        ValorEfe->setText(Formato(NoNulo(rs["ValorEfe"], Decimal()), FormatoMonto));
-        ValorChP->setText(Formato(NoNulo(rs["ValorChP"], Decimal()), FormatoMonto));
-        ValorChO->setText(Formato(NoNulo(rs["ValorChO"], Decimal()), FormatoMonto));
+        ValorEfe->setText(Formato(NoNulo(rs["ValorEfe"], Decimal()), PatronImporte));
+        ValorChP->setText(Formato(NoNulo(rs["ValorChP"], Decimal()), PatronImporte));
+        ValorChO->setText(Formato(NoNulo(rs["ValorChO"], Decimal()), PatronImporte));
         IdDocumento = NoNulo(rs["IdDocumento"], 0LL);
         idCuenta = NoNulo(rs["IdCuenta"], 0LL);
         cuenta = NoNulo(rs["Cuenta"], "");
@@ -354,7 +355,7 @@ void frmMov_CajasRespaldos::Grabar()
         if (importes[i].signo() < 0)
             return (void)rechazar(MensajeImporteNegativo, cajas[i]);
     for (int i = 0; i < 3; ++i)
-        cajas[i]->setText(Formato(importes[i], FormatoMonto));
+        cajas[i]->setText(FormatoImporte(importes[i]));
     if (tipo != QLatin1String("P") && ValorNumerico(IdCuenta->Texto()).esCero())
         return (void)rechazar(QStringLiteral("Debe seleccionar una cuenta a depositar"), IdBanco);
     if (tipo != QLatin1String("V") && !leeComoNumero(NumeroBoleta->text()))

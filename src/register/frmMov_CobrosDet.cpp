@@ -8,6 +8,7 @@
 #include "register/CierresAnteriores.h"
 #include "register/frmMov_CajasCerrar.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -70,7 +71,7 @@ void frmMov_CobrosDet::CargarDetalle()
         if (op.Abierta()) {
             try {
                 Recordset rs = op.Ejecutar(consulta);
-                const QString montos = QStringLiteral("##,##0.00");
+                const QString montos = PatronImporte;
                 for (; !rs.Fin(); rs.Siguiente()) {
                     const int f = VsDetalle->AgregarFila();
                     VsDetalle->FijarTexto(f, ColTipo, rs["TIPO"].textoONada());

@@ -13,6 +13,7 @@
 #include "register/frmMov_CajasRespaldos.h"
 #include "shell/Empresa.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -183,9 +184,9 @@ void frmMov_CortesCaja::CargarVentas()
     });
     vsData->AgregarFilas(filas);
     vsData->AjustarColumnas(1);
-    subTotal->Caption(Formato(suma, FormatoMonto));
-    Anulaciones->Caption(Formato(anuladas, FormatoMonto));
-    Total->Caption(Formato(suma - anuladas, FormatoMonto));
+    subTotal->Caption(FormatoImporte(suma));
+    Anulaciones->Caption(FormatoImporte(anuladas));
+    Total->Caption(FormatoImporte(suma - anuladas));
 }
 
 void frmMov_CortesCaja::CargarCobros()

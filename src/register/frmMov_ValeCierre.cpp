@@ -15,6 +15,7 @@
 #include "register/arMov_ValeCorte.h"
 #include "shell/Empresa.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -127,7 +128,7 @@ bool frmMov_ValeCierre::GetDisp()
     if (rs && !rs->Fin()) {
         const Recordset& r = *rs;
         corte_ = numero;
-        Disponible->Caption(Formato(ValorNumerico(r["VALORDEP"]), FormatoMonto));
+        Disponible->Caption(FormatoImporte(ValorNumerico(r["VALORDEP"])));
         IdMoneda->Caption(r["DESCRIPCION"].textoONada());
         IdMoneda->Tag = r["IDMONEDA"].textoONada();
         Boleta->Caption(r["BOLETA"].textoONada());

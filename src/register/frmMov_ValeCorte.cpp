@@ -15,6 +15,7 @@
 #include "shell/Empresa.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -143,7 +144,7 @@ void frmMov_ValeCorte::GetMon()
 
 void frmMov_ValeCorte::GetDispMon()
 {
-    Disponible->Caption(Formato(Decimal(), FormatoMonto));
+    Disponible->Caption(FormatoImporte(Decimal()));
     xMon->Caption(QString());
     xMon->Tag.clear();
     // Without a currency there is nothing to ask: nothing is available.
@@ -157,7 +158,7 @@ void frmMov_ValeCorte::GetDispMon()
     if (!rs || rs->Fin())
         return;
     const Recordset& r = *rs;
-    Disponible->Caption(Formato(ValorNumerico(r["DISPONIBLE"]), FormatoMonto));
+    Disponible->Caption(FormatoImporte(ValorNumerico(r["DISPONIBLE"])));
     xMon->Caption(r["DESCRIPCION"].textoONada());
     xMon->Tag = r["SIGNO"].textoONada();
 }

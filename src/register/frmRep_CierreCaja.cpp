@@ -16,6 +16,7 @@
 #include "shell/Combos.h"
 #include "shell/Empresa.h"
 #include "shell/Permisos.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 #include "shell/zCommon.h"
@@ -166,7 +167,7 @@ void frmRep_CierreCaja::Reimprimir()
     e.usuario = Sesion.IdUsuario;
     const QDateTime ahora = FechaServidor();
     if (ahora.isValid())
-        e.fechaReporte = Formato(ahora, QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM"));
+        e.fechaReporte = FormatoFechaHora(ahora);
     MostrarReporteCierre(e);
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -9,11 +10,6 @@ namespace tramonta
 
 namespace
 {
-
-QString comoTexto(const Valor& v)
-{
-    return v.esNulo() ? QString() : TextoDeValor(v);
-}
 
 } // namespace
 
@@ -37,8 +33,8 @@ void LlenarCombo(ComboCodigo* combo, const QString& columnaDescripcion, const QS
         return;
     Recordset rs = op.Ejecutar(consulta);
     for (; !rs.Fin(); rs.Siguiente())
-        combo->AgregarItemSeparado(comoTexto(rs[columnaDescripcion]) + QLatin1Char(';') +
-                                   comoTexto(rs[columnaClave]));
+        combo->AgregarItemSeparado(TextoMostrado(rs[columnaDescripcion]) + QLatin1Char(';') +
+                                   TextoMostrado(rs[columnaClave]));
     rs.Cerrar();
 }
 
@@ -53,8 +49,8 @@ void CargarMonedaBase(ComboCodigo* combo)
         op.MostrarError(QStringLiteral("No hay una moneda base definida en el sistema"));
         return;
     }
-    const QString id = comoTexto(rs["IdMoneda"]);
-    combo->FijarTexto(comoTexto(rs["Descripcion"]));
+    const QString id = TextoMostrado(rs["IdMoneda"]);
+    combo->FijarTexto(TextoMostrado(rs["Descripcion"]));
     combo->Tag = id;
 }
 

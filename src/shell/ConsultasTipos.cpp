@@ -2,6 +2,7 @@
 
 #include "db/Sesion.h"
 #include "platform/text/Formato.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -163,12 +164,6 @@ std::vector<DefinicionConsulta> armarTipos()
     // clang-format on
 }
 
-QString textoDe(const Valor& v)
-{
-    // Null is not expected in these columns; it shows as an empty cell rather than stopping the fill.
-    return v.esNulo() ? QString() : TextoDeValor(v);
-}
-
 QString fechaDe(const Valor& v)
 {
     if (v.esNulo())
@@ -234,12 +229,12 @@ std::optional<Comando> LlamadaDeConsulta(const DefinicionConsulta& tipo, const Q
 
 QStringList FilaDeConsulta(const DefinicionConsulta& tipo, const Recordset& rs)
 {
-    QStringList fila{textoDe(rs[tipo.columnaCodigo]), textoDe(rs[tipo.columnaNombre])};
+    QStringList fila{TextoMostrado(rs[tipo.columnaCodigo]), TextoMostrado(rs[tipo.columnaNombre])};
     for (const auto& e : tipo.extras) {
         const Valor& v = rs[e.columna];
         switch (e.forma) {
         case Forma::Texto:
-            fila << textoDe(v);
+            fila << TextoMostrado(v);
             break;
         case Forma::Fecha:
             fila << fechaDe(v);

@@ -3,6 +3,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/text/Formato.h"
 #include "platform/text/Val.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -44,7 +45,7 @@ std::optional<Decimal> ImporteEnCentavos(const QString& texto)
 bool ImporteRepresentable(const Decimal& monto)
 {
     try {
-        const auto leido = ImporteTecleado(Formato(monto, QStringLiteral("##,##0.00")));
+        const auto leido = ImporteTecleado(FormatoImporte(monto));
         return leido && *leido == monto.redondeadoLejos(2) && monto.redondeadoLejos(2) == monto;
     } catch (const ErrorDesbordeDecimal&) {
         return false;
@@ -54,7 +55,7 @@ bool ImporteRepresentable(const Decimal& monto)
 QString ImporteAlSalir(const QString& texto)
 {
     const auto v = ImporteEnCentavos(texto);
-    return v ? Formato(*v, QStringLiteral("##,##0.00")) : texto;
+    return v ? FormatoImporte(*v) : texto;
 }
 
 std::optional<Decimal> ImporteParaGrabar(QLineEdit* caja)
@@ -69,7 +70,7 @@ std::optional<Decimal> ImporteParaGrabar(QLineEdit* caja)
         return std::nullopt;
     }
     if (!caja->text().isEmpty())
-        caja->setText(Formato(*v, QStringLiteral("##,##0.00")));
+        caja->setText(FormatoImporte(*v));
     return v;
 }
 

@@ -75,7 +75,7 @@ TEST_F(CobrosEfeTest, ConversionCentCoveringAndChangeInBothCurrencies)
         EXPECT_EQ(efe->CobroV->Caption(), c.cobroV) << c.entregado << " at " << c.tasa;
         EXPECT_EQ(efe->CambioC->Caption(), c.cambioC) << c.entregado << " at " << c.tasa;
         EXPECT_EQ(efe->CambioV->Caption(), c.cambioV) << c.entregado << " at " << c.tasa;
-        EXPECT_EQ(efe->CobroC->text(), Importe(ValorNumerico(QString::fromLatin1(c.entregado))));
+        EXPECT_EQ(efe->CobroC->text(), FormatoImporte(ValorNumerico(QString::fromLatin1(c.entregado))));
         Pantallas::descargarTodas();
         procesar();
     }

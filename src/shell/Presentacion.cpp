@@ -1,0 +1,24 @@
+#include "shell/Presentacion.h"
+
+#include "platform/text/Formato.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+QString FormatoImporte(const Decimal& importe)
+{
+    return Formato(importe, PatronImporte);
+}
+
+QString FormatoFechaHora(const QDateTime& fecha)
+{
+    return Formato(fecha, PatronFechaHora);
+}
+
+QString TextoMostrado(const Valor& valor)
+{
+    return valor.esNulo() ? QString() : TextoDeValor(valor);
+}
+
+} // namespace tramonta
