@@ -1,15 +1,17 @@
 # The demo's private X display, for a machine without one (sourced by scripts/demo.sh and by the
 # display's test). TigerVNC's Xvnc on the first free display number: VNC on localhost only with a
 # one-time password; X clients admitted only with the cookie kept in the demo's own folder (0700,
-# the cookie 0600), no X over the network; and a small window manager, Openbox, so that every window
-# has its title bar and close box and the newest window comes to the front.
+# the cookie 0600), no X over the network; and a small window manager, JWM (its settings:
+# scripts/demo-jwm.xml), so that every window has its title bar and close box and the newest window
+# comes to the front with the focus. (Openbox would leave a screen that opens as the menu hides
+# without the focus: its focus-stealing prevention.)
 #
 #     abrir_pantalla <folder>     # sets pantalla_n, pantalla_puerto, pantalla_clave; exports
 #                                 # XAUTHORITY; starts Xvnc and the window manager
 #     cerrar_pantalla             # stops both
 #
 # The folder receives passwd (the VNC password, made with vncpasswd), Xauthority (the cookie),
-# Xvnc.log, openbox.log and openbox.xml.
+# Xvnc.log and jwm.log.
 
 pantalla_pid=
 pantalla_wm_pid=
@@ -46,14 +48,7 @@ abrir_pantalla() {
         cat "$carpeta/Xvnc.log" >&2
         return 1
     fi
-    # Openbox's own settings, with one desktop: the mouse wheel on the background would otherwise
-    # move to an empty one.
-    local ajustes=()
-    if [ -f /etc/xdg/openbox/rc.xml ]; then
-        sed 's#<number>4</number>#<number>1</number>#' /etc/xdg/openbox/rc.xml >"$carpeta/openbox.xml"
-        ajustes=(--config-file "$carpeta/openbox.xml")
-    fi
-    DISPLAY=":$pantalla_n" openbox "${ajustes[@]}" >"$carpeta/openbox.log" 2>&1 &
+    DISPLAY=":$pantalla_n" jwm -f "$(dirname "${BASH_SOURCE[0]}")/demo-jwm.xml" >"$carpeta/jwm.log" 2>&1 &
     pantalla_wm_pid=$!
     # Up once it names itself on the root window.
     for _ in $(seq 50); do
@@ -61,8 +56,8 @@ abrir_pantalla() {
         kill -0 "$pantalla_wm_pid" 2>/dev/null || break
         sleep 0.1
     done
-    echo "El gestor de ventanas (openbox) no arrancó en la pantalla :$pantalla_n:" >&2
-    cat "$carpeta/openbox.log" >&2
+    echo "El gestor de ventanas (jwm) no arrancó en la pantalla :$pantalla_n:" >&2
+    cat "$carpeta/jwm.log" >&2
     return 1
 }
 

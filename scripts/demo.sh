@@ -3,7 +3,7 @@
 # database, with the demo's peers on this machine: the document server, the FEL certifier, the older
 # registration service, the El Salvador signer and tax authority. Without a display it runs on a
 # private X display served over VNC on this machine only (TigerVNC, localhost, with a one-time
-# password; X clients only with the display's cookie; Openbox as its window manager) and says how
+# password; X clients only with the display's cookie; JWM as its window manager) and says how
 # to connect. One demo runs at a time in a build folder: a second start says so and touches nothing.
 # Arguments go to the program, e.g.  scripts/demo.sh -u demo -p demo2024 -c 0
 set -euo pipefail

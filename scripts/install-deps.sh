@@ -39,8 +39,9 @@ paquetes=(
     # the demo's private display when there is none: VNC on localhost only, X clients only with the
     # display's cookie (xauth)
     tigervnc-standalone-server tigervnc-tools xauth
-    # its window manager: every window gets its title bar and close box, the newest comes to the front
-    openbox
+    # its window manager: every window gets its title bar and close box, the newest comes to the
+    # front with the focus
+    jwm
     # the display's test and the demo's walk: X clients that list, raise and close windows
     x11-utils xdotool
     # Qt's own texts in Spanish (the standard buttons "Aceptar", "Cancelar"), loaded at start

@@ -46,7 +46,7 @@ fi
 
 # Two windows, one after the other: the newest is on top and has the focus.
 abrir() { # <title>: a window, started from this shell
-    xmessage -title "$1" -name "$1" "$1" 2>"$carpeta/$1.err" &
+    xmessage -geometry 300x120+200+200 -title "$1" -name "$1" "$1" 2>"$carpeta/$1.err" &
     clientes+=($!)
 }
 id_de() { # <title>: the window's id once the window manager has mapped it
@@ -68,9 +68,11 @@ segunda=$(id_de segunda) || falla "the second window was not shown"
 sleep 0.5
 hex() { printf '0x%x' "$1" 2>/dev/null; }
 num() { printf '%d' "$1" 2>/dev/null || echo -1; }
-pila=$(xprop -root _NET_CLIENT_LIST_STACKING)
-arriba=$(echo "$pila" | sed 's/.*, //; s/.*# //')
-[ "$(num "$arriba")" = "$segunda" ] || falla "the newest window is not on top: $pila (newest $(hex "$segunda"))"
+# Both asked for the same place: the one the pointer finds there is the one on top.
+xdotool mousemove 350 260
+sleep 0.2
+arriba=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+[ "$arriba" = "$segunda" ] || falla "the newest window is not on top: $(hex "$arriba") (newest $(hex "$segunda"))"
 activa=$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')
 [ "$(num "$activa")" = "$segunda" ] || falla "the newest window has not the focus: $activa"
 # Framed: a title bar (where the close box sits) above each window.
