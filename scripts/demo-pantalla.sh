@@ -62,8 +62,9 @@ abrir_pantalla() {
 }
 
 cerrar_pantalla() {
-    [ -n "$pantalla_wm_pid" ] && kill "$pantalla_wm_pid" 2>/dev/null
-    [ -n "$pantalla_pid" ] && kill "$pantalla_pid" 2>/dev/null
+    # Either may have ended already; the other is stopped all the same.
+    [ -n "$pantalla_wm_pid" ] && kill "$pantalla_wm_pid" 2>/dev/null || true
+    [ -n "$pantalla_pid" ] && kill "$pantalla_pid" 2>/dev/null || true
     pantalla_wm_pid=
     pantalla_pid=
     return 0
