@@ -3,21 +3,31 @@
 # database, with the demo's peers on this machine: the document server, the FEL certifier, the older
 # registration service, the El Salvador signer and tax authority. Without a display it runs on a
 # private X display served over VNC on this machine only (TigerVNC, localhost, with a one-time
-# password) and says how to connect.
+# password; X clients only with the display's cookie; JWM as its window manager) and says how
+# to connect. One demo runs at a time in a build folder: a second start says so and touches nothing.
 # Arguments go to the program, e.g.  scripts/demo.sh -u demo -p demo2024 -c 0
 set -euo pipefail
 cd "$(dirname "$0")/.."
 raiz=$PWD
+demo="$raiz/build/demo"
+mkdir -p "$demo"
+# Held for as long as this demo (or anything it started) runs.
+exec 9>>"$demo/en-marcha"
+if ! flock -n 9; then
+    otro=$(cat "$demo/en-marcha" 2>/dev/null || true)
+    echo "La demostración ya está en marcha${otro:+ (scripts/demo.sh, proceso $otro)}: termínela antes de" \
+        "empezar otra. No se tocó nada de la que corre (su contraseña VNC, sus registros)." >&2
+    exit 1
+fi
+echo $$ >"$demo/en-marcha"
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAMONTA_TESTS=OFF -DTRAMONTA_BENCH=OFF -DTRAMONTA_DEMO=ON
 cmake --build build --target tramonta-caja base-demo par-fel par-registro par-firmador par-hacienda
 
 bin="$raiz/build/bin"
 programa="$bin/tramonta-caja"
-demo="$raiz/build/demo"
 base="$demo/suite-demo.db"
 ini="$raiz/build/bin/Velora.ini"
-mkdir -p "$demo"
 
 # The settings file sits beside the executable: one connection entry on the stand-in database.
 # An existing file is kept as it is (entries added by the connection list stay).
@@ -126,23 +136,34 @@ if ! grep -qi '^\[FTP\]' "$ini"; then
     printf '\n[FTP]\nUSUARIO=ftpCajas\nPUERTO=%s\n' "$puerto_ftp" >>"$ini"
 fi
 # Everything started from here on stops with the script.
-ftp_pid=
-http_pid=
-servidor=
-pares=()
+# shellcheck source=demo-pantalla.sh
+. "$raiz/scripts/demo-pantalla.sh"
+servicios=()
 terminar() {
-    [ -n "$ftp_pid" ] && kill "$ftp_pid" 2>/dev/null || true
-    [ -n "$http_pid" ] && kill "$http_pid" 2>/dev/null || true
-    for p in "${pares[@]}"; do kill "$p" 2>/dev/null || true; done
-    [ -n "$servidor" ] && kill "$servidor" 2>/dev/null || true
+    for p in "${servicios[@]}"; do kill "$p" 2>/dev/null || true; done
+    cerrar_pantalla
 }
 trap terminar EXIT
-/usr/bin/python3 - "$documentos" "$TRAMONTA_CREDENCIALES" "$puerto_ftp" "$demo/ftp.log" <<'FIN' &
-import logging, sys
+# Waits until a service started in the background (pid $2) has written "PUERTO <n>" into its log
+# ($3): answers 0, or 1 after saying why it did not start ($1 names it), from its log.
+esperar_servicio() {
+    local nombre=$1 pid=$2 registro=$3
+    servicios+=("$pid")
+    for _ in $(seq 50); do
+        grep -q '^PUERTO ' "$registro" 2>/dev/null && return 0
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "$nombre no arrancó; la demostración sigue sin él:" >&2
+    sed 's/^/  /' "$registro" >&2
+    return 1
+}
+/usr/bin/python3 - "$documentos" "$TRAMONTA_CREDENCIALES" "$puerto_ftp" >"$demo/ftp.log" 2>&1 <<'FIN' &
+import errno, logging, sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
-raiz, credenciales, puerto, registro = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+raiz, credenciales, puerto = sys.argv[1], sys.argv[2], int(sys.argv[3])
 clave = None
 with open(credenciales, encoding="utf-8") as f:
     for linea in f:
@@ -150,32 +171,47 @@ with open(credenciales, encoding="utf-8") as f:
         if igual and nombre.strip() == "clave_ftp":
             clave = valor.strip()
 if not clave:
-    sys.exit("Servidor de documentos: el archivo de credenciales no tiene clave_ftp.")
-logging.basicConfig(filename=registro, level=logging.INFO)
+    sys.exit("el archivo de credenciales no tiene clave_ftp.")
+logging.basicConfig(stream=sys.stderr, level=logging.INFO)
 usuarios = DummyAuthorizer()
 usuarios.add_user("ftpCajas", clave, raiz, perm="elradfmw")
 FTPHandler.authorizer = usuarios
 try:
     servidor = FTPServer(("127.0.0.1", puerto), FTPHandler)
 except OSError as e:
-    sys.exit(f"Servidor de documentos: no se pudo abrir 127.0.0.1:{puerto} ({e}).")
+    motivo = "la dirección ya está en uso (address in use)" if e.errno == errno.EADDRINUSE else str(e)
+    sys.exit(f"no se pudo abrir 127.0.0.1:{puerto}: {motivo}")
+print("PUERTO", puerto, flush=True)
 servidor.serve_forever()
 FIN
-ftp_pid=$!
-echo "Servidor de documentos (FTP): 127.0.0.1:$puerto_ftp, archivos en $documentos"
+esperar_servicio "Servidor de documentos (FTP)" $! "$demo/ftp.log" &&
+    echo "Servidor de documentos (FTP): 127.0.0.1:$puerto_ftp, archivos en $documentos"
 # Its web side, where the closing's backing documents are viewed: the same files over HTTP on this
 # machine only (the demo company's XHTTP is 127.0.0.1:8081).
 puerto_http=8081
-/usr/bin/python3 -m http.server "$puerto_http" --bind 127.0.0.1 --directory "$demo/documentos" \
-    >"$demo/http.log" 2>&1 &
-http_pid=$!
-echo "Servidor de documentos (HTTP): http://127.0.0.1:$puerto_http/ftpCajas/"
+/usr/bin/python3 - "$demo/documentos" "$puerto_http" >"$demo/http.log" 2>&1 <<'FIN' &
+import errno, functools, http.server, sys
+carpeta, puerto = sys.argv[1], int(sys.argv[2])
+manejador = functools.partial(http.server.SimpleHTTPRequestHandler, directory=carpeta)
+try:
+    servidor = http.server.ThreadingHTTPServer(("127.0.0.1", puerto), manejador)
+except OSError as e:
+    motivo = "la dirección ya está en uso (address in use)" if e.errno == errno.EADDRINUSE else str(e)
+    sys.exit(f"no se pudo abrir 127.0.0.1:{puerto}: {motivo}")
+print("PUERTO", puerto, flush=True)
+servidor.serve_forever()
+FIN
+esperar_servicio "Servidor de documentos (HTTP)" $! "$demo/http.log" &&
+    echo "Servidor de documentos (HTTP): http://127.0.0.1:$puerto_http/ftpCajas/"
 
 # The demo database with its demo data is made before the program first opens it, authorising this
 # computer as a cash register. It then gets this installation's own values: the peers' addresses and
 # the certifier's keys of the credentials file. A database made earlier, perhaps under another host
 # name, is brought up to date.
 "$bin/base-demo" "$base"
+# It holds the users' password hashes and the certifier's keys: its owner's alone, also when made
+# by an earlier demo.
+chmod 600 "$base"
 /usr/bin/python3 - "$base" "$(hostname)" "$TRAMONTA_CREDENCIALES" "$puerto_fel" "$puerto_hacienda" \
     "$puerto_registro" "$puerto_firmador" <<'FIN'
 import sqlite3, sys
@@ -216,60 +252,37 @@ con.close()
 FIN
 
 # The peers, each a program of ours on 127.0.0.1 (build/bin/par-*), logging one line per request
-# into build/demo/<peer>.log. A peer that cannot start is said, and the demo goes on without it.
+# into build/demo/<peer>.log. A peer that cannot start is said, with its reason, and the demo goes
+# on without it.
 arrancar_par() {
     local nombre=$1
     shift
-    local registro="$demo/$nombre.log"
-    "$bin/$nombre" "$@" >"$registro" 2>&1 &
-    local pid=$!
-    pares+=("$pid")
-    for _ in $(seq 50); do
-        grep -q '^PUERTO ' "$registro" && return 0
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    echo "$nombre no arrancó:" >&2
-    cat "$registro" >&2
+    "$bin/$nombre" "$@" >"$demo/$nombre.log" 2>&1 &
+    esperar_servicio "$nombre" $! "$demo/$nombre.log"
 }
 certificado=(--certificado "$tls/servidor.pem" --clave "$tls/servidor.key")
 arrancar_par par-fel --puerto "$puerto_fel" "${certificado[@]}" --credenciales "$TRAMONTA_CREDENCIALES" \
-    --esquemas "$raiz/tests/einvoice/sat" --usuario DEMO_FEL
-arrancar_par par-registro --puerto "$puerto_registro" "${certificado[@]}"
-arrancar_par par-firmador --puerto "$puerto_firmador" --credenciales "$TRAMONTA_CREDENCIALES"
+    --esquemas "$raiz/tests/einvoice/sat" --usuario DEMO_FEL &&
+    echo "Certificador FEL (firma y certificación): https://127.0.0.1:$puerto_fel/"
+arrancar_par par-registro --puerto "$puerto_registro" "${certificado[@]}" &&
+    echo "Registro de facturas (SOAP): https://127.0.0.1:$puerto_registro/WebService/RegistroFacturas.asmx"
+arrancar_par par-firmador --puerto "$puerto_firmador" --credenciales "$TRAMONTA_CREDENCIALES" &&
+    echo "Firmador de El Salvador: http://127.0.0.1:$puerto_firmador/firmardocumento/"
 arrancar_par par-hacienda --puerto "$puerto_hacienda" "${certificado[@]}" --esquemas "$raiz/tests/einvoice/mh" \
-    --validador "$raiz/tests/einvoice/validar_dte.py"
-echo "Certificador FEL (firma y certificación): https://127.0.0.1:$puerto_fel/"
-echo "Registro de facturas (SOAP): https://127.0.0.1:$puerto_registro/WebService/RegistroFacturas.asmx"
-echo "Firmador de El Salvador: http://127.0.0.1:$puerto_firmador/firmardocumento/"
-echo "Hacienda de El Salvador (token y recepción): https://127.0.0.1:$puerto_hacienda/"
+    --validador "$raiz/tests/einvoice/validar_dte.py" &&
+    echo "Hacienda de El Salvador (token y recepción): https://127.0.0.1:$puerto_hacienda/"
 
-echo "Usuarios de demostración: README.md, sección \"Usuarios de demostración\"."
-
+echo "Usuarios de demostración: README.md, sección \"Demo users\"."
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     "$programa" "$@"
     exit
 fi
 
-# No display: a private one, reachable over VNC from this machine only.
-n=1
-while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-puerto=$((5900 + n))
-vnc="$demo/vnc"
-mkdir -p "$vnc"
-chmod 700 "$vnc"
-clave=$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 8)
-(umask 077 && printf '%s\n' "$clave" | vncpasswd -f >"$vnc/passwd")
-Xvnc ":$n" -localhost -rfbport "$puerto" -SecurityTypes VncAuth -PasswordFile "$vnc/passwd" \
-    -geometry 1280x800 -depth 24 -desktop "Tramonta Caja" >"$vnc/Xvnc.log" 2>&1 &
-servidor=$!
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    kill -0 "$servidor" 2>/dev/null || { cat "$vnc/Xvnc.log" >&2; exit 1; }
-    sleep 0.1
-done
+# No display: a private one, reachable over VNC from this machine only, with its window manager;
+# the program gets the display's cookie (XAUTHORITY).
+abrir_pantalla "$demo/vnc" || exit 1
 echo "Sin pantalla: el programa se muestra por VNC solo en este equipo."
-echo "  Conéctese con un visor VNC a localhost:$puerto (pantalla :$n), contraseña: $clave"
-echo "  Desde otro equipo: ssh -L $puerto:localhost:$puerto <este equipo>, y el visor a localhost:$puerto."
-DISPLAY=":$n" QT_QPA_PLATFORM=xcb "$programa" "$@"
+echo "  Conéctese con un visor VNC a localhost:$pantalla_puerto (pantalla :$pantalla_n), contraseña: $pantalla_clave"
+echo "  Desde otro equipo: ssh -L $pantalla_puerto:localhost:$pantalla_puerto <este equipo>, y el visor a localhost:$pantalla_puerto."
+DISPLAY=":$pantalla_n" QT_QPA_PLATFORM=xcb "$programa" "$@"

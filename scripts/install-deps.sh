@@ -36,8 +36,16 @@ paquetes=(
     libxml2-utils
     # the sources are checked against the repository's .clang-format
     clang-format
-    # the demo's private display when there is none: VNC on localhost only
-    tigervnc-standalone-server tigervnc-tools
+    # the demo's private display when there is none: VNC on localhost only, X clients only with the
+    # display's cookie (xauth)
+    tigervnc-standalone-server tigervnc-tools xauth
+    # its window manager: every window gets its title bar and close box, the newest comes to the
+    # front with the focus
+    jwm
+    # the display's test and the demo's walk: X clients that list, raise and close windows
+    x11-utils xdotool
+    # Qt's own texts in Spanish (the standard buttons "Aceptar", "Cancelar"), loaded at start
+    qt6-translations-l10n
 )
 
 faltan=()

@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "app/Opciones.h"
+#include "app/TraduccionesQt.h"
 #include "collection_outputs/ImprimirFactura.h"
 #include "collections/SalidaFactura.h"
 #include "einvoice/DteCertificacion.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
         qputenv("TZ", ":/etc/localtime");
     tramonta::Aplicacion app(argc, argv);
+    tramonta::CargarTraduccionesQt(app);
     tramonta::PrepararSuiteDb();
     tramonta::ConectarMenu();
     tramonta::ConectarConexiones();

@@ -1,10 +1,16 @@
 #include "demo/ParDemo.h"
 
 #include <QFile>
+#include <arpa/inet.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tramonta::demo
 {
@@ -25,6 +31,29 @@ std::string recortar(const std::string& s)
         return {};
     const auto b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
+}
+
+// Why 127.0.0.1:`puerto` cannot be bound, tried again with a socket of our own (the web library
+// keeps the reason to itself).
+std::string motivoPuerto(int puerto)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0)
+        return std::strerror(errno);
+    const int si = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(puerto));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int r = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    const int e = errno;
+    ::close(s);
+    if (r == 0)
+        return "no se pudo escuchar en él";
+    if (e == EADDRINUSE)
+        return "la dirección ya está en uso (address in use): otro programa escucha en ese puerto";
+    return std::strerror(e);
 }
 
 } // namespace
@@ -98,6 +127,12 @@ std::unique_ptr<httplib::Server> CrearServidor(const OpcionesPar& o, const char*
             terminar(nombre, "no se pudo cargar el certificado del servidor");
         s = std::move(tls);
     }
+    // The port is ours alone: the library's default (SO_REUSEPORT) would let a second peer on the
+    // same port start and take half the connections.
+    s->set_socket_options([](socket_t sock) {
+        const int si = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &si, sizeof si);
+    });
     s->set_payload_max_length(2 * 1024 * 1024);
     s->set_read_timeout(15, 0);
     s->set_write_timeout(15, 0);
@@ -116,7 +151,8 @@ int Servir(httplib::Server& servidor, const OpcionesPar& o, const char* nombre)
         puerto = -1;
     }
     if (puerto <= 0) {
-        std::fprintf(stderr, "%s: no se pudo abrir 127.0.0.1:%d\n", nombre, o.puerto);
+        std::fprintf(stderr, "%s: no se pudo abrir 127.0.0.1:%d: %s\n", nombre, o.puerto,
+                     motivoPuerto(o.puerto).c_str());
         return 1;
     }
     std::printf("PUERTO %d\n", puerto);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <sys/stat.h>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/SuiteDb.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
         return 0;
     try {
         tramonta::PrepararSuiteDb();
+        // Its owner's alone: it holds the users' password hashes and, on the demo, the certifier's keys.
+        ::umask(077);
         tramonta::AbrirSqlite(ruta, {})->Cerrar();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "base-demo: %s\n", e.what());

@@ -424,12 +424,15 @@ TEST_F(TdsRed, ARefusedLoginShowsTheServersTextOnceWithoutThePassword)
     EXPECT_FALSE(Conexion.Abierta());
     ASSERT_EQ(cajas_.Mostradas().size(), 1u);
     EXPECT_EQ(cajas_.Mostradas()[0].titulo, "Error");
-    EXPECT_EQ(cajas_.Mostradas()[0].texto, "Login failed for user 'qor'.");
+    const QString esperado = "El servidor " + peer_.Origen().replace(',', ':') +
+                             t(" rechazó el inicio de sesión: el usuario o la contraseña no son válidos "
+                               "(Login failed for user 'qor').");
+    EXPECT_EQ(cajas_.Mostradas()[0].texto.toStdString(), esperado.toStdString());
     ASSERT_EQ(peer_.Logins().size(), 1u);
     EXPECT_FALSE(peer_.Logins()[0].aceptado);
 }
 
-TEST_F(TdsRed, AnUnreachablePortShowsTheDriversTextWithoutThePassword)
+TEST_F(TdsRed, AnUnreachablePortIsSaidWithoutThePassword)
 {
     quint16 puerto;
     {
@@ -442,7 +445,11 @@ TEST_F(TdsRed, AnUnreachablePortShowsTheDriversTextWithoutThePassword)
     ASSERT_EQ(cajas_.Mostradas().size(), 1u);
     const QString texto = cajas_.Mostradas()[0].texto;
     EXPECT_EQ(cajas_.Mostradas()[0].titulo, "Error");
-    EXPECT_TRUE(texto.startsWith("Unable to connect")) << texto.toStdString();
+    EXPECT_TRUE(
+        texto.startsWith(QStringLiteral("No se pudo conectar con el servidor 127.0.0.1:%1: no acepta la "
+                                        "conexión")
+                             .arg(puerto)))
+        << texto.toStdString();
     EXPECT_TRUE(texto.contains("127.0.0.1")) << texto.toStdString();
     EXPECT_FALSE(texto.contains(kClave));
     EXPECT_FALSE(texto.contains("Password", Qt::CaseInsensitive));

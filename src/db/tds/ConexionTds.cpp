@@ -68,6 +68,77 @@ int& primerNumero()
     return n;
 }
 
+// What the calls on this thread are about, for the texts the handlers write: the server, the limit
+// in seconds, and whether it is the login (and whether that demands encryption).
+struct ContextoTds {
+    QString servidor;
+    int segundos = 0;
+    bool login = false;
+    bool cifradoExigido = false;
+};
+ContextoTds& contexto()
+{
+    thread_local ContextoTds c;
+    return c;
+}
+
+// db-lib's own text after the cashier's: "<what happened> (<library text>)."
+QString conDetalle(const QString& texto, QString detalle)
+{
+    if (detalle.endsWith(QLatin1Char('.')))
+        detalle.chop(1);
+    return detalle.isEmpty() ? texto + QLatin1Char('.')
+                             : texto + QStringLiteral(" (") + detalle + QStringLiteral(").");
+}
+
+// A db-lib error, said in Spanish with the server's name, by its class.
+QString textoError(int dberr, const QString& detalle)
+{
+    const ContextoTds& c = contexto();
+    const QString servidor = c.servidor;
+    switch (dberr) {
+    case SYBECONN:
+    case SYBESOCK:
+        return conDetalle(QStringLiteral("No se pudo conectar con el servidor %1: no acepta la conexión (no "
+                                         "está en marcha o no escucha en ese puerto)")
+                              .arg(servidor),
+                          detalle);
+    case SYBETIME:
+        if (c.login)
+            return conDetalle(
+                QStringLiteral("No se pudo conectar con el servidor %1: no respondió en %2 segundos")
+                    .arg(servidor)
+                    .arg(c.segundos),
+                detalle);
+        return conDetalle(
+            QStringLiteral("El servidor %1 no respondió en %2 segundos; la conexión se dio por perdida")
+                .arg(servidor)
+                .arg(c.segundos),
+            detalle);
+    case SYBESEOF:
+    case SYBEREAD:
+    case SYBEWRIT:
+        if (c.login)
+            return conDetalle(
+                QStringLiteral("No se pudo conectar con el servidor %1: cortó la conexión").arg(servidor),
+                detalle);
+        return conDetalle(QStringLiteral("La conexión con el servidor %1 se perdió").arg(servidor), detalle);
+    case SYBEFCON:
+        // The driver says only "connection failed" when the server cannot encrypt or its certificate
+        // is refused: the cashier is told what this program demands.
+        if (c.login && c.cifradoExigido)
+            return QStringLiteral(
+                       "No se pudo establecer una conexión cifrada con el servidor %1: no la ofrece o "
+                       "su certificado no es de confianza. La conexión exige cifrado y un "
+                       "certificado válido del servidor (sección [SQLSERVER], claves CIFRADO y "
+                       "CERTIFICADO de Velora.ini) (%2).")
+                .arg(servidor, detalle);
+        return conDetalle(QStringLiteral("No se pudo conectar con el servidor %1").arg(servidor), detalle);
+    default:
+        return conDetalle(QStringLiteral("Falló la comunicación con el servidor %1").arg(servidor), detalle);
+    }
+}
+
 int manejarError(DBPROCESS*, int severidad, int dberr, int oserr, char* dberrstr, char* oserrstr)
 {
     Q_UNUSED(severidad);
@@ -77,18 +148,27 @@ int manejarError(DBPROCESS*, int severidad, int dberr, int oserr, char* dberrstr
     // The system's text only where a system call failed; on a time-out it is left-over noise
     // ("Operation now in progress"), and with no error at all it reads "Success".
     if (oserr > 0 && oserr != EINPROGRESS && dberr != SYBETIME && oserrstr && *oserrstr)
-        m += QStringLiteral(" (") + QString::fromUtf8(oserrstr) + QLatin1Char(')');
+        m += QStringLiteral(": ") + QString::fromUtf8(oserrstr);
     if (ultimoError().isEmpty())
-        ultimoError() = m;
+        ultimoError() = textoError(dberr, m);
     return INT_CANCEL;
 }
 
-int manejarMensaje(DBPROCESS*, DBINT, int, int severidad, char* texto, char*, char*, int)
+int manejarMensaje(DBPROCESS*, DBINT numero, int, int severidad, char* texto, char*, char*, int)
 {
     // Severity 10 and below are informational (database or language changed).
     if (severidad > 10) {
         QString m = QString::fromUtf8(texto ? texto : "");
         // The server's own text wins over db-lib's generic follow-up ("General SQL Server error").
+        // At login it is the server's refusal, in the server's language: the cashier is told so.
+        if (contexto().login)
+            m = conDetalle(
+                numero == 18456
+                    ? QStringLiteral("El servidor %1 rechazó el inicio de sesión: el "
+                                     "usuario o la contraseña no son válidos")
+                          .arg(contexto().servidor)
+                    : QStringLiteral("El servidor %1 rechazó el inicio de sesión").arg(contexto().servidor),
+                m);
         ultimoError() = m;
     }
     return 0;
@@ -376,7 +456,7 @@ Recordset leerResultados(DBPROCESS* proc)
     while ((rc = dbresults(proc)) != NO_MORE_RESULTS) {
         if (rc == FAIL) {
             dbcancel(proc);
-            fallar(QStringLiteral("Error al leer la respuesta del servidor."));
+            fallar(QStringLiteral("Error al leer la respuesta del servidor %1.").arg(contexto().servidor));
         }
         int n = dbnumcols(proc);
         bool tomar = primero && n > 0;
@@ -389,7 +469,8 @@ Recordset leerResultados(DBPROCESS* proc)
         while ((fila = dbnextrow(proc)) != NO_MORE_ROWS) {
             if (fila == FAIL) {
                 dbcancel(proc);
-                fallar(QStringLiteral("Error al leer una fila de la respuesta del servidor."));
+                fallar(QStringLiteral("Error al leer una fila de la respuesta del servidor %1.")
+                           .arg(contexto().servidor));
             }
             if (!tomar || fila != REG_ROW)
                 continue;
@@ -477,7 +558,8 @@ public:
         std::optional<Recordset> r;
         try {
             r = hilo_.Pedir<Recordset>(
-                [p, comando, segundos] {
+                [p, comando, segundos, servidor = servidor_] {
+                    contexto() = {servidor, segundos, false, false};
                     if (!p->proc)
                         throw ErrorBaseDatos(QStringLiteral("La conexión está cerrada."));
                     if (p->tiempo != segundos) {
@@ -853,6 +935,7 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
         [=]() -> DBPROCESS* {
             ultimoError().clear();
             primerNumero() = 0;
+            contexto() = {nombre, segundosConexion, true, requerido};
             LOGINREC* login = dblogin();
             if (!login)
                 throw ErrorBaseDatos(
@@ -873,15 +956,9 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
             cierresTls = nullptr;
             pwd.fill('\0');
             dbloginfree(login);
-            if (!proc) {
-                // The driver says only "connection failed" when the server cannot encrypt or its
-                // certificate is refused: the cashier is told what this program demands.
-                if (primerNumero() == SYBEFCON && !ultimoError().isEmpty())
-                    ultimoError() += QStringLiteral(". La conexión exige cifrado y un certificado válido del "
-                                                    "servidor (sección [SQLSERVER], "
-                                                    "claves CIFRADO y CERTIFICADO de Velora.ini).");
+            contexto().login = false;
+            if (!proc)
                 fallar(QStringLiteral("No se pudo conectar con el servidor %1.").arg(nombre));
-            }
             if (cierres > 0) {
                 // Only the login went encrypted; nothing after it has been sent, and nothing will be.
                 dbclose(proc);

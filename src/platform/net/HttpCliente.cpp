@@ -55,7 +55,8 @@ struct Lista {
     }
 };
 
-QString motivo(CURLcode c, const AjustesRed& a)
+// What happened, in the cashier's words; `detalle` is libcurl's (or OpenSSL's) own text.
+QString motivo(CURLcode c, const QString& detalle, const AjustesRed& a)
 {
     switch (c) {
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -74,9 +75,24 @@ QString motivo(CURLcode c, const AjustesRed& a)
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
-        return QStringLiteral("no se pudo verificar el certificado del servidor");
+        if (detalle.contains(QLatin1String("host name"), Qt::CaseInsensitive) ||
+            detalle.contains(QLatin1String("subject name"), Qt::CaseInsensitive))
+            return QStringLiteral("el certificado del servidor es de otro nombre; no se le envió nada");
+        if (c == CURLE_SSL_CACERT_BADFILE)
+            return QStringLiteral("no se pudo leer el archivo de autoridades (clave CA de la sección RED)");
+        return a.archivoCA.isEmpty()
+                   ? QStringLiteral("el certificado del servidor no es de confianza: no lo firma ninguna "
+                                    "autoridad del almacén del sistema; no se le envió nada")
+                   : QStringLiteral("el certificado del servidor no es de confianza: no lo firma una "
+                                    "autoridad del archivo %1 (clave CA de la sección RED); no se le envió "
+                                    "nada")
+                         .arg(a.archivoCA);
     case CURLE_SSL_CONNECT_ERROR:
-        return QStringLiteral("no se pudo establecer la conexión segura");
+        // A plain web server answers a TLS greeting with HTTP, which OpenSSL reads as a bad version.
+        if (detalle.contains(QLatin1String("wrong version number"), Qt::CaseInsensitive))
+            return QStringLiteral("el servidor no responde con conexión segura: en esa dirección no hay un "
+                                  "servicio https");
+        return QStringLiteral("el servidor rechazó la conexión segura");
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
@@ -221,8 +237,11 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca.isEmpty())
+    if (!ca.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+        // That file alone: libcurl's built-in CA folder would add every authority in it.
+        curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(ajustes_.segundosConexion) * 1000L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(ajustes_.segundosTotal) * 1000L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -247,7 +266,7 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
     if (r != CURLE_OK) {
         QString d = QString::fromUtf8(detalleError[0] ? detalleError : curl_easy_strerror(r)).trimmed();
         error_ = limpiar(
-            QStringLiteral("No se obtuvo respuesta de %1: %2 (%3).").arg(destino, motivo(r, ajustes_), d),
+            QStringLiteral("No se obtuvo respuesta de %1: %2 (%3).").arg(destino, motivo(r, d, ajustes_), d),
             url);
         return std::nullopt;
     }

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The demo's private display as scripts/demo.sh starts it: an X client without the demo's cookie is
+# refused and one with it is served; the folder and the cookie are their owner's alone; the window
+# manager frames every window, brings the newest to the front and passes a close request on to the
+# window (WM_DELETE_WINDOW), which then ends as its close box would end it.
+set -uo pipefail
+raiz=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../../scripts/demo-pantalla.sh
+. "$raiz/scripts/demo-pantalla.sh"
+
+carpeta=$(mktemp -d)
+clientes=()
+terminar() {
+    for p in "${clientes[@]}"; do kill "$p" 2>/dev/null; done
+    cerrar_pantalla
+    rm -rf "$carpeta"
+}
+trap terminar EXIT
+fallos=0
+falla() {
+    echo "FALLA: $*" >&2
+    fallos=$((fallos + 1))
+}
+
+abrir_pantalla "$carpeta/vnc" || exit 1
+export DISPLAY=":$pantalla_n"
+
+# The folder and the cookie.
+[ "$(stat -c %a "$carpeta/vnc")" = 700 ] || falla "the display's folder is $(stat -c %a "$carpeta/vnc"), not 700"
+[ "$(stat -c %a "$XAUTHORITY")" = 600 ] || falla "the cookie is $(stat -c %a "$XAUTHORITY"), not 600"
+
+# Without the cookie: refused by the X server. With it: served.
+if salida=$(XAUTHORITY=/dev/null xwininfo -root 2>&1); then
+    falla "a client without the cookie was served: $salida"
+else
+    case "$salida" in
+    *"unable to open display"*) ;;
+    *) falla "a client without the cookie failed otherwise: $salida" ;;
+    esac
+fi
+xwininfo -root >/dev/null 2>&1 || falla "a client with the cookie was refused"
+# Nor over TCP, cookie or not.
+if XAUTHORITY=/dev/null xwininfo -root -display "127.0.0.1:$pantalla_n" >/dev/null 2>&1; then
+    falla "the display answers over TCP"
+fi
+
+# Two windows, one after the other: the newest is on top and has the focus.
+abrir() { # <title>: a window, started from this shell
+    xmessage -geometry 300x120+200+200 -title "$1" -name "$1" "$1" 2>"$carpeta/$1.err" &
+    clientes+=($!)
+}
+id_de() { # <title>: the window's id once the window manager has mapped it
+    for _ in $(seq 50); do
+        local id
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+abrir primera
+pid_primera=$!
+primera=$(id_de primera) || falla "the first window was not shown"
+sleep 0.5
+abrir segunda
+pid_segunda=$!
+segunda=$(id_de segunda) || falla "the second window was not shown"
+sleep 0.5
+hex() { printf '0x%x' "$1" 2>/dev/null; }
+num() { printf '%d' "$1" 2>/dev/null || echo -1; }
+# Both asked for the same place: the one the pointer finds there is the one on top.
+xdotool mousemove 350 260
+sleep 0.2
+arriba=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
+[ "$arriba" = "$segunda" ] || falla "the newest window is not on top: $(hex "$arriba") (newest $(hex "$segunda"))"
+activa=$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')
+[ "$(num "$activa")" = "$segunda" ] || falla "the newest window has not the focus: $activa"
+# Framed: a title bar (where the close box sits) above each window.
+for v in "$primera" "$segunda"; do
+    marco=$(xprop -id "$v" _NET_FRAME_EXTENTS)
+    arriba_marco=$(echo "$marco" | sed -n 's/.*= *[0-9]*, *[0-9]*, *\([0-9]*\),.*/\1/p')
+    [ "${arriba_marco:-0}" -gt 0 ] || falla "window $(hex "$v") has no title bar: $marco"
+done
+
+# The window manager's close (what its close box does) reaches the window as WM_DELETE_WINDOW:
+# xmessage ends with status 1 on it, while a killed client dies of a broken connection.
+xprop -id "$segunda" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW || falla "xmessage does not take WM_DELETE_WINDOW"
+xdotool key --clearmodifiers alt+F4
+estado=
+for _ in $(seq 50); do
+    if ! kill -0 "$pid_segunda" 2>/dev/null; then
+        wait "$pid_segunda"
+        estado=$?
+        break
+    fi
+    sleep 0.1
+done
+[ "$estado" = 1 ] || falla "the closed window did not end by its close request (status ${estado:-still running})"
+grep -qi 'fatal IO error' "$carpeta/segunda.err" && falla "the window was killed, not asked to close"
+kill -0 "$pid_primera" 2>/dev/null || falla "the other window closed too"
+activa=$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')
+[ "$(num "$activa")" = "$primera" ] || falla "the remaining window did not get the focus back: $activa"
+
+[ "$fallos" = 0 ] && echo "pantalla de la demostración: bien"
+exit $((fallos > 0))
