@@ -136,12 +136,19 @@ Lectura decodificar(const Lectura& e, int formas)
                 if (const qsizetype k = nombres.indexOf(nombre); k >= 0) {
                     r = letras[k];
                 } else if (nombre.startsWith(u'#')) {
-                    bool ok = false;
                     const bool enHex = nombre.size() > 1 && (nombre[1] == u'x' || nombre[1] == u'X');
                     const QString cifras = nombre.mid(enHex ? 2 : 1);
-                    const uint cp = cifras.isEmpty() || cifras[0] == u'+' || cifras[0] == u'-'
-                                        ? 0
-                                        : cifras.toUInt(&ok, enHex ? 16 : 10);
+                    // Digits only, as an XML reader takes them.
+                    uint cp = 0;
+                    bool ok = !cifras.isEmpty();
+                    for (QChar d : cifras) {
+                        const int v = enHex ? hex(d) : (d >= u'0' && d <= u'9' ? d.unicode() - u'0' : -1);
+                        if (v < 0 || cp > 0x10ffff) {
+                            ok = false;
+                            break;
+                        }
+                        cp = cp * (enHex ? 16 : 10) + uint(v);
+                    }
                     if (ok && cp > 0 && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff)) {
                         const char32_t u = cp;
                         r = QString::fromUcs4(&u, 1);
@@ -311,10 +318,11 @@ QString OcultarSecretos(const QString& texto, const QStringList& secretos)
     }
     if (validos.isEmpty())
         return texto;
-    // A mask can bring together what was apart (an escape cut off by a masked stretch): again until
-    // nothing changes.
+    // A mask beside what follows it can spell another secret (one that starts or ends with an
+    // asterisk): again until nothing changes. Each round leaves fewer letters other than asterisks,
+    // or a shorter text, so it ends; with ordinary secrets the second round finds nothing.
     QString r = texto;
-    for (int vuelta = 0; vuelta < 4; ++vuelta) {
+    for (;;) {
         QString s = ocultar(r, validos, minimo, 2);
         if (s == r)
             break;
