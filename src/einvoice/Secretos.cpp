@@ -1,6 +1,7 @@
 #include "einvoice/Secretos.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QStringDecoder>
 #include <algorithm>
@@ -72,6 +73,8 @@ Lectura decodificar(const Lectura& e, int formas)
     const qsizetype n = t.size();
     Lectura s;
     s.texto.reserve(n);
+    s.ini.reserve(n);
+    s.fin.reserve(n);
     auto poner = [&](const QString& cs, qsizetype a, qsizetype b) {
         for (QChar c : cs) {
             s.texto += c;
@@ -171,9 +174,14 @@ Lectura decodificar(const Lectura& e, int formas)
 QList<Lectura> lecturas(const QString& t)
 {
     QList<Lectura> r{literal(t)};
-    if (!t.contains(u'\\') && !t.contains(u'%') && !t.contains(u'+') && !t.contains(u'&'))
+    const bool json = t.contains(u'\\'), url = t.contains(u'%'), mas = t.contains(u'+'),
+               xml = t.contains(u'&');
+    if (!json && !url && !mas && !xml)
         return r;
     for (int f : {int(Json), int(Url), int(UrlMas), int(Xml)}) {
+        // A writing whose mark the text lacks reads it unchanged.
+        if ((f == Json && !json) || (f == Url && !url) || (f == UrlMas && !url && !mas) || (f == Xml && !xml))
+            continue;
         Lectura d = decodificar(r[0], f);
         if (d.texto != t)
             r << std::move(d);
@@ -230,7 +238,16 @@ struct Tramo {
     qsizetype ini, fin;
 };
 
-QString ocultar(const QString& texto, const QStringList& secretos, qsizetype minimo, int profundidad);
+// What one masking shares while it reads: the secrets, the shortest one's length, and what each
+// Base64 run already read was found to hide (the same run turns up in every reading of a text, and
+// again in the next round).
+struct Contexto {
+    QStringList secretos;
+    qsizetype minimo = 0;
+    QHash<QString, bool> revelan[3];
+};
+
+QString ocultar(const QString& texto, Contexto& ctx, int profundidad);
 
 bool acotado(const QString& t, qsizetype i, const QString& s)
 {
@@ -240,11 +257,31 @@ bool acotado(const QString& t, qsizetype i, const QString& s)
     return antes && despues;
 }
 
-void buscar(const Lectura& l, const QStringList& secretos, qsizetype minimo, int profundidad,
-            QList<Tramo>& tramos)
+bool revela(const QString& corrida, Contexto& ctx, int profundidad)
+{
+    auto& memoria = ctx.revelan[profundidad];
+    const auto it = memoria.constFind(corrida);
+    if (it != memoria.constEnd())
+        return *it;
+    const QByteArray bytes = desdeBase64(corrida);
+    QStringList lecturasBytes{QString::fromLatin1(bytes)};
+    if (utf8Valido(bytes))
+        lecturasBytes.prepend(QString::fromUtf8(bytes));
+    bool r = false;
+    for (const QString& d : lecturasBytes) {
+        if (ocultar(d, ctx, profundidad - 1) != d) {
+            r = true;
+            break;
+        }
+    }
+    memoria.insert(corrida, r);
+    return r;
+}
+
+void buscar(const Lectura& l, Contexto& ctx, int profundidad, QList<Tramo>& tramos)
 {
     const QString& t = l.texto;
-    for (const QString& s : secretos) {
+    for (const QString& s : ctx.secretos) {
         for (qsizetype i = t.indexOf(s); i >= 0; i = t.indexOf(s, i + 1))
             if (acotado(t, i, s))
                 tramos << Tramo{l.ini[i], l.fin[i + s.size() - 1]};
@@ -264,27 +301,17 @@ void buscar(const Lectura& l, const QStringList& secretos, qsizetype minimo, int
         const qsizetype cifras = j - i;
         for (int relleno = 0; relleno < 2 && j < t.size() && t[j] == u'='; ++relleno)
             ++j;
-        if (cifras * 6 / 8 >= minimo) {
-            const QByteArray bytes = desdeBase64(QStringView(t).mid(i, cifras));
-            QStringList lecturasBytes{QString::fromLatin1(bytes)};
-            if (utf8Valido(bytes))
-                lecturasBytes.prepend(QString::fromUtf8(bytes));
-            for (const QString& d : lecturasBytes) {
-                if (ocultar(d, secretos, minimo, profundidad - 1) != d) {
-                    tramos << Tramo{l.ini[i], l.fin[j - 1]};
-                    break;
-                }
-            }
-        }
+        if (cifras * 6 / 8 >= ctx.minimo && revela(t.mid(i, cifras), ctx, profundidad))
+            tramos << Tramo{l.ini[i], l.fin[j - 1]};
         i = j;
     }
 }
 
-QString ocultar(const QString& texto, const QStringList& secretos, qsizetype minimo, int profundidad)
+QString ocultar(const QString& texto, Contexto& ctx, int profundidad)
 {
     QList<Tramo> tramos;
     for (const Lectura& l : lecturas(texto))
-        buscar(l, secretos, minimo, profundidad, tramos);
+        buscar(l, ctx, profundidad, tramos);
     if (tramos.isEmpty())
         return texto;
     std::sort(tramos.begin(), tramos.end(), [](const Tramo& a, const Tramo& b) { return a.ini < b.ini; });
@@ -308,22 +335,22 @@ QString ocultar(const QString& texto, const QStringList& secretos, qsizetype min
 
 QString OcultarSecretos(const QString& texto, const QStringList& secretos)
 {
-    QStringList validos;
-    qsizetype minimo = -1;
+    Contexto ctx;
+    ctx.minimo = -1;
     for (const QString& s : secretos) {
-        if (s.isEmpty() || MascaraClave.contains(s) || validos.contains(s))
+        if (s.isEmpty() || MascaraClave.contains(s) || ctx.secretos.contains(s))
             continue;
-        validos << s;
-        minimo = minimo < 0 ? s.size() : std::min(minimo, s.size());
+        ctx.secretos << s;
+        ctx.minimo = ctx.minimo < 0 ? s.size() : std::min(ctx.minimo, s.size());
     }
-    if (validos.isEmpty())
+    if (ctx.secretos.isEmpty())
         return texto;
     // A mask beside what follows it can spell another secret (one that starts or ends with an
     // asterisk): again until nothing changes. Each round leaves fewer letters other than asterisks,
     // or a shorter text, so it ends; with ordinary secrets the second round finds nothing.
     QString r = texto;
     for (;;) {
-        QString s = ocultar(r, validos, minimo, 2);
+        QString s = ocultar(r, ctx, 2);
         if (s == r)
             break;
         r = std::move(s);
