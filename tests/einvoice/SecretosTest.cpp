@@ -24,7 +24,7 @@ TEST(OcultarSecretos, MasksTheSecretAsAValueInEveryWritingAndNothingElse)
         {"K3yF1rma-expirada", {"K3yF1rma"}, "********-expirada"},
         {"La llave K3yCert9 no corresponde", {"K3yF1rma", "K3yCert9"}, "La llave ******** no corresponde"},
         {"a#b a#bc", {"a#b"}, "******** a#bc"},
-        // Part of a longer word or number: another value.
+        // Inside a longer word or number: another value.
         {R"({"nrc":"1234567","tel":"22221234","pin":"1234"})",
          {"1234"},
          R"({"nrc":"1234567","tel":"22221234","pin":"********"})"},
