@@ -7,6 +7,7 @@
 #include "db/Sesion.h"
 #include "einvoice/Codigos.h"
 #include "einvoice/DteDocumento.h"
+#include "einvoice/Secretos.h"
 #include "einvoice/zJSON.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/net/HttpCliente.h"
@@ -31,7 +32,8 @@ const QString ClienteWeb = QStringLiteral("Tramonta");
 constexpr qsizetype LargoTextoDte = 4000;
 
 // The secrets of the certification under way (the key's password, the token and the token without
-// its scheme): masked in every text that is stored, shown or saved, whatever an answer echoes.
+// its scheme): masked in every text that is shown or saved and in the error texts stored, whatever
+// an answer echoes. The documents and answers are stored as they are.
 QStringList& secretosEnCurso()
 {
     static QStringList s;
@@ -80,12 +82,6 @@ HttpCliente cliente(bool loopbackEnClaro)
     HttpCliente http;
     http.ExigirHttps(loopbackEnClaro);
     return http;
-}
-
-// A failure of the client that the no-answer outcome alone would leave unsaid.
-bool fallaPropia(const HttpCliente& http)
-{
-    return http.RespuestaExcedida() || http.DireccionRechazada();
 }
 
 QString documento(const QString& tipoDte, const QString& serie, long long numero)
@@ -161,25 +157,25 @@ bool GuardarDTE(int opcion, const QString& serie, long long numero, const QStrin
                     .Param(QStringLiteral("@TipoDTE"), tipoDte)
                     .Param(QStringLiteral("@Serie"), serie)
                     .Param(QStringLiteral("@Numero"), Valor(numero));
-    const QString t1 = sinSecretos(texto1);
-    auto corto = [](const QString& t) { return sinSecretos(t).left(LargoTextoDte); };
+    // Each text as built or received: the reception reads the signing answer back, and the server
+    // keeps what the tax authority sent.
     switch (opcion) {
     case 5:
-        c.Param(QStringLiteral("@JSonDTE"), t1);
+        c.Param(QStringLiteral("@JSonDTE"), texto1);
         break;
     case 2:
-        c.Param(QStringLiteral("@JSonFirmado"), t1);
+        c.Param(QStringLiteral("@JSonFirmado"), texto1);
         break;
     case 1:
-        c.Param(QStringLiteral("@JSonRespuesta"), t1);
+        c.Param(QStringLiteral("@JSonRespuesta"), texto1);
         break;
     case 4:
-        c.Param(QStringLiteral("@JSonEnviado"), t1);
+        c.Param(QStringLiteral("@JSonEnviado"), texto1);
         break;
     case 3:
-        c.Param(QStringLiteral("@JSonRespuesta"), t1)
-            .Param(QStringLiteral("@Respuesta"), corto(texto2))
-            .Param(QStringLiteral("@Recibido"), corto(texto3));
+        c.Param(QStringLiteral("@JSonRespuesta"), texto1)
+            .Param(QStringLiteral("@Respuesta"), texto2.left(LargoTextoDte))
+            .Param(QStringLiteral("@Recibido"), texto3.left(LargoTextoDte));
         break;
     default:
         return false;
@@ -237,9 +233,9 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
     {
         HttpCliente http = cliente(false);
         http.FijarEncabezado(QStringLiteral("User-Agent"), ClienteWeb);
+        // No answer, a refused address or an oversized answer alike: nothing said here, the
+        // dispatcher's message follows.
         const std::optional<RespuestaHttp> r = http.PostTexto(FESVToken, QString());
-        if (!r && fallaPropia(http))
-            MensajeError(sinSecretos(http.TextoError()));
         ObjetoJson respuesta;
         if (r)
             respuesta.Cargar(r->Texto());
@@ -287,10 +283,10 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
     HttpCliente http = cliente(false);
     http.FijarEncabezado(QStringLiteral("Authorization"), token);
     http.FijarEncabezado(QStringLiteral("User-Agent"), ClienteWeb);
+    // Without an answer (none, a refused address, one above the limit) the viewer shows the request
+    // and the dispatcher's message follows; no box of its own comes first.
     const std::optional<RespuestaHttp> r =
         http.PostTexto(FESVRecepcion, QStringLiteral("application/json"), pedido);
-    if (!r && fallaPropia(http))
-        MensajeError(sinSecretos(http.TextoError()));
     const QString cuerpo = r ? r->Texto() : QString();
     ObjetoJson respuesta;
     respuesta.Cargar(cuerpo);

@@ -10,10 +10,13 @@
 //
 // The issuer's tax number and the password of its signing key are installation secrets, read from
 // the credentials file each time a signing request is built (keys ClaveNitDte, ClaveFirmaDte). The
-// password and the token are sent and nowhere else: never stored, shown or put in an error text,
-// and masked wherever an answer echoes them. The signer may be a plain http address on this
-// machine's loopback; the token and reception services must be https. A refused address or an
-// answer above the size limit is said in a box where the no-answer outcome would say nothing.
+// password and the token are sent and never put in a text of ours; where a peer echoes them they
+// are masked in boxes, the viewer and its files, and the stored error text. The documents and the
+// peers' answers are stored exactly as built or received. The signer may be a plain http address
+// on this machine's loopback; the token and reception services must be https. The signer's refused
+// address or oversized answer is said in its box like a missing answer; a token or reception service
+// refused or answering above the size limit is a transmission failure like any other, said by the
+// dispatcher's one message.
 #include <QString>
 
 namespace tramonta
@@ -25,7 +28,7 @@ inline const QString ClaveFirmaDte = QStringLiteral("clave_firma_dte");
 // True when the document is certified, now or earlier. `tipoDte` "03", "01" or "11" from the
 // dispatcher; "04", "05", "07" and "14" are handled as well. Every failure has been said (a
 // database failure, a missing row, the signer's transport error, the viewer after a refusal) except
-// the states 0 and Null and a refused token, which the dispatcher's own message covers.
+// the states 0 and Null and a failed token, which the dispatcher's own message covers.
 bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDte);
 
 // Token, the stored signing answer read back, the reception request stored and posted, its answer

@@ -6,6 +6,7 @@
 #include "db/Sesion.h"
 #include "einvoice/Base64.h"
 #include "einvoice/FelDocumento.h"
+#include "einvoice/Secretos.h"
 #include "einvoice/zJSON.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/net/HttpCliente.h"
@@ -21,7 +22,8 @@ namespace
 
 const QString SinCertificacion = QStringLiteral("No se logro certificacion del FACE InFile");
 
-// The texts qorSetFEL takes besides the certified document: no more than its parameters hold.
+// The texts qorSetFEL takes besides the certified document: what we take its parameters to hold
+// (see FelCertificacion.h).
 constexpr qsizetype LargoTextoFel = 4000;
 
 AjustesRed ajustesFel()
@@ -60,15 +62,54 @@ QStringList claves()
     return {ParametrosFEL.FelPassword1, ParametrosFEL.FelPassword2};
 }
 
-// A text for a box or the database: the certifier's keys masked wherever the answer echoes them.
+// A text for a box or a stored description: the certifier's keys masked wherever a text echoes
+// them.
 QString sinClaves(const QString& texto)
 {
     return OcultarSecretos(texto, claves());
 }
 
-QString textoFel(const QString& texto)
+bool soloCifras(const QString& t, bool hexadecimal)
 {
-    return sinClaves(texto).left(LargoTextoFel);
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        const bool cifra = u >= u'0' && u <= u'9';
+        const bool letra = (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
+        if (!cifra && !(hexadecimal && letra))
+            return false;
+    }
+    return true;
+}
+
+// The authorisation as the tax authority gives it: a UUID, 8-4-4-4-12 hexadecimal digits.
+bool esAutorizacion(const QString& uuid)
+{
+    const QStringList partes = uuid.split(u'-');
+    const int largos[] = {8, 4, 4, 4, 12};
+    if (partes.size() != 5)
+        return false;
+    for (int i = 0; i < 5; ++i)
+        if (partes[i].size() != largos[i] || !soloCifras(partes[i], true))
+            return false;
+    return true;
+}
+
+// The certifier's series (a short code of letters and digits) and number (the decimal reading of
+// eight hexadecimal digits, so ten digits at most).
+bool esSerie(const QString& serie)
+{
+    if (serie.isEmpty() || serie.size() > 8)
+        return false;
+    for (QChar c : serie)
+        if (c.unicode() > 0x7f || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+bool esNumero(const QString& numero)
+{
+    return !numero.isEmpty() && numero.size() <= 10 && soloCifras(numero, false) &&
+           numero.toULongLong() <= 0xffffffffULL;
 }
 
 // The certifier's keys travel in its headers and bodies: never to a plain http address.
@@ -121,13 +162,13 @@ void GuardarFEL(const QString& estado, const QString& tipo, const QString& serie
         c.Param(QStringLiteral("@IdNCR"), Valor(numero));
     c.Param(QStringLiteral("@Serie"), serie)
         .Param(QStringLiteral("@Numero"), Valor(numero))
-        .Param(QStringLiteral("@Resultado"), textoFel(Resultado))
-        .Param(QStringLiteral("@Descripcion"), textoFel(Descripcion))
-        .Param(QStringLiteral("@IdSat"), textoFel(IdSat))
-        .Param(QStringLiteral("@IdSerieSat"), textoFel(IdSerieSat))
-        .Param(QStringLiteral("@cae"), textoFel(cae))
+        .Param(QStringLiteral("@Resultado"), Resultado.left(LargoTextoFel))
+        .Param(QStringLiteral("@Descripcion"), sinClaves(Descripcion).left(LargoTextoFel))
+        .Param(QStringLiteral("@IdSat"), IdSat.left(LargoTextoFel))
+        .Param(QStringLiteral("@IdSerieSat"), IdSerieSat.left(LargoTextoFel))
+        .Param(QStringLiteral("@cae"), cae.left(LargoTextoFel))
         .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
-        .Param(QStringLiteral("@RespuestaB64"), sinClaves(RespuestaB64));
+        .Param(QStringLiteral("@RespuestaB64"), RespuestaB64);
     Operacion op;
     if (!op.Abierta())
         return;
@@ -216,6 +257,14 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
     respuesta.Cargar(r->Texto());
     auto de = [&](const char* m) { return respuesta.TextoDe(QLatin1String(m)); };
     if (de("resultado") == QLatin1String("true")) {
+        // Values of another shape are no certification, whatever the answer says: they would be
+        // printed as the tax authority's, or cut to fit where they are kept.
+        if (!esSerie(de("serie")) || !esNumero(de("numero")) || !esAutorizacion(de("uuid"))) {
+            MensajeError(RespuestaFelInvalida);
+            fallo(tipo, serie, numero, RespuestaFelInvalida);
+            verIntercambio(referencia, doc.xml, certificacion, r->Texto());
+            return false;
+        }
         GuardarFEL(QStringLiteral("CER"), tipo, serie, numero, de("resultado"), de("descripcion"),
                    de("numero"), de("serie"), de("uuid"), de("xml_certificado"));
         return true;

@@ -13,7 +13,14 @@
 // certified twice: a repeated attempt for one document sends the same one.
 //
 // Both addresses must be https: the keys travel in the requests. The keys FelPassword1 and
-// FelPassword2 are masked wherever an answer echoes them, in boxes, the viewer and what is stored.
+// FelPassword2 are masked wherever a text echoes them in boxes, the viewer and its files, and the
+// stored description; the certifier's values and the certified document are stored as received.
+//
+// A "true" answer certifies only with values of the shape a certifier gives (our reading of the tax
+// authority's numbering, which the certifier does not state): `serie` 1 to 8 letters or digits,
+// `numero` 1 to 10 digits (at most 4294967295), `uuid` 8-4-4-4-12 hexadecimal digits.
+// Anything else is stored as a failed attempt with RespuestaFelInvalida, said in a box, and nothing
+// is printed; the invoice waits among the unsigned ones.
 #include <QString>
 
 namespace tramonta
@@ -23,10 +30,14 @@ namespace tramonta
 // database call or a document that cannot be built passes on as its exception; nothing is stored.
 bool CertificarFEL(const QString& tipo, const QString& serie, long long numero);
 
+inline const QString RespuestaFelInvalida =
+    QStringLiteral("La respuesta del certificador no trae una serie, un número y una autorización válidos");
+
 // One qorSetFEL call: "CER" stores option "01" ("FAC"), "04" ("FESP") or "03" ("NCDA", with
 // @IdNCR); any other status "02" for "FAC" and "FESP" and nothing for "NCDA". The keys of
-// ParametrosFEL are masked in every text, and the texts other than RespuestaB64 are cut to the
-// 4000 characters their parameters hold.
+// ParametrosFEL are masked in `Descripcion` and in no other text. The texts other than RespuestaB64
+// are cut to 4000 characters: our assumption of what the server's parameters
+// hold, not a size the server states (the certifier's values, checked above, are far shorter).
 void GuardarFEL(const QString& estado, const QString& tipo, const QString& serie, long long numero,
                 const QString& Resultado, const QString& Descripcion, const QString& IdSat,
                 const QString& IdSerieSat, const QString& cae, const QString& RespuestaB64);

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QResizeEvent>
-#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,77 +38,6 @@ void seleccionarTodo(QPlainTextEdit* c)
 }
 
 } // namespace
-
-namespace
-{
-
-// The forms a secret takes in the texts we show and keep: as it is, and as a JSON string writes it
-// (quotes, backslashes and controls escaped; "/" perhaps as "\/"; letters beyond ASCII perhaps as
-// "\u00f1"), since answers echo it in JSON.
-QStringList formas(const QString& s)
-{
-    QString json, ascii, asciiMayusculas;
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        QString e;
-        switch (u) {
-        case u'"':
-            e = QStringLiteral("\\\"");
-            break;
-        case u'\\':
-            e = QStringLiteral("\\\\");
-            break;
-        case u'\b':
-            e = QStringLiteral("\\b");
-            break;
-        case u'\f':
-            e = QStringLiteral("\\f");
-            break;
-        case u'\n':
-            e = QStringLiteral("\\n");
-            break;
-        case u'\r':
-            e = QStringLiteral("\\r");
-            break;
-        case u'\t':
-            e = QStringLiteral("\\t");
-            break;
-        default:
-            e = u < 0x20 ? QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0')) : QString(c);
-        }
-        json += e;
-        const QString hex = QString::number(int(u), 16).rightJustified(4, QLatin1Char('0'));
-        ascii += u >= 0x80 ? QStringLiteral("\\u") + hex : e;
-        asciiMayusculas += u >= 0x80 ? QStringLiteral("\\u") + hex.toUpper() : e;
-    }
-    QStringList r;
-    // The escaped forms first, so that the plain one leaves no part of them behind.
-    for (const QString& f : {ascii, asciiMayusculas, json}) {
-        if (f.contains(u'/'))
-            r << QString(f).replace(u'/', QStringLiteral("\\/"));
-        r << f;
-    }
-    r << s;
-    r.removeDuplicates();
-    return r;
-}
-
-} // namespace
-
-QString OcultarSecretos(QString texto, const QStringList& secretos)
-{
-    // Longer secrets first, so that one holding another is masked whole.
-    QStringList orden = secretos;
-    std::stable_sort(orden.begin(), orden.end(),
-                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    for (const QString& s : orden) {
-        if (s.isEmpty())
-            continue;
-        for (const QString& f : formas(s))
-            texto.replace(f, MascaraClave);
-    }
-    return texto;
-}
 
 zJSON::zJSON() : Pantalla(QStringLiteral("zJSON"))
 {

@@ -21,8 +21,8 @@
 //     i.secretos = {token};
 //
 // Secrets never reach the boxes or the files: members the caller masks itself show MascaraClave, a
-// fixed text, so the layout never tells a key's length; `secretos` are replaced by it wherever they
-// appear in the four texts.
+// fixed text, so the layout never tells a key's length; `secretos` are masked in the four texts
+// wherever they stand as a value of their own, in any escaped or encoded form (OcultarSecretos).
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -30,17 +30,12 @@
 #include <map>
 #include <optional>
 
+#include "einvoice/Secretos.h"
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Pantalla.h"
 
 namespace tramonta
 {
-
-inline const QString MascaraClave = QStringLiteral("********");
-
-// `texto` with every occurrence of each non-empty secret replaced by MascaraClave, whatever stands
-// beside it, also where the text writes it as a JSON string does (escaped).
-QString OcultarSecretos(QString texto, const QStringList& secretos);
 
 class zJSON : public Pantalla
 {

@@ -398,7 +398,8 @@ TEST_F(DteCertificacion, AStateQueryWithoutRowOrADocumentWithoutDataIsSaid)
 // ------------------------------------------------------------------ addresses and answer sizes
 
 // The signer may be plain http on this machine's loopback; anything else carrying the password or
-// the token must be https. A refused address sends nothing and is said in a box.
+// the token must be https. A refused address sends nothing; the signer's is said in a box, a token
+// or reception refused is left to the dispatcher's one message.
 TEST_F(DteCertificacion, OnlyTheLoopbackSignerMaySpeakPlainHttp)
 {
     PeerHttp claro;
@@ -456,7 +457,7 @@ TEST_F(DteCertificacion, OnlyTheLoopbackSignerMaySpeakPlainHttp)
         EXPECT_EQ(token->Peticiones().size(), c.tokens);
         EXPECT_EQ(recepcion->Peticiones().size(), c.recepciones);
         EXPECT_EQ(Pantallas::cargada<zJSON>() != nullptr, c.visor);
-        if (bien) {
+        if (bien || c.parametro != std::string("FESVFirmador")) {
             EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
         } else {
             ASSERT_EQ(cajas.Informaciones().size(), 1);
@@ -467,8 +468,8 @@ TEST_F(DteCertificacion, OnlyTheLoopbackSignerMaySpeakPlainHttp)
     EXPECT_TRUE(claro.Peticiones().empty());
 }
 
-// An answer above the limit is said in a box, never stored nor shown; what the Part stores for a
-// missing answer is stored.
+// An answer above the limit is never stored nor shown; what is stored for a missing answer is
+// stored. The signer's is said in a box, a token's or reception's by the dispatcher alone.
 TEST_F(DteCertificacion, AnAnswerAboveTheLimitIsSaidAndNotStored)
 {
     ConfianzaTls propia;
@@ -491,10 +492,14 @@ TEST_F(DteCertificacion, AnAnswerAboveTheLimitIsSaidAndNotStored)
         recepcion->Responder({200, c.cual == 2 ? enorme : Procesado()});
         EXPECT_FALSE(certificar());
         EXPECT_EQ(Opciones(), c.guardados);
-        ASSERT_EQ(cajas.Informaciones().size(), 1);
-        EXPECT_TRUE(
-            cajas.Informaciones()[0].contains(QStringLiteral("es demasiado grande: pasa de 0.0625 MB")))
-            << cajas.Informaciones()[0].toStdString();
+        if (c.cual == 0) {
+            ASSERT_EQ(cajas.Informaciones().size(), 1);
+            EXPECT_TRUE(
+                cajas.Informaciones()[0].contains(QStringLiteral("es demasiado grande: pasa de 0.0625 MB")))
+                << cajas.Informaciones()[0].toStdString();
+        } else {
+            EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        }
         for (const Guardado& g : Guardados())
             for (const Valor* v :
                  {&g.JSonDTE, &g.JSonFirmado, &g.JSonRespuesta, &g.JSonEnviado, &g.Respuesta, &g.Recibido})

@@ -107,6 +107,89 @@ TEST_F(EmisionFel, OnTheDemoAnInvoiceNoCertifierAnswersForIsSaidAndStaysListed)
     }
 }
 
+// A certifier's series is a short code, its number a few digits and its authorisation a UUID: an
+// answer whose values are not of that shape certifies nothing, whatever its "resultado" says. The
+// attempt is stored as a failure, nothing prints and the invoice stays listed for a retry.
+TEST_F(EmisionFel, AnAnswerWhoseValuesAreNotACertifiersIsAFailedCertification)
+{
+    ConfianzaTls confianza;
+    const std::string uuid = "5E7F9A1B-3A9B-4C1D-8E2F-112233445566";
+    auto respuesta = [](const std::string& serie, const std::string& numero, const std::string& uuid) {
+        std::string r = R"({"resultado": "true", "descripcion": "Certificado")";
+        if (!serie.empty())
+            r += R"(, "serie": )" + serie;
+        if (!numero.empty())
+            r += R"(, "numero": )" + numero;
+        if (!uuid.empty())
+            r += R"(, "uuid": )" + uuid;
+        return r + R"(, "xml_certificado": "PD94"})";
+    };
+    struct Caso {
+        const char* nombre;
+        std::string cuerpo;
+        bool legible = true; // false: beyond what the JSON reader takes, an answer that is not JSON
+    };
+    const std::string q = "\"";
+    const Caso casos[] = {
+        {"a 5000-character uuid", respuesta(q + "5E7F9A1B" + q, "987654321", q + std::string(5000, 'A') + q)},
+        {"a 5000-digit number", respuesta(q + "5E7F9A1B" + q, std::string(5000, '9'), q + uuid + q), false},
+        {"a 5000-digit number as text",
+         respuesta(q + "5E7F9A1B" + q, q + std::string(5000, '9') + q, q + uuid + q)},
+        {"a 5000-character series", respuesta(q + std::string(5000, 'S') + q, "987654321", q + uuid + q)},
+        {"a uuid of another shape",
+         respuesta(q + "5E7F9A1B" + q, "987654321", q + "5E7F9A1B3A9B4C1D8E2F112233445566" + q)},
+        {"a uuid with a letter beyond F",
+         respuesta(q + "5E7F9A1B" + q, "987654321", q + "5E7F9A1B-3A9B-4C1D-8E2F-11223344556G" + q)},
+        {"a negative number", respuesta(q + "5E7F9A1B" + q, "-987654321", q + uuid + q)},
+        {"a fractional number", respuesta(q + "5E7F9A1B" + q, "9876.5", q + uuid + q)},
+        {"an 11-digit number", respuesta(q + "5E7F9A1B" + q, "98765432101", q + uuid + q)},
+        {"a series with a blank", respuesta(q + "5E7F 9A1" + q, "987654321", q + uuid + q)},
+        {"no series", respuesta("", "987654321", q + uuid + q)},
+        {"no number", respuesta(q + "5E7F9A1B" + q, "", q + uuid + q)},
+        {"no uuid", respuesta(q + "5E7F9A1B" + q, "987654321", "")},
+    };
+    const QString invalida = QStringLiteral(
+        "La respuesta del certificador no trae una serie, un número y una autorización válidos");
+    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+    ASSERT_TRUE(Lista(*f).contains(QStringLiteral("FELT-2")));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        PeerHttp firma(TlsComun());
+        PeerHttp certificacion(TlsComun());
+        firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
+        certificacion.Responder({200, c.cuerpo});
+        Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
+                  certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+        cajas.Olvidar();
+        impresora.Olvidar();
+
+        EXPECT_EQ(EmitirFactura(QStringLiteral("FELT"), 2), ResultadoEmision::NoCertificada);
+
+        EXPECT_EQ(certificacion.Peticiones().size(), 1u);
+        EXPECT_EQ(impresora.Terminados(), 0);
+        const QString descripcion = c.legible ? invalida : QString();
+        EXPECT_EQ(cajas.Informaciones(),
+                  c.legible ? QStringList{QStringLiteral("Error: ") + invalida} : QStringList());
+        ASSERT_TRUE(AbrirConexion());
+        {
+            CierreConexion cierre;
+            Recordset rs = Conexion.Ejecutar(Comando::Sentencia(QStringLiteral(
+                "SELECT Resultado, Descripcion, IdSat, IdSerieSat, cae, RespuestaB64, "
+                "(SELECT COUNT(*) FROM FacturasFEL WHERE Serie = 'FELT' AND Numero = 2) AS certificadas "
+                "FROM FelIntentos WHERE Serie = 'FELT' AND Numero = 2 ORDER BY IdIntento DESC")));
+            ASSERT_FALSE(rs.Fin());
+            QStringList fila;
+            for (const char* col :
+                 {"Resultado", "Descripcion", "IdSat", "IdSerieSat", "cae", "RespuestaB64", "certificadas"})
+                fila << rs[QLatin1String(col)].aTexto();
+            EXPECT_EQ(fila, (QStringList{"false", descripcion, "", "", "", "", "0"}));
+            rs.Cerrar();
+        }
+        f->GetFacturasSinFirma();
+        EXPECT_TRUE(Lista(*f).contains(QStringLiteral("FELT-2")));
+    }
+}
+
 // What the dispatcher reports to its callers.
 TEST(ResultadoEmisionFel, TheOutcomeSaysWhetherTheLayoutRanOrWhatStoppedIt)
 {

@@ -2,8 +2,10 @@
 // every outcome, what is stored for it, the exact requests, the viewer, and keys that never show.
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "FelPruebas.h"
 #include "einvoice/Base64.h"
@@ -74,6 +76,12 @@ protected:
     }
     void TearDown() override { Pantallas::descargarTodas(); }
 
+    // Peers of a case's own: a peer's answers queue up.
+    void Servicios(PeerHttp& f, PeerHttp& c)
+    {
+        Ini(QStringLiteral("FIRMA"), f.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")));
+        Ini(QStringLiteral("CERTIFICACION"), c.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+    }
     void Ini(const QString& clave, const QString& valor)
     {
         EscribirIni(Sesion.ArchivoIni, QStringLiteral("FEL"), clave, valor);
@@ -516,38 +524,7 @@ TEST(CertificarFelNota, ACreditNoteIsCheckedByItsIdWithOption07)
               "qorGetFel @Opcion=Texto:'07' @IdNCR=Entero:501");
 }
 
-TEST(OcultarSecretos, MasksEveryOccurrenceWhateverStandsBesideIt)
-{
-    struct Caso {
-        const char* texto;
-        QStringList secretos;
-        const char* esperado;
-    };
-    const Caso casos[] = {
-        {R"({"llave": "k"})", {"k"}, R"({"llave": "********"})"},
-        {"llave=K3yF1rma", {"K3yF1rma"}, "llave=********"},
-        {"K3yF1rma-expirada", {"K3yF1rma"}, "********-expirada"},
-        {"PD94K3yF1rma+/kk=", {"K3yF1rma"}, "PD94********+/kk="},
-        {"La llave K3yCert9 no corresponde", {"K3yF1rma", "K3yCert9"}, "La llave ******** no corresponde"},
-        {"s3cr3ts3cr3t s3cr3t", {"s3cr3t"}, "**************** ********"},
-        {"a#b a#bc", {"a#b"}, "******** ********c"},
-        // As a JSON answer writes the key: quotes, backslashes, slashes and letters escaped.
-        {R"({"m": "llave a\"b\\c invalida"})", {"a\"b\\c"}, R"({"m": "llave ******** invalida"})"},
-        {R"({"m": "k\/1 y k/1"})", {"k/1"}, R"({"m": "******** y ********"})"},
-        {R"({"m": "clave \u00d1and\u00fa", "n": "\u00D1and\u00FA", "o": "Ñandú"})",
-         {"Ñandú"},
-         R"({"m": "clave ********", "n": "********", "o": "********"})"},
-        // A longer secret holding a shorter one is masked whole.
-        {"Bearer eyJ.tok y eyJ.tok", {"eyJ.tok", "Bearer eyJ.tok"}, "******** y ********"},
-        {"nada", {""}, "nada"},
-        {"nada", {}, "nada"},
-    };
-    for (const Caso& c : casos)
-        EXPECT_EQ(OcultarSecretos(QString::fromUtf8(c.texto), c.secretos), QString::fromUtf8(c.esperado))
-            << c.texto;
-}
-
-// Whatever an answer echoes of a key (beside other letters, inside a text, escaped), no box, stored
+// Whatever an answer echoes of a key (as a value, a word inside a text, escaped), no box, stored
 // attempt, viewer or saved file shows it.
 TEST_F(CertificacionFel, KeysEchoedByTheCertifierAreMaskedEverywhere)
 {
@@ -562,16 +539,17 @@ TEST_F(CertificacionFel, KeysEchoedByTheCertifierAreMaskedEverywhere)
     const Caso casos[] = {
         {"signing refusal",
          R"({"resultado": "false", "descripcion": "llave=)" + lf + R"( )" + lf +
-             R"(-expirada", "detalle": "x)" + lf + R"(x"})",
+             R"x(-expirada", "detalle": "()x" + lf + R"x()"})x",
          ""},
         {"certification refusal", kFirmado,
          R"({"resultado": "false", "descripcion": "La llave )" + lc +
              R"( no corresponde",)"
              R"( "descripcion_errores": [{"mensaje_error": "La llave )" +
              lc + R"( no corresponde"}, {"mensaje_error": "usuario:)" + lc + R"("}]})"},
-        {"certified, with the key in its texts", kFirmado,
+        // Not what a certifier answers: a failure, its answer shown with the key masked.
+        {"\"certified\", with the key for series and authorisation", kFirmado,
          R"({"resultado": "true", "descripcion": "ok )" + lc + R"(", "serie": ")" + lc +
-             R"(", "numero": 1, "uuid": "u-)" + lc + R"(", "xml_certificado": "PD94)" + lc + R"(="})"},
+             R"(", "numero": 1, "uuid": "u-)" + lc + R"(", "xml_certificado": "PD94"})"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -666,16 +644,16 @@ TEST_F(CertificacionFel, AnAnswerAboveTheLimitIsSaidAndNeverReachesTheViewerOrTh
     }
 }
 
-// What qorSetFEL's texts can hold: the certifier's long texts are cut, the certified document is
-// kept whole, and the keys are masked in all of them.
-TEST(GuardarFel, TextsAreCutToTheirParametersAndKeysMasked)
+// What qorSetFEL's texts can hold: the description is cut and the keys masked in it; the certifier's
+// values and the certified document are stored exactly as given, whatever they hold.
+TEST(GuardarFel, TheDescriptionIsCutAndMaskedTheCertifiersValuesAreStoredAsGiven)
 {
     Sesion.IdUsuario = QStringLiteral("cajero1");
     const auto previos = ParametrosFEL;
     ParametrosFEL.FelPassword1 = QStringLiteral("Llave-Uno-77");
     ParametrosFEL.FelPassword2 = QStringLiteral("Llave-Dos-88");
     ScriptedDb db;
-    const QString largo = QString(3990, u'd') + QStringLiteral("Llave-Uno-77") + QString(5000, u'e');
+    const QString largo = QString(3990, u'd') + QStringLiteral(" Llave-Uno-77 ") + QString(5000, u'e');
     const QString documento = QString(100000, u'B') + QStringLiteral("Llave-Dos-88");
     GuardarFEL(QStringLiteral("CER"), QStringLiteral("FAC"), QStringLiteral("A"), 7, QStringLiteral("false"),
                largo, QString(4001, u's'), QStringLiteral("ss"), QStringLiteral("cae Llave-Dos-88"),
@@ -684,10 +662,124 @@ TEST(GuardarFel, TextsAreCutToTheirParametersAndKeysMasked)
     ASSERT_EQ(db.LlamadasA(QStringLiteral("qorSetFEL")).size(), 1u);
     const LlamadaRegistrada l = db.LlamadasA(QStringLiteral("qorSetFEL"))[0];
     EXPECT_EQ(l.parametro(QStringLiteral("@Descripcion"))->aTexto(),
-              (QString(3990, u'd') + MascaraClave + QString(5000, u'e')).left(4000));
+              (QString(3990, u'd') + u' ' + MascaraClave + u' ' + QString(5000, u'e')).left(4000));
     EXPECT_EQ(l.parametro(QStringLiteral("@IdSat"))->aTexto().size(), 4000);
-    EXPECT_EQ(l.parametro(QStringLiteral("@cae"))->aTexto(), QStringLiteral("cae ********"));
-    EXPECT_EQ(l.parametro(QStringLiteral("@RespuestaB64"))->aTexto(), QString(100000, u'B') + MascaraClave);
+    EXPECT_EQ(l.parametro(QStringLiteral("@cae"))->aTexto(), QStringLiteral("cae Llave-Dos-88"));
+    EXPECT_EQ(l.parametro(QStringLiteral("@RespuestaB64"))->aTexto(), documento);
+}
+
+// The certified document is stored as the certifier sent it, also when its Base64 text happens to
+// hold a key (a short one does, now and then): the printed invoice and the server read it back.
+TEST_F(CertificacionFel, TheCertifiedDocumentAndValuesAreStoredAsTheCertifierSentThem)
+{
+    // Base64 groups of four encode three bytes: "fOj" after 21 bytes is "Zk9q" in the text.
+    const QString corta = QStringLiteral("Zk9q");
+    const QByteArray xml = "<?xml version=\"1.0\"?>fOj<dte:GTDocumento/>";
+    const std::string b64 = xml.toBase64().toStdString();
+    ASSERT_NE(b64.find(corta.toStdString()), std::string::npos) << b64;
+    for (const char* cual : {"FelPassword1", "FelPassword2"}) {
+        SCOPED_TRACE(cual);
+        Olvidar();
+        Parametro(QStringLiteral("FelPassword1"), LlaveCertificacion);
+        Parametro(QStringLiteral("FelPassword2"), LlaveFirma);
+        Parametro(QLatin1String(cual), corta);
+        PeerHttp firma(TlsComun()), certificacion(TlsComun());
+        Servicios(firma, certificacion);
+        firma.Responder({200, kFirmado});
+        const std::string respuesta =
+            R"({"resultado": "true", "descripcion": "Certificado", "serie": "9A3B1C2D",)"
+            R"( "numero": 1234567890, "uuid": "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F",)"
+            R"( "xml_certificado": ")" +
+            b64 + "\"}";
+        certificacion.Responder({200, respuesta});
+        ASSERT_TRUE(Certificar());
+        const auto g = Intentos();
+        ASSERT_EQ(g.size(), 1u);
+        const auto enviada = nlohmann::json::parse(respuesta);
+        EXPECT_EQ(g[0].RespuestaB64.toStdString(), enviada["xml_certificado"].get<std::string>());
+        EXPECT_EQ(QByteArray::fromBase64(g[0].RespuestaB64.toLatin1()), xml);
+        EXPECT_EQ(g[0].cae.toStdString(), enviada["uuid"].get<std::string>());
+        EXPECT_EQ(g[0].IdSerieSat.toStdString(), enviada["serie"].get<std::string>());
+        EXPECT_EQ(g[0].IdSat.toStdString(), enviada["numero"].dump());
+    }
+}
+
+// A key echoed in any writing (JSON escapes of every kind, an address, XML entities, Base64) is
+// masked in the boxes, the stored description, the viewer and the files it saves.
+TEST_F(CertificacionFel, AnEchoedKeyInAnyWritingIsMaskedInBoxesDescriptionViewerAndFiles)
+{
+    Ini(QStringLiteral("DEBUG"), QStringLiteral("1"));
+    struct Llave {
+        const char* parametro;
+        QString valor;
+    };
+    // What each kind of writer makes of a key.
+    auto formas = [](const QString& k) {
+        QString todas, seguras, mixtas, entidades;
+        for (QChar c : k) {
+            const QString h = QStringLiteral("%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+            todas += QStringLiteral("\\u") + h;
+            mixtas += QStringLiteral("\\u") + h.left(3) + h.mid(3).toUpper();
+            seguras += QStringLiteral("&<>").contains(c) ? QStringLiteral("\\u") + h : QString(c);
+            entidades += c == u'&' ? QStringLiteral("&amp;") : QStringLiteral("&#x%1;").arg(h);
+        }
+        return QStringList{seguras,
+                           todas,
+                           mixtas,
+                           QString::fromLatin1(QUrl::toPercentEncoding(k)),
+                           QString::fromLatin1(k.toLatin1().toPercentEncoding()),
+                           entidades,
+                           QString::fromLatin1(k.toUtf8().toBase64()),
+                           QString::fromLatin1(k.toLatin1().toBase64())};
+    };
+    const QString llaveFirma = QStringLiteral("Ll&ve<a-\u00fa9");
+    const QString llaveCert = QStringLiteral("K&y<Cert7");
+    Parametro(QStringLiteral("FelPassword2"), llaveFirma);
+    Parametro(QStringLiteral("FelPassword1"), llaveCert);
+    QStringList prohibidas = formas(llaveFirma) + formas(llaveCert);
+    prohibidas << llaveFirma << llaveCert;
+    auto ninguna = [&](const QByteArray& bytes, const char* donde) {
+        for (const QString& f : prohibidas)
+            EXPECT_FALSE(bytes.contains(f.toUtf8()) || bytes.contains(f.toLatin1()))
+                << donde << " holds " << f.toStdString() << "\n"
+                << bytes.toStdString();
+    };
+    for (bool enFirma : {true, false}) {
+        for (const QString& f : formas(enFirma ? llaveFirma : llaveCert)) {
+            SCOPED_TRACE((enFirma ? "signing: " : "certification: ") + f.toStdString());
+            Olvidar();
+            PeerHttp firma(TlsComun()), certificacion(TlsComun());
+            Servicios(firma, certificacion);
+            const std::string eco = f.toStdString();
+            const std::string respuesta = R"({"resultado": "false", "descripcion": "La llave )" + eco +
+                                          R"( no corresponde", "llave": ")" + eco +
+                                          R"(", "descripcion_errores": [{"mensaje_error": ")" + eco +
+                                          R"("}]})";
+            firma.Responder({200, enFirma ? respuesta : std::string(kFirmado)});
+            certificacion.Responder({200, respuesta});
+            EXPECT_FALSE(Certificar());
+            const auto g = Intentos();
+            ASSERT_EQ(g.size(), 1u);
+            ninguna(cajas.Informaciones().join(u'\n').toUtf8(), "boxes");
+            ninguna(g[0].Descripcion.toUtf8(), "description");
+            if (!enFirma) {
+                EXPECT_EQ(g[0].Descripcion, QStringLiteral("La llave ******** no corresponde"));
+                EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ********")});
+            }
+            auto* v = Pantallas::cargada<zJSON>();
+            ASSERT_NE(v, nullptr);
+            ninguna((v->jsonE->toPlainText() + v->jsonR->toPlainText()).toUtf8(), "viewer");
+            // The answer's other members and words as the certifier wrote them.
+            EXPECT_EQ(v->jsonR->toPlainText().toStdString(),
+                      R"({"resultado": "false", "descripcion": "La llave ******** no corresponde", )"
+                      R"("llave": "********", "descripcion_errores": [{"mensaje_error": "********"}]})");
+            TempDir carpeta;
+            cajas.ResponderArchivo(carpeta.archivo(QStringLiteral("x")));
+            v->Grabar();
+            for (const QString& a : QDir(carpeta.ruta()).entryList(QDir::Files))
+                ninguna(LeerArchivo(carpeta.archivo(a)), a.toUtf8().constData());
+        }
+    }
 }
 
 } // namespace

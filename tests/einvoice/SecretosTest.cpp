@@ -1,0 +1,109 @@
+// The masking of secrets in what is shown: every way a text can write a secret, and the values that
+// merely hold it (a longer number, a Base64 text) left as they are.
+#include <QByteArray>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "einvoice/Secretos.h"
+
+using namespace tramonta;
+
+namespace
+{
+
+TEST(OcultarSecretos, MasksTheSecretAsAValueInEveryWritingAndNothingElse)
+{
+    struct Caso {
+        const char* texto;
+        QStringList secretos;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {R"({"llave": "k"})", {"k"}, R"({"llave": "********"})"},
+        {"llave=K3yF1rma", {"K3yF1rma"}, "llave=********"},
+        {"K3yF1rma-expirada", {"K3yF1rma"}, "********-expirada"},
+        {"La llave K3yCert9 no corresponde", {"K3yF1rma", "K3yCert9"}, "La llave ******** no corresponde"},
+        {"a#b a#bc", {"a#b"}, "******** a#bc"},
+        // Inside a longer word or number: another value.
+        {R"({"nrc":"1234567","tel":"22221234","pin":"1234"})",
+         {"1234"},
+         R"({"nrc":"1234567","tel":"22221234","pin":"********"})"},
+        {"s3cr3ts3cr3t s3cr3t", {"s3cr3t"}, "s3cr3ts3cr3t ********"},
+        {"PD94K3yF1rma+/kk=", {"K3yF1rma"}, "PD94K3yF1rma+/kk="},
+        {"eyJhbGciOiJSUzUxMiJ9.eyJkdGUiOiIwMSJ9.ZmlybWE1234tZGUtcHJ1ZWJh",
+         {"1234"},
+         "eyJhbGciOiJSUzUxMiJ9.eyJkdGUiOiIwMSJ9.ZmlybWE1234tZGUtcHJ1ZWJh"},
+        // JSON escapes: quotes, backslashes, slashes, HTML-safe writers, any letter, either case.
+        {R"({"m": "llave a\"b\\c invalida"})", {"a\"b\\c"}, R"({"m": "llave ******** invalida"})"},
+        {R"({"m": "k\/1 y k/1"})", {"k/1"}, R"({"m": "******** y ********"})"},
+        {R"({"m": "clave \u00d1and\u00fa", "n": "\u00D1and\u00FA", "o": "Ñandú", "p": "\u00d1And\u00Fa",)"
+         R"( "q": "\u00D1and\u00Fa"})",
+         {"Ñandú"},
+         R"({"m": "clave ********", "n": "********", "o": "********", "p": "\u00d1And\u00Fa",)"
+         R"( "q": "********"})"},
+        {R"({"m": "K\u0026y\u003c1", "n": "\u004b\u0026\u0079\u003C1"})",
+         {"K&y<1"},
+         R"({"m": "********", "n": "********"})"},
+        {R"({"m": "\u0031234567", "n": "\u0031\u0032\u0033\u0034"})",
+         {"1234"},
+         R"({"m": "\u0031234567", "n": "********"})"},
+        // Addresses, XML entities, and one inside another.
+        {"https://x/?llave=K%26y%3C1&u=1", {"K&y<1"}, "https://x/?llave=********&u=1"},
+        {"a=%C3%91and%C3%BA&b=%D1and%FA", {"Ñandú"}, "a=********&b=********"},
+        {"q=mi+llave+secreta&r=1", {"mi llave secreta"}, "q=********&r=1"},
+        {"<llave>K&amp;y&lt;1</llave><b>K&#38;y&#x3c;1</b>",
+         {"K&y<1"},
+         "<llave>********</llave><b>********</b>"},
+        {R"({"u": "https://x/?k=K%5Cu0026y"})", {"K&y"}, R"({"u": "https://x/?k=********"})"},
+        {R"({"u": "K\u0026amp;y"})", {"K&y"}, R"({"u": "********"})"},
+        // Base64 of the secret, or of a text that shows it in any writing.
+        {R"({"eco": "SzNsbGF2ZQ=="})", {"K3llave"}, R"({"eco": "********"})"},
+        {R"({"eco": "SzNsbGF2ZQ"})", {"K3llave"}, R"({"eco": "********"})"},
+        {"x eyJsbGF2ZSI6IlwidTAwNGIzbGxhdmUifQ== y", {"K3llave"}, "x eyJsbGF2ZSI6IlwidTAwNGIzbGxhdmUifQ== y"},
+        {"x eyJsbGF2ZSI6Ilx1MDA0YjNsbGF2ZSJ9 y", {"K3llave"}, "x ******** y"},
+        // A longer secret holding a shorter one is masked whole.
+        {"Bearer eyJ.tok y eyJ.tok", {"eyJ.tok", "Bearer eyJ.tok"}, "******** y ********"},
+        {"nada", {""}, "nada"},
+        {"nada", {}, "nada"},
+        {"** nada **", {"**"}, "** nada **"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(OcultarSecretos(QString::fromUtf8(c.texto), c.secretos).toStdString(), c.esperado)
+            << c.texto;
+}
+
+// The forms made by the encoders of other libraries, each one alone in a text: none survives.
+TEST(OcultarSecretos, NoEncodingOfTheSecretSurvives)
+{
+    const QString secreto = QStringLiteral("Ll&ve<a-ú9 \"x\"");
+    const QByteArray utf8 = secreto.toUtf8();
+    QString unicode;
+    for (QChar c : secreto)
+        unicode += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+    QString entidades;
+    for (QChar c : secreto)
+        entidades += QStringLiteral("&#%1;").arg(int(c.unicode()));
+    const QStringList formas{
+        secreto,
+        unicode,
+        unicode.toUpper().replace(QStringLiteral("\\U"), QStringLiteral("\\u")),
+        QString::fromLatin1(QUrl::toPercentEncoding(secreto)),
+        QString::fromLatin1(QUrl::toPercentEncoding(secreto))
+            .replace(QStringLiteral("%20"), QStringLiteral("+")),
+        QString::fromLatin1(secreto.toLatin1().toPercentEncoding()),
+        entidades,
+        QString::fromLatin1(utf8.toBase64()),
+        QString::fromLatin1(utf8.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)),
+        QString::fromLatin1(secreto.toLatin1().toBase64()),
+        QString::fromLatin1(QByteArray("{\"llave\":\"" + unicode.toLatin1() + "\"}").toBase64()),
+    };
+    for (const QString& f : formas) {
+        const QString texto =
+            QStringLiteral("{\"antes\": 1, \"eco\": \"") + f + QStringLiteral("\", \"despues\": 2}");
+        EXPECT_EQ(OcultarSecretos(texto, {secreto}),
+                  QStringLiteral("{\"antes\": 1, \"eco\": \"********\", \"despues\": 2}"))
+            << f.toStdString();
+    }
+}
+
+} // namespace
