@@ -2,6 +2,10 @@
 // its anchor from the same run. With repetitions the ratio is given per repetition (median and
 // range); a single run gives one figure. A benchmark is named as Google Benchmark prints it without
 // the repetition suffix, e.g. "BM_Construir" or "BM_Tick/10000".
+//
+// A bench run by hand exits 1 when a goal is missed. Under ctest each bench runs once, briefly, with
+// --humo (smoke): that run only shows the bench still runs and its ratios can be computed; a goal
+// missed in a run that short, on a machine busy with other work, is printed but does not fail it.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -25,6 +29,23 @@ inline void PrepararComoElPrograma()
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!std::getenv("TZ") && access("/etc/localtime", F_OK) == 0)
         setenv("TZ", ":/etc/localtime", 1);
+}
+
+// Takes --humo out of the arguments; true when it was there.
+inline bool QuitarHumo(int& argc, char** argv)
+{
+    bool humo = false;
+    int j = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--humo")
+            humo = true;
+        else
+            argv[j++] = argv[i];
+    }
+    if (j < argc)
+        argv[j] = nullptr;
+    argc = j;
+    return humo;
 }
 
 // Which clock a ratio compares. Real time is the wall clock (or the manual time a benchmark set);
@@ -93,9 +114,10 @@ public:
             }
             std::string meta;
             if (z.meta > 0) {
+                const bool cumplida = mediana(r) <= z.meta;
+                metaFallida_ = metaFallida_ || !cumplida;
                 char b[64];
-                std::snprintf(b, sizeof b, " (goal <= %.2f: %s)", z.meta,
-                              mediana(r) <= z.meta ? "met" : "NOT met");
+                std::snprintf(b, sizeof b, " (goal <= %.2f: %s)", z.meta, cumplida ? "met" : "NOT met");
                 meta = b;
             }
             const char* reloj = z.reloj == Reloj::Cpu ? "cpu" : "real";
@@ -109,6 +131,30 @@ public:
         }
         std::fflush(stdout);
         return bien;
+    }
+
+    // A goal of its own, not a ratio (an absolute time): printed as the ratios are, counted with them.
+    void Meta(const std::string& texto, double valor, double meta, const char* unidad)
+    {
+        const bool cumplida = valor <= meta;
+        metaFallida_ = metaFallida_ || !cumplida;
+        std::printf("%s: %.1f %s (goal <= %.1f %s: %s)\n", texto.c_str(), valor, unidad, meta, unidad,
+                    cumplida ? "met" : "NOT met");
+        std::fflush(stdout);
+    }
+
+    // A goal printed so far was not met.
+    bool MetaFallida() const { return metaFallida_; }
+
+    // The bench's exit status once everything is printed: 1 when a ratio could not be computed
+    // (`medidas` false) or, outside a smoke run, when a goal was missed.
+    int Salida(bool medidas, bool humo) const
+    {
+        if (metaFallida_)
+            std::printf(humo ? "a goal was missed (smoke run: not enforced)\n"
+                             : "a goal was missed: exit status 1\n");
+        std::fflush(stdout);
+        return !medidas || (metaFallida_ && !humo) ? 1 : 0;
     }
 
     // The median time of a benchmark in seconds (0 when it did not run).
@@ -159,6 +205,7 @@ private:
 
     std::vector<Razon> razones_;
     std::map<std::string, Tiempos> tiempos_;
+    mutable bool metaFallida_ = false;
 };
 
 } // namespace tramonta::bench

@@ -1,7 +1,8 @@
-// Opening the cut screen with 5,000 invoices in the register's period, on the stand-in database
-// through the real database layer: the whole open (the screen made and loaded, its sales read and
-// shown with the column widths fitted), the grid's fill alone with the same texts, and the anchor:
-// a bare QTableWidget given the texts the grid shows, its columns fitted to them.
+// Opening the cut screen with 5,000 and with 50,000 invoices in the register's period, on the
+// stand-in database through the real database layer: the whole open (the screen made and loaded, its
+// sales read and shown with the column widths fitted), the grid's fill alone with the same texts, and
+// the anchor: a bare QTableWidget made and given the texts the grid shows, its columns fitted to
+// them. Neither side's teardown is timed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "Razones.h"
 #include "db/Conexion.h"
@@ -24,10 +26,14 @@ using namespace tramonta;
 namespace
 {
 
-constexpr int Facturas = 5000;
-// The sales grid's texts as stored and as shown, row by row from column 1.
-std::vector<QStringList> guardados;
-std::vector<QStringList> mostrados;
+// The sales grid's texts as stored and as shown, row by row from column 1, per count of invoices;
+// each count has a stand-in database of its own.
+struct Periodo {
+    QString cadena;
+    std::vector<QStringList> guardados;
+    std::vector<QStringList> mostrados;
+};
+std::map<int, Periodo> periodos;
 QStringList encabezados;
 
 void ejecutar(const Comando& c)
@@ -38,26 +44,33 @@ void ejecutar(const Comando& c)
     Conexion.Ejecutar(c);
 }
 
-void preparar(const QString& carpeta)
+void descargar()
 {
-    PrepararSuiteDb();
-    FijarRutaPerfilUsuario(carpeta + QStringLiteral("/Perfil.ini"));
-    Sesion.IdUsuario = QStringLiteral("bench");
-    Sesion.CadenaConexion = CadenaSuiteDb(carpeta + QStringLiteral("/suite.db"));
+    Pantallas::descargarTodas();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void preparar(const QString& carpeta, int facturas)
+{
+    Periodo& p = periodos[facturas];
+    p.cadena = CadenaSuiteDb(carpeta + QStringLiteral("/suite%1.db").arg(facturas));
+    Sesion.CadenaConexion = p.cadena;
     // Register 1 (open since the demo's first day) belongs to this workstation.
     ejecutar(Comando::Sentencia(QStringLiteral("UPDATE Cajas SET IdEquipo = @e WHERE IdCaja = 1"))
                  .Param(QStringLiteral("@e"), Valor(ayudas_suite::equipoQueLlama())));
     ejecutar(Comando::Sentencia(QStringLiteral(R"(
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < @n)
 INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,
                       Nombre, IdMoneda, Valor, Impuesto, IdTipoPago)
 SELECT 'FBN', 700000 + i, 'FAC',
        datetime((SELECT FechaApertura FROM CajasAperturaCierre WHERE IdAperturaCierre = 1), '+' || i || ' minutes'),
        'PBN', 700000 + i, 1, 'bench', NULL, printf('CLIENTE DE MOSTRADOR NÚMERO %d', i), 'GTQ',
        printf('%d.%02d', 25 + (i * 7919) % 24000, i % 100), '12', 1
-FROM n)")));
-    auto* p = Pantallas::de<frmMov_CortesCaja>();
-    Rejilla* g = p->vsData;
+FROM n)"))
+                 .Param(QStringLiteral("@n"), Valor(facturas)));
+    auto* pantalla = Pantallas::de<frmMov_CortesCaja>();
+    Rejilla* g = pantalla->vsData;
+    encabezados.clear();
     for (int c = 1; c < g->Columnas(); ++c)
         encabezados << g->Texto(0, c);
     for (int f = 1; f < g->Filas(); ++f) {
@@ -66,78 +79,101 @@ FROM n)")));
             guardado << g->Texto(f, c);
             mostrado << g->TextoMostrado(f, c);
         }
-        guardados.push_back(guardado);
-        mostrados.push_back(mostrado);
+        p.guardados.push_back(guardado);
+        p.mostrados.push_back(mostrado);
     }
-    Pantallas::descargarTodas();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (int(guardados.size()) < Facturas) {
-        std::fprintf(stderr, "expected at least %d invoices, got %zu\n", Facturas, guardados.size());
+    descargar();
+    if (int(p.guardados.size()) < facturas) {
+        std::fprintf(stderr, "expected at least %d invoices, got %zu\n", facturas, p.guardados.size());
         std::abort();
     }
 }
 
+const Periodo& periodo(const benchmark::State& state)
+{
+    const Periodo& p = periodos.at(int(state.range(0)));
+    Sesion.CadenaConexion = p.cadena;
+    return p;
+}
+
 void BM_AbrirCorte(benchmark::State& state)
 {
+    const Periodo& p = periodo(state);
     for (auto _ : state) {
-        auto* p = Pantallas::de<frmMov_CortesCaja>();
-        benchmark::DoNotOptimize(p->vsData->Filas());
+        auto* pantalla = Pantallas::de<frmMov_CortesCaja>();
+        benchmark::DoNotOptimize(pantalla->vsData->Filas());
         state.PauseTiming();
-        Pantallas::descargarTodas();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        descargar();
         state.ResumeTiming();
     }
-    state.counters["filas"] = double(guardados.size());
+    state.counters["filas"] = double(p.guardados.size());
 }
-BENCHMARK(BM_AbrirCorte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbrirCorte)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The grid alone, filled as the screen fills it (its columns' formats and alignments included).
 void BM_LlenarRejilla(benchmark::State& state)
 {
-    auto* p = Pantallas::de<frmMov_CortesCaja>();
-    Rejilla* g = p->vsData;
+    const Periodo& p = periodo(state);
+    auto* pantalla = Pantallas::de<frmMov_CortesCaja>();
+    Rejilla* g = pantalla->vsData;
     for (auto _ : state) {
+        state.PauseTiming();
         g->FijarFilas(1);
-        g->AgregarFilas(guardados);
+        state.ResumeTiming();
+        g->AgregarFilas(p.guardados);
         g->AjustarColumnas(1);
         benchmark::DoNotOptimize(g->Filas());
     }
-    Pantallas::descargarTodas();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    descargar();
 }
-BENCHMARK(BM_LlenarRejilla)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LlenarRejilla)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The anchor: the shown texts in a bare table, made and filled in one go, columns fitted.
 void BM_TablaSimple(benchmark::State& state)
 {
+    const Periodo& p = periodo(state);
     for (auto _ : state) {
-        QTableWidget t;
-        t.setColumnCount(int(encabezados.size()));
-        t.setHorizontalHeaderLabels(encabezados);
-        t.setRowCount(int(mostrados.size()));
-        for (int f = 0; f < int(mostrados.size()); ++f)
-            for (int c = 0; c < mostrados[size_t(f)].size(); ++c)
-                t.setItem(f, c, new QTableWidgetItem(mostrados[size_t(f)].at(c)));
-        t.resizeColumnsToContents();
-        benchmark::DoNotOptimize(t.columnWidth(0));
+        auto* t = new QTableWidget;
+        t->setColumnCount(int(encabezados.size()));
+        t->setHorizontalHeaderLabels(encabezados);
+        t->setRowCount(int(p.mostrados.size()));
+        for (int f = 0; f < int(p.mostrados.size()); ++f)
+            for (int c = 0; c < p.mostrados[size_t(f)].size(); ++c)
+                t->setItem(f, c, new QTableWidgetItem(p.mostrados[size_t(f)].at(c)));
+        t->resizeColumnsToContents();
+        benchmark::DoNotOptimize(t->columnWidth(0));
+        state.PauseTiming();
+        delete t;
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TablaSimple)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TablaSimple)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool humo = bench::QuitarHumo(argc, argv);
     bench::PrepararComoElPrograma();
     QApplication app(argc, argv);
     QTemporaryDir carpeta;
-    preparar(carpeta.path());
+    PrepararSuiteDb();
+    FijarRutaPerfilUsuario(carpeta.path() + QStringLiteral("/Perfil.ini"));
+    Sesion.IdUsuario = QStringLiteral("bench");
+    for (int n : {5000, 50000})
+        preparar(carpeta.path(), n);
     benchmark::Initialize(&argc, argv);
     bench::Razones razones;
-    razones.Agregar("BM_AbrirCorte", "BM_TablaSimple", "cut screen open / bare table, 5,000 invoices", 1.5);
-    razones.Agregar("BM_LlenarRejilla", "BM_TablaSimple", "grid fill / bare table", 1.5);
+    for (const char* n : {"5000", "50000"}) {
+        const std::string facturas = n == std::string("5000") ? "5,000" : "50,000";
+        razones.Agregar(std::string("BM_AbrirCorte/") + n, std::string("BM_TablaSimple/") + n,
+                        "cut screen open / bare table, " + facturas + " invoices", 1.5);
+        razones.Agregar(std::string("BM_LlenarRejilla/") + n, std::string("BM_TablaSimple/") + n,
+                        "grid fill / bare table, " + facturas + " invoices", 1.5);
+    }
     benchmark::RunSpecifiedBenchmarks(&razones);
     benchmark::Shutdown();
-    Pantallas::descargarTodas();
-    return razones.Imprimir() ? 0 : 1;
+    descargar();
+    const bool medidas = razones.Imprimir();
+    return razones.Salida(medidas, humo);
 }

@@ -178,6 +178,7 @@ BENCHMARK(BM_AnclaLxml)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    const bool humo = bench::QuitarHumo(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir carpeta;
     preparar(carpeta.path());
@@ -188,5 +189,6 @@ int main(int argc, char** argv)
                     bench::Reloj::Cpu, bench::Reloj::Real);
     benchmark::RunSpecifiedBenchmarks(&razones);
     benchmark::Shutdown();
-    return razones.Imprimir() ? 0 : 1;
+    const bool medidas = razones.Imprimir();
+    return razones.Salida(medidas, humo);
 }

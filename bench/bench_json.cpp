@@ -183,6 +183,7 @@ BENCHMARK(NlohmannDirecto);
 
 int main(int argc, char** argv)
 {
+    const bool humo = bench::QuitarHumo(argc, argv);
     QCoreApplication app(argc, argv);
     const std::string capa = ConCapa().EmitirUtf8();
     const std::string directo = Directo().dump(2);
@@ -197,5 +198,6 @@ int main(int argc, char** argv)
     razones.Agregar("Capa", "NlohmannDirecto", "layer / nlohmann per document");
     benchmark::RunSpecifiedBenchmarks(&razones);
     benchmark::Shutdown();
-    return razones.Imprimir() ? 0 : 1;
+    const bool medidas = razones.Imprimir();
+    return razones.Salida(medidas, humo);
 }

@@ -76,6 +76,7 @@ BENCHMARK(Crudo);
 
 int main(int argc, char** argv)
 {
+    const bool humo = bench::QuitarHumo(argc, argv);
     QCoreApplication app(argc, argv);
     preparar();
     benchmark::Initialize(&argc, argv);
@@ -84,5 +85,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&razones);
     benchmark::Shutdown();
     delete carpeta;
-    return razones.Imprimir() ? 0 : 1;
+    const bool medidas = razones.Imprimir();
+    return razones.Salida(medidas, humo);
 }

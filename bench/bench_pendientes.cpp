@@ -1,15 +1,15 @@
-// One reload of the pending-orders list with 1,000 and with 10,000 orders waiting at the register,
+// One reload of the pending-orders list with 10,000 and with 50,000 orders waiting at the register,
 // through the real database layer on the stand-in database, run on the user-interface thread as the
-// refresh runs it: the steady tick (nothing changed), a tick after the first order left (every row
-// below moves up), and the first fill of an empty list; beside them the database layer's share
-// alone and the bare SQLite query. The tick must grow in step with the orders.
+// refresh runs it: the steady tick (nothing changed), a tick after one order left or arrived (the
+// first, or one in the middle, alternately out and back in), and the first fill (the screen opened
+// afresh); beside them the database layer's share alone and the bare SQLite query. The process is
+// set up as the program sets itself up, nothing more.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include "Razones.h"
@@ -29,10 +29,10 @@ namespace
 frmMov_CobrosCon* pantalla = nullptr;
 QString rutaBase;
 
-// The register whose list holds `n` orders: register 1 has 1,000 waiting, register 2 10,000.
+// The register whose list holds `n` orders: register 1 has 10,000 waiting, register 2 50,000.
 int cajaDe(int n)
 {
-    return n == 1000 ? 1 : 2;
+    return n == 10000 ? 1 : 2;
 }
 
 void ejecutar(const QString& sql)
@@ -41,6 +41,22 @@ void ejecutar(const QString& sql)
         std::abort();
     CierreConexion cierre;
     Conexion.Ejecutar(Comando::Sentencia(sql));
+}
+
+// The screen as the register selector shows it, the refresh stopped: the benchmark drives the reloads.
+void abrirPantalla(const QString& caja)
+{
+    pantalla = Pantallas::de<frmMov_CobrosCon>();
+    pantalla->Tag = caja;
+    pantalla->Mostrar();
+    pantalla->tRefresh->stop();
+}
+
+void cerrarPantalla()
+{
+    Pantallas::descargarTodas();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pantalla = nullptr;
 }
 
 void preparar(const QString& carpeta)
@@ -52,25 +68,24 @@ void preparar(const QString& carpeta)
     Sesion.CadenaConexion = CadenaSuiteDb(rutaBase);
     ejecutar(QStringLiteral("UPDATE Cajas SET Estado = 'ABIERTA' WHERE IdCaja IN (1, 2)"));
     ejecutar(QStringLiteral("DELETE FROM Pedidos WHERE IdCaja IN (1, 2)"));
-    for (int n : {1000, 10000})
+    for (int n : {10000, 50000})
         ejecutar(QStringLiteral(R"(
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
 INSERT INTO Pedidos (Serie, Numero, Fecha, IdCliente, Nombre, IdMoneda, Valor, IdCaja)
-SELECT 'PC%2', 50000 + i, datetime('2024-07-01 08:00:00', '+' || (i * 37) || ' seconds'), 'C00002',
+SELECT 'PC%2', 100000 + i, datetime('2024-07-01 08:00:00', '+' || (i * 37) || ' seconds'), 'C00002',
        'FERRETERIA EL MARTILLO, S.A.', CASE WHEN i % 4 = 0 THEN 'USD' ELSE 'GTQ' END,
        ((i * 13757) % 250000 + 1550) / 100.0, %2
 FROM n)")
                      .arg(n)
                      .arg(cajaDe(n)));
-    pantalla = Pantallas::de<frmMov_CobrosCon>();
-    pantalla->Tag = QStringLiteral("1");
-    pantalla->Mostrar();
-    pantalla->tRefresh->stop(); // the benchmark drives the reloads itself
+    abrirPantalla(QStringLiteral("1"));
 }
 
 // The list shows the register with `n` orders.
 void cargarPedidos(int n)
 {
+    if (!pantalla)
+        abrirPantalla(QString::number(cajaDe(n)));
     pantalla->Tag = QString::number(cajaDe(n));
     pantalla->CargarPendientes();
     if (pantalla->lvData->Cantidad() != n) {
@@ -93,7 +108,7 @@ void BM_SoloConsulta(benchmark::State& state)
         benchmark::DoNotOptimize(rs.Filas());
     }
 }
-BENCHMARK(BM_SoloConsulta)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoloConsulta)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The same query on SQLite itself, opened and closed as the layer does.
 void BM_SqlCrudo(benchmark::State& state)
@@ -117,7 +132,7 @@ void BM_SqlCrudo(benchmark::State& state)
         sqlite3_close_v2(db);
     }
 }
-BENCHMARK(BM_SqlCrudo)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlCrudo)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_RecargaSinCambios(benchmark::State& state)
 {
@@ -126,66 +141,94 @@ void BM_RecargaSinCambios(benchmark::State& state)
         pantalla->CargarPendientes();
     state.counters["filas"] = pantalla->lvData->Cantidad();
 }
-BENCHMARK(BM_RecargaSinCambios)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecargaSinCambios)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-void BM_RecargaTrasSalirElPrimero(benchmark::State& state)
+// The first order (second argument 0) or the one in the middle (1) leaves, and on the next tick it
+// is back: every tick is one after a change, half of them after one left, half after one arrived.
+void BM_RecargaTrasUnCambio(benchmark::State& state)
 {
-    cargarPedidos(int(state.range(0)));
-    const QString primero =
-        QStringLiteral("UPDATE Pedidos SET Estado = '%1' WHERE Serie = 'PC%2' AND Numero = 50001");
-    const int caja = cajaDe(int(state.range(0)));
+    const int n = int(state.range(0));
+    cargarPedidos(n);
+    const int numero = 100000 + (state.range(1) == 0 ? 1 : n / 2);
+    const QString cambiar =
+        QStringLiteral("UPDATE Pedidos SET Estado = '%1' WHERE Serie = 'PC%2' AND Numero = %3");
+    const int caja = cajaDe(n);
     bool fuera = false;
     for (auto _ : state) {
         state.PauseTiming();
         fuera = !fuera;
-        ejecutar(primero.arg(fuera ? QStringLiteral("VENTAS") : QStringLiteral("CAJA")).arg(caja));
+        ejecutar(
+            cambiar.arg(fuera ? QStringLiteral("VENTAS") : QStringLiteral("CAJA")).arg(caja).arg(numero));
         state.ResumeTiming();
         pantalla->CargarPendientes();
     }
-    ejecutar(primero.arg(QStringLiteral("CAJA")).arg(caja));
+    ejecutar(cambiar.arg(QStringLiteral("CAJA")).arg(caja).arg(numero));
+    pantalla->CargarPendientes();
 }
-BENCHMARK(BM_RecargaTrasSalirElPrimero)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecargaTrasUnCambio)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({50000, 0})
+    ->Args({50000, 1})
+    ->Unit(benchmark::kMillisecond);
 
+// The screen opened afresh on the register: made, loaded and shown, its list filled by its first
+// reload. The screen before it is unloaded outside the timing.
 void BM_PrimerLlenado(benchmark::State& state)
 {
-    cargarPedidos(int(state.range(0)));
+    const int n = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        pantalla->lvData->Limpiar();
+        cerrarPantalla();
         state.ResumeTiming();
-        pantalla->CargarPendientes();
+        abrirPantalla(QString::number(cajaDe(n)));
+        benchmark::DoNotOptimize(pantalla->lvData->Cantidad());
+    }
+    if (pantalla->lvData->Cantidad() != n) {
+        std::fprintf(stderr, "expected %d rows, got %d\n", n, pantalla->lvData->Cantidad());
+        std::abort();
     }
 }
-BENCHMARK(BM_PrimerLlenado)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimerLlenado)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool humo = bench::QuitarHumo(argc, argv);
     bench::PrepararComoElPrograma();
-    // A heap that glibc trims after every big answer is faulted in again by the next one: keep it, so
-    // that each benchmark pays for its own work and not for the one before it.
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     QApplication app(argc, argv);
     QTemporaryDir carpeta;
     preparar(carpeta.path());
     benchmark::Initialize(&argc, argv);
     bench::Razones razones;
-    razones.Agregar("BM_RecargaSinCambios/10000", "BM_RecargaSinCambios/1000",
-                    "steady tick, 10,000 / 1,000 orders", 8.0);
-    razones.Agregar("BM_SqlCrudo/10000", "BM_SqlCrudo/1000", "bare SQLite query, 10,000 / 1,000 orders");
-    razones.Agregar("BM_SoloConsulta/10000", "BM_RecargaSinCambios/10000",
-                    "database layer alone / steady tick, 10,000 orders");
-    razones.Agregar("BM_RecargaSinCambios/10000", "BM_SqlCrudo/10000",
-                    "steady tick / bare SQLite query, 10,000 orders");
+    for (const char* n : {"10000", "50000"}) {
+        const std::string filas = n == std::string("10000") ? "10,000" : "50,000";
+        const std::string sin = std::string("BM_RecargaSinCambios/") + n;
+        razones.Agregar(std::string("BM_RecargaTrasUnCambio/") + n + "/0", sin,
+                        "tick after the first order left or arrived / steady tick, " + filas + " orders",
+                        2.0);
+        razones.Agregar(
+            std::string("BM_RecargaTrasUnCambio/") + n + "/1", sin,
+            "tick after an order in the middle left or arrived / steady tick, " + filas + " orders", 2.0);
+        razones.Agregar(std::string("BM_PrimerLlenado/") + n, std::string("BM_SqlCrudo/") + n,
+                        "first fill / bare SQLite query, " + filas + " orders", 3.0);
+        razones.Agregar(sin, std::string("BM_SqlCrudo/") + n,
+                        "steady tick / bare SQLite query, " + filas + " orders");
+        razones.Agregar(std::string("BM_SoloConsulta/") + n, sin,
+                        "database layer alone / steady tick, " + filas + " orders");
+    }
+    razones.Agregar("BM_RecargaSinCambios/50000", "BM_RecargaSinCambios/10000",
+                    "steady tick, 50,000 / 10,000 orders", 6.0);
+    razones.Agregar("BM_PrimerLlenado/50000", "BM_PrimerLlenado/10000", "first fill, 50,000 / 10,000 orders",
+                    6.0);
+    razones.Agregar("BM_SqlCrudo/50000", "BM_SqlCrudo/10000", "bare SQLite query, 50,000 / 10,000 orders");
     benchmark::RunSpecifiedBenchmarks(&razones);
     benchmark::Shutdown();
-    Pantallas::descargarTodas();
-    const bool bien = razones.Imprimir();
+    cerrarPantalla();
+    const bool medidas = razones.Imprimir();
     const double tick = razones.Mediana("BM_RecargaSinCambios/10000", bench::Reloj::Real);
     if (tick > 0)
-        std::printf("steady tick at 10,000 orders: %.1f ms (goal <= 25 ms: %s)\n", tick * 1e3,
-                    tick <= 0.025 ? "met" : "NOT met");
-    return bien ? 0 : 1;
+        razones.Meta("steady tick at 10,000 orders", tick * 1e3, 25, "ms");
+    return razones.Salida(medidas, humo);
 }

@@ -270,6 +270,7 @@ BENCHMARK(OperacionSinRetener)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    const bool humo = bench::QuitarHumo(argc, argv);
     QCoreApplication app(argc, argv);
     QTemporaryDir carpeta;
     preparar(carpeta);
@@ -288,5 +289,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&razones);
     const bool bien = razones.Imprimir();
     CerrarSesionesRetenidas();
-    return bien ? 0 : 1;
+    return razones.Salida(bien, humo);
 }

@@ -54,6 +54,7 @@ void frmMov_CobrosCon::leerFilas(const Recordset& rs)
     igualQueAntes_ = false;
     const std::vector<Recordset::Fila>& todas = rs.TodasLasFilas();
     if (todas.empty()) {
+        cambio_ = {0, int(vistas_.size()), 0};
         vistas_.clear();
         return;
     }
@@ -70,28 +71,39 @@ void frmMov_CobrosCon::leerFilas(const Recordset& rs)
         return TextoDeValor(serie) + QChar(0x1f) + TextoDeValor(numero);
     };
 
-    // Most ticks bring the same rows in the same order: then nothing is made again.
-    if (todas.size() == vistas_.size()) {
-        size_t i = 0;
-        while (i < todas.size() && mismos(todas[i], vistas_[i]))
-            ++i;
-        if (i == todas.size()) {
-            igualQueAntes_ = true;
-            return;
-        }
+    // Most ticks bring the same rows in the same order, and most others differ from the last one in
+    // one place (an order invoiced, one arrived): only the rows between the equal head and the equal
+    // tail are made again.
+    const size_t n = todas.size(), m = vistas_.size();
+    size_t cabeza = 0;
+    while (cabeza < n && cabeza < m && mismos(todas[cabeza], vistas_[cabeza]))
+        ++cabeza;
+    if (cabeza == n && n == m) {
+        igualQueAntes_ = true;
+        cambio_ = {int(n), 0, 0};
+        return;
     }
+    size_t cola = 0;
+    while (cola < n - cabeza && cola < m - cabeza && mismos(todas[n - 1 - cola], vistas_[m - 1 - cola]))
+        ++cola;
+    const size_t viejas = m - cabeza - cola, nuevas = n - cabeza - cola;
 
-    // Otherwise the texts of an order whose values are the same as at the last reload are kept.
+    // Between them, the texts of an order whose values are the same as at the last reload are kept.
     QHash<QString, size_t> previas;
-    previas.reserve(qsizetype(vistas_.size()));
-    for (size_t k = 0; k < vistas_.size(); ++k)
-        previas.insert(clave(vistas_[k].crudo[0], vistas_[k].crudo[1]), k);
-    std::vector<FilaVista> vistas;
-    vistas.reserve(todas.size());
-    for (const Recordset::Fila& fila : todas) {
-        const auto previa = previas.constFind(clave(fila.at(indices[0]), fila.at(indices[1])));
+    if (viejas > 0 && nuevas > 0) {
+        previas.reserve(qsizetype(viejas));
+        for (size_t k = cabeza; k < cabeza + viejas; ++k)
+            previas.insert(clave(vistas_[k].crudo[0], vistas_[k].crudo[1]), k);
+    }
+    std::vector<FilaVista> medio;
+    medio.reserve(nuevas);
+    for (size_t i = cabeza; i < cabeza + nuevas; ++i) {
+        const Recordset::Fila& fila = todas[i];
+        const auto previa = previas.isEmpty()
+                                ? previas.constEnd()
+                                : previas.constFind(clave(fila.at(indices[0]), fila.at(indices[1])));
         if (previa != previas.constEnd() && mismos(fila, vistas_[*previa])) {
-            vistas.push_back(vistas_[*previa]);
+            medio.push_back(vistas_[*previa]);
         } else {
             FilaVista v;
             for (size_t c = 0; c < indices.size(); ++c)
@@ -100,10 +112,20 @@ void frmMov_CobrosCon::leerFilas(const Recordset& rs)
             for (size_t c = 0; c < v.crudo.size(); ++c)
                 v.textos << (int(c) == ColumnaFecha ? Formato(v.crudo[c].aFechaHora(), FormatoFechaLista)
                                                     : TextoDeValor(v.crudo[c]));
-            vistas.push_back(std::move(v));
+            medio.push_back(std::move(v));
         }
     }
-    vistas_ = std::move(vistas);
+    // Nothing has been touched until every new row could be read.
+    const auto desde = vistas_.begin() + std::ptrdiff_t(cabeza);
+    const size_t comunes = std::min(viejas, nuevas);
+    std::move(medio.begin(), medio.begin() + std::ptrdiff_t(comunes), desde);
+    if (viejas > nuevas)
+        vistas_.erase(desde + std::ptrdiff_t(comunes), desde + std::ptrdiff_t(viejas));
+    else
+        vistas_.insert(desde + std::ptrdiff_t(comunes),
+                       std::make_move_iterator(medio.begin() + std::ptrdiff_t(comunes)),
+                       std::make_move_iterator(medio.end()));
+    cambio_ = {int(cabeza), int(viejas), int(nuevas)};
 }
 
 frmMov_CobrosCon::frmMov_CobrosCon() : Pantalla(QStringLiteral("frmMov_CobrosCon"))
@@ -264,49 +286,67 @@ void frmMov_CobrosCon::recargar(bool enSilencio)
 void frmMov_CobrosCon::mostrarFilas()
 {
     // The list is brought to the answer without being rebuilt: orders that left are taken out,
-    // orders that stay keep their row (rewritten only where a value changed), new orders at the end
-    // are added. An order that appears between others, or a changed order of rows, rewrites the rows
+    // orders that stay keep their row (rewritten only where a value changed), new orders are put in
+    // at their place. When the list still shows the last answer only the rows that the answer
+    // changed are looked at; otherwise every row is, and a changed order of rows rewrites the rows
     // from there on. The view keeps its scroll position and the highlight follows its order.
     const int antes = lvData->Seleccionado();
+    const int n = int(vistas_.size());
     // The same answer on a list that still shows it, with its highlight: nothing to do.
-    if (igualQueAntes_ && listaAlDia_ && antes >= 0 && lvData->Cantidad() == int(vistas_.size()))
+    if (igualQueAntes_ && listaAlDia_ && antes >= 0 && lvData->Cantidad() == n)
         return;
     const auto texto = [this](int i) -> const QStringList& { return vistas_[size_t(i)].textos; };
     auto clave = [](const QString& serie, const QString& numero) { return serie + QChar(0x1f) + numero; };
     const QString serieElegida = antes >= 0 ? lvData->Texto(antes, 0) : QString();
     const QString numeroElegido = antes >= 0 ? lvData->Texto(antes, 1) : QString();
 
-    // The answer's orders, made only once a row of the list is not the answer's at its place.
+    // The rows of the list [desde, fin) become the answer's rows [desde, desde + nuevas).
+    Cambio c{0, lvData->Cantidad(), n};
+    if (listaAlDia_ && lvData->Cantidad() == n - cambio_.nuevas + cambio_.viejas)
+        c = cambio_;
+    const int desde = c.desde;
+    int fin = desde + c.viejas;
+
+    // The answer's orders there, made only once a row of the list is not the answer's at its place.
     QSet<QString> nuevas;
     bool hechas = false;
     const auto sigue = [&](int j) {
         if (!hechas) {
-            nuevas.reserve(int(vistas_.size()));
-            for (const FilaVista& v : vistas_)
-                nuevas.insert(clave(v.textos.at(0), v.textos.at(1)));
+            nuevas.reserve(c.nuevas);
+            for (int i = desde; i < desde + c.nuevas; ++i)
+                nuevas.insert(clave(texto(i).at(0), texto(i).at(1)));
             hechas = true;
         }
         return nuevas.contains(clave(lvData->Texto(j, 0), lvData->Texto(j, 1)));
     };
 
-    const int n = int(vistas_.size());
-    int j = 0; // the list's row that answers to the answer's row i
-    for (int i = 0; i < n; ++i) {
+    int j = desde; // the list's row that answers to the answer's row i
+    int i = desde;
+    for (; i < desde + c.nuevas && j < fin; ++i, ++j) {
         const QStringList& f = texto(i);
-        while (j < lvData->Cantidad() &&
-               !(lvData->Texto(j, 0) == f.at(0) && lvData->Texto(j, 1) == f.at(1)) && !sigue(j))
-            lvData->QuitarItem(j);
-        if (j == lvData->Cantidad()) {
-            lvData->AgregarItem(f.at(0), f.mid(1));
-        } else {
-            for (int c = 0; c < f.size(); ++c)
-                if (lvData->Texto(j, c) != f.at(c))
-                    lvData->FijarTexto(j, c, f.at(c));
+        int quitar = 0;
+        while (j + quitar < fin &&
+               !(lvData->Texto(j + quitar, 0) == f.at(0) && lvData->Texto(j + quitar, 1) == f.at(1)) &&
+               !sigue(j + quitar))
+            ++quitar;
+        if (quitar > 0) {
+            lvData->QuitarItems(j, quitar);
+            fin -= quitar;
+            if (j == fin)
+                break;
         }
-        ++j;
+        for (int k = 0; k < f.size(); ++k)
+            if (lvData->Texto(j, k) != f.at(k))
+                lvData->FijarTexto(j, k, f.at(k));
     }
-    while (lvData->Cantidad() > n)
-        lvData->QuitarItem(lvData->Cantidad() - 1);
+    if (j < fin)
+        lvData->QuitarItems(j, fin - j);
+    if (i < desde + c.nuevas) {
+        std::vector<QStringList> entran(size_t(desde + c.nuevas - i));
+        for (size_t k = 0; k < entran.size(); ++k)
+            entran[k] = texto(i + int(k));
+        lvData->InsertarItems(j, entran);
+    }
     listaAlDia_ = true;
     if (n == 0)
         return;
@@ -314,16 +354,19 @@ void frmMov_CobrosCon::mostrarFilas()
     int destino = 0;
     if (antes >= 0) {
         destino = std::min(antes, n - 1);
-        const auto elegida = [&](int i) {
-            return texto(i).at(0) == serieElegida && texto(i).at(1) == numeroElegido;
+        const auto elegida = [&](int k) {
+            return k >= 0 && k < n && texto(k).at(0) == serieElegida && texto(k).at(1) == numeroElegido;
         };
-        // Its order is most often still at its place.
-        if (antes < n && elegida(antes)) {
+        // Its order is most often still at its place, or moved by the rows taken out or put in above.
+        const int movida = antes >= desde + c.viejas ? antes - c.viejas + c.nuevas : antes;
+        if (elegida(antes)) {
             destino = antes;
+        } else if (elegida(movida)) {
+            destino = movida;
         } else {
-            for (int i = 0; i < n; ++i)
-                if (elegida(i)) {
-                    destino = i;
+            for (int k = 0; k < n; ++k)
+                if (elegida(k)) {
+                    destino = k;
                     break;
                 }
         }

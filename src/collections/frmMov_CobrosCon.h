@@ -98,6 +98,14 @@ private:
     // mostrarFilas left it (any change to its rows clears this).
     bool igualQueAntes_ = false;
     bool listaAlDia_ = false;
+    // What the last leerFilas changed in vistas_: `nuevas` rows from `desde` on took the place of
+    // `viejas` rows; the rows before and after them are the same, row for row.
+    struct Cambio {
+        int desde = 0;
+        int viejas = 0;
+        int nuevas = 0;
+    };
+    Cambio cambio_;
 };
 
 } // namespace tramonta

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <array>
 
 #include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
@@ -170,14 +171,38 @@ void frmMov_CortesCaja::CargarVentas()
     EjecutarOperacion([&](Operacion& op) {
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
                                        .Param(QStringLiteral("@Opcion"), QStringLiteral("07")));
-        for (; !rs.Fin(); rs.Siguiente()) {
-            const Decimal cobrado = ValorNumerico(rs["Total"]) + ValorNumerico(rs["Otros"]);
-            const bool activa = !rs["Estado"].esNulo() && rs["Estado"].aTexto() == QLatin1String("I");
-            filas.push_back({NoNulo(rs["Serie"], ""), NoNulo(rs["Numero"], ""), FechaDeCelda(rs["Fecha"]),
-                             NoNulo(rs["tNit"], ""), NoNulo(rs["tNombre"], ""), TextoDeCelda(rs["Valor"]),
-                             TextoDeCelda(rs["Iva"]), TextoDeCelda(rs["Total"]), TextoDeCelda(rs["Otros"]),
-                             texto(cobrado), activa ? QStringLiteral("Activa") : QStringLiteral("Anulada")});
-            if (!activa)
+        if (rs.Fin())
+            return;
+        // Each column is found once, not on every row: a big period has tens of thousands of rows.
+        enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Iva_, Total_, Otros_, Estado_, Cuantas_ };
+        static const char* const nombres[Cuantas_] = {"Serie", "Numero", "Fecha", "tNit",  "tNombre",
+                                                      "Valor", "Iva",    "Total", "Otros", "Estado"};
+        std::array<size_t, Cuantas_> col{};
+        for (size_t c = 0; c < col.size(); ++c) {
+            const QStringList& columnas = rs.Columnas();
+            qsizetype i = 0;
+            while (i < columnas.size() &&
+                   columnas.at(i).compare(QLatin1String(nombres[c]), Qt::CaseInsensitive) != 0)
+                ++i;
+            if (i == columnas.size())
+                (void)rs[nombres[c]]; // throws as any missing column does
+            col[c] = size_t(i);
+        }
+        const auto& todas = rs.TodasLasFilas();
+        filas.reserve(todas.size());
+        const QString activa = QStringLiteral("Activa"), anulada = QStringLiteral("Anulada");
+        for (const Recordset::Fila& r : todas) {
+            const tramonta::Valor& total = r[col[Total_]];
+            const tramonta::Valor& otros = r[col[Otros_]];
+            const tramonta::Valor& estado = r[col[Estado_]];
+            const Decimal cobrado = ValorNumerico(total) + ValorNumerico(otros);
+            const bool esActiva = !estado.esNulo() && estado.aTexto() == QLatin1String("I");
+            filas.push_back({NoNulo(r[col[Serie_]], ""), NoNulo(r[col[Numero_]], ""),
+                             FechaDeCelda(r[col[Fecha_]]), NoNulo(r[col[Nit_]], ""),
+                             NoNulo(r[col[Nombre_]], ""), TextoDeCelda(r[col[Valor_]]),
+                             TextoDeCelda(r[col[Iva_]]), TextoDeCelda(total), TextoDeCelda(otros),
+                             texto(cobrado), esActiva ? activa : anulada});
+            if (!esActiva)
                 anuladas += cobrado;
             suma += cobrado.redondeadoPar(2);
         }

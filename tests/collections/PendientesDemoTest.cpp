@@ -1,11 +1,14 @@
 // The road's first steps on the stand-in database: the register selector hands the open register to
-// the pending orders, which list its orders, release one, and accept this workstation as a register.
+// the pending orders, which list its orders, release one, and accept this workstation as a register;
+// a list of 10,000 orders after one left or arrived at its top, middle or end.
 #include <QApplication>
+#include <QHash>
 #include <gtest/gtest.h>
 
 #include "Teclas.h"
 #include "catalogs/frmMov_CajasSel.h"
 #include "collections/frmMov_CobrosCon.h"
+#include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/settings/PerfilUsuario.h"
@@ -85,6 +88,152 @@ TEST_F(PendientesDemo, TheSelectorHandsTheOpenRegisterToItsPendingOrders)
     procesar();
     EXPECT_EQ(vueltasAlMenu, 1);
     EXPECT_EQ(LeerPerfil("cajero1-CCC", "C4", "?"), "1440");
+}
+
+Recordset consultar(const Comando& c)
+{
+    if (!AbrirConexion())
+        throw ErrorBaseDatos(QStringLiteral("sin conexión"));
+    CierreConexion cierre;
+    Recordset rs = Conexion.Ejecutar(c);
+    return rs;
+}
+
+// The pending orders of register 1 as the stand-in holds them, each as the list shows it: the date
+// written out by hand, the stored amount without its trailing zeros.
+QStringList pedidosGuardados()
+{
+    static const char* meses[] = {"ene", "feb", "mar", "abr", "may", "jun",
+                                  "jul", "ago", "sep", "oct", "nov", "dic"};
+    QStringList r;
+    Recordset rs = consultar(Comando::Sentencia(
+        QStringLiteral("SELECT Serie, CAST(Numero AS TEXT) AS N, CAST(Fecha AS TEXT) AS F, Nombre, IdMoneda, "
+                       "CAST(Valor AS TEXT) AS V FROM Pedidos WHERE IdCaja = 1 AND Estado = 'CAJA' ORDER BY "
+                       "Fecha, Serie, Numero")));
+    for (; !rs.Fin(); rs.Siguiente()) {
+        const QString f = rs["F"].aTexto(); // yyyy-mm-dd hh:mm:ss
+        const int hora = f.mid(11, 2).toInt();
+        const QString fecha =
+            QStringLiteral("%1-%2-%3 %4:%5 %6")
+                .arg(f.mid(8, 2), QLatin1String(meses[f.mid(5, 2).toInt() - 1]), f.left(4))
+                .arg(hora % 12 == 0 ? 12 : hora % 12, 2, 10, QLatin1Char('0'))
+                .arg(f.mid(14, 5), hora < 12 ? QStringLiteral("a.m.") : QStringLiteral("p.m."));
+        QString valor = rs["V"].aTexto();
+        if (valor.contains(QLatin1Char('.'))) {
+            while (valor.endsWith(QLatin1Char('0')))
+                valor.chop(1);
+            if (valor.endsWith(QLatin1Char('.')))
+                valor.chop(1);
+        }
+        r << QStringList{rs["Serie"].aTexto(),  rs["N"].aTexto(),        fecha,
+                         rs["Nombre"].aTexto(), rs["IdMoneda"].aTexto(), valor}
+                 .join(QLatin1Char('|'));
+    }
+    return r;
+}
+
+QStringList filasDe(const Lista* l)
+{
+    QStringList r;
+    for (int i = 0; i < l->Cantidad(); ++i) {
+        QStringList c;
+        for (int k = 0; k < l->Columnas(); ++k)
+            c << l->Texto(i, k);
+        r << c.join(QLatin1Char('|'));
+    }
+    return r;
+}
+
+QString clave(const Lista* l, int fila)
+{
+    return l->Texto(fila, 0) + QLatin1Char('-') + l->Texto(fila, 1);
+}
+
+// One order leaves the list or one arrives, at the row `fila` of 10,000 (an order arrives before
+// the order at that row; 10,000 = after the last); `resaltada` is highlighted before the reload and
+// `despues` is the row of the order highlighted after it, counted in the rows before the reload.
+struct CambioEnLaLista {
+    const char* nombre;
+    bool sale;
+    int fila;
+    int resaltada;
+    int despues;
+};
+
+TEST_F(PendientesDemo, AChangeAmong10000OrdersShowsTheStoredRowsWithTheSameRowsAndHighlight)
+{
+    const CambioEnLaLista casos[] = {
+        {"the first leaves, highlighted", true, 0, 0, 1},
+        {"one in the middle leaves, one below highlighted", true, 5000, 7000, 7000},
+        {"the last leaves, highlighted", true, 9999, 9999, 9998},
+        {"one arrives at the top", false, 0, 3, 3},
+        {"one arrives in the middle, above the highlighted", false, 5000, 5000, 5000},
+        {"one arrives at the end", false, 10000, 9999, 9999},
+    };
+    for (const CambioEnLaLista& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        consultar(Comando::Sentencia(QStringLiteral("DELETE FROM Pedidos WHERE IdCaja = 1")));
+        consultar(Comando::Sentencia(QStringLiteral(R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
+INSERT INTO Pedidos (Serie, Numero, Fecha, IdCliente, Nombre, IdMoneda, Valor, IdCaja)
+SELECT CASE WHEN i % 3 = 0 THEN 'PCB' ELSE 'PCA' END, 50000 + i,
+       datetime('2024-07-01 08:00:00', '+' || (i * 37) || ' seconds'), 'C00002',
+       printf('CLIENTE %d', i % 97), CASE WHEN i % 4 = 0 THEN 'USD' ELSE 'GTQ' END,
+       printf('%d.%02d', (i * 13757) % 2500, i % 100), 1
+FROM n)")));
+        auto* con = Pantallas::de<frmMov_CobrosCon>();
+        con->Tag = QStringLiteral("1");
+        con->Mostrar();
+        procesar();
+        con->tRefresh->stop();
+        Lista* l = con->lvData;
+        ASSERT_EQ(filasDe(l), pedidosGuardados());
+        ASSERT_EQ(l->Cantidad(), 10000);
+        QHash<QString, QTreeWidgetItem*> items;
+        for (int i = 0; i < l->Cantidad(); ++i)
+            items.insert(clave(l, i), l->topLevelItem(i));
+        l->Seleccionar(caso.resaltada);
+        const QString esperada = clave(l, caso.despues);
+
+        if (caso.sale) {
+            consultar(
+                Comando::Sentencia(
+                    QStringLiteral("UPDATE Pedidos SET Estado = 'VENTAS' WHERE Serie = @s AND Numero = @n"))
+                    .Param(QStringLiteral("@s"), Valor(l->Texto(caso.fila, 0)))
+                    .Param(QStringLiteral("@n"), Valor(l->Texto(caso.fila, 1).toLongLong())));
+        } else {
+            // A second later than the order before its row: it sorts in right there.
+            const QString antes = caso.fila == 0 ? QStringLiteral("2024-07-01 07:00:00") : QString();
+            consultar(Comando::Sentencia(QStringLiteral(R"(
+INSERT INTO Pedidos (Serie, Numero, Fecha, IdCliente, Nombre, IdMoneda, Valor, IdCaja)
+SELECT 'PCN', 90001, CASE WHEN @antes <> '' THEN @antes ELSE datetime('2024-07-01 08:00:00', '+' || (@i * 37 + 1) || ' seconds') END,
+       'C00002', 'CLIENTE QUE LLEGA', 'GTQ', '99.90', 1)"))
+                          .Param(QStringLiteral("@antes"), Valor(antes))
+                          .Param(QStringLiteral("@i"), Valor(caso.fila)));
+        }
+        con->CargarPendientes();
+
+        const QStringList guardados = pedidosGuardados();
+        ASSERT_EQ(guardados.size(), caso.sale ? 9999 : 10001);
+        EXPECT_EQ(filasDe(l), guardados);
+        ASSERT_GE(l->Seleccionado(), 0);
+        EXPECT_EQ(clave(l, l->Seleccionado()), esperada);
+        // The orders that stay keep their rows; only an arrived order has a row of its own.
+        int nuevas = 0;
+        for (int i = 0; i < l->Cantidad(); ++i) {
+            const auto previo = items.constFind(clave(l, i));
+            if (previo == items.constEnd())
+                ++nuevas;
+            else if (*previo != l->topLevelItem(i)) {
+                ADD_FAILURE() << "row " << i << " of " << clave(l, i).toStdString()
+                              << " is not the row it had";
+                break;
+            }
+        }
+        EXPECT_EQ(nuevas, caso.sale ? 0 : 1);
+        Pantallas::descargarTodas();
+        procesar();
+    }
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // cashier opens the cut of the open register from the menu and looks at its sales, collections and
 // backing documents; enters a deposit slip and sends it for validation; the supervisor validates
 // it; the cashier imports it into the cut, where it is listed as a deposit. TRAMONTA_CAPTURA=<folder>
-// keeps a picture of each screen on the way.
+// keeps a picture of each screen on the way. A period of 10,000 invoices shows each as stored.
 #include "Comun.h"
 #include "catalogs/frmMov_CajasSel.h"
 #include "register/frmMov_BoletasCon.h"
@@ -10,6 +10,7 @@
 #include "register/frmMov_CortesCaja.h"
 #include "shell/Rutinas.h"
 #include "shell/frmMenu.h"
+#include "suitedb/Ayudas.h"
 #include "suitedb/SuiteDb.h"
 #include "support/TempDir.h"
 
@@ -203,6 +204,59 @@ TEST_F(CortesDemo, TheCashierCutsEntersASlipTheSupervisorValidatesItAndItIsImpor
     EXPECT_EQ(corte->vsRespaldos->Texto(deposito, 3), "Deposito a Cuenta");
     EXPECT_EQ(corte->vsRespaldos->TextoMostrado(deposito, 13), "3,920.75");
     captura(corte, "corte-importado");
+}
+
+Recordset consultar(const Comando& c)
+{
+    if (!AbrirConexion())
+        throw ErrorBaseDatos(QStringLiteral("sin conexión"));
+    CierreConexion cierre;
+    return Conexion.Ejecutar(c);
+}
+
+TEST_F(CortesDemo, APeriodOf10000InvoicesShowsEachAsStoredInTheOrderMade)
+{
+    consultar(Comando::Sentencia(QStringLiteral("UPDATE Cajas SET IdEquipo = @e WHERE IdCaja = 1"))
+                  .Param(QStringLiteral("@e"), Valor(ayudas_suite::equipoQueLlama())));
+    consultar(Comando::Sentencia(QStringLiteral(R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
+INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,
+                      Nombre, IdMoneda, Valor, Impuesto, IdTipoPago)
+SELECT 'FBN', 700000 + i, 'FAC',
+       datetime((SELECT FechaApertura FROM CajasAperturaCierre WHERE IdAperturaCierre = 1), '+' || i || ' minutes'),
+       'PBN', 700000 + i, 1, 'cajero', NULL, printf('CLIENTE %d', i), 'GTQ',
+       printf('%d.%02d', 25 + (i * 7919) % 24000, i % 100), '12', 1
+FROM n)")));
+    // The stored invoices, with their amounts (tax included) written without trailing zeros.
+    QStringList guardadas;
+    Recordset rs = consultar(Comando::Sentencia(QStringLiteral(
+        "SELECT Serie, CAST(Numero AS TEXT) AS N, Nombre, CAST(Valor AS TEXT) AS V FROM Facturas "
+        "WHERE Serie = 'FBN' ORDER BY Fecha, Numero")));
+    for (; !rs.Fin(); rs.Siguiente()) {
+        QString v = rs["V"].aTexto();
+        while (v.contains(QLatin1Char('.')) && (v.endsWith(QLatin1Char('0')) || v.endsWith(QLatin1Char('.'))))
+            v.chop(1);
+        guardadas << QStringList{rs["Serie"].aTexto(), rs["N"].aTexto(), rs["Nombre"].aTexto(), v, "Activa"}
+                         .join('|');
+    }
+    ASSERT_EQ(guardadas.size(), 10000);
+
+    auto* corte = Pantallas::de<Cortes>();
+    QStringList mostradas;
+    for (int f = 1; f < corte->vsData->Filas(); ++f)
+        if (corte->vsData->Texto(f, Cortes::Serie) == "FBN")
+            mostradas << QStringList{corte->vsData->Texto(f, Cortes::Serie),
+                                     corte->vsData->Texto(f, Cortes::Numero),
+                                     corte->vsData->Texto(f, Cortes::Cliente),
+                                     corte->vsData->Texto(f, Cortes::TotalVenta),
+                                     corte->vsData->Texto(f, Cortes::Estado)}
+                             .join('|');
+    EXPECT_EQ(mostradas, guardadas);
+    // Every row's total is in the subtotal: the sum of the shown totals, to the cent.
+    Decimal suma;
+    for (int f = 1; f < corte->vsData->Filas(); ++f)
+        suma += corte->vsData->Valor(f, Cortes::TotalCobrado).redondeadoPar(2);
+    EXPECT_EQ(corte->subTotal->Caption(), Formato(suma, QStringLiteral("##,##0.00")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "platform/forms/Twips.h"
 
@@ -80,18 +81,24 @@ int Lista::lugarOrdenado(const QString& clave) const
     return bajo;
 }
 
-int Lista::AgregarItem(const QString& texto, const QStringList& subitems)
+QTreeWidgetItem* Lista::nuevoItem(const QString& texto, const QStringList& subitems, qsizetype desde) const
 {
     auto* it = new QTreeWidgetItem();
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                  (casillas_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
     it->setText(0, texto);
-    for (int i = 0; i < subitems.size(); ++i)
-        it->setText(i + 1, subitems.at(i));
+    for (qsizetype i = desde; i < subitems.size(); ++i)
+        it->setText(int(i - desde) + 1, subitems.at(i));
     for (int c = 0; c < columnCount(); ++c)
         it->setTextAlignment(c, Qt::Alignment(headerItem()->textAlignment(c)));
     if (casillas_)
         it->setCheckState(0, Qt::Unchecked);
+    return it;
+}
+
+int Lista::AgregarItem(const QString& texto, const QStringList& subitems)
+{
+    QTreeWidgetItem* it = nuevoItem(texto, subitems, 0);
     const QString clave = columnaOrden_ == 0 ? texto : subitems.value(columnaOrden_ - 1);
     const int lugar = ordenada_ ? lugarOrdenado(clave) : topLevelItemCount();
     ++marcandoDesdeCodigo_;
@@ -99,17 +106,52 @@ int Lista::AgregarItem(const QString& texto, const QStringList& subitems)
     --marcandoDesdeCodigo_;
     if (!currentItem())
         setCurrentItem(it);
-    return indexOfTopLevelItem(it);
+    // Its place is known: looking the item up would walk the list for every item added.
+    return lugar;
+}
+
+void Lista::InsertarItems(int lugar, const std::vector<QStringList>& items)
+{
+    if (items.empty())
+        return;
+    if (ordenada_) {
+        for (const QStringList& i : items)
+            AgregarItem(i.value(0), i.mid(1));
+        return;
+    }
+    QList<QTreeWidgetItem*> nuevos;
+    nuevos.reserve(qsizetype(items.size()));
+    for (const QStringList& i : items)
+        nuevos.append(nuevoItem(i.value(0), i, 1));
+    ++marcandoDesdeCodigo_;
+    insertTopLevelItems(std::clamp(lugar, 0, topLevelItemCount()), nuevos);
+    --marcandoDesdeCodigo_;
+    if (!currentItem())
+        setCurrentItem(nuevos.first());
 }
 
 void Lista::QuitarItem(int indice)
 {
-    if (indice < 0 || indice >= topLevelItemCount())
+    QuitarItems(indice, 1);
+}
+
+void Lista::QuitarItems(int desde, int cuantos)
+{
+    const int total = topLevelItemCount();
+    if (desde < 0 || desde >= total || cuantos <= 0)
         return;
-    const bool eraElSeleccionado = Seleccionado() == indice;
-    delete takeTopLevelItem(indice);
-    if (topLevelItemCount() > 0 && (eraElSeleccionado || !currentItem()))
-        setCurrentItem(topLevelItem(std::min(indice, topLevelItemCount() - 1)));
+    cuantos = std::min(cuantos, total - desde);
+    if (cuantos == total && cuantos > 1) {
+        clear();
+        return;
+    }
+    const int elegido = Seleccionado();
+    const bool eraElSeleccionado = elegido >= desde && elegido < desde + cuantos;
+    // From the last one up, so that no item below a taken one moves more than once.
+    for (int i = desde + cuantos - 1; i >= desde; --i)
+        delete takeTopLevelItem(i);
+    if (eraElSeleccionado || !currentItem())
+        setCurrentItem(topLevelItem(std::min(desde, topLevelItemCount() - 1)));
 }
 
 QString Lista::Texto(int indice, int columna) const

@@ -6,6 +6,7 @@
 // one. Items keep the order they were added in, or, Ordenar(true), the order of a column's text.
 // Check boxes: the user's marks emit `itemMarcado`; Marcar() from code emits nothing.
 #include <QTreeWidget>
+#include <vector>
 
 namespace tramonta
 {
@@ -28,7 +29,12 @@ public:
     void Limpiar() { clear(); }
     // Answers the new item's index (its place, when the list is sorted).
     int AgregarItem(const QString& texto, const QStringList& subitems = {});
+    // Puts the items (each: its text, then its sub-items) before item `lugar` (Cantidad(): at the
+    // end) in one go, the way to fill a list with many items; a sorted list puts each at its place.
+    void InsertarItems(int lugar, const std::vector<QStringList>& items);
     void QuitarItem(int item);
+    // Takes out `cuantos` items from item `desde` on.
+    void QuitarItems(int desde, int cuantos);
     int Cantidad() const { return topLevelItemCount(); }
     QString Texto(int item, int columna = 0) const;
     void FijarTexto(int item, int columna, const QString& texto);
@@ -59,6 +65,7 @@ protected:
 
 private:
     QTreeWidgetItem* item(int indice) const { return topLevelItem(indice); }
+    QTreeWidgetItem* nuevoItem(const QString& texto, const QStringList& subitems, qsizetype desde) const;
     int lugarOrdenado(const QString& clave) const;
 
     bool casillas_ = false;
