@@ -14,6 +14,7 @@
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
 #include "shell/Permisos.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -24,7 +25,6 @@ namespace
 {
 
 const QString CodigoLista = QStringLiteral("-CCC");
-const QString FormatoFechaLista = QStringLiteral("dd-MMM-yyyy HH:MM:SS AMPM");
 
 // Result columns in the list's column order.
 const std::array<QString, 6> ColumnasFila = {QStringLiteral("SERIE"),    QStringLiteral("NUMERO"),
@@ -110,7 +110,7 @@ void frmMov_CobrosCon::leerFilas(const Recordset& rs)
                 v.crudo[c] = fila.at(indices[c]);
             v.textos.reserve(qsizetype(indices.size()));
             for (size_t c = 0; c < v.crudo.size(); ++c)
-                v.textos << (int(c) == ColumnaFecha ? Formato(v.crudo[c].aFechaHora(), FormatoFechaLista)
+                v.textos << (int(c) == ColumnaFecha ? FormatoFechaHora(v.crudo[c].aFechaHora())
                                                     : TextoDeValor(v.crudo[c]));
             medio.push_back(std::move(v));
         }
