@@ -259,8 +259,42 @@ void escribirColumna(Escritor& e, const ColumnaTds& c)
     case TipoTds::Bit:
         e.u8(0x68).u8(1);
         break;
+    case TipoTds::NVarCharMax:
+        e.u8(0xE7).u16(0xFFFF).bytes(kCollation);
+        break;
+    case TipoTds::Money:
+        e.u8(0x6E).u8(8);
+        break;
+    case TipoTds::VarBinaryMax:
+        e.u8(0xA5).u16(0xFFFF);
+        break;
     }
     e.bvarchar(c.nombre);
+}
+
+// A value of a (max) type: its whole length, then chunks, then a zero-length chunk.
+void escribirPlp(Escritor& e, const QByteArray& b)
+{
+    e.u64(quint64(b.size()));
+    constexpr int trozo = 8000;
+    for (int desde = 0; desde < b.size(); desde += trozo) {
+        int n = std::min<int>(trozo, int(b.size()) - desde);
+        e.u32(quint32(n)).bytes(b.mid(desde, n));
+    }
+    e.u32(0);
+}
+
+QByteArray ucs2(const QString& s)
+{
+    Escritor e;
+    e.ucs2(s);
+    return e.datos();
+}
+
+QByteArray bytesDeHex(const QString& t)
+{
+    QString h = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2) : t;
+    return QByteArray::fromHex(h.toLatin1());
 }
 
 void escribirCelda(Escritor& e, const ColumnaTds& c, const CeldaTds& v)
@@ -268,6 +302,8 @@ void escribirCelda(Escritor& e, const ColumnaTds& c, const CeldaTds& v)
     if (!v) {
         if (c.tipo == TipoTds::NVarChar)
             e.u16(0xFFFF);
+        else if (c.tipo == TipoTds::NVarCharMax || c.tipo == TipoTds::VarBinaryMax)
+            e.u64(~quint64(0));
         else
             e.u8(0);
         return;
@@ -291,7 +327,13 @@ void escribirCelda(Escritor& e, const ColumnaTds& c, const CeldaTds& v)
         QDateTime d = leerFechaHora(*v);
         qint64 dias = QDate(1900, 1, 1).daysTo(d.date());
         qint64 ms = d.time().msecsSinceStartOfDay();
-        e.u8(8).u32(quint32(qint32(dias))).u32(quint32((ms * 300 + 500) / 1000));
+        qint64 tics = (ms * 300 + 500) / 1000;
+        // The last milliseconds of a day round up into the next one, as the server rounds them.
+        if (tics >= 300LL * 86400) {
+            tics -= 300LL * 86400;
+            ++dias;
+        }
+        e.u8(8).u32(quint32(qint32(dias))).u32(quint32(tics));
         break;
     }
     case TipoTds::Bit:
@@ -299,6 +341,24 @@ void escribirCelda(Escritor& e, const ColumnaTds& c, const CeldaTds& v)
                        ? 1
                        : 0);
         break;
+    case TipoTds::NVarCharMax:
+        escribirPlp(e, ucs2(*v));
+        break;
+    case TipoTds::VarBinaryMax:
+        escribirPlp(e, bytesDeHex(*v));
+        break;
+    case TipoTds::Money: {
+        // Eight bytes of ten-thousandths: the high half first, each half little-endian.
+        QByteArray b = bytesDecimal(*v, 19, 4);
+        Entero128 m = 0;
+        for (int i = int(b.size()) - 1; i >= 1; --i)
+            m = (m << 8) | quint8(b[i]);
+        qint64 x = qint64(m);
+        if (b[0] == 0)
+            x = -x;
+        e.u8(8).u32(quint32(quint64(x) >> 32)).u32(quint32(quint64(x) & 0xFFFFFFFF));
+        break;
+    }
     }
 }
 
@@ -753,7 +813,8 @@ void tipoDeclarado(ParametroTds& p, const QString& declarado)
 // The procedure an sp_executesql statement of the form "DECLARE @a t = <constant>; ... EXEC proc
 // @x = @x, ..." calls; nullopt for any other statement. `resto` is the statement without the
 // leading locals.
-std::optional<LlamadaTds> desenvolver(const LlamadaTds& l, QString* resto)
+std::optional<LlamadaTds> desenvolver(const LlamadaTds& l, QString* resto,
+                                      std::vector<ParametroTds>* localesDeclarados = nullptr)
 {
     const ParametroTds* stmt = l.parametros.empty() ? nullptr : &l.parametros.front();
     if (!stmt || !stmt->valor)
@@ -775,6 +836,8 @@ std::optional<LlamadaTds> desenvolver(const LlamadaTds& l, QString* resto)
         t = t.mid(m.capturedLength());
     }
     *resto = t;
+    if (localesDeclarados)
+        *localesDeclarados = locales;
     static const QRegularExpression exec(QStringLiteral("^EXEC\\s+(\\S+)(?:\\s+(.*))?$"),
                                          QRegularExpression::DotMatchesEverythingOption);
     auto m = exec.match(t);
@@ -1120,6 +1183,14 @@ RespuestaTds& RespuestaTds::Crudo(const QByteArray& bytes)
     return *this;
 }
 
+RespuestaTds& RespuestaTds::Cuenta(quint64 filas)
+{
+    Parte p;
+    p.cuenta = filas;
+    partes.push_back(std::move(p));
+    return *this;
+}
+
 RespuestaTds& RespuestaTds::Aviso(const QString& texto, int numero)
 {
     Parte p;
@@ -1207,6 +1278,9 @@ public:
     std::vector<int> prelogins_;
     QMap<QString, RespuestaTds> guiones_; // keys in lower case
     std::optional<std::pair<QString, QString>> credencial_;
+    ManejadorTds manejador_;
+    int cortarEn_ = 0;
+    int peticiones_ = 0;
     bool mudo_ = false;
     CifradoPeerTds modo_ = CifradoPeerTds::Ninguno;
     std::shared_ptr<SSL_CTX> ctx_;
@@ -1354,6 +1428,12 @@ private:
                 try {
                     LlamadaTds l = leerRpc(cuerpo);
                     l.cifrada = canal.cifrado();
+                    if (cortarAhora()) {
+                        std::lock_guard<std::mutex> g(m_);
+                        llamadas_.push_back(std::move(l));
+                        cambio_.notify_all();
+                        return;
+                    }
                     r = responder(std::move(l), true);
                 } catch (const ErrorPeticion& e) {
                     r = rechazar(QString::fromStdString(e.what()), kDoneProc);
@@ -1366,6 +1446,12 @@ private:
                 LlamadaTds l;
                 l.lote = leerLote(cuerpo);
                 l.cifrada = canal.cifrado();
+                if (cortarAhora()) {
+                    std::lock_guard<std::mutex> g(m_);
+                    llamadas_.push_back(std::move(l));
+                    cambio_.notify_all();
+                    return;
+                }
                 if (!enviarMensaje(canal, kRespuesta, responder(l, false)))
                     return;
                 break;
@@ -1423,27 +1509,52 @@ private:
         return e.datos();
     }
 
+    // Counts a request; true when it is the one whose connection is to be cut.
+    bool cortarAhora()
+    {
+        std::lock_guard<std::mutex> g(m_);
+        ++peticiones_;
+        return cortarEn_ > 0 && --cortarEn_ == 0;
+    }
+
     QByteArray responder(LlamadaTds l, bool rpc)
     {
         std::optional<RespuestaTds> guion;
         QString clave = rpc ? l.procedimiento : l.lote;
+        PeticionTds peticion;
+        peticion.procedimiento = rpc;
+        peticion.texto = clave;
+        peticion.parametros = l.parametros;
         if (rpc && l.procedimiento.compare(QLatin1String("sp_executesql"), Qt::CaseInsensitive) == 0) {
             QString resto;
-            if (auto dentro = desenvolver(l, &resto)) {
+            std::vector<ParametroTds> locales;
+            if (auto dentro = desenvolver(l, &resto, &locales)) {
                 l = std::move(*dentro);
                 clave = l.procedimiento;
+                peticion.texto = clave;
+                peticion.parametros = l.parametros;
             } else {
                 clave = resto;
+                peticion.procedimiento = false;
+                peticion.texto = resto;
+                peticion.parametros = locales;
+                for (size_t i = 2; i < l.parametros.size(); ++i)
+                    peticion.parametros.push_back(l.parametros[i]);
             }
         }
+        ManejadorTds manejador;
         {
             std::lock_guard<std::mutex> g(m_);
             auto it = guiones_.find(clave.toLower());
             if (it != guiones_.end())
                 guion = *it;
+            else if (rpc)
+                manejador = manejador_;
             llamadas_.push_back(std::move(l));
             cambio_.notify_all();
         }
+        if (manejador)
+            guion = manejador(peticion);
         Escritor e;
         quint8 fin = rpc ? kDoneProc : kDone;
         if (!guion) {
@@ -1464,6 +1575,8 @@ private:
                              p.resultado->filas.size());
             } else if (p.crudo) {
                 e.bytes(*p.crudo);
+            } else if (p.cuenta) {
+                escribirDone(e, rpc ? kDoneInProc : kDone, kDoneMas | kDoneCuenta, 0xC5, *p.cuenta);
             } else if (p.mensaje) {
                 escribirMensaje(e, *p.mensaje);
                 if (p.mensaje->clase > 10) {
@@ -1512,6 +1625,24 @@ void PeerTds::Responder(const QString& procedimiento, RespuestaTds respuesta)
 {
     std::lock_guard<std::mutex> g(impl_->m_);
     impl_->guiones_.insert(procedimiento.toLower(), std::move(respuesta));
+}
+
+void PeerTds::Atender(ManejadorTds manejador)
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    impl_->manejador_ = std::move(manejador);
+}
+
+void PeerTds::CortarEnPeticion(int n)
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    impl_->cortarEn_ = n;
+}
+
+int PeerTds::Peticiones() const
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    return impl_->peticiones_;
 }
 
 void PeerTds::Enmudecer(bool mudo)
