@@ -11,6 +11,7 @@
 #include "shell/Rutinas.h"
 #include "shell/frmMenu.h"
 #include "suitedb/SuiteDb.h"
+#include "support/PuenteTds.h"
 #include "support/TempDir.h"
 
 namespace tramonta::pruebas
@@ -27,7 +28,7 @@ protected:
     void SetUp() override
     {
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
         Sesion.IdUsuario = QStringLiteral("cajero");
         FijarVolverAlMenu([this] { ++vueltasAlMenu; });
         RegistrarOpcion("XM02", AbridorDePantalla<frmMov_CajasSel>("XM02"));

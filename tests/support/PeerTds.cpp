@@ -1749,6 +1749,7 @@ void PeerTds::Olvidar()
     impl_->prelogins_.clear();
     impl_->enClaro_ = 0;
     impl_->fallosTls_ = 0;
+    impl_->peticiones_ = 0;
 }
 
 } // namespace tramonta::pruebas

@@ -144,7 +144,7 @@ public:
     // The `n`-th request from now on is recorded, and its connection ended without an answer (a
     // session dropped in the middle of a call); 0 = none.
     void CortarEnPeticion(int n);
-    // Requests answered so far, across every connection.
+    // Requests that arrived since the start or the last Olvidar, across every connection.
     int Peticiones() const;
     // From the next connection on: how the peer encrypts, with this certificate and key (PEM files).
     void Cifrar(CifradoPeerTds modo, const QString& certificado = {}, const QString& clave = {});

@@ -305,6 +305,15 @@ RespuestaTds PuenteTds::atender(const PeticionTds& p)
 PuenteTds& PuenteComun()
 {
     static PuenteTds puente;
+    // The test log says that the pass went over the bridge, and how much.
+    static const bool informe = [] {
+        std::atexit([] {
+            std::fprintf(stderr, "PuenteTds: %d peticiones, %d sesiones\n", PuenteComun().Peer().Peticiones(),
+                         int(PuenteComun().Peer().Logins().size()));
+        });
+        return true;
+    }();
+    Q_UNUSED(informe);
     return puente;
 }
 
