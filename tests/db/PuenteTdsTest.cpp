@@ -76,7 +76,9 @@ protected:
 TEST_F(PuenteTdsTest, EveryColumnTypeReadsBackExactlyAtItsExtremes)
 {
     QString largo;
-    for (int i = 0; largo.size() < 4100; ++i)
+    // Longer than a server's default TEXTSIZE and than FreeTDS's customary 64512 bytes: a base64
+    // document of its size is stored and read back whole.
+    for (int i = 0; largo.size() < 40000; ++i)
         largo += t("Ñandú 日本語 Ελληνικά Русский 🙂 ") + QString::number(i);
     const QString limite = QString(4000, QLatin1Char('x'));
     struct Columna {
@@ -156,6 +158,11 @@ TEST_F(PuenteTdsTest, EveryColumnTypeReadsBackExactlyAtItsExtremes)
     EXPECT_EQ(rs.Columnas(), nombres);
     ASSERT_FALSE(puente_.Peer().Llamadas().empty());
     EXPECT_TRUE(puente_.Peer().Llamadas().back().cifrada) << "the answer went through TLS";
+    // The session asked for whole (max) values once, after its login and through TLS.
+    const auto preparaciones = puente_.Peer().Preparaciones();
+    ASSERT_EQ(preparaciones.size(), 1u);
+    EXPECT_EQ(preparaciones[0].lote, "SET TEXTSIZE 2147483647");
+    EXPECT_TRUE(preparaciones[0].cifrada);
     for (size_t f = 0; f < filas.size(); ++f, rs.Siguiente()) {
         for (size_t c = 0; c < columnas.size(); ++c) {
             const Valor& esperado = columnas[c].valores[f];

@@ -35,6 +35,8 @@ constexpr quint8 kColMetadata = 0x81, kFila = 0xD1, kEstadoRetorno = 0x79, kErro
 // DONE status bits.
 constexpr quint16 kDoneMas = 0x01, kDoneError = 0x02, kDoneCuenta = 0x10, kDoneAtencion = 0x20;
 constexpr int kTamanoPaquete = 4096;
+// SQL Server's TEXTSIZE for a session that has not set one: a (max) or text value is cut there.
+constexpr qint64 kTextSizeServidor = 4096;
 // SQL_Latin1_General_CP1_CI_AS.
 const QByteArray kCollation = QByteArray::fromHex("0904d00034");
 
@@ -297,7 +299,8 @@ QByteArray bytesDeHex(const QString& t)
     return QByteArray::fromHex(h.toLatin1());
 }
 
-void escribirCelda(Escritor& e, const ColumnaTds& c, const CeldaTds& v)
+// `limite`: the session's TEXTSIZE, the bytes of a (max) value the server sends at most.
+void escribirCelda(Escritor& e, const ColumnaTds& c, const CeldaTds& v, qint64 limite)
 {
     if (!v) {
         if (c.tipo == TipoTds::NVarChar)
@@ -342,10 +345,10 @@ void escribirCelda(Escritor& e, const ColumnaTds& c, const CeldaTds& v)
                        : 0);
         break;
     case TipoTds::NVarCharMax:
-        escribirPlp(e, ucs2(*v));
+        escribirPlp(e, ucs2(*v).left(int(std::min<qint64>(limite, INT32_MAX))));
         break;
     case TipoTds::VarBinaryMax:
-        escribirPlp(e, bytesDeHex(*v));
+        escribirPlp(e, bytesDeHex(*v).left(int(std::min<qint64>(limite, INT32_MAX))));
         break;
     case TipoTds::Money: {
         // Eight bytes of ten-thousandths: the high half first, each half little-endian.
@@ -362,7 +365,7 @@ void escribirCelda(Escritor& e, const ColumnaTds& c, const CeldaTds& v)
     }
 }
 
-void escribirResultado(Escritor& e, const ResultadoTds& r)
+void escribirResultado(Escritor& e, const ResultadoTds& r, qint64 limite)
 {
     e.u8(kColMetadata).u16(quint16(r.columnas.size()));
     for (const auto& c : r.columnas)
@@ -370,7 +373,7 @@ void escribirResultado(Escritor& e, const ResultadoTds& r)
     for (const auto& f : r.filas) {
         e.u8(kFila);
         for (size_t i = 0; i < r.columnas.size(); ++i)
-            escribirCelda(e, r.columnas[i], i < f.size() ? f[i] : CeldaTds());
+            escribirCelda(e, r.columnas[i], i < f.size() ? f[i] : CeldaTds(), limite);
     }
 }
 
@@ -1279,6 +1282,7 @@ public:
     QMap<QString, RespuestaTds> guiones_; // keys in lower case
     std::optional<std::pair<QString, QString>> credencial_;
     ManejadorTds manejador_;
+    std::vector<PreparacionTds> preparaciones_;
     int cortarEn_ = 0;
     int peticiones_ = 0;
     bool mudo_ = false;
@@ -1349,6 +1353,8 @@ private:
     {
         Canal canal(fd);
         int cifrado = -1;
+        // The server's TEXTSIZE until the client sets its own: 4 KB.
+        qint64 tamanoTexto = kTextSizeServidor;
         bool preloginVisto = false, tlsIntentado = false, loginVisto = false;
         CifradoPeerTds modo;
         std::shared_ptr<SSL_CTX> ctx;
@@ -1434,7 +1440,7 @@ private:
                         cambio_.notify_all();
                         return;
                     }
-                    r = responder(std::move(l), true);
+                    r = responder(std::move(l), true, tamanoTexto);
                 } catch (const ErrorPeticion& e) {
                     r = rechazar(QString::fromStdString(e.what()), kDoneProc);
                 }
@@ -1446,13 +1452,35 @@ private:
                 LlamadaTds l;
                 l.lote = leerLote(cuerpo);
                 l.cifrada = canal.cifrado();
+                static const QRegularExpression textsize(QStringLiteral("\\bset\\s+textsize\\s+(-?\\d+)"),
+                                                         QRegularExpression::CaseInsensitiveOption);
+                if (auto m = textsize.match(l.lote); m.hasMatch()) {
+                    const qint64 n = m.captured(1).toLongLong();
+                    tamanoTexto = n == 0 ? kTextSizeServidor : n < 0 ? qint64(INT32_MAX) : n;
+                }
+                static const QRegularExpression soloSet(
+                    QStringLiteral("^\\s*(SET\\s+\\w+\\s+\\S+\\s*;?\\s*)+$"),
+                    QRegularExpression::CaseInsensitiveOption);
+                if (soloSet.match(l.lote).hasMatch()) {
+                    // The session's own options, set by the client after its login: not a command.
+                    {
+                        std::lock_guard<std::mutex> g(m_);
+                        ++peticiones_;
+                        preparaciones_.push_back({l.lote, canal.cifrado()});
+                    }
+                    Escritor e;
+                    escribirDone(e, kDone, 0, 0, 0);
+                    if (!enviarMensaje(canal, kRespuesta, e.datos()))
+                        return;
+                    break;
+                }
                 if (cortarAhora()) {
                     std::lock_guard<std::mutex> g(m_);
                     llamadas_.push_back(std::move(l));
                     cambio_.notify_all();
                     return;
                 }
-                if (!enviarMensaje(canal, kRespuesta, responder(l, false)))
+                if (!enviarMensaje(canal, kRespuesta, responder(l, false, tamanoTexto)))
                     return;
                 break;
             }
@@ -1517,7 +1545,7 @@ private:
         return cortarEn_ > 0 && --cortarEn_ == 0;
     }
 
-    QByteArray responder(LlamadaTds l, bool rpc)
+    QByteArray responder(LlamadaTds l, bool rpc, qint64 tamanoTexto)
     {
         std::optional<RespuestaTds> guion;
         QString clave = rpc ? l.procedimiento : l.lote;
@@ -1570,7 +1598,7 @@ private:
         bool huboError = false;
         for (const auto& p : guion->partes) {
             if (p.resultado) {
-                escribirResultado(e, *p.resultado);
+                escribirResultado(e, *p.resultado, tamanoTexto);
                 escribirDone(e, rpc ? kDoneInProc : kDone, kDoneMas | kDoneCuenta, 0xC1,
                              p.resultado->filas.size());
             } else if (p.crudo) {
@@ -1750,6 +1778,13 @@ void PeerTds::Olvidar()
     impl_->enClaro_ = 0;
     impl_->fallosTls_ = 0;
     impl_->peticiones_ = 0;
+    impl_->preparaciones_.clear();
+}
+
+std::vector<PreparacionTds> PeerTds::Preparaciones() const
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    return impl_->preparaciones_;
 }
 
 } // namespace tramonta::pruebas

@@ -5,6 +5,7 @@
 // answers each procedure from a script. It stops with the object; nothing leaves the loopback.
 // It encrypts as told: not at all (it answers that it cannot), the whole session, or the login packet
 // alone (an ENCRYPT_OFF answer, as a server gives a client that does not ask for more).
+// Like a server, it cuts a (max) value at the session's TEXTSIZE: 4 KB until the client sets one.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -111,6 +112,13 @@ struct LoginTds {
 
 enum class CifradoPeerTds { Ninguno, Completo, SoloLogin };
 
+// A batch of SET statements alone ("SET TEXTSIZE 2147483647"): the session's options, which a
+// client sets after its login; kept apart from the calls.
+struct PreparacionTds {
+    QString lote;
+    bool cifrada = false;
+};
+
 // A request as a server runs it: a procedure with the parameters it receives (those of an EXEC
 // inside sp_executesql included), or a statement with the parameters and locals it declares.
 struct PeticionTds {
@@ -161,6 +169,7 @@ public:
     // The calls to this procedure (or of this statement text through sp_executesql).
     std::vector<LlamadaTds> LlamadasA(const QString& procedimiento) const;
     std::vector<LoginTds> Logins() const;
+    std::vector<PreparacionTds> Preparaciones() const;
     // The encryption byte of every PRELOGIN that arrived (0 off, 1 on, 2 not supported, 3 required).
     std::vector<int> Prelogins() const;
     int ConexionesAceptadas() const;

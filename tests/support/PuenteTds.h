@@ -41,6 +41,7 @@ public:
     // The stand-in database file the bridge serves from now on (made with its demo data on first use).
     void Servir(const QString& rutaBase);
     PeerTds& Peer() { return peer_; }
+    const PeerTds& Peer() const { return peer_; }
     // "Data Source=127.0.0.1,<port>" with the demo's login and catalog.
     QString Cadena() const;
     // The link's settings: encryption required, checked against the bridge's certificate.
