@@ -1283,7 +1283,7 @@ public:
     std::optional<std::pair<QString, QString>> credencial_;
     ManejadorTds manejador_;
     std::vector<PreparacionTds> preparaciones_;
-    int cortarEn_ = 0;
+    QString cortarA_;
     int peticiones_ = 0;
     bool mudo_ = false;
     CifradoPeerTds modo_ = CifradoPeerTds::Ninguno;
@@ -1434,7 +1434,7 @@ private:
                 try {
                     LlamadaTds l = leerRpc(cuerpo);
                     l.cifrada = canal.cifrado();
-                    if (cortarAhora()) {
+                    if (cortarAhora(l)) {
                         std::lock_guard<std::mutex> g(m_);
                         llamadas_.push_back(std::move(l));
                         cambio_.notify_all();
@@ -1474,11 +1474,9 @@ private:
                         return;
                     break;
                 }
-                if (cortarAhora()) {
+                {
                     std::lock_guard<std::mutex> g(m_);
-                    llamadas_.push_back(std::move(l));
-                    cambio_.notify_all();
-                    return;
+                    ++peticiones_;
                 }
                 if (!enviarMensaje(canal, kRespuesta, responder(l, false, tamanoTexto)))
                     return;
@@ -1537,12 +1535,21 @@ private:
         return e.datos();
     }
 
-    // Counts a request; true when it is the one whose connection is to be cut.
-    bool cortarAhora()
+    // Counts a call; true when it is the one whose connection is to be cut.
+    bool cortarAhora(const LlamadaTds& l)
     {
+        QString nombre = l.procedimiento;
+        if (nombre.compare(QLatin1String("sp_executesql"), Qt::CaseInsensitive) == 0) {
+            QString resto;
+            if (auto dentro = desenvolver(l, &resto))
+                nombre = dentro->procedimiento;
+        }
         std::lock_guard<std::mutex> g(m_);
         ++peticiones_;
-        return cortarEn_ > 0 && --cortarEn_ == 0;
+        if (cortarA_.isEmpty() || nombre.compare(cortarA_, Qt::CaseInsensitive) != 0)
+            return false;
+        cortarA_.clear();
+        return true;
     }
 
     QByteArray responder(LlamadaTds l, bool rpc, qint64 tamanoTexto)
@@ -1661,10 +1668,10 @@ void PeerTds::Atender(ManejadorTds manejador)
     impl_->manejador_ = std::move(manejador);
 }
 
-void PeerTds::CortarEnPeticion(int n)
+void PeerTds::CortarEnLlamadaA(const QString& procedimiento)
 {
     std::lock_guard<std::mutex> g(impl_->m_);
-    impl_->cortarEn_ = n;
+    impl_->cortarA_ = procedimiento;
 }
 
 int PeerTds::Peticiones() const

@@ -149,9 +149,9 @@ public:
     void Responder(const QString& procedimiento, RespuestaTds respuesta);
     // What answers the requests no script names (instead of "not found").
     void Atender(ManejadorTds manejador);
-    // The `n`-th request from now on is recorded, and its connection ended without an answer (a
-    // session dropped in the middle of a call); 0 = none.
-    void CortarEnPeticion(int n);
+    // The next call to this procedure is recorded, and its connection ended without an answer (a
+    // session dropped in the middle of a call); empty = none.
+    void CortarEnLlamadaA(const QString& procedimiento);
     // Requests that arrived since the start or the last Olvidar, across every connection.
     int Peticiones() const;
     // From the next connection on: how the peer encrypts, with this certificate and key (PEM files).

@@ -52,6 +52,9 @@ struct ProxyRetardo::Estado {
     std::vector<int> sockets;
     int idas = 0;
     int conexiones = 0;
+    int cerradasPorServidor = 0;
+    int conexionesTotales = 0;
+    std::condition_variable cierre;
 
     void aceptar()
     {
@@ -81,12 +84,13 @@ struct ProxyRetardo::Estado {
             auto vuelta = std::make_shared<Tubo>();
             std::lock_guard<std::mutex> g(m);
             ++conexiones;
+            ++conexionesTotales;
             sockets.push_back(cliente);
             sockets.push_back(servidor);
             hilos.emplace_back([this, cliente, ida, habla] { leer(cliente, *ida, *habla, true); });
-            hilos.emplace_back([this, servidor, ida] { escribir(servidor, *ida); });
+            hilos.emplace_back([this, servidor, ida] { escribir(servidor, *ida, false); });
             hilos.emplace_back([this, servidor, vuelta, habla] { leer(servidor, *vuelta, *habla, false); });
-            hilos.emplace_back([this, cliente, vuelta] { escribir(cliente, *vuelta); });
+            hilos.emplace_back([this, cliente, vuelta] { escribir(cliente, *vuelta, true); });
         }
     }
 
@@ -111,13 +115,19 @@ struct ProxyRetardo::Estado {
         t.cambio.notify_all();
     }
 
-    void escribir(int fd, Tubo& t)
+    // `alCliente`: the server's direction, whose end is counted once it has reached the client.
+    void escribir(int fd, Tubo& t, bool alCliente)
     {
         std::unique_lock<std::mutex> g(t.m);
         for (;;) {
             t.cambio.wait(g, [&] { return !t.cola.empty() || t.fin || parar; });
             if (t.cola.empty()) {
                 ::shutdown(fd, SHUT_WR);
+                if (alCliente) {
+                    std::lock_guard<std::mutex> c(m);
+                    ++cerradasPorServidor;
+                    cierre.notify_all();
+                }
                 return;
             }
             auto [cuando, datos] = t.cola.front();
@@ -196,6 +206,13 @@ int ProxyRetardo::Conexiones() const
 {
     std::lock_guard<std::mutex> g(e_->m);
     return e_->conexiones;
+}
+
+bool ProxyRetardo::EsperarCierresDelServidor(int ms) const
+{
+    std::unique_lock<std::mutex> g(e_->m);
+    return e_->cierre.wait_for(g, std::chrono::milliseconds(ms),
+                               [&] { return e_->cerradasPorServidor >= e_->conexionesTotales; });
 }
 
 void ProxyRetardo::Olvidar()

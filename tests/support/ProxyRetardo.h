@@ -20,7 +20,9 @@ public:
     int Puerto() const;
     QString Origen() const { return QStringLiteral("127.0.0.1,%1").arg(Puerto()); }
     int IdasYVueltas() const;
-    int Conexiones() const;
+    int Conexiones() const; // accepted since the last Olvidar
+    // Waits up to `ms` until every connection the server ended has its end passed on to the client.
+    bool EsperarCierresDelServidor(int ms) const;
     void Olvidar();
 
 private:
