@@ -13,6 +13,7 @@
 #include "shell/zConsultas.h"
 #include "suitedb/SuiteDb.h"
 #include "support/Elegir.h"
+#include "support/PuenteTds.h"
 #include "support/TempDir.h"
 
 using namespace tramonta;
@@ -577,7 +578,7 @@ TEST(CajasSuite, ARegisterIsCreatedAndModifiedInTheStandIn)
     TempDir dir;
     ScriptedDialogs cajas;
     PrepararSuiteDb();
-    Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+    Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
     Sesion.IdUsuario = QStringLiteral("super");
     ParametrosConsulta = {};
     FijarVolverAlMenu([] {});

@@ -15,6 +15,7 @@
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
 #include "support/Pruebas.h"
+#include "support/PuenteTds.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -42,7 +43,7 @@ protected:
     void SetUp() override
     {
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("demo.db"));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo("demo.db"));
         Sesion.IdUsuario = QStringLiteral("demo");
         FijarRutaPerfilUsuario(dir.archivo("Perfil.ini"));
         FijarVolverAlMenu([] {});

@@ -8,6 +8,7 @@
 #include "db/Conexion.h"
 #include "shell/LargoPapel.h"
 #include "suitedb/SuiteDb.h"
+#include "support/PuenteTds.h"
 
 namespace tramonta::pruebas
 {
@@ -21,7 +22,7 @@ protected:
     {
         FijarRegionFormato(RegionFormato::Espanol());
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
         Sesion.ArchivoIni = dir.archivo("Velora.ini");
         EscribirArchivo(Sesion.ArchivoIni, "");
     }

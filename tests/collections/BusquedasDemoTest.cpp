@@ -2,6 +2,7 @@
 // series by number, the turn search finds it by the day's turn and by the customer's document.
 #include "BusquedasPruebas.h"
 #include "suitedb/SuiteDb.h"
+#include "support/PuenteTds.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -17,7 +18,7 @@ protected:
         empresa_ = SYSDATA;
         SYSDATA.IdAgencia = QStringLiteral("gt");
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo(QStringLiteral("suite.db")));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo(QStringLiteral("suite.db")));
         Sesion.IdUsuario = QStringLiteral("cajero1");
         Sesion.ArchivoIni = dir.archivo(QStringLiteral("Velora.ini"));
         FijarVolverAlMenu([] {});

@@ -16,6 +16,7 @@
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
 #include "support/Pruebas.h"
+#include "support/PuenteTds.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
         Sesion.IdUsuario = QStringLiteral("cajero1");
         FijarRutaPerfilUsuario(dir.archivo("Perfil.ini"));
         FijarVolverAlMenu([this] { ++vueltasAlMenu; });

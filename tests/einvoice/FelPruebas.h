@@ -10,6 +10,7 @@
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "suitedb/SuiteDb.h"
+#include "support/PuenteTds.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -66,7 +67,7 @@ protected:
     void SetUp() override
     {
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo(QStringLiteral("suite.db")));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo(QStringLiteral("suite.db")));
         Sesion.IdUsuario = QStringLiteral("cajero1");
     }
     void FijarAdendas(const QString& valor)

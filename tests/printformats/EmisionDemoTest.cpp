@@ -11,6 +11,7 @@
 #include "printformats/TicketsFEL.h"
 #include "suitedb/SuiteDb.h"
 #include "support/Pruebas.h"
+#include "support/PuenteTds.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -26,7 +27,7 @@ protected:
     {
         FijarRegionFormato(RegionFormato::Espanol());
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
         Sesion.IdUsuario = QStringLiteral("cajero");
         Sesion.ArchivoIni = dir.archivo("Velora.ini");
         EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=TM-T88\n");

@@ -17,6 +17,7 @@
 #include "printformats/FormasReporte.h"
 #include "suitedb/SuiteDb.h"
 #include "support/Pruebas.h"
+#include "support/PuenteTds.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -39,7 +40,7 @@ protected:
     {
         FijarRegionFormato(RegionFormato::Espanol());
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
         Sesion.IdUsuario = QStringLiteral("cajero");
         Sesion.ArchivoIni = dir.archivo("Velora.ini");
         EscribirArchivo(Sesion.ArchivoIni, Ini);

@@ -8,6 +8,7 @@
 #include "register/frmMov_CajasAbrir.h"
 #include "shell/frmMenu.h"
 #include "suitedb/SuiteDb.h"
+#include "support/PuenteTds.h"
 #include "support/TempDir.h"
 
 namespace tramonta::pruebas
@@ -31,7 +32,7 @@ protected:
     void SetUp() override
     {
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
         Sesion.IdUsuario = QStringLiteral("cajero");
         FijarVolverAlMenu([this] { ++vueltasAlMenu; });
         RegistrarOpcion("XM00", AbridorDePantalla<frmMov_CajasSel>("XM00"));
@@ -122,12 +123,14 @@ TEST_F(AperturaDemo, TheCashierOpensTheClosedRegisterWithACountedFund)
              "JOIN MonedasDenominaciones d ON d.IdTabla = c.IdDenominacion "
              "WHERE c.IdAperturaCierre = @id AND c.Momento = 'APERTURA' ORDER BY c.IdTabla",
              2);
+    // Stored amounts compared at the column's two places: the stand-in's file keeps 500 as a whole
+    // number and 3.00 as written, a server's decimal column both with its own scale.
     QStringList lineas;
     for (; !c.Fin(); c.Siguiente())
         lineas << c["IdMoneda"].aTexto() + " " + c["Denominacion"].aTexto() + " x" +
-                      c["Cantidad"].aDecimal().qtexto() + " = " + c["Total"].aDecimal().qtexto();
-    EXPECT_EQ(lineas, (QStringList{"GTQ BILLETE DE 100 x5 = 500", "GTQ BILLETE DE 20 x3 = 60",
-                                   "GTQ MONEDA DE 0.25 x12 = 3.00", "USD BILLETE DE 20 x2 = 40"}));
+                      c["Cantidad"].aDecimal().qtexto() + " = " + c["Total"].aDecimal().conEscala(2).qtexto();
+    EXPECT_EQ(lineas, (QStringList{"GTQ BILLETE DE 100 x5 = 500.00", "GTQ BILLETE DE 20 x3 = 60.00",
+                                   "GTQ MONEDA DE 0.25 x12 = 3.00", "USD BILLETE DE 20 x2 = 40.00"}));
 
     // The selector now shows the register open and offers nothing more to open.
     ASSERT_TRUE(AbrirOpcion("XM00"));

@@ -15,6 +15,7 @@
 #include "shell/Empresa.h"
 #include "shell/frmMenu.h"
 #include "suitedb/SuiteDb.h"
+#include "support/PuenteTds.h"
 #include "support/TempDir.h"
 
 namespace tramonta::pruebas
@@ -38,7 +39,7 @@ protected:
     void SetUp() override
     {
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
         Sesion.IdUsuario = QStringLiteral("demo");
         ASSERT_TRUE(CargarSysData());
         FijarVolverAlMenu([this] { ++vueltasAlMenu; });

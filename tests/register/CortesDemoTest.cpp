@@ -12,6 +12,7 @@
 #include "shell/frmMenu.h"
 #include "suitedb/Ayudas.h"
 #include "suitedb/SuiteDb.h"
+#include "support/PuenteTds.h"
 #include "support/TempDir.h"
 
 namespace tramonta::pruebas
@@ -28,7 +29,7 @@ protected:
     void SetUp() override
     {
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
         Sesion.IdUsuario = QStringLiteral("cajero");
         FijarVolverAlMenu([this] { ++vueltasAlMenu; });
         RegistrarOpcion("XM02", AbridorDePantalla<frmMov_CajasSel>("XM02"));

@@ -16,6 +16,7 @@
 #include "register/frmRep_CobrosCaja.h"
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
+#include "support/PuenteTds.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
         Sesion.IdUsuario = QStringLiteral("supervisor");
         FijarVolverAlMenu([] {});
         // As the program's start wires them: the option writes its mode into Tag.

@@ -10,6 +10,7 @@
 #include "shell/Ini.h"
 #include "suitedb/SuiteDb.h"
 #include "support/PeerFtp.h"
+#include "support/PuenteTds.h"
 #include "support/TempDir.h"
 
 namespace tramonta::pruebas
@@ -38,7 +39,7 @@ protected:
     void SetUp() override
     {
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
         Sesion.IdUsuario = QStringLiteral("cajero");
         FijarCarpetaPrograma(dir.ruta());
         EscribirIni(RutaVeloraIni(), "FTP", "PUERTO", QString::number(ftp.Puerto()));

@@ -20,6 +20,7 @@
 #include "register/frmMov_ValeCorte.h"
 #include "shell/Empresa.h"
 #include "suitedb/SuiteDb.h"
+#include "support/PuenteTds.h"
 #include "support/TempDir.h"
 
 namespace tramonta::pruebas
@@ -34,7 +35,7 @@ protected:
     {
         PrepararSuiteDb();
         FijarFechaCorta(QStringLiteral("dd/MM/yyyy"));
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
         Sesion.IdUsuario = QStringLiteral("cajero1");
         SYSDATA.NOMCORP = QStringLiteral("DISTRIBUIDORA DEMO, S.A.");
         FijarVolverAlMenu([] {});

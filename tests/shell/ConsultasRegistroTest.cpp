@@ -14,6 +14,7 @@
 #include "shell/zConsultas.h"
 #include "suitedb/SuiteDb.h"
 #include "support/Pruebas.h"
+#include "support/PuenteTds.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -393,7 +394,7 @@ TEST(ConsultasRegistroSuite, TheStandInRecordsPicksAndRefusesOneWithoutItsDocume
     PrepararSuiteDb();
     Sesion = RegistroSesion();
     Sesion.IdUsuario = "demo";
-    Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+    Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
     ScriptedDialogs cajas;
     BuscarAlCargar = false;
     auto* llamador = Pantallas::de<frmPrueba_Documento>();

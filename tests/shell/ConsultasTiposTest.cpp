@@ -10,6 +10,7 @@
 #include "platform/text/Formato.h"
 #include "shell/ConsultasTipos.h"
 #include "suitedb/SuiteDb.h"
+#include "support/PuenteTds.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -157,7 +158,7 @@ TEST(DefinicionesConsulta, EveryKindsCallIsAnsweredByTheStandInWithItsColumns)
     TempDir dir;
     ScriptedDialogs cajas;
     PrepararSuiteDb();
-    Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+    Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
     Sesion.IdUsuario = QStringLiteral("cajero1");
     for (const auto& t : DefinicionesConsulta()) {
         auto llamada = LlamadaDeConsulta(t, QString(), QStringLiteral("1"), {});

@@ -17,6 +17,7 @@
 #include "shell/zConsultas.h"
 #include "suitedb/SuiteDb.h"
 #include "support/Pruebas.h"
+#include "support/PuenteTds.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -406,7 +407,7 @@ TEST(zConsultasSuite, PicksACustomerFromTheStandIn)
     TempDir dir;
     ScriptedDialogs cajas;
     PrepararSuiteDb();
-    Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+    Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
     ParametrosConsulta = {};
     BuscarAlCargar = false;
     auto* llamador = Pantallas::de<frmPrueba_Llamador>();

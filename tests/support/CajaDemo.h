@@ -16,6 +16,7 @@
 #include "shell/Empresa.h"
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
+#include "support/PuenteTds.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -33,7 +34,7 @@ protected:
         SYSDATA.IdAgencia = QStringLiteral("gt");
         SYSDATA.IdCliente = 5;
         PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaSuiteDb(dir.archivo("suite.db"));
+        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
         Sesion.IdUsuario = usuario_;
         Sesion.ArchivoIni = dir.archivo("Velora.ini");
         FijarVolverAlMenu([] {});

@@ -35,6 +35,8 @@ constexpr quint8 kColMetadata = 0x81, kFila = 0xD1, kEstadoRetorno = 0x79, kErro
 // DONE status bits.
 constexpr quint16 kDoneMas = 0x01, kDoneError = 0x02, kDoneCuenta = 0x10, kDoneAtencion = 0x20;
 constexpr int kTamanoPaquete = 4096;
+// SQL Server's TEXTSIZE for a session that has not set one: a (max) or text value is cut there.
+constexpr qint64 kTextSizeServidor = 4096;
 // SQL_Latin1_General_CP1_CI_AS.
 const QByteArray kCollation = QByteArray::fromHex("0904d00034");
 
@@ -259,15 +261,52 @@ void escribirColumna(Escritor& e, const ColumnaTds& c)
     case TipoTds::Bit:
         e.u8(0x68).u8(1);
         break;
+    case TipoTds::NVarCharMax:
+        e.u8(0xE7).u16(0xFFFF).bytes(kCollation);
+        break;
+    case TipoTds::Money:
+        e.u8(0x6E).u8(8);
+        break;
+    case TipoTds::VarBinaryMax:
+        e.u8(0xA5).u16(0xFFFF);
+        break;
     }
     e.bvarchar(c.nombre);
 }
 
-void escribirCelda(Escritor& e, const ColumnaTds& c, const CeldaTds& v)
+// A value of a (max) type: its whole length, then chunks, then a zero-length chunk.
+void escribirPlp(Escritor& e, const QByteArray& b)
+{
+    e.u64(quint64(b.size()));
+    constexpr int trozo = 8000;
+    for (int desde = 0; desde < b.size(); desde += trozo) {
+        int n = std::min<int>(trozo, int(b.size()) - desde);
+        e.u32(quint32(n)).bytes(b.mid(desde, n));
+    }
+    e.u32(0);
+}
+
+QByteArray ucs2(const QString& s)
+{
+    Escritor e;
+    e.ucs2(s);
+    return e.datos();
+}
+
+QByteArray bytesDeHex(const QString& t)
+{
+    QString h = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2) : t;
+    return QByteArray::fromHex(h.toLatin1());
+}
+
+// `limite`: the session's TEXTSIZE, the bytes of a (max) value the server sends at most.
+void escribirCelda(Escritor& e, const ColumnaTds& c, const CeldaTds& v, qint64 limite)
 {
     if (!v) {
         if (c.tipo == TipoTds::NVarChar)
             e.u16(0xFFFF);
+        else if (c.tipo == TipoTds::NVarCharMax || c.tipo == TipoTds::VarBinaryMax)
+            e.u64(~quint64(0));
         else
             e.u8(0);
         return;
@@ -291,7 +330,13 @@ void escribirCelda(Escritor& e, const ColumnaTds& c, const CeldaTds& v)
         QDateTime d = leerFechaHora(*v);
         qint64 dias = QDate(1900, 1, 1).daysTo(d.date());
         qint64 ms = d.time().msecsSinceStartOfDay();
-        e.u8(8).u32(quint32(qint32(dias))).u32(quint32((ms * 300 + 500) / 1000));
+        qint64 tics = (ms * 300 + 500) / 1000;
+        // The last milliseconds of a day round up into the next one, as the server rounds them.
+        if (tics >= 300LL * 86400) {
+            tics -= 300LL * 86400;
+            ++dias;
+        }
+        e.u8(8).u32(quint32(qint32(dias))).u32(quint32(tics));
         break;
     }
     case TipoTds::Bit:
@@ -299,10 +344,28 @@ void escribirCelda(Escritor& e, const ColumnaTds& c, const CeldaTds& v)
                        ? 1
                        : 0);
         break;
+    case TipoTds::NVarCharMax:
+        escribirPlp(e, ucs2(*v).left(int(std::min<qint64>(limite, INT32_MAX))));
+        break;
+    case TipoTds::VarBinaryMax:
+        escribirPlp(e, bytesDeHex(*v).left(int(std::min<qint64>(limite, INT32_MAX))));
+        break;
+    case TipoTds::Money: {
+        // Eight bytes of ten-thousandths: the high half first, each half little-endian.
+        QByteArray b = bytesDecimal(*v, 19, 4);
+        Entero128 m = 0;
+        for (int i = int(b.size()) - 1; i >= 1; --i)
+            m = (m << 8) | quint8(b[i]);
+        qint64 x = qint64(m);
+        if (b[0] == 0)
+            x = -x;
+        e.u8(8).u32(quint32(quint64(x) >> 32)).u32(quint32(quint64(x) & 0xFFFFFFFF));
+        break;
+    }
     }
 }
 
-void escribirResultado(Escritor& e, const ResultadoTds& r)
+void escribirResultado(Escritor& e, const ResultadoTds& r, qint64 limite)
 {
     e.u8(kColMetadata).u16(quint16(r.columnas.size()));
     for (const auto& c : r.columnas)
@@ -310,7 +373,7 @@ void escribirResultado(Escritor& e, const ResultadoTds& r)
     for (const auto& f : r.filas) {
         e.u8(kFila);
         for (size_t i = 0; i < r.columnas.size(); ++i)
-            escribirCelda(e, r.columnas[i], i < f.size() ? f[i] : CeldaTds());
+            escribirCelda(e, r.columnas[i], i < f.size() ? f[i] : CeldaTds(), limite);
     }
 }
 
@@ -753,7 +816,8 @@ void tipoDeclarado(ParametroTds& p, const QString& declarado)
 // The procedure an sp_executesql statement of the form "DECLARE @a t = <constant>; ... EXEC proc
 // @x = @x, ..." calls; nullopt for any other statement. `resto` is the statement without the
 // leading locals.
-std::optional<LlamadaTds> desenvolver(const LlamadaTds& l, QString* resto)
+std::optional<LlamadaTds> desenvolver(const LlamadaTds& l, QString* resto,
+                                      std::vector<ParametroTds>* localesDeclarados = nullptr)
 {
     const ParametroTds* stmt = l.parametros.empty() ? nullptr : &l.parametros.front();
     if (!stmt || !stmt->valor)
@@ -775,6 +839,8 @@ std::optional<LlamadaTds> desenvolver(const LlamadaTds& l, QString* resto)
         t = t.mid(m.capturedLength());
     }
     *resto = t;
+    if (localesDeclarados)
+        *localesDeclarados = locales;
     static const QRegularExpression exec(QStringLiteral("^EXEC\\s+(\\S+)(?:\\s+(.*))?$"),
                                          QRegularExpression::DotMatchesEverythingOption);
     auto m = exec.match(t);
@@ -1120,6 +1186,14 @@ RespuestaTds& RespuestaTds::Crudo(const QByteArray& bytes)
     return *this;
 }
 
+RespuestaTds& RespuestaTds::Cuenta(quint64 filas)
+{
+    Parte p;
+    p.cuenta = filas;
+    partes.push_back(std::move(p));
+    return *this;
+}
+
 RespuestaTds& RespuestaTds::Aviso(const QString& texto, int numero)
 {
     Parte p;
@@ -1207,6 +1281,10 @@ public:
     std::vector<int> prelogins_;
     QMap<QString, RespuestaTds> guiones_; // keys in lower case
     std::optional<std::pair<QString, QString>> credencial_;
+    ManejadorTds manejador_;
+    std::vector<PreparacionTds> preparaciones_;
+    QString cortarA_;
+    int peticiones_ = 0;
     bool mudo_ = false;
     CifradoPeerTds modo_ = CifradoPeerTds::Ninguno;
     std::shared_ptr<SSL_CTX> ctx_;
@@ -1275,6 +1353,8 @@ private:
     {
         Canal canal(fd);
         int cifrado = -1;
+        // The server's TEXTSIZE until the client sets its own: 4 KB.
+        qint64 tamanoTexto = kTextSizeServidor;
         bool preloginVisto = false, tlsIntentado = false, loginVisto = false;
         CifradoPeerTds modo;
         std::shared_ptr<SSL_CTX> ctx;
@@ -1354,7 +1434,13 @@ private:
                 try {
                     LlamadaTds l = leerRpc(cuerpo);
                     l.cifrada = canal.cifrado();
-                    r = responder(std::move(l), true);
+                    if (cortarAhora(l)) {
+                        std::lock_guard<std::mutex> g(m_);
+                        llamadas_.push_back(std::move(l));
+                        cambio_.notify_all();
+                        return;
+                    }
+                    r = responder(std::move(l), true, tamanoTexto);
                 } catch (const ErrorPeticion& e) {
                     r = rechazar(QString::fromStdString(e.what()), kDoneProc);
                 }
@@ -1366,7 +1452,33 @@ private:
                 LlamadaTds l;
                 l.lote = leerLote(cuerpo);
                 l.cifrada = canal.cifrado();
-                if (!enviarMensaje(canal, kRespuesta, responder(l, false)))
+                static const QRegularExpression textsize(QStringLiteral("\\bset\\s+textsize\\s+(-?\\d+)"),
+                                                         QRegularExpression::CaseInsensitiveOption);
+                if (auto m = textsize.match(l.lote); m.hasMatch()) {
+                    const qint64 n = m.captured(1).toLongLong();
+                    tamanoTexto = n == 0 ? kTextSizeServidor : n < 0 ? qint64(INT32_MAX) : n;
+                }
+                static const QRegularExpression soloSet(
+                    QStringLiteral("^\\s*(SET\\s+\\w+\\s+\\S+\\s*;?\\s*)+$"),
+                    QRegularExpression::CaseInsensitiveOption);
+                if (soloSet.match(l.lote).hasMatch()) {
+                    // The session's own options, set by the client after its login: not a command.
+                    {
+                        std::lock_guard<std::mutex> g(m_);
+                        ++peticiones_;
+                        preparaciones_.push_back({l.lote, canal.cifrado()});
+                    }
+                    Escritor e;
+                    escribirDone(e, kDone, 0, 0, 0);
+                    if (!enviarMensaje(canal, kRespuesta, e.datos()))
+                        return;
+                    break;
+                }
+                {
+                    std::lock_guard<std::mutex> g(m_);
+                    ++peticiones_;
+                }
+                if (!enviarMensaje(canal, kRespuesta, responder(l, false, tamanoTexto)))
                     return;
                 break;
             }
@@ -1423,27 +1535,61 @@ private:
         return e.datos();
     }
 
-    QByteArray responder(LlamadaTds l, bool rpc)
+    // Counts a call; true when it is the one whose connection is to be cut.
+    bool cortarAhora(const LlamadaTds& l)
+    {
+        QString nombre = l.procedimiento;
+        if (nombre.compare(QLatin1String("sp_executesql"), Qt::CaseInsensitive) == 0) {
+            QString resto;
+            if (auto dentro = desenvolver(l, &resto))
+                nombre = dentro->procedimiento;
+        }
+        std::lock_guard<std::mutex> g(m_);
+        ++peticiones_;
+        if (cortarA_.isEmpty() || nombre.compare(cortarA_, Qt::CaseInsensitive) != 0)
+            return false;
+        cortarA_.clear();
+        return true;
+    }
+
+    QByteArray responder(LlamadaTds l, bool rpc, qint64 tamanoTexto)
     {
         std::optional<RespuestaTds> guion;
         QString clave = rpc ? l.procedimiento : l.lote;
+        PeticionTds peticion;
+        peticion.procedimiento = rpc;
+        peticion.texto = clave;
+        peticion.parametros = l.parametros;
         if (rpc && l.procedimiento.compare(QLatin1String("sp_executesql"), Qt::CaseInsensitive) == 0) {
             QString resto;
-            if (auto dentro = desenvolver(l, &resto)) {
+            std::vector<ParametroTds> locales;
+            if (auto dentro = desenvolver(l, &resto, &locales)) {
                 l = std::move(*dentro);
                 clave = l.procedimiento;
+                peticion.texto = clave;
+                peticion.parametros = l.parametros;
             } else {
                 clave = resto;
+                peticion.procedimiento = false;
+                peticion.texto = resto;
+                peticion.parametros = locales;
+                for (size_t i = 2; i < l.parametros.size(); ++i)
+                    peticion.parametros.push_back(l.parametros[i]);
             }
         }
+        ManejadorTds manejador;
         {
             std::lock_guard<std::mutex> g(m_);
             auto it = guiones_.find(clave.toLower());
             if (it != guiones_.end())
                 guion = *it;
+            else if (rpc)
+                manejador = manejador_;
             llamadas_.push_back(std::move(l));
             cambio_.notify_all();
         }
+        if (manejador)
+            guion = manejador(peticion);
         Escritor e;
         quint8 fin = rpc ? kDoneProc : kDone;
         if (!guion) {
@@ -1459,11 +1605,13 @@ private:
         bool huboError = false;
         for (const auto& p : guion->partes) {
             if (p.resultado) {
-                escribirResultado(e, *p.resultado);
+                escribirResultado(e, *p.resultado, tamanoTexto);
                 escribirDone(e, rpc ? kDoneInProc : kDone, kDoneMas | kDoneCuenta, 0xC1,
                              p.resultado->filas.size());
             } else if (p.crudo) {
                 e.bytes(*p.crudo);
+            } else if (p.cuenta) {
+                escribirDone(e, rpc ? kDoneInProc : kDone, kDoneMas | kDoneCuenta, 0xC5, *p.cuenta);
             } else if (p.mensaje) {
                 escribirMensaje(e, *p.mensaje);
                 if (p.mensaje->clase > 10) {
@@ -1512,6 +1660,24 @@ void PeerTds::Responder(const QString& procedimiento, RespuestaTds respuesta)
 {
     std::lock_guard<std::mutex> g(impl_->m_);
     impl_->guiones_.insert(procedimiento.toLower(), std::move(respuesta));
+}
+
+void PeerTds::Atender(ManejadorTds manejador)
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    impl_->manejador_ = std::move(manejador);
+}
+
+void PeerTds::CortarEnLlamadaA(const QString& procedimiento)
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    impl_->cortarA_ = procedimiento;
+}
+
+int PeerTds::Peticiones() const
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    return impl_->peticiones_;
 }
 
 void PeerTds::Enmudecer(bool mudo)
@@ -1618,6 +1784,14 @@ void PeerTds::Olvidar()
     impl_->prelogins_.clear();
     impl_->enClaro_ = 0;
     impl_->fallosTls_ = 0;
+    impl_->peticiones_ = 0;
+    impl_->preparaciones_.clear();
+}
+
+std::vector<PreparacionTds> PeerTds::Preparaciones() const
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    return impl_->preparaciones_;
 }
 
 } // namespace tramonta::pruebas

@@ -5,9 +5,11 @@
 // answers each procedure from a script. It stops with the object; nothing leaves the loopback.
 // It encrypts as told: not at all (it answers that it cannot), the whole session, or the login packet
 // alone (an ENCRYPT_OFF answer, as a server gives a client that does not ask for more).
+// Like a server, it cuts a (max) value at the session's TEXTSIZE: 4 KB until the client sets one.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,8 +17,9 @@
 namespace tramonta::pruebas
 {
 
-// The column types a scripted answer can carry.
-enum class TipoTds { Int, BigInt, NVarChar, Decimal, DateTime, Bit };
+// The column types a scripted answer can carry: nvarchar(4000), nvarchar(max) (sent in chunks),
+// money, varbinary(max).
+enum class TipoTds { Int, BigInt, NVarChar, Decimal, DateTime, Bit, NVarCharMax, Money, VarBinaryMax };
 
 struct ColumnaTds {
     QString nombre;
@@ -25,7 +28,8 @@ struct ColumnaTds {
     int escala = 2;     // Decimal only
 };
 
-// A cell written as text: "12", "Peña", "12.50", "2024-01-31 10:15:00.000", "1"; nullopt = Null.
+// A cell written as text: "12", "Peña", "12.50", "2024-01-31 10:15:00.000", "1", "0x00ff" (bytes);
+// nullopt = Null.
 using CeldaTds = std::optional<QString>;
 using FilaTds = std::vector<CeldaTds>;
 
@@ -48,6 +52,7 @@ struct RespuestaTds {
         std::optional<ResultadoTds> resultado;
         std::optional<MensajeTds> mensaje;
         std::optional<QByteArray> crudo; // bytes put into the answer as they are
+        std::optional<quint64> cuenta;   // a statement's rows-affected count, without rows
     };
     std::vector<Parte> partes;
     int estado = 0; // RETURNSTATUS
@@ -57,6 +62,8 @@ struct RespuestaTds {
     RespuestaTds& Aviso(const QString& texto, int numero = 0);
     // Tokens written by hand (a hostile or unusual answer), placed among the parts in order.
     RespuestaTds& Crudo(const QByteArray& bytes);
+    // The count of a statement inside the procedure that wrote rows and answered none.
+    RespuestaTds& Cuenta(quint64 filas);
     RespuestaTds& Estado(int e)
     {
         estado = e;
@@ -105,6 +112,24 @@ struct LoginTds {
 
 enum class CifradoPeerTds { Ninguno, Completo, SoloLogin };
 
+// A batch of SET statements alone ("SET TEXTSIZE 2147483647"): the session's options, which a
+// client sets after its login; kept apart from the calls.
+struct PreparacionTds {
+    QString lote;
+    bool cifrada = false;
+};
+
+// A request as a server runs it: a procedure with the parameters it receives (those of an EXEC
+// inside sp_executesql included), or a statement with the parameters and locals it declares.
+struct PeticionTds {
+    bool procedimiento = true;
+    QString texto; // the procedure's name, or the statement without its leading locals
+    std::vector<ParametroTds> parametros;
+};
+// Answers what no script answers; it runs on the connection's thread, one request at a time per
+// connection.
+using ManejadorTds = std::function<RespuestaTds(const PeticionTds&)>;
+
 class PeerTds
 {
 public:
@@ -122,6 +147,13 @@ public:
     // The answer for a procedure name (without regard to case), or for the statement text of a
     // call through sp_executesql. A procedure with no script answers the server's "not found".
     void Responder(const QString& procedimiento, RespuestaTds respuesta);
+    // What answers the requests no script names (instead of "not found").
+    void Atender(ManejadorTds manejador);
+    // The next call to this procedure is recorded, and its connection ended without an answer (a
+    // session dropped in the middle of a call); empty = none.
+    void CortarEnLlamadaA(const QString& procedimiento);
+    // Requests that arrived since the start or the last Olvidar, across every connection.
+    int Peticiones() const;
     // From the next connection on: how the peer encrypts, with this certificate and key (PEM files).
     void Cifrar(CifradoPeerTds modo, const QString& certificado = {}, const QString& clave = {});
     // Messages that arrived in the clear after a login.
@@ -137,6 +169,7 @@ public:
     // The calls to this procedure (or of this statement text through sp_executesql).
     std::vector<LlamadaTds> LlamadasA(const QString& procedimiento) const;
     std::vector<LoginTds> Logins() const;
+    std::vector<PreparacionTds> Preparaciones() const;
     // The encryption byte of every PRELOGIN that arrived (0 off, 1 on, 2 not supported, 3 required).
     std::vector<int> Prelogins() const;
     int ConexionesAceptadas() const;

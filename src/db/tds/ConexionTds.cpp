@@ -487,6 +487,17 @@ Recordset leerResultados(DBPROCESS* proc)
     return Recordset(columnas, std::move(filas));
 }
 
+bool prepararSesion(DBPROCESS* proc)
+{
+    if (dbcmd(proc, "SET TEXTSIZE 2147483647") != SUCCEED || dbsqlexec(proc) != SUCCEED)
+        return false;
+    RETCODE rc;
+    while ((rc = dbresults(proc)) != NO_MORE_RESULTS)
+        if (rc == FAIL)
+            return false;
+    return ultimoError().isEmpty();
+}
+
 // The library's side of one session, touched only on the session's thread (or, once that thread has
 // been abandoned, by whichever thread comes back last).
 struct ProcesoTds {
@@ -969,6 +980,13 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
                         "cerró sin enviarle nada más. La conexión exige cifrado (sección [SQLSERVER], "
                         "clave CIFRADO de Velora.ini).")
                         .arg(nombre));
+            }
+            // The server's own TEXTSIZE (4 KB) would cut every nvarchar(max) and varbinary(max)
+            // value it answers: stored documents, signatures, base64 files. Sent only now that the
+            // link is known to stay as the settings require.
+            if (!prepararSesion(proc)) {
+                dbclose(proc);
+                fallar(QStringLiteral("No se pudo preparar la sesión con el servidor %1.").arg(nombre));
             }
             return proc;
         },

@@ -1,0 +1,192 @@
+// The collection road over the SQL Server link to the TDS bridge, through a loopback proxy that
+// holds every chunk 25 ms each way: its round trips on the wire, the cost of the pending-orders
+// tick, and a session the bridge drops in the middle of the road.
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "collections/SalidaFactura.h"
+#include "collections/frmMov_CobrosCon.h"
+#include "collections/frmMov_CobrosData.h"
+#include "collections/frmMov_CobrosEfe.h"
+#include "db/Conexion.h"
+#include "db/Sesion.h"
+#include "db/tds/ConexionTds.h"
+#include "platform/forms/Aplicacion.h"
+#include "platform/forms/Pantallas.h"
+#include "support/CajaDemo.h"
+#include "support/ProxyRetardo.h"
+#include "support/PuenteTds.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace cobro_puente
+{
+
+class CobroPuente : public CajaDemo
+{
+protected:
+    void SetUp() override
+    {
+        CajaDemo::SetUp();
+        CerrarSesionesRetenidas();
+        puente_.Servir(dir.archivo("suite.db"));
+        Sesion.CadenaConexion = puente_.Cadena().replace(puente_.Peer().Origen(), proxy_.Origen());
+        InstalarAbridor([this](const OpcionesApertura& op) { return puente_.Abrir(op); });
+        FijarSalidaFactura([this](const QString& serie, long long numero) {
+            facturas << serie + QLatin1Char('-') + QString::number(numero);
+        });
+        PantallasCobro().CobrosData = [](const QString& s, const QString& n, const QString& c) -> Pantalla* {
+            return EntregarPedidoACobro(s, n, c);
+        };
+    }
+    void TearDown() override
+    {
+        CajaDemo::TearDown();
+        PantallasCobro().CobrosData = {};
+        FijarSalidaFactura({});
+        CerrarConexion();
+        CerrarSesionesRetenidas();
+        InstalarAbridor({});
+    }
+
+    // Order PCA-1002 paid in dollars with change in quetzales and invoiced; false when the road
+    // stopped before the invoice.
+    bool cobrar(frmMov_CobrosCon*& con)
+    {
+        auto* cobro = AbrirPedido(con, "PCA", "1002");
+        if (!cobro)
+            return false;
+        EXPECT_EQ(cobro->Valor->Caption(), "290.64");
+        if (antesDelPago)
+            antesDelPago();
+        QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+        procesar();
+        auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
+        if (!efe)
+            return false;
+        efe->IdMoneda->Seleccionar(1);
+        emit efe->IdMoneda->activated(1);
+        EXPECT_EQ(efe->SaldoC->Caption(), "37.75");
+        efe->CobroC->setText("40");
+        efe->Convertir();
+        efe->cAplicar->click();
+        procesar();
+        if (Pantallas::cargada<frmMov_CobrosEfe>())
+            return false;
+        EXPECT_EQ(cobro->Cambio->Caption(), "17.36");
+        cobro->cFacturar->click();
+        procesar();
+        QTest::keyClick(cobro->Toolbar1, Qt::Key_Escape);
+        procesar();
+        return facturas == QStringList{"FEL-1"};
+    }
+
+    // The procedures called, in order, without their values.
+    QStringList procedimientos() const
+    {
+        QStringList r;
+        for (const auto& l : puente_.Peer().Llamadas())
+            r << (l.procedimiento.isEmpty() ? l.lote : l.procedimiento);
+        return r;
+    }
+
+    PuenteTds puente_;
+    ProxyRetardo proxy_{puente_.Peer().Puerto(), 25};
+    QStringList facturas;
+    std::function<void()> antesDelPago;
+};
+
+// Every command is one round trip on a held session: the wire carries each session's login
+// exchanges once and then one turn per command, whatever the delay.
+TEST_F(CobroPuente, ACollectionCostsOneRoundTripPerCommandOnHeldSessions)
+{
+    // What opening a session costs on the wire, without any command.
+    ASSERT_TRUE(AbrirConexion());
+    CerrarConexion();
+    CerrarSesionesRetenidas();
+    ASSERT_TRUE(puente_.Peer().EsperarSinConexiones(5000));
+    const int apertura = proxy_.IdasYVueltas();
+    ASSERT_GT(apertura, 0);
+    EXPECT_TRUE(puente_.Peer().Llamadas().empty());
+    proxy_.Olvidar();
+    puente_.Peer().Olvidar();
+
+    frmMov_CobrosCon* con = nullptr;
+    ASSERT_TRUE(cobrar(con)) << cajas.Informaciones().join(" | ").toStdString();
+    const int peticiones = int(puente_.Peer().Llamadas().size());
+    const int idas = proxy_.IdasYVueltas();
+    std::printf("Cobro en el puente con 25 ms por sentido: %d peticiones, %d idas y vueltas, %d sesiones\n",
+                peticiones, idas, proxy_.Conexiones());
+    RecordProperty("peticiones", peticiones);
+    RecordProperty("idas_y_vueltas", idas);
+    // The collection screen keeps the order's rows open while the payment screens read theirs,
+    // so a second session is opened once; both are then held to the end.
+    const int sesiones = int(puente_.Peer().Logins().size());
+    EXPECT_EQ(proxy_.Conexiones(), sesiones);
+    EXPECT_LE(sesiones, 2);
+    EXPECT_EQ(idas, apertura * sesiones + peticiones) << "one round trip per command, beyond the logins";
+
+    // The pending-orders tick: one command, on the session already held.
+    proxy_.Olvidar();
+    puente_.Peer().Olvidar();
+    ASSERT_TRUE(con->tRefresh->isActive());
+    QMetaObject::invokeMethod(con->tRefresh, "timeout");
+    procesar();
+    EXPECT_EQ(puente_.Peer().Llamadas().size(), 1u) << procedimientos().join(", ").toStdString();
+    EXPECT_EQ(proxy_.IdasYVueltas(), 1);
+    EXPECT_EQ(proxy_.Conexiones(), 0);
+}
+
+// The bridge drops the held session between two operations: the next operation opens a new one
+// before it sends anything, and the road ends as it does on a sound link, with the same commands
+// each sent once.
+TEST_F(CobroPuente, ASessionDroppedBetweenOperationsIsReplacedAndNothingIsSentTwice)
+{
+    frmMov_CobrosCon* con = nullptr;
+    ASSERT_TRUE(cobrar(con)) << cajas.Informaciones().join(" | ").toStdString();
+    const QStringList sano = procedimientos();
+    ASSERT_FALSE(sano.isEmpty());
+    const size_t sesiones = puente_.Peer().Logins().size();
+
+    // Again on a new demo database, with the session cut by the server once the order is on screen.
+    Pantallas::descargarTodas();
+    procesar();
+    puente_.Servir(dir.archivo("otra.db"));
+    puente_.Peer().Olvidar();
+    facturas.clear();
+    antesDelPago = [this] {
+        puente_.Peer().CortarConexiones();
+        ASSERT_TRUE(puente_.Peer().EsperarSinConexiones(5000));
+        // Until the end has crossed the link the session still looks sound: an operation started
+        // in that moment would send its command on it and fail (once, not sent again).
+        ASSERT_TRUE(proxy_.EsperarCierresDelServidor(5000));
+    };
+    ASSERT_TRUE(cobrar(con)) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(procedimientos(), sano);
+    EXPECT_GE(puente_.Peer().Logins().size(), 1u) << "new sessions after the cut";
+    EXPECT_LE(puente_.Peer().Logins().size(), sesiones);
+}
+
+// The bridge drops the session while the invoice is being saved: the cashier is told, and the save
+// is not sent again, neither on a new session nor later in the road.
+TEST_F(CobroPuente, ASessionDroppedInTheMiddleOfTheSaveIsReportedAndTheSaveNotResent)
+{
+    frmMov_CobrosCon* con = nullptr;
+    puente_.Peer().CortarEnLlamadaA("qorSetPedidos");
+    // The program's application object shows what an event handler throws.
+    EXPECT_FALSE(Aplicacion::Proteger([&] { return cobrar(con); }));
+    EXPECT_TRUE(facturas.isEmpty());
+    ASSERT_FALSE(cajas.Mostradas().empty()) << "the failure is shown";
+    EXPECT_EQ(procedimientos().count("qorSetPedidos"), 1) << procedimientos().join(", ").toStdString();
+    // The road goes on over a new session: the pending list still offers the order.
+    ASSERT_NE(con, nullptr);
+    QMetaObject::invokeMethod(con->tRefresh, "timeout");
+    procesar();
+    EXPECT_EQ(procedimientos().count("qorSetPedidos"), 1);
+    EXPECT_NE(fila(con->lvData, "PCA", "1002"), -1);
+}
+
+} // namespace cobro_puente
