@@ -297,7 +297,8 @@ QString cifraDe(const QStringList& lineas, const QString& rotulo)
 
 // Each El Salvador form on paper says what its DTE, built as the certification builds it, documents:
 // every line's unit price and sale, and the summary; a tax-credit voucher with the net prices, the
-// sum of its sales, its 13 % VAT, the subtotal, the VAT perceived and the total.
+// sum of its sales, its 13 % VAT, the subtotal, the VAT perceived and the total. (The first page of
+// the voucher is kept as a picture when TRAMONTA_PNG_CREDITO_FISCAL names a file.)
 TEST_F(EmisionRegionalDemo, LasFormasDteDicenLoQueDiceSuDte)
 {
     const ImpresorasPdf salida;
@@ -335,6 +336,8 @@ TEST_F(EmisionRegionalDemo, LasFormasDteDicenLoQueDiceSuDte)
             << "each file carries the document's series and number: " << pdfs.join(u' ').toStdString();
         const QString pdf = pdfs.first();
         const QStringList lineas = lineasPdf(pdf);
+        if (QLatin1String(c.tipo) == QLatin1String("03"))
+            GuardarPrimeraPagina(pdf, "TRAMONTA_PNG_CREDITO_FISCAL");
 
         for (const QJsonValue& v : doc.value(QStringLiteral("cuerpoDocumento")).toArray()) {
             const QJsonObject item = v.toObject();
