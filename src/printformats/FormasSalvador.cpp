@@ -170,14 +170,14 @@ arFormatoDTE::arFormatoDTE(Tipo tipo)
 
     // "página n de m" at the foot of every page.
     PageFooter.Height = 300;
-    RotuladorFormas.rotulo(PageFooter, "lPagina", 8400, 40, 700, 240, QStringLiteral("página"), 8).Alignment =
+    RotuladorFormas.rotulo(PageFooter, "lPagina", 8300, 40, 760, 240, QStringLiteral("página"), 8).Alignment =
         Alineacion::Derecha;
-    Campo& pagina = RotuladorFormas.dato(PageFooter, "fPagina", 9120, 40, 540, 240, "", {}, 8);
+    Campo& pagina = RotuladorFormas.dato(PageFooter, "fPagina", 9090, 40, 300, 240, "", {}, 8);
     pagina.SummaryType = Campo::Resumen::NumeroPagina;
     pagina.Alignment = Alineacion::Centro;
-    RotuladorFormas.rotulo(PageFooter, "lDe", 9660, 40, 300, 240, QStringLiteral("de"), 8).Alignment =
+    RotuladorFormas.rotulo(PageFooter, "lDe", 9390, 40, 240, 240, QStringLiteral("de"), 8).Alignment =
         Alineacion::Centro;
-    Campo& total = RotuladorFormas.dato(PageFooter, "fPaginas", 9960, 40, 540, 240, "", {}, 8);
+    Campo& total = RotuladorFormas.dato(PageFooter, "fPaginas", 9630, 40, 300, 240, "", {}, 8);
     total.SummaryType = Campo::Resumen::TotalPaginas;
     total.Alignment = Alineacion::Centro;
 }
