@@ -446,7 +446,7 @@ TEST_F(EmisionRegionalDemo, LasLecturasDeLosFormulariosDteTraenSusColumnas)
         Recordset rs = llamar("qorGetFESalvador", opcion, serie, numero);
         EXPECT_EQ(rs.Filas(), filas);
         for (const char* col : {"Fecha", "IdDocumento", "TOTAL", "Usuario", "tNombre", "RAZONSOCIAL", "VENCE",
-                                "Cantidad", "Descripcion", "Precio", "TLinea"})
+                                "Cantidad", "Descripcion", "Precio", "TLinea", "Impuesto", "Percepcion"})
             EXPECT_TRUE(rs.TieneColumna(QString::fromLatin1(col))) << col;
     }
     Recordset rs = llamar("qorGetFESalvador", 9, "CSV", 2001);
