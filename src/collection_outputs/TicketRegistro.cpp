@@ -90,12 +90,15 @@ void ImprimirTicketRegistro(Recordset& datos, const DatosTicketRegistro& t, Unid
     const QString blanco = QStringLiteral(" ");
 
     datos.Primero();
+    // The registration document's own currency; quetzales where the data carries none.
+    const QString signo = MonedaDelDocumento(datos, QStringLiteral("eMoneda")).signo;
     Decimal total;
     QString res1, res2;
     u.Unidad([&] { total = col("TOTAL").aDecimal(); });
     u.Unidad([&] { res1 = TextoDeValor(col("eRes1")); });
     u.Unidad([&] { res2 = TextoDeValor(col("eRes2")); });
     Printer.TituloDocumento(QStringLiteral("Factura %1-%2").arg(t.serie).arg(t.numero));
+    Printer.DocumentoDeRollo(true);
 
     fuente(FuenteFirma);
     for (const QString& l : LineasConfiguradas(Seccion, QStringLiteral("FIRMA"), 2))
@@ -150,17 +153,17 @@ void ImprimirTicketRegistro(Recordset& datos, const DatosTicketRegistro& t, Unid
         });
         linea([&] { return texto(col("EMPAQUE")) + u' ' + texto(col("MEDIDA")); });
         linea([&] {
-            return QStringLiteral("P/U: Q. ") + importe(col("PRECIO")) + QStringLiteral("  ST/L: Q. ") +
-                   importe(col("TLINEA"));
+            return QStringLiteral("P/U: ") + signo + u' ' + importe(col("PRECIO")) +
+                   QStringLiteral("  ST/L: ") + signo + u' ' + importe(col("TLINEA"));
         });
         fija(Guiones);
     }
     fija(blanco);
 
     negrita(true);
-    fija(QStringLiteral("Total : Q.") + Rellenado(FormatoImporte(total), 15, QStringLiteral("I")));
-    fija(QStringLiteral("Pago  : Q.") + Rellenado(t.cobrado, 15, QStringLiteral("I")));
-    fija(QStringLiteral("Cambio: Q.") + Rellenado(t.cambio, 15, QStringLiteral("I")));
+    fija(QStringLiteral("Total : ") + signo + Rellenado(FormatoImporte(total), 15, QStringLiteral("I")));
+    fija(QStringLiteral("Pago  : ") + signo + Rellenado(t.cobrado, 15, QStringLiteral("I")));
+    fija(QStringLiteral("Cambio: ") + signo + Rellenado(t.cambio, 15, QStringLiteral("I")));
     fija(blanco);
     linea([&] { return NumeroALetras(total); });
     fija(blanco);

@@ -31,9 +31,10 @@ bool leer(MaquetaLineas& m, const QString& serie, long long numero)
 
 void totales(MaquetaLineas& m, const CertificacionFEL& c)
 {
-    m.Linea([&] { return TotalFEL(QStringLiteral("Total : Q."), c.total); });
-    m.Linea([&] { return TotalFEL(QStringLiteral("Pago  : Q."), c.cobrado); });
-    m.Linea([&] { return TotalFEL(QStringLiteral("Cambio: Q."), c.cambio); });
+    const QString& signo = c.moneda.signo;
+    m.Linea([&] { return TotalFEL(QStringLiteral("Total : ") + signo, c.total); });
+    m.Linea([&] { return TotalFEL(QStringLiteral("Pago  : ") + signo, c.cobrado); });
+    m.Linea([&] { return TotalFEL(QStringLiteral("Cambio: ") + signo, c.cambio); });
 }
 
 } // namespace
@@ -82,7 +83,7 @@ void ImprimirFormato300(const QString& serie, long long numero, const QString& c
     for (; !m.Fin(); m.Siguiente()) {
         if (m.Abortada())
             break;
-        m.Linea([&] { return LineaImportesFEL(m, 12); });
+        m.Linea([&] { return LineaImportesFEL(m, 12, c.moneda.signo); });
         m.Envuelta(
             [&] {
                 return m.Concatenado(QStringLiteral("Descripcion")) + QStringLiteral(" ") +
@@ -154,14 +155,14 @@ void ImprimirFormato304(const QString& serie, long long numero, const QString& c
     for (; !m.Fin(); m.Siguiente()) {
         if (m.Abortada())
             break;
-        m.Linea([&] { return LineaImportesFEL(m, 10); }, Retorno::Si);
+        m.Linea([&] { return LineaImportesFEL(m, 10, c.moneda.signo); }, Retorno::Si);
         m.Envuelta([&] { return m.Concatenado(QStringLiteral("dArticulo")); }, Ancho);
         m.Linea(QString(49, u'-'));
     }
     m.LineaEnBlanco();
     totales(m, c);
     m.LineaEnBlanco();
-    m.Envuelta([&] { return letras(c.total) + QStringLiteral(" QUETZALES"); }, Ancho);
+    m.Envuelta([&] { return letras(c.total) + QLatin1Char(' ') + c.moneda.nombre; }, Ancho);
     m.LineaEnBlanco();
     m.Linea(QStringLiteral("AUTORIZACION: ") + c.cae);
     m.Linea(QStringLiteral("CERTIFICADOR: INFILE, S.A NIT: 12521337"));

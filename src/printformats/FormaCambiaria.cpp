@@ -141,6 +141,8 @@ QString ClausulaCambiaria(const QDate& vence, const QString& beneficiario)
 void ImprimirFormato311(const QString& serie, long long numero, const Decimal& total)
 {
     auto forma = std::make_unique<arFormato311>();
+    // The PDF printer names its file after it.
+    forma->Caption = QStringLiteral("Factura cambiaria %1-%2").arg(serie).arg(numero);
     const QString impresora = LeerIni(Sesion.ArchivoIni, serie, QStringLiteral("PRNFACTURAS"), QString());
     const QString beneficiario = LeerIni(Sesion.ArchivoIni, QStringLiteral("FORMATO311"),
                                          QStringLiteral("RAZONSOCIAL"), SYSDATA.NOMCORP);

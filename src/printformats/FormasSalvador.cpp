@@ -46,8 +46,9 @@ arFormatoDTE::arFormatoDTE(Tipo tipo)
     Margenes = {720, 720, 720, 720};
     const bool pagare = tipo == Tipo::CreditoFiscal;
 
-    // The issuer, the document and the customer, from the first row.
-    Seccion& gh = AgregarGrupo(QStringLiteral("ghDocumento"), QStringLiteral("gfDocumento"));
+    // The issuer, the document and the customer, with the column titles: on every page, so that a
+    // page read alone still says which document it belongs to.
+    Seccion& gh = PageHeader;
     gh.Height = 3420;
     RotuladorFormas.dato(gh, "fEmisor", 0, 0, 6600, 500, "RAZONSOCIAL", {}, {11, true});
     RotuladorFormas.dato(gh, "fDireccion", 0, 540, 6600, 260, "DireccionRS");
@@ -103,25 +104,50 @@ arFormatoDTE::arFormatoDTE(Tipo tipo)
     RotuladorFormas.rotulo(gh, "lVenta", 9000, 3030, 1740, 240, QStringLiteral("Ventas"), {9, true})
         .Alignment = Alineacion::Derecha;
 
+    // The prices as the document states them: without the tax on a tax-credit voucher.
     Detail.Height = 260;
     RotuladorFormas.dato(Detail, "fCant", 60, 10, 1200, 240, "Cantidad").Alignment = Alineacion::Derecha;
     RotuladorFormas.dato(Detail, "fDesc", 1440, 10, 5800, 240, "Descripcion");
     RotuladorFormas.dato(Detail, "fPrecio", 7300, 10, 1600, 240, "Precio", Montos);
     RotuladorFormas.dato(Detail, "fLinea", 9000, 10, 1740, 240, "TLinea", Montos);
 
-    // Totals, the amount in words, the QR code and the operations; the note on a tax-credit voucher.
-    Seccion& gf = Pie(gh);
+    // Totals, the amount in words, the QR code and the operations; the note on a tax-credit voucher,
+    // whose totals are its sum of sales, the VAT, the subtotal, the VAT perceived and the total.
+    Seccion& grupo = AgregarGrupo(QStringLiteral("ghDocumento"), QStringLiteral("gfDocumento"));
+    grupo.Height = 0;
+    Seccion& gf = Pie(grupo);
     gf.Height = pagare ? 5100 : 3000;
     gf.AgregarLinea(QStringLiteral("lnTotal"), 0, 60, 10800, 60);
-    RotuladorFormas.rotulo(gf, "lTotal", 7300, 120, 1600, 280, QStringLiteral("TOTAL US$"), {10, true})
+    double y = 120;
+    if (pagare) {
+        const std::pair<const char*, const char*> filas[] = {
+            {"Sumas", "SUMAS"},
+            {"Iva", "13% IVA"},
+            {"SubTotal", "SUB-TOTAL"},
+            {"Percibido", "IVA PERCIBIDO"},
+        };
+        for (const auto& [nombre, texto] : filas) {
+            const QByteArray rotulo = QByteArray("l") + nombre;
+            const QByteArray campo = QByteArray("f") + nombre;
+            RotuladorFormas
+                .rotulo(gf, rotulo.constData(), 7000, y, 1900, 260, QString::fromUtf8(texto), {9, true})
+                .Alignment = Alineacion::Derecha;
+            RotuladorFormas.rotulo(gf, campo.constData(), 9000, y, 1740, 260, QString(), 9).Alignment =
+                Alineacion::Derecha;
+            y += 260;
+        }
+    }
+    RotuladorFormas
+        .rotulo(gf, "lTotal", pagare ? 7000 : 7300, y, pagare ? 1900 : 1600, 280, QStringLiteral("TOTAL US$"),
+                {10, true})
         .Alignment = Alineacion::Derecha;
-    RotuladorFormas.dato(gf, "fTotal", 9000, 120, 1740, 280, "TOTAL", Montos, {10, true});
-    RotuladorFormas.rotulo(gf, "lLetras", 0, 120, 7100, 480, QString(), {9, true});
+    RotuladorFormas.dato(gf, "fTotal", 9000, y, 1740, 280, "TOTAL", Montos, {10, true});
+    RotuladorFormas.rotulo(gf, "lLetras", 0, 120, 6800, 480, QString(), {9, true});
 
     Imagen& qr = gf.AgregarImagen(QStringLiteral("QRCode"), 0, 720, 1800, 1800);
     (void)qr;
     RotuladorFormas.rotulo(
-        gf, "lConsulta", 1980, 780, 5000, 480,
+        gf, "lConsulta", 1980, 780, 4900, 480,
         QStringLiteral("Consulte la validez de este documento en el portal del Ministerio de Hacienda "
                        "leyendo el código QR."),
         8);
@@ -141,6 +167,19 @@ arFormatoDTE::arFormatoDTE(Tipo tipo)
         RotuladorFormas.rotulo(gf, "lFirma", 6600, 4880, 4200, 220, QStringLiteral("FIRMA DEL CLIENTE"), 8)
             .Alignment = Alineacion::Centro;
     }
+
+    // "página n de m" at the foot of every page.
+    PageFooter.Height = 300;
+    RotuladorFormas.rotulo(PageFooter, "lPagina", 8300, 40, 760, 240, QStringLiteral("página"), 8).Alignment =
+        Alineacion::Derecha;
+    Campo& pagina = RotuladorFormas.dato(PageFooter, "fPagina", 9090, 40, 300, 240, "", {}, 8);
+    pagina.SummaryType = Campo::Resumen::NumeroPagina;
+    pagina.Alignment = Alineacion::Centro;
+    RotuladorFormas.rotulo(PageFooter, "lDe", 9390, 40, 240, 240, QStringLiteral("de"), 8).Alignment =
+        Alineacion::Centro;
+    Campo& total = RotuladorFormas.dato(PageFooter, "fPaginas", 9630, 40, 300, 240, "", {}, 8);
+    total.SummaryType = Campo::Resumen::TotalPaginas;
+    total.Alignment = Alineacion::Centro;
 }
 
 QString EnlaceConsultaDTE(const QString& idDocumento, const QDateTime& fecha)
@@ -172,6 +211,24 @@ QStringList CopiasFormato42()
 namespace
 {
 
+// What a tax-credit voucher adds up, as its DTE does: the sales without the tax as the lines state
+// them, the VAT of the units sold and the perception, each rounded to the cent (half to even) once
+// summed. The rows are walked on a copy, from the one the read stands on.
+void LlenarTotalesCreditoFiscal(arFormatoDTE& forma, Recordset rs)
+{
+    Decimal sumas, iva;
+    const Decimal percibido = rs["Percepcion"].aDecimal().redondeadoPar(2);
+    for (; !rs.Fin(); rs.Siguiente()) {
+        sumas += rs["TLinea"].aDecimal();
+        iva += rs["Cantidad"].aDecimal() * rs["Impuesto"].aDecimal();
+    }
+    iva = iva.redondeadoPar(2);
+    forma.etiqueta(QStringLiteral("fSumas")).Text = FormatoImporte(sumas);
+    forma.etiqueta(QStringLiteral("fIva")).Text = FormatoImporte(iva);
+    forma.etiqueta(QStringLiteral("fSubTotal")).Text = FormatoImporte(sumas + iva);
+    forma.etiqueta(QStringLiteral("fPercibido")).Text = FormatoImporte(percibido);
+}
+
 Comando lecturaDTE(int opcion, const QString& serie, long long numero)
 {
     return Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
@@ -183,6 +240,8 @@ Comando lecturaDTE(int opcion, const QString& serie, long long numero)
 void imprimirDTE(const QString& serie, long long numero, const Decimal& pago, const VarianteDTE& v)
 {
     auto forma = std::make_unique<arFormatoDTE>(v.tipo);
+    // The PDF printer names its file after it.
+    forma->Caption = QStringLiteral("Documento tributario electrónico %1-%2").arg(serie).arg(numero);
     const QString impresora = LeerIni(Sesion.ArchivoIni, serie, QStringLiteral("PRNFACTURAS"), QString());
     const bool imprimir = pago == Decimal(1);
     const bool pagare = v.tipo == arFormatoDTE::Tipo::CreditoFiscal;
@@ -210,6 +269,7 @@ void imprimirDTE(const QString& serie, long long numero, const Decimal& pago, co
                                "DE INTERES MENSUAL");
             forma->etiqueta(QStringLiteral("lFechaPagare")).Text =
                 QStringLiteral("SAN SALVADOR, ") + FechaLarga(fecha).toUpper();
+            LlenarTotalesCreditoFiscal(*forma, rs);
         }
         inicial = rs["Usuario"].aTexto() + QStringLiteral("  ") + FormatoFechaHora(fecha);
     });

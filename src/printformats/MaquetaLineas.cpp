@@ -157,8 +157,10 @@ void MaquetaLineas::Negrita(bool negrita)
 
 void MaquetaLineas::imprimir(const QString& texto, Retorno retorno)
 {
-    if (!Printer.DocumentoAbierto())
+    if (!Printer.DocumentoAbierto()) {
         Printer.TituloDocumento(titulo_);
+        Printer.DocumentoDeRollo(true);
+    }
     Printer.Print(retorno == Retorno::Si ? texto + QLatin1Char('\r') : texto);
 }
 
@@ -250,6 +252,23 @@ QString LineaPedido(MaquetaLineas& m)
 {
     return QStringLiteral("Pedido: ") + m.Concatenado(QStringLiteral("SERIE_PED")) + QStringLiteral("-") +
            m.Concatenado(QStringLiteral("NUMERO_PED"));
+}
+
+MonedaTicket MonedaDeCodigo(const QString& codigo)
+{
+    const QString c = codigo.trimmed().toUpper();
+    if (c.isEmpty() || c == QLatin1String("GTQ"))
+        return {};
+    if (c == QLatin1String("USD"))
+        return {QStringLiteral("US$"), QStringLiteral("DOLARES")};
+    return {c, c};
+}
+
+MonedaTicket MonedaDelDocumento(const Recordset& datos, const QString& columna)
+{
+    if (!datos.TieneColumna(columna) || datos.Fin())
+        return {};
+    return MonedaDeCodigo(datos[columna].textoONada());
 }
 
 } // namespace tramonta

@@ -43,6 +43,7 @@ CertificacionFEL LeerCertificacionFEL(MaquetaLineas& m, bool conCobrado)
         c.cambio = c.cobrado - c.total;
     m.Paso([&] { c.cae = m.Concatenado(QStringLiteral("Cae")); });
     m.Paso([&] { c.fechaCert = m.Fecha(QStringLiteral("FechaCert")); });
+    m.Paso([&] { c.moneda = MonedaDelDocumento(m.Datos()); });
     return c;
 }
 
@@ -51,11 +52,11 @@ QString TotalFEL(const QString& etiqueta, const Decimal& importe)
     return etiqueta + Rellenado(FormatoImporte(importe), 15, QStringLiteral("I"));
 }
 
-QString LineaImportesFEL(MaquetaLineas& m, int anchoImporte)
+QString LineaImportesFEL(MaquetaLineas& m, int anchoImporte, const QString& signo)
 {
-    return ajustado(m.Concatenado(QStringLiteral("Cantidad")), 8) + QStringLiteral("          Q. ") +
-           ajustado(FormatoImporte(m.Numero(QStringLiteral("Precio"))), anchoImporte) +
-           QStringLiteral("   Q. ") +
+    return ajustado(m.Concatenado(QStringLiteral("Cantidad")), 8) + QStringLiteral("          ") + signo +
+           QLatin1Char(' ') + ajustado(FormatoImporte(m.Numero(QStringLiteral("Precio"))), anchoImporte) +
+           QStringLiteral("   ") + signo + QLatin1Char(' ') +
            ajustado(FormatoImporte(m.Numero(QStringLiteral("TLinea"))), anchoImporte);
 }
 
@@ -96,6 +97,7 @@ void ImprimirTicketFEL(const QString& serie, long long numero, const VarianteTic
     const Decimal& cambio = c.cambio;
     const QString& cae = c.cae;
     const QDateTime& fechaCert = c.fechaCert;
+    const QString& signo = c.moneda.signo;
 
     // The issuer and customer block, in the font the printer has when the ticket starts.
     m.Envuelta([&] { return m.Texto(QStringLiteral("NombreComercial")); }, 40);
@@ -148,8 +150,8 @@ void ImprimirTicketFEL(const QString& serie, long long numero, const VarianteTic
                    m.Concatenado(QStringLiteral("Medida"));
         });
         m.Linea([&] {
-            return QStringLiteral("P/U: Q. ") + importeItem(m, "Precio") + QStringLiteral("  ST/L: Q. ") +
-                   importeItem(m, "TLinea");
+            return QStringLiteral("P/U: ") + signo + QLatin1Char(' ') + importeItem(m, "Precio") +
+                   QStringLiteral("  ST/L: ") + signo + QLatin1Char(' ') + importeItem(m, "TLinea");
         });
         m.Linea(Guiones);
     }
@@ -157,13 +159,13 @@ void ImprimirTicketFEL(const QString& serie, long long numero, const VarianteTic
 
     // The totals, from the values read before printing.
     m.Negrita(true);
-    m.Linea([&] { return total(QStringLiteral("Total : Q."), totalFactura); });
+    m.Linea([&] { return total(QStringLiteral("Total : ") + signo, totalFactura); });
     if (v.conCobrado) {
-        m.Linea([&] { return total(QStringLiteral("Pago  : Q."), cobrado); });
-        m.Linea([&] { return total(QStringLiteral("Cambio: Q."), cambio); });
+        m.Linea([&] { return total(QStringLiteral("Pago  : ") + signo, cobrado); });
+        m.Linea([&] { return total(QStringLiteral("Cambio: ") + signo, cambio); });
     } else {
-        m.Linea(QStringLiteral("Pago  : Q.") + Rellenado(QString(), 15, QStringLiteral("I")));
-        m.Linea(QStringLiteral("Cambio: Q.") + Rellenado(QString(), 15, QStringLiteral("I")));
+        m.Linea(QStringLiteral("Pago  : ") + signo + Rellenado(QString(), 15, QStringLiteral("I")));
+        m.Linea(QStringLiteral("Cambio: ") + signo + Rellenado(QString(), 15, QStringLiteral("I")));
     }
     m.LineaEnBlanco();
     m.Linea([&] {
@@ -251,7 +253,7 @@ void ImprimirTicketCopiaFEL(const QString& serie, long long numero, const QStrin
     for (; !m.Fin(); m.Siguiente()) {
         if (m.Abortada())
             break;
-        m.Linea([&] { return LineaImportesFEL(m, 12); }, CR);
+        m.Linea([&] { return LineaImportesFEL(m, 12, c.moneda.signo); }, CR);
         m.Envuelta(
             [&] {
                 return m.Concatenado(QStringLiteral("IdArticulo")) + QStringLiteral(" - ") +
@@ -272,9 +274,10 @@ void ImprimirTicketCopiaFEL(const QString& serie, long long numero, const QStrin
         Decimal importe;
         bool conImporte;
     };
-    const Total totales[] = {{QStringLiteral("Total : Q."), c.total, true},
-                             {QStringLiteral("Pago  : Q."), c.cobrado, v.conCobrado},
-                             {QStringLiteral("Cambio: Q."), c.cambio, v.conCobrado}};
+    const QString& signo = c.moneda.signo;
+    const Total totales[] = {{QStringLiteral("Total : ") + signo, c.total, true},
+                             {QStringLiteral("Pago  : ") + signo, c.cobrado, v.conCobrado},
+                             {QStringLiteral("Cambio: ") + signo, c.cambio, v.conCobrado}};
     for (const Total& t : totales) {
         m.Fuente(B12);
         if (t.conImporte)

@@ -39,6 +39,8 @@ struct CertificacionFEL {
     Decimal cambio;
     QString cae;
     QDateTime fechaCert{QDate(1899, 12, 30), QTime(0, 0)};
+    // The invoice's currency (column Moneda); quetzales where the read carries none.
+    MonedaTicket moneda;
 };
 CertificacionFEL LeerCertificacionFEL(MaquetaLineas& m, bool conCobrado = true);
 
@@ -47,8 +49,9 @@ CertificacionFEL LeerCertificacionFEL(MaquetaLineas& m, bool conCobrado = true);
 QString TotalFEL(const QString& etiqueta, const Decimal& importe);
 
 // The quantity and amounts line of the FEL invoices: quantity in 8 columns, price and line total in
-// `anchoImporte` each. An amount too long for its columns fails the line.
-QString LineaImportesFEL(MaquetaLineas& m, int anchoImporte);
+// `anchoImporte` each, under the currency's `signo`. An amount too long for its columns fails the
+// line.
+QString LineaImportesFEL(MaquetaLineas& m, int anchoImporte, const QString& signo);
 
 void ImprimirTicketFEL(const QString& serie, long long numero, const VarianteTicketFEL& variante);
 

@@ -57,6 +57,7 @@ const QStringList ColumnasEDocumento = {
     QStringLiteral("TLinea"),
     QStringLiteral("ItemCode"),
     QStringLiteral("dArticulo"),
+    QStringLiteral("Moneda"),
 };
 
 // qorGetEDocumento "01": one row per item, each carrying the invoice's header columns.
@@ -65,7 +66,7 @@ Recordset documentoElectronico(ContextoProcedimiento& ctx)
     const QString serie = ctx.Texto(QStringLiteral("@Serie")).trimmed();
     const long long numero = ctx.Entero(QStringLiteral("@Numero"));
     Recordset f = ctx.Consultar(QStringLiteral(R"(
-SELECT f.Serie, f.Numero, f.Valor, f.SeriePedido, f.NumeroPedido, COALESCE(c.Nombre, f.Nombre) AS tNombre,
+SELECT f.Serie, f.Numero, f.Valor, f.IdMoneda, f.SeriePedido, f.NumeroPedido, COALESCE(c.Nombre, f.Nombre) AS tNombre,
        c.Nit AS tNit, c.Direccion AS tDireccion, e.IdSerieSat, e.IdSat, e.Cae, e.FechaCert,
        COALESCE(e.Referencia, f.SeriePedido || '-' || f.NumeroPedido) AS Referencia
 FROM Facturas f
@@ -116,7 +117,7 @@ WHERE f.Serie = @s AND f.Numero = @n)"),
         for (const Valor& v :
              {Valor(cantidad.normalizado()), items["IdArticulo"], items["Descripcion"], items["Tipo"],
               items["Empaque"], items["Medida"], Valor(precio), Valor((cantidad * precio).redondeadoPar(2)),
-              items["IdArticulo"], items["Descripcion"]})
+              items["IdArticulo"], items["Descripcion"], f["IdMoneda"]})
             fila.push_back(v);
         filas.push_back(std::move(fila));
     }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 #include "FormasPruebas.h"
@@ -14,6 +15,7 @@
 #include "collections/frmMov_CobrosEfe.h"
 #include "db/Conexion.h"
 #include "einvoice/RegistroSoap.h"
+#include "printformats/EmitirFactura.h"
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
 #include "support/CajaDemo.h"
@@ -57,16 +59,19 @@ protected:
 
     // Register 1's pending orders on screen, order PCA-1002 opened and paid in full in cash; the
     // collection screen stays open on it.
-    void PagarPedido1002()
+    void PagarPedido1002() { PagarPedido("1002", "300"); }
+
+    // Order PCA-`numero` paid in cash with `quetzales` (the cash screen's first currency).
+    void PagarPedido(const char* numero, const char* quetzales)
     {
-        cobro_ = AbrirPedido(con_, "PCA", "1002");
+        cobro_ = AbrirPedido(con_, "PCA", numero);
         ASSERT_NE(cobro_, nullptr) << cajas.Informaciones().join(" | ").toStdString();
 
         QTest::keyClick(cobro_->cFacturar, Qt::Key_F10);
         procesar();
         auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
         ASSERT_NE(efe, nullptr);
-        efe->CobroC->setText(QStringLiteral("300"));
+        efe->CobroC->setText(QString::fromLatin1(quetzales));
         efe->Convertir();
         efe->cAplicar->click();
         procesar();
@@ -140,6 +145,53 @@ TEST_F(DemoCobroFactura, UnPedidoCobradoEnLaSerieTicketSaleEnSuTicket)
         Comando::Sentencia("SELECT Cae, Usuario FROM FacturasRegistro WHERE Serie = 'FTK' AND Numero = 2"));
     ASSERT_EQ(r.Filas(), 1) << "the (empty) answer is stored";
     EXPECT_EQ(r["Cae"].aTexto(), "N/A");
+}
+
+// The dollar order PCA-1004 paid with Q 4,400.00 at 7.70 and invoiced into the FEL ticket series:
+// its ticket says the order's dollars under the dollar sign, what was paid converted to dollars and
+// the change, never a quetzal sign.
+TEST_F(DemoCobroFactura, UnPedidoEnDolaresSaleEnSuTicketEnDolares)
+{
+    SerieDeLaCaja(QStringLiteral("FELT"));
+    EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=PDF\n");
+    // Certified as the certifier's stand-in stores it.
+    FijarCertificarFEL([](const QString&, const QString& serie, long long numero) {
+        if (!AbrirConexion())
+            return false;
+        CierreConexion cierre;
+        Conexion.Ejecutar(
+            Comando::Sentencia("INSERT INTO FacturasFEL VALUES (@s, @n, '5B0C2D4E', 1618033988, "
+                               "'5B0C2D4E-1A2B-4C3D-8E9F-0A1B2C3D4E5F', '2024-08-05 12:01:00', "
+                               "NULL)")
+                .Param("@s", serie)
+                .Param("@n", numero));
+        return true;
+    });
+
+    ASSERT_NO_FATAL_FAILURE(PagarPedido("1004", "4400"));
+    cobro_->cFacturar->click();
+    procesar();
+    FijarCertificarFEL({});
+
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    const QStringList impresas =
+        QDir(pdf.ruta()).entryList({QStringLiteral("Factura FELT-*.pdf")}, QDir::Files);
+    ASSERT_EQ(impresas.size(), 1) << QDir(pdf.ruta()).entryList().join(" ").toStdString();
+    QProcess texto;
+    texto.start(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"), QDir(pdf.ruta()).filePath(impresas.front()), QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    const QStringList lineas = QString::fromUtf8(texto.readAllStandardOutput()).split(u'\n');
+    auto linea = [&](const QString& etiqueta) {
+        const QStringList l = lineas.filter(etiqueta);
+        return l.isEmpty() ? QString() : l.first().simplified();
+    };
+    // 4,400.00 / 7.70 = 571.43; the order is 565.78 dollars.
+    EXPECT_EQ(linea(QStringLiteral("Total :")), QStringLiteral("Total : US$ 565.78"));
+    EXPECT_EQ(linea(QStringLiteral("Pago ")), QStringLiteral("Pago : US$ 571.43"));
+    EXPECT_EQ(linea(QStringLiteral("Cambio")), QStringLiteral("Cambio: US$ 5.65"));
+    EXPECT_TRUE(lineas.filter(QStringLiteral("Q.")).isEmpty()) << lineas.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <algorithm>
 
 #include "FormasPruebas.h"
 #include "collection_outputs/FacturaRegistro.h"
@@ -11,6 +12,7 @@
 #include "einvoice/RegistroSoap.h"
 #include "suitedb/SuiteDb.h"
 #include "support/CajaDemo.h"
+#include "support/PaginaPintada.h"
 
 namespace tramonta::pruebas
 {
@@ -157,6 +159,42 @@ TEST_F(DemoTicketRegistro, SinServicioElTicketSaleEnPdfYSeGuardaNA)
     for (const char* c : {"Resultado", "Descripcion", "IdSat", "IdSerieSat", "Cae", "pSerie", "pNoDocumento"})
         EXPECT_EQ(r[QString::fromLatin1(c)].aTexto(), "N/A") << c;
     EXPECT_EQ(r["Usuario"].aTexto(), "cajero");
+}
+
+// On the PDF printer the ticket is one strip of receipt roll, as long as its lines and inside a
+// receipt printer's margins: the demo's three items and the same invoice with 24 items.
+TEST_F(DemoTicketRegistro, ElTicketEsUnaTiraDeRolloCortaOLarga)
+{
+    TempDir pdf;
+    FijarCarpetaPdf(pdf.ruta());
+    InstalarImpresoras(nullptr);
+    EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=PDF\n"
+                                       "[TICKETPOS]\nFIRMA1=DISTRIBUIDORA TRAMONTA, SOCIEDAD ANONIMA\n"
+                                       "[TICKETPOS50]\nSUCURSAL1=SUCURSAL CENTRO\n");
+    for (const int items : {3, 24}) {
+        SCOPED_TRACE(items);
+        if (items > 3) {
+            ASSERT_TRUE(AbrirConexion());
+            CierreConexion cierre;
+            for (int i = 4; i <= items; ++i)
+                Conexion.Ejecutar(Comando::Sentencia("INSERT INTO FacturasDetalle (Serie, Numero, Linea, "
+                                                     "Descripcion, Cantidad, Precio) VALUES ('FTK', 1, @l, "
+                                                     "'LLAVE DE PASO 3/4 PULGADA', '1', '50.00')")
+                                      .Param("@l", i));
+        }
+        for (const QString& a : QDir(pdf.ruta()).entryList(QDir::Files))
+            QFile::remove(QDir(pdf.ruta()).filePath(a));
+        EmitirTicketPOS(QStringLiteral("FTK"), 1);
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
+        const QStringList impresos =
+            QDir(pdf.ruta()).entryList({QStringLiteral("Factura FTK-1*.pdf")}, QDir::Files);
+        ASSERT_EQ(impresos.size(), 1) << QDir(pdf.ruta()).entryList().join(" ").toStdString();
+        std::vector<PalabraPdf> palabras;
+        EXPECT_TRUE(EsTiraDeRollo(QDir(pdf.ruta()).filePath(impresos.front()), 3, &palabras));
+        EXPECT_EQ(std::count_if(palabras.begin(), palabras.end(),
+                                [](const PalabraPdf& w) { return w.texto == QLatin1String("CANTIDAD:"); }),
+                  items);
+    }
 }
 
 } // namespace

@@ -529,5 +529,24 @@ TEST_F(TicketRegistro, TotalesAQuinceYElCaeEnCuatroTrozos)
     EXPECT_TRUE(Imprimir(f).contains(TextoTranscripcion(QStringLiteral("Total : Q.1,000,000,000.00"))));
 }
 
+// The ticket's amounts under the registration document's currency: a dollar invoice is the quetzal
+// ticket with "US$" wherever that one has "Q."; a Null or missing currency prints as quetzales.
+TEST_F(TicketRegistro, LosImportesSalenConElSignoDeLaMonedaDelDocumento)
+{
+    const QStringList quetzales = Imprimir(Factura09());
+    ASSERT_GE(quetzales.filter(QStringLiteral("Q.")).size(), 5);
+    FacturaPrueba dolares = Factura09();
+    dolares.encabezado[QStringLiteral("eMoneda")] = QStringLiteral("USD");
+    QStringList enDolares = Imprimir(dolares);
+    EXPECT_TRUE(enDolares.filter(QStringLiteral("Q.")).isEmpty()) << enDolares.join(u'\n').toStdString();
+    EXPECT_TRUE(enDolares.contains(TextoTranscripcion(QStringLiteral("Pago  : US$       1,300.00"))));
+    for (QString& l : enDolares)
+        l.replace(QStringLiteral("US$"), QStringLiteral("Q."));
+    EXPECT_EQ(enDolares, quetzales);
+    FacturaPrueba nula = Factura09();
+    nula.encabezado[QStringLiteral("eMoneda")] = Valor();
+    EXPECT_EQ(Imprimir(nula), quetzales);
+}
+
 } // namespace
 } // namespace tramonta::pruebas

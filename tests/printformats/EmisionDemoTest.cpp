@@ -8,6 +8,7 @@
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "printformats/EmitirFactura.h"
+#include "printformats/MaquetaLineas.h"
 #include "printformats/TicketsFEL.h"
 #include "suitedb/SuiteDb.h"
 #include "support/Pruebas.h"
@@ -81,6 +82,40 @@ TEST_F(EmisionDemo, LaFacturaDeFormato250ImprimeSuTicketConRetencion)
         EXPECT_TRUE(t.contains(QString::fromUtf8(linea))) << linea;
 }
 
+// A dollar invoice (as order PCA-1004 is invoiced) prints its amounts under the dollar sign: the
+// currency and the total are the ones stored with the invoice.
+TEST_F(EmisionDemo, UnaFacturaEnDolaresImprimeSusImportesEnDolares)
+{
+    ASSERT_TRUE(AbrirConexion());
+    Conexion.Ejecutar(Comando::Sentencia(
+        "INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, "
+        "IdUsuario, "
+        "IdCliente, Nombre, IdMoneda, Valor, Impuesto, IdTipoPago) VALUES ('FELT', 7, 'F', "
+        "'2024-08-05 12:00:00', 'PCA', 1004, 1, 'cajero', 'C00001', 'CONSUMIDOR FINAL', 'USD', '565.78', 12, "
+        "1)"));
+    Conexion.Ejecutar(Comando::Sentencia("INSERT INTO FacturasDetalle (Serie, Numero, Linea, Descripcion, "
+                                         "Cantidad, Precio) VALUES ('FELT', 7, 1, 'MOTOSIERRA 18 PULGADAS', "
+                                         "'2', '282.89')"));
+    Conexion.Ejecutar(
+        Comando::Sentencia("INSERT INTO FacturasFEL VALUES ('FELT', 7, '5B0C2D4E', 1618033988, "
+                           "'5B0C2D4E-1A2B-4C3D-8E9F-0A1B2C3D4E5F', '2024-08-05 12:01:00', NULL)"));
+    Recordset guardada = Conexion.Ejecutar(
+        Comando::Sentencia("SELECT IdMoneda, Valor FROM Facturas WHERE Serie = 'FELT' AND Numero = 7"));
+    const QString moneda = guardada["IdMoneda"].aTexto();
+    const QString total = FormatoImporte(guardada["Valor"].aDecimal());
+    CerrarConexion();
+    ASSERT_EQ(moneda, QStringLiteral("USD"));
+
+    EmitirFactura(QStringLiteral("FELT"), 7);
+
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    const QStringList t = textos();
+    EXPECT_TRUE(t.contains(QStringLiteral("Total : US$") + Rellenado(total, 15, QStringLiteral("I"))))
+        << t.join(u'\n').toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("P/U: US$ 282.89  ST/L: US$ 565.78")));
+    EXPECT_TRUE(t.filter(QStringLiteral("Q.")).isEmpty()) << t.join(u'\n').toStdString();
+}
+
 TEST_F(EmisionDemo, SinCertificacionNoSeImprimeNada)
 {
     FijarCertificarFEL({});
@@ -106,10 +141,10 @@ TEST_F(EmisionDemo, ElDocumentoElectronicoTraeLasColumnasDeLosTickets)
     Recordset vacio = Conexion.Ejecutar(LecturaEDocumento(QStringLiteral("FELB"), 77));
     CerrarConexion();
     for (const char* c :
-         {"Cobrado",     "TOTAL",     "Cae",        "FechaCert",  "NombreComercial", "Direccion",
-          "RazonSocial", "Nit",       "tNit",       "tNombre",    "tDireccion",      "IdSerieSat",
-          "IdSat",       "SERIE_PED", "NUMERO_PED", "Referencia", "Cantidad",        "IdArticulo",
-          "Descripcion", "Tipo",      "Empaque",    "Medida",     "Precio",          "TLinea"}) {
+         {"Cobrado",    "TOTAL",      "Cae",      "FechaCert",  "NombreComercial", "Direccion", "RazonSocial",
+          "Nit",        "tNit",       "tNombre",  "tDireccion", "IdSerieSat",      "IdSat",     "SERIE_PED",
+          "NUMERO_PED", "Referencia", "Cantidad", "IdArticulo", "Descripcion",     "Tipo",      "Empaque",
+          "Medida",     "Precio",     "TLinea",   "Moneda"}) {
         EXPECT_TRUE(rs.TieneColumna(QString::fromLatin1(c))) << c;
         EXPECT_TRUE(vacio.TieneColumna(QString::fromLatin1(c))) << c;
     }
@@ -119,6 +154,7 @@ TEST_F(EmisionDemo, ElDocumentoElectronicoTraeLasColumnasDeLosTickets)
     EXPECT_EQ(rs["TOTAL"].aDecimal(), Dec("1287.50"));
     EXPECT_EQ(rs["TLinea"].aDecimal(), Dec("987.50"));
     EXPECT_EQ(rs["FechaCert"].aFechaHora(), QDateTime(QDate(2024, 8, 5), QTime(10, 15, 30)));
+    EXPECT_EQ(rs["Moneda"].aTexto(), QStringLiteral("GTQ"));
 }
 
 } // namespace

@@ -6,16 +6,24 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "db/Conexion.h"
 #include "db/Sesion.h"
+#include "einvoice/DteDocumento.h"
 #include "platform/printing/Impresora.h"
 #include "platform/reports/PintarInforme.h"
 #include "platform/text/Formato.h"
 #include "printformats/EmitirFactura.h"
 #include "printformats/FormasReporte.h"
+#include "printformats/FormasSalvador.h"
 #include "suitedb/SuiteDb.h"
+#include "support/PaginaPintada.h"
 #include "support/Pruebas.h"
 #include "support/PuenteTds.h"
 #include "support/ScriptedDialogs.h"
@@ -221,8 +229,8 @@ TEST_F(EmisionRegionalDemo, LasFormasDteDeDemostracionSeAbrenEnElVisor)
         {"CSV",
          2001,
          "DTE 03 CSV-2001",
-         {"\"COMPROBANTE DE CRÉDITO FISCAL\"", "\"VARILLA DE HIERRO 3/8\\\"\"", "\"56.50\"", "\"79.10\"",
-          "A LA ORDEN DE DISTRIBUIDORA TRAMONTA EL SALVADOR, S.A. DE C.V. POR MERCADERIAS",
+         {"\"COMPROBANTE DE CRÉDITO FISCAL\"", "\"VARILLA DE HIERRO 3/8\\\"\"", "\"50.00\"", "\"79.10\"",
+          "\"79.22\"", "A LA ORDEN DE DISTRIBUIDORA TRAMONTA EL SALVADOR, S.A. DE C.V. POR MERCADERIAS",
           "EL DIA JUEVES, 29 DE AGOSTO DE 2024 SEGUN"}},
         {"XSV",
          5001,
@@ -245,6 +253,184 @@ TEST_F(EmisionRegionalDemo, LasFormasDteDeDemostracionSeAbrenEnElVisor)
     EXPECT_EQ(FormasEnVista(), 3);
 }
 
+// The lines of a PDF's first page as a reader sees them: its words grouped by their baseline, left to
+// right.
+QStringList lineasPdf(const QString& pdf)
+{
+    const TextoPdf t = LeerTextoPdf(pdf);
+    EXPECT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+    std::vector<PalabraPdf> palabras;
+    for (const PalabraPdf& p : t.palabras)
+        if (p.pagina == 0)
+            palabras.push_back(p);
+    std::sort(palabras.begin(), palabras.end(), [](const PalabraPdf& a, const PalabraPdf& b) {
+        return qAbs(a.caja.bottom() - b.caja.bottom()) > 1.5 ? a.caja.bottom() < b.caja.bottom()
+                                                             : a.caja.left() < b.caja.left();
+    });
+    QStringList lineas;
+    double base = -100;
+    for (const PalabraPdf& p : palabras) {
+        if (qAbs(p.caja.bottom() - base) > 1.5) {
+            lineas << QString();
+            base = p.caja.bottom();
+        } else {
+            lineas.last() += QLatin1Char(' ');
+        }
+        lineas.last() += p.texto;
+    }
+    return lineas;
+}
+
+// An amount of the DTE document as the forms print amounts.
+QString importeDte(const QJsonValue& v)
+{
+    return FormatoImporte(*Decimal::leer(QString::number(v.toDouble(), 'f', 2)));
+}
+
+// The line that holds `rotulo`, and its last word: the figure printed against it.
+QString cifraDe(const QStringList& lineas, const QString& rotulo)
+{
+    for (const QString& l : lineas)
+        if (l.contains(rotulo))
+            return l.section(QLatin1Char(' '), -1);
+    return QStringLiteral("<no hay linea con %1>").arg(rotulo);
+}
+
+// Each El Salvador form on paper says what its DTE, built as the certification builds it, documents:
+// every line's unit price and sale, and the summary; a tax-credit voucher with the net prices, the
+// sum of its sales, its 13 % VAT, the subtotal, the VAT perceived and the total. (The first page of
+// the voucher is kept as a picture when TRAMONTA_PNG_CREDITO_FISCAL names a file.)
+TEST_F(EmisionRegionalDemo, LasFormasDteDicenLoQueDiceSuDte)
+{
+    const ImpresorasPdf salida;
+    EscribirArchivo(Sesion.ArchivoIni,
+                    "[CSV]\nPRNFACTURAS=PDF\n[FSV]\nPRNFACTURAS=PDF\n[XSV]\nPRNFACTURAS=PDF\n");
+    struct Caso {
+        const char* serie;
+        int numero;
+        const char* tipo;
+        void (*imprimir)(const QString&, long long, const Decimal&);
+        int copias;
+    } casos[] = {
+        {"CSV", 2001, "03", ImprimirFormato40, 4},
+        {"FSV", 1001, "01", ImprimirFormato41, 3},
+        {"XSV", 5001, "11", ImprimirFormato42, 3},
+    };
+    QStringList vistos;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.serie);
+        const std::optional<ObjetoJson> dte = ConstruirDTE(QString::fromLatin1(c.serie), c.numero,
+                                                           QString::fromLatin1(c.tipo), QStringLiteral("00"));
+        ASSERT_TRUE(dte.has_value()) << cajas.Informaciones().join(u'\n').toStdString();
+        const QJsonObject doc = QJsonDocument::fromJson(dte->Emitir().toUtf8()).object();
+        ASSERT_FALSE(doc.isEmpty());
+
+        c.imprimir(QString::fromLatin1(c.serie), c.numero, Dec("1"));
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        QStringList pdfs = salida.Archivos();
+        for (const QString& visto : vistos)
+            pdfs.removeAll(visto);
+        vistos << pdfs;
+        ASSERT_EQ(pdfs.size(), c.copias);
+        EXPECT_EQ(pdfs.filter(QStringLiteral("%1-%2").arg(QLatin1String(c.serie)).arg(c.numero)).size(),
+                  c.copias)
+            << "each file carries the document's series and number: " << pdfs.join(u' ').toStdString();
+        const QString pdf = pdfs.first();
+        const QStringList lineas = lineasPdf(pdf);
+        if (QLatin1String(c.tipo) == QLatin1String("03"))
+            GuardarPrimeraPagina(pdf, "TRAMONTA_PNG_CREDITO_FISCAL");
+
+        for (const QJsonValue& v : doc.value(QStringLiteral("cuerpoDocumento")).toArray()) {
+            const QJsonObject item = v.toObject();
+            const QString descripcion = item.value(QStringLiteral("descripcion")).toString();
+            const QString linea = lineas.filter(descripcion).value(0);
+            ASSERT_FALSE(linea.isEmpty()) << descripcion.toStdString() << "\n"
+                                          << lineas.join(u'\n').toStdString();
+            const QStringList p = linea.split(QLatin1Char(' '));
+            EXPECT_EQ(p.value(p.size() - 2), importeDte(item.value(QStringLiteral("precioUni"))))
+                << linea.toStdString();
+            EXPECT_EQ(p.last(), importeDte(item.value(QStringLiteral("ventaGravada"))))
+                << linea.toStdString();
+        }
+        const QJsonObject resumen = doc.value(QStringLiteral("resumen")).toObject();
+        EXPECT_EQ(cifraDe(lineas, QStringLiteral("TOTAL US$")),
+                  importeDte(resumen.value(QStringLiteral("totalPagar"))));
+        if (QLatin1String(c.tipo) == QLatin1String("03")) {
+            EXPECT_EQ(cifraDe(lineas, QStringLiteral("SUMAS")),
+                      importeDte(resumen.value(QStringLiteral("subTotal"))));
+            const QJsonObject iva = resumen.value(QStringLiteral("tributos")).toArray().at(0).toObject();
+            EXPECT_EQ(iva.value(QStringLiteral("codigo")).toString(), QStringLiteral("20"));
+            EXPECT_EQ(cifraDe(lineas, QStringLiteral("13% IVA")),
+                      importeDte(iva.value(QStringLiteral("valor"))));
+            EXPECT_EQ(cifraDe(lineas, QStringLiteral("SUB-TOTAL")),
+                      importeDte(resumen.value(QStringLiteral("montoTotalOperacion"))));
+            EXPECT_EQ(cifraDe(lineas, QStringLiteral("IVA PERCIBIDO")),
+                      importeDte(resumen.value(QStringLiteral("ivaPerci1"))));
+        } else {
+            EXPECT_TRUE(lineas.filter(QStringLiteral("IVA")).isEmpty()) << "final prices, no VAT apart";
+        }
+    }
+}
+
+// On the PDF printer every line-printed invoice of the demo comes out as one strip of receipt roll,
+// each copy its own file named after the invoice: a short one as the demo holds it, and the same
+// invoice with 24 more items, whose every item (and every other text) is on the strip, inside the
+// margins a receipt printer keeps. TRAMONTA_PDF_ROLLOS=<folder> keeps the files.
+TEST_F(EmisionRegionalDemo, LosTicketsSalenEnUnaTiraDeRolloEnElPdf)
+{
+    const ImpresorasPdf salida;
+    EscribirArchivo(Sesion.ArchivoIni, QByteArray(Ini).replace("TM-T88", "PDF").replace("Laser", "PDF"));
+    struct Caso {
+        const char* serie;
+        long long numero;
+        int copias;
+    } casos[] = {{"CR1", 1, 1},  {"CR32", 1, 1}, {"NIC", 1, 2},  {"HN1", 42, 2}, {"FELP", 1, 1},
+                 {"FELD", 1, 2}, {"FELC", 1, 2}, {"FELB", 1, 1}, {"FELT", 1, 1}};
+    const QString marca = QStringLiteral("RENGLON");
+    QStringList vistos;
+    for (const Caso& c : casos) {
+        for (const bool largo : {false, true}) {
+            SCOPED_TRACE(std::string(c.serie) + (largo ? " largo" : " corto"));
+            if (largo) {
+                ASSERT_TRUE(AbrirConexion());
+                for (int i = 1; i <= 24; ++i)
+                    Conexion.Ejecutar(
+                        Comando::Sentencia("INSERT INTO FacturasDetalle (Serie, Numero, Linea, "
+                                           "Descripcion, Cantidad, Precio) VALUES (@s, @n, @l, "
+                                           "@d, '3', '12.25')")
+                            .Param("@s", QString::fromLatin1(c.serie))
+                            .Param("@n", c.numero)
+                            .Param("@l", 100 + i)
+                            .Param("@d", marca + QStringLiteral(" %1 TUBO PVC 1/2 PULGADA").arg(i)));
+                CerrarConexion();
+            }
+            cajas.Olvidar();
+            EmitirFactura(QString::fromLatin1(c.serie), c.numero);
+            EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+            QStringList nuevos;
+            for (const QString& a : salida.Archivos())
+                if (!vistos.contains(a))
+                    nuevos << a;
+            vistos << nuevos;
+            ASSERT_EQ(nuevos.size(), c.copias);
+            for (const QString& pdf : nuevos) {
+                EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(
+                    QStringLiteral("Factura %1-%2-").arg(QLatin1String(c.serie)).arg(c.numero)))
+                    << pdf.toStdString();
+                std::vector<PalabraPdf> palabras;
+                EXPECT_TRUE(EsTiraDeRollo(pdf, 3, &palabras));
+                const auto renglones = std::count_if(palabras.begin(), palabras.end(),
+                                                     [&](const PalabraPdf& w) { return w.texto == marca; });
+                EXPECT_EQ(renglones, largo ? 24 : 0);
+                const QByteArray destino = qgetenv("TRAMONTA_PDF_ROLLOS");
+                if (!destino.isEmpty())
+                    QFile::copy(pdf,
+                                QDir(QString::fromLocal8Bit(destino)).filePath(QFileInfo(pdf).fileName()));
+            }
+        }
+    }
+}
+
 TEST_F(EmisionRegionalDemo, LasLecturasDeLosFormulariosDteTraenSusColumnas)
 {
     for (const auto& [opcion, serie, numero, filas] :
@@ -261,11 +447,11 @@ TEST_F(EmisionRegionalDemo, LasLecturasDeLosFormulariosDteTraenSusColumnas)
         Recordset rs = llamar("qorGetFESalvador", opcion, serie, numero);
         EXPECT_EQ(rs.Filas(), filas);
         for (const char* col : {"Fecha", "IdDocumento", "TOTAL", "Usuario", "tNombre", "RAZONSOCIAL", "VENCE",
-                                "Cantidad", "Descripcion", "Precio", "TLinea"})
+                                "Cantidad", "Descripcion", "Precio", "TLinea", "Impuesto", "Percepcion"})
             EXPECT_TRUE(rs.TieneColumna(QString::fromLatin1(col))) << col;
     }
     Recordset rs = llamar("qorGetFESalvador", 9, "CSV", 2001);
-    EXPECT_EQ(rs["TOTAL"].aDecimal(), Dec("79.10"));
+    EXPECT_EQ(rs["TOTAL"].aDecimal(), Dec("79.22"));
     EXPECT_EQ(rs["IdDocumento"].aTexto(), "8B2C4E61-1D7A-4C33-B5E2-7F0A9C3D2E02");
     EXPECT_EQ(rs["Fecha"].aFechaHora(), QDateTime(QDate(2024, 7, 30), QTime(9, 41)));
     EXPECT_EQ(rs["VENCE"].aFechaHora(), QDateTime(QDate(2024, 8, 29), QTime(0, 0)));

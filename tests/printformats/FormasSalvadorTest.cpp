@@ -32,13 +32,14 @@ struct Documento {
     QString direccionRS = QStringLiteral("Calle El Progreso 3520, Colonia Escalón, San Salvador");
 };
 
-Recordset filasDTE(const Documento& d)
+Recordset filasDTE(const Documento& d, int items = 2)
 {
-    const QStringList columnas{"Serie",       "Numero",      "Fecha",   "IdDocumento", "Control",
-                               "TOTAL",       "Usuario",     "tNombre", "tDireccion",  "tNit",
-                               "RAZONSOCIAL", "DireccionRS", "nit",     "nrc",         "VENCE",
-                               "Cantidad",    "Descripcion", "Precio",  "TLinea"};
-    auto fila = [&](const char* cant, const char* desc, const char* precio, const char* linea) {
+    const QStringList columnas{
+        "Serie",   "Numero",     "Fecha",       "IdDocumento", "Control",     "TOTAL",    "Usuario",
+        "tNombre", "tDireccion", "tNit",        "RAZONSOCIAL", "DireccionRS", "nit",      "nrc",
+        "VENCE",   "Cantidad",   "Descripcion", "Precio",      "TLinea",      "Impuesto", "Percepcion"};
+    auto fila = [&](const char* cant, const char* desc, const char* precio, const char* linea,
+                    const char* impuesto) {
         return Recordset::Fila{Valor(d.serie),
                                Valor(d.numero),
                                Valor(QDateTime(QDate(2024, 7, 30), QTime(14, 5, 9))),
@@ -57,10 +58,19 @@ Recordset filasDTE(const Documento& d)
                                Valor(Dec(cant)),
                                Valor(QString::fromUtf8(desc)),
                                Valor(Dec(precio)),
-                               Valor(Dec(linea))};
+                               Valor(Dec(linea)),
+                               Valor(Dec(impuesto)),
+                               Valor(Dec("0"))};
     };
-    return ScriptedDb::Filas(columnas, {fila("100", "CEMENTO GRIS 42.5 KG", "11.30", "1130.00"),
-                                        fila("3", "CLAVO DE 2\" (LIBRA)", "40.25", "120.75")});
+    // A tax-credit voucher's rows state the prices without the tax: 1,106.86 and 143.89 of VAT.
+    const bool neto = d.serie == QLatin1String("CSV");
+    std::vector<Recordset::Fila> filas;
+    for (int i = 0; i < items; ++i)
+        filas.push_back(i % 2 == 0 ? fila("100", "CEMENTO GRIS 42.5 KG", neto ? "10.00" : "11.30",
+                                          neto ? "1000.00" : "1130.00", "1.30")
+                                   : fila("3", "CLAVO DE 2\" (LIBRA)", neto ? "35.62" : "40.25",
+                                          neto ? "106.86" : "120.75", "4.6306"));
+    return ScriptedDb::Filas(columnas, filas);
 }
 
 struct Caso {
@@ -348,6 +358,51 @@ TEST_F(FormasSalvador, UnDocumentoQueNoEstaSeDiceYNadaSeImprime)
     EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: No se encontro el documento FSV-77"});
     EXPECT_EQ(impresora.Terminados(), 0);
     EXPECT_FALSE(Conexion.Abierta());
+}
+
+// A document of 50 lines takes two pages, and each page says which document it is (series, number,
+// generation code), carries the column titles and its place ("página 1 de 2", "página 2 de 2").
+TEST_F(FormasSalvador, CadaPaginaDeUnDocumentoLargoDiceDeCualEs)
+{
+    const ImpresorasPdf salida;
+    for (const Caso& c : casos()) {
+        SCOPED_TRACE(c.nombre);
+        EscribirArchivo(Sesion.ArchivoIni,
+                        QStringLiteral("[%1]\nPRNFACTURAS=PDF\n").arg(c.doc.serie).toUtf8());
+        db.Olvidar();
+        db.Responder("qorGetFESalvador", c.doc.opcion, filasDTE(c.doc, 50));
+        const QStringList antes = salida.Archivos();
+        c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        QStringList pdfs = salida.Archivos();
+        for (const QString& a : antes)
+            pdfs.removeAll(a);
+        ASSERT_EQ(pdfs.size(), c.copias.size());
+        const QString pdf = pdfs.first();
+        const TextoPdf texto = LeerTextoPdf(pdf);
+        ASSERT_EQ(texto.paginas.size(), 2);
+        for (int p = 0; p < 2; ++p) {
+            SCOPED_TRACE(p + 1);
+            // The page's words by line, in reading order.
+            std::map<int, std::map<double, QString>> lineas;
+            for (const PalabraPdf& w : texto.palabras)
+                if (w.pagina == p)
+                    lineas[qRound(w.caja.bottom())][w.caja.left()] = w.texto;
+            QStringList pagina;
+            for (const auto& [y, palabras] : lineas) {
+                QStringList l;
+                for (const auto& [x, t] : palabras)
+                    l << t;
+                pagina << l.join(u' ');
+            }
+            const QString todo = pagina.join(u'\n');
+            for (const QString& esperado :
+                 {QStringLiteral("Serie: ") + c.doc.serie, QStringLiteral("Número: %1").arg(c.doc.numero),
+                  QStringLiteral("Código de generación: ") + c.doc.id, QStringLiteral("Cantidad Descripción"),
+                  QStringLiteral("Precio unitario Ventas"), QStringLiteral("página %1 de 2").arg(p + 1)})
+                EXPECT_TRUE(todo.contains(esperado)) << esperado.toStdString() << "\n" << todo.toStdString();
+        }
+    }
 }
 
 // One page of form 41 as a person would look at it (kept when TRAMONTA_PNG_FORMA names a file).

@@ -2,13 +2,16 @@
 // side by side, the failures they show and go on after, a printer failure in the middle of a
 // ticket, and the same tickets as PDF pages.
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "printformats/EmitirFactura.h"
+#include "printformats/FacturasFEL.h"
 #include "printformats/TicketsFEL.h"
 #include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
@@ -117,6 +120,61 @@ TEST_F(TicketFEL, CambioYTotalesAlineados)
         EXPECT_TRUE(t.contains(c.cambioLinea)) << c.cobrado;
     }
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+}
+
+// Every FEL receipt layout prints its amounts under the invoice's own currency (column Moneda):
+// a dollar invoice is the quetzal invoice with "US$" wherever that one has "Q.", and its amount in
+// words in dollars; a read without the column, a Null or an empty code, and "GTQ" print as before.
+TEST_F(TicketFEL, LosImportesSalenConElSignoDeLaMonedaDelDocumento)
+{
+    struct Formato {
+        const char* nombre;
+        std::function<void()> imprimir;
+    } formatos[] = {
+        {"301", [] { ImprimirFormato301(QStringLiteral("FEL"), 12); }},
+        {"250", [] { ImprimirFormato250(QStringLiteral("FEL"), 12); }},
+        {"251", [] { ImprimirFormato251(QStringLiteral("FEL"), 12, QStringLiteral("ORIGINAL - CLIENTE")); }},
+        {"300", [] { ImprimirFormato300(QStringLiteral("FEL"), 12, QStringLiteral("ORIGINAL - CLIENTE")); }},
+        {"304", [] { ImprimirFormato304(QStringLiteral("FEL"), 12, QStringLiteral("ORIGINAL - CLIENTE")); }},
+    };
+    EscribirArchivo(Sesion.ArchivoIni, AjustesTicketPOS + "[FEL]\nPRNFACTURAS=TM-T88\n");
+    const QDateTime hora(QDate(2024, 8, 5), QTime(15, 4, 9));
+    auto imprimir = [&](const Formato& f, std::optional<Valor> moneda) {
+        FacturaFEL factura = FacturaFEL::Demo();
+        if (moneda)
+            factura.encabezado["Moneda"] = *moneda;
+        impresora.Olvidar();
+        ResponderFactura(db, factura, {hora});
+        f.imprimir();
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        return textos();
+    };
+    for (const Formato& f : formatos) {
+        SCOPED_TRACE(f.nombre);
+        const QStringList sinColumna = imprimir(f, std::nullopt);
+        ASSERT_FALSE(sinColumna.isEmpty());
+        EXPECT_TRUE(sinColumna.filter(QStringLiteral("Total : Q.")).size() == 1) << "as printed before";
+        for (const Valor& v :
+             {Valor(QStringLiteral("GTQ")), Valor(QStringLiteral("gtq ")), Valor(), Valor(QString())})
+            EXPECT_EQ(imprimir(f, v), sinColumna) << v.textoONada().toStdString();
+
+        const QStringList dolares = imprimir(f, Valor(QStringLiteral("USD")));
+        EXPECT_TRUE(dolares.filter(QStringLiteral("Q.")).isEmpty()) << dolares.join(u'\n').toStdString();
+        EXPECT_TRUE(dolares.contains(QStringLiteral("Total : US$          87.50")));
+        EXPECT_TRUE(dolares.contains(QStringLiteral("Pago  : US$         100.00")));
+        EXPECT_TRUE(dolares.contains(QStringLiteral("Cambio: US$          12.50")));
+        QStringList comoQuetzales = dolares;
+        for (QString& l : comoQuetzales)
+            l.replace(QStringLiteral("US$"), QStringLiteral("Q."))
+                .replace(QStringLiteral(" DOLARES"), QStringLiteral(" QUETZALES"));
+        EXPECT_EQ(comoQuetzales, sinColumna);
+        EXPECT_EQ(dolares.filter(QStringLiteral("US$")).size(),
+                  sinColumna.filter(QStringLiteral("Q.")).size());
+    }
+    // The Consolas invoice says the amount in words in the invoice's currency.
+    const QStringList t304 = imprimir(formatos[4], Valor(QStringLiteral("USD")));
+    EXPECT_TRUE(t304.join(u' ').contains(QStringLiteral("OCHENTA Y SIETE CON 50/100 DOLARES")))
+        << t304.join(u'\n').toStdString();
 }
 
 TEST_F(TicketFEL, ValoresNulosLoDicenYElTicketSigue)

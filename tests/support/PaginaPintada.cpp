@@ -247,6 +247,43 @@ std::vector<TextoPuesto> TextosDeTrazos(const std::vector<std::pair<int, Trazo>>
            << pdf.toStdString() << ":\n  " << fallas.join(QStringLiteral("\n  ")).toStdString();
 }
 
+::testing::AssertionResult EsTiraDeRollo(const QString& pdf, int lineasFinales,
+                                         std::vector<PalabraPdf>* palabras)
+{
+    constexpr double puntosPorMm = 72 / 25.4;
+    // pdftotext's boxes run from the face's ascent to its descent, a little beyond the line.
+    constexpr double holgura = 1.0;
+    const TextoPdf t = LeerTextoPdf(pdf);
+    if (!t.error.isEmpty())
+        return ::testing::AssertionFailure() << t.error.toStdString();
+    if (palabras)
+        *palabras = t.palabras;
+    if (t.paginas.size() != 1)
+        return ::testing::AssertionFailure() << t.paginas.size() << " pages in " << pdf.toStdString();
+    const QSizeF papel = t.paginas.front();
+    if (qAbs(papel.width() - RolloPdf.ancho * puntosPorMm) > 0.5)
+        return ::testing::AssertionFailure() << "the page is " << papel.width() << " pt wide, not the roll's "
+                                             << RolloPdf.ancho * puntosPorMm;
+    const QRectF dentro(QPointF(RolloPdf.margenLateral * puntosPorMm, RolloPdf.margenSuperior * puntosPorMm),
+                        QPointF(papel.width() - RolloPdf.margenLateral * puntosPorMm,
+                                papel.height() - RolloPdf.margenInferior * puntosPorMm));
+    if (t.palabras.empty())
+        return ::testing::AssertionFailure() << "no text in " << pdf.toStdString();
+    double fondo = 0;
+    for (const PalabraPdf& w : t.palabras) {
+        if (!dentro.adjusted(-holgura, -holgura, holgura, holgura).contains(w.caja))
+            return ::testing::AssertionFailure()
+                   << "\"" << w.texto.toStdString() << "\" at " << w.caja.x() << "," << w.caja.y() << " "
+                   << w.caja.width() << "x" << w.caja.height() << " pt lies outside the margins "
+                   << dentro.x() << "," << dentro.y() << " " << dentro.width() << "x" << dentro.height();
+        fondo = std::max(fondo, w.caja.bottom());
+    }
+    if (dentro.bottom() - fondo > lineasFinales * 12.0 + holgura)
+        return ::testing::AssertionFailure()
+               << "the page runs " << dentro.bottom() - fondo << " pt beyond its last text";
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult InformeFiel(const Informe& informe, const std::vector<SolapeAdmitido>& admitidos)
 {
     const std::vector<Pagina>& paginas = informe.Pages();

@@ -69,6 +69,12 @@ struct SolapeAdmitido {
 // previous one ended are one text.
 std::vector<TextoPuesto> TextosDeTrazos(const std::vector<std::pair<int, Trazo>>& trazos);
 
+// A ticket as the PDF printer gives it: one page of receipt roll (RolloPdf), as long as its lines
+// (the last text ends within `lineasFinales` lines of 12 points above the bottom margin) and every
+// word of its text layer inside the roll's margins. `palabras` receives the words, when given.
+::testing::AssertionResult EsTiraDeRollo(const QString& pdf, int lineasFinales = 3,
+                                         std::vector<PalabraPdf>* palabras = nullptr);
+
 // A report's placed pages painted into a PDF (as the preview and the printer paint them) and checked.
 ::testing::AssertionResult InformeFiel(const Informe& informe,
                                        const std::vector<SolapeAdmitido>& admitidos = {});

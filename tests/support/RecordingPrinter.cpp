@@ -24,6 +24,7 @@ struct RecordingPrinter::Pintados {
     struct Documento {
         QString archivo;
         std::vector<std::pair<int, Trazo>> trazos;
+        bool rollo = false; // painted as a strip of receipt roll
     };
     TempDir dir;
     QString carpetaPrevia;
@@ -103,8 +104,10 @@ public:
         comoPdf.impresora = ImpresoraPdf;
         auto pintado = sistema_->Abrir(comoPdf);
         auto pintados = pintados_;
+        const bool rollo = pedido.rollo;
         return std::make_unique<DocumentoDoble>(
-            std::move(grabado), std::move(pintado), [pintados](std::vector<std::pair<int, Trazo>>&& trazos) {
+            std::move(grabado), std::move(pintado),
+            [pintados, rollo](std::vector<std::pair<int, Trazo>>&& trazos) {
                 QDir carpeta(pintados->dir.ruta());
                 const QStringList todos =
                     carpeta.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
@@ -119,7 +122,7 @@ public:
                 }
                 if (nuevo.isEmpty())
                     pintados->error = QStringLiteral("a document left no PDF");
-                pintados->terminados.push_back({nuevo, std::move(trazos)});
+                pintados->terminados.push_back({nuevo, std::move(trazos), rollo});
             });
     }
 
@@ -157,7 +160,19 @@ void RecordingPrinter::PintarEnPdf()
     if (pintados_->terminados.empty())
         return ::testing::AssertionFailure() << "no document was printed";
     for (const auto& d : pintados_->terminados) {
-        auto r = tramonta::pruebas::PaginasFieles(TextosDeTrazos(d.trazos), d.archivo, admitidos);
+        std::vector<TextoPuesto> puestos = TextosDeTrazos(d.trazos);
+        if (d.rollo) {
+            // On the roll the lines start inside its margins, and one wider than the roll is printed
+            // smaller until it fits.
+            constexpr double puntosPorMm = 72 / 25.4;
+            const double ancho = (RolloPdf.ancho - 2 * RolloPdf.margenLateral) * puntosPorMm;
+            for (TextoPuesto& t : puestos) {
+                if (t.caja.right() > ancho)
+                    t.caja.setWidth(std::max(0.0, ancho - t.caja.left()));
+                t.caja.translate(RolloPdf.margenLateral * puntosPorMm, RolloPdf.margenSuperior * puntosPorMm);
+            }
+        }
+        auto r = tramonta::pruebas::PaginasFieles(puestos, d.archivo, admitidos);
         if (!r)
             return r;
     }

@@ -143,6 +143,7 @@ void Impresora::Reiniciar()
     x_ = y_ = 0;
     papel_.reset();
     titulo_.clear();
+    rollo_ = false;
 }
 
 void Impresora::FontName(const QString& nombre)
@@ -190,7 +191,7 @@ void Impresora::abrirSiHaceFalta()
 {
     if (documento_)
         return;
-    PedidoDocumento pedido{DeviceName(), titulo_, papel_};
+    PedidoDocumento pedido{DeviceName(), titulo_, papel_, rollo_};
     documento_ = proveedor().Abrir(pedido);
 }
 
@@ -250,6 +251,7 @@ void Impresora::EndDoc()
     std::unique_ptr<DocumentoImpresion> documento = std::move(documento_);
     x_ = y_ = 0;
     titulo_.clear();
+    rollo_ = false;
     try {
         documento->Terminar();
     } catch (const ErrorImpresora&) {
@@ -262,6 +264,7 @@ void Impresora::KillDoc()
 {
     x_ = y_ = 0;
     titulo_.clear();
+    rollo_ = false;
     if (!documento_)
         return;
     std::unique_ptr<DocumentoImpresion> documento = std::move(documento_);

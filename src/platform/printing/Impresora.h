@@ -81,7 +81,22 @@ struct PedidoDocumento {
     QString impresora;
     QString titulo;
     std::optional<QSizeF> papel; // millimetres; none = the printer's own paper
+    // A line-printed ticket: the PDF printer gives it one page of receipt roll (RolloPdf), as long
+    // as its lines; a real printer breaks its pages where its driver fills them.
+    bool rollo = false;
 };
+
+// The receipt roll the PDF printer stands in for, in millimetres: its width and the margins a
+// receipt printer keeps around what it prints.
+struct MedidasRollo {
+    double ancho = 80;
+    double margenLateral = 4;
+    double margenSuperior = 4;
+    double margenInferior = 4;
+    // A strip longer than this goes on on a further page.
+    double largoMaximo = 5000;
+};
+inline constexpr MedidasRollo RolloPdf{};
 
 // One document on its way to a printer.
 class DocumentoImpresion
@@ -200,6 +215,10 @@ public:
     // it. It serves one document: EndDoc and KillDoc clear it.
     void TituloDocumento(const QString& titulo) { titulo_ = titulo; }
     QString TituloDocumento() const { return titulo_; }
+    // The next document is a line-printed ticket (see PedidoDocumento::rollo). It serves one
+    // document, as the title does.
+    void DocumentoDeRollo(bool rollo) { rollo_ = rollo; }
+    bool DocumentoDeRollo() const { return rollo_; }
 
     // Back to the default printer with fresh settings (after the printers changed).
     void Reiniciar();
@@ -219,6 +238,7 @@ private:
     double y_ = 0;
     std::optional<QSizeF> papel_;
     QString titulo_;
+    bool rollo_ = false;
     std::unique_ptr<DocumentoImpresion> documento_;
 };
 

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,11 +31,16 @@ QPageSize tamanoPagina(const QSizeF& milimetros)
 
 // A document is kept as its steps and painted on the printer only at its end: a document that is
 // dropped never reaches the spooler or leaves a file behind.
+//
+// A ticket on the PDF printer (`rollo`) is a strip of receipt roll: its page is as long as its lines,
+// and a line wider than the roll is printed smaller until it fits, so that nothing falls outside
+// what a receipt printer prints.
 class DocumentoQt : public DocumentoImpresion
 {
 public:
-    DocumentoQt(std::unique_ptr<QPrinter> printer, QString impresora, QString carpetaPdf)
-        : printer_(std::move(printer)), impresora_(std::move(impresora)), carpetaPdf_(std::move(carpetaPdf))
+    DocumentoQt(std::unique_ptr<QPrinter> printer, QString impresora, QString carpetaPdf, bool rollo)
+        : printer_(std::move(printer)), impresora_(std::move(impresora)), carpetaPdf_(std::move(carpetaPdf)),
+          rollo_(rollo)
     {
         inicial_ = printer_->pageLayout();
         medirArea();
@@ -53,7 +60,7 @@ public:
     void PaginaNueva(bool) override
     {
         pasos_.push_back({Paso::Pagina, {}, {}});
-        if (pendiente_) {
+        if (pendiente_ && !rollo_) {
             printer_->setPageSize(tamanoPagina(*pendiente_));
             pendiente_.reset();
             medirArea();
@@ -62,6 +69,9 @@ public:
 
     void CambiarPapel(const QSizeF& milimetros) override
     {
+        // The roll has one width, and its length is what was printed.
+        if (rollo_)
+            return;
         pasos_.push_back({Paso::Papel, {}, milimetros});
         pendiente_ = milimetros;
     }
@@ -74,6 +84,10 @@ public:
             printer_->setOutputFileName(archivo);
         }
         printer_->setPageLayout(inicial_);
+        const std::vector<double> largos = largosRollo();
+        size_t pagina = 0;
+        if (rollo_)
+            printer_->setPageSize(tamanoPagina(QSizeF(RolloPdf.ancho, largos[0])));
         QPainter pintor;
         if (!pintor.begin(printer_.get()))
             fallar(archivo);
@@ -86,6 +100,8 @@ public:
                 dibujar(pintor, paso.figura);
                 break;
             case Paso::Pagina:
+                if (rollo_ && ++pagina < largos.size())
+                    printer_->setPageSize(tamanoPagina(QSizeF(RolloPdf.ancho, largos[pagina])));
                 if (!printer_->newPage()) {
                     pintor.end();
                     fallar(archivo);
@@ -110,6 +126,29 @@ private:
         QSizeF papel;
         tramonta::Figura figura;
     };
+
+    // The length of each page of a roll, in millimetres: its margins and the lines printed on it.
+    std::vector<double> largosRollo() const
+    {
+        std::vector<double> fondos(1, 0.0); // twips
+        for (const Paso& paso : pasos_) {
+            if (paso.clase == Paso::Pagina)
+                fondos.push_back(0);
+            else if (paso.clase == Paso::Texto)
+                fondos.back() = std::max(fondos.back(), paso.trazo.y + paso.trazo.fuente.altoLinea);
+            else if (paso.clase == Paso::Figura)
+                fondos.back() =
+                    std::max(fondos.back(), paso.figura.clase == Figura::Clase::Linea
+                                                ? std::max(paso.figura.linea.y1(), paso.figura.linea.y2())
+                                                : paso.figura.rect.bottom());
+        }
+        std::vector<double> largos;
+        for (double fondo : fondos)
+            largos.push_back(std::min(RolloPdf.largoMaximo, RolloPdf.margenSuperior +
+                                                                RolloPdf.margenInferior +
+                                                                std::ceil(fondo / TwipsPorCentimetro * 10)));
+        return largos;
+    }
 
     void medirArea()
     {
@@ -209,11 +248,18 @@ private:
         const QFontMetricsF medidas(trazo.fuente.fuente, printer_.get());
         pintor.save();
         pintor.translate(trazo.x * puntosPorTwip, trazo.y * puntosPorTwip + medidas.ascent());
+        const double natural = medidas.horizontalAdvance(texto);
+        double ancho = natural;
         if (trazo.fuente.residente()) {
             // The printer's own pitch, whatever the face's widths.
-            const double natural = medidas.horizontalAdvance(texto);
+            ancho = trazo.fuente.paso * puntosPorTwip * texto.size();
             if (natural > 0)
-                pintor.scale(trazo.fuente.paso * puntosPorTwip * texto.size() / natural, 1.0);
+                pintor.scale(ancho / natural, 1.0);
+        }
+        const double cabe = (area_.width() - trazo.x) * puntosPorTwip;
+        if (rollo_ && ancho > cabe && cabe > 0) {
+            const double k = cabe / ancho;
+            pintor.scale(k, k);
         }
         pintor.drawText(QPointF(0, 0), texto);
         pintor.restore();
@@ -222,6 +268,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QString impresora_;
     QString carpetaPdf_; // null for a CUPS queue
+    bool rollo_;
     QPageLayout inicial_;
     QSizeF area_;
     std::optional<QSizeF> pendiente_;
@@ -249,11 +296,21 @@ public:
         std::unique_ptr<QPrinter> printer;
         QString carpeta;
         // The virtual printer answers to its name even when a CUPS queue has the same one.
-        if (pedido.impresora == ImpresoraPdf) {
+        const bool pdf = pedido.impresora == ImpresoraPdf;
+        const bool rollo = pdf && pedido.rollo;
+        if (pdf) {
             printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
             printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setPageSize(QPageSize(QPageSize::Letter));
-            printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+            if (rollo) {
+                // Its length is set at the end, from what was printed.
+                printer->setPageSize(tamanoPagina(QSizeF(RolloPdf.ancho, RolloPdf.largoMaximo)));
+                printer->setPageMargins(QMarginsF(RolloPdf.margenLateral, RolloPdf.margenSuperior,
+                                                  RolloPdf.margenLateral, RolloPdf.margenInferior),
+                                        QPageLayout::Millimeter);
+            } else {
+                printer->setPageSize(QPageSize(QPageSize::Letter));
+                printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+            }
             carpeta = CarpetaPdf();
         } else {
             const QPrinterInfo info = QPrinterInfo::printerInfo(pedido.impresora);
@@ -264,9 +321,9 @@ public:
         }
         printer->setFullPage(false);
         printer->setDocName(pedido.titulo.trimmed().isEmpty() ? QStringLiteral("Documento") : pedido.titulo);
-        if (pedido.papel)
+        if (pedido.papel && !rollo)
             printer->setPageSize(tamanoPagina(*pedido.papel));
-        return std::make_unique<DocumentoQt>(std::move(printer), pedido.impresora, carpeta);
+        return std::make_unique<DocumentoQt>(std::move(printer), pedido.impresora, carpeta, rollo);
     }
 };
 

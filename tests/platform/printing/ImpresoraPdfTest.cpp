@@ -2,11 +2,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "DocumentoPequeno.h"
 #include "platform/printing/Impresora.h"
+#include "support/PaginaPintada.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempDir.h"
 
@@ -116,6 +118,47 @@ TEST_F(PdfVirtual, LasPaginasSeCortanDondeSeLlenan)
         Printer.Print(QStringLiteral("linea %1").arg(i));
     Printer.EndDoc();
     EXPECT_EQ(unicoPdf().medidas.size(), 3);
+}
+
+// A line-printed ticket is one strip of receipt roll as long as its lines, whatever their count, and
+// a line wider than the roll (a letterhead of 40 capitals in Arial 10, about 86 mm) still falls
+// inside its margins. The flag serves one document: the next one is a Letter page again.
+TEST_F(PdfVirtual, UnTicketEsUnaTiraDeRolloDelLargoDeSusLineas)
+{
+    constexpr double puntosPorMm = 72 / 25.4;
+    for (const int lineas : {5, 400}) {
+        SCOPED_TRACE(lineas);
+        for (const QString& a : archivos())
+            QFile::remove(QDir(carpeta()).filePath(a));
+        Printer.DocumentoDeRollo(true);
+        Printer.Print(QStringLiteral("DISTRIBUIDORA TRAMONTA, SOCIEDAD ANONIMA"));
+        Printer.FontName(QStringLiteral("FontB11[255]"));
+        for (int i = 1; i < lineas; ++i)
+            Printer.Print(QStringLiteral("linea %1 ").arg(i) + QString(70, u'x'));
+        Printer.EndDoc();
+        const QStringList a = archivos();
+        ASSERT_EQ(a.size(), 1);
+        const QString pdf = QDir(carpeta()).filePath(a.front());
+        std::vector<PalabraPdf> palabras;
+        EXPECT_TRUE(EsTiraDeRollo(pdf, 1, &palabras));
+        const PaginasPdf paginas = LeerPaginasPdf(pdf);
+        ASSERT_EQ(paginas.medidas.size(), 1);
+        // The Arial line, then the others at the receipt printer's 1/6 inch, and the two margins.
+        const double alto = (RolloPdf.margenSuperior + RolloPdf.margenInferior) * puntosPorMm +
+                            ResolverFuente(EstadoFuente()).altoLinea / 20 + (lineas - 1) * 12.0;
+        EXPECT_NEAR(paginas.medidas[0].height(), alto, puntosPorMm);
+        EXPECT_EQ(palabras.front().texto, QStringLiteral("DISTRIBUIDORA"));
+        EXPECT_EQ(std::count_if(palabras.begin(), palabras.end(),
+                                [](const PalabraPdf& w) { return w.texto == QLatin1String("linea"); }),
+                  lineas - 1);
+    }
+    Printer.Print(QStringLiteral("carta"));
+    Printer.EndDoc();
+    ASSERT_EQ(archivos().size(), 2);
+    bool carta = false;
+    for (const QString& n : archivos())
+        carta = carta || LeerPaginasPdf(QDir(carpeta()).filePath(n)).medidas.value(0) == QSizeF(612, 792);
+    EXPECT_TRUE(carta) << "a document not marked keeps its paper";
 }
 
 TEST_F(PdfVirtual, UnaCarpetaQueNoSePuedeCrearEsUnError)
