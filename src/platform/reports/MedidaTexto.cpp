@@ -33,6 +33,20 @@ double MedidaFuente::ancho(const QString& texto) const
     return medidas->horizontalAdvance(texto);
 }
 
+double MedidaFuente::cota(const QString& texto) const
+{
+    if (fuente.residente())
+        return fuente.paso * texto.size();
+    double w = 0;
+    for (const QChar c : texto) {
+        if (c.unicode() > 0xFF)
+            return -1;
+        w += avances[c.unicode()];
+    }
+    // Kerning moves a pair of letters by a sliver of a letter; this much covers it.
+    return w * 1.03 + 1;
+}
+
 const MedidaFuente& MedidaTexto::De(const EstadoFuente& estado)
 {
     // A layout uses a handful of fonts: the last one asked is checked first.
@@ -49,6 +63,9 @@ const MedidaFuente& MedidaTexto::De(const EstadoFuente& estado)
     m->fuente = ResolverFuente(estado);
     m->medidas = std::make_unique<QFontMetricsF>(m->fuente.fuente, &superficieTwips());
     m->altoLinea = m->fuente.altoLinea;
+    m->blanco = m->ancho(QStringLiteral(" "));
+    for (int c = 0; c < 256; ++c)
+        m->avances[c] = static_cast<float>(m->medidas->horizontalAdvance(QChar(c)));
     cache.emplace_back(estado, std::move(m));
     ultima = cache.size() - 1;
     return *cache.back().second;
@@ -152,15 +169,25 @@ TextoAjustado AjustarTexto(const EstadoFuente& fuente, const QString& texto, dou
             return MargenDerecho;
         if (bordes.derecha)
             return Sangria;
-        return alineacion == Alineacion::Izquierda ? m.ancho(QStringLiteral(" ")) : 0.0;
+        return alineacion == Alineacion::Izquierda ? m.blanco : 0.0;
     };
     auto sitio = [&](const MedidaFuente& m) { return std::max(1.0, ancho - r.izquierda - derecha(m)); };
     const MedidaFuente* m = &MedidaTexto::De(fuente);
     r.derecha = derecha(*m);
     const bool partido = texto.contains(QLatin1Char('\n')) || texto.contains(QLatin1Char('\r'));
-    if (!partido && m->ancho(texto) <= sitio(*m)) {
-        r.lineas << texto;
-        return r;
+    if (!partido) {
+        // A left-aligned line needs no width of its own once it surely fits.
+        const double cota = m->cota(texto);
+        if (alineacion == Alineacion::Izquierda && cota >= 0 && cota <= sitio(*m)) {
+            r.lineas << texto;
+            return r;
+        }
+        const double w = m->ancho(texto);
+        if (w <= sitio(*m)) {
+            r.lineas << texto;
+            r.anchoUnico = w;
+            return r;
+        }
     }
     QString t = texto;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -219,12 +246,15 @@ void ColocarLineas(Elemento& e)
         if (i > 0 && y + m.altoLinea > e.rect.bottom() + 1)
             break;
         const QString& l = a.lineas[i];
-        const double w = m.ancho(l);
         double x = e.rect.left() + a.izquierda;
-        if (e.alineacion == Alineacion::Derecha)
-            x = e.rect.right() - a.derecha - w;
-        else if (e.alineacion == Alineacion::Centro)
-            x = e.rect.left() + a.izquierda + (e.rect.width() - a.izquierda - a.derecha - w) / 2;
+        if (e.alineacion != Alineacion::Izquierda) {
+            // A text that fitted whole was measured while it was fitted.
+            const double w = a.anchoUnico >= 0 ? a.anchoUnico : m.ancho(l);
+            if (e.alineacion == Alineacion::Derecha)
+                x = e.rect.right() - a.derecha - w;
+            else
+                x = e.rect.left() + a.izquierda + (e.rect.width() - a.izquierda - a.derecha - w) / 2;
+        }
         e.lineas.push_back({x, y, l});
         y += m.altoLinea;
     }

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 #include "platform/printing/Fuentes.h"
@@ -16,7 +17,12 @@ struct MedidaFuente {
     FuenteResuelta fuente;
     std::unique_ptr<QFontMetricsF> medidas;
     double altoLinea = 0;
+    double blanco = 0; // a blank's width
     double ancho(const QString& texto) const;
+    // A width the text cannot exceed, from its characters' own advances and without shaping it;
+    // negative when a character is outside Latin-1.
+    double cota(const QString& texto) const;
+    std::array<float, 256> avances{}; // of the Latin-1 characters, filled when the font is first asked
 };
 
 namespace MedidaTexto
@@ -43,6 +49,7 @@ struct TextoAjustado {
     QStringList lineas;
     double izquierda = 0;
     double derecha = 0;
+    double anchoUnico = -1; // the width of a text that fits on one line as it is, measured
 };
 
 // Fits a text to a box `ancho` twips wide. A word never breaks inside: lines wrap at blanks, and a
