@@ -1,6 +1,6 @@
-// Cost of a report of 10,000 detail rows through the report layer (layout alone, and layout plus
-// painting every page) against a bare QPainter loop that draws the same rows' texts on pages of
-// the same size. The ratios are printed at the end.
+// Cost of a report of 10,000 and 100,000 detail rows through the report layer (layout alone, and
+// layout plus painting every page) against a bare QPainter loop that draws the same rows' texts on
+// pages of the same size. The ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include "Razones.h"
 #include "platform/reports/Informe.h"
@@ -20,14 +22,13 @@ using namespace tramonta;
 namespace
 {
 
-constexpr int kFilas = 10000;
 constexpr double kPpp = 96;
 
-TablaDatos datos()
+TablaDatos datos(int cuantas)
 {
     std::vector<std::vector<Dato>> filas;
-    filas.reserve(kFilas);
-    for (int i = 0; i < kFilas; ++i)
+    filas.reserve(cuantas);
+    for (int i = 0; i < cuantas; ++i)
         filas.push_back({Dato(QStringLiteral("CAJA %1").arg(i / 2500 + 1)), Dato("A"), Dato(1000 + i),
                          Dato(QDateTime(QDate(2024, 7, 30), QTime(8 + i % 10, i % 60))),
                          Dato(QStringLiteral("CLIENTE NUMERO %1").arg(i)), Dato("cajero1"),
@@ -89,15 +90,18 @@ private:
     bool gris_ = false;
 };
 
-const TablaDatos& tabla()
+const TablaDatos& tabla(int cuantas)
 {
-    static const TablaDatos t = datos();
-    return t;
+    static std::map<int, TablaDatos> tablas;
+    auto t = tablas.find(cuantas);
+    if (t == tablas.end())
+        t = tablas.emplace(cuantas, datos(cuantas)).first;
+    return t->second;
 }
 
 void Maquetar(benchmark::State& st)
 {
-    Reporte r(tabla());
+    Reporte r(tabla(static_cast<int>(st.range(0))));
     for (auto _ : st) {
         r.Run();
         benchmark::DoNotOptimize(r.Pages().size());
@@ -107,7 +111,7 @@ void Maquetar(benchmark::State& st)
 
 void MaquetarYPintar(benchmark::State& st)
 {
-    Reporte r(tabla());
+    Reporte r(tabla(static_cast<int>(st.range(0))));
     for (auto _ : st) {
         r.Run();
         for (const Pagina& p : r.Pages())
@@ -118,7 +122,8 @@ void MaquetarYPintar(benchmark::State& st)
 // The same texts, formatted once beforehand, drawn row after row with a page every 70 rows.
 void QPainterCrudo(benchmark::State& st)
 {
-    const TablaDatos& t = tabla();
+    const int filas = static_cast<int>(st.range(0));
+    const TablaDatos& t = tabla(filas);
     std::vector<QStringList> textos;
     for (int i = 0; i < t.Filas(); ++i) {
         QStringList f;
@@ -132,7 +137,7 @@ void QPainterCrudo(benchmark::State& st)
     for (auto _ : st) {
         std::unique_ptr<QImage> img;
         std::unique_ptr<QPainter> p;
-        for (int i = 0; i < kFilas; ++i) {
+        for (int i = 0; i < filas; ++i) {
             if (i % 70 == 0) {
                 p.reset();
                 img = std::make_unique<QImage>(qRound(12240 * k), qRound(15840 * k), QImage::Format_RGB32);
@@ -155,9 +160,9 @@ void QPainterCrudo(benchmark::State& st)
 
 } // namespace
 
-BENCHMARK(Maquetar)->Unit(benchmark::kMillisecond);
-BENCHMARK(MaquetarYPintar)->Unit(benchmark::kMillisecond);
-BENCHMARK(QPainterCrudo)->Unit(benchmark::kMillisecond);
+BENCHMARK(Maquetar)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(MaquetarYPintar)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(QPainterCrudo)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -166,8 +171,12 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     bench::Razones razones;
-    razones.Agregar("Maquetar", "QPainterCrudo", "10,000 rows: layout / bare QPainter");
-    razones.Agregar("MaquetarYPintar", "QPainterCrudo", "10,000 rows: layout+paint / bare QPainter");
+    for (const char* n : {"10000", "100000"}) {
+        const std::string filas = n, texto = filas == "10000" ? "10,000 rows" : "100,000 rows";
+        razones.Agregar("Maquetar/" + filas, "QPainterCrudo/" + filas, texto + ": layout / bare QPainter");
+        razones.Agregar("MaquetarYPintar/" + filas, "QPainterCrudo/" + filas,
+                        texto + ": layout+paint / bare QPainter", 1.3);
+    }
     benchmark::RunSpecifiedBenchmarks(&razones);
     benchmark::Shutdown();
     return razones.Imprimir() ? 0 : 1;

@@ -221,7 +221,9 @@ arRep_CobrosCajaFac::arRep_CobrosCajaFac()
     Detail.Height = 315;
     cobros.dato(Detail, "Field14", 0, 0, 540, 270, "SERIE", {}, 7);
     cobros.dato(Detail, "Field15", 540, 0, 990, 270, "NUMERO", {}, 7);
-    cobros.dato(Detail, "Field16", 1530, 0, 1620, 270, "FECHA", {}, 7);
+    // On one line, so that each row keeps its height: a date that fills the box prints smaller
+    // rather than run into the customer's code.
+    cobros.dato(Detail, "Field16", 1530, 0, 1620, 270, "FECHA", {}, 7).WordWrap = false;
     cobros.dato(Detail, "Field20", 3150, 0, 990, 270, "CODCLIENTE", {}, 7);
     cobros.dato(Detail, "Field17", 4140, 0, 2790, 270, "CLIENTE", {}, 7);
     cobros.dato(Detail, "Field21", 6930, 0, 1260, 270, "USUARIO", {}, 7);

@@ -29,34 +29,40 @@ QDateTime momento(int h, int m)
     return QDateTime(QDate(2026, 12, 15), QTime(h, m));
 }
 
-// The closing and its cuts, as an opener would hand them to the layout.
-TablaDatos cierreConCortes()
+// A cut of the closing, as its row carries it.
+struct Corte {
+    const char* moneda;
+    const char* descripcion;
+    int id;
+    QDateTime hora;
+    const char* tipo;
+    const char* sis;
+    const char* val;
+    const char* dep;
+    const char* banco;
+    const char* cuenta;
+    const char* boleta;
+};
+
+std::vector<Corte> cortesDemo()
 {
-    const QStringList columnas = {"NOMCAJA",    "FECHA_CAJA",  "HORA_ABRE",      "USUARIO_ABRE", "MONEDAS_A",
-                                  "BILLETES_A", "HORA_CIERRA", "USUARIO_CIERRA", "MONEDAS_C",    "BILLETES_C",
-                                  "IDMONEDA",   "DESCRIPCION", "IDCORTE",        "FECHA_OPERA",  "TIPO",
-                                  "VALORSIS",   "VALORVAL",    "VALORDEP",       "DIFERENCIA",   "BANCO",
-                                  "CUENTA",     "BOLETA",      "REPORTDATE"};
-    struct Corte {
-        const char* moneda;
-        const char* descripcion;
-        int id;
-        QDateTime hora;
-        const char* tipo;
-        const char* sis;
-        const char* val;
-        const char* dep;
-        const char* banco;
-        const char* cuenta;
-        const char* boleta;
-    };
-    const Corte cortes[] = {
+    return {
         {"GTQ", "QUETZALES", 1, momento(10, 15), "EFE", "1500", "100", "1400", "BANCO INDUSTRIAL",
          "000-123456-7", "7001299"},
         {"GTQ", "QUETZALES", 3, momento(12, 5), "TC", "850", "0", "850", "VISANET", "", "LOTE 118"},
         {"USD", "DOLARES AMERICANOS", 2, momento(11, 40), "EFE", "300", "25", "265", "BANCO INDUSTRIAL",
          "000-654321-0", "7001305"},
     };
+}
+
+// The closing and its cuts, as an opener would hand them to the layout.
+TablaDatos cierreConCortes(const std::vector<Corte>& cortes = cortesDemo())
+{
+    const QStringList columnas = {"NOMCAJA",    "FECHA_CAJA",  "HORA_ABRE",      "USUARIO_ABRE", "MONEDAS_A",
+                                  "BILLETES_A", "HORA_CIERRA", "USUARIO_CIERRA", "MONEDAS_C",    "BILLETES_C",
+                                  "IDMONEDA",   "DESCRIPCION", "IDCORTE",        "FECHA_OPERA",  "TIPO",
+                                  "VALORSIS",   "VALORVAL",    "VALORDEP",       "DIFERENCIA",   "BANCO",
+                                  "CUENTA",     "BOLETA",      "REPORTDATE"};
     TablaDatos t(columnas, {});
     for (const Corte& c : cortes) {
         const Decimal sis = D(c.sis), val = D(c.val), dep = D(c.dep);
@@ -262,6 +268,84 @@ TEST_F(CierresAnteriores, TheDailyReportReadsTodayForTheRegisterBeingClosed)
     rep->CerrarVista();
     procesar();
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), nullptr);
+}
+
+// What the painted page reads in each box of one control; `seccion` narrows a name that several
+// sub-layouts share.
+QStringList leidosEn(const Informe& rep, const char* control, const char* seccion)
+{
+    QStringList r;
+    for (const TextoLeido& t : LeerInformePintado(rep))
+        if (t.control == QLatin1String(control) && t.seccion.startsWith(QLatin1String(seccion)))
+            r << t.leido;
+    return r;
+}
+
+QStringList importes(std::initializer_list<const char*> m)
+{
+    QStringList r;
+    for (const char* x : m)
+        r << Formato(D(x), QStringLiteral("#,##0.00"));
+    return r;
+}
+
+// Amounts near the largest the entry boxes take, in the narrow columns of the older layouts: every one
+// reads whole on the page and every total is the sum of its lines.
+TEST_F(CierresAnteriores, TheOlderLayoutsPrintLargeAmountsWholeAndTheirSumsAsTheLinesAddUp)
+{
+    db.Responder(
+        "qorGetCajas", "O",
+        ScriptedDb::Filas({"IdMoneda", "DESCRIPCION", "IDVALE", "NOMBRE", "RAZON", "VALOR", "BOLETA"},
+                          {{Valor("GTQ"), Valor("QUETZALES"), Valor(1LL), Valor("JUAN CARLOS PEREZ"),
+                            Valor("COMPRA DE GARRAFONES DE AGUA"), D("99999999999.99"), Valor("7001299")},
+                           {Valor("GTQ"), Valor("QUETZALES"), Valor(4LL), Valor("ANA LUCIA MORALES"),
+                            Valor("TAXI AL BANCO"), D("88888888888.88"), Valor("7001299")}}));
+    conteo("1");
+    auto cortes = std::make_unique<arMov_CierreCortes>();
+    cortes->Origen = [] {
+        return cierreConCortes(
+            {{"GTQ", "QUETZALES", 1, momento(10, 15), "EFE", "99999999999.99", "0.00", "99999999999.99",
+              "BANCO INDUSTRIAL", "000-123456-7", "7001299"},
+             {"GTQ", "QUETZALES", 3, momento(12, 5), "EFE", "88888888888.88", "11111111111.11",
+              "77777777777.70", "BANCO INDUSTRIAL", "000-123456-7", "7001300"}});
+    };
+    cortes->NumeroCierre = 41;
+    ASSERT_TRUE(cortes->Run());
+    EXPECT_EQ(leidosEn(*cortes, "Field4", "Detail"), importes({"99999999999.99", "88888888888.88"}));
+    EXPECT_EQ(leidosEn(*cortes, "Field7", "Detail"), importes({"0.00", "-0.07"}));
+    EXPECT_EQ(leidosEn(*cortes, "Field12", "gfMoneda"), importes({"188888888888.87"}));
+    EXPECT_EQ(leidosEn(*cortes, "Field13", "gfMoneda"), importes({"11111111111.11"}));
+    EXPECT_EQ(leidosEn(*cortes, "Field14", "gfMoneda"), importes({"177777777777.69"}));
+    EXPECT_EQ(leidosEn(*cortes, "Field15", "gfMoneda"), importes({"-0.07"}));
+    EXPECT_EQ(leidosEn(*cortes, "Field5", "srCierres"), importes({"99999999999.99", "88888888888.88"}));
+    EXPECT_EQ(leidosEn(*cortes, "Field13", "srCierres"), importes({"188888888888.87"}));
+    EXPECT_TRUE(InformeFiel(*cortes));
+
+    db.Responder("qorGetCajas", "27",
+                 ScriptedDb::Filas({"TIPO", "IDMONEDA", "COBRADO", "CORTADO", "TLOCAL", "DIFERENCIA"},
+                                   {{Valor("EFE"), Valor("GTQ"), D("99999999999.99"), D("88888888888.88"),
+                                     D("99999999999.99"), D("11111111111.11")},
+                                    {Valor("TC"), Valor("GTQ"), D("99999999999.99"), D("99999999999.99"),
+                                     D("99999999999.99"), D("0.00")}}));
+    db.Responder(
+        "qorGetCajas", "28",
+        ScriptedDb::Filas(
+            {"IdCorte", "Fecha", "VALOR", "Boleta", "IdMoneda"},
+            {{Valor(1LL), Valor(momento(10, 15)), D("99999999999.99"), Valor("7001299"), Valor("GTQ")},
+             {Valor(3LL), Valor(momento(12, 5)), D("88888888888.88"), Valor("7001300"), Valor("GTQ")}}));
+    auto diario = std::make_unique<arMov_CierresC>();
+    diario->Origen = [] { return conteoFinal(); };
+    ASSERT_TRUE(diario->Run());
+    EXPECT_EQ(leidosEn(*diario, "Field6", "srMonedas"), importes({"99999999999.99", "99999999999.99"}));
+    EXPECT_EQ(leidosEn(*diario, "Field10", "srMonedas"), importes({"199999999999.98"}));
+    EXPECT_EQ(leidosEn(*diario, "Field11", "srMonedas"), importes({"188888888888.87"}));
+    EXPECT_EQ(leidosEn(*diario, "Field12", "srMonedas"), importes({"199999999999.98"}));
+    EXPECT_EQ(leidosEn(*diario, "Field14", "srMonedas"), importes({"11111111111.11"}));
+    EXPECT_EQ(leidosEn(*diario, "Field9", "srMonedas"), importes({"199999999999.98"}));
+    EXPECT_EQ(leidosEn(*diario, "Field7", "srCortes"), importes({"99999999999.99", "88888888888.88"}));
+    EXPECT_EQ(leidosEn(*diario, "Field8", "srCortes"), importes({"188888888888.87"}));
+    EXPECT_TRUE(
+        InformeFiel(*diario, {{QStringLiteral("Label7"), QString(), "given box narrower than its text"}}));
 }
 
 // ---- the collected-versus-cut screen ------------------------------------------------------------

@@ -160,7 +160,8 @@ std::vector<TextoPuesto> TextosDeTrazos(const std::vector<std::pair<int, Trazo>>
 }
 
 ::testing::AssertionResult PaginasFieles(const std::vector<TextoPuesto>& puestos, const QString& pdf,
-                                         const std::vector<SolapeAdmitido>& admitidos)
+                                         const std::vector<SolapeAdmitido>& admitidos,
+                                         const std::vector<RayaPuesta>& rayas)
 {
     const TextoPdf leido = LeerTextoPdf(pdf);
     if (!leido.error.isEmpty())
@@ -197,10 +198,39 @@ std::vector<TextoPuesto> TextosDeTrazos(const std::vector<std::pair<int, Trazo>>
         for (const QString& p : palabras(t.texto)) {
             auto w = std::find_if(cerca.begin(), cerca.end(),
                                   [&](size_t k) { return duena[k] < 0 && leido.palabras[k].texto == p; });
-            if (w == cerca.end())
-                faltan << p;
-            else
+            if (w != cerca.end()) {
                 duena[*w] = static_cast<int>(i);
+                continue;
+            }
+            // Pieces that make the word one after the other: the word was broken inside.
+            QStringList piezas;
+            for (size_t a = 0; a < cerca.size() && piezas.isEmpty(); ++a) {
+                QString junto;
+                std::vector<size_t> usadas;
+                for (size_t b = a; b < cerca.size(); ++b) {
+                    const size_t k = cerca[b];
+                    if (duena[k] >= 0)
+                        continue;
+                    const QString siguiente = junto + leido.palabras[k].texto;
+                    if (!p.startsWith(siguiente))
+                        break;
+                    junto = siguiente;
+                    usadas.push_back(k);
+                    if (junto == p)
+                        break;
+                }
+                if (junto == p && usadas.size() > 1) {
+                    for (size_t k : usadas) {
+                        piezas << leido.palabras[k].texto;
+                        duena[k] = static_cast<int>(i);
+                    }
+                }
+            }
+            if (!piezas.isEmpty())
+                fallas << QStringLiteral("a word split inside: \"%1\" reads \"%2\" in %3")
+                              .arg(p, piezas.join(QStringLiteral("\" / \"")), describir(t));
+            else
+                faltan << p;
         }
         if (!faltan.isEmpty() && !enAlgunSolape(t, admitidos)) {
             QStringList vistas;
@@ -239,6 +269,58 @@ std::vector<TextoPuesto> TextosDeTrazos(const std::vector<std::pair<int, Trazo>>
                 continue;
             dichos[par] = true;
             fallas << QStringLiteral("overlap: %1 and %2").arg(describir(x), describir(y));
+        }
+    }
+    // No ink under a line: a text's border or a rule drawn across it.
+    std::map<std::pair<int, size_t>, bool> rayadas;
+    for (size_t a = 0; a < leido.palabras.size(); ++a) {
+        if (duena[a] < 0)
+            continue;
+        const PalabraPdf& pa = leido.palabras[a];
+        const QRectF ca = tinta(pa.caja);
+        for (size_t r = 0; r < rayas.size(); ++r) {
+            const RayaPuesta& ry = rayas[r];
+            if (ry.pagina != pa.pagina)
+                continue;
+            const double media = ry.grosor / 2;
+            const QRectF trazo =
+                QRectF(ry.linea.p1(), ry.linea.p2()).normalized().adjusted(-media, -media, media, media);
+            if (!trazo.intersects(ca) || rayadas[{duena[a], r}])
+                continue;
+            rayadas[{duena[a], r}] = true;
+            fallas << QStringLiteral("ink under a border or rule (%1,%2 to %3,%4 pt): \"%5\" of %6")
+                          .arg(ry.linea.x1(), 0, 'f', 1)
+                          .arg(ry.linea.y1(), 0, 'f', 1)
+                          .arg(ry.linea.x2(), 0, 'f', 1)
+                          .arg(ry.linea.y2(), 0, 'f', 1)
+                          .arg(pa.texto, describir(puestos[duena[a]]));
+        }
+    }
+    // Two texts on one line keep at least a blank between them, or they read as one. A blank is a
+    // fifth of a word box's height or more in the faces the layouts use.
+    for (size_t a = 0; a < leido.palabras.size(); ++a) {
+        if (duena[a] < 0)
+            continue;
+        const PalabraPdf& pa = leido.palabras[a];
+        for (size_t b = 0; b < leido.palabras.size(); ++b) {
+            const PalabraPdf& pb = leido.palabras[b];
+            if (b == a || duena[b] < 0 || duena[b] == duena[a] || pb.pagina != pa.pagina)
+                continue;
+            const double hueco = pb.caja.left() - pa.caja.right(); // pb stands right of pa
+            const double blanco = 0.2 * std::min(pa.caja.height(), pb.caja.height());
+            const QRectF ca = tinta(pa.caja), cb = tinta(pb.caja);
+            const bool mismaLinea = ca.top() < cb.bottom() && cb.top() < ca.bottom();
+            if (!mismaLinea || hueco < -0.5 || hueco >= blanco)
+                continue;
+            const auto par = std::minmax(duena[a], duena[b]);
+            const TextoPuesto& x = puestos[duena[a]];
+            const TextoPuesto& y = puestos[duena[b]];
+            if (admitido(x, y, admitidos) || dichos[par])
+                continue;
+            dichos[par] = true;
+            fallas << QStringLiteral("a gap narrower than a blank (%1 pt): %2 and %3")
+                          .arg(hueco, 0, 'f', 2)
+                          .arg(describir(x), describir(y));
         }
     }
     if (fallas.isEmpty())
@@ -284,41 +366,113 @@ std::vector<TextoPuesto> TextosDeTrazos(const std::vector<std::pair<int, Trazo>>
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult InformeFiel(const Informe& informe, const std::vector<SolapeAdmitido>& admitidos)
+namespace
 {
-    const std::vector<Pagina>& paginas = informe.Pages();
+
+struct Pintado {
+    std::vector<TextoPuesto> puestos;
+    std::vector<RayaPuesta> rayas;
+    std::vector<const Elemento*> elementos; // the text of each one set
+};
+
+QRectF enPuntos(const QRectF& r)
+{
+    return QRectF(r.topLeft() / kTwipsPorPunto, r.size() / kTwipsPorPunto);
+}
+
+// Pages painted into a PDF as the preview and the printer paint them, with what was set on them.
+Pintado pintar(const std::vector<Pagina>& paginas, const QString& archivo)
+{
+    Pintado r;
+    QPdfWriter pdf(archivo);
+    pdf.setResolution(1200);
+    auto papel = [&](const Pagina& p) {
+        pdf.setPageLayout(QPageLayout(
+            QPageSize(p.papel / kTwipsPorPunto, QPageSize::Point, QString(), QPageSize::ExactMatch),
+            QPageLayout::Portrait, QMarginsF()));
+    };
+    papel(paginas.front());
+    QPainter pintor(&pdf);
+    for (size_t i = 0; i < paginas.size(); ++i) {
+        if (i > 0) {
+            papel(paginas[i]);
+            pdf.newPage();
+        }
+        PintarPagina(pintor, paginas[i], pdf.resolution());
+        const int pagina = static_cast<int>(i);
+        for (const Elemento& e : paginas[i].elementos) {
+            if (e.clase == Elemento::Clase::Linea)
+                r.rayas.push_back({pagina,
+                                   QLineF(e.linea.p1() / kTwipsPorPunto, e.linea.p2() / kTwipsPorPunto),
+                                   e.grosor / kTwipsPorPunto});
+            if (e.clase != Elemento::Clase::Texto)
+                continue;
+            const QRectF c = enPuntos(e.rect);
+            const double g = 15 / kTwipsPorPunto;
+            if (e.bordes.arriba)
+                r.rayas.push_back({pagina, QLineF(c.topLeft(), c.topRight()), g});
+            if (e.bordes.abajo)
+                r.rayas.push_back({pagina, QLineF(c.bottomLeft(), c.bottomRight()), g});
+            if (e.bordes.izquierda)
+                r.rayas.push_back({pagina, QLineF(c.topLeft(), c.bottomLeft()), g});
+            if (e.bordes.derecha)
+                r.rayas.push_back({pagina, QLineF(c.topRight(), c.bottomRight()), g});
+            if (!e.texto.trimmed().isEmpty()) {
+                r.puestos.push_back({pagina, c, e.texto, e.control});
+                r.elementos.push_back(&e);
+            }
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+::testing::AssertionResult PaginasInformeFieles(const std::vector<Pagina>& paginas,
+                                                const std::vector<SolapeAdmitido>& admitidos)
+{
     if (paginas.empty())
         return ::testing::AssertionFailure() << "the report has no pages";
     TempDir dir;
     const QString archivo = dir.archivo(QStringLiteral("informe.pdf"));
-    std::vector<TextoPuesto> puestos;
-    {
-        QPdfWriter pdf(archivo);
-        pdf.setResolution(1200);
-        auto papel = [&](const Pagina& p) {
-            pdf.setPageLayout(QPageLayout(
-                QPageSize(p.papel / kTwipsPorPunto, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                QPageLayout::Portrait, QMarginsF()));
-        };
-        papel(paginas.front());
-        QPainter pintor(&pdf);
-        for (size_t i = 0; i < paginas.size(); ++i) {
-            if (i > 0) {
-                papel(paginas[i]);
-                pdf.newPage();
-            }
-            PintarPagina(pintor, paginas[i], pdf.resolution());
-            for (const Elemento& e : paginas[i].elementos)
-                if (e.clase == Elemento::Clase::Texto && !e.texto.trimmed().isEmpty())
-                    puestos.push_back(
-                        {static_cast<int>(i),
-                         QRectF(e.rect.topLeft() / kTwipsPorPunto, e.rect.size() / kTwipsPorPunto), e.texto,
-                         e.control});
-        }
-    }
-    auto r = PaginasFieles(puestos, archivo, admitidos);
+    const Pintado p = pintar(paginas, archivo);
+    return PaginasFieles(p.puestos, archivo, admitidos, p.rayas);
+}
+
+::testing::AssertionResult InformeFiel(const Informe& informe, const std::vector<SolapeAdmitido>& admitidos)
+{
+    auto r = PaginasInformeFieles(informe.Pages(), admitidos);
     if (!r)
         r << "\n(report \"" << informe.Caption.toStdString() << "\")";
+    return r;
+}
+
+std::vector<TextoLeido> LeerInformePintado(const Informe& informe)
+{
+    std::vector<TextoLeido> r;
+    if (informe.Pages().empty())
+        return r;
+    TempDir dir;
+    const QString archivo = dir.archivo(QStringLiteral("informe.pdf"));
+    const Pintado p = pintar(informe.Pages(), archivo);
+    const TextoPdf leido = LeerTextoPdf(archivo);
+    for (size_t i = 0; i < p.puestos.size(); ++i) {
+        const TextoPuesto& t = p.puestos[i];
+        std::vector<const PalabraPdf*> dentro;
+        const QRectF zona = t.caja.adjusted(-0.5, -0.5, 0.5, 0.5);
+        for (const PalabraPdf& w : leido.palabras)
+            if (w.pagina == t.pagina && zona.contains(w.caja.center()))
+                dentro.push_back(&w);
+        std::sort(dentro.begin(), dentro.end(), [](const PalabraPdf* a, const PalabraPdf* b) {
+            if (qAbs(a->caja.top() - b->caja.top()) > 1)
+                return a->caja.top() < b->caja.top();
+            return a->caja.left() < b->caja.left();
+        });
+        QStringList textos;
+        for (const PalabraPdf* w : dentro)
+            textos << w->texto;
+        r.push_back({t.pagina, p.elementos[i]->seccion, t.nombre, t.texto, textos.join(QLatin1Char(' '))});
+    }
     return r;
 }
 

@@ -10,6 +10,7 @@
 //
 //   EXPECT_TRUE(InformeFiel(rep));         // a report layout's placed pages, painted and read back
 #include <QImage>
+#include <QLineF>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -22,7 +23,8 @@
 namespace tramonta
 {
 class Informe;
-}
+struct Pagina;
+} // namespace tramonta
 
 namespace tramonta::pruebas
 {
@@ -61,9 +63,19 @@ struct SolapeAdmitido {
     const char* porque;
 };
 
-// The check itself, over the texts set and the PDF they were painted into.
+// A line drawn on a page (a text's border, a rule), in points from the paper's top left corner.
+struct RayaPuesta {
+    int pagina = 0;
+    QLineF linea;
+    double grosor = 0.75;
+};
+
+// The check itself, over the texts set and the PDF they were painted into, and the lines drawn
+// there: besides whole texts, no overlap and nothing beyond the paper, no ink under a line, no
+// word split inside, and no two texts on one line closer than a blank.
 ::testing::AssertionResult PaginasFieles(const std::vector<TextoPuesto>& puestos, const QString& pdf,
-                                         const std::vector<SolapeAdmitido>& admitidos = {});
+                                         const std::vector<SolapeAdmitido>& admitidos = {},
+                                         const std::vector<RayaPuesta>& rayas = {});
 
 // The lines sent to the printer, as texts set: prints that go on the same line right where the
 // previous one ended are one text.
@@ -78,5 +90,19 @@ std::vector<TextoPuesto> TextosDeTrazos(const std::vector<std::pair<int, Trazo>>
 // A report's placed pages painted into a PDF (as the preview and the printer paint them) and checked.
 ::testing::AssertionResult InformeFiel(const Informe& informe,
                                        const std::vector<SolapeAdmitido>& admitidos = {});
+// The same over pages placed by hand.
+::testing::AssertionResult PaginasInformeFieles(const std::vector<Pagina>& paginas,
+                                                const std::vector<SolapeAdmitido>& admitidos = {});
+
+// What a report's painted pages read, control by control: the PDF's words inside each placed text's
+// box, in reading order, joined by one blank.
+struct TextoLeido {
+    int pagina = 0;
+    QString seccion;
+    QString control;
+    QString puesto; // the text the layout set
+    QString leido;
+};
+std::vector<TextoLeido> LeerInformePintado(const Informe& informe);
 
 } // namespace tramonta::pruebas

@@ -358,9 +358,9 @@ double Maquetador::altoDe(Control& c, Seccion&)
     if (c.clase() == Control::Clase::Campo) {
         Campo& f = static_cast<Campo&>(c);
         if (f.WordWrap && f.SummaryType == Campo::Resumen::Ninguno && !f.Text.isEmpty()) {
-            const MedidaFuente& m = MedidaTexto::De(f.Font);
-            const int n = static_cast<int>(PartirTexto(m, f.Text, f.Width, true).size());
-            return std::max(f.Height, n * m.altoLinea);
+            const TextoAjustado a = AjustarTexto(f.Font, f.Text, f.Width, f.Alignment, f.Border, true);
+            const double n = static_cast<double>(a.lineas.size());
+            return std::max(f.Height, n * MedidaTexto::De(a.fuente).altoLinea);
         }
     } else if (c.clase() == Control::Clase::SubInforme) {
         SubInforme& sr = static_cast<SubInforme&>(c);

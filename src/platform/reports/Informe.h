@@ -101,7 +101,8 @@ private:
     Seccion* seccion_ = nullptr;
 };
 
-// A label: its text in its box, word-wrapped unless told otherwise; a text that does not fit is cut.
+// A label: its text in its box, wrapped at blanks unless told otherwise; a word (an amount) wider
+// than its box prints in a smaller letter, and the lines below the box do not print.
 class EtiquetaInforme : public Control
 {
 public:

@@ -1,6 +1,7 @@
 #include "platform/reports/PintarInforme.h"
 
 #include <QFontMetricsF>
+#include <optional>
 
 #include "platform/dialogs/Dialogos.h"
 #include "platform/printing/Impresora.h"
@@ -43,6 +44,10 @@ void PintarPagina(QPainter& pintor, const Pagina& pagina, double ppp)
     pintor.save();
     pintor.setRenderHint(QPainter::Antialiasing, false);
     pintor.setRenderHint(QPainter::TextAntialiasing, true);
+    // A page sets few fonts and colours: the painter's are changed only when an element needs others.
+    const EstadoFuente* fuente = nullptr;
+    double ascenso = 0;
+    std::optional<QColor> plumaTexto; // the pen is a text's colour, or a line's when empty
     for (const Elemento& e : pagina.elementos) {
         switch (e.clase) {
         case Elemento::Clase::Fondo:
@@ -52,11 +57,13 @@ void PintarPagina(QPainter& pintor, const Pagina& pagina, double ppp)
             if (e.fondo.isValid())
                 pintor.fillRect(R(e.rect), e.fondo);
             pintor.setPen(pluma(e.color, e.grosor));
+            plumaTexto.reset();
             pintor.setBrush(Qt::NoBrush);
             pintor.drawRect(R(e.rect));
             break;
         case Elemento::Clase::Linea:
             pintor.setPen(pluma(e.color, e.grosor));
+            plumaTexto.reset();
             pintor.drawLine(QLineF(e.linea.p1() * k, e.linea.p2() * k));
             break;
         case Elemento::Clase::Imagen:
@@ -65,16 +72,25 @@ void PintarPagina(QPainter& pintor, const Pagina& pagina, double ppp)
         case Elemento::Clase::Texto: {
             if (e.fondo.isValid())
                 pintor.fillRect(R(e.rect), e.fondo);
-            pintor.setPen(pluma(Qt::black, 15));
-            bordes(e, [&](const QLineF& l) { pintor.drawLine(QLineF(l.p1() * k, l.p2() * k)); });
+            if (e.bordes.alguno()) {
+                pintor.setPen(pluma(Qt::black, 15));
+                plumaTexto.reset();
+                bordes(e, [&](const QLineF& l) { pintor.drawLine(QLineF(l.p1() * k, l.p2() * k)); });
+            }
             if (e.lineas.empty())
                 break;
-            const MedidaFuente& m = MedidaTexto::De(e.fuente);
-            pintor.setFont(m.fuente.fuente);
-            pintor.setPen(e.color);
-            const QFontMetricsF fm(m.fuente.fuente, pintor.device());
+            if (!fuente || !(*fuente == e.fuente)) {
+                const MedidaFuente& m = MedidaTexto::De(e.fuente);
+                pintor.setFont(m.fuente.fuente);
+                ascenso = QFontMetricsF(m.fuente.fuente, pintor.device()).ascent();
+                fuente = &e.fuente;
+            }
+            if (plumaTexto != e.color) {
+                pintor.setPen(e.color);
+                plumaTexto = e.color;
+            }
             for (const auto& l : e.lineas)
-                pintor.drawText(QPointF(l.x * k, l.y * k + fm.ascent()), l.texto);
+                pintor.drawText(QPointF(l.x * k, l.y * k + ascenso), l.texto);
             break;
         }
         }
