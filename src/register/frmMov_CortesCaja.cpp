@@ -23,7 +23,7 @@ namespace
 {
 
 // Every digit: the old runtime's 15-digit text would show a large amount as "1E+20".
-QString texto(const Decimal& d)
+QString textoCompleto(const Decimal& d)
 {
     return d.normalizado().qtexto();
 }
@@ -175,7 +175,8 @@ void frmMov_CortesCaja::CargarVentas()
             filas.push_back({NoNulo(rs["Serie"], ""), NoNulo(rs["Numero"], ""), FechaDeCelda(rs["Fecha"]),
                              NoNulo(rs["tNit"], ""), NoNulo(rs["tNombre"], ""), TextoDeCelda(rs["Valor"]),
                              TextoDeCelda(rs["Iva"]), TextoDeCelda(rs["Total"]), TextoDeCelda(rs["Otros"]),
-                             texto(cobrado), activa ? QStringLiteral("Activa") : QStringLiteral("Anulada")});
+                             textoCompleto(cobrado),
+                             activa ? QStringLiteral("Activa") : QStringLiteral("Anulada")});
             if (!activa)
                 anuladas += cobrado;
             suma += cobrado.redondeadoPar(2);
@@ -201,7 +202,7 @@ void frmMov_CortesCaja::CargarCobros()
             // A line without a value has no rate to show.
             QString tasa;
             if (!valor.esCero() && !total.esCero())
-                tasa = texto(total.dividido(valor, 10).normalizado());
+                tasa = textoCompleto(total.dividido(valor, 10).normalizado());
             vsCobros->AgregarFila({NoNulo(rs["IdMoneda"], ""), NoNulo(rs["Tipo"], ""),
                                    TextoDeCelda(rs["Valor"]), tasa, TextoDeCelda(rs["Total"])});
             suma += total;
@@ -210,7 +211,7 @@ void frmMov_CortesCaja::CargarCobros()
     vsCobros->AgregarFila();
     const int fila = vsCobros->AgregarFila();
     vsCobros->FijarTexto(fila, Moneda, QStringLiteral("TOTAL"));
-    vsCobros->FijarTexto(fila, TotalCobro, texto(suma.redondeadoPar(2)));
+    vsCobros->FijarTexto(fila, TotalCobro, textoCompleto(suma.redondeadoPar(2)));
     vsCobros->FilaEnNegrita(fila);
     vsCobros->AjustarColumnas(1);
 }
