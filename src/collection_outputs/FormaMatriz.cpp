@@ -30,7 +30,7 @@ double desplazamiento(const QString& seccion, const QString& clave)
 
 // The page, the unit and the fonts, then the layout's fields; throws what the printer, the result or
 // the routines throw.
-void imprimir(Recordset& rs, const DefinicionForma& forma)
+void imprimirForma(Recordset& rs, const DefinicionForma& forma)
 {
     if (forma.preparacionRecibo) {
         Printer.ScaleMode(Escala::Centimetros);
@@ -86,7 +86,7 @@ bool ImprimirFormaMatriz(const QString& serie, long long numero, double largo, c
                         FormaMatriz.Desglozar = TextoCampo(rs["Desglozar"]);
                     FijarLargoPapel(Pantallas::cargada<frmMov_CobrosData>(), largo);
                     Printer.TituloDocumento(QStringLiteral("Factura ") + factura);
-                    imprimir(rs, forma);
+                    imprimirForma(rs, forma);
                 }
             } catch (const ErrorBaseDatos& e) {
                 falla = e.mensaje();

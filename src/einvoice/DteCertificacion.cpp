@@ -91,7 +91,7 @@ QString documento(const QString& tipoDte, const QString& serie, long long numero
 
 // The state as a whole number; nullopt for Null and for anything that is not a number, which the
 // certification treats alike.
-std::optional<long long> entero(const Valor& v)
+std::optional<long long> enteroDe(const Valor& v)
 {
     if (v.esNulo())
         return std::nullopt;
@@ -206,7 +206,7 @@ bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDt
                 QStringLiteral("El servidor no informo el estado de firma del documento %1")
                     .arg(documento(tipoDte, serie, numero)));
         }
-        estado = entero(rs["fError"]);
+        estado = enteroDe(rs["fError"]);
         if (estado == 1)
             op.MostrarError(rs["Error"].textoONada());
         rs.Cerrar();

@@ -9,8 +9,6 @@
 namespace tramonta
 {
 
-using namespace fel;
-
 namespace
 {
 
@@ -48,8 +46,9 @@ QString fechaHoraEmision(const Recordset& enc)
     return v.aFechaHora().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + QLatin1String("-06:00");
 }
 
-void escribirReceptor(TextoFEL& t, const Conduccion& s, const Recordset& enc)
+void escribirReceptor(fel::TextoFEL& t, const fel::Conduccion& s, const Recordset& enc)
 {
+    using namespace fel;
     const QString correo = Columna(enc, "EMail");
     const QString nombre = Columna(enc, "tNombre");
     const QString documento = Columna(enc, "FEIdTipoDocumento");
@@ -85,8 +84,9 @@ void escribirReceptor(TextoFEL& t, const Conduccion& s, const Recordset& enc)
     t.Fin(8, "dte:Receptor");
 }
 
-void escribirFrases(TextoFEL& t, const Conduccion& s, const Recordset& frases)
+void escribirFrases(fel::TextoFEL& t, const fel::Conduccion& s, const Recordset& frases)
 {
+    using namespace fel;
     t.Inicio(8, "dte:Frases");
     Recordset rs = frases;
     for (rs.Primero(); !rs.Fin(); rs.Siguiente()) {
@@ -114,8 +114,9 @@ void escribirFrases(TextoFEL& t, const Conduccion& s, const Recordset& frases)
     t.Fin(8, "dte:Frases");
 }
 
-QString descripcion(const Conduccion& s, bool adendas, const Recordset& item)
+QString descripcion(const fel::Conduccion& s, bool adendas, const Recordset& item)
 {
+    using namespace fel;
     if (adendas && EsCodigo(s.tipo, "FAC"))
         return Columna(item, "Codigo") + QLatin1Char('|') + Columna(item, "Descripcion");
     return EsCodigo(s.Exportacion, "SI") ? Columna(item, "DescripcionP") : Columna(item, "Descripcion");
@@ -125,6 +126,7 @@ QString descripcion(const Conduccion& s, bool adendas, const Recordset& item)
 
 DocumentoFEL ConstruirFEL(const QString& tipo, const QString& serie, int numero)
 {
+    using namespace fel;
     if (!EsCodigo(tipo, "FAC") && !EsCodigo(tipo, "NCDA") && !EsCodigo(tipo, "FESP"))
         throw ErrorDocumentoFEL(QStringLiteral("El tipo de documento '%1' no es valido").arg(tipo));
 

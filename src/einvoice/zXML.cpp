@@ -15,7 +15,8 @@ namespace tramonta
 namespace
 {
 
-QPlainTextEdit* caja(const char* nombre, QWidget* padre, int izquierda, int arriba, int ancho, int alto)
+QPlainTextEdit* cajaColocada(const char* nombre, QWidget* padre, int izquierda, int arriba, int ancho,
+                             int alto)
 {
     auto* c = Nombrado(new QPlainTextEdit(padre), nombre);
     // Both scroll bars: lines are not wrapped.
@@ -68,8 +69,8 @@ zXML::zXML() : Pantalla(QStringLiteral("zXML"))
     SSTab1->addTab(salida, QStringLiteral("OutXML"));
     SSTab1->addTab(respuesta, QStringLiteral("Response"));
     // Inside a tab page, whose top lies below the tab row.
-    txtXML = caja("txtXML", salida, 240, 600 - 360, 13335, 9015);
-    rXML = caja("rXML", respuesta, 240, 600 - 360, 13335, 8895);
+    txtXML = cajaColocada("txtXML", salida, 240, 600 - 360, 13335, 9015);
+    rXML = cajaColocada("rXML", respuesta, 240, 600 - 360, 13335, 8895);
     cG4S = boton("cG4S", "G4SProcess", this, 240, 1815);
     Decode = boton("Decode", "Base64Decode", this, 2280, 1335);
     cInfile = boton("cInfile", "InCae", this, 3840, 855);

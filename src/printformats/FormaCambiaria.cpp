@@ -17,8 +17,6 @@
 namespace tramonta
 {
 
-using namespace rotulos;
-
 namespace
 {
 
@@ -34,6 +32,7 @@ Comando lectura(int opcion, const QString& serie, long long numero)
 
 arFormato311::arFormato311() : FormaFactura(QStringLiteral("Factura cambiaria"))
 {
+    using namespace rotulos;
     Margenes = {720, 720, 720, 720};
 
     // The issuer, the authorisation, the invoice and the customer, from the first row.

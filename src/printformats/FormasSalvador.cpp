@@ -14,8 +14,6 @@
 namespace tramonta
 {
 
-using namespace rotulos;
-
 namespace
 {
 
@@ -43,6 +41,7 @@ struct VarianteDTE {
 arFormatoDTE::arFormatoDTE(Tipo tipo)
     : FormaFactura(QStringLiteral("Documento tributario electrónico")), tipo_(tipo)
 {
+    using namespace rotulos;
     Margenes = {720, 720, 720, 720};
     const bool pagare = tipo == Tipo::CreditoFiscal;
 

@@ -8,8 +8,6 @@
 namespace tramonta
 {
 
-using namespace rotulos;
-
 const QString AvisoDerechos = QStringLiteral("Tramonta Caja. Todos los derechos reservados.");
 
 namespace
@@ -18,7 +16,7 @@ namespace
 constexpr const char* Narrow = "Arial Narrow";
 const QColor GrisClaro(0xE0, 0xE0, 0xE0);
 // Sizes in points, in Arial unless a call names another face.
-constexpr Rotulador cobros{10, "Arial"};
+constexpr rotulos::Rotulador cobros{10, "Arial"};
 
 // Logo, company name, title, range and kind texts (the screen sets them) and the export marker.
 void cabecera(Seccion& rh, double x, double y, const QString& titulo, double marcadorX, double marcadorY)
@@ -40,6 +38,7 @@ void cabecera(Seccion& rh, double x, double y, const QString& titulo, double mar
 void pieDePagina(Seccion& pf, double x, double y, bool conImagen, double imagenX, double imagenY,
                  double avisoX, double avisoY, const char* aviso = "Label10")
 {
+    using namespace rotulos;
     if (conImagen)
         pf.AgregarImagen(QStringLiteral("Image2"), imagenX, imagenY, 1080, 360);
     cobros.rotulo(pf, aviso, avisoX, avisoY, 3150, 180, AvisoDerechos, 4);
@@ -54,6 +53,7 @@ struct Titulo {
 };
 void titulosGrises(Seccion& s, double tamano, std::initializer_list<Titulo> titulos)
 {
+    using namespace rotulos;
     for (const Titulo& t : titulos)
         gris(cobros.rotulo(s, t.nombre, t.left, 180, t.width, 270, QString::fromLatin1(t.texto),
                            {tamano, true}));
@@ -76,6 +76,7 @@ arRep_CobrosCaja::arRep_CobrosCaja()
                                      QStringLiteral("ReportFooter"), QStringLiteral("PageFooter")},
                                     "Archivo de Excel (*.xls)", QStringLiteral("Reporte de Cobros de Caja")))
 {
+    using namespace rotulos;
     PrintWidth = 10800;
     ReportHeader.Height = 1545;
     cabecera(ReportHeader, 1440, 0, QStringLiteral("REPORTE DE COBROS DE CAJA"), 9720, 450);
@@ -142,6 +143,7 @@ void arRep_CobrosCaja::ReportStart()
 
 void arRep_CobrosCaja::DetailBeforePrint()
 {
+    using namespace rotulos;
     colorFila_ = colorFila_ == QColor(0xFF, 0xFF, 0xFF) ? Gris : QColor(0xFF, 0xFF, 0xFF);
     Detail.BackColor = colorFila_;
 }
@@ -155,6 +157,7 @@ arRep_CobrosXCaja::arRep_CobrosXCaja()
                                      QStringLiteral("PageFooter")},
                                     "Archivo de Excel(*.xls)", QStringLiteral("Reporte de cobros por caja")))
 {
+    using namespace rotulos;
     PrintWidth = 11250;
     ReportHeader.Height = 1845;
     cabecera(ReportHeader, 2160, 0, QStringLiteral("REPORTE DE COBROS DE CAJA"), 10440, 450);
@@ -201,6 +204,7 @@ arRep_CobrosCajaFac::arRep_CobrosCajaFac()
                                      QStringLiteral("PageFooter")},
                                     "Archivo de Excel(*.xls)", QStringLiteral("Reporte de cobros facturas")))
 {
+    using namespace rotulos;
     PrintWidth = 11160;
     ReportHeader.Height = 1590;
     cabecera(ReportHeader, 2070, 90, QStringLiteral("REPORTE DE COBROS DE CAJA FACTURAS"), 10080, 540);

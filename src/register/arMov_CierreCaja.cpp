@@ -11,13 +11,11 @@
 namespace tramonta
 {
 
-using namespace rotulos;
-
 namespace
 {
 
 // Every control of the closing layouts is Arial Narrow 8.5 unless it says otherwise.
-constexpr Rotulador letraCierre{8.5, "Arial Narrow"};
+constexpr rotulos::Rotulador letraCierre{8.5, "Arial Narrow"};
 
 constexpr Bordes Izq{true, false, false, false};
 constexpr Bordes Der{false, false, true, false};
@@ -41,6 +39,7 @@ OrigenDatos origenDe(const Informe& padre, const char* opcion)
 
 arMov_DetalleDen::arMov_DetalleDen() : Informe(QStringLiteral("Detalle Denominaciones"))
 {
+    using namespace rotulos;
     PrintWidth = 8715;
     Seccion& gh = AgregarGrupo(QStringLiteral("ghDeno"), QStringLiteral("gfDeno"), QStringLiteral("Grupo"));
     gh.Height = 765;
@@ -73,6 +72,7 @@ arMov_DetalleDen::arMov_DetalleDen() : Informe(QStringLiteral("Detalle Denominac
 
 arMov_DetalleVenta::arMov_DetalleVenta() : Informe(QStringLiteral("Detalle Venta"))
 {
+    using namespace rotulos;
     PrintWidth = 8745;
     Seccion& gh = AgregarGrupo(QStringLiteral("ghVenta"), QStringLiteral("gfVenta"));
     gh.Height = 375;
@@ -99,6 +99,7 @@ arMov_DetalleVenta::arMov_DetalleVenta() : Informe(QStringLiteral("Detalle Venta
 
 arMov_ResumenRes::arMov_ResumenRes() : Informe(QStringLiteral("Resumen Respaldos"))
 {
+    using namespace rotulos;
     PrintWidth = 11430;
     Seccion& gh = AgregarGrupo(QStringLiteral("GroupHeader1"), QStringLiteral("GroupFooter1"));
     gh.Height = 360;
@@ -144,6 +145,7 @@ void arMov_ResumenRes::GroupFooterFormat(Seccion& s)
 
 arMov_CierreCaja::arMov_CierreCaja() : Informe(QStringLiteral("Cierre de Caja"))
 {
+    using namespace rotulos;
     PrintWidth = 11250;
     Papel = QSizeF(12240, 15840);
 

@@ -9,16 +9,15 @@
 namespace tramonta
 {
 
-using namespace rotulos;
-
 namespace
 {
 // Sizes in points; the face is the engine's.
-constexpr Rotulador letraCortes{10};
+constexpr rotulos::Rotulador letraCortes{10};
 } // namespace
 
 arMov_CierreVales::arMov_CierreVales() : Informe(QStringLiteral("Reporte de Vales de Caja"))
 {
+    using namespace rotulos;
     PageHeader.Height = 0;
     PageFooter.Height = 0;
     ReportHeader.Height = 0;
@@ -65,6 +64,7 @@ void arMov_CierreVales::ReportStart()
 
 arMov_CierreCortes::arMov_CierreCortes() : Informe(QStringLiteral("Cierre de Operacion de Caja"))
 {
+    using namespace rotulos;
     PrintWidth = 10800;
 
     Seccion& rh = ReportHeader;

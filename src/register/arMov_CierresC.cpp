@@ -14,12 +14,10 @@
 namespace tramonta
 {
 
-using namespace rotulos;
-
 namespace
 {
 // Sizes in points; the face is the engine's.
-constexpr Rotulador letraCierres{10};
+constexpr rotulos::Rotulador letraCierres{10};
 } // namespace
 
 Comando CortesDelDia(const QString& opcion)
@@ -37,6 +35,7 @@ Comando CortesDelDia(const QString& opcion)
 
 arMov_CierresM::arMov_CierresM() : Informe(QStringLiteral("Cobrado contra cortado"))
 {
+    using namespace rotulos;
     PageHeader.Height = 0;
     PageFooter.Height = 0;
     ReportHeader.Height = 0;
@@ -91,6 +90,7 @@ arMov_CierresM::arMov_CierresM() : Informe(QStringLiteral("Cobrado contra cortad
 
 arMov_CierresCDet::arMov_CierresCDet() : Informe(QStringLiteral("Detalle de Cortes"))
 {
+    using namespace rotulos;
     PageHeader.Height = 0;
     PageFooter.Height = 0;
     ReportHeader.Height = 0;
@@ -127,6 +127,7 @@ arMov_CierresCDet::arMov_CierresCDet() : Informe(QStringLiteral("Detalle de Cort
 
 arMov_CierresC::arMov_CierresC() : Informe(QStringLiteral("Cierre de Caja"))
 {
+    using namespace rotulos;
     PrintWidth = 11070;
     // The design's own margins, kept at every run.
     Margenes = {500, 500, 350, 350};

@@ -27,11 +27,6 @@ namespace
 const QString SinTasaDelDocumento =
     QStringLiteral("No se conoce la tasa de cambio del respaldo; no se puede grabar la correccion.");
 
-QString texto(const Valor& v)
-{
-    return TextoMostrado(v);
-}
-
 // The old runtime's IsNumeric on a slip number: an empty text is no number; thousands commas are.
 bool leeComoNumero(QString t)
 {
@@ -178,15 +173,15 @@ void frmMov_CajasRespaldos::CargarRespaldo()
                                        .Param(QStringLiteral("@IdTabla"), ValorNumerico(Tag).parteEntera()));
         if (rs.Fin())
             return op.MostrarError(QStringLiteral("No se encontró el respaldo %1.").arg(Tag));
-        IdMoneda->Tag = texto(rs["IdMoneda"]);
-        IdMoneda->FijarTexto(texto(rs["Moneda"]));
-        tipo = texto(rs["Tipo"]);
+        IdMoneda->Tag = TextoMostrado(rs["IdMoneda"]);
+        IdMoneda->FijarTexto(TextoMostrado(rs["Moneda"]));
+        tipo = TextoMostrado(rs["Tipo"]);
         Tipo->Tag = tipo;
-        Tipo->FijarTexto(texto(rs["TipoD"]));
-        IdOperadorTC->Tag = texto(rs["IdOperadorTC"]);
-        IdOperadorTC->FijarTexto(texto(rs["OperadorTC"]));
-        NumeroBolsa->setText(texto(rs["NumeroBolsa"]));
-        NumeroBoleta->setText(texto(rs["Numeroboleta"]));
+        Tipo->FijarTexto(TextoMostrado(rs["TipoD"]));
+        IdOperadorTC->Tag = TextoMostrado(rs["IdOperadorTC"]);
+        IdOperadorTC->FijarTexto(TextoMostrado(rs["OperadorTC"]));
+        NumeroBolsa->setText(TextoMostrado(rs["NumeroBolsa"]));
+        NumeroBoleta->setText(TextoMostrado(rs["Numeroboleta"]));
         ValorEfe->setText(Formato(NoNulo(rs["ValorEfe"], Decimal()), PatronImporte));
         ValorChP->setText(Formato(NoNulo(rs["ValorChP"], Decimal()), PatronImporte));
         ValorChO->setText(Formato(NoNulo(rs["ValorChO"], Decimal()), PatronImporte));

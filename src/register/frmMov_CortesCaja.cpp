@@ -25,7 +25,7 @@ namespace
 {
 
 // Every digit: the old runtime's 15-digit text would show a large amount as "1E+20".
-QString texto(const Decimal& d)
+QString textoCompleto(const Decimal& d)
 {
     return d.normalizado().qtexto();
 }
@@ -201,7 +201,7 @@ void frmMov_CortesCaja::CargarVentas()
                              FechaDeCelda(r[col[Fecha_]]), NoNulo(r[col[Nit_]], ""),
                              NoNulo(r[col[Nombre_]], ""), TextoDeCelda(r[col[Valor_]]),
                              TextoDeCelda(r[col[Iva_]]), TextoDeCelda(total), TextoDeCelda(otros),
-                             texto(cobrado), esActiva ? activa : anulada});
+                             textoCompleto(cobrado), esActiva ? activa : anulada});
             if (!esActiva)
                 anuladas += cobrado;
             suma += cobrado.redondeadoPar(2);
@@ -227,7 +227,7 @@ void frmMov_CortesCaja::CargarCobros()
             // A line without a value has no rate to show.
             QString tasa;
             if (!valor.esCero() && !total.esCero())
-                tasa = texto(total.dividido(valor, 10).normalizado());
+                tasa = textoCompleto(total.dividido(valor, 10).normalizado());
             vsCobros->AgregarFila({NoNulo(rs["IdMoneda"], ""), NoNulo(rs["Tipo"], ""),
                                    TextoDeCelda(rs["Valor"]), tasa, TextoDeCelda(rs["Total"])});
             suma += total;
@@ -236,7 +236,7 @@ void frmMov_CortesCaja::CargarCobros()
     vsCobros->AgregarFila();
     const int fila = vsCobros->AgregarFila();
     vsCobros->FijarTexto(fila, Moneda, QStringLiteral("TOTAL"));
-    vsCobros->FijarTexto(fila, TotalCobro, texto(suma.redondeadoPar(2)));
+    vsCobros->FijarTexto(fila, TotalCobro, textoCompleto(suma.redondeadoPar(2)));
     vsCobros->FilaEnNegrita(fila);
     vsCobros->AjustarColumnas(1);
 }

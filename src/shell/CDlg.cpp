@@ -14,8 +14,6 @@
 namespace tramonta
 {
 
-using namespace cdlg;
-
 namespace
 {
 
@@ -187,6 +185,7 @@ bool CDlg::ShowSave(uint32_t flags)
 
 bool CDlg::mostrarArchivo(bool guardar, uint32_t extra)
 {
+    using namespace cdlg;
     empezar();
     PeticionArchivo p;
     p.guardar = guardar;
@@ -229,6 +228,7 @@ bool CDlg::mostrarArchivo(bool guardar, uint32_t extra)
 
 bool CDlg::ShowColor(uint32_t extra)
 {
+    using namespace cdlg;
     empezar();
     PeticionColor p;
     p.flags = ((flags_ | extra) & ~(CC_ENABLEHOOK | CC_ENABLETEMPLATE)) | CC_RGBINIT;
@@ -245,6 +245,7 @@ bool CDlg::ShowColor(uint32_t extra)
 
 bool CDlg::ShowFont(uint32_t extra)
 {
+    using namespace cdlg;
     empezar();
     PeticionFuente p;
     p.fuente.altura = -redondear(font_.Size * 20 / twipsPorPixelVertical());
@@ -333,6 +334,7 @@ void CDlg::tomarImpresora(const AjustesImpresora& a, const NombresImpresora& n)
 
 bool CDlg::ShowPrinter(uint32_t extra)
 {
+    using namespace cdlg;
     empezar();
     PeticionImpresora p;
     p.flags = ((flags_ | extra) & ~0xF000u) | PD_RETURNDC | PD_USEDEVMODECOPIESANDCOLLATE;
@@ -367,6 +369,7 @@ bool CDlg::ShowPrinter(uint32_t extra)
 
 bool CDlg::ShowPageSetup(uint32_t extra)
 {
+    using namespace cdlg;
     empezar();
     // The call works in millimetres; the caller's unit comes back at the end, whatever happens.
     struct Unidades {
@@ -469,6 +472,7 @@ void CDlg::Max(int32_t v)
 
 void CDlg::asegurarImpresora()
 {
+    using namespace cdlg;
     if (ambientUserMode_ && !ajustes_)
         ShowPrinter(PD_RETURNDEFAULT | PD_RETURNDC);
 }

@@ -15,8 +15,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -96,6 +94,7 @@ Recordset siguientePeriodo(ContextoProcedimiento& ctx)
 // "01": opens the period of a register with its initial fund.
 Recordset abrir(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaApertura(ctx);
     const long long caja = ctx.Entero(QStringLiteral("@IDCAJA"));
     const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
@@ -148,6 +147,7 @@ VALUES (@id, @caja, @equipo, 'ABIERTA', @fondo, @usuario, @fecha))"),
 // "02": one counted denomination of an open period's opening.
 Recordset contar(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaApertura(ctx);
     const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
     const long long denominacion = ctx.Entero(QStringLiteral("@IdDenominacion"));

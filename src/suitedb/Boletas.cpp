@@ -17,8 +17,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -95,6 +93,7 @@ Recordset lista(const ContextoProcedimiento& ctx, const char* condicion, const s
 // "04": the slips of the open period of this workstation's register not yet imported.
 Recordset boletasDeLaCaja(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const CajaAbierta c = cajaAbiertaDelEquipo(ctx);
     return lista(ctx, "b.IdCaja = @caja AND b.IdAperturaCierre = @periodo AND b.Estado <> 'IMPORTADA'",
                  {p("@caja", c.caja), p("@periodo", c.periodo)});
@@ -109,6 +108,7 @@ Recordset boletasPorValidar(ContextoProcedimiento& ctx)
 // "10": the validated slips of the open period of this workstation's register, ready for the cut.
 Recordset boletasPorImportar(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const CajaAbierta c = cajaAbiertaDelEquipo(ctx);
     return lista(ctx, "b.IdCaja = @caja AND b.IdAperturaCierre = @periodo AND b.Estado = 'VALIDADA'",
                  {p("@caja", c.caja), p("@periodo", c.periodo)});
@@ -117,6 +117,7 @@ Recordset boletasPorImportar(ContextoProcedimiento& ctx)
 // "03": a new slip in the open period of this workstation's register.
 Recordset agregarBoleta(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaBoletas(ctx);
     const CajaAbierta c = cajaAbiertaDelEquipo(ctx);
     if (c.periodo == 0)
@@ -163,6 +164,7 @@ VALUES (@caja, @periodo, @fecha, 'INGRESADA', @moneda, @cuenta, @numero, @efe, @
 // The slip of this workstation's register in the state given, or 0.
 long long boletaDeLaCaja(const ContextoProcedimiento& ctx, const char* estados)
 {
+    using namespace ayudas_suite;
     const CajaAbierta c = cajaAbiertaDelEquipo(ctx);
     Recordset rs = ctx.Consultar(
         QStringLiteral(
@@ -175,6 +177,7 @@ long long boletaDeLaCaja(const ContextoProcedimiento& ctx, const char* estados)
 // "04": sent for validation.
 Recordset solicitarValidacion(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaBoletas(ctx);
     const long long id = boletaDeLaCaja(ctx, "'INGRESADA'");
     if (id == 0)
@@ -188,6 +191,7 @@ Recordset solicitarValidacion(ContextoProcedimiento& ctx)
 // "05": deleted, while no supervisor has validated it.
 Recordset eliminarBoleta(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaBoletas(ctx);
     const long long id = boletaDeLaCaja(ctx, "'INGRESADA', 'SOLICITADA'");
     if (id == 0)
@@ -199,6 +203,7 @@ Recordset eliminarBoleta(ContextoProcedimiento& ctx)
 // "06": validated by the user named.
 Recordset validarBoleta(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaBoletas(ctx);
     const long long id = ctx.Entero(QStringLiteral("@IdTabla"));
     const QString usuario = ctx.Texto(QStringLiteral("@IdUsuario")).trimmed();
@@ -218,6 +223,7 @@ Recordset validarBoleta(ContextoProcedimiento& ctx)
 // "09": a validated slip becomes a deposit backing document of the period being cut.
 Recordset importarBoleta(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaBoletas(ctx);
     const CajaAbierta c = cajaAbiertaDelEquipo(ctx);
     const Decimal tasa = ctx.Numero(QStringLiteral("@Tasa"));
@@ -252,6 +258,7 @@ WHERE IdTabla = @id AND IdCaja = @caja AND IdAperturaCierre = @periodo AND Estad
 // qorGetTasas "A": units of the base currency one unit of the currency is worth, for a payment type.
 Recordset tasaPorTipoPago(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString de = ctx.Texto(QStringLiteral("@DE")).trimmed();
     const long long tipo = ctx.Entero(QStringLiteral("@IdTipoPago"));
     Recordset m =

@@ -10,8 +10,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -72,6 +70,7 @@ QString revisarCaja(ContextoProcedimiento& ctx)
 
 std::vector<Parametro> camposCaja(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     std::vector<Parametro> p;
     for (const char* n : {"@SeriePedido", "@SerieFactura", "@CxC_Transaccion", "@SerieCF",
                           "@IdCuentaEfectivo", "@IdSucursal", "@IdCentroCosto", "@IdSeccion"})
@@ -84,6 +83,7 @@ std::vector<Parametro> camposCaja(ContextoProcedimiento& ctx)
 
 Recordset crearCaja(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     QString error = revisarCaja(ctx);
     if (!error.isEmpty())
         return respuesta(error);
@@ -101,6 +101,7 @@ VALUES (@Descripcion, @SeriePedido, @SerieFactura, @CxC_Transaccion, @SerieCF, @
 
 Recordset modificarCaja(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     long long id = ctx.Entero(QStringLiteral("@IdCaja"));
     if (ctx.Consultar(QStringLiteral("SELECT IdCaja FROM Cajas WHERE IdCaja = @IdCaja"),
                       {{QStringLiteral("@IdCaja"), id}})
@@ -125,6 +126,7 @@ WHERE IdCaja = @IdCaja)"),
 
 AreaSuite AreaCajas()
 {
+    using namespace ayudas_suite;
     AreaSuite a;
     a.nombre = QStringLiteral("cajas");
     a.crear = [](sqlite3* db) {

@@ -13,13 +13,12 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
 Parametro equipo()
 {
+    using namespace ayudas_suite;
     return {QStringLiteral("@Equipo"), Valor(equipoQueLlama())};
 }
 
@@ -35,6 +34,7 @@ QString usuarioYFecha(const Valor& usuario, const Valor& fecha)
 // "23": the register this workstation works as, with the state of its period.
 Recordset estadoCajaDelEquipo(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT IdCaja, Descripcion, Estado, IdUsuarioEstado, FechaEstado, Confirmada, IdUsuarioConfirma, FechaConfirma
 FROM Cajas WHERE IdCaja = @caja)"),
@@ -78,6 +78,7 @@ Recordset cajaAbiertaEnElEquipo(ContextoProcedimiento& ctx)
 // "26": may the register of this workstation be counted for its closing?
 Recordset revisarCierre(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const CajaDelEquipo c = LeerCajaDelEquipo(ctx);
     QString error;
     if (c.caja == 0)
@@ -91,6 +92,7 @@ Recordset revisarCierre(ContextoProcedimiento& ctx)
 
 AreaSuite AreaCajasPeriodo()
 {
+    using namespace ayudas_suite;
     AreaSuite a;
     a.nombre = QStringLiteral("periodo de caja");
     a.registrar = [] {

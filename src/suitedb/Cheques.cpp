@@ -11,8 +11,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -29,6 +27,7 @@ Recordset saldoPedido(ContextoProcedimiento& ctx)
 // qorGetFacturas "I": the cheques taken, each in its own currency (PAGO) and in the order's (TOTAL).
 Recordset chequesPedido(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     Recordset rs =
         ctx.Consultar(QStringLiteral("SELECT IdTabla, Banco, NumeroCheque, IdMoneda, Tasa, Pago "
                                      "FROM CobrosPagos WHERE Serie = @s AND Numero = @n AND Forma = 'C' "
@@ -52,6 +51,7 @@ Recordset chequesPedido(ContextoProcedimiento& ctx)
 // with an error, which the cheque screen shows.
 Recordset pagoCheque(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const auto pedido = LeerPedidoDeParametros(ctx, "@SERIE_F", "@NUMERO_F");
     const QString moneda = ctx.Texto(QStringLiteral("@IDMONEDA")).trimmed();
     const QString banco = ctx.Texto(QStringLiteral("@BANCO")).trimmed();

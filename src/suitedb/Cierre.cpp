@@ -22,8 +22,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -84,6 +82,7 @@ Decimal centavos(const Decimal& d)
 // What the period collected, by currency and payment type.
 void cobrosDelPeriodo(sqlite3* db, long long periodo, Lineas& lineas)
 {
+    using namespace ayudas_suite;
     Recordset per = ConsultarSqlite(db,
                                     QStringLiteral("SELECT IdCaja, FechaApertura, FechaCierre FROM "
                                                    "CajasAperturaCierre WHERE IdAperturaCierre = @id"),
@@ -102,6 +101,7 @@ void cobrosDelPeriodo(sqlite3* db, long long periodo, Lineas& lineas)
 // The cash counted at one moment of the period, per currency.
 std::map<QString, Decimal> contado(sqlite3* db, long long periodo, const char* momento)
 {
+    using namespace ayudas_suite;
     Recordset rs = ConsultarSqlite(db,
                                    QStringLiteral("SELECT IdMoneda, Total FROM CajasAperturaCierreConteo "
                                                   "WHERE IdAperturaCierre = @id AND Momento = @m"),
@@ -115,6 +115,7 @@ std::map<QString, Decimal> contado(sqlite3* db, long long periodo, const char* m
 // The result lines of a period: what was collected against the backing documents and the count.
 Lineas resultado(sqlite3* db, long long periodo)
 {
+    using namespace ayudas_suite;
     Lineas lineas;
     cobrosDelPeriodo(db, periodo, lineas);
     Recordset rs = ConsultarSqlite(db, QStringLiteral(R"(
@@ -183,6 +184,7 @@ Recordset resultadoPeriodo(ContextoProcedimiento& ctx)
 // "14": the fund counted at the opening and at the closing, by denomination.
 Recordset fondoPeriodo(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT c.Momento, c.Valor, c.Cantidad, c.Total, d.IdMoneda, d.Tipo, d.IdTabla, m.Signo, m.EsBase
 FROM CajasAperturaCierreConteo c
@@ -250,6 +252,7 @@ Recordset cobrosPeriodo(ContextoProcedimiento& ctx)
 // one before (the cashier may go back and count anew before closing).
 Recordset grabarConteo(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaCierre(ctx.db());
     const long long periodo = PeriodoAbiertoDelEquipo(ctx);
     if (periodo <= 0)
@@ -275,6 +278,7 @@ VALUES (@id, @fondo, @usuario, @fecha))"),
 // "11": one counted denomination of the closing count.
 Recordset contarCierre(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaCierre(ctx.db());
     const long long periodo = PeriodoAbiertoDelEquipo(ctx);
     if (periodo <= 0)
@@ -305,6 +309,7 @@ VALUES (@id, 'CIERRE', @den, @moneda, @valor, @cantidad, @total))"),
 // confirmation.
 Recordset cerrarPeriodo(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaCierre(ctx.db());
     const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
     const QString usuario = ctx.Texto(QStringLiteral("@IdUsuario")).trimmed();
@@ -345,6 +350,7 @@ Recordset cerrarPeriodo(ContextoProcedimiento& ctx)
 // short by Q 25.00, Q 760.00 over by Q 10.00.
 void sembrarDemo(sqlite3* db)
 {
+    using namespace ayudas_suite;
     Recordset per = ConsultarSqlite(
         db, QStringLiteral("SELECT IdAperturaCierre FROM CajasAperturaCierre WHERE IdAperturaCierre = 1 "
                            "AND IdCaja = 1 AND Estado = 'ABIERTA'"));

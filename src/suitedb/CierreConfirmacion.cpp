@@ -11,8 +11,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -20,6 +18,7 @@ namespace
 // Null id when there is none.
 Recordset cierrePorConfirmar(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT a.IdAperturaCierre, c.Descripcion, a.FechaCierre AS Fecha
 FROM CajasAperturaCierre a JOIN Cajas c ON c.IdCaja = a.IdCaja
@@ -37,6 +36,7 @@ ORDER BY a.FechaCierre, a.IdAperturaCierre LIMIT 1)"),
 // "15": the supervisor confirms a closed period; the register may then be opened again.
 Recordset confirmarCierre(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
     const QString usuario = ctx.Texto(QStringLiteral("@IdUsuario")).trimmed();
     Recordset rs = ctx.Consultar(
@@ -68,6 +68,7 @@ WHERE IdCaja = @c AND Estado = 'CERRADA'
 // "16": the registers offered to the user: those this workstation may operate.
 Recordset cajasDelUsuario(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     return ctx.Consultar(QStringLiteral(R"(
 SELECT c.IdCaja, c.Descripcion FROM Cajas c
 WHERE EXISTS (SELECT 1 FROM CajasEquipos e WHERE e.IdCaja = c.IdCaja AND e.IdEquipo = @Equipo COLLATE NOCASE)
@@ -84,6 +85,7 @@ Recordset todasLasCajas(ContextoProcedimiento& ctx)
 // "18": the closed periods of a register (0: of every register) closed between two days.
 Recordset cierresEntre(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     auto dia = [&](const char* nombre) {
         const Valor v = ctx.Param(QString::fromLatin1(nombre));
         if (v.esNulo())

@@ -1,7 +1,7 @@
 #include "suitedb/Claves.h"
 
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <openssl/evp.h>
 
 #include "db/sqlite/ConexionSqlite.h"
 
@@ -14,18 +14,12 @@ namespace
 QByteArray pbkdf2(const QByteArray& clave, const QByteArray& sal, int iteraciones)
 {
     // One block of SHA-256 output is all the key we keep.
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, clave);
-    mac.addData(sal);
-    mac.addData(QByteArray("\x00\x00\x00\x01", 4));
-    QByteArray u = mac.result();
-    QByteArray t = u;
-    for (int i = 1; i < iteraciones; ++i) {
-        mac.reset();
-        mac.addData(u);
-        u = mac.result();
-        for (int j = 0; j < t.size(); ++j)
-            t[j] = char(t[j] ^ u[j]);
-    }
+    QByteArray t(32, '\0');
+    if (PKCS5_PBKDF2_HMAC(clave.constData(), int(clave.size()),
+                          reinterpret_cast<const unsigned char*>(sal.constData()), int(sal.size()),
+                          iteraciones, EVP_sha256(), int(t.size()),
+                          reinterpret_cast<unsigned char*>(t.data())) != 1)
+        throw ErrorBaseDatos(QStringLiteral("No se pudo calcular el hash de la clave"));
     return t;
 }
 

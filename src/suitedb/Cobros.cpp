@@ -12,8 +12,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -31,6 +29,7 @@ QString serieDe(const ContextoProcedimiento& ctx, const char* parametro)
 
 Recordset encabezadoCobro(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const auto pedido = LeerPedidoDeParametros(ctx, "@SERIE", "@NUMERO");
     std::vector<Recordset::Fila> filas;
     if (pedido) {
@@ -50,6 +49,7 @@ Recordset encabezadoCobro(ContextoProcedimiento& ctx)
 
 Decimal recargo(const ContextoProcedimiento& ctx, long long tipo)
 {
+    using namespace ayudas_suite;
     Recordset rs = ctx.Consultar(QStringLiteral("SELECT Recargo FROM TiposPagoCaja WHERE IdTipoPago = @t"),
                                  {p("@t", tipo)});
     return rs.Fin() ? Decimal() : decimal(rs["Recargo"]);
@@ -59,6 +59,7 @@ Decimal recargo(const ContextoProcedimiento& ctx, long long tipo)
 // type's surcharge. An order no longer at the desk, or an unknown type, stays as it is.
 Recordset cambiarTipoPago(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const auto pedido = LeerPedidoDeParametros(ctx, "@Serie", "@Numero");
     const long long tipo = ctx.Entero(QStringLiteral("@IdTipoPago"));
     if (!pedido || pedido->estado != QLatin1String("CAJA") || pedido->idTipoPago == tipo)
@@ -95,6 +96,7 @@ bool enCaja(const std::optional<PedidoEnCaja>& pedido)
 // "03": the payments taken so far are cleared, to collect again.
 Recordset limpiarPagos(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const auto pedido = LeerPedidoDeParametros(ctx, "@Serie_F", "@Numero_F");
     if (enCaja(pedido))
         ctx.Ejecutar(QStringLiteral("DELETE FROM CobrosPagos WHERE Serie = @s AND Numero = @n"),
@@ -126,6 +128,7 @@ namespace
 // is recorded beside it.
 Recordset pagoEfectivo(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const auto pedido = LeerPedidoDeParametros(ctx, "@SERIE_F", "@NUMERO_F");
     const QString moneda = ctx.Texto(QStringLiteral("@IDMONEDA")).trimmed();
     const Decimal tasa = ctx.Numero(QStringLiteral("@TASA"));
@@ -149,6 +152,7 @@ VALUES (@s, @n, 'E', @m, @tasa, @saldo, @pago, @cambio, @caja, @u, @f))"),
 // "13": a card payment, in the order's currency; never more than the balance.
 Recordset pagoTarjeta(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const auto pedido = LeerPedidoDeParametros(ctx, "@SERIE_F", "@NUMERO_F");
     const Decimal valor = ctx.Numero(QStringLiteral("@VALOR")).redondeadoPar(2);
     const QString autorizacion = ctx.Texto(QStringLiteral("@TCAutorizacion")).trimmed();
@@ -172,6 +176,7 @@ VALUES (@s, @n, 'T', @m, 1, @saldo, @pago, 0, @aut, @caja, @u, @f))"),
 
 Recordset pagosDe(const ContextoProcedimiento& ctx, const char* forma)
 {
+    using namespace ayudas_suite;
     return ctx.Consultar(
         QStringLiteral("SELECT IdTabla, IdMoneda, Tasa, Pago, TCAutorizacion FROM CobrosPagos "
                        "WHERE Serie = @s AND Numero = @n AND Forma = @forma ORDER BY IdTabla"),
@@ -182,6 +187,7 @@ Recordset pagosDe(const ContextoProcedimiento& ctx, const char* forma)
 // "H" of qorGetFacturas: the cash payments, each in its own currency (PAGO) and in the order's (TOTAL).
 Recordset pagosEfectivo(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     Recordset rs = pagosDe(ctx, "E");
     std::vector<Recordset::Fila> filas;
     for (; !rs.Fin(); rs.Siguiente()) {
@@ -212,6 +218,7 @@ Recordset pagosTarjeta(ContextoProcedimiento& ctx)
 // cash rate to the base currency.
 std::optional<Decimal> valorEnBase(const ContextoProcedimiento& ctx, const QString& moneda)
 {
+    using namespace ayudas_suite;
     Recordset base =
         ctx.Consultar(QStringLiteral("SELECT EsBase FROM Monedas WHERE IdMoneda = @m"), {p("@m", moneda)});
     if (base.Fin())
@@ -243,6 +250,7 @@ Recordset respuestaTasaConMoneda(int error, const QString& texto, const Decimal&
 // "01": units of the chosen currency one unit of the order's currency is worth.
 Recordset tasaCobro(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString de = ctx.Texto(QStringLiteral("@DE")).trimmed();
     const auto pedido = LeerPedidoDeParametros(ctx, "@SERIE", "@NUMERO");
     if (!pedido)
@@ -279,6 +287,7 @@ Recordset monedaBaseCobro(ContextoProcedimiento& ctx)
 
 Recordset validarCobro(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString serie = serieDe(ctx, "@Serie");
     const long long numero = ctx.Entero(QStringLiteral("@Numero"));
     const auto pedido = LeerPedidoEnCaja(ctx, serie, numero);
@@ -343,6 +352,7 @@ WHERE Numero % 7 = 0;
 std::optional<PedidoEnCaja> LeerPedidoEnCaja(const ContextoProcedimiento& ctx, const QString& serie,
                                              long long numero)
 {
+    using namespace ayudas_suite;
     Recordset rs =
         ctx.Consultar(QStringLiteral("SELECT Serie, Numero, Estado, IdCaja, IdCliente, Nombre, IdMoneda, "
                                      "Valor, IdTipoPago, Impuesto FROM Pedidos "
@@ -372,6 +382,7 @@ std::optional<PedidoEnCaja> LeerPedidoDeParametros(const ContextoProcedimiento& 
 
 Decimal CobradoPedido(const ContextoProcedimiento& ctx, const QString& serie, long long numero)
 {
+    using namespace ayudas_suite;
     Recordset rs =
         ctx.Consultar(QStringLiteral("SELECT Pago FROM CobrosPagos WHERE Serie = @s AND Numero = @n"),
                       {p("@s", serie), p("@n", numero)});

@@ -20,8 +20,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -42,6 +40,7 @@ Periodo periodoDelCorte(const ContextoProcedimiento& ctx)
 // "07": the invoices of the period, in the order they were made.
 Recordset ventas(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     AsegurarColumnasFacturas(ctx.db());
     const QStringList columnas{QStringLiteral("Serie"), QStringLiteral("Numero"),  QStringLiteral("Fecha"),
                                QStringLiteral("tNit"),  QStringLiteral("tNombre"), QStringLiteral("Valor"),
@@ -90,6 +89,7 @@ Recordset cobrosDelCorte(ContextoProcedimiento& ctx)
 // as that document can be imported again.
 Recordset eliminarRespaldo(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     CrearTablasRespaldos(ctx.db());
     const long long id = ctx.Entero(QStringLiteral("@IdTabla"));
     Recordset rs = ctx.Consultar(QStringLiteral(R"(

@@ -11,8 +11,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -29,6 +27,7 @@ CREATE TABLE EleccionesConsulta (
 // The call as it arrived: each parameter with its type and value, in order.
 QString describirParametros(const ContextoProcedimiento& c)
 {
+    using namespace ayudas_suite;
     QStringList partes;
     for (const Parametro& p : c.comando().parametros())
         partes << p.nombre + QLatin1Char('=') + p.valor.describir();
@@ -66,6 +65,7 @@ struct Requisito {
 };
 ManejadorProcedimiento conRespuesta(std::vector<Requisito> requisitos)
 {
+    using namespace ayudas_suite;
     return [requisitos](ContextoProcedimiento& c) {
         for (const Requisito& r : requisitos) {
             const QString nombre = QString::fromLatin1(r.parametro);

@@ -9,8 +9,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -26,6 +24,7 @@ Recordset listarEquipos(ContextoProcedimiento& ctx)
 // workstation check compares them.
 Recordset agregarEquipo(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString equipo = ctx.Texto(QStringLiteral("@IdEquipo")).trimmed();
     const long long caja = ctx.Entero(QStringLiteral("@IdCaja"));
     if (equipo.isEmpty())

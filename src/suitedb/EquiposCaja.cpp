@@ -8,8 +8,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -24,6 +22,7 @@ bool Autorizado(ContextoProcedimiento& c, const QString& equipo)
 // "42": may this workstation act as a cash register?
 Recordset ValidarEquipo(ContextoProcedimiento& c)
 {
+    using namespace ayudas_suite;
     QString equipo = c.Texto(QStringLiteral("@IdEquipo"));
     if (Autorizado(c, equipo))
         return respuesta({});
@@ -33,6 +32,7 @@ Recordset ValidarEquipo(ContextoProcedimiento& c)
 // "03" of the period procedures: the calling workstation must belong to a register.
 Recordset ValidarEstadoCaja(ContextoProcedimiento& c)
 {
+    using namespace ayudas_suite;
     QString equipo = equipoQueLlama();
     if (Autorizado(c, equipo))
         return respuesta({});
@@ -43,6 +43,7 @@ Recordset ValidarEstadoCaja(ContextoProcedimiento& c)
 
 AreaSuite AreaEquiposCaja()
 {
+    using namespace ayudas_suite;
     AreaSuite a;
     a.nombre = QStringLiteral("equipos de caja");
     // The register catalogue authorises this computer for its demo registers; its short name is

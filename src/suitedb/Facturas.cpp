@@ -11,14 +11,13 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
 // "01" of qorValidaFacturaEGT: the register must be open and have an electronic invoice series.
 Recordset validarFacturaElectronica(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const long long caja = ctx.Entero(QStringLiteral("@IdCaja"));
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT c.Estado, c.SerieFactura, s.Formato FROM Cajas c
@@ -45,6 +44,7 @@ Recordset respuestaFactura(int error, const QString& texto, const QString& serie
 // "K" of qorSetPedidos: the collected order becomes the next invoice of the register's series.
 Recordset facturar(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString serie = ctx.Texto(QStringLiteral("@SERIE")).trimmed();
     const long long numero = ctx.Entero(QStringLiteral("@NUMERO"));
     const auto pedido = LeerPedidoEnCaja(ctx, serie, numero);

@@ -12,8 +12,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -24,6 +22,7 @@ QString texto(const Valor& v, const QString& defecto = {})
 
 Recordset leerFactura(ContextoProcedimiento& ctx, bool opcionD)
 {
+    using namespace ayudas_suite;
     const QString serie = ctx.Texto(QStringLiteral("@SERIE")).trimmed();
     const long long numero = ctx.Entero(QStringLiteral("@NUMERO"));
     Recordset e = ctx.Consultar(QStringLiteral(R"(

@@ -9,8 +9,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -30,6 +28,7 @@ l.montoImpuesto)";
 
 Recordset encabezadoFel(ContextoProcedimiento& ctx, const char* clase, const char* filtro)
 {
+    using namespace ayudas_suite;
     return ctx.Consultar(QStringLiteral("SELECT %1 FROM FelDocumentos d CROSS JOIN FelEmisor e "
                                         "WHERE d.Clase = @c AND %2")
                              .arg(QLatin1String(kEncabezado), QLatin1String(filtro)),
@@ -39,6 +38,7 @@ Recordset encabezadoFel(ContextoProcedimiento& ctx, const char* clase, const cha
 
 Recordset lineasFel(ContextoProcedimiento& ctx, const char* clase, const char* filtro)
 {
+    using namespace ayudas_suite;
     return ctx.Consultar(QStringLiteral("SELECT %1 FROM FelDocumentos d JOIN FelDocumentosLineas l "
                                         "ON l.IdDocumento = d.IdDocumento WHERE d.Clase = @c AND %2 "
                                         "ORDER BY l.Linea")
@@ -52,6 +52,7 @@ const char* const kPorId = "d.IdDocumento = @n";
 
 bool esDocumentoFel(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     return !ctx.Consultar(
                    QStringLiteral(
                        "SELECT 1 FROM FelDocumentos WHERE Clase = 'FAC' AND Serie = @s AND Numero = @n"),
@@ -63,6 +64,7 @@ bool esDocumentoFel(ContextoProcedimiento& ctx)
 // An invoice made at the cash register (qorSetPedidos "K") is a plain invoice to its customer's NIT.
 Recordset encabezadoFacturaCaja(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     return ctx.Consultar(QStringLiteral(R"(
 SELECT 'FACT' AS Tipo, 'NO' AS Exportacion, 'NO' AS NitEspecial, 'G' AS TipoPrecio, NULL AS FelE, NULL AS Vence,
     f.Fecha, f.IdMoneda AS Moneda,
@@ -87,6 +89,7 @@ WHERE f.Serie = @s AND f.Numero = @n)"),
 // Its lines, with the tax the prices include at the invoice's rate, to the cent.
 Recordset lineasFacturaCaja(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT d.Linea, d.Descripcion, d.Cantidad, d.Precio, f.Impuesto FROM FacturasDetalle d
 JOIN Facturas f ON f.Serie = d.Serie AND f.Numero = d.Numero
@@ -114,6 +117,7 @@ WHERE d.Serie = @s AND d.Numero = @n ORDER BY d.Linea)"),
 // the header's montoImpuesto and Precio_Final.
 Recordset especial(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     return ctx.Consultar(
         QStringLiteral("SELECT %1, %2 FROM FelDocumentos d CROSS JOIN FelEmisor e "
                        "JOIN FelDocumentosLineas l ON l.IdDocumento = d.IdDocumento "

@@ -11,13 +11,12 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
 Recordset existeCertificacion(ContextoProcedimiento& ctx, bool nota)
 {
+    using namespace ayudas_suite;
     const long long n =
         nota ? ctx.Consultar(QStringLiteral("SELECT COUNT(*) AS n FROM FelIntentos "
                                             "WHERE Opcion = '03' AND IdNCR = @id"),
@@ -33,6 +32,7 @@ Recordset existeCertificacion(ContextoProcedimiento& ctx, bool nota)
 
 Recordset guardarCertificacion(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString opcion = ctx.Texto(QStringLiteral("@Opcion"));
     const QString serie = ctx.Texto(QStringLiteral("@Serie")).trimmed();
     const long long numero = ctx.Entero(QStringLiteral("@Numero"));

@@ -12,8 +12,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -48,6 +46,7 @@ Recordset respuestaError(int numero, const QString& texto)
 std::optional<Decimal> tasa(const ContextoProcedimiento& ctx, const QString& de, const QString& a,
                             long long tipo)
 {
+    using namespace ayudas_suite;
     Recordset rs = ctx.Consultar(
         QStringLiteral("SELECT Tasa FROM Tasas WHERE De = @de AND A = @a AND IdTipoPago = @tipo"),
         {p("@de", de), p("@a", a), p("@tipo", tipo)});
@@ -60,6 +59,7 @@ std::optional<Decimal> tasa(const ContextoProcedimiento& ctx, const QString& de,
 
 Opciones getMonedas()
 {
+    using namespace ayudas_suite;
     Opciones o;
     // The currency list.
     o[QStringLiteral("B")] = [](ContextoProcedimiento& ctx) {
@@ -114,6 +114,7 @@ Opciones getMonedas()
 
 Recordset guardarMoneda(ContextoProcedimiento& ctx, bool nueva)
 {
+    using namespace ayudas_suite;
     QString id = codigoMoneda(ctx, "@IDMONEDA");
     QString descripcion = ctx.Texto(QStringLiteral("@DESCRIPCION"));
     QString signo = ctx.Texto(QStringLiteral("@SIGNO"));
@@ -152,6 +153,7 @@ bool denominacionValida(const QString& descripcion, const Decimal& valor, const 
 
 Opciones setMonedas()
 {
+    using namespace ayudas_suite;
     Opciones o;
     o[QStringLiteral("E")] = [](ContextoProcedimiento& ctx) { return guardarMoneda(ctx, true); };
     o[QStringLiteral("F")] = [](ContextoProcedimiento& ctx) { return guardarMoneda(ctx, false); };
@@ -227,6 +229,7 @@ Opciones getTasas()
 
 Opciones setTasas()
 {
+    using namespace ayudas_suite;
     Opciones o;
     o[QStringLiteral("A")] = [](ContextoProcedimiento& ctx) {
         QString de = codigoMoneda(ctx, "@DE");
@@ -265,6 +268,7 @@ Opciones getBancos()
 
 Opciones setBancos()
 {
+    using namespace ayudas_suite;
     Opciones o;
     o[QStringLiteral("A")] = [](ContextoProcedimiento& ctx) {
         QString nombre = ctx.Texto(QStringLiteral("@NOMBRE"));
@@ -305,6 +309,7 @@ Opciones getCajasTasa()
 
 Opciones setCajasTasa()
 {
+    using namespace ayudas_suite;
     Opciones o;
     // Dated by the server; a rate that is not above 0, or an unknown currency, is not stored.
     o[QStringLiteral("01")] = [](ContextoProcedimiento& ctx) {

@@ -9,8 +9,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -110,6 +108,7 @@ std::vector<Parametro> camposOperador(ContextoProcedimiento& ctx)
 
 Recordset crearOperador(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString error = revisarOperador(ctx, 0);
     if (!error.isEmpty())
         return respuesta(error);
@@ -125,6 +124,7 @@ VALUES (@Nombre, @Comision, @IdCuentaComision, @Retencion, @IdCuentaRetencion, @
 
 Recordset modificarOperador(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const long long id = ctx.Entero(QStringLiteral("@IdOperadorTC"));
     if (ctx.Consultar(QStringLiteral("SELECT IdOperadorTC FROM CajasOperadoresTC WHERE IdOperadorTC = @Id"),
                       {{QStringLiteral("@Id"), id}})

@@ -9,10 +9,9 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 CajaDelEquipo LeerCajaDelEquipo(const ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const Parametro equipo = p("@Equipo", equipoQueLlama());
     CajaDelEquipo r;
     Recordset abierta = ctx.Consultar(QStringLiteral(R"(
@@ -81,6 +80,7 @@ QString tipoDePago(const QString& forma)
 std::vector<PagoCobrado> PagosCobrados(sqlite3* db, long long caja, const QDateTime& desde,
                                        const QDateTime& hasta)
 {
+    using namespace ayudas_suite;
     AsegurarColumnasFacturas(db);
     const QString base = monedaBaseDelPeriodo(db);
     Recordset rs = ConsultarSqlite(db, QStringLiteral(R"(

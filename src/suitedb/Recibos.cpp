@@ -10,8 +10,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -35,6 +33,7 @@ bool hayFilas(const ContextoProcedimiento& ctx, const QString& sql, const std::v
 // "15": the register's receipt transaction type and its currency.
 Recordset datosCaja(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const long long caja = ctx.Entero(QStringLiteral("@IdCaja"));
     const QStringList columnas = {QStringLiteral("Error"), QStringLiteral("Codigo"),
                                   QStringLiteral("Descripcion"), QStringLiteral("Moneda")};
@@ -74,6 +73,7 @@ Recordset bancos(ContextoProcedimiento& ctx)
 
 std::vector<Parametro> identidad(const ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     return {p("@t", textoDelParametro(ctx, "@CCTran")), p("@n", ctx.Entero(QStringLiteral("@CCNum")))};
 }
 
@@ -114,6 +114,7 @@ Recordset pagosRecibo(ContextoProcedimiento& ctx)
 
 Recordset documentosAbiertos(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     return ctx.Consultar(
         QStringLiteral("SELECT d.Cxc_Transaccion AS CxC_Transaccion, t.Descripcion, d.Numero, d.Fecha, "
                        "d.Saldo FROM CxcDocumentos d "
@@ -135,6 +136,7 @@ Recordset todasLasMonedas(ContextoProcedimiento& ctx)
 
 bool existeRecibo(const ContextoProcedimiento& ctx, const QString& tran, long long numero)
 {
+    using namespace ayudas_suite;
     return hayFilas(ctx, QStringLiteral("SELECT 1 FROM Recibos WHERE Cxc_Transaccion = @t AND Numero = @n"),
                     {p("@t", tran), p("@n", numero)});
 }
@@ -142,6 +144,7 @@ bool existeRecibo(const ContextoProcedimiento& ctx, const QString& tran, long lo
 // "09": the receipt's header; the number is the server's, the next of its transaction type.
 Recordset guardarEncabezado(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString tran = textoDelParametro(ctx, "@Cxc_transaccion");
     const QString cliente = textoDelParametro(ctx, "@IdCliente");
     const QString moneda = textoDelParametro(ctx, "@IdMoneda");
@@ -181,6 +184,7 @@ Recordset guardarEncabezado(ContextoProcedimiento& ctx)
 // caller reads no answer.
 Recordset guardarLinea(ContextoProcedimiento& ctx, const QString& tipo)
 {
+    using namespace ayudas_suite;
     const QString tran = textoDelParametro(ctx, "@Cxc_transaccion");
     const long long numero = ctx.Entero(QStringLiteral("@Numero"));
     const Decimal total = montoDelParametro(ctx, "@Total");
@@ -203,6 +207,7 @@ Recordset guardarLinea(ContextoProcedimiento& ctx, const QString& tipo)
 // "12": one document settled by the receipt, for its whole balance (never more than it owes).
 Recordset guardarAbono(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString tran = textoDelParametro(ctx, "@Cxc_transaccion");
     const long long numero = ctx.Entero(QStringLiteral("@Numero"));
     const QString cliente = textoDelParametro(ctx, "@IdCliente");

@@ -16,8 +16,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -69,6 +67,7 @@ void asegurarEsquemaRespaldos(const ContextoProcedimiento& ctx)
 // The documents of one period, as the three lists and the closing report read them.
 Recordset listaDelPeriodo(const ContextoProcedimiento& ctx, long long periodo)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaRespaldos(ctx);
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT r.IdTabla, r.IdMoneda, r.Tipo, r.NumeroBolsa, b.Banco, b.Cuenta, r.NumeroBoleta,
@@ -115,6 +114,7 @@ Recordset respaldosDelPeriodo(ContextoProcedimiento& ctx)
 // "22": one document for the entry screen, with the bank and account it goes to.
 Recordset leerRespaldo(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaRespaldos(ctx);
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT r.IdMoneda, m.Descripcion AS Moneda, r.Tipo, r.IdBancoCuenta, b.Cuenta, s.Codigo AS IdBanco,
@@ -175,6 +175,7 @@ Documento documentoDe(const ContextoProcedimiento& ctx)
 // What the server checks before it keeps a document; empty when it may.
 QString revisar(const ContextoProcedimiento& ctx, const Documento& d)
 {
+    using namespace ayudas_suite;
     if (ctx.Consultar(QStringLiteral("SELECT 1 FROM Monedas WHERE IdMoneda = @m"), {p("@m", d.moneda)}).Fin())
         return QStringLiteral("La moneda %1 no existe").arg(d.moneda);
     if (d.tipo != QLatin1String("V") && d.tipo != QLatin1String("D") && d.tipo != QLatin1String("P"))
@@ -206,6 +207,7 @@ QString revisar(const ContextoProcedimiento& ctx, const Documento& d)
 // "07": a new document in the open period of this workstation's register.
 Recordset agregarRespaldo(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaRespaldos(ctx);
     const long long periodo = PeriodoAbiertoDelEquipo(ctx);
     if (periodo == 0)
@@ -231,6 +233,7 @@ VALUES (@periodo, @moneda, @tipo, @bolsa, @boleta, @cuenta, @operador, @efe, @ch
 // "13": the document corrected at the closing confirmation, before that closing is confirmed.
 Recordset corregirRespaldo(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaRespaldos(ctx);
     const long long id = ctx.Entero(QStringLiteral("@IdTabla"));
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
@@ -262,6 +265,7 @@ WHERE IdTabla = @id)"),
 // "14": the document's PDF has been stored on the document server.
 Recordset registrarDocumento(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaRespaldos(ctx);
     const long long id = ctx.Entero(QStringLiteral("@IdTabla"));
     if (ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasRespaldos WHERE IdTabla = @id"), {p("@id", id)})
@@ -279,6 +283,7 @@ Recordset registrarDocumento(ContextoProcedimiento& ctx)
 // qorGetBancosCatalogo "20": the banks holding an account in the currency.
 Recordset bancosDeMoneda(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     return ctx.Consultar(QStringLiteral(R"(
 SELECT s.Nombre AS Banco, CAST(s.Codigo AS TEXT) AS Codigo
 FROM BancosSis s
@@ -290,6 +295,7 @@ ORDER BY s.Nombre)"),
 // qorGetBancosCatalogo "21": the accounts of a bank.
 Recordset cuentasDeBanco(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     return ctx.Consultar(QStringLiteral(R"(
 SELECT b.Cuenta, b.IdTabla
 FROM BancosCuentas b JOIN BancosSis s ON s.Nombre = b.Banco
@@ -302,6 +308,7 @@ ORDER BY b.Cuenta)"),
 // collection rate, else the cash rate).
 Recordset tasaDeMoneda(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString de = ctx.Texto(QStringLiteral("@DE")).trimmed();
     if (de.isEmpty())
         return respuestaTasa(1, QStringLiteral("Debe seleccionar la moneda del respaldo"));
@@ -372,6 +379,7 @@ void CrearTablasRespaldos(sqlite3* db)
 
 long long SembrarRespaldo(sqlite3* db, const RespaldoSembrado& r)
 {
+    using namespace ayudas_suite;
     CrearTablasRespaldos(db);
     const QDateTime ahora = QDateTime::currentDateTime();
     EjecutarSqlite(db, QStringLiteral(R"(

@@ -13,8 +13,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -28,6 +26,7 @@ QString dpiDeCliente(const QString& idCliente)
 // "24" of qorGetCajas19: the order series of the register this workstation works at.
 Recordset serieDeLaCaja(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     return ctx.Consultar(QStringLiteral("SELECT SeriePedido AS Serie FROM Cajas WHERE IdCaja = @caja"),
                          {p("@caja", LeerCajaDelEquipo(ctx).caja)});
 }
@@ -36,6 +35,7 @@ Recordset serieDeLaCaja(ContextoProcedimiento& ctx)
 // their turns within it, in the order they arrived.
 Recordset serialDelDia(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString fecha = ctx.Texto(QStringLiteral("@Fecha")).left(10);
     Recordset rs = ctx.Consultar(QStringLiteral("SELECT Serializado FROM SerialesTurnos WHERE Fecha = @f"),
                                  {p("@f", Valor(fecha))});
@@ -92,6 +92,7 @@ Recordset respuestaTurno(Recordset& rs, const QString& noHay)
 // "01" of qorGetTurnosGel: a turn by its full text.
 Recordset turnoPorNumero(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString turno = ctx.Texto(QStringLiteral("@Turno"));
     Recordset rs = ctx.Consultar(QStringLiteral("SELECT ") + ColumnasTurno + QStringLiteral(R"(
 FROM TurnosWeb t LEFT JOIN Pedidos o ON o.Serie = t.Serie AND o.Numero = t.Numero
@@ -103,6 +104,7 @@ WHERE t.Turno = @Turno)"),
 // "02" of qorGetTurnosGel: the latest turn of an identity document within the register's series.
 Recordset turnoPorDpi(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString dpi = ctx.Texto(QStringLiteral("@DPI"));
     Recordset rs =
         ctx.Consultar(QStringLiteral("SELECT ") + ColumnasTurno + QStringLiteral(R"(
@@ -116,6 +118,7 @@ ORDER BY t.FechaTurno DESC, t.HoraTurno DESC, t.Numero DESC LIMIT 1)"),
 // "05" of qorGetPedidosPos: may this order be collected? `error` empty = yes, with its customer.
 Recordset pedidoParaCobro(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     const QString serie = ctx.Texto(QStringLiteral("@Serie"));
     const long long numero = ctx.Entero(QStringLiteral("@Numero"));
     const QStringList columnas = {QStringLiteral("error"), QStringLiteral("tNombre")};

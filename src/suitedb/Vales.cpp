@@ -25,8 +25,6 @@
 namespace tramonta
 {
 
-using namespace ayudas_suite;
-
 namespace
 {
 
@@ -74,6 +72,7 @@ Decimal dec(const char* t)
 
 void crearTablasVales(sqlite3* db)
 {
+    using namespace ayudas_suite;
     EjecutarScriptSqlite(db, EsquemaVales);
     // Register 1 made three cuts today, in the closing of its demo period, out of the day's demo
     // collections: cash in quetzales (a voucher of Q 20.00 taken from it), cash in dollars
@@ -170,6 +169,7 @@ std::optional<long long> numeroEntero(const ContextoProcedimiento& ctx, const ch
 // "M": a cash cut by its number, with what it still holds.
 Recordset corte(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaVales(ctx);
     const std::optional<long long> numero = numeroEntero(ctx, "@NUMERO");
     return ctx.Consultar(QStringLiteral(R"(
@@ -183,6 +183,7 @@ WHERE c.IdCorte = @n AND c.Tipo = 'EFE')"),
 // qorSetCajas "J": the next voucher number, taken for good (two desks never get the same).
 Recordset siguienteVale(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaVales(ctx);
     const Recordset maximo = ctx.Consultar(
         QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(Ultimo) FROM CajasValesCorrelativo), 0), "
@@ -195,6 +196,7 @@ Recordset siguienteVale(ContextoProcedimiento& ctx)
 
 void comprobarVale(ContextoProcedimiento& ctx, long long idVale, const Decimal& valor)
 {
+    using namespace ayudas_suite;
     if (idVale <= 0)
         throw ErrorBaseDatos(QStringLiteral("El numero de vale %1 no es valido").arg(idVale));
     if (!ctx.Consultar(QStringLiteral("SELECT 1 FROM CajasVales WHERE IdVale = @id"), {p("@id", idVale)})
@@ -221,6 +223,7 @@ Recordset sinFilas()
 // qorSetCajas "L": a voucher against a cash cut.
 Recordset valeDeCorte(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaVales(ctx);
     const long long idVale = ctx.Entero(QStringLiteral("@IDVALE"));
     const Decimal valor = ctx.Numero(QStringLiteral("@VALOR"));
@@ -255,6 +258,7 @@ VALUES (@id, @caja, @corte, @moneda, @fecha, @nombre, @razon, @boleta, @nueva, @
 // qorGetCajas "J": the currencies a register takes, the base one first.
 Recordset monedasDeCaja(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     return ctx.Consultar(QStringLiteral(R"(
 SELECT m.IdMoneda AS IDMONEDA, m.Descripcion AS DESCRIPCION
 FROM Monedas m
@@ -266,6 +270,7 @@ ORDER BY m.EsBase DESC, m.IdMoneda)"),
 // Cash a register collected today in one currency, less today's cash cuts and vouchers.
 Decimal disponibleHoy(ContextoProcedimiento& ctx, long long caja, const QString& moneda)
 {
+    using namespace ayudas_suite;
     const QDate hoy = QDate::currentDate();
     Decimal total;
     if (caja > 0)
@@ -291,6 +296,7 @@ Decimal disponibleHoy(ContextoProcedimiento& ctx, long long caja, const QString&
 // qorGetCajas "K": what a register holds today in one currency (sent padded with blanks).
 Recordset disponibleMoneda(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaVales(ctx);
     const long long caja = ctx.Entero(QStringLiteral("@NUMERO"));
     const QString moneda = ctx.Texto(QStringLiteral("@IDMONEDA")).trimmed();
@@ -308,6 +314,7 @@ Recordset disponibleMoneda(ContextoProcedimiento& ctx)
 // qorSetCajas "K": a voucher against what the register holds in one currency.
 Recordset valeDeCaja(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaVales(ctx);
     const long long idVale = ctx.Entero(QStringLiteral("@IDVALE"));
     const Decimal valor = ctx.Numero(QStringLiteral("@VALOR"));
@@ -334,6 +341,7 @@ VALUES (@id, @caja, NULL, @moneda, @fecha, @nombre, @razon, @valor, @grabado))")
 // qorGetCajas "O": the vouchers taken from the cuts of one closing, per currency.
 Recordset valesDeCierre(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaVales(ctx);
     return ctx.Consultar(QStringLiteral(R"(
 SELECT v.IdMoneda AS IdMoneda, m.Descripcion AS DESCRIPCION, v.IdVale AS IDVALE, v.Nombre AS NOMBRE,
@@ -359,6 +367,7 @@ Rango rangoDe(const ContextoProcedimiento& ctx)
 // amount in quetzales and what should be left of it.
 Recordset cobradoContraCortado(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaVales(ctx);
     const long long caja = ctx.Entero(QStringLiteral("@IDCAJA"));
     const Rango r = rangoDe(ctx);
@@ -401,6 +410,7 @@ Recordset cobradoContraCortado(ContextoProcedimiento& ctx)
 // "28": the cuts of the range, per currency.
 Recordset cortesDelRango(ContextoProcedimiento& ctx)
 {
+    using namespace ayudas_suite;
     asegurarEsquemaVales(ctx);
     const Rango r = rangoDe(ctx);
     Recordset cortes = ctx.Consultar(QStringLiteral(R"(

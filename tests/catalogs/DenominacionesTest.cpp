@@ -218,8 +218,6 @@ TEST_F(DenominacionesTest, SalirClosesWithoutSavingAndTheListClosesBackToItsCall
     EXPECT_EQ(vueltasAlMenu, 0) << "it returns to the currency list, not to the menu";
 }
 
-} // namespace
-
 // The box's limit binds typing only: a value whose formatted text is longer than the limit is shown
 // and sent whole.
 struct CasoValor {
@@ -259,3 +257,5 @@ INSTANTIATE_TEST_SUITE_P(Casos, ValorDenominacionTest,
                          ::testing::Values(CasoValor{"123456789.5", "123,456,789.50", "123456789.5"},
                                            CasoValor{"999999999999", "999,999,999,999.00", "999999999999"},
                                            CasoValor{"1000.25", "1,000.25", "1000.25"}));
+
+} // namespace

@@ -499,8 +499,6 @@ TEST_F(OperadoresTCTest, TheBankAccountLookupListsAtOnceAndADoubleClickOpensItTo
     EXPECT_TRUE(d->IdBancoCuenta->Tag.isEmpty()) << "closed without a pick";
 }
 
-} // namespace
-
 // The rate boxes' limit binds typing only: a commission or retention whose formatted text is longer
 // than the limit is shown and sent whole.
 struct CasoTasaOperador {
@@ -544,3 +542,5 @@ TEST_P(TasaOperadorTest, ARateLongerOnceFormattedIsShownAndSentWhole)
 INSTANTIATE_TEST_SUITE_P(Casos, TasaOperadorTest,
                          ::testing::Values(CasoTasaOperador{"1000.5", "2500", "1,000.50", "2,500.00"},
                                            CasoTasaOperador{"4.25", "999999", "4.25", "999,999.00"}));
+
+} // namespace

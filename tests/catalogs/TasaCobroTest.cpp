@@ -212,8 +212,6 @@ TEST_F(TasaCobroTest, SalirLeavesTheAddScreenAndSalidaReturnsToTheMenu)
     EXPECT_EQ(vueltasAlMenu, 1);
 }
 
-} // namespace
-
 // The rate box's limit binds typing only: a rate whose formatted text is longer than the limit is
 // shown and sent whole.
 struct CasoTasa {
@@ -253,3 +251,5 @@ INSTANTIATE_TEST_SUITE_P(Casos, TasaLargaTest,
                          ::testing::Values(CasoTasa{"1234567.5", "1,234,567.50000", "1234567.5"},
                                            CasoTasa{"12345.678", "12,345.67800", "12345.678"},
                                            CasoTasa{"7.71234", "7.71234", "7.71234"}));
+
+} // namespace

@@ -521,8 +521,9 @@ TEST_F(FormaMatrizTest, FallasDeColumnaDeImpresoraYDeLecturaDescartanElDocumento
         EXPECT_TRUE(texto.startsWith(
             QStringLiteral("Error: La factura FM25-1507 quedo registrada pero no se imprimio:\n")))
             << texto.toStdString();
-        if (c.mensaje)
+        if (c.mensaje) {
             EXPECT_TRUE(texto.endsWith(QString::fromLatin1(c.mensaje))) << texto.toStdString();
+        }
         EXPECT_FALSE(CobroAbierto());
         Pantallas::descargarTodas();
     }

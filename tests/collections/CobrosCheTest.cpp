@@ -372,8 +372,6 @@ TEST_F(CobrosCheTest, EscInTheCurrencyListClosesAndGivesTheCollectionScreenBack)
     EXPECT_TRUE(cobro->isEnabled());
 }
 
-} // namespace
-
 // The box's typing limit never cuts the amount it writes back on leaving.
 TEST_F(CobrosCheTest, AnAmountLongerOnceFormattedIsShownWhole)
 {
@@ -386,3 +384,5 @@ TEST_F(CobrosCheTest, AnAmountLongerOnceFormattedIsShownWhole)
     procesar();
     EXPECT_EQ(che->Valor->text(), "1,234,567,890,123,456.50");
 }
+
+} // namespace

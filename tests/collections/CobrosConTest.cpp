@@ -301,7 +301,7 @@ TEST_F(CobrosConTest, AnUnreachableServerIsPassedOverOnTicksAndReportedOnActuali
     db.FallarApertura("No se pudo conectar con el servidor", 3);
     f->tRefresh->setInterval(10);
     f->tRefresh->start();
-    QTest::qWaitFor([&] { return db.Aperturas().size() >= antes + 3; }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return db.Aperturas().size() >= antes + 3; }, 2000));
     f->tRefresh->stop();
     EXPECT_EQ(db.Aperturas().size(), antes + 3);
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
@@ -313,7 +313,7 @@ TEST_F(CobrosConTest, AnUnreachableServerIsPassedOverOnTicksAndReportedOnActuali
     db.Responder("qorGetCajas", "07", pendientes({P1}));
     const int hechas = recargas();
     f->tRefresh->start();
-    QTest::qWaitFor([&] { return recargas() > hechas; }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recargas() > hechas; }, 2000));
     f->tRefresh->stop();
     procesar();
     EXPECT_EQ(f->lvData->Cantidad(), 1);
@@ -355,7 +355,7 @@ TEST_F(CobrosConTest, ARefusalOnATickShowsOneBoxWithTheTimerStoppedAndClosesOnce
     });
     f->tRefresh->setInterval(20);
     f->tRefresh->start();
-    QTest::qWaitFor([&] { return !vigilada || !vigilada->Cargada(); }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !vigilada || !vigilada->Cargada(); }, 2000));
     procesar();
     EXPECT_FALSE(corriaConLaCaja);
     EXPECT_EQ(cajas.Informaciones(), (QStringList{"Error: La caja 1 no está abierta."}));
@@ -384,7 +384,7 @@ TEST_F(CobrosConTest, TicksReloadWhileTheTimerRuns)
     auto* f = abrir();
     f->tRefresh->setInterval(10);
     f->tRefresh->start();
-    QTest::qWaitFor([&] { return recargas() >= 3; }, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recargas() >= 3; }, 2000));
     EXPECT_GE(recargas(), 3);
     EXPECT_TRUE(f->tRefresh->isActive());
 }

@@ -249,8 +249,6 @@ TEST_F(CobrosTCTest, TheAmountIsFormattedWhenLeftAndAcceptsOnlyAnAmount)
     EXPECT_EQ(tc->Valor->text(), "1,234.50");
 }
 
-} // namespace
-
 // The box's typing limit never cuts the amount it writes back on leaving.
 TEST_F(CobrosTCTest, AnAmountLongerOnceFormattedIsShownWhole)
 {
@@ -263,3 +261,5 @@ TEST_F(CobrosTCTest, AnAmountLongerOnceFormattedIsShownWhole)
     procesar();
     EXPECT_EQ(tc->Valor->text(), "1,234,567,890,123,456.50");
 }
+
+} // namespace

@@ -81,8 +81,9 @@ TEST_F(Base64Documento, TheSignerDecodesTheLatin1DocumentItsDeclarationNames)
     QStringList leidos;
     while (!r.atEnd()) {
         r.readNext();
-        if (r.isStartDocument())
+        if (r.isStartDocument()) {
             EXPECT_EQ(r.documentEncoding().toString(), QStringLiteral("iso-8859-1"));
+        }
         if (r.isStartElement() && r.qualifiedName() == QLatin1String("dte:Emisor"))
             leidos << r.attributes().value(QStringLiteral("NombreEmisor")).toString();
         if (r.isStartElement() && r.qualifiedName() == QLatin1String("dte:Receptor"))

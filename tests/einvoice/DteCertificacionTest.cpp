@@ -505,8 +505,9 @@ TEST_F(DteCertificacion, AnAnswerAboveTheLimitIsSaidAndNotStored)
                  {&g.JSonDTE, &g.JSonFirmado, &g.JSonRespuesta, &g.JSonEnviado, &g.Respuesta, &g.Recibido})
                 EXPECT_FALSE(v->textoONada().contains(QStringLiteral("zzzz")));
         EXPECT_EQ(Pantallas::cargada<zJSON>() != nullptr, c.visor);
-        if (auto* v = Pantallas::cargada<zJSON>())
+        if (auto* v = Pantallas::cargada<zJSON>()) {
             EXPECT_FALSE(v->jsonR->toPlainText().contains(QStringLiteral("zzzz")));
+        }
     }
 }
 

@@ -169,8 +169,9 @@ TEST_F(FacturasSinFirma, AFailedIssueIsSaidOnceByTheIssueAndTheInvoiceStaysListe
         f.vsData_DblClick();
         EXPECT_EQ(cajas.Informaciones(), c.cajas);
         EXPECT_EQ(impresas, 0);
-        if (c.listadaDespues)
+        if (c.listadaDespues) {
             EXPECT_EQ(Lista(f), QStringList({"FSV-1001", "FELB-2", "FELT-2"}));
+        }
     }
     FijarCertificarFEL({});
     FijarCertificarDTE({});

@@ -193,8 +193,9 @@ TEST_F(FacturaFELCopias, LaPaginaVaEnNegritaConSusTamanos)
     imprimir(ImprimirFormato300, FacturaFEL::Demo());
     const QStringList& l = impresora.Lineas();
     for (const QString& linea : l)
-        if (linea.startsWith(QStringLiteral("fuente ")))
+        if (linea.startsWith(QStringLiteral("fuente "))) {
             EXPECT_TRUE(linea.endsWith(QStringLiteral(" negrita"))) << linea.toStdString();
+        }
     EXPECT_TRUE(l.contains(QStringLiteral("fuente \"Courier New\" 8 negrita")));
     EXPECT_TRUE(l.contains(QStringLiteral("fuente \"Arial Narrow\" 7.5 negrita")));
     EXPECT_TRUE(l.contains(QStringLiteral("fuente \"Arial Narrow\" 9 negrita")));

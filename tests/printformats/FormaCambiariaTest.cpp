@@ -114,8 +114,9 @@ protected:
                  {"lblFecha", "lblTLetras", "lblOInicial", "lblOActual", "lblProtesto", "lblCopia"})
                 texto[QLatin1String(n)] = f.etiqueta(QLatin1String(n)).Text;
             logo = f.imagen(QStringLiteral("LogCorp")).Picture;
-            if (comprobarPagina)
+            if (comprobarPagina) {
                 EXPECT_TRUE(InformeFiel(f));
+            }
         });
     }
     void TearDown() override
@@ -194,8 +195,9 @@ TEST_F(FormaCambiaria, OtroTotalAbreElVisorConElRotuloDelFormulario)
         EXPECT_NE(ultima->Vista(), nullptr);
         EXPECT_EQ(texto[QStringLiteral("lblCopia")],
                   arFormato311().etiqueta(QStringLiteral("lblCopia")).Text);
-        if (QLatin1String(total) == QLatin1String("0.01"))
+        if (QLatin1String(total) == QLatin1String("0.01")) {
             EXPECT_TRUE(CoincideConDorado(vistas[0], Dorado("forma_311_visor.txt")));
+        }
     }
     // Each call has its own form.
     EXPECT_EQ(FormasEnVista(), 3);

@@ -129,8 +129,9 @@ protected:
             for (const char* n : {"lPagare", "lFechaPagare", "lLetras", "lblOActual", "lblOInicial"})
                 if (f.Buscar(QLatin1String(n)))
                     texto[QLatin1String(n)] = f.etiqueta(QLatin1String(n)).Text;
-            if (comprobarPagina)
+            if (comprobarPagina) {
                 EXPECT_TRUE(InformeFiel(f));
+            }
         });
     }
     void TearDown() override
@@ -210,10 +211,11 @@ TEST_F(FormasSalvador, OtroPagoAbreElVisorSinRotuloYConLaHoraDelServidor)
             EXPECT_EQ(ultima->etiqueta(QStringLiteral("lblOriginal")).Text, QString());
             EXPECT_EQ(ultima->etiqueta(QStringLiteral("lblOActual")).Text,
                       QStringLiteral("cajero1  05-ago-2024 03:04:09 p.m."));
-            if (QLatin1String(pago) == QLatin1String("0"))
+            if (QLatin1String(pago) == QLatin1String("0")) {
                 EXPECT_TRUE(CoincideConDorado(
                     vistas[0],
                     Dorado(qPrintable(QStringLiteral("forma_%1_visor.txt").arg(QLatin1String(c.nombre))))));
+            }
         }
     }
     // Each call has its own form; closing a viewer unloads its form only.

@@ -211,8 +211,9 @@ TEST_F(CajasAbrir, WhateverWayAQuantityComesInTheFundIsTheSumOfTheLinesSent)
                            c.cantidad + " @IdDenominacion=Entero:2";
         }
         EXPECT_EQ(grabaciones(), esperadas);
-        if (c.via == Via::Programa)
+        if (c.via == Via::Programa) {
             EXPECT_EQ(cajas.Informaciones(), QStringList{c.aviso});
+        }
         Pantallas::descargarTodas();
         procesar();
         cajas.Olvidar();

@@ -207,8 +207,9 @@ TEST_F(CajasCerrar, TheResultIsTheDifferenceToTheCent)
         EXPECT_EQ(fin->lDiferencia->Caption(), caso.diferencia);
         EXPECT_EQ(fin->palette().color(QPalette::Window), caso.color);
         EXPECT_EQ(fin->vsData->Filas(), static_cast<int>(caso.lineas.size()) + 1);
-        if (caso.columna7Fila2)
+        if (caso.columna7Fila2) {
             EXPECT_EQ(fin->vsData->Valor(2, 7), D(caso.columna7Fila2));
+        }
         Pantallas::descargarTodas();
         procesar();
     }

@@ -22,7 +22,7 @@ Recordset fondo()
          {Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), D("50"), D("2"), D("100"), D("1"), D("50")}});
 }
 
-Recordset cobros()
+Recordset cobrosCierre()
 {
     return ScriptedDb::Filas({"IdMoneda", "Tipo", "Valor", "Tasa", "Total"},
                              {{Valor("GTQ"), Valor("EFECTIVO"), D("525"), D("1"), D("525")},
@@ -38,7 +38,7 @@ Recordset resumen(const char* respaldoEfectivo)
          {Valor("GTQ"), Valor("TARJETA"), D("200"), D("1"), D("200"), D("200"), D("0")}});
 }
 
-Recordset respaldos(int cuantos)
+Recordset respaldosCierre(int cuantos)
 {
     std::vector<Recordset::Fila> filas;
     for (int i = 0; i < cuantos; ++i)
@@ -70,9 +70,9 @@ TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         ScriptedDb db;
-        db.Responder("qorGetCajas19", "19", respaldos(c.documentos));
+        db.Responder("qorGetCajas19", "19", respaldosCierre(c.documentos));
         db.Responder("qorGetCajas19", "14", fondo());
-        db.Responder("qorGetCajas19", "15", cobros());
+        db.Responder("qorGetCajas19", "15", cobrosCierre());
         db.Responder("qorGetCajas19", "13", resumen(c.respaldoEfectivo));
         arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
         rep.Preparar();

@@ -24,7 +24,7 @@ namespace tramonta::pruebas
 namespace
 {
 
-QDateTime momento(int h, int m)
+QDateTime momentoDeHoy(int h, int m)
 {
     return QDateTime(QDate(2026, 12, 15), QTime(h, m));
 }
@@ -47,10 +47,10 @@ struct Corte {
 std::vector<Corte> cortesDemo()
 {
     return {
-        {"GTQ", "QUETZALES", 1, momento(10, 15), "EFE", "1500", "100", "1400", "BANCO INDUSTRIAL",
+        {"GTQ", "QUETZALES", 1, momentoDeHoy(10, 15), "EFE", "1500", "100", "1400", "BANCO INDUSTRIAL",
          "000-123456-7", "7001299"},
-        {"GTQ", "QUETZALES", 3, momento(12, 5), "TC", "850", "0", "850", "VISANET", "", "LOTE 118"},
-        {"USD", "DOLARES AMERICANOS", 2, momento(11, 40), "EFE", "300", "25", "265", "BANCO INDUSTRIAL",
+        {"GTQ", "QUETZALES", 3, momentoDeHoy(12, 5), "TC", "850", "0", "850", "VISANET", "", "LOTE 118"},
+        {"USD", "DOLARES AMERICANOS", 2, momentoDeHoy(11, 40), "EFE", "300", "25", "265", "BANCO INDUSTRIAL",
          "000-654321-0", "7001305"},
     };
 }
@@ -68,11 +68,11 @@ TablaDatos cierreConCortes(const std::vector<Corte>& cortes = cortesDemo())
         const Decimal sis = D(c.sis), val = D(c.val), dep = D(c.dep);
         t.Agregar({Dato("CAJA PRINCIPAL"),
                    Dato(QDateTime(QDate(2026, 12, 15), QTime(0, 0))),
-                   Dato(momento(7, 58)),
+                   Dato(momentoDeHoy(7, 58)),
                    Dato("cajero1"),
                    Dato(D("35.75")),
                    Dato(D("464.25")),
-                   Dato(momento(18, 2)),
+                   Dato(momentoDeHoy(18, 2)),
                    Dato("cajero1"),
                    Dato(D("41.50")),
                    Dato(D("920.00")),
@@ -88,7 +88,7 @@ TablaDatos cierreConCortes(const std::vector<Corte>& cortes = cortesDemo())
                    Dato(c.banco),
                    Dato(c.cuenta),
                    Dato(c.boleta),
-                   Dato(momento(18, 10))});
+                   Dato(momentoDeHoy(18, 10))});
     }
     return t;
 }
@@ -118,9 +118,9 @@ Recordset cortesDelDia()
 {
     return ScriptedDb::Filas(
         {"IdCorte", "Fecha", "VALOR", "Boleta", "IdMoneda"},
-        {{Valor(1LL), Valor(momento(10, 15)), D("1400.00"), Valor("7001299"), Valor("GTQ")},
-         {Valor(3LL), Valor(momento(12, 5)), D("850.00"), Valor("LOTE 118"), Valor("GTQ")},
-         {Valor(2LL), Valor(momento(11, 40)), D("265.00"), Valor("7001305"), Valor("USD")}});
+        {{Valor(1LL), Valor(momentoDeHoy(10, 15)), D("1400.00"), Valor("7001299"), Valor("GTQ")},
+         {Valor(3LL), Valor(momentoDeHoy(12, 5)), D("850.00"), Valor("LOTE 118"), Valor("GTQ")},
+         {Valor(2LL), Valor(momentoDeHoy(11, 40)), D("265.00"), Valor("7001305"), Valor("USD")}});
 }
 
 TablaDatos conteoFinal()
@@ -135,7 +135,7 @@ TablaDatos conteoFinal()
     for (const Linea& l : {Linea{"BILLETE DE 100", 8, "800.00"}, Linea{"BILLETE DE 20", 6, "120.00"},
                            Linea{"MONEDA DE 1", 41, "41.00"}})
         t.Agregar({Dato(l.nombre), Dato(l.cantidad), Dato(D(l.total)), Dato(D("500.00")), Dato(D("961.00")),
-                   Dato(D("-19.50")), Dato("CAJA PRINCIPAL"), Dato(momento(18, 10))});
+                   Dato(D("-19.50")), Dato("CAJA PRINCIPAL"), Dato(momentoDeHoy(18, 10))});
     return t;
 }
 
@@ -304,9 +304,9 @@ TEST_F(CierresAnteriores, TheOlderLayoutsPrintLargeAmountsWholeAndTheirSumsAsThe
     auto cortes = std::make_unique<arMov_CierreCortes>();
     cortes->Origen = [] {
         return cierreConCortes(
-            {{"GTQ", "QUETZALES", 1, momento(10, 15), "EFE", "99999999999.99", "0.00", "99999999999.99",
+            {{"GTQ", "QUETZALES", 1, momentoDeHoy(10, 15), "EFE", "99999999999.99", "0.00", "99999999999.99",
               "BANCO INDUSTRIAL", "000-123456-7", "7001299"},
-             {"GTQ", "QUETZALES", 3, momento(12, 5), "EFE", "88888888888.88", "11111111111.11",
+             {"GTQ", "QUETZALES", 3, momentoDeHoy(12, 5), "EFE", "88888888888.88", "11111111111.11",
               "77777777777.70", "BANCO INDUSTRIAL", "000-123456-7", "7001300"}});
     };
     cortes->NumeroCierre = 41;
@@ -331,8 +331,8 @@ TEST_F(CierresAnteriores, TheOlderLayoutsPrintLargeAmountsWholeAndTheirSumsAsThe
         "qorGetCajas", "28",
         ScriptedDb::Filas(
             {"IdCorte", "Fecha", "VALOR", "Boleta", "IdMoneda"},
-            {{Valor(1LL), Valor(momento(10, 15)), D("99999999999.99"), Valor("7001299"), Valor("GTQ")},
-             {Valor(3LL), Valor(momento(12, 5)), D("88888888888.88"), Valor("7001300"), Valor("GTQ")}}));
+            {{Valor(1LL), Valor(momentoDeHoy(10, 15)), D("99999999999.99"), Valor("7001299"), Valor("GTQ")},
+             {Valor(3LL), Valor(momentoDeHoy(12, 5)), D("88888888888.88"), Valor("7001300"), Valor("GTQ")}}));
     auto diario = std::make_unique<arMov_CierresC>();
     diario->Origen = [] { return conteoFinal(); };
     ASSERT_TRUE(diario->Run());

@@ -40,7 +40,7 @@ Recordset::Fila venta(long long numero, const char* total, const char* otros, co
             estado ? Valor(estado) : Valor::Nulo(Valor::Tipo::Texto)};
 }
 
-Recordset cobros(std::vector<Recordset::Fila> filas)
+Recordset cobrosCorte(std::vector<Recordset::Fila> filas)
 {
     return ScriptedDb::Filas({"IdMoneda", "Tipo", "Valor", "Total"}, std::move(filas));
 }
@@ -218,9 +218,9 @@ TEST_F(CortesCaja, CollectionsShowTheRateAndOneBoldTotalRow)
     db.Responder("qorGetCajas19", "07", ventas({}));
     ccf("N");
     db.Responder("qorGetCajas19", "08",
-                 cobros({{Valor("GTQ"), Valor("EFECTIVO"), D("5070.00"), D("5070.00")},
-                         {Valor("USD"), Valor("EFECTIVO"), D("50.00"), D("385.005")},
-                         {Valor("GTQ"), Valor("TARJETA"), D("0"), D("924.00")}}));
+                 cobrosCorte({{Valor("GTQ"), Valor("EFECTIVO"), D("5070.00"), D("5070.00")},
+                              {Valor("USD"), Valor("EFECTIVO"), D("50.00"), D("385.005")},
+                              {Valor("GTQ"), Valor("TARJETA"), D("0"), D("924.00")}}));
     db.Responder("qorGetCajas19", "09", respaldosDelPeriodo({}));
     auto* c = abrir();
     db.Olvidar();
@@ -260,7 +260,7 @@ TEST_F(CortesCaja, NoCollectionsShowAnEmptyRowAndAZeroTotal)
 {
     db.Responder("qorGetCajas19", "07", ventas({}));
     ccf("");
-    db.Responder("qorGetCajas19", "08", cobros({}));
+    db.Responder("qorGetCajas19", "08", cobrosCorte({}));
     auto* c = abrir();
     c->SSTab1->setCurrentIndex(1);
     procesar();

@@ -13,8 +13,6 @@
 #include "shell/DialogoArchivo.h"
 
 using namespace tramonta;
-using namespace tramonta::cdlg;
-
 namespace
 {
 
@@ -48,7 +46,7 @@ public:
     RespuestaImpresora impresora(const PeticionImpresora& p) override
     {
         impresoras.push_back(p);
-        if (p.flags & PD_RETURNDEFAULT)
+        if (p.flags & cdlg::PD_RETURNDEFAULT)
             return predeterminada;
         return impresora_;
     }
@@ -174,6 +172,7 @@ TEST_F(CDlgTest, CustomColorsOutsideTheRange)
 
 TEST_F(CDlgTest, TheFilterReachesTheDialogNulSeparated)
 {
+    using namespace tramonta::cdlg;
     CDlg c;
     c.Filter("Texto|*.txt");
     c.FilterIndex(1);
@@ -203,6 +202,7 @@ TEST_F(CDlgTest, TheFilterReachesTheDialogNulSeparated)
 
 TEST_F(CDlgTest, TheInitialFileNameIsCleanedAndCutToTheBuffer)
 {
+    using namespace tramonta::cdlg;
     struct Caso {
         QString nombre;
         int maximo;
@@ -282,6 +282,7 @@ TEST_F(CDlgTest, TheFileDialogsAnswerCancelFailureAndSuccess)
 
 TEST_F(CDlgTest, MultiSelectKeepsTheNamesSeparatedByNul)
 {
+    using namespace tramonta::cdlg;
     CDlg c;
     const QString varios = QString("/tmp/docs") + QChar(0) + "a.pdf" + QChar(0) + "b.pdf";
     d->archivo_ = {DialogoAceptado, 0, varios + QChar(0) + QChar(0) + "   ", "a.pdf"};
@@ -296,6 +297,7 @@ TEST_F(CDlgTest, MultiSelectKeepsTheNamesSeparatedByNul)
 
 TEST_F(CDlgTest, TheColourDialogTakesItsFlagsColourAndCustomColours)
 {
+    using namespace tramonta::cdlg;
     CDlg c;
     c.Flags(CC_FULLOPEN | CC_ENABLEHOOK | CC_ENABLETEMPLATE);
     c.Color(0x00336699);
@@ -326,6 +328,7 @@ TEST_F(CDlgTest, TheColourDialogTakesItsFlagsColourAndCustomColours)
 
 TEST_F(CDlgTest, TheFontDialogGetsAFontRecordAndGivesTheChoiceBack)
 {
+    using namespace tramonta::cdlg;
     CDlg c;
     FuenteDialogo f;
     f.Name = "Un nombre de fuente demasiado largo para el registro";
@@ -371,6 +374,7 @@ TEST_F(CDlgTest, TheFontDialogGetsAFontRecordAndGivesTheChoiceBack)
 
 TEST_F(CDlgTest, FontFlagsFollowColourSizeLimitsAndThePrinter)
 {
+    using namespace tramonta::cdlg;
     struct Caso {
         const char* nombre;
         uint32_t color;
@@ -404,6 +408,7 @@ TEST_F(CDlgTest, FontFlagsFollowColourSizeLimitsAndThePrinter)
 
 TEST_F(CDlgTest, ThePrinterDialogHoldsTheChosenSettings)
 {
+    using namespace tramonta::cdlg;
     CDlg c;
     c.Flags(0xF000 | PD_NOSELECTION | PD_PAGENUMS);
     c.Max(9);
@@ -485,6 +490,7 @@ TEST_F(CDlgTest, APaperOutsideTheDriversListTakesTheSettingsOwnSize)
 
 TEST_F(CDlgTest, ACancelledOrFailedPrinterDialogChangesNothing)
 {
+    using namespace tramonta::cdlg;
     CDlg c;
     c.AmbientUserMode(false);
     c.FromPage(2);
@@ -507,6 +513,7 @@ TEST_F(CDlgTest, ACancelledOrFailedPrinterDialogChangesNothing)
 
 TEST_F(CDlgTest, PrinterPropertiesStartFromTheDefaultPrinter)
 {
+    using namespace tramonta::cdlg;
     CDlg c;
     EXPECT_EQ(c.Orientation(), 1);
     ASSERT_EQ(d->impresoras.size(), 1u);
@@ -539,6 +546,7 @@ TEST_F(CDlgTest, PrinterPropertiesStartFromTheDefaultPrinter)
 
 TEST_F(CDlgTest, ADefaultRequestReleasesTheHeldSettings)
 {
+    using namespace tramonta::cdlg;
     CDlg c;
     d->impresora_ = Aceptada(Laser());
     c.ShowPrinter();
@@ -589,6 +597,7 @@ TEST_F(CDlgTest, MarginsKeepToTheirMinimaAndFollowTheUnits)
 
 TEST_F(CDlgTest, PageSetupSendsTheMarginsInTheDialogsUnitAndTakesThemBack)
 {
+    using namespace tramonta::cdlg;
     struct Caso {
         int32_t paraUsuario;
         uint32_t unidad;
@@ -620,6 +629,7 @@ TEST_F(CDlgTest, PageSetupSendsTheMarginsInTheDialogsUnitAndTakesThemBack)
 
 TEST_F(CDlgTest, PageSetupWorksInMillimetresAndGivesTheCallersUnitBack)
 {
+    using namespace tramonta::cdlg;
     CDlg c;
     c.AmbientUserMode(false);
     c.Units(5);

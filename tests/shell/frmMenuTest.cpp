@@ -386,8 +386,6 @@ void Teclear(QWidget* w, Qt::Key tecla)
     procesarTresRondas();
 }
 
-} // namespace
-
 // At the till the keyboard is the main input: the arrows move in both lists, Enter on a group shows
 // its options as a click does and puts the focus on them, Enter on an option opens it, and the focus
 // is back on that option when the menu shows again.
@@ -442,3 +440,5 @@ TEST_F(frmMenuTest, TheMenuIsUsedFromTheKeyboardAlone)
     Teclear(m->lvOpciones, Qt::Key_Return);
     EXPECT_TRUE(cajas.Mostradas().empty());
 }
+
+} // namespace

@@ -133,7 +133,7 @@ bool mismoTexto(const char* bytes, int n, const QString& previo)
 }
 
 // `previo` is the column's text on the row before (null when it was none), updated here.
-Valor leerColumna(sqlite3_stmt* st, int c, Clase clase, QString& previo)
+Valor leerColumnaSqlite(sqlite3_stmt* st, int c, Clase clase, QString& previo)
 {
     int tipo = sqlite3_column_type(st, c);
     if (tipo == SQLITE_NULL) {
@@ -349,7 +349,7 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
         Recordset::Fila f;
         f.reserve(n);
         for (int c = 0; c < n; ++c)
-            f.push_back(leerColumna(st.get(), c, clases[c], previos[size_t(c)]));
+            f.push_back(leerColumnaSqlite(st.get(), c, clases[c], previos[size_t(c)]));
         filas.push_back(std::move(f));
     }
     if (rc != SQLITE_DONE)

@@ -48,7 +48,7 @@ size_t leer(char* destino, size_t tamano, size_t n, void* archivo)
     return k < 0 ? CURL_READFUNC_ABORT : size_t(k);
 }
 
-QString motivo(CURLcode c, bool dentro, const QString& carpeta, const AjustesRed& a)
+QString motivoFtp(CURLcode c, bool dentro, const QString& carpeta, const AjustesRed& a)
 {
     switch (c) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -157,7 +157,7 @@ ResultadoFtp SubirArchivoFtp(const DestinoFtp& d, const QString& carpeta, const 
     if (!sesion.ultimaRespuesta.isEmpty())
         causa += QStringLiteral("; el servidor dijo: ") + QString::fromUtf8(sesion.ultimaRespuesta);
     const QString descripcion =
-        motivo(r, sesion.dentro, carpeta, a) + QStringLiteral(" (") + causa + QLatin1Char(')');
+        motivoFtp(r, sesion.dentro, carpeta, a) + QStringLiteral(" (") + causa + QLatin1Char(')');
     return fallo(d, !sesion.dentro, descripcion);
 }
 

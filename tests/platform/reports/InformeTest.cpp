@@ -256,8 +256,9 @@ TEST_F(InformeTest, HooksSeeTheSumsAndChangeSectionsPerRow)
         EXPECT_EQ(estado, QStringList{c.estado});
         EXPECT_EQ(total, QStringList{c.total});
         EXPECT_EQ(static_cast<int>(tops.size()), c.detalles);
-        if (c.diferencias.front()[0] == '-')
+        if (c.diferencias.front()[0] == '-') {
             EXPECT_EQ(tops.at(1), 400); // the first row's section was made taller
+        }
     }
 }
 
@@ -295,8 +296,9 @@ TEST_F(InformeTest, ASubReportLongerThanThePageGoesOnOverTheNextPagesWithNothing
         for (const Elemento& e : p.elementos) {
             if (e.control == QLatin1String("Field11"))
                 vistos << e.texto;
-            if (e.seccion != QLatin1String("PageFooter"))
+            if (e.seccion != QLatin1String("PageFooter")) {
                 EXPECT_LE(e.rect.bottom(), abajo + 0.5) << e.control.toStdString();
+            }
         }
     QStringList esperados;
     for (int i = 1; i <= 80; ++i)
@@ -364,8 +366,9 @@ TEST_F(InformeTest, WhatGrowsPushesTheControlsBelowItAndItsSectionDown)
                 fila = e.rect.top();
         }
         EXPECT_EQ(titulo2, c.titulo2);
-        if (c.dos > 0)
+        if (c.dos > 0) {
             EXPECT_EQ(primeraDos, c.srDos);
+        }
         EXPECT_EQ(regla, c.regla);
         EXPECT_EQ(fila, c.fila); // the section grew by as much, keeping its space under the rule
         EXPECT_EQ(alLado, 300);  // beside the area, not below it
@@ -453,8 +456,9 @@ TEST_F(InformeTest, LabelsWrapInTheirBoxAndFieldsGrowTheirSection)
     ASSERT_TRUE(inf.Run());
     EXPECT_GE(inf.Pages()[0].elementos.size(), 4u);
     for (const Elemento& e : inf.Pages()[0].elementos) {
-        if (e.control == QLatin1String("Razon"))
+        if (e.control == QLatin1String("Razon")) {
             EXPECT_GE(e.lineas.size(), 2u);
+        }
         if (e.control == QLatin1String("Largo")) {
             EXPECT_GE(e.lineas.size(), 2u);
             EXPECT_GT(e.rect.height(), 270); // grew

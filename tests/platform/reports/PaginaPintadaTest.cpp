@@ -113,8 +113,9 @@ TEST(PaginaPintada, LaComprobacionVeCortesSolapesYLoQueSaleDelPapel)
         EXPECT_FALSE(r) << c.que;
         EXPECT_NE(std::string(r.message()).find(c.falla), std::string::npos) << c.que << ": " << r.message();
         // A listed exception lets the two overlap.
-        if (std::string(c.que) == "overlapping")
+        if (std::string(c.que) == "overlapping") {
             EXPECT_TRUE(InformeFiel(rep, {{QStringLiteral("A"), QStringLiteral("B"), "given positions"}}));
+        }
     }
 }
 

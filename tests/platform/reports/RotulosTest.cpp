@@ -9,8 +9,6 @@ namespace tramonta::pruebas
 namespace
 {
 
-using namespace rotulos;
-
 Dato importe(const char* texto)
 {
     return Dato(*Decimal::leer(QString::fromLatin1(texto)));
@@ -21,6 +19,7 @@ class arRotulos : public Informe
 public:
     arRotulos()
     {
+        using namespace rotulos;
         constexpr Rotulador angosta{8.5, "Arial Narrow"};
         constexpr Rotulador comun{10};
         Seccion& gh =
@@ -69,6 +68,7 @@ std::vector<Elemento> de(const Informe& rep, const char* control)
 
 TEST(RotulosTest, ACallNamesOnlyWhatDiffersFromTheLayoutsLetter)
 {
+    using namespace rotulos;
     arRotulos rep;
     ASSERT_TRUE(rep.Run());
     struct Caso {
