@@ -112,7 +112,8 @@ caja_mensaje=${1:-}
 if [ ! -x "$caja_mensaje" ]; then
     falla "no message-box program given (pantalla.sh <demo_caja_mensaje>)"
 else
-    "$caja_mensaje" 2>"$carpeta/caja.err" &
+    # On this display as the demo runs the program, whatever platform the tests run with.
+    QT_QPA_PLATFORM=xcb "$caja_mensaje" 2>"$carpeta/caja.err" &
     pid_caja=$!
     clientes+=($pid_caja)
     if caja=$(id_de "Caja de prueba"); then
