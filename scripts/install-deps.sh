@@ -44,6 +44,8 @@ paquetes=(
     jwm
     # the display's test and the demo's walk: X clients that list, raise and close windows
     x11-utils xdotool
+    # the display's test cuts a message box out of the picture a VNC viewer receives (pamcut)
+    netpbm
     # Qt's own texts in Spanish (the standard buttons "Aceptar", "Cancelar"), loaded at start
     qt6-translations-l10n
 )

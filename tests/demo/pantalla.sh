@@ -2,7 +2,10 @@
 # The demo's private display as scripts/demo.sh starts it: an X client without the demo's cookie is
 # refused and one with it is served; the folder and the cookie are their owner's alone; the window
 # manager frames every window, brings the newest to the front and passes a close request on to the
-# window (WM_DELETE_WINDOW), which then ends as its close box would end it.
+# window (WM_DELETE_WINDOW), which then ends as its close box would end it; a message box shown over
+# its parent reaches a VNC viewer painted.
+#
+#     pantalla.sh <message-box program (tests/demo/caja-mensaje.cpp)>
 set -uo pipefail
 raiz=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../../scripts/demo-pantalla.sh
@@ -100,6 +103,58 @@ grep -qi 'fatal IO error' "$carpeta/segunda.err" && falla "the window was killed
 kill -0 "$pid_primera" 2>/dev/null || falla "the other window closed too"
 activa=$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //; s/,.*//')
 [ "$(num "$activa")" = "$primera" ] || falla "the remaining window did not get the focus back: $activa"
+
+# A message box over its parent window as a VNC viewer receives it: its body has the box's light
+# background and the dark strokes of its text and button, not a black area. The picture is the RFB
+# stream's: xwd -root rebuilds the screen from the windows and their colormaps and shows this very
+# box black while the server holds it painted.
+caja_mensaje=${1:-}
+if [ ! -x "$caja_mensaje" ]; then
+    falla "no message-box program given (pantalla.sh <demo_caja_mensaje>)"
+else
+    # On this display as the demo runs the program, whatever platform the tests run with.
+    QT_QPA_PLATFORM=xcb "$caja_mensaje" 2>"$carpeta/caja.err" &
+    pid_caja=$!
+    clientes+=($pid_caja)
+    if caja=$(id_de "Caja de prueba"); then
+        eval "$(xwininfo -id "$caja" | sed -n 's/.*Absolute upper-left X: *\([0-9]*\)/x=\1/p;
+            s/.*Absolute upper-left Y: *\([0-9]*\)/y=\1/p; s/.*Width: *\([0-9]*\)/w=\1/p;
+            s/.*Height: *\([0-9]*\)/h=\1/p')"
+        cuerpo=
+        for _ in $(seq 5); do
+            sleep 0.3
+            PANTALLA_CLAVE="$pantalla_clave" "$raiz/tests/demo/vnc-captura.py" "$pantalla_puerto" \
+                "$carpeta/vnc.ppm" || { falla "the VNC picture could not be taken"; break; }
+            # Light: every channel 200 or more; dark: every channel 100 or less; in 1000ths.
+            cuerpo=$(pamcut -left "$x" -top "$y" -width "$w" -height "$h" "$carpeta/vnc.ppm" | python3 -c '
+import sys
+d = sys.stdin.buffer.read()
+campos = d.split(maxsplit=4)
+px = campos[4]
+n = len(px) // 3
+claros = sum(1 for i in range(0, 3 * n, 3) if min(px[i:i + 3]) >= 200)
+oscuros = sum(1 for i in range(0, 3 * n, 3) if max(px[i:i + 3]) <= 100)
+print(claros * 1000 // n, oscuros * 1000 // n)')
+            read -r claros oscuros <<<"$cuerpo"
+            [ "${claros:-0}" -ge 500 ] && [ "${oscuros:-0}" -ge 5 ] && break
+        done
+        [ "${claros:-0}" -ge 500 ] && [ "${oscuros:-0}" -ge 5 ] ||
+            falla "the message box reaches the viewer unpainted: light ${claros:-?}/1000, dark ${oscuros:-?}/1000 of its ${w}x${h} body"
+        xdotool key --clearmodifiers Return
+    else
+        falla "the message box was not shown"
+    fi
+    estado=
+    for _ in $(seq 50); do
+        if ! kill -0 "$pid_caja" 2>/dev/null; then
+            wait "$pid_caja"
+            estado=$?
+            break
+        fi
+        sleep 0.1
+    done
+    [ "$estado" = 0 ] || falla "the message box did not close with Enter (status ${estado:-still running})"
+fi
 
 [ "$fallos" = 0 ] && echo "pantalla de la demostración: bien"
 exit $((fallos > 0))
