@@ -229,7 +229,9 @@ TEST_F(CobrosCheTest, TheChequeCountsAsTheBoxShowsItInCents)
         {"0.004", cero, ""},
         {"4.005", "", "4.01"},
         {"4.123456789", "", "4.12"},
-        {"abc", cero, ""},
+        // What typed keys could not have written is refused as what cannot be carried.
+        {"abc", excesivo, ""},
+        {"1E3", excesivo, ""},
         {QString(20, u'9'), "ERROR: EL VALOR DEL CHEQUE NO PUEDE SER MAYOR AL SALDO", ""},
         {QString(38, u'9'), excesivo, ""},
         {QString(40, u'9'), excesivo, ""},
