@@ -157,7 +157,8 @@ TEST_F(CobrosCheTest, Installation23SendsTheRegisterNumberOnlyWhileFParamIsEmpty
     che->cAplicar->click();
     procesar();
     ASSERT_EQ(db.LlamadasA("qorSetCajas").size(), 1u);
-    const auto& primera = db.LlamadasA("qorSetCajas").front().parametros;
+    const auto pagos = db.LlamadasA("qorSetCajas");
+    const auto& primera = pagos.front().parametros;
     ASSERT_GE(primera.size(), 2u);
     EXPECT_EQ(primera[1].nombre, "@NUMERO");
     EXPECT_EQ(primera[1].valor.describir(), "Texto:'7'");
