@@ -218,9 +218,10 @@ TEST(ArchivoIni, SeveralWritesReachTheFileAllOrNone)
     ASSERT_TRUE(ini.EscribirTodo({{"CONEXION2", "NOMBRE", QString::fromUtf8("Sucursal Peñas")},
                                   {"CONEXION2", "SERVER", "srv02"},
                                   {"GENERAL", "CONEXIONES", "2"}}));
-    EXPECT_EQ(Contenido(ruta).toStdString(), std::string("[GENERAL]\r\nCONEXIONES=2\r\n[CONEXION1]\r\nNOMBRE=Compa\xf1ia\r\n"
-                                          "\r\n[CONEXION2]\r\nNOMBRE=Sucursal Pe\xf1"
-                                          "as\r\nSERVER=srv02\r\n"));
+    EXPECT_EQ(Contenido(ruta).toStdString(),
+              std::string("[GENERAL]\r\nCONEXIONES=2\r\n[CONEXION1]\r\nNOMBRE=Compa\xf1ia\r\n"
+                          "\r\n[CONEXION2]\r\nNOMBRE=Sucursal Pe\xf1"
+                          "as\r\nSERVER=srv02\r\n"));
 }
 
 TEST(ArchivoIni, AUtf8FileStaysUtf8WithItsByteOrderMark)
