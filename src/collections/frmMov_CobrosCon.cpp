@@ -177,6 +177,12 @@ frmMov_CobrosCon::frmMov_CobrosCon() : Pantalla(QStringLiteral("frmMov_CobrosCon
     resize(760, 480);
 }
 
+frmMov_CobrosCon::~frmMov_CobrosCon()
+{
+    // The list is destroyed after this screen's own members, and empties its rows as it goes.
+    disconnect(lvData->model(), nullptr, this, nullptr);
+}
+
 void frmMov_CobrosCon::Load()
 {
     LeerAnchosColumnas(lvData, CodigoLista);

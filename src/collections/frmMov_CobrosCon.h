@@ -43,6 +43,7 @@ class frmMov_CobrosCon : public Pantalla
     Q_OBJECT
 public:
     frmMov_CobrosCon();
+    ~frmMov_CobrosCon() override;
 
     // One row per pending order, in the server's order: SERIE, NUMERO, FECHA, CLIENTE, MONEDA, VALOR.
     Lista* lvData;

@@ -207,7 +207,7 @@ void frmMov_CobrosEfe::CargarSaldos()
 bool frmMov_CobrosEfe::Convertir()
 {
     // In cents, as the box shows it once converted.
-    const auto tecleado = ImporteEnCentavos(CobroC->text());
+    const auto tecleado = ImporteDeCaja(*CobroC);
     try {
         if (tecleado) {
             const Decimal cobroC = *tecleado;

@@ -141,7 +141,11 @@ void ConteoDenominaciones::despuesDeEditar(int fila, int columna)
     if (!sumarFilas(&filaMala, &noEntera) && filaMala == fila) {
         vsData_->FijarTexto(fila, Cantidad, QString());
         vsData_->FijarTexto(fila, ValorFila, QString());
-        MensajeError(noEntera ? MensajeCantidadNoEntera : MensajeImporteExcesivo);
+        // Told once the cell's edit has returned: a box up inside it lets the screen be closed
+        // under the edit still running. A screen closed before then takes the message with it.
+        const QString mensaje = noEntera ? MensajeCantidadNoEntera : MensajeImporteExcesivo;
+        QMetaObject::invokeMethod(
+            this, [mensaje] { MensajeError(mensaje); }, Qt::QueuedConnection);
     } else {
         const auto valor = valorDeFila(fila);
         // The exact value: the old runtime's 15 digits would show "2E+15" and the total would lose it.

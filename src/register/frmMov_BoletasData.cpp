@@ -23,6 +23,7 @@ CajaTexto* cajaDeImporte(const QString& nombre, QWidget* padre)
 {
     auto* caja = new CajaTexto(nombre, padre);
     caja->setMaxLength(20);
+    caja->PegarEntero(true);
     caja->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     caja->FiltroTecla = FiltroImporte;
     // Written back with two decimals when left; an empty box stays empty, and one that cannot be

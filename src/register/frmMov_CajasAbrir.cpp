@@ -140,10 +140,8 @@ bool frmMov_CajasAbrir::grabarLineas()
 
 void frmMov_CajasAbrir::ImprimirApertura()
 {
-    // The printer dialog opens on the current printer: the ticket's printer chosen before is made
-    // current first (step 3 makes it current again whenever the dialog is cancelled).
-    if (!NombreImpresora.isEmpty())
-        paso([] { SeleccionarImpresora(NombreImpresora); });
+    // The dialog opens on whatever printer is current; the ticket's printer is made current only
+    // after it, so a name that is not installed leaves the current printer as it was.
     paso([] {
         CDlg dialogo; // a new one each run
         dialogo.ShowPrinter();

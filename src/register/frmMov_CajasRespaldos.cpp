@@ -106,6 +106,7 @@ frmMov_CajasRespaldos::frmMov_CajasRespaldos() : Pantalla(QStringLiteral("frmMov
     for (CajaTexto* importe : {ValorEfe, ValorChP, ValorChO}) {
         importe->setAlignment(Qt::AlignRight);
         importe->FiltroTecla = FiltroImporte;
+        importe->PegarEntero(true);
         connect(importe, &CajaTexto::perdioFoco, this,
                 [importe] { importe->setText(ImporteAlSalir(importe->text())); });
     }
@@ -334,7 +335,7 @@ void frmMov_CajasRespaldos::Grabar()
     CajaTexto* cajas[] = {ValorEfe, ValorChP, ValorChO};
     Decimal suma;
     for (int i = 0; i < 3; ++i) {
-        const auto v = ImporteEnCentavos(cajas[i]->text());
+        const auto v = ImporteDeCaja(*cajas[i]);
         if (!v)
             return (void)rechazar(MensajeImporteExcesivo, cajas[i]);
         importes[i] = *v;

@@ -1,5 +1,8 @@
 #include "shell/ImportesTecleados.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 #include "platform/dialogs/Dialogos.h"
 #include "platform/text/Formato.h"
 #include "platform/text/Val.h"
@@ -14,8 +17,39 @@ const QString MensajeImporteNegativo = QStringLiteral("EL MONTO NO PUEDE SER NEG
 const QString MensajeCantidadNoEntera =
     QStringLiteral("LA CANTIDAD DEBE SER UN NUMERO ENTERO DE PIEZAS, SIN SIGNO NI PUNTO");
 
+namespace
+{
+
+// What the amount keys and a box left with "##,##0.00" can write: digits with at most one point,
+// thousands commas only in their places. A leading minus is read so that a negative amount gets its
+// own refusal. No blank, no exponent ("1E15", "1D3"), no "&H", no other comma ("12,50").
+bool escritoComoImporte(const QString& texto)
+{
+    static const QRegularExpression forma(QStringLiteral("^-?([0-9]*|[0-9]{1,3}(,[0-9]{3})+)(\\.[0-9]*)?$"));
+    if (!forma.match(texto).hasMatch())
+        return false;
+    return !texto.startsWith(u'-') ||
+           std::any_of(texto.begin(), texto.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// How many keys the amount takes at the fewest: its whole digits, and the point with the decimals
+// that are not zero.
+qsizetype teclasDelImporte(const Decimal& monto)
+{
+    QString t = monto.normalizado().qtexto();
+    if (t.startsWith(u'-'))
+        t.remove(0, 1);
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    return t.size();
+}
+
+} // namespace
+
 std::optional<Decimal> ImporteTecleado(const QString& texto)
 {
+    if (!escritoComoImporte(texto))
+        return std::nullopt;
     QString t = texto;
     t.remove(u',');
     bool inexacto = false;
@@ -58,9 +92,17 @@ QString ImporteAlSalir(const QString& texto)
     return v ? FormatoImporte(*v) : texto;
 }
 
-std::optional<Decimal> ImporteParaGrabar(QLineEdit* caja)
+std::optional<Decimal> ImporteDeCaja(const CajaTexto& caja)
 {
-    const auto v = ImporteEnCentavos(caja->text());
+    const auto tecleado = ImporteTecleado(caja.text());
+    if (!tecleado || teclasDelImporte(*tecleado) > caja.maxLength())
+        return std::nullopt;
+    return ImporteEnCentavos(caja.text());
+}
+
+std::optional<Decimal> ImporteParaGrabar(CajaTexto* caja)
+{
+    const auto v = ImporteDeCaja(*caja);
     if (!v) {
         MensajeError(MensajeImporteExcesivo);
         return std::nullopt;

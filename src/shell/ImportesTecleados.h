@@ -7,14 +7,17 @@
 #include <optional>
 
 #include "db/Valor.h"
+#include "platform/forms/CajaTexto.h"
 #include "platform/text/Decimal.h"
 
 namespace tramonta
 {
 
 // An amount typed into a box, read as ValorNumerico reads it (thousands commas dropped); nullopt
-// when it cannot be carried as written: beyond what the exact type holds, more significant digits
-// than are kept, or too long to be written with its cents.
+// when typed keys could not have written it (anything but digits, one point and thousands commas in
+// their places, a leading minus aside: "1E15", "12,50", "1 000" are none), or when it cannot be
+// carried as written: beyond what the exact type holds, more significant digits than are kept, or
+// too long to be written with its cents.
 std::optional<Decimal> ImporteTecleado(const QString& texto);
 
 // The amount as the box shows it once it has been left: ImporteTecleado rounded to cents, half away
@@ -33,10 +36,14 @@ std::optional<Decimal> CantidadTecleada(const QString& texto);
 // it is when it cannot be carried, so that the refusal at the save matches what the cashier sees.
 QString ImporteAlSalir(const QString& texto);
 
-// An amount box read for a save: the amount in cents, written back into the box when it held text
-// (the value sent is the value shown). A negative amount or one that cannot be carried is refused
-// with MensajeError and answers nullopt.
-std::optional<Decimal> ImporteParaGrabar(QLineEdit* caja);
+// An amount box read for a save, as ImporteEnCentavos, and only an amount that fits the box as typed
+// keys write it: a paste longer than the box takes is never cut down to another amount.
+std::optional<Decimal> ImporteDeCaja(const CajaTexto& caja);
+
+// An amount box read for a save: ImporteDeCaja, written back into the box when it held text (the
+// value sent is the value shown). A negative amount or one that cannot be carried is refused with
+// MensajeError and answers nullopt.
+std::optional<Decimal> ImporteParaGrabar(CajaTexto* caja);
 
 // A value as a grid cell holds it: a Null is empty, an amount its exact digits (the old runtime's
 // 15-digit text would show "1E+20"), anything else as TextoDeValor writes it.

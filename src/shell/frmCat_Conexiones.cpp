@@ -82,22 +82,24 @@ void frmCat_Conexiones::GetConexiones()
 bool frmCat_Conexiones::GuardarConexiones()
 {
     Sesion.ArchivoIni = RutaVeloraIni();
-    // The settings file's own writer, so that a file that cannot be written is noticed.
+    // The settings file's own writer, so that a file that cannot be written is noticed. The whole
+    // list goes in one write: a value the file cannot carry leaves it as it was, not half rewritten.
     ArchivoIni ini(Sesion.ArchivoIni);
-    bool escrito = true;
+    std::vector<ArchivoIni::Asignacion> asignaciones;
     const int n = vsData->Filas() - 1;
     for (int i = 1; i <= n; ++i) {
         const QString s = DatosConexion::Seccion(i);
-        escrito &= ini.Escribir(s, QStringLiteral("NOMBRE"), vsData->Texto(i, colEmpresa));
-        escrito &= ini.Escribir(s, QStringLiteral("SERVER"), vsData->Texto(i, colServidor));
-        escrito &= ini.Escribir(s, QStringLiteral("DATABASE"), QStringLiteral("TramontaOne"));
-        escrito &= ini.Escribir(s, QStringLiteral("WS1"), vsData->Texto(i, colWS1));
-        escrito &= ini.Escribir(s, QStringLiteral("WS2"), vsData->Texto(i, colWS2));
-        escrito &=
-            ini.Escribir(s, QStringLiteral("WEBSERVICE"),
-                         vsData->Casilla(i, colWebService) ? QStringLiteral("1") : QStringLiteral("0"));
+        asignaciones.push_back({s, QStringLiteral("NOMBRE"), vsData->Texto(i, colEmpresa)});
+        asignaciones.push_back({s, QStringLiteral("SERVER"), vsData->Texto(i, colServidor)});
+        asignaciones.push_back({s, QStringLiteral("DATABASE"), QStringLiteral("TramontaOne")});
+        asignaciones.push_back({s, QStringLiteral("WS1"), vsData->Texto(i, colWS1)});
+        asignaciones.push_back({s, QStringLiteral("WS2"), vsData->Texto(i, colWS2)});
+        asignaciones.push_back(
+            {s, QStringLiteral("WEBSERVICE"),
+             vsData->Casilla(i, colWebService) ? QStringLiteral("1") : QStringLiteral("0")});
     }
-    escrito &= ini.Escribir(QStringLiteral("GENERAL"), QStringLiteral("CONEXIONES"), QString::number(n));
+    asignaciones.push_back({QStringLiteral("GENERAL"), QStringLiteral("CONEXIONES"), QString::number(n)});
+    const bool escrito = ini.EscribirTodo(asignaciones);
     if (!escrito)
         MensajeError(QStringLiteral("No se pudo grabar el archivo de configuración %1; "
                                     "los cambios de la lista de empresas no se guardaron.")

@@ -213,7 +213,10 @@ TEST_F(TasasTest, WhatARateCellShowsIsWhatIsSent)
         {true, "7.123456", "7.12346", "", "7.12346"},
         {false, "-7.9", "7.90000", "", "7.9"},
         {true, "-7.9", "7.70000", "Error: LA TASA NO PUEDE SER NEGATIVA", ""},
-        {true, "abc", "0.00000", "", "0"},
+        // What typed keys could not have written is refused, and the cell keeps its rate.
+        {true, "abc", "7.70000", "Error: " + MensajeImporteExcesivo, ""},
+        {true, "7,5", "7.70000", "Error: " + MensajeImporteExcesivo, ""},
+        {true, "1E1", "7.70000", "Error: " + MensajeImporteExcesivo, ""},
         {true, QString(38, u'9'), "7.70000", "Error: " + MensajeImporteExcesivo, ""},
         {true, QString(40, u'9'), "7.70000", "Error: " + MensajeImporteExcesivo, ""},
     };

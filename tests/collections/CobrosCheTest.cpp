@@ -157,7 +157,8 @@ TEST_F(CobrosCheTest, Installation23SendsTheRegisterNumberOnlyWhileFParamIsEmpty
     che->cAplicar->click();
     procesar();
     ASSERT_EQ(db.LlamadasA("qorSetCajas").size(), 1u);
-    const auto& primera = db.LlamadasA("qorSetCajas").front().parametros;
+    const auto pagos = db.LlamadasA("qorSetCajas");
+    const auto& primera = pagos.front().parametros;
     ASSERT_GE(primera.size(), 2u);
     EXPECT_EQ(primera[1].nombre, "@NUMERO");
     EXPECT_EQ(primera[1].valor.describir(), "Texto:'7'");
@@ -229,7 +230,9 @@ TEST_F(CobrosCheTest, TheChequeCountsAsTheBoxShowsItInCents)
         {"0.004", cero, ""},
         {"4.005", "", "4.01"},
         {"4.123456789", "", "4.12"},
-        {"abc", cero, ""},
+        // What typed keys could not have written is refused as what cannot be carried.
+        {"abc", excesivo, ""},
+        {"1E3", excesivo, ""},
         {QString(20, u'9'), "ERROR: EL VALOR DEL CHEQUE NO PUEDE SER MAYOR AL SALDO", ""},
         {QString(38, u'9'), excesivo, ""},
         {QString(40, u'9'), excesivo, ""},

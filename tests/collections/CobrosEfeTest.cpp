@@ -1,4 +1,6 @@
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 
 #include "CobroPruebas.h"
 #include "collections/Importes.h"
@@ -160,7 +162,7 @@ TEST_F(CobrosEfeTest, APartialPaymentReloadsAndResetsTheAmounts)
 TEST_F(CobrosEfeTest, AZeroAmountIsRefusedAndNothingIsSent)
 {
     auto* efe = abrirEfectivo("10.00", "1");
-    for (const char* monto : {"0", "", "0.00", "abc"}) {
+    for (const char* monto : {"0", "", "0.00"}) {
         cajas.Olvidar();
         efe->CobroC->setText(monto);
         efe->cAplicar->click();
@@ -172,7 +174,7 @@ TEST_F(CobrosEfeTest, AZeroAmountIsRefusedAndNothingIsSent)
 TEST_F(CobrosEfeTest, ANegativeAmountIsRefusedAsZeroIsAndNothingIsSent)
 {
     auto* efe = abrirEfectivo("10.00", "1");
-    for (const char* monto : {"-50", "-0.01", "&HFFFF"}) { // "&HFFFF" reads -1
+    for (const char* monto : {"-50", "-0.01"}) {
         cajas.Olvidar();
         efe->CobroC->setText(monto);
         efe->cAplicar->click();
@@ -211,6 +213,57 @@ TEST_F(CobrosEfeTest, AnAmountThatCannotBeCarriedIsRefusedWithItsOwnMessage)
     ASSERT_EQ(cuantas("qorSetCajas"), 1);
     EXPECT_EQ(db.LlamadasA("qorSetCajas", "07")[0].parametro("@PAGO")->aDecimal().texto(),
               "100005499402467135602458128.8");
+}
+
+// Pasted into the box for an order of Q 290.64: taken when typed keys could have written it, else
+// refused as an amount the box cannot carry, and nothing is paid.
+TEST_F(CobrosEfeTest, APastedAmountIsPaidOnlyWhenTypedKeysCouldHaveWrittenIt)
+{
+    const QString excesivo = "ERROR: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR";
+    struct Caso {
+        QString pegado;
+        const char* pago; // null: refused
+        const char* cambio;
+    } casos[] = {
+        {"1E15", nullptr, nullptr},
+        {"1D3", nullptr, nullptr},
+        {"12,50", nullptr, nullptr},
+        {"abc", nullptr, nullptr},
+        {"&HFFFF", nullptr, nullptr},
+        {"3 00", nullptr, nullptr},
+        {QString(38, u'9'), nullptr, nullptr},
+        {"1,000.00", "1000", "709.36"},
+        {"300", "300", "9.36"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.pegado.toStdString());
+        auto* efe = abrirEfectivo("290.64", "1");
+        ASSERT_NE(efe, nullptr);
+        db.Olvidar();
+        cajas.Olvidar();
+        efe->CobroC->setFocus();
+        efe->CobroC->selectAll();
+        QGuiApplication::clipboard()->setText(c.pegado);
+        QTest::keyClick(efe->CobroC, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(efe->CobroC->text(), c.pegado);
+        db.Responder("qorGetPedidosPos", "B", Encabezado("290.64", "290.64"));
+        efe->cAplicar->click();
+        procesar();
+        const auto pagos = db.LlamadasA("qorSetCajas", "07");
+        if (!c.pago) {
+            EXPECT_EQ(cajas.Informaciones(), QStringList{excesivo});
+            EXPECT_TRUE(pagos.empty());
+        } else {
+            EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+            ASSERT_EQ(pagos.size(), 1u);
+            EXPECT_EQ(pagos[0].parametro("@PAGO")->aDecimal(), D(c.pago));
+            EXPECT_EQ(pagos[0].parametro("@CAMBIO")->aDecimal(), D(c.cambio));
+        }
+        if (auto* abierta = Pantallas::cargada<frmMov_CobrosEfe>())
+            abierta->Cerrar();
+        Pantallas::descargarTodas();
+        procesar();
+    }
 }
 
 TEST_F(CobrosEfeTest, ACurrencyChangeBeforeAplicarConvertsAgainAtTheNewRate)

@@ -91,7 +91,9 @@ TEST_F(CobrosTCTest, ChecksBeforeAnythingIsSent)
         // Nothing at or below zero is a card payment, pasted or typed.
         {"0", "777", "Error: EL COBRO NO PUEDE SER CERO"},
         {"-50", "777", "Error: EL COBRO NO PUEDE SER CERO"},
-        {"&HFFFF", "777", "Error: EL COBRO NO PUEDE SER CERO"}, // reads -1
+        // What typed keys could not have written is refused as what cannot be carried.
+        {"&HFFFF", "777", "Error: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"},
+        {"1E3", "777", "Error: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"},
         {"", "777", "Error: EL COBRO NO PUEDE SER CERO"},
         {"112", "1,5", nullptr},
     };
@@ -136,7 +138,11 @@ TEST_F(CobrosTCTest, TheAmountSentIsTheAmountShownInCents)
         {false, "0.005", "0.01", "", "0.01"},
         {false, "-50", "-50.00", cero, ""},
         {true, "-50", "50.00", "", "50"},
-        {false, "abc", "0.00", cero, ""},
+        {false, "abc", "abc", excesivo, ""},
+        {false, "12,50", "12,50", excesivo, ""},
+        {false, "1,250.50", "1,250.50", "Error: No puede cobrar mas del saldo actual en esta forma de pago",
+         ""},
+        {false, "1,12.00", "1,12.00", excesivo, ""},
         {false, "99999999999999999999", "99,999,999,999,999,999,999.00",
          "Error: No puede cobrar mas del saldo actual en esta forma de pago", ""},
         {false, QString(38, u'9'), QString(38, u'9'), excesivo, ""},

@@ -551,10 +551,25 @@ TEST_F(BoletasData, WhatEachAmountBoxShowsIsWhatIsSent)
         {Via::Pasted, "ValorChP", "0.001", "0.00", "", "100", "0"},
         {Via::Program, "ValorChP", "10.125", "10.13", "", "100", "10.13"},
         {Via::Typed, "ValorChP", "12abc", "12.00", "", "100", "12"},
-        {Via::Pasted, "ValorChP", "abc", "0.00", "", "100", "0"},
+        {Via::Typed, "ValorChP", "1E15", "115.00", "", "100", "115"},
         {Via::Pasted, "ValorEfe", twenty, "99,999,999,999,999,999,999.00", "", twenty, "0"},
-        // A paste is cut at the box's 20 characters.
-        {Via::Pasted, "ValorEfe", thirtyEight, "99,999,999,999,999,999,999.00", "", twenty, "0"},
+        {Via::Pasted, "ValorChP", "1,250.50", "1,250.50", "", "100", "1250.5"},
+        {Via::Pasted, "ValorChP", "1,234,567.5", "1,234,567.50", "", "100", "1234567.5"},
+        {Via::Pasted, "ValorChP", ".5", "0.50", "", "100", "0.5"},
+        // What typed keys could not have written stays as pasted and is refused.
+        {Via::Pasted, "ValorChP", "abc", "abc", tooLarge, "", ""},
+        {Via::Pasted, "ValorChP", "12abc", "12abc", tooLarge, "", ""},
+        {Via::Pasted, "ValorEfe", "1E15", "1E15", tooLarge, "", ""},
+        {Via::Pasted, "ValorEfe", "1D3", "1D3", tooLarge, "", ""},
+        {Via::Pasted, "ValorChP", "12,50", "12,50", tooLarge, "", ""},
+        {Via::Pasted, "ValorChP", "1,25,0.5", "1,25,0.5", tooLarge, "", ""},
+        {Via::Pasted, "ValorChP", "1.250,50", "1.250,50", tooLarge, "", ""},
+        {Via::Pasted, "ValorChP", "1.2.3", "1.2.3", tooLarge, "", ""},
+        {Via::Pasted, "ValorChP", " 12", " 12", tooLarge, "", ""},
+        {Via::Pasted, "ValorChP", "&H10", "&H10", tooLarge, "", ""},
+        // Longer than the box takes: never cut to the amount its first 20 characters make.
+        {Via::Pasted, "ValorEfe", thirtyEight, thirtyEight, tooLarge, "", ""},
+        {Via::Pasted, "ValorEfe", twenty + "9", "999,999,999,999,999,999,999.00", tooLarge, "", ""},
         {Via::Program, "ValorEfe", thirtyEight, thirtyEight, tooLarge, "", ""},
         {Via::Program, "ValorEfe", forty, forty, tooLarge, "", ""},
     };

@@ -2,6 +2,10 @@
 // question, the opening and then one line per counted row, a refusal, and the way back to the menu.
 #include "register/frmMov_CajasAbrir.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
 #include "Comun.h"
 #include "db/Conexion.h"
 #include "shell/ImportesTecleados.h"
@@ -342,6 +346,38 @@ TEST_F(CajasAbrir, EveryWayOutShowsTheMenuAgain)
     // The next use loads afresh.
     auto* a = abrir();
     EXPECT_EQ(a->lFondoInicial->Caption(), "0.00");
+}
+
+// The refusal of a pasted quantity in a real box, and the opening closed from the program while that
+// box is up: the box goes with its screen, and nothing works on the screen's grid afterwards.
+TEST_F(CajasAbrir, ClosingTheOpeningWhileItsRefusalIsUpLeavesNothingBehind)
+{
+    auto* a = abrir();
+    QPointer<frmMov_CajasAbrir> abierta = a;
+    const auto guionadas = Dialogos::Instalar(nullptr); // Qt's own boxes
+    int cerradaConCaja = 0;
+    QTimer vigia;
+    vigia.setInterval(5);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        QWidget* caja = QApplication::activeModalWidget();
+        if (!caja)
+            return;
+        if (abierta && caja->parentWidget() == abierta.data()) {
+            ++cerradaConCaja;
+            abierta->Cerrar();
+        } else {
+            caja->close(); // a box that outlives its screen would wait for a click
+        }
+    });
+    vigia.start();
+    teclado.pegar(1, C::Cantidad, "abc");
+    for (int i = 0; i < 50 && abierta; ++i)
+        procesar();
+    vigia.stop();
+    Dialogos::Instalar(guionadas);
+    EXPECT_EQ(cerradaConCaja, 1);
+    EXPECT_TRUE(abierta.isNull());
+    EXPECT_TRUE(grabaciones().isEmpty());
 }
 
 } // namespace

@@ -558,11 +558,19 @@ TEST_F(CajasRespaldos, LoQueMuestraCadaImporteEsLoQueSeEnvia)
         {Via::Pegada, "ValorChP", "0.001", "0.00", "", "100", "0"},
         {Via::Pegada, "ValorChP", "10.125", "10.13", "", "100", "10.13"},
         {Via::Tecleada, "ValorChP", "12abc", "12.00", "", "100", "12"},
-        {Via::Pegada, "ValorChP", "12abc", "12.00", "", "100", "12"},
-        {Via::Pegada, "ValorChP", "abc", "0.00", "", "100", "0"},
+        {Via::Tecleada, "ValorChP", "1E15", "115.00", "", "100", "115"},
         {Via::Pegada, "ValorEfe", veinte, "99,999,999,999,999,999,999.00", "", veinte, "0"},
-        // A paste is cut at the box's 20 characters.
-        {Via::Pegada, "ValorEfe", treintaYOcho, "99,999,999,999,999,999,999.00", "", veinte, "0"},
+        {Via::Pegada, "ValorChP", "1,250.50", "1,250.50", "", "100", "1250.5"},
+        // What typed keys could not have written stays as pasted and is refused.
+        {Via::Pegada, "ValorChP", "12abc", "12abc", excesivo, "", ""},
+        {Via::Pegada, "ValorChP", "abc", "abc", excesivo, "", ""},
+        {Via::Pegada, "ValorEfe", "1E15", "1E15", excesivo, "", ""},
+        {Via::Pegada, "ValorEfe", "1D3", "1D3", excesivo, "", ""},
+        {Via::Pegada, "ValorChP", "12,50", "12,50", excesivo, "", ""},
+        {Via::Pegada, "ValorChP", "1.2.3", "1.2.3", excesivo, "", ""},
+        // Longer than the box takes: never cut to the amount its first 20 characters make.
+        {Via::Pegada, "ValorEfe", treintaYOcho, treintaYOcho, excesivo, "", ""},
+        {Via::Pegada, "ValorEfe", veinte + "9", "999,999,999,999,999,999,999.00", excesivo, "", ""},
         {Via::Programa, "ValorEfe", treintaYOcho, treintaYOcho, excesivo, "", ""},
         {Via::Programa, "ValorEfe", cuarenta, cuarenta, excesivo, "", ""},
     };

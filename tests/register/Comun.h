@@ -94,6 +94,7 @@ struct Teclado {
         ASSERT_EQ(e->text(), texto);
         QTest::keyClick(e, Qt::Key_Return);
         procesar();
+        procesar(); // a refusal is shown once the edit has returned
     }
 };
 

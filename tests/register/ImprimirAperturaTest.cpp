@@ -135,8 +135,27 @@ TEST_F(TicketApertura, ALaterCancelPrintsOnThePrinterChosenBefore)
     ASSERT_FALSE(impresora.Lineas().isEmpty());
     EXPECT_TRUE(impresora.Lineas().first().startsWith("documento \"TICKET-CAJA\""));
     EXPECT_EQ(impresora.Terminados(), 1);
-    // The dialog opens on the printer chosen before.
-    EXPECT_EQ(cajas.Mostradas().back().defecto, "TICKET-CAJA");
+    // The dialog opens on the current printer; the ticket's printer is made current after it.
+    EXPECT_EQ(cajas.Mostradas().back().defecto, ImpresoraPdf);
+}
+
+TEST_F(TicketApertura, ALaterNameNotInstalledLeavesThePrinterThatIsCurrent)
+{
+    RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TICKET-CAJA")});
+    cajas.ResponderImpresora("TICKET-CAJA");
+    apertura->ImprimirApertura();
+    impresora.Olvidar();
+    // Another part of the program prints on the PDF printer meanwhile.
+    SeleccionarImpresora(ImpresoraPdf);
+    cajas.ResponderImpresora("OTRA-IMPRESORA");
+
+    apertura->ImprimirApertura();
+
+    EXPECT_EQ(NombreImpresora, "OTRA-IMPRESORA");
+    ASSERT_FALSE(impresora.Lineas().isEmpty());
+    EXPECT_TRUE(impresora.Lineas().first().startsWith(QStringLiteral("documento \"%1\"").arg(ImpresoraPdf)))
+        << impresora.Lineas().first().toStdString();
+    EXPECT_EQ(impresora.Terminados(), 1);
 }
 
 TEST_F(TicketApertura, APrinterNameNotInstalledLeavesTheCurrentPrinter)

@@ -541,7 +541,9 @@ TEST_F(ValesCaja, WhatTheAmountBoxShowsIsWhatIsSent)
         {Via::Pasted, "0.001", "0.00", notPositive, ""},
         {Via::Program, "10.125", "10.13", "", "10.13"},
         {Via::Typed, "12abc", "12.00", "", "12"},
-        {Via::Pasted, "abc", "0.00", notPositive, ""},
+        // What typed keys could not have written stays as pasted and is refused.
+        {Via::Pasted, "abc", "abc", tooLarge, ""},
+        {Via::Pasted, "1E3", "1E3", tooLarge, ""},
         {Via::Pasted, "123456789.5", "123,456,789.50", "", "123456789.5"},
         // Carried, but beyond what the amount in words can say: no voucher.
         {Via::Pasted, QString(20, u'9'), "99,999,999,999,999,999,999.00", "Error: Desbordamiento", ""},

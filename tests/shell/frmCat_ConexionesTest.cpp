@@ -351,6 +351,27 @@ TEST_F(frmCat_ConexionesTest, RowActionsWithoutAnEntryDoNothing)
     EXPECT_EQ(Pantallas::cargada<frmCat_ConexionesData>()->Correlativo->text(), "1");
 }
 
+TEST_F(frmCat_ConexionesTest, AListTheFileCannotCarryWritesNothingAtAll)
+{
+    // A file kept in the Windows code page (the "\xf1" is not UTF-8): a name outside that code page
+    // cannot reach it, and then neither may the rest of the list.
+    const QByteArray ansi = "[GENERAL]\r\nCONEXIONES=1\r\n"
+                            "[CONEXION1]\r\nNOMBRE=Compa\xf1ia\r\nSERVER=srv01\r\n";
+    EscribirArchivo(ini(), ansi, 0644);
+    frmCat_Conexiones* l = AbrirDesdeLogin();
+    l->Toolbar1->Pulsar("N");
+    auto* d = Pantallas::cargada<frmCat_ConexionesData>();
+    d->Descripcion->setText(QString::fromUtf8("Sucursal \u6771\u4eac"));
+    d->Servidor->setText("srv02");
+    d->btActualizar->click();
+    l->Toolbar1->Pulsar("S");
+    procesarTresRondas();
+    EXPECT_EQ(contenido(), ansi);
+    ASSERT_EQ(cajas.Informaciones().size(), 1);
+    EXPECT_TRUE(cajas.Informaciones()[0].startsWith("Error: No se pudo grabar el archivo de configuración"));
+    EXPECT_TRUE(login->isEnabled());
+}
+
 TEST_F(frmCat_ConexionesTest, AFileThatCannotBeWrittenIsReported)
 {
     // A folder where the file should be: nothing can be written there.

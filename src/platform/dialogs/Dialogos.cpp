@@ -8,12 +8,14 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tramonta
 {
@@ -27,6 +29,39 @@ QWidget* ventanaActiva()
 {
     return QApplication::activeWindow();
 }
+
+// A box on the heap, owned by its parent window as much as by the caller: a screen unloaded while
+// its box is up (from a timer of its own, say) deletes the box with it, and the caller then finds
+// it gone instead of destroying it a second time. Its answer is then "cancelled".
+template <class Caja> class CajaGuardada
+{
+public:
+    template <class... Args>
+    explicit CajaGuardada(Args&&... args) : caja_(new Caja(std::forward<Args>(args)...))
+    {
+    }
+    ~CajaGuardada() { delete caja_.data(); }
+    CajaGuardada(const CajaGuardada&) = delete;
+    CajaGuardada& operator=(const CajaGuardada&) = delete;
+
+    Caja* operator->() const { return caja_.data(); }
+    Caja& operator*() const { return *caja_; }
+    // True when the box was accepted and still exists to be read.
+    bool aceptada()
+    {
+        const int r = caja_->exec();
+        return caja_ && r == QDialog::Accepted;
+    }
+    // Shows it; false when it went with its parent meanwhile.
+    bool mostrar()
+    {
+        caja_->exec();
+        return !caja_.isNull();
+    }
+
+private:
+    QPointer<Caja> caja_;
+};
 
 // A record's filter: descriptions and patterns, each ended by a NUL, the list by one more.
 QStringList filtrosDeRegistro(const QString& filtro)
@@ -157,27 +192,29 @@ class DialogosQt : public ImplementacionDialogos
 public:
     void informar(const QString& texto, const QString& titulo) override
     {
-        QMessageBox caja(QMessageBox::Information, titulo, texto, QMessageBox::Ok, ventanaActiva());
-        caja.exec();
+        CajaGuardada<QMessageBox> caja(QMessageBox::Information, titulo, texto, QMessageBox::Ok,
+                                       ventanaActiva());
+        caja.mostrar();
     }
     void avisarError(const QString& texto, const QString& titulo) override
     {
-        QMessageBox caja(QMessageBox::Critical, titulo, texto, QMessageBox::Ok, ventanaActiva());
-        caja.exec();
+        CajaGuardada<QMessageBox> caja(QMessageBox::Critical, titulo, texto, QMessageBox::Ok,
+                                       ventanaActiva());
+        caja.mostrar();
     }
     void mensaje(const QString& texto) override
     {
-        QMessageBox caja(QMessageBox::NoIcon, Dialogos::TituloPrograma, texto, QMessageBox::Ok,
-                         ventanaActiva());
-        caja.exec();
+        CajaGuardada<QMessageBox> caja(QMessageBox::NoIcon, Dialogos::TituloPrograma, texto, QMessageBox::Ok,
+                                       ventanaActiva());
+        caja.mostrar();
     }
     bool preguntarSiNo(const QString& texto, const QString& titulo) override
     {
-        QMessageBox caja(QMessageBox::Question, titulo, texto, QMessageBox::NoButton, ventanaActiva());
-        QAbstractButton* si = caja.addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
-        caja.addButton(QStringLiteral("No"), QMessageBox::NoRole);
-        caja.exec();
-        return caja.clickedButton() == si;
+        CajaGuardada<QMessageBox> caja(QMessageBox::Question, titulo, texto, QMessageBox::NoButton,
+                                       ventanaActiva());
+        QAbstractButton* si = caja->addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
+        caja->addButton(QStringLiteral("No"), QMessageBox::NoRole);
+        return caja.mostrar() && caja->clickedButton() == si;
     }
     QString pedirTexto(const QString& pregunta, const QString& titulo, const QString& defecto) override
     {
@@ -204,7 +241,8 @@ public:
 
     RespuestaArchivo archivo(const PeticionArchivo& p) override
     {
-        QFileDialog dlg(p.propietario, p.tituloDialogo, p.carpetaInicial);
+        CajaGuardada<QFileDialog> caja(p.propietario, p.tituloDialogo, p.carpetaInicial);
+        QFileDialog& dlg = *caja;
         const bool multiple = p.flags & OFN_ALLOWMULTISELECT;
         dlg.setAcceptMode(p.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         if (p.guardar)
@@ -226,7 +264,7 @@ public:
         if (!p.archivo.trimmed().isEmpty())
             dlg.selectFile(p.archivo.trimmed());
         RespuestaArchivo r;
-        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        if (!caja.aceptada() || dlg.selectedFiles().isEmpty())
             return r;
         const QStringList elegidos = dlg.selectedFiles();
         r.resultado = DialogoAceptado;
@@ -246,12 +284,12 @@ public:
     {
         for (int i = 0; i < int(p.personalizados.size()); ++i)
             QColorDialog::setCustomColor(i, deBgr(p.personalizados[i]));
-        QColorDialog dlg(deBgr(p.color), p.propietario);
+        CajaGuardada<QColorDialog> dlg(deBgr(p.color), p.propietario);
         RespuestaColor r;
-        if (dlg.exec() != QDialog::Accepted)
+        if (!dlg.aceptada())
             return r;
         r.resultado = DialogoAceptado;
-        r.color = aBgr(dlg.selectedColor());
+        r.color = aBgr(dlg->selectedColor());
         return r;
     }
 
@@ -269,12 +307,12 @@ public:
             opciones |= QFontDialog::MonospacedFonts;
         if (p.flags & (CF_SCALABLEONLY | CF_TTONLY))
             opciones |= QFontDialog::ScalableFonts;
-        QFontDialog dlg(f, p.propietario);
-        dlg.setOptions(opciones);
+        CajaGuardada<QFontDialog> dlg(f, p.propietario);
+        dlg->setOptions(opciones);
         RespuestaFuente r;
-        if (dlg.exec() != QDialog::Accepted)
+        if (!dlg.aceptada())
             return r;
-        const QFont s = dlg.selectedFont();
+        const QFont s = dlg->selectedFont();
         r.resultado = DialogoAceptado;
         r.puntosDecimos = int(std::lround(s.pointSizeF() * 10));
         if (p.flags & CF_LIMITSIZE) {
@@ -316,7 +354,8 @@ public:
             aplicar(printer, *p.ajustes);
         else
             printer.setCopyCount(std::max(1, p.copias));
-        QPrintDialog dlg(&printer, p.propietario);
+        CajaGuardada<QPrintDialog> caja(&printer, p.propietario);
+        QPrintDialog& dlg = *caja;
         QAbstractPrintDialog::PrintDialogOptions opciones = dlg.options();
         opciones.setFlag(QAbstractPrintDialog::PrintSelection, !(p.flags & PD_NOSELECTION));
         opciones.setFlag(QAbstractPrintDialog::PrintPageRange, !(p.flags & PD_NOPAGENUMS));
@@ -333,7 +372,7 @@ public:
             printer.setPrintRange(QPrinter::PageRange);
         if (p.flags & PD_COLLATE)
             printer.setCollateCopies(true);
-        if (dlg.exec() != QDialog::Accepted)
+        if (!caja.aceptada())
             return r;
         r.resultado = DialogoAceptado;
         r.flags &= ~(PD_SELECTION | PD_PAGENUMS);
@@ -364,9 +403,9 @@ public:
         };
         if (p.flags & PSD_MARGINS)
             printer.setPageMargins(mm(p.margenes), QPageLayout::Millimeter);
-        QPageSetupDialog dlg(&printer, p.propietario);
+        CajaGuardada<QPageSetupDialog> dlg(&printer, p.propietario);
         RespuestaPagina r;
-        if (dlg.exec() != QDialog::Accepted)
+        if (!dlg.aceptada())
             return r;
         r.resultado = DialogoAceptado;
         QMarginsF m = printer.pageLayout().margins(QPageLayout::Millimeter);

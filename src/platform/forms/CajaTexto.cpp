@@ -34,7 +34,7 @@ public:
             return Acceptable;
         const qsizetype permitido = std::max<qsizetype>(caja_.maxLength(), largoAceptado_);
         const qsizetype sobra = entrada.size() - permitido;
-        if (sobra > 0) {
+        if (sobra > 0 && !(caja_.Pegando() && caja_.PegaEntero())) {
             // the inserted text ends at the caret; drop its tail
             const qsizetype desde = std::max<qsizetype>(0, posicion - sobra);
             entrada.remove(desde, sobra);
@@ -76,6 +76,8 @@ void CajaTexto::SeleccionarTodo()
 void CajaTexto::keyPressEvent(QKeyEvent* e)
 {
     EdicionUsuario edicion(editaUsuario_);
+    int otraTecla = 0;
+    EdicionUsuario pegado(e->matches(QKeySequence::Paste) ? pegando_ : otraTecla);
     const QChar c = CaracterDeTecla(e);
     if (c.isNull() || !FiltroTecla) {
         QLineEdit::keyPressEvent(e);
@@ -141,6 +143,7 @@ void CajaTexto::inputMethodEvent(QInputMethodEvent* e)
 void CajaTexto::dropEvent(QDropEvent* e)
 {
     EdicionUsuario edicion(editaUsuario_);
+    EdicionUsuario pegado(pegando_);
     QLineEdit::dropEvent(e);
 }
 
@@ -148,6 +151,7 @@ void CajaTexto::contextMenuEvent(QContextMenuEvent* e)
 {
     // the menu's Paste runs inside this call
     EdicionUsuario edicion(editaUsuario_);
+    EdicionUsuario pegado(pegando_);
     QLineEdit::contextMenuEvent(e);
 }
 

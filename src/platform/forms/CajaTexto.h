@@ -29,6 +29,12 @@ public:
     int maxLength() const { return limite_; }
     // True while a key, a paste, a drop or an input-method entry of the user is being applied.
     bool EditaUsuario() const { return editaUsuario_ > 0; }
+    // True while a paste or a drop of the user is being applied.
+    bool Pegando() const { return pegando_ > 0; }
+    // A paste or drop past the limit is taken whole instead of cut, for a box whose reader refuses
+    // what is longer than the limit (amounts): a cut paste would be another value, silently.
+    void PegarEntero(bool activo) { pegarEntero_ = activo; }
+    bool PegaEntero() const { return pegarEntero_; }
 
     void SeleccionarAlEnfocar(bool activo) { seleccionarAlEnfocar_ = activo; }
     // As if Home and then Shift+End were pressed: the whole text selected, the caret at its end.
@@ -52,6 +58,8 @@ protected:
 private:
     int limite_ = 32767;
     int editaUsuario_ = 0;
+    int pegando_ = 0;
+    bool pegarEntero_ = false;
     bool seleccionarAlEnfocar_ = false;
     bool recienEnfocada_ = false;
 };

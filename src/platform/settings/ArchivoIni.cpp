@@ -199,46 +199,62 @@ QString ArchivoIni::Leer(const QString& seccion, const QString& clave, const QSt
 
 bool ArchivoIni::Escribir(const QString& seccion, const QString& clave, const QString& valor)
 {
+    return EscribirTodo({{seccion, clave, valor}});
+}
+
+namespace
+{
+
+bool asignar(Contenido& c, const ArchivoIni::Asignacion& a)
+{
     // A key that starts with ";" would be written as a comment line and never read back.
-    if (!NombreValido(seccion) || !NombreValido(clave) || clave.contains(QLatin1Char('=')) ||
-        clave.trimmed().startsWith(QLatin1Char(';')))
+    if (!ArchivoIni::NombreValido(a.seccion) || !ArchivoIni::NombreValido(a.clave) ||
+        a.clave.contains(QLatin1Char('=')) || a.clave.trimmed().startsWith(QLatin1Char(';')))
         return false;
-    QString v = valor;
+    QString v = a.valor;
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QString s = seccion.trimmed();
-    QString k = clave.trimmed();
-
-    Contenido c;
-    if (QFile::exists(ruta_) && !leerContenido(ruta_, c))
-        return false;
+    QString s = a.seccion.trimmed();
+    QString k = a.clave.trimmed();
 
     int inicio = 0, fin = 0;
     if (!buscarSeccion(c.lineas, s, inicio, fin)) {
         if (!c.lineas.isEmpty() && !c.lineas.back().trimmed().isEmpty())
             c.lineas << QString();
         c.lineas << QLatin1Char('[') + s + QLatin1Char(']') << k + QLatin1Char('=') + v;
-    } else {
-        int ultima = inicio; // the last non-blank line of the section
-        bool hecho = false;
-        for (int i = inicio + 1; i < fin && !hecho; ++i) {
-            QString actual = claveDeLinea(c.lineas[i]);
-            if (!actual.isEmpty() && actual.compare(k, Qt::CaseInsensitive) == 0) {
-                c.lineas[i] = actual + QLatin1Char('=') + v;
-                hecho = true;
-            }
-            if (!c.lineas[i].trimmed().isEmpty())
-                ultima = i;
-        }
-        if (!hecho)
-            c.lineas.insert(ultima + 1, k + QLatin1Char('=') + v);
+        return true;
     }
+    int ultima = inicio; // the last non-blank line of the section
+    for (int i = inicio + 1; i < fin; ++i) {
+        QString actual = claveDeLinea(c.lineas[i]);
+        if (!actual.isEmpty() && actual.compare(k, Qt::CaseInsensitive) == 0) {
+            c.lineas[i] = actual + QLatin1Char('=') + v;
+            return true;
+        }
+        if (!c.lineas[i].trimmed().isEmpty())
+            ultima = i;
+    }
+    c.lineas.insert(ultima + 1, k + QLatin1Char('=') + v);
+    return true;
+}
+
+} // namespace
+
+bool ArchivoIni::EscribirTodo(const std::vector<Asignacion>& asignaciones)
+{
+    Contenido c;
+    if (QFile::exists(ruta_) && !leerContenido(ruta_, c))
+        return false;
+    for (const Asignacion& a : asignaciones)
+        if (!asignar(c, a))
+            return false;
 
     QString texto = c.lineas.join(c.salto);
     if (c.saltoFinal)
         texto += c.salto;
     if (c.bom)
         texto.prepend(QChar(0xFEFF));
+    // Checked on the whole text, before anything reaches the disk.
     const std::optional<QByteArray> bytes = c.ansi ? aCp1252(texto) : std::optional(texto.toUtf8());
     if (!bytes)
         return false;

@@ -5,6 +5,7 @@
 // caller's default, a key that is present but empty reads "", values come back cut to 254
 // characters, and a write creates the file, the section or the key when missing.
 #include <QString>
+#include <vector>
 
 namespace tramonta
 {
@@ -26,6 +27,15 @@ public:
     // the file cannot be written (a key that begins with ";" is refused: it would be a comment line);
     // nothing is changed then.
     bool Escribir(const QString& seccion, const QString& clave, const QString& valor);
+
+    struct Asignacion {
+        QString seccion;
+        QString clave;
+        QString valor;
+    };
+    // Several writes as one, in order: every name and value is checked against the file first, and
+    // the file is written once, so either all of them reach it or, when one cannot, none does.
+    bool EscribirTodo(const std::vector<Asignacion>& asignaciones);
 
     // Section and key names may not be empty nor hold "[", "]", carriage return or line feed, which
     // would let a name start a section of its own.

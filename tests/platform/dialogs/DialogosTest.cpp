@@ -1,6 +1,14 @@
 // The seam's own rules: Qt's name filters from the common dialogs' filters, and the common dialogs
-// answered with the simple boxes by an implementation that only has those (the scripted boxes).
+// answered with the simple boxes by an implementation that only has those (the scripted boxes), and
+// Qt's own boxes outliving nothing of the window they belong to.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include "platform/dialogs/Dialogos.h"
 #include "support/ScriptedDialogs.h"
@@ -77,6 +85,43 @@ TEST(DialogosComunes, TheSimpleBoxesAnswerTheFileAndPrinterRecords)
     EXPECT_EQ(Dialogos::Fuente({}).resultado, DialogoCancelado);
     EXPECT_EQ(Dialogos::Pagina({}).resultado, DialogoCancelado);
     EXPECT_TRUE(Dialogos::Papeles("PDF", {}).empty());
+}
+
+// A window closed and destroyed from a timer while its box is up takes the box with it: the box is
+// not freed a second time when the call returns, and a question whose box is gone answers No.
+TEST(DialogosQt, AWindowDestroyedUnderItsBoxTakesTheBoxWithIt)
+{
+    for (int caso = 0; caso < 2; ++caso) {
+        SCOPED_TRACE(caso);
+        auto* ventana = new QWidget;
+        ventana->show();
+        ventana->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ventana));
+        QPointer<QWidget> vigilada = ventana;
+        QPointer<QWidget> cajaVista;
+        QTimer vigia;
+        vigia.setInterval(5);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            QWidget* caja = QApplication::activeModalWidget();
+            if (!caja)
+                return;
+            if (vigilada && caja->parentWidget() == vigilada.data()) {
+                cajaVista = caja;
+                delete vigilada.data();
+            } else {
+                caja->close();
+            }
+        });
+        vigia.start();
+        if (caso == 0)
+            Dialogos::Informar("texto", "titulo");
+        else
+            EXPECT_FALSE(Dialogos::PreguntarSiNo("texto", "titulo"));
+        vigia.stop();
+        EXPECT_TRUE(vigilada.isNull());
+        EXPECT_TRUE(cajaVista.isNull());
+        delete vigilada.data();
+    }
 }
 
 } // namespace

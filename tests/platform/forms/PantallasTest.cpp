@@ -379,8 +379,8 @@ TEST_F(PantallasTest, TheListEditPatternReloadsAfterASaveAndOnReturn)
     EXPECT_EQ(datos->Descripcion->text(), "CAJA DOS") << "read at its first activation";
     datos->Descripcion->setText("CAJA 2");
     QTest::mouseClick(datos->btActualizar, Qt::LeftButton);
+    EXPECT_EQ(datos->lecturas, 1); // read while the closed screen is not yet destroyed
     procesar();
-    EXPECT_EQ(datos->lecturas, 1);
     EXPECT_EQ(lista->recargas, antes + 2) << "the save reloads, and so does the return";
     EXPECT_EQ(lista->vsData->Texto(2, 2), "CAJA 2");
 }

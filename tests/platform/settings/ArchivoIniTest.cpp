@@ -199,6 +199,31 @@ TEST(ArchivoIni, AWindowsFileIsReadInItsCodePageAndWrittenBackInIt)
     EXPECT_EQ(Contenido(ruta), despues) << "only the written entry changes";
 }
 
+TEST(ArchivoIni, SeveralWritesReachTheFileAllOrNone)
+{
+    TempDir dir;
+    const QString ruta = dir.archivo("Velora.ini");
+    const QByteArray antes = "[GENERAL]\r\nCONEXIONES=1\r\n[CONEXION1]\r\nNOMBRE=Compa\xf1ia\r\n";
+    EscribirArchivo(ruta, antes, 0644);
+    ArchivoIni ini(ruta);
+    // The second entry's name is past the code page, its server and the count are not: none is written.
+    EXPECT_FALSE(ini.EscribirTodo({{"CONEXION2", "SERVER", "srv02"},
+                                   {"CONEXION2", "NOMBRE", QString::fromUtf8("Sucursal 東京")},
+                                   {"GENERAL", "CONEXIONES", "2"}}));
+    EXPECT_EQ(Contenido(ruta), antes);
+    // A name a section cannot take, after values that could be written, likewise.
+    EXPECT_FALSE(ini.EscribirTodo({{"CONEXION2", "SERVER", "srv02"}, {"CONEX[2]", "NOMBRE", "x"}}));
+    EXPECT_EQ(Contenido(ruta), antes);
+
+    ASSERT_TRUE(ini.EscribirTodo({{"CONEXION2", "NOMBRE", QString::fromUtf8("Sucursal Peñas")},
+                                  {"CONEXION2", "SERVER", "srv02"},
+                                  {"GENERAL", "CONEXIONES", "2"}}));
+    EXPECT_EQ(Contenido(ruta).toStdString(),
+              std::string("[GENERAL]\r\nCONEXIONES=2\r\n[CONEXION1]\r\nNOMBRE=Compa\xf1ia\r\n"
+                          "\r\n[CONEXION2]\r\nNOMBRE=Sucursal Pe\xf1"
+                          "as\r\nSERVER=srv02\r\n"));
+}
+
 TEST(ArchivoIni, AUtf8FileStaysUtf8WithItsByteOrderMark)
 {
     TempDir dir;

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the program and its tests with the address and undefined-behaviour sanitizers in
+# build-asan/ and runs the tests there. The first report ends the process that made it, so any
+# report fails its test. Benchmarks are left out (timings mean nothing here), and so are the fuzz
+# replays, which the plain pass already runs sanitized.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+raiz=$PWD
+# Test discovery runs the test programs during the build: they need the same options.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:strict_init_order=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$raiz/scripts/lsan.supp:print_suppressions=0"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DTRAMONTA_SANITIZE=ON -DTRAMONTA_BENCH=OFF
+cmake --build build-asan ${TRAMONTA_JOBS:+-j"$TRAMONTA_JOBS"}
+cd build-asan
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${TRAMONTA_JOBS:-$(nproc)}" -E '^fuzz_' "$@"
