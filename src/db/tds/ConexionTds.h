@@ -1,6 +1,11 @@
 #pragma once
 // The SQL Server back end over FreeTDS db-lib (TDS 7.4, client charset UTF-8). Procedures go as
 // RPC with named typed parameters; plain statements through sp_executesql with typed parameters.
+// Its files, one job each: ConfiguracionTds.cpp the FreeTDS configuration the program writes, from
+// the destination and the settings; ComandosTds the commands (what goes on the wire, how the answer
+// is read, what db-lib reports); SesionTds one session, whose calls run on its HiloTds within their
+// limit; ReservaTds the sessions held between operations; ConexionTds.cpp the opening (login and
+// the check that the link stays encrypted).
 #include <QMap>
 #include <QString>
 #include <memory>

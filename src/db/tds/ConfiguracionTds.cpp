@@ -1,3 +1,7 @@
+// The FreeTDS configuration this program writes itself, and what it is written from: where a
+// `Data Source` points, and section "SQLSERVER" of the settings file (the link's protection and its
+// limits). The file goes into a folder of this process's own, so that no freetds.conf of the machine
+// or of another account takes part.
 #include "db/tds/ConexionTds.h"
 
 #include <QDir>
@@ -82,6 +86,38 @@ AjustesTds LeerAjustesTds(const QString& archivoIni)
     a.tiempo = leerSegundos(ini, QStringLiteral("TIEMPO"), a.tiempo, 1);
     a.retener = leerSegundos(ini, QStringLiteral("RETENER"), a.retener, 0);
     return a;
+}
+
+QString DestinoTds::nombreServidor() const
+{
+    if (!instancia.isEmpty())
+        return host + QLatin1Char('\\') + instancia;
+    if (puerto > 0)
+        return host + QLatin1Char(':') + QString::number(puerto);
+    return host;
+}
+
+DestinoTds LeerDestinoTds(const QString& origen)
+{
+    DestinoTds d;
+    QString t = origen.trimmed();
+    if (t.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
+        t = t.mid(4);
+    int coma = t.indexOf(QLatin1Char(','));
+    if (coma >= 0) {
+        d.puerto = t.mid(coma + 1).trimmed().toInt();
+        t = t.left(coma).trimmed();
+    }
+    int barra = t.indexOf(QLatin1Char('\\'));
+    if (barra >= 0) {
+        d.instancia = t.mid(barra + 1).trimmed();
+        t = t.left(barra).trimmed();
+    }
+    // An explicit port wins over the instance name, as with the other SQL Server clients.
+    if (d.puerto > 0)
+        d.instancia.clear();
+    d.host = t;
+    return d;
 }
 
 QString ConfiguracionFreeTds(const DestinoTds& destino, const CifradoTds& cifrado)
