@@ -173,6 +173,20 @@ long long frmMov_CobrosData::NumeroPedido() const
     return ValorNumerico(Numero->Caption()).parteEntera();
 }
 
+std::optional<TasaDelPedido> frmMov_CobrosData::TasaGuardada(const QString& moneda) const
+{
+    // Another order written into the labels is another collection.
+    if (!tasa_ || tasa_->serie != Serie->Caption() || tasa_->numero != Numero->Caption() ||
+        tasa_->moneda != moneda)
+        return std::nullopt;
+    return tasa_->tasa;
+}
+
+void frmMov_CobrosData::GuardarTasa(const QString& moneda, const TasaDelPedido& tasa)
+{
+    tasa_ = TasaGuardadaDe{Serie->Caption(), Numero->Caption(), moneda, tasa};
+}
+
 void frmMov_CobrosData::CargarCobro()
 {
     Operacion op;
@@ -223,7 +237,8 @@ void frmMov_CobrosData::AbrirTarjeta()
     if (ValorNumerico(fPago->Tag) != Decimal(TipoPagoTarjeta)) {
         if (!Dialogos::PreguntarSiNo(TextoRecargoTarjeta, QStringLiteral("Continuar?")))
             return;
-        // The server switches the order to card payment and re-prices it.
+        // The server switches the order to card payment and re-prices it: its rate is read afresh.
+        tasa_.reset();
         if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetPedidosPos"))
                            .Param(QStringLiteral("@Opcion"), QStringLiteral("D"))
                            .Param(QStringLiteral("@IdTipoPago"), TipoPagoTarjeta)

@@ -134,6 +134,9 @@ bool frmMov_CobrosEfe::rechazarTasa(const QString& texto)
 bool frmMov_CobrosEfe::CargarTasa()
 {
     const QString moneda = IdMoneda->Tag;
+    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+    if (const auto guardada = cobro ? cobro->TasaGuardada(moneda) : std::nullopt)
+        return tomarTasa(moneda, *guardada);
     Recordset rs;
     {
         Operacion op;
@@ -158,8 +161,16 @@ bool frmMov_CobrosEfe::CargarTasa()
     // Every conversion divides by the rate.
     if (tasa.signo() <= 0)
         return rechazarTasa(QStringLiteral("La tasa de cambio de la moneda %1 no es valida").arg(moneda));
-    TASA = tasa;
-    MonV->Caption(NoNulo(rs["MONEDA_V"], ""));
+    const TasaDelPedido leida{tasa, NoNulo(rs["MONEDA_V"], "")};
+    if (cobro)
+        cobro->GuardarTasa(moneda, leida);
+    return tomarTasa(moneda, leida);
+}
+
+bool frmMov_CobrosEfe::tomarTasa(const QString& moneda, const TasaDelPedido& tasa)
+{
+    TASA = tasa.tasa;
+    MonV->Caption(tasa.monedaVenta);
     MonC->Caption(moneda);
     CargarSaldos();
     return true;

@@ -17,6 +17,7 @@
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
 #include "support/CajaDemo.h"
+#include "support/LlamadasEnviadas.h"
 
 namespace tramonta::pruebas
 {
@@ -140,6 +141,48 @@ TEST_F(DemoCobroFactura, UnPedidoCobradoEnLaSerieTicketSaleEnSuTicket)
         Comando::Sentencia("SELECT Cae, Usuario FROM FacturasRegistro WHERE Serie = 'FTK' AND Numero = 2"));
     ASSERT_EQ(r.Filas(), 1) << "the (empty) answer is stored";
     EXPECT_EQ(r["Cae"].aTexto(), "N/A");
+}
+
+// One form collection from the opened order to the printed invoice, counted on the connection: each
+// read the screens show, once for what it shows. The rate of the order holds for the collection;
+// the balance is read again after the payment changed it.
+TEST_F(DemoCobroFactura, UnCobroEnFormaHaceSoloLasLlamadasQueNecesita)
+{
+    SerieDeLaCaja(QStringLiteral("FM11"));
+    EscribirArchivo(Sesion.ArchivoIni, "[FM11]\nPRNFACTURAS=PDF\n");
+    LlamadasEnviadas llamadas;
+    ASSERT_NO_FATAL_FAILURE(PagarPedido1002());
+    cobro_->cFacturar->click();
+    procesar();
+    ASSERT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr)
+        << cajas.Informaciones().join(" | ").toStdString();
+
+    const QStringList necesarias = {
+        // The pending-orders screen hands the order over.
+        QStringLiteral("qorGetCajas 07"),
+        QStringLiteral("qorGetCajas 42"),
+        // The collection screen's totals.
+        QStringLiteral("qorGetPedidosPos B"),
+        // The cash screen: currencies, the order's rate, its balance and cash payments.
+        QStringLiteral("qorGetMonedas 08"),
+        QStringLiteral("qorGetTasas 01"),
+        QStringLiteral("qorGetPedidosPos B"),
+        QStringLiteral("qorGetFacturas H"),
+        // The payment, then the balance and the payments it changed.
+        QStringLiteral("qorSetCajas 07"),
+        QStringLiteral("qorGetPedidosPos B"),
+        QStringLiteral("qorGetFacturas H"),
+        // Back on the collection screen, the totals after the payment.
+        QStringLiteral("qorGetPedidosPos B"),
+        // The invoice and its form.
+        QStringLiteral("qorValidaCobroCaja"),
+        QStringLiteral("qorSetPedidos K"),
+        QStringLiteral("qorGetFacturas A"),
+        QStringLiteral("qorGetFacturas D"),
+        QStringLiteral("qorGetCajas 07"),
+    };
+    EXPECT_EQ(llamadas.enviadas.join(QLatin1Char('\n')).toStdString(),
+              necesarias.join(QLatin1Char('\n')).toStdString());
 }
 
 } // namespace
