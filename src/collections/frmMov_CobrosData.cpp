@@ -163,9 +163,26 @@ void frmMov_CobrosData::Load()
     }
 }
 
+TotalesPedido LeerTotalesPedido(const Recordset& rs)
+{
+    return {TextoMostrado(rs["IdTipoPago"]), NoNulo(rs["fPago"], ""), NoNulo(rs["VALOR"], Decimal()),
+            NoNulo(rs["COBRADO"], Decimal())};
+}
+
 void frmMov_CobrosData::Activate()
 {
+    if (totalesAlVolver_) {
+        const TotalesPedido t = *totalesAlVolver_;
+        totalesAlVolver_.reset();
+        mostrarTotales(t);
+        return;
+    }
     CargarCobro();
+}
+
+void frmMov_CobrosData::VolverConTotales(const TotalesPedido& totales)
+{
+    totalesAlVolver_ = totales;
 }
 
 long long frmMov_CobrosData::NumeroPedido() const
@@ -189,6 +206,7 @@ void frmMov_CobrosData::GuardarTasa(const QString& moneda, const TasaDelPedido& 
 
 void frmMov_CobrosData::CargarCobro()
 {
+    totalesAlVolver_.reset();
     Operacion op;
     if (!op.Abierta())
         return;
@@ -201,11 +219,15 @@ void frmMov_CobrosData::CargarCobro()
             QStringLiteral("No se encontro el pedido %1-%2").arg(Serie->Caption(), Numero->Caption()));
         return;
     }
-    const auto& tipo = rs["IdTipoPago"];
-    fPago->Tag = TextoMostrado(tipo);
-    fPago->Caption(NoNulo(rs["fPago"], "").toUpper());
-    const Decimal valor = NoNulo(rs["VALOR"], Decimal());
-    const Decimal cobrado = NoNulo(rs["COBRADO"], Decimal());
+    mostrarTotales(LeerTotalesPedido(rs));
+}
+
+void frmMov_CobrosData::mostrarTotales(const TotalesPedido& t)
+{
+    fPago->Tag = t.idTipoPago;
+    fPago->Caption(t.fPago.toUpper());
+    const Decimal& valor = t.valor;
+    const Decimal& cobrado = t.cobrado;
     Valor->Caption(FormatoImporte(valor));
     Cobrado->Caption(FormatoImporte(cobrado));
     if (cobrado >= valor) {

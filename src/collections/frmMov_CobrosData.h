@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <optional>
 
+#include "db/Recordset.h"
 #include "platform/forms/BarraHerramientas.h"
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Pantalla.h"
@@ -21,6 +22,17 @@ struct TasaDelPedido {
     // The order's own currency as the server names it.
     QString monedaVenta;
 };
+
+// The order's totals as qorGetPedidosPos "B" answers them.
+struct TotalesPedido {
+    QString idTipoPago;
+    QString fPago;
+    Decimal valor;
+    Decimal cobrado;
+};
+
+// The current row of a qorGetPedidosPos "B" answer.
+TotalesPedido LeerTotalesPedido(const Recordset& rs);
 
 class frmMov_CobrosData : public Pantalla
 {
@@ -57,6 +69,10 @@ public:
     std::optional<TasaDelPedido> TasaGuardada(const QString& moneda) const;
     void GuardarTasa(const QString& moneda, const TasaDelPedido& tasa);
 
+    // A payment screen that closes itself right after reading the order's totals hands them over:
+    // the activation that follows in the same step shows them instead of reading them again.
+    void VolverConTotales(const TotalesPedido& totales);
+
     void CargarCobro();
     void LimpiarCobros();
     void AbrirEfectivo();
@@ -71,6 +87,9 @@ protected:
 
 private:
     void botonBarra(const QString& clave);
+    void mostrarTotales(const TotalesPedido& t);
+
+    std::optional<TotalesPedido> totalesAlVolver_;
 
     struct TasaGuardadaDe {
         QString serie;

@@ -114,14 +114,19 @@ void frmMov_CobrosEfe::Activate()
 
 void frmMov_CobrosEfe::activar()
 {
+    totalesLeidos_.reset();
     if (!CargarTasa())
         return;
     CobroV->Caption(Cero);
     CambioV->Caption(Cero);
     CambioC->Caption(Cero);
     CobroC->setText(Cero);
-    if (ValorNumerico(SaldoC->Caption()).signo() <= 0)
+    if (ValorNumerico(SaldoC->Caption()).signo() <= 0) {
+        auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+        if (cobro && totalesLeidos_)
+            cobro->VolverConTotales(*totalesLeidos_);
         Cerrar();
+    }
 }
 
 bool frmMov_CobrosEfe::rechazarTasa(const QString& texto)
@@ -178,6 +183,7 @@ bool frmMov_CobrosEfe::tomarTasa(const QString& moneda, const TasaDelPedido& tas
 
 void frmMov_CobrosEfe::CargarSaldos()
 {
+    totalesLeidos_.reset();
     Operacion op;
     if (!op.Abierta())
         return;
@@ -187,6 +193,7 @@ void frmMov_CobrosEfe::CargarSaldos()
                                        .Param(QStringLiteral("@SERIE"), SeriePedidoEnCobro())
                                        .Param(QStringLiteral("@NUMERO"), NumeroPedidoEnCobro()));
         if (!rs.Fin()) {
+            totalesLeidos_ = LeerTotalesPedido(rs);
             SaldoV->Caption(
                 FormatoImporte(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
             const Decimal saldoV = ValorNumerico(SaldoV->Caption());

@@ -61,6 +61,9 @@ private:
     void cambioDeMoneda();
     bool rechazarTasa(const QString& texto);
     bool tomarTasa(const QString& moneda, const TasaDelPedido& tasa);
+
+    // The order's totals this activation read, for the collection screen when this one closes.
+    std::optional<TotalesPedido> totalesLeidos_;
 };
 
 } // namespace tramonta

@@ -143,9 +143,8 @@ TEST_F(DemoCobroFactura, UnPedidoCobradoEnLaSerieTicketSaleEnSuTicket)
     EXPECT_EQ(r["Cae"].aTexto(), "N/A");
 }
 
-// One form collection from the opened order to the printed invoice, counted on the connection: each
-// read the screens show, once for what it shows. The rate of the order holds for the collection;
-// the balance is read again after the payment changed it.
+// One form collection from the opened order to the printed invoice, counted on the connection. The
+// order's rate holds for the collection; its balance is read again, once, after the payment.
 TEST_F(DemoCobroFactura, UnCobroEnFormaHaceSoloLasLlamadasQueNecesita)
 {
     SerieDeLaCaja(QStringLiteral("FM11"));
@@ -172,8 +171,7 @@ TEST_F(DemoCobroFactura, UnCobroEnFormaHaceSoloLasLlamadasQueNecesita)
         QStringLiteral("qorSetCajas 07"),
         QStringLiteral("qorGetPedidosPos B"),
         QStringLiteral("qorGetFacturas H"),
-        // Back on the collection screen, the totals after the payment.
-        QStringLiteral("qorGetPedidosPos B"),
+        // The cash screen closes itself on the paid balance: the collection screen shows what it just read.
         // The invoice and its form.
         QStringLiteral("qorValidaCobroCaja"),
         QStringLiteral("qorSetPedidos K"),

@@ -139,8 +139,23 @@ TEST_F(CobrosEfeTest, AplicarSendsThePaymentAndASettlingPaymentClosesTheScreen)
         << llamadas("qorSetCajas").join(" | ").toStdString();
     EXPECT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr) << "the balance is paid";
     EXPECT_TRUE(cobro->isEnabled());
-    EXPECT_EQ(cobro->Cobrado->Caption(), "15.59") << "the collection screen reloads on its activation";
+    EXPECT_EQ(cobro->Cobrado->Caption(), "15.59")
+        << "the collection screen shows the totals after the payment";
     EXPECT_EQ(cobro->Cambio->Caption(), "5.59");
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3)
+        << "the totals the cash screen closed on are not read again";
+}
+
+TEST_F(CobrosEfeTest, ClosedByTheCashierTheCollectionScreenReadsItsTotalsAfresh)
+{
+    auto* efe = abrirEfectivo("10.00", "1");
+    ASSERT_NE(efe, nullptr);
+    db.Responder("qorGetPedidosPos", "B", Encabezado("10.00", "4.00"));
+    efe->Cerrar();
+    procesar();
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3);
+    EXPECT_EQ(cobro->Cobrado->Caption(), "4.00");
+    EXPECT_EQ(cobro->Saldo->Caption(), "6.00");
 }
 
 TEST_F(CobrosEfeTest, APartialPaymentReloadsAndResetsTheAmounts)
