@@ -180,6 +180,9 @@ bool frmMov_CobrosChe::rechazarTasa(const QString& texto)
 bool frmMov_CobrosChe::CargarTasa()
 {
     const QString moneda = IdMoneda->Tag;
+    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+    if (const auto guardada = cobro ? cobro->TasaGuardada(moneda) : std::nullopt)
+        return tomarTasa(moneda, *guardada);
     auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
                             .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
                             .Param(QStringLiteral("@DE"), moneda)
@@ -195,8 +198,16 @@ bool frmMov_CobrosChe::CargarTasa()
     // The cheque's amount is divided by the rate.
     if (tasa.signo() <= 0)
         return rechazarTasa(QStringLiteral("La tasa de cambio de la moneda %1 no es valida").arg(moneda));
-    Tasa = tasa;
-    MonV->Caption(NoNulo((*rs)["MONEDA_V"], ""));
+    const TasaDelPedido leida{tasa, NoNulo((*rs)["MONEDA_V"], "")};
+    if (cobro)
+        cobro->GuardarTasa(moneda, leida);
+    return tomarTasa(moneda, leida);
+}
+
+bool frmMov_CobrosChe::tomarTasa(const QString& moneda, const TasaDelPedido& tasa)
+{
+    Tasa = tasa.tasa;
+    MonV->Caption(tasa.monedaVenta);
     MonC->Caption(moneda);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include "collections/frmMov_CobrosData.h"
 #include "platform/forms/CajaTexto.h"
 #include "platform/forms/ComboCodigo.h"
 #include "platform/forms/Etiqueta.h"
@@ -62,6 +63,7 @@ private:
     void activar();
     void cambioDeMoneda();
     bool rechazarTasa(const QString& texto);
+    bool tomarTasa(const QString& moneda, const TasaDelPedido& tasa);
 };
 
 } // namespace tramonta

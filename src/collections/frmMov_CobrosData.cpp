@@ -163,9 +163,26 @@ void frmMov_CobrosData::Load()
     }
 }
 
+TotalesPedido LeerTotalesPedido(const Recordset& rs)
+{
+    return {TextoMostrado(rs["IdTipoPago"]), NoNulo(rs["fPago"], ""), NoNulo(rs["VALOR"], Decimal()),
+            NoNulo(rs["COBRADO"], Decimal())};
+}
+
 void frmMov_CobrosData::Activate()
 {
+    if (totalesAlVolver_) {
+        const TotalesPedido t = *totalesAlVolver_;
+        totalesAlVolver_.reset();
+        mostrarTotales(t);
+        return;
+    }
     CargarCobro();
+}
+
+void frmMov_CobrosData::VolverConTotales(const TotalesPedido& totales)
+{
+    totalesAlVolver_ = totales;
 }
 
 long long frmMov_CobrosData::NumeroPedido() const
@@ -173,8 +190,23 @@ long long frmMov_CobrosData::NumeroPedido() const
     return ValorNumerico(Numero->Caption()).parteEntera();
 }
 
+std::optional<TasaDelPedido> frmMov_CobrosData::TasaGuardada(const QString& moneda) const
+{
+    // Another order written into the labels is another collection.
+    if (!tasa_ || tasa_->serie != Serie->Caption() || tasa_->numero != Numero->Caption() ||
+        tasa_->moneda != moneda)
+        return std::nullopt;
+    return tasa_->tasa;
+}
+
+void frmMov_CobrosData::GuardarTasa(const QString& moneda, const TasaDelPedido& tasa)
+{
+    tasa_ = TasaGuardadaDe{Serie->Caption(), Numero->Caption(), moneda, tasa};
+}
+
 void frmMov_CobrosData::CargarCobro()
 {
+    totalesAlVolver_.reset();
     Operacion op;
     if (!op.Abierta())
         return;
@@ -187,11 +219,15 @@ void frmMov_CobrosData::CargarCobro()
             QStringLiteral("No se encontro el pedido %1-%2").arg(Serie->Caption(), Numero->Caption()));
         return;
     }
-    const auto& tipo = rs["IdTipoPago"];
-    fPago->Tag = TextoMostrado(tipo);
-    fPago->Caption(NoNulo(rs["fPago"], "").toUpper());
-    const Decimal valor = NoNulo(rs["VALOR"], Decimal());
-    const Decimal cobrado = NoNulo(rs["COBRADO"], Decimal());
+    mostrarTotales(LeerTotalesPedido(rs));
+}
+
+void frmMov_CobrosData::mostrarTotales(const TotalesPedido& t)
+{
+    fPago->Tag = t.idTipoPago;
+    fPago->Caption(t.fPago.toUpper());
+    const Decimal& valor = t.valor;
+    const Decimal& cobrado = t.cobrado;
     Valor->Caption(FormatoImporte(valor));
     Cobrado->Caption(FormatoImporte(cobrado));
     if (cobrado >= valor) {
@@ -223,7 +259,8 @@ void frmMov_CobrosData::AbrirTarjeta()
     if (ValorNumerico(fPago->Tag) != Decimal(TipoPagoTarjeta)) {
         if (!Dialogos::PreguntarSiNo(TextoRecargoTarjeta, QStringLiteral("Continuar?")))
             return;
-        // The server switches the order to card payment and re-prices it.
+        // The server switches the order to card payment and re-prices it: its rate is read afresh.
+        tasa_.reset();
         if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetPedidosPos"))
                            .Param(QStringLiteral("@Opcion"), QStringLiteral("D"))
                            .Param(QStringLiteral("@IdTipoPago"), TipoPagoTarjeta)

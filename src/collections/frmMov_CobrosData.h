@@ -5,13 +5,34 @@
 // the pending-orders screen.
 #include <QPushButton>
 #include <QRadioButton>
+#include <optional>
 
+#include "db/Recordset.h"
 #include "platform/forms/BarraHerramientas.h"
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Pantalla.h"
+#include "platform/text/Decimal.h"
 
 namespace tramonta
 {
+
+// The order's exchange rate in one collection currency, as the server gave it.
+struct TasaDelPedido {
+    Decimal tasa;
+    // The order's own currency as the server names it.
+    QString monedaVenta;
+};
+
+// The order's totals as qorGetPedidosPos "B" answers them.
+struct TotalesPedido {
+    QString idTipoPago;
+    QString fPago;
+    Decimal valor;
+    Decimal cobrado;
+};
+
+// The current row of a qorGetPedidosPos "B" answer.
+TotalesPedido LeerTotalesPedido(const Recordset& rs);
 
 class frmMov_CobrosData : public Pantalla
 {
@@ -43,6 +64,15 @@ public:
     // The order as the payment screens send it: its number caption read as a whole number.
     long long NumeroPedido() const;
 
+    // The order's rate in a collection currency holds for the whole collection: the payment screens
+    // read it once and keep it here. Nothing while none was kept for this order and currency.
+    std::optional<TasaDelPedido> TasaGuardada(const QString& moneda) const;
+    void GuardarTasa(const QString& moneda, const TasaDelPedido& tasa);
+
+    // A payment screen that closes itself right after reading the order's totals hands them over:
+    // the activation that follows in the same step shows them instead of reading them again.
+    void VolverConTotales(const TotalesPedido& totales);
+
     void CargarCobro();
     void LimpiarCobros();
     void AbrirEfectivo();
@@ -57,6 +87,17 @@ protected:
 
 private:
     void botonBarra(const QString& clave);
+    void mostrarTotales(const TotalesPedido& t);
+
+    std::optional<TotalesPedido> totalesAlVolver_;
+
+    struct TasaGuardadaDe {
+        QString serie;
+        QString numero;
+        QString moneda;
+        TasaDelPedido tasa;
+    };
+    std::optional<TasaGuardadaDe> tasa_;
 };
 
 // The hand-over of an order to the collection screen: the screen loaded with the order in its labels

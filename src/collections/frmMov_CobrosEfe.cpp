@@ -114,14 +114,19 @@ void frmMov_CobrosEfe::Activate()
 
 void frmMov_CobrosEfe::activar()
 {
+    totalesLeidos_.reset();
     if (!CargarTasa())
         return;
     CobroV->Caption(Cero);
     CambioV->Caption(Cero);
     CambioC->Caption(Cero);
     CobroC->setText(Cero);
-    if (ValorNumerico(SaldoC->Caption()).signo() <= 0)
+    if (ValorNumerico(SaldoC->Caption()).signo() <= 0) {
+        auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+        if (cobro && totalesLeidos_)
+            cobro->VolverConTotales(*totalesLeidos_);
         Cerrar();
+    }
 }
 
 bool frmMov_CobrosEfe::rechazarTasa(const QString& texto)
@@ -134,6 +139,9 @@ bool frmMov_CobrosEfe::rechazarTasa(const QString& texto)
 bool frmMov_CobrosEfe::CargarTasa()
 {
     const QString moneda = IdMoneda->Tag;
+    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+    if (const auto guardada = cobro ? cobro->TasaGuardada(moneda) : std::nullopt)
+        return tomarTasa(moneda, *guardada);
     Recordset rs;
     {
         Operacion op;
@@ -158,8 +166,16 @@ bool frmMov_CobrosEfe::CargarTasa()
     // Every conversion divides by the rate.
     if (tasa.signo() <= 0)
         return rechazarTasa(QStringLiteral("La tasa de cambio de la moneda %1 no es valida").arg(moneda));
-    TASA = tasa;
-    MonV->Caption(NoNulo(rs["MONEDA_V"], ""));
+    const TasaDelPedido leida{tasa, NoNulo(rs["MONEDA_V"], "")};
+    if (cobro)
+        cobro->GuardarTasa(moneda, leida);
+    return tomarTasa(moneda, leida);
+}
+
+bool frmMov_CobrosEfe::tomarTasa(const QString& moneda, const TasaDelPedido& tasa)
+{
+    TASA = tasa.tasa;
+    MonV->Caption(tasa.monedaVenta);
     MonC->Caption(moneda);
     CargarSaldos();
     return true;
@@ -167,6 +183,7 @@ bool frmMov_CobrosEfe::CargarTasa()
 
 void frmMov_CobrosEfe::CargarSaldos()
 {
+    totalesLeidos_.reset();
     Operacion op;
     if (!op.Abierta())
         return;
@@ -176,6 +193,7 @@ void frmMov_CobrosEfe::CargarSaldos()
                                        .Param(QStringLiteral("@SERIE"), SeriePedidoEnCobro())
                                        .Param(QStringLiteral("@NUMERO"), NumeroPedidoEnCobro()));
         if (!rs.Fin()) {
+            totalesLeidos_ = LeerTotalesPedido(rs);
             SaldoV->Caption(
                 FormatoImporte(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
             const Decimal saldoV = ValorNumerico(SaldoV->Caption());

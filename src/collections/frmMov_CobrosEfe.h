@@ -4,6 +4,7 @@
 // currency, the change in both. Closes by itself once the balance is paid.
 #include <QPushButton>
 
+#include "collections/frmMov_CobrosData.h"
 #include "platform/forms/CajaTexto.h"
 #include "platform/forms/ComboCodigo.h"
 #include "platform/forms/Etiqueta.h"
@@ -59,6 +60,10 @@ private:
     void activar();
     void cambioDeMoneda();
     bool rechazarTasa(const QString& texto);
+    bool tomarTasa(const QString& moneda, const TasaDelPedido& tasa);
+
+    // The order's totals this activation read, for the collection screen when this one closes.
+    std::optional<TotalesPedido> totalesLeidos_;
 };
 
 } // namespace tramonta

@@ -118,6 +118,7 @@ void frmMov_CobrosTC::CargarTarjeta()
     auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
     const QString serie = cobro ? cobro->Serie->Caption() : QString();
     const long long numero = cobro ? cobro->NumeroPedido() : 0;
+    std::optional<TotalesPedido> leidos;
     {
         Operacion op;
         if (!op.Abierta())
@@ -128,6 +129,7 @@ void frmMov_CobrosTC::CargarTarjeta()
                                        .Param(QStringLiteral("@NUMERO"), numero));
         if (rs.Fin())
             return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2").arg(serie).arg(numero));
+        leidos = LeerTotalesPedido(rs);
         const QString saldo =
             FormatoImporte(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal()));
         Saldo->setText(saldo);
@@ -156,10 +158,14 @@ void frmMov_CobrosTC::CargarTarjeta()
                                                     FormatoImporte(NoNulo(pagos["Valor"], Decimal()))});
         }
     }
-    if (ValorNumerico(Saldo->text()).signo() <= 0)
+    if (ValorNumerico(Saldo->text()).signo() <= 0) {
+        // The collection screen shows the totals just read.
+        if (cobro && leidos)
+            cobro->VolverConTotales(*leidos);
         Cerrar();
-    else
+    } else {
         Valor->setFocus();
+    }
 }
 
 void frmMov_CobrosTC::Aplicar()

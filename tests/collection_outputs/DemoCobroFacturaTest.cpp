@@ -19,6 +19,7 @@
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
 #include "support/CajaDemo.h"
+#include "support/LlamadasEnviadas.h"
 
 namespace tramonta::pruebas
 {
@@ -192,6 +193,46 @@ TEST_F(DemoCobroFactura, UnPedidoEnDolaresSaleEnSuTicketEnDolares)
     EXPECT_EQ(linea(QStringLiteral("Pago ")), QStringLiteral("Pago : US$ 571.43"));
     EXPECT_EQ(linea(QStringLiteral("Cambio")), QStringLiteral("Cambio: US$ 5.65"));
     EXPECT_TRUE(lineas.filter(QStringLiteral("Q.")).isEmpty()) << lineas.join(u'\n').toStdString();
+}
+
+// One form collection from the opened order to the printed invoice, counted on the connection. The
+// order's rate holds for the collection; its balance is read again, once, after the payment.
+TEST_F(DemoCobroFactura, UnCobroEnFormaHaceSoloLasLlamadasQueNecesita)
+{
+    SerieDeLaCaja(QStringLiteral("FM11"));
+    EscribirArchivo(Sesion.ArchivoIni, "[FM11]\nPRNFACTURAS=PDF\n");
+    LlamadasEnviadas llamadas;
+    ASSERT_NO_FATAL_FAILURE(PagarPedido1002());
+    cobro_->cFacturar->click();
+    procesar();
+    ASSERT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr)
+        << cajas.Informaciones().join(" | ").toStdString();
+
+    const QStringList necesarias = {
+        // The pending-orders screen hands the order over.
+        QStringLiteral("qorGetCajas 07"),
+        QStringLiteral("qorGetCajas 42"),
+        // The collection screen's totals.
+        QStringLiteral("qorGetPedidosPos B"),
+        // The cash screen: currencies, the order's rate, its balance and cash payments.
+        QStringLiteral("qorGetMonedas 08"),
+        QStringLiteral("qorGetTasas 01"),
+        QStringLiteral("qorGetPedidosPos B"),
+        QStringLiteral("qorGetFacturas H"),
+        // The payment, then the balance and the payments it changed.
+        QStringLiteral("qorSetCajas 07"),
+        QStringLiteral("qorGetPedidosPos B"),
+        QStringLiteral("qorGetFacturas H"),
+        // The cash screen closes itself on the paid balance: the collection screen shows what it just read.
+        // The invoice and its form.
+        QStringLiteral("qorValidaCobroCaja"),
+        QStringLiteral("qorSetPedidos K"),
+        QStringLiteral("qorGetFacturas A"),
+        QStringLiteral("qorGetFacturas D"),
+        QStringLiteral("qorGetCajas 07"),
+    };
+    EXPECT_EQ(llamadas.enviadas.join(QLatin1Char('\n')).toStdString(),
+              necesarias.join(QLatin1Char('\n')).toStdString());
 }
 
 } // namespace

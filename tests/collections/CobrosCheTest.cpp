@@ -285,7 +285,8 @@ TEST_F(CobrosCheTest, AChequeForTheWholeBalanceAtRateOneClosesTheScreen)
     procesar();
     EXPECT_EQ(Pantallas::cargada<frmMov_CobrosChe>(), nullptr);
     EXPECT_TRUE(cobro->isEnabled());
-    EXPECT_EQ(cuantas("qorGetTasas", "01"), 2) << "the activation steps ran again after the cheque";
+    EXPECT_EQ(cuantas("qorGetPedidos", "08"), 2) << "the activation steps ran again after the cheque";
+    EXPECT_EQ(cuantas("qorGetTasas", "01"), 1) << "the order's rate holds for the collection";
 }
 
 TEST_F(CobrosCheTest, APartialChequeReloadsAndKeepsBankNumberAndAuthorisation)

@@ -5,6 +5,7 @@
 #include "CobroPruebas.h"
 #include "collections/Importes.h"
 #include "collections/frmMov_CobrosEfe.h"
+#include "collections/frmMov_CobrosTC.h"
 #include "shell/Ini.h"
 #include "shell/Rutinas.h"
 
@@ -140,8 +141,23 @@ TEST_F(CobrosEfeTest, AplicarSendsThePaymentAndASettlingPaymentClosesTheScreen)
         << llamadas("qorSetCajas").join(" | ").toStdString();
     EXPECT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr) << "the balance is paid";
     EXPECT_TRUE(cobro->isEnabled());
-    EXPECT_EQ(cobro->Cobrado->Caption(), "15.59") << "the collection screen reloads on its activation";
+    EXPECT_EQ(cobro->Cobrado->Caption(), "15.59")
+        << "the collection screen shows the totals after the payment";
     EXPECT_EQ(cobro->Cambio->Caption(), "5.59");
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3)
+        << "the totals the cash screen closed on are not read again";
+}
+
+TEST_F(CobrosEfeTest, ClosedByTheCashierTheCollectionScreenReadsItsTotalsAfresh)
+{
+    auto* efe = abrirEfectivo("10.00", "1");
+    ASSERT_NE(efe, nullptr);
+    db.Responder("qorGetPedidosPos", "B", Encabezado("10.00", "4.00"));
+    efe->Cerrar();
+    procesar();
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3);
+    EXPECT_EQ(cobro->Cobrado->Caption(), "4.00");
+    EXPECT_EQ(cobro->Saldo->Caption(), "6.00");
 }
 
 TEST_F(CobrosEfeTest, APartialPaymentReloadsAndResetsTheAmounts)
@@ -156,7 +172,45 @@ TEST_F(CobrosEfeTest, APartialPaymentReloadsAndResetsTheAmounts)
     EXPECT_EQ(efe->CobroC->text(), "0.00");
     EXPECT_EQ(efe->CobroV->Caption(), "0.00");
     EXPECT_EQ(efe->CambioC->Caption(), "0.00");
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3) << "the balance the payment changed is read again";
+    EXPECT_EQ(cuantas("qorGetTasas", "01"), 1) << "the order's rate holds for the collection";
+}
+
+TEST_F(CobrosEfeTest, TheOrdersRateIsKeptForTheCollectionAndReadAfreshForARepricedOrAnotherOrder)
+{
+    ASSERT_NE(abrirEfectivo("100.00", "1"), nullptr);
+    const auto reabrir = [this] {
+        if (auto* efe = Pantallas::cargada<frmMov_CobrosEfe>())
+            efe->Cerrar();
+        procesar();
+        cobro->AbrirEfectivo();
+        procesar();
+        return Pantallas::cargada<frmMov_CobrosEfe>();
+    };
+    auto* efe = reabrir();
+    ASSERT_NE(efe, nullptr);
+    EXPECT_EQ(cuantas("qorGetTasas", "01"), 1) << "the cash screen opened again on the same collection";
+    EXPECT_EQ(efe->MonC->Caption(), "GTQ");
+    EXPECT_EQ(efe->MonV->Caption(), "GTQ");
+    EXPECT_EQ(efe->SaldoC->Caption(), "100.00");
+
+    // The card surcharge re-prices the order.
+    efe->Cerrar();
+    procesar();
+    cajas.ResponderSi();
+    cobro->AbrirTarjeta();
+    procesar();
+    ASSERT_EQ(cuantas("qorSetPedidosPos", "D"), 1);
+    if (auto* tc = Pantallas::cargada<frmMov_CobrosTC>())
+        tc->Cerrar();
+    ASSERT_NE(reabrir(), nullptr);
     EXPECT_EQ(cuantas("qorGetTasas", "01"), 2);
+
+    // Another order written into the collection screen is another collection.
+    cobro->Numero->Caption(QStringLiteral("1003"));
+    ASSERT_NE(reabrir(), nullptr);
+    EXPECT_EQ(llamadas("qorGetTasas").value(2),
+              "qorGetTasas @OPCION=Texto:'01' @DE=Texto:'GTQ' @SERIE=Texto:'PCA' @NUMERO=Entero:1003");
 }
 
 TEST_F(CobrosEfeTest, AZeroAmountIsRefusedAndNothingIsSent)
@@ -305,6 +359,9 @@ TEST_F(CobrosEfeTest, ARefusedRateIsShownAndTheScreenCloses)
     EXPECT_EQ(cajas.Informaciones(), QStringList{"ERROR: No hay tasa del dia"});
     EXPECT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr);
     EXPECT_TRUE(cobro->isEnabled());
+    cobro->AbrirEfectivo();
+    procesar();
+    EXPECT_EQ(cuantas("qorGetTasas", "01"), 2) << "a refusal is not kept: the next opening asks again";
 }
 
 TEST_F(CobrosEfeTest, ARateOfZeroOrLessIsRefusedBeforeAnythingDividesByIt)

@@ -203,6 +203,10 @@ TEST_F(CobrosTCTest, ChargingTheWholeBalanceClosesTheScreenOnceRecorded)
     EXPECT_EQ(Pantallas::cargada<frmMov_CobrosTC>(), nullptr);
     EXPECT_TRUE(cobro->isEnabled());
     EXPECT_EQ(cobro->Saldo->Caption(), "0.00");
+    EXPECT_EQ(cobro->Cobrado->Caption(), "112.00");
+    // The collection screen, the card screen, its reload after the payment; the collection screen
+    // shows what the card screen closed on.
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3);
 }
 
 TEST_F(CobrosTCTest, AnOrderAlreadyPaidClosesTheScreenAtOnce)
