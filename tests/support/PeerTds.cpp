@@ -356,9 +356,10 @@ void escribirCelda(Escritor& e, const ColumnaTds& c, const CeldaTds& v, qint64 l
         Entero128 m = 0;
         for (int i = int(b.size()) - 1; i >= 1; --i)
             m = (m << 8) | quint8(b[i]);
-        qint64 x = qint64(m);
+        // Negated while wide: the lowest money value has no positive twin in 64 bits.
         if (b[0] == 0)
-            x = -x;
+            m = -m;
+        const qint64 x = qint64(m);
         e.u8(8).u32(quint32(quint64(x) >> 32)).u32(quint32(quint64(x) & 0xFFFFFFFF));
         break;
     }

@@ -78,7 +78,8 @@ ColumnaTds columnaDe(const QString& nombre, const std::vector<Recordset::Fila>& 
         switch (v.tipo()) {
         case Valor::Tipo::Entero:
             fueraDeInt = fueraDeInt || v.aEntero() > INT32_MAX || v.aEntero() < INT32_MIN;
-            enteros = std::max(enteros, int(QString::number(std::llabs(v.aEntero())).size()));
+            // Digits counted on the text: the lowest bigint has no absolute value in 64 bits.
+            enteros = std::max(enteros, int(QString::number(v.aEntero()).remove(u'-').size()));
             break;
         case Valor::Tipo::Decimal:
             escala = std::max(escala, v.aDecimal().escala());
