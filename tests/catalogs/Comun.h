@@ -45,10 +45,7 @@ protected:
     // Descriptions of the calls made to one procedure and option.
     QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
     {
-        QStringList r;
-        for (const auto& l : db.LlamadasA(procedimiento, opcion))
-            r << l.describir();
-        return r;
+        return db.DescripcionesA(procedimiento, opcion);
     }
     int cuantas(const QString& procedimiento, const QString& opcion = {}) const
     {

@@ -189,7 +189,7 @@ TEST_F(FacturaRegistro, ElDocumentoCoincideConSuDoradoByteAByte)
 
     EXPECT_EQ(u.Fallos(), 0);
     EXPECT_TRUE(datos.Fin()) << "left after its last row";
-    EXPECT_TRUE(CoincideConDorado(doc, dorado(QStringLiteral("factura_registro.xml"))));
+    EXPECT_TRUE(CoincideConDorado(doc, Dorado(QStringLiteral("factura_registro.xml"))));
     EXPECT_TRUE(doc.endsWith(QStringLiteral("</FACTURA>\r\n")));
     EXPECT_EQ(doc.count(QStringLiteral("\r\n")), doc.count(u'\n')) << "every line ends with CR LF";
 
@@ -265,7 +265,7 @@ TEST_F(FacturaRegistro, UnaRespuestaCompletaSeImprimeYSeGuarda)
 
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_TRUE(
-        CoincideConDorado(impresora.Transcripcion(), dorado(QStringLiteral("ticket_registrado.txt"))));
+        CoincideConDorado(impresora.Transcripcion(), Dorado(QStringLiteral("ticket_registrado.txt"))));
     EXPECT_TRUE(impresora.PaginasFieles());
     EXPECT_EQ(impresora.Terminados(), 1);
     EXPECT_TRUE(impresora.Lineas().front().startsWith(QStringLiteral("documento \"TM-T88\"")));
@@ -367,7 +367,7 @@ TEST_F(FacturaRegistro, SinRespuestaNoHayMensajeYSeGuardaNA)
 
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_TRUE(
-        CoincideConDorado(impresora.Transcripcion(), dorado(QStringLiteral("ticket_sin_respuesta.txt"))));
+        CoincideConDorado(impresora.Transcripcion(), Dorado(QStringLiteral("ticket_sin_respuesta.txt"))));
     EXPECT_TRUE(impresora.PaginasFieles());
     ASSERT_EQ(Registros().size(), 1u);
     for (const char* p :

@@ -12,6 +12,7 @@
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "shell/Empresa.h"
+#include "support/Pruebas.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
@@ -19,16 +20,6 @@
 
 namespace tramonta::pruebas
 {
-
-inline Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
-
-inline QString dorado(const QString& nombre)
-{
-    return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + nombre;
-}
 
 // A form layout function itself, so that case tables can name and compare them.
 using LayoutMatriz = bool (*)(const QString& serie, long long numero, double largo);

@@ -57,7 +57,7 @@ TEST_F(FormatosDorados, CadaFormatoCoincideConSuDorado)
 
         EXPECT_TRUE(c.layout(serie, 1507, 11));
 
-        EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), dorado(QString::fromLatin1(c.nombre))));
+        EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado(QString::fromLatin1(c.nombre))));
         EXPECT_EQ(impresora.Terminados(), 1);
         EXPECT_TRUE(cajas.Mostradas().empty());
         EXPECT_EQ(CobroAbierto(), c.cobroAbierto);

@@ -7,6 +7,7 @@
 
 #include "collections/GrabarRecibo.h"
 #include "db/Sesion.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 
@@ -15,11 +16,6 @@ using namespace tramonta::pruebas;
 
 namespace
 {
-
-Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
 
 Recibo recibo()
 {

@@ -8,6 +8,7 @@
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "shell/Empresa.h"
+#include "support/Pruebas.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
@@ -17,16 +18,6 @@ namespace tramonta::pruebas
 {
 namespace
 {
-
-QString dorado(const char* nombre)
-{
-    return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + QLatin1String(nombre);
-}
-
-Decimal d(const char* t)
-{
-    return *Decimal::leer(t);
-}
 
 class TicketRecibo : public ::testing::Test
 {
@@ -55,18 +46,18 @@ protected:
                 ScriptedDb::Filas({"FECHA"}, {{QDateTime(QDate(2024, 8, 5), QTime(15, 4, 9))}}));
         db.Responder("qorGetCajas", "17",
                      ScriptedDb::Filas({"Nit", "Cliente", "Nombre", "Direccion", "Serie", "Valor"},
-                                       {{"1234567-8", "C00002", nombre, direccion, "A", d("1850.00")}}));
+                                       {{"1234567-8", "C00002", nombre, direccion, "A", D("1850.00")}}));
         db.Responder("qorGetCajas", "18",
                      ScriptedDb::Filas({"Descripcion", "Numero", "Valor"},
-                                       {{"FACTURAS CAMBIARIAS", 1501LL, d("1200.00")},
-                                        {"NOTAS DE DEBITO", 77LL, d("650.00")}}));
+                                       {{"FACTURAS CAMBIARIAS", 1501LL, D("1200.00")},
+                                        {"NOTAS DE DEBITO", 77LL, D("650.00")}}));
         db.Responder("qorGetCajas", "16",
                      ScriptedDb::Filas(
                          {"Tipo_Pago", "Moneda", "Valor", "Tasa", "Total", "Banco", "Numero_Ex"},
-                         {{"EF", "QUETZALES", d("500.00"), d("1.00000"), d("500.00"), Valor(), Valor()},
-                          {"CH", "DOLARES AMERICANOS", d("100.00"), d("7.70000"), d("770.00"),
+                         {{"EF", "QUETZALES", D("500.00"), D("1.00000"), D("500.00"), Valor(), Valor()},
+                          {"CH", "DOLARES AMERICANOS", D("100.00"), D("7.70000"), D("770.00"),
                            "BANCO INDUSTRIAL", "000123"},
-                          {"CH", "QUETZALES", d("580.00"), d("1.00000"), d("580.00"), "BANRURAL", "98765"}}));
+                          {"CH", "QUETZALES", D("580.00"), D("1.00000"), D("580.00"), "BANRURAL", "98765"}}));
     }
 
     TempDir carpeta;
@@ -87,7 +78,7 @@ TEST_F(TicketRecibo, EfectivoYChequesConTextosLargosCoincidenConElDorado)
 
     EXPECT_EQ(impresora.Terminados(), 1);
     EXPECT_TRUE(cajas.Mostradas().empty());
-    EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), dorado("recibo_efectivo_cheques.txt")));
+    EXPECT_TRUE(CoincideConDorado(impresora.Transcripcion(), Dorado("recibo_efectivo_cheques.txt")));
     EXPECT_TRUE(impresora.PaginasFieles());
     // The three reads, one after the other, each by the receipt's identity.
     QStringList lecturas;

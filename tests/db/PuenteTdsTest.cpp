@@ -7,6 +7,7 @@
 #include "db/sqlite/ConexionSqlite.h"
 #include "db/tds/ConexionTds.h"
 #include "suitedb/SuiteDb.h"
+#include "support/Pruebas.h"
 #include "support/PuenteTds.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -20,11 +21,6 @@ namespace puente_tds
 QString t(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-Decimal d(const char* s)
-{
-    return *Decimal::leer(s);
 }
 
 // A date and time as a datetime column holds it: in three-hundredths of a second.
@@ -96,17 +92,17 @@ TEST_F(PuenteTdsTest, EveryColumnTypeReadsBackExactlyAtItsExtremes)
           Valor::Nulo(Valor::Tipo::Entero)}},
         {"Monto38",
          TipoTds::Decimal,
-         {Valor(d("99999999999999999999999999999999999999")),
-          Valor(d("-99999999999999999999999999999999999999")), Valor(d("0")),
+         {Valor(D("99999999999999999999999999999999999999")),
+          Valor(D("-99999999999999999999999999999999999999")), Valor(D("0")),
           Valor::Nulo(Valor::Tipo::Decimal)}},
         {"Monto",
          TipoTds::Decimal,
-         {Valor(d("1234567890123456789012345678.12")), Valor(d("-0.01")), Valor(d("0.50")),
+         {Valor(D("1234567890123456789012345678.12")), Valor(D("-0.01")), Valor(D("0.50")),
           Valor::Nulo(Valor::Tipo::Decimal)}},
         {"Tasa",
          TipoTds::Decimal,
-         {Valor(d("0.0000000000000000000000000001")), Valor(d("-7.1234567800000000000000000000")),
-          Valor(d("1.0000000000000000000000000000")), Valor::Nulo(Valor::Tipo::Decimal)}},
+         {Valor(D("0.0000000000000000000000000001")), Valor(D("-7.1234567800000000000000000000")),
+          Valor(D("1.0000000000000000000000000000")), Valor::Nulo(Valor::Tipo::Decimal)}},
         {"Fecha",
          TipoTds::DateTime,
          {fecha(1753, 1, 1), fecha(1899, 12, 31, 23, 59, 59, 997), fecha(2038, 1, 19, 3, 14, 8, 3),
@@ -261,7 +257,7 @@ TEST_F(PuenteTdsTest, ProceduresThatWriteThenReadOrRefuseAnswerAsTheStandInDoes)
             "ORDER BY rowid DESC LIMIT 1");
     });
     Recordset rs = Operacion(
-        Comando::Procedimiento("pruebaPuenteAnotar").Param("@Texto", t("Niño")).Param("@Monto", d("12.50")));
+        Comando::Procedimiento("pruebaPuenteAnotar").Param("@Texto", t("Niño")).Param("@Monto", D("12.50")));
     ASSERT_EQ(rs.Filas(), 1);
     EXPECT_EQ(rs["Texto"], Valor(t("Niño")));
     // The file keeps 12.50 as the number 12.5, and the stand-in answers it so.
@@ -272,7 +268,7 @@ TEST_F(PuenteTdsTest, ProceduresThatWriteThenReadOrRefuseAnswerAsTheStandInDoes)
     EXPECT_TRUE(AbrirConexion());
     try {
         Conexion.Ejecutar(
-            Comando::Procedimiento("pruebaPuenteAnotar").Param("@Texto", "b").Param("@Monto", d("-1")));
+            Comando::Procedimiento("pruebaPuenteAnotar").Param("@Texto", "b").Param("@Monto", D("-1")));
         ADD_FAILURE() << "the refusal did not reach the caller";
     } catch (const ErrorBaseDatos& e) {
         EXPECT_EQ(e.mensaje(), t("El monto no puede ser negativo: ¡revíselo!"));
@@ -289,7 +285,7 @@ TEST_F(PuenteTdsTest, ProceduresThatWriteThenReadOrRefuseAnswerAsTheStandInDoes)
         archivo->Ejecutar(Comando::Sentencia("SELECT Texto, Monto FROM PruebaPuente ORDER BY rowid"));
     ASSERT_EQ(guardadas.Filas(), 2);
     EXPECT_EQ(guardadas["Texto"], Valor(t("Niño")));
-    EXPECT_EQ(guardadas["Monto"].aDecimal(), d("12.5"));
+    EXPECT_EQ(guardadas["Monto"].aDecimal(), D("12.5"));
     archivo->Cerrar();
 }
 

@@ -7,6 +7,7 @@
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "einvoice/FelDocumento.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 
@@ -18,11 +19,6 @@ namespace
 
 const QString kProc = QStringLiteral("qorGetFelV2");
 const QString kParametro = QStringLiteral("SELECT Valor FROM Parametros WHERE Parametro = @Parametro");
-
-Decimal D(const char* t)
-{
-    return *Decimal::leer(t);
-}
 
 using Columnas = std::map<QString, Valor>;
 

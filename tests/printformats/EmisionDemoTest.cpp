@@ -151,8 +151,8 @@ TEST_F(EmisionDemo, ElDocumentoElectronicoTraeLasColumnasDeLosTickets)
     EXPECT_EQ(rs.Filas(), 3);
     EXPECT_EQ(vacio.Filas(), 0);
     // Exact amounts: the line totals are quantity times price to the cent.
-    EXPECT_EQ(rs["TOTAL"].aDecimal(), Dec("1287.50"));
-    EXPECT_EQ(rs["TLinea"].aDecimal(), Dec("987.50"));
+    EXPECT_EQ(rs["TOTAL"].aDecimal(), D("1287.50"));
+    EXPECT_EQ(rs["TLinea"].aDecimal(), D("987.50"));
     EXPECT_EQ(rs["FechaCert"].aFechaHora(), QDateTime(QDate(2024, 8, 5), QTime(10, 15, 30)));
     EXPECT_EQ(rs["Moneda"].aTexto(), QStringLiteral("GTQ"));
 }

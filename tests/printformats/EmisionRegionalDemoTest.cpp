@@ -184,10 +184,10 @@ TEST_F(EmisionRegionalDemo, LasFacturasFelDeDemostracionEstanCertificadas)
     }
     Recordset rs = llamar("qorGetEDocumento", "01", "FELP", 1);
     ASSERT_EQ(rs.Filas(), 2);
-    EXPECT_EQ(rs["TOTAL"].aDecimal(), Dec("1512.50"));
+    EXPECT_EQ(rs["TOTAL"].aDecimal(), D("1512.50"));
     EXPECT_EQ(rs["Cae"].aTexto(), "6C3E1A7B-0F1E-4D2C-8B3A-5E6F7A8B9C0D");
     EXPECT_EQ(rs["tNombre"].aTexto(), "COMERCIAL LA ESPERANZA");
-    EXPECT_EQ(rs["TLinea"].aDecimal(), Dec("987.50"));
+    EXPECT_EQ(rs["TLinea"].aDecimal(), D("987.50"));
     for (const char* serie : {"FELD", "FELC"})
         EXPECT_FALSE(llamar("qorGetEDocumento", "01", serie, 1)["Cae"].esNulo()) << serie;
 }
@@ -325,7 +325,7 @@ TEST_F(EmisionRegionalDemo, LasFormasDteDicenLoQueDiceSuDte)
         const QJsonObject doc = QJsonDocument::fromJson(dte->Emitir().toUtf8()).object();
         ASSERT_FALSE(doc.isEmpty());
 
-        c.imprimir(QString::fromLatin1(c.serie), c.numero, Dec("1"));
+        c.imprimir(QString::fromLatin1(c.serie), c.numero, D("1"));
         EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
         QStringList pdfs = salida.Archivos();
         for (const QString& visto : vistos)
@@ -451,7 +451,7 @@ TEST_F(EmisionRegionalDemo, LasLecturasDeLosFormulariosDteTraenSusColumnas)
             EXPECT_TRUE(rs.TieneColumna(QString::fromLatin1(col))) << col;
     }
     Recordset rs = llamar("qorGetFESalvador", 9, "CSV", 2001);
-    EXPECT_EQ(rs["TOTAL"].aDecimal(), Dec("79.22"));
+    EXPECT_EQ(rs["TOTAL"].aDecimal(), D("79.22"));
     EXPECT_EQ(rs["IdDocumento"].aTexto(), "8B2C4E61-1D7A-4C33-B5E2-7F0A9C3D2E02");
     EXPECT_EQ(rs["Fecha"].aFechaHora(), QDateTime(QDate(2024, 7, 30), QTime(9, 41)));
     EXPECT_EQ(rs["VENCE"].aFechaHora(), QDateTime(QDate(2024, 8, 29), QTime(0, 0)));
@@ -462,18 +462,18 @@ TEST_F(EmisionRegionalDemo, LasLecturasRegionalesTraenElImpuestoPorUnidad)
 {
     Recordset cr = llamar("qorGetFacturas", "09", "CR1", 1);
     ASSERT_EQ(cr.Filas(), 2);
-    EXPECT_EQ(cr["Precio"].aDecimal(), Dec("7345.00"));
-    EXPECT_EQ(cr["Impuesto"].aDecimal(), Dec("845.00"));
-    EXPECT_EQ(cr["tlinea"].aDecimal(), Dec("14690.00"));
+    EXPECT_EQ(cr["Precio"].aDecimal(), D("7345.00"));
+    EXPECT_EQ(cr["Impuesto"].aDecimal(), D("845.00"));
+    EXPECT_EQ(cr["tlinea"].aDecimal(), D("14690.00"));
     EXPECT_EQ(cr["NUMERO_PED"].aEntero(), 9101);
 
     Recordset hn = llamar("qorGetFacturasAPHN", "01", "HN1", 42);
     ASSERT_EQ(hn.Filas(), 2);
     EXPECT_EQ(hn["hnCorrelativoFinal"].aTexto(), "000-001-01-00005000");
     EXPECT_EQ(hn["hnFechaFinal"].aTexto(), "31/12/2026");
-    EXPECT_EQ(hn["Impuesto"].aDecimal(), Dec("30.00"));
+    EXPECT_EQ(hn["Impuesto"].aDecimal(), D("30.00"));
     hn.Siguiente();
-    EXPECT_EQ(hn["Impuesto"].aDecimal(), Dec("0.00")) << "the exempt book";
+    EXPECT_EQ(hn["Impuesto"].aDecimal(), D("0.00")) << "the exempt book";
 
     // An invoice that does not exist, or a series without authorisation, answers the columns only.
     for (Recordset rs :
@@ -485,7 +485,7 @@ TEST_F(EmisionRegionalDemo, LasLecturasRegionalesTraenElImpuestoPorUnidad)
 
     Recordset ai = llamar("qorGetFacturaAI", 2, "HNC", 7);
     ASSERT_EQ(ai.Filas(), 1);
-    EXPECT_EQ(ai["Total"].aDecimal(), Dec("7130.00"));
+    EXPECT_EQ(ai["Total"].aDecimal(), D("7130.00"));
     EXPECT_EQ(ai["Vence"].aFechaHora(), QDateTime(QDate(2024, 8, 30), QTime(0, 0)));
     EXPECT_EQ(ai["Usuario"].aTexto(), "vendedor2");
     EXPECT_EQ(llamar("qorGetFacturaAI", 1, "HNC", 7).Filas(), 2);

@@ -163,7 +163,7 @@ TEST_F(FacturaFELCopias, FallosQueSeDicenYLaFacturaSigue)
         cajas.Olvidar();
         FacturaFEL f = FacturaFEL::Demo();
         f.items.resize(1);
-        f.items[0].precio = Dec(c.precioLargo);
+        f.items[0].precio = D(c.precioLargo);
         f.encabezado["TOTAL"] = Valor::Nulo(Valor::Tipo::Decimal);
         f.encabezado["tNombre"] = QString(70, u'X');
         const QStringList t = imprimir(c.layout, f);
@@ -183,8 +183,8 @@ TEST_F(FacturaFELCopias, FallosQueSeDicenYLaFacturaSigue)
     }
 
     FacturaFEL f = FacturaFEL::Demo();
-    f.encabezado["TOTAL"] = Dec("1234567890.50");
-    f.encabezado["Cobrado"] = Dec("1234567890.50");
+    f.encabezado["TOTAL"] = D("1234567890.50");
+    f.encabezado["Cobrado"] = D("1234567890.50");
     EXPECT_TRUE(imprimir(ImprimirFormato300, f).contains(QStringLiteral("Total : Q.1,234,567,890.50")));
 }
 

@@ -24,7 +24,7 @@ namespace tramonta::pruebas
 namespace
 {
 
-Recordset encabezado(const Valor& total = Dec("7130.00"))
+Recordset encabezado(const Valor& total = D("7130.00"))
 {
     return ScriptedDb::Filas({"Serie", "Numero", "Fecha", "Vence", "Total", "Usuario"},
                              {{"HNC", 7LL, QDateTime(QDate(2024, 7, 30), QTime(16, 20, 45)),
@@ -64,7 +64,7 @@ Recordset lineas(const QString& cliente = QStringLiteral("CONSTRUCCIONES DEL VAL
                                Valor(7LL),
                                Valor(QDateTime(QDate(2024, 7, 30), QTime(16, 20, 45))),
                                Valor(QDateTime(QDate(2024, 8, 29), QTime(0, 0))),
-                               Valor(Dec("7130.00")),
+                               Valor(D("7130.00")),
                                Valor("vendedor2"),
                                Valor("08019012345678"),
                                Valor(cliente),
@@ -79,11 +79,11 @@ Recordset lineas(const QString& cliente = QStringLiteral("CONSTRUCCIONES DEL VAL
                                Valor("31/12/2026"),
                                Valor("000-001-01-00000007"),
                                Valor(12LL),
-                               Valor(Dec(cant)),
+                               Valor(D(cant)),
                                Valor(art),
                                Valor(desc),
-                               Valor(Dec(precio)),
-                               Valor(Dec(linea))};
+                               Valor(D(precio)),
+                               Valor(D(linea))};
     };
     return ScriptedDb::Filas(
         columnas, {fila("20", "LAM-028", "LAMINA DE ZINC CALIBRE 28 X 12 PIES", "345.00", "6900.00"),
@@ -187,7 +187,7 @@ TEST_F(FormaCambiaria, OtroTotalAbreElVisorConElRotuloDelFormulario)
         vistas.clear();
         impresora.Olvidar();
         responder();
-        ImprimirFormato311(QStringLiteral("HNC"), 7, Dec(total));
+        ImprimirFormato311(QStringLiteral("HNC"), 7, D(total));
         EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
         EXPECT_EQ(impresora.Terminados(), 0);
         ASSERT_EQ(vistas.size(), 1);
@@ -209,7 +209,7 @@ TEST_F(FormaCambiaria, LaClausulaLasLetrasYLasOperaciones)
         SCOPED_TRACE(total);
         texto.clear();
         responder();
-        ImprimirFormato311(QStringLiteral("HNC"), 7, Dec(total));
+        ImprimirFormato311(QStringLiteral("HNC"), 7, D(total));
         EXPECT_EQ(texto[QStringLiteral("lblProtesto")], Clausula);
         EXPECT_EQ(texto[QStringLiteral("lblTLetras")],
                   QStringLiteral("SIETE MIL CIENTO TREINTA CON 00/100 LEMPIRAS"));
@@ -246,13 +246,13 @@ TEST_F(FormaCambiaria, ElLogoDeLaEmpresaVaEnElFormulario)
     ASSERT_TRUE(Pantallas::de<zCommon>()->AgregarLogo(png));
     SYSDATA.LOGO_INDEX = IndiceLogo;
     responder();
-    ImprimirFormato311(QStringLiteral("HNC"), 7, Dec("1"));
+    ImprimirFormato311(QStringLiteral("HNC"), 7, D("1"));
     EXPECT_EQ(logo.size(), QSize(120, 60));
 
     // A position without an image leaves the place empty; the form still shows.
     SYSDATA.LOGO_INDEX = 99;
     responder();
-    ImprimirFormato311(QStringLiteral("HNC"), 7, Dec("1"));
+    ImprimirFormato311(QStringLiteral("HNC"), 7, D("1"));
     EXPECT_TRUE(logo.isNull());
     EXPECT_EQ(vistas.size(), 2);
 }
@@ -292,7 +292,7 @@ TEST_F(FormaCambiaria, LosNombresMasLargosSalenEnteros)
     for (const char* total : {"0", "5"}) {
         vistas.clear();
         responder(encabezado(), lineas(largo, largo));
-        ImprimirFormato311(QStringLiteral("HNC"), 7, Dec(total));
+        ImprimirFormato311(QStringLiteral("HNC"), 7, D(total));
         EXPECT_FALSE(vistas.isEmpty()) << total;
     }
 }

@@ -45,7 +45,7 @@ Recordset filasDTE(const Documento& d, int items = 2)
                                Valor(QDateTime(QDate(2024, 7, 30), QTime(14, 5, 9))),
                                Valor(d.id),
                                Valor(QStringLiteral("DTE-01-M001P001-000000000001001")),
-                               Valor(Dec("1250.75")),
+                               Valor(D("1250.75")),
                                Valor(QStringLiteral("vendedor2")),
                                Valor(d.tNombre),
                                Valor(QStringLiteral("Col. Miramonte, Pasaje 3 #12")),
@@ -55,12 +55,12 @@ Recordset filasDTE(const Documento& d, int items = 2)
                                Valor(QStringLiteral("06142803901121")),
                                Valor(QStringLiteral("1234567")),
                                Valor(QDateTime(QDate(2024, 8, 29), QTime(0, 0))),
-                               Valor(Dec(cant)),
+                               Valor(D(cant)),
                                Valor(QString::fromUtf8(desc)),
-                               Valor(Dec(precio)),
-                               Valor(Dec(linea)),
-                               Valor(Dec(impuesto)),
-                               Valor(Dec("0"))};
+                               Valor(D(precio)),
+                               Valor(D(linea)),
+                               Valor(D(impuesto)),
+                               Valor(D("0"))};
     };
     // A tax-credit voucher's rows state the prices without the tax: 1,106.86 and 143.89 of VAT.
     const bool neto = d.serie == QLatin1String("CSV");
@@ -169,7 +169,7 @@ TEST_F(FormasSalvador, PagoUnoImprimeSusCopiasRotuladasEnLaImpresoraDeLaSerie)
         impresora.Olvidar();
         db.Olvidar();
         responder(c.doc);
-        c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
+        c.imprimir(c.doc.serie, c.doc.numero, D("1"));
 
         EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
         EXPECT_EQ(FormasEnVista(), 0);
@@ -202,7 +202,7 @@ TEST_F(FormasSalvador, OtroPagoAbreElVisorSinRotuloYConLaHoraDelServidor)
             vistas.clear();
             impresora.Olvidar();
             responder(c.doc);
-            c.imprimir(c.doc.serie, c.doc.numero, Dec(pago));
+            c.imprimir(c.doc.serie, c.doc.numero, D(pago));
             EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
             EXPECT_EQ(impresora.Terminados(), 0);
             ASSERT_EQ(vistas.size(), 1);
@@ -233,7 +233,7 @@ TEST_F(FormasSalvador, ElQRLlevaElEnlaceExactoDeLaConsultaPublica)
         SCOPED_TRACE(c.nombre);
         qrs.clear();
         responder(c.doc);
-        c.imprimir(c.doc.serie, c.doc.numero, Dec("0"));
+        c.imprimir(c.doc.serie, c.doc.numero, D("0"));
         ASSERT_EQ(qrs.size(), 1u);
         EXPECT_EQ(leerQR(qrs[0], carpeta), QStringLiteral("https://consulta.example.gob.sv/consultaPublica?"
                                                           "ambiente=01&codGen=") +
@@ -252,10 +252,10 @@ TEST_F(FormasSalvador, DosDocumentosSeguidosLlevanCadaUnoSuCodigo)
     otro.numero = 1002;
     otro.id = QStringLiteral("0C0FFEE0-1111-4222-8333-944455556666");
     responder(c.doc);
-    c.imprimir(c.doc.serie, c.doc.numero, Dec("0"));
+    c.imprimir(c.doc.serie, c.doc.numero, D("0"));
     db.Olvidar();
     responder(otro);
-    c.imprimir(otro.serie, otro.numero, Dec("0"));
+    c.imprimir(otro.serie, otro.numero, D("0"));
     ASSERT_EQ(qrs.size(), 2u);
     EXPECT_TRUE(leerQR(qrs[0], carpeta).contains(c.doc.id));
     EXPECT_TRUE(leerQR(qrs[1], carpeta).contains(otro.id));
@@ -265,7 +265,7 @@ TEST_F(FormasSalvador, ElPagareDelCreditoFiscal)
 {
     const Caso& c = casos()[0];
     responder(c.doc);
-    c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
+    c.imprimir(c.doc.serie, c.doc.numero, D("1"));
     EXPECT_EQ(
         texto[QStringLiteral("lPagare")],
         QStringLiteral("YO, FERRETERÍA EL BUEN PRECIO, S.A. DE C.V. PAGARE EN ESTA CIUDAD, A LA ORDEN DE "
@@ -296,7 +296,7 @@ TEST_F(FormasSalvador, UnaImpresoraNoInstaladaSeAvisaYLasCopiasVanALaPredetermin
     Printer.Elegir(QStringLiteral("Laser"));
     const Caso& c = casos()[1];
     responder(c.doc);
-    c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
+    c.imprimir(c.doc.serie, c.doc.numero, D("1"));
     EXPECT_EQ(
         cajas.Informaciones(),
         QStringList{"Aviso: La impresora \"Epson Bodega\" de la serie FSV no esta instalada; la factura se "
@@ -319,7 +319,7 @@ TEST_F(FormasSalvador, LosNombresMasLargosSalenEnteros)
         for (const char* pago : {"1", "0"}) {
             vistas.clear();
             responder(d);
-            c.imprimir(d.serie, d.numero, Dec(pago));
+            c.imprimir(d.serie, d.numero, D(pago));
             EXPECT_FALSE(vistas.isEmpty());
         }
     }
@@ -331,7 +331,7 @@ TEST_F(FormasSalvador, SinImpresoraDeLaSerieLasCopiasVanALaPredeterminada)
     Printer.Elegir(QStringLiteral("Laser"));
     const Caso& c = casos()[1];
     responder(c.doc);
-    c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
+    c.imprimir(c.doc.serie, c.doc.numero, D("1"));
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
     EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"PDF\"")).size(), 3);
     EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"Laser\"")).size(), 0);
@@ -344,7 +344,7 @@ TEST_F(FormasSalvador, UnCodigoQueNoSePuedeHacerNoImprimeNadaYLoDice)
     responder(d);
     for (const char* pago : {"1", "0"}) {
         cajas.Olvidar();
-        ImprimirFormato41(d.serie, d.numero, Dec(pago));
+        ImprimirFormato41(d.serie, d.numero, D(pago));
         EXPECT_EQ(
             cajas.Informaciones(),
             QStringList{"Error: No se pudo generar el codigo QR del documento FSV-1001; no se imprime."});
@@ -356,7 +356,7 @@ TEST_F(FormasSalvador, UnCodigoQueNoSePuedeHacerNoImprimeNadaYLoDice)
 TEST_F(FormasSalvador, UnDocumentoQueNoEstaSeDiceYNadaSeImprime)
 {
     db.Responder("qorGetFESalvador", "9", ScriptedDb::Filas({"Fecha", "IdDocumento", "TOTAL", "Usuario"}));
-    ImprimirFormato41(QStringLiteral("FSV"), 77, Dec("1"));
+    ImprimirFormato41(QStringLiteral("FSV"), 77, D("1"));
     EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: No se encontro el documento FSV-77"});
     EXPECT_EQ(impresora.Terminados(), 0);
     EXPECT_FALSE(Conexion.Abierta());
@@ -374,7 +374,7 @@ TEST_F(FormasSalvador, CadaPaginaDeUnDocumentoLargoDiceDeCualEs)
         db.Olvidar();
         db.Responder("qorGetFESalvador", c.doc.opcion, filasDTE(c.doc, 50));
         const QStringList antes = salida.Archivos();
-        c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
+        c.imprimir(c.doc.serie, c.doc.numero, D("1"));
         EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
         QStringList pdfs = salida.Archivos();
         for (const QString& a : antes)
@@ -414,7 +414,7 @@ TEST_F(FormasSalvador, LaFactura41ImpresaEnPdf)
     EscribirArchivo(Sesion.ArchivoIni, "[FSV]\nPRNFACTURAS=PDF\n");
     const Caso& c = casos()[1];
     responder(c.doc);
-    c.imprimir(c.doc.serie, c.doc.numero, Dec("1"));
+    c.imprimir(c.doc.serie, c.doc.numero, D("1"));
     const QStringList pdfs = salida.Archivos();
     ASSERT_EQ(pdfs.size(), 3);
     EXPECT_EQ(LeerPaginasPdf(pdfs.first()).medidas.size(), 1);

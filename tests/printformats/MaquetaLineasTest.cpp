@@ -56,11 +56,11 @@ TEST(EnvolverMaqueta, CortaTrasElUltimoBlancoOEnElAncho)
 TEST(VocabularioMaqueta, ImportesRellenosYFechas)
 {
     FijarRegionFormato(RegionFormato::Espanol());
-    EXPECT_EQ(FormatoImporte(Dec("0.5")), "0.50");
-    EXPECT_EQ(FormatoImporte(Dec("1234.5")), "1,234.50");
-    EXPECT_EQ(FormatoImporte(Dec("0.005")), "0.01"); // half away from zero, as a display format rounds
-    EXPECT_EQ(FormatoImporte(Dec("-12.5")), "-12.50");
-    EXPECT_EQ(Rellenado(FormatoImporte(Dec("1234.5")), 15, "I"), QString(7, u' ') + "1,234.50");
+    EXPECT_EQ(FormatoImporte(D("0.5")), "0.50");
+    EXPECT_EQ(FormatoImporte(D("1234.5")), "1,234.50");
+    EXPECT_EQ(FormatoImporte(D("0.005")), "0.01"); // half away from zero, as a display format rounds
+    EXPECT_EQ(FormatoImporte(D("-12.5")), "-12.50");
+    EXPECT_EQ(Rellenado(FormatoImporte(D("1234.5")), 15, "I"), QString(7, u' ') + "1,234.50");
     EXPECT_EQ(Rellenado(QStringLiteral(" 12.50 "), 8, "D"), "12.50   ");
     EXPECT_EQ(Rellenado(QString(), 15, "I"), QString(15, u' '));
     EXPECT_EQ(Rellenado(QStringLiteral("1,234,567,890.50"), 15, "I"), "1,234,567,890.50");

@@ -111,8 +111,8 @@ TEST_F(TicketFEL, CambioYTotalesAlineados)
     for (const Caso& c : casos) {
         impresora.Olvidar();
         FacturaFEL f = FacturaFEL::Demo();
-        f.encabezado["Cobrado"] = Dec(c.cobrado);
-        f.encabezado["TOTAL"] = Dec(c.total);
+        f.encabezado["Cobrado"] = D(c.cobrado);
+        f.encabezado["TOTAL"] = D(c.total);
         ResponderFactura(db, f);
         ImprimirFormato301(QStringLiteral("FEL"), 12);
         const QStringList t = textos();

@@ -17,7 +17,7 @@ namespace
 {
 
 // Two items: one taxed (113.00 with 13.00 of tax, twice) and one exempt.
-Recordset Filas(const Valor& impuestoPrimero = Dec("13.00"))
+Recordset Filas(const Valor& impuestoPrimero = D("13.00"))
 {
     return ScriptedDb::Filas({"tNit",
                               "tNombre",
@@ -54,15 +54,15 @@ Recordset Filas(const Valor& impuestoPrimero = Dec("13.00"))
                                "31/12/2026",
                                "000-001-01-00000042",
                                1042LL,
-                               Dec("2"),
+                               D("2"),
                                "A-1",
                                "CEMENTO GRIS",
                                "OFERTA",
                                "SACO",
                                "UNIDAD",
-                               Dec("113.00"),
+                               D("113.00"),
                                impuestoPrimero,
-                               Dec("226.00")},
+                               D("226.00")},
                               {"3101-123456",
                                "COMERCIAL LA SABANA",
                                "SAN JOSE, CALLE 5",
@@ -76,15 +76,15 @@ Recordset Filas(const Valor& impuestoPrimero = Dec("13.00"))
                                "31/12/2026",
                                "000-001-01-00000042",
                                1042LL,
-                               Dec("1"),
+                               D("1"),
                                "B-2",
                                "LIBRO ESCOLAR",
                                " ",
                                "PIEZA",
                                "UNIDAD",
-                               Dec("50.00"),
-                               Dec("0"),
-                               Dec("50.00")}});
+                               D("50.00"),
+                               D("0"),
+                               D("50.00")}});
 }
 
 class TicketRegional : public ::testing::Test

@@ -115,10 +115,7 @@ protected:
     }
     QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
     {
-        QStringList v;
-        for (const auto& l : db.LlamadasA(procedimiento, opcion))
-            v << l.describir();
-        return v;
+        return db.DescripcionesA(procedimiento, opcion);
     }
 
     ScriptedDb db;

@@ -185,10 +185,7 @@ protected:
     }
     QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
     {
-        QStringList r;
-        for (const auto& l : db.LlamadasA(procedimiento, opcion))
-            r << l.describir();
-        return r;
+        return db.DescripcionesA(procedimiento, opcion);
     }
     static QString hoy() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
 

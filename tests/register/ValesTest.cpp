@@ -65,10 +65,7 @@ protected:
     }
     QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
     {
-        QStringList r;
-        for (const auto& l : db.LlamadasA(procedimiento, opcion))
-            r << l.describir();
-        return r;
+        return db.DescripcionesA(procedimiento, opcion);
     }
 
     frmMov_ValeCierre* abrirCierre()

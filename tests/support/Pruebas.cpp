@@ -16,8 +16,8 @@ FacturaFEL FacturaFEL::Demo()
 {
     FacturaFEL f;
     f.encabezado = {
-        {"Cobrado", Dec("100.00")},
-        {"TOTAL", Dec("87.50")},
+        {"Cobrado", D("100.00")},
+        {"TOTAL", D("87.50")},
         {"Cae", "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F"},
         {"FechaCert", QDateTime(QDate(2024, 8, 5), QTime(15, 3, 58))},
         // 46 characters: the break falls after "ORO ".
@@ -35,12 +35,11 @@ FacturaFEL FacturaFEL::Demo()
         {"Referencia", "FEL-12"},
     };
     f.items = {
-        {Dec("2"), "A-1001", "TORNILLO GALVANIZADO 1/4 X 2", "", "CAJA", "UNIDAD", Dec("12.50"),
-         Dec("25.00")},
-        {Dec("1"), "B-2002", "CINTA AISLANTE NEGRA", "OFERTA", "ROLLO", "UNIDAD", Dec("37.50"), Dec("37.50")},
+        {D("2"), "A-1001", "TORNILLO GALVANIZADO 1/4 X 2", "", "CAJA", "UNIDAD", D("12.50"), D("25.00")},
+        {D("1"), "B-2002", "CINTA AISLANTE NEGRA", "OFERTA", "ROLLO", "UNIDAD", D("37.50"), D("37.50")},
         // Longer than the line: printed whole; a Null type prints no line.
-        {Dec("5"), "C-3003", "GUANTES DE CUERO REFORZADO PARA TRABAJO PESADO TALLA GRANDE", Valor(), "PAR",
-         "UNIDAD", Dec("5.00"), Dec("25.00")},
+        {D("5"), "C-3003", "GUANTES DE CUERO REFORZADO PARA TRABAJO PESADO TALLA GRANDE", Valor(), "PAR",
+         "UNIDAD", D("5.00"), D("25.00")},
     };
     return f;
 }

@@ -36,16 +36,15 @@ inline void procesar()
 
 #ifdef TRAMONTA_GOLDEN_DIR
 // A file of the including test executable's own golden folder.
+inline QString Dorado(const QString& nombre)
+{
+    return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + nombre;
+}
 inline QString Dorado(const char* nombre)
 {
-    return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + QLatin1String(nombre);
+    return Dorado(QString::fromUtf8(nombre));
 }
 #endif
-
-inline Decimal Dec(const char* t)
-{
-    return *Decimal::leer(t);
-}
 
 // One item row of the invoice.
 struct ItemFEL {

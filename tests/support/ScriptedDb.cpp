@@ -146,6 +146,14 @@ std::vector<LlamadaRegistrada> ScriptedDb::LlamadasA(const QString& procedimient
     return r;
 }
 
+QStringList ScriptedDb::DescripcionesA(const QString& procedimiento, const QString& opcion) const
+{
+    QStringList r;
+    for (const auto& l : LlamadasA(procedimiento, opcion))
+        r << l.describir();
+    return r;
+}
+
 QStringList ScriptedDb::Descripciones() const
 {
     QStringList r;

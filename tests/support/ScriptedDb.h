@@ -48,6 +48,8 @@ public:
 
     const std::vector<LlamadaRegistrada>& Llamadas() const { return llamadas_; }
     std::vector<LlamadaRegistrada> LlamadasA(const QString& procedimiento, const QString& opcion = {}) const;
+    // describir() of each of those calls, in order.
+    QStringList DescripcionesA(const QString& procedimiento, const QString& opcion = {}) const;
     QStringList Descripciones() const;
     const std::vector<OpcionesApertura>& Aperturas() const { return aperturas_; }
     int Cierres() const { return cierres_; }

@@ -2,6 +2,7 @@
 
 #include "DocumentoPequeno.h"
 #include "platform/printing/Impresora.h"
+#include "support/Pruebas.h"
 #include "support/RecordingPrinter.h"
 
 namespace tramonta::pruebas
@@ -9,17 +10,12 @@ namespace tramonta::pruebas
 namespace
 {
 
-QString dorado(const char* nombre)
-{
-    return QStringLiteral(TRAMONTA_GOLDEN_DIR "/") + QLatin1String(nombre);
-}
-
 TEST(ImpresoraDocumento, TranscripcionCoincideConElDorado)
 {
     RecordingPrinter grabadora;
     ImprimirDocumentoPequeno();
     EXPECT_EQ(grabadora.Terminados(), 1);
-    EXPECT_TRUE(CoincideConDorado(grabadora.Transcripcion(), dorado("documento_pequeno.txt")));
+    EXPECT_TRUE(CoincideConDorado(grabadora.Transcripcion(), Dorado("documento_pequeno.txt")));
 }
 
 TEST(ImpresoraEleccion, SinEleccionEsLaPorDefecto)
