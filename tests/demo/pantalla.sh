@@ -153,7 +153,7 @@ print(claros * 1000 // n, oscuros * 1000 // n)')
         fi
         sleep 0.1
     done
-    [ "$estado" = 0 ] || falla "the message box did not close with Enter (status ${estado:-still running})"
+    [ "$estado" = 0 ] || falla "the message box did not close with Enter (status ${estado:-still running}): $(tail -n 5 "$carpeta/caja.err" 2>/dev/null)"
 fi
 
 [ "$fallos" = 0 ] && echo "pantalla de la demostración: bien"
