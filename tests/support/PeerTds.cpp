@@ -1,4 +1,5 @@
 #include "support/PeerTds.h"
+#include "support/EscuchaLoopback.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -1235,22 +1236,9 @@ class PeerTds::Impl
 public:
     Impl()
     {
-        escucha_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (escucha_ < 0)
-            throw std::runtime_error("socket");
-        int uno = 1;
-        ::setsockopt(escucha_, SOL_SOCKET, SO_REUSEADDR, &uno, sizeof uno);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        if (::bind(escucha_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(escucha_, 64) != 0) {
-            ::close(escucha_);
-            throw std::runtime_error("no se pudo escuchar en 127.0.0.1");
-        }
-        socklen_t n = sizeof a;
-        ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&a), &n);
-        puerto_ = ntohs(a.sin_port);
+        const EscuchaLoopback e = EscucharEnLoopback(64);
+        escucha_ = e.socket;
+        puerto_ = e.puerto;
         aceptador_ = std::thread([this] { aceptar(); });
     }
 

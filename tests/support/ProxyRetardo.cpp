@@ -1,4 +1,5 @@
 #include "support/ProxyRetardo.h"
+#include "support/EscuchaLoopback.h"
 
 #include <QByteArray>
 #include <arpa/inet.h>
@@ -148,16 +149,9 @@ ProxyRetardo::ProxyRetardo(int destino, int ms) : e_(std::make_shared<Estado>())
 {
     e_->destino = destino;
     e_->retardo = std::chrono::milliseconds(ms);
-    e_->escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (e_->escucha < 0 || ::bind(e_->escucha, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(e_->escucha, 16) != 0)
-        throw std::runtime_error("el proxy no pudo escuchar en 127.0.0.1");
-    socklen_t n = sizeof a;
-    ::getsockname(e_->escucha, reinterpret_cast<sockaddr*>(&a), &n);
-    e_->puerto = ntohs(a.sin_port);
+    const EscuchaLoopback escucha = EscucharEnLoopback(16);
+    e_->escucha = escucha.socket;
+    e_->puerto = escucha.puerto;
     std::lock_guard<std::mutex> g(e_->m);
     e_->hilos.emplace_back([e = e_.get()] { e->aceptar(); });
 }

@@ -9,6 +9,7 @@
 
 #include "platform/net/HttpCliente.h"
 #include "platform/net/ObjetoJson.h"
+#include "support/EscuchaLoopback.h"
 #include "support/PeerHttp.h"
 #include "support/TempDir.h"
 
@@ -266,15 +267,9 @@ class PeerTorrente
 public:
     explicit PeerTorrente(long long bytes) : bytes_(bytes)
     {
-        escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(escucha_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(escucha_, 1);
-        socklen_t largo = sizeof a;
-        ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&a), &largo);
-        puerto_ = ntohs(a.sin_port);
+        const pruebas::EscuchaLoopback e = pruebas::EscucharEnLoopback(1);
+        escucha_ = e.socket;
+        puerto_ = e.puerto;
         hilo_ = std::thread([this] { servir(); });
     }
     ~PeerTorrente()

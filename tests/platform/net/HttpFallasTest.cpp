@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/net/HttpCliente.h"
+#include "support/EscuchaLoopback.h"
 #include "support/PeerHttp.h"
 #include "support/TempDir.h"
 
@@ -39,15 +40,9 @@ class PeerQueCuelga
 public:
     PeerQueCuelga()
     {
-        escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(escucha_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(escucha_, 1);
-        socklen_t largo = sizeof a;
-        ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&a), &largo);
-        puerto_ = ntohs(a.sin_port);
+        const pruebas::EscuchaLoopback e = pruebas::EscucharEnLoopback(1);
+        escucha_ = e.socket;
+        puerto_ = e.puerto;
         hilo_ = std::thread([this] {
             const int c = ::accept(escucha_, nullptr, nullptr);
             if (c < 0)
