@@ -277,6 +277,8 @@ void GuardarRespuestaRegistro(const QString& serie, long long numero, const Resp
 
 void EmitirTicketPOS(const QString& serie, long long numero)
 {
+    // The registered document and its ticket are one invoice issued at one moment.
+    MismaFechaServidor unaHora;
     UnidadesRegistro u(serie, numero);
     u.Unidad([] {
         SeleccionarImpresora(

@@ -73,7 +73,7 @@ void GuardarRespuestaRegistro(const QString& serie, long long numero, const Resp
 // Registers the invoice, prints its receipt ticket on the receipt printer (section POS, key
 // PRNFACTURAS), stores the answer and closes the collection screen. The ticket is printed and the
 // answer stored whatever the service said; an invoice that cannot be read is said, recorded, and
-// nothing is sent.
+// nothing is sent. The server's time is read once for the document and the ticket.
 void EmitirTicketPOS(const QString& serie, long long numero);
 
 } // namespace tramonta

@@ -165,8 +165,11 @@ void frmMov_CobrosData::Load()
 
 TotalesPedido LeerTotalesPedido(const Recordset& rs)
 {
-    return {TextoMostrado(rs["IdTipoPago"]), NoNulo(rs["fPago"], ""), NoNulo(rs["VALOR"], Decimal()),
-            NoNulo(rs["COBRADO"], Decimal())};
+    TotalesPedido t{TextoMostrado(rs["IdTipoPago"]), NoNulo(rs["fPago"], ""), NoNulo(rs["VALOR"], Decimal()),
+                    NoNulo(rs["COBRADO"], Decimal()), std::nullopt};
+    if (rs.TieneColumna(QStringLiteral("Impuesto")))
+        t.impuesto = NoNulo(rs["Impuesto"], Decimal());
+    return t;
 }
 
 void frmMov_CobrosData::Activate()
@@ -183,6 +186,13 @@ void frmMov_CobrosData::Activate()
 void frmMov_CobrosData::VolverConTotales(const TotalesPedido& totales)
 {
     totalesAlVolver_ = totales;
+}
+
+std::optional<TotalesPedido> frmMov_CobrosData::TotalesMostrados() const
+{
+    if (!mostrados_ || mostrados_->serie != Serie->Caption() || mostrados_->numero != Numero->Caption())
+        return std::nullopt;
+    return mostrados_->totales;
 }
 
 long long frmMov_CobrosData::NumeroPedido() const
@@ -207,6 +217,7 @@ void frmMov_CobrosData::GuardarTasa(const QString& moneda, const TasaDelPedido& 
 void frmMov_CobrosData::CargarCobro()
 {
     totalesAlVolver_.reset();
+    mostrados_.reset();
     Operacion op;
     if (!op.Abierta())
         return;
@@ -224,6 +235,7 @@ void frmMov_CobrosData::CargarCobro()
 
 void frmMov_CobrosData::mostrarTotales(const TotalesPedido& t)
 {
+    mostrados_ = TotalesDe{Serie->Caption(), Numero->Caption(), t};
     fPago->Tag = t.idTipoPago;
     fPago->Caption(t.fPago.toUpper());
     const Decimal& valor = t.valor;
@@ -241,6 +253,7 @@ void frmMov_CobrosData::mostrarTotales(const TotalesPedido& t)
 
 void frmMov_CobrosData::LimpiarCobros()
 {
+    mostrados_.reset();
     if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
                        .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
                        .Param(QStringLiteral("@Serie_F"), Serie->Caption())
@@ -259,8 +272,10 @@ void frmMov_CobrosData::AbrirTarjeta()
     if (ValorNumerico(fPago->Tag) != Decimal(TipoPagoTarjeta)) {
         if (!Dialogos::PreguntarSiNo(TextoRecargoTarjeta, QStringLiteral("Continuar?")))
             return;
-        // The server switches the order to card payment and re-prices it: its rate is read afresh.
+        // The server switches the order to card payment and re-prices it: its rate and totals are
+        // read afresh.
         tasa_.reset();
+        mostrados_.reset();
         if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetPedidosPos"))
                            .Param(QStringLiteral("@Opcion"), QStringLiteral("D"))
                            .Param(QStringLiteral("@IdTipoPago"), TipoPagoTarjeta)

@@ -29,6 +29,8 @@ struct TotalesPedido {
     QString fPago;
     Decimal valor;
     Decimal cobrado;
+    // The order's tax rate, when the answer carries it.
+    std::optional<Decimal> impuesto;
 };
 
 // The current row of a qorGetPedidosPos "B" answer.
@@ -73,6 +75,11 @@ public:
     // the activation that follows in the same step shows them instead of reading them again.
     void VolverConTotales(const TotalesPedido& totales);
 
+    // The totals on screen, for a payment screen opened from here: nothing changes them between this
+    // screen's last read and the opening, so it starts from them. Nothing once the server re-priced
+    // the order or while the labels name another order.
+    std::optional<TotalesPedido> TotalesMostrados() const;
+
     void CargarCobro();
     void LimpiarCobros();
     void AbrirEfectivo();
@@ -90,6 +97,13 @@ private:
     void mostrarTotales(const TotalesPedido& t);
 
     std::optional<TotalesPedido> totalesAlVolver_;
+
+    struct TotalesDe {
+        QString serie;
+        QString numero;
+        TotalesPedido totales;
+    };
+    std::optional<TotalesDe> mostrados_;
 
     struct TasaGuardadaDe {
         QString serie;

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "collections/AyudasCobro.h"
 #include "collections/Importes.h"
@@ -115,7 +116,10 @@ void frmMov_CobrosEfe::Activate()
 void frmMov_CobrosEfe::activar()
 {
     totalesLeidos_.reset();
-    if (!CargarTasa())
+    activando_ = true;
+    const bool tasa = CargarTasa();
+    activando_ = false;
+    if (!tasa)
         return;
     CobroV->Caption(Cero);
     CambioV->Caption(Cero);
@@ -184,18 +188,32 @@ bool frmMov_CobrosEfe::tomarTasa(const QString& moneda, const TasaDelPedido& tas
 void frmMov_CobrosEfe::CargarSaldos()
 {
     totalesLeidos_.reset();
-    Operacion op;
-    if (!op.Abierta())
-        return;
+    std::optional<TotalesPedido> totales;
+    if (std::exchange(recienAbierta_, false))
+        if (auto* cobro = Pantallas::cargada<frmMov_CobrosData>())
+            totales = cobro->TotalesMostrados();
+    // Opened only for what must still be read.
+    std::optional<Operacion> op;
+    auto abierta = [&] {
+        if (!op)
+            op.emplace();
+        return op->Abierta();
+    };
     try {
-        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
-                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
-                                       .Param(QStringLiteral("@SERIE"), SeriePedidoEnCobro())
-                                       .Param(QStringLiteral("@NUMERO"), NumeroPedidoEnCobro()));
-        if (!rs.Fin()) {
-            totalesLeidos_ = LeerTotalesPedido(rs);
-            SaldoV->Caption(
-                FormatoImporte(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
+        if (!totales) {
+            if (!abierta())
+                return;
+            Recordset rs = op->Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                            .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                                            .Param(QStringLiteral("@SERIE"), SeriePedidoEnCobro())
+                                            .Param(QStringLiteral("@NUMERO"), NumeroPedidoEnCobro()));
+            if (!rs.Fin())
+                totales = LeerTotalesPedido(rs);
+            rs.Cerrar();
+        }
+        if (totales) {
+            totalesLeidos_ = totales;
+            SaldoV->Caption(FormatoImporte(totales->valor - totales->cobrado));
             const Decimal saldoV = ValorNumerico(SaldoV->Caption());
             SaldoC->Caption(FormatoImporte(saldoV * TASA));
             // The balance in the collection currency must cover the order's balance once converted
@@ -204,11 +222,14 @@ void frmMov_CobrosEfe::CargarSaldos()
                 SaldoC->Caption(
                     FormatoImporte(ValorNumerico(SaldoC->Caption()) + Decimal::desdeMantisa(1, 2)));
         }
-        rs.Cerrar();
-        Recordset pagos = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
-                                          .Param(QStringLiteral("@OPCION"), QStringLiteral("H"))
-                                          .Param(QStringLiteral("@SERIE"), SeriePedidoEnCobro())
-                                          .Param(QStringLiteral("@NUMERO"), NumeroPedidoEnCobro()));
+        if (activando_ && ValorNumerico(SaldoC->Caption()).signo() <= 0)
+            return;
+        if (!abierta())
+            return;
+        Recordset pagos = op->Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
+                                           .Param(QStringLiteral("@OPCION"), QStringLiteral("H"))
+                                           .Param(QStringLiteral("@SERIE"), SeriePedidoEnCobro())
+                                           .Param(QStringLiteral("@NUMERO"), NumeroPedidoEnCobro()));
         lvData->Limpiar();
         for (; !pagos.Fin(); pagos.Siguiente()) {
             const auto& id = pagos["IDTABLA"];

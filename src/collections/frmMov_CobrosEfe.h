@@ -64,6 +64,10 @@ private:
 
     // The order's totals this activation read, for the collection screen when this one closes.
     std::optional<TotalesPedido> totalesLeidos_;
+    // The first balance is the one the collection screen shows as this screen opens.
+    bool recienAbierta_ = true;
+    // An activation closes the screen on a paid balance: the payments would not be seen.
+    bool activando_ = false;
 };
 
 } // namespace tramonta

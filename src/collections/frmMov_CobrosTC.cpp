@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <optional>
+#include <utility>
 
 #include "collections/Importes.h"
 #include "collections/frmMov_CobrosData.h"
@@ -119,23 +121,37 @@ void frmMov_CobrosTC::CargarTarjeta()
     const QString serie = cobro ? cobro->Serie->Caption() : QString();
     const long long numero = cobro ? cobro->NumeroPedido() : 0;
     std::optional<TotalesPedido> leidos;
+    if (std::exchange(recienAbierta_, false) && cobro)
+        leidos = cobro->TotalesMostrados();
+    // The split of the balance needs the order's tax rate.
+    if (leidos && !leidos->impuesto)
+        leidos.reset();
     {
-        Operacion op;
-        if (!op.Abierta())
-            return;
-        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
-                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
-                                       .Param(QStringLiteral("@SERIE"), serie)
-                                       .Param(QStringLiteral("@NUMERO"), numero));
-        if (rs.Fin())
-            return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2").arg(serie).arg(numero));
-        leidos = LeerTotalesPedido(rs);
-        const QString saldo =
-            FormatoImporte(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal()));
+        // Opened only for what must still be read.
+        std::optional<Operacion> op;
+        auto abierta = [&] {
+            if (!op)
+                op.emplace();
+            return op->Abierta();
+        };
+        if (!leidos) {
+            if (!abierta())
+                return;
+            Recordset rs = op->Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                            .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                                            .Param(QStringLiteral("@SERIE"), serie)
+                                            .Param(QStringLiteral("@NUMERO"), numero));
+            if (rs.Fin())
+                return op->MostrarError(
+                    QStringLiteral("No se encontro el pedido %1-%2").arg(serie).arg(numero));
+            leidos = LeerTotalesPedido(rs);
+            leidos->impuesto = NoNulo(rs["Impuesto"], Decimal());
+            rs.Cerrar();
+        }
+        const QString saldo = FormatoImporte(leidos->valor - leidos->cobrado);
         Saldo->setText(saldo);
         Valor->setText(saldo);
-        const Decimal impuesto = NoNulo(rs["Impuesto"], Decimal());
-        rs.Cerrar();
+        const Decimal impuesto = leidos->impuesto.value_or(Decimal());
         if (impuesto.signo() > 0) {
             const Decimal factor = impuesto.dividido(Decimal(100), impuesto.escala() + 2) + Decimal(1);
             lblNeto->Caption(FormatoImporte(CocienteLejos(ValorNumerico(Saldo->text()), factor, 2)));
@@ -147,15 +163,20 @@ void frmMov_CobrosTC::CargarTarjeta()
             lblImpuesto->Caption(QStringLiteral("0.00"));
             lblBruto->Caption(Saldo->text());
         }
-        Recordset pagos = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
-                                                .Param(QStringLiteral("@OPCION"), QStringLiteral("E"))
-                                                .Param(QStringLiteral("@SERIE"), serie)
-                                                .Param(QStringLiteral("@NUMERO"), numero));
-        lvData->Limpiar();
-        for (; !pagos.Fin(); pagos.Siguiente()) {
-            const auto& id = pagos["IDTABLA"];
-            lvData->AgregarItem(TextoMostrado(id), {NoNulo(pagos["TCNumero"], ""),
-                                                    FormatoImporte(NoNulo(pagos["Valor"], Decimal()))});
+        // A paid balance closes the screen: the card payments would not be seen.
+        if (ValorNumerico(Saldo->text()).signo() > 0) {
+            if (!abierta())
+                return;
+            Recordset pagos = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                                    .Param(QStringLiteral("@OPCION"), QStringLiteral("E"))
+                                                    .Param(QStringLiteral("@SERIE"), serie)
+                                                    .Param(QStringLiteral("@NUMERO"), numero));
+            lvData->Limpiar();
+            for (; !pagos.Fin(); pagos.Siguiente()) {
+                const auto& id = pagos["IDTABLA"];
+                lvData->AgregarItem(TextoMostrado(id), {NoNulo(pagos["TCNumero"], ""),
+                                                        FormatoImporte(NoNulo(pagos["Valor"], Decimal()))});
+            }
         }
     }
     if (ValorNumerico(Saldo->text()).signo() <= 0) {

@@ -39,6 +39,10 @@ public:
 
 protected:
     void Activate() override;
+
+private:
+    // The first balance is the one the collection screen shows as this screen opens.
+    bool recienAbierta_ = true;
 };
 
 } // namespace tramonta

@@ -183,14 +183,41 @@ void CerrarConexion()
     }
 }
 
+namespace
+{
+
+// The moment of the document being made on this thread, while MismaFechaServidor holds one.
+struct FechaDelDocumento {
+    int vivas = 0;
+    QDateTime fecha;
+};
+thread_local FechaDelDocumento fechaDelDocumento;
+
+} // namespace
+
+MismaFechaServidor::MismaFechaServidor()
+{
+    ++fechaDelDocumento.vivas;
+}
+
+MismaFechaServidor::~MismaFechaServidor()
+{
+    if (--fechaDelDocumento.vivas == 0)
+        fechaDelDocumento.fecha = QDateTime();
+}
+
 QDateTime FechaServidor()
 {
+    if (fechaDelDocumento.vivas > 0 && fechaDelDocumento.fecha.isValid())
+        return fechaDelDocumento.fecha;
     if (!AbrirConexion())
         return {};
     CierreConexion cierre;
     Recordset rs = Conexion.Ejecutar(Comando::Sentencia(QStringLiteral("SELECT GETDATE() AS FECHA")));
     QDateTime fecha = rs["FECHA"].aFechaHora();
     rs.Cerrar();
+    if (fechaDelDocumento.vivas > 0)
+        fechaDelDocumento.fecha = fecha;
     return fecha;
 }
 

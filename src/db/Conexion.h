@@ -73,8 +73,21 @@ void CerrarConexion();
 // driver's text; shows nothing.
 std::shared_ptr<ConexionAbierta> AbrirConexionPropia(const QString& cursor = {}, int tiempo = 0);
 // The server's date and time, on a connection of its own. Invalid when the server could not be
-// reached (the failure has been shown).
+// reached (the failure has been shown). While a MismaFechaServidor lives on this thread, the server
+// is asked once and the moment it answered is given again.
 QDateTime FechaServidor();
+
+// One document carries one server time: a document's lines that print the server's time, however
+// many, print the moment first read. Nested ones keep the outermost's moment; a failed read is not
+// kept, so the next line asks again.
+class MismaFechaServidor
+{
+public:
+    MismaFechaServidor();
+    ~MismaFechaServidor();
+    MismaFechaServidor(const MismaFechaServidor&) = delete;
+    MismaFechaServidor& operator=(const MismaFechaServidor&) = delete;
+};
 
 // Closes `Conexion` when an operation leaves, also through an exception.
 class CierreConexion

@@ -13,6 +13,7 @@
 #include "collections/SalidaFactura.h"
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosEfe.h"
+#include "collections/frmMov_CobrosTC.h"
 #include "db/Conexion.h"
 #include "einvoice/RegistroSoap.h"
 #include "printformats/EmitirFactura.h"
@@ -196,7 +197,9 @@ TEST_F(DemoCobroFactura, UnPedidoEnDolaresSaleEnSuTicketEnDolares)
 }
 
 // One form collection from the opened order to the printed invoice, counted on the connection. The
-// order's rate holds for the collection; its balance is read again, once, after the payment.
+// order's rate holds for the collection; the cash screen starts from the totals the collection screen
+// shows, reads them again once after the payment, and closes on the paid balance without reading the
+// payments it would no longer show.
 TEST_F(DemoCobroFactura, UnCobroEnFormaHaceSoloLasLlamadasQueNecesita)
 {
     SerieDeLaCaja(QStringLiteral("FM11"));
@@ -214,21 +217,121 @@ TEST_F(DemoCobroFactura, UnCobroEnFormaHaceSoloLasLlamadasQueNecesita)
         QStringLiteral("qorGetCajas 42"),
         // The collection screen's totals.
         QStringLiteral("qorGetPedidosPos B"),
-        // The cash screen: currencies, the order's rate, its balance and cash payments.
+        // The cash screen: currencies, the order's rate, the cash payments.
         QStringLiteral("qorGetMonedas 08"),
         QStringLiteral("qorGetTasas 01"),
-        QStringLiteral("qorGetPedidosPos B"),
         QStringLiteral("qorGetFacturas H"),
-        // The payment, then the balance and the payments it changed.
+        // The payment, then the balance it changed: paid, so the screen closes and the collection
+        // screen shows what it just read.
         QStringLiteral("qorSetCajas 07"),
         QStringLiteral("qorGetPedidosPos B"),
-        QStringLiteral("qorGetFacturas H"),
-        // The cash screen closes itself on the paid balance: the collection screen shows what it just read.
         // The invoice and its form.
         QStringLiteral("qorValidaCobroCaja"),
         QStringLiteral("qorSetPedidos K"),
         QStringLiteral("qorGetFacturas A"),
         QStringLiteral("qorGetFacturas D"),
+        QStringLiteral("qorGetCajas 07"),
+    };
+    EXPECT_EQ(llamadas.enviadas.join(QLatin1Char('\n')).toStdString(),
+              necesarias.join(QLatin1Char('\n')).toStdString());
+}
+
+// The card road of a form collection, counted on the connection: an order taken as a card order
+// (PCA-1001) is paid with its authorisation; one the customer ordered for cash (PCA-1002) is first
+// re-priced, and only then is its balance read again.
+TEST_F(DemoCobroFactura, UnCobroConTarjetaHaceSoloLasLlamadasQueNecesita)
+{
+    SerieDeLaCaja(QStringLiteral("FM11"));
+    EscribirArchivo(Sesion.ArchivoIni, "[FM11]\nPRNFACTURAS=PDF\n");
+    const QStringList antes = {
+        QStringLiteral("qorGetCajas 07"),
+        QStringLiteral("qorGetCajas 42"),
+        QStringLiteral("qorGetPedidosPos B"),
+    };
+    const QStringList despues = {
+        // The card screen: the card payments taken.
+        QStringLiteral("qorGetPedidosPos E"),
+        // The payment, then the balance it changed: paid, so the screen closes.
+        QStringLiteral("qorSetCajas 13"),
+        QStringLiteral("qorGetPedidosPos B"),
+        QStringLiteral("qorValidaCobroCaja"),
+        QStringLiteral("qorSetPedidos K"),
+        QStringLiteral("qorGetFacturas A"),
+        QStringLiteral("qorGetFacturas D"),
+        QStringLiteral("qorGetCajas 07"),
+    };
+    const struct {
+        const char* pedido;
+        QStringList necesarias;
+    } casos[] = {
+        {"1001", antes + despues},
+        // The surcharge changes the order's totals on the server.
+        {"1002", antes +
+                     QStringList{QStringLiteral("qorSetPedidosPos D"), QStringLiteral("qorGetPedidosPos B")} +
+                     despues},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pedido);
+        LlamadasEnviadas llamadas;
+        cobro_ = AbrirPedido(con_, "PCA", c.pedido);
+        ASSERT_NE(cobro_, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+        cajas.ResponderSi();
+        QTest::keyClick(cobro_->cFacturar, Qt::Key_F12);
+        procesar();
+        auto* tc = Pantallas::cargada<frmMov_CobrosTC>();
+        ASSERT_NE(tc, nullptr);
+        tc->TCAutorizacion->setText(QStringLiteral("004512"));
+        tc->cAplicar->click();
+        procesar();
+        ASSERT_EQ(Pantallas::cargada<frmMov_CobrosTC>(), nullptr)
+            << cajas.Informaciones().join(" | ").toStdString();
+        ASSERT_EQ(cobro_->Saldo->Caption(), "0.00");
+        cobro_->cFacturar->click();
+        procesar();
+        ASSERT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr)
+            << cajas.Informaciones().join(" | ").toStdString();
+        EXPECT_EQ(llamadas.enviadas.join(QLatin1Char('\n')).toStdString(),
+                  c.necesarias.join(QLatin1Char('\n')).toStdString());
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
+// A ticket collection counted on the connection: the invoice is registered and its receipt ticket
+// printed, and the server's time, which the registration document and the ticket both carry, is read
+// once.
+TEST_F(DemoCobroFactura, UnCobroEnTicketLeeLaHoraDelServidorUnaVez)
+{
+    SerieDeLaCaja(QStringLiteral("FTK"));
+    EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=PDF\n");
+    TempDir log;
+    FijarCarpetaLog(log.ruta());
+    SYSDATA.eServicio = QString();
+    LlamadasEnviadas llamadas;
+    ASSERT_NO_FATAL_FAILURE(PagarPedido1002());
+    cobro_->cFacturar->click();
+    procesar();
+    FijarCarpetaLog({});
+    ASSERT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr)
+        << cajas.Informaciones().join(" | ").toStdString();
+
+    // The cash road as a form collection makes it, then the ticket's own output.
+    const QStringList necesarias = {
+        QStringLiteral("qorGetCajas 07"),
+        QStringLiteral("qorGetCajas 42"),
+        QStringLiteral("qorGetPedidosPos B"),
+        QStringLiteral("qorGetMonedas 08"),
+        QStringLiteral("qorGetTasas 01"),
+        QStringLiteral("qorGetFacturas H"),
+        QStringLiteral("qorSetCajas 07"),
+        QStringLiteral("qorGetPedidosPos B"),
+        QStringLiteral("qorValidaCobroCaja"),
+        QStringLiteral("qorSetPedidos K"),
+        QStringLiteral("qorGetFacturas A"),
+        // The invoice's data, the server's time, the registration's answer stored.
+        QStringLiteral("qorGetFacturas 09"),
+        QStringLiteral("SELECT GETDATE() AS FECHA"),
+        QStringLiteral("qorSetFacturas 01"),
         QStringLiteral("qorGetCajas 07"),
     };
     EXPECT_EQ(llamadas.enviadas.join(QLatin1Char('\n')).toStdString(),

@@ -144,8 +144,11 @@ TEST_F(CobrosEfeTest, AplicarSendsThePaymentAndASettlingPaymentClosesTheScreen)
     EXPECT_EQ(cobro->Cobrado->Caption(), "15.59")
         << "the collection screen shows the totals after the payment";
     EXPECT_EQ(cobro->Cambio->Caption(), "5.59");
-    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3)
+    // The collection screen's, then the one after the payment: the cash screen starts from the
+    // totals the collection screen shows, which shows those the cash screen closed on.
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 2)
         << "the totals the cash screen closed on are not read again";
+    EXPECT_EQ(cuantas("qorGetFacturas", "H"), 1) << "the paid screen closes without its payments";
 }
 
 TEST_F(CobrosEfeTest, ClosedByTheCashierTheCollectionScreenReadsItsTotalsAfresh)
@@ -155,7 +158,7 @@ TEST_F(CobrosEfeTest, ClosedByTheCashierTheCollectionScreenReadsItsTotalsAfresh)
     db.Responder("qorGetPedidosPos", "B", Encabezado("10.00", "4.00"));
     efe->Cerrar();
     procesar();
-    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3);
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 2);
     EXPECT_EQ(cobro->Cobrado->Caption(), "4.00");
     EXPECT_EQ(cobro->Saldo->Caption(), "6.00");
 }
@@ -172,7 +175,8 @@ TEST_F(CobrosEfeTest, APartialPaymentReloadsAndResetsTheAmounts)
     EXPECT_EQ(efe->CobroC->text(), "0.00");
     EXPECT_EQ(efe->CobroV->Caption(), "0.00");
     EXPECT_EQ(efe->CambioC->Caption(), "0.00");
-    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3) << "the balance the payment changed is read again";
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 2) << "the balance the payment changed is read again";
+    EXPECT_EQ(cuantas("qorGetFacturas", "H"), 2) << "the payments of a balance still open";
     EXPECT_EQ(cuantas("qorGetTasas", "01"), 1) << "the order's rate holds for the collection";
 }
 
@@ -211,6 +215,28 @@ TEST_F(CobrosEfeTest, TheOrdersRateIsKeptForTheCollectionAndReadAfreshForARepric
     ASSERT_NE(reabrir(), nullptr);
     EXPECT_EQ(llamadas("qorGetTasas").value(2),
               "qorGetTasas @OPCION=Texto:'01' @DE=Texto:'GTQ' @SERIE=Texto:'PCA' @NUMERO=Entero:1003");
+}
+
+TEST_F(CobrosEfeTest, TheBalanceOpensOnTheCollectionScreensTotalsAndIsReadForAnotherOrder)
+{
+    auto* efe = abrirEfectivo("100.00", "1");
+    ASSERT_NE(efe, nullptr);
+    EXPECT_EQ(efe->SaldoV->Caption(), "100.00");
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 1) << "only the collection screen's read";
+    efe->Cerrar();
+    procesar();
+    ASSERT_EQ(cuantas("qorGetPedidosPos", "B"), 2) << "the collection screen reads its totals on return";
+
+    // Labels naming another order than the totals on screen: the balance is that order's own.
+    db.Responder("qorGetPedidosPos", "B", Encabezado("30.00", "0"));
+    cobro->Numero->Caption(QStringLiteral("1003"));
+    cobro->AbrirEfectivo();
+    procesar();
+    efe = Pantallas::cargada<frmMov_CobrosEfe>();
+    ASSERT_NE(efe, nullptr);
+    EXPECT_EQ(llamadas("qorGetPedidosPos", "B").value(2),
+              "qorGetPedidosPos @OPCION=Texto:'B' @SERIE=Texto:'PCA' @NUMERO=Entero:1003");
+    EXPECT_EQ(efe->SaldoV->Caption(), "30.00");
 }
 
 TEST_F(CobrosEfeTest, AZeroAmountIsRefusedAndNothingIsSent)

@@ -204,9 +204,11 @@ TEST_F(CobrosTCTest, ChargingTheWholeBalanceClosesTheScreenOnceRecorded)
     EXPECT_TRUE(cobro->isEnabled());
     EXPECT_EQ(cobro->Saldo->Caption(), "0.00");
     EXPECT_EQ(cobro->Cobrado->Caption(), "112.00");
-    // The collection screen, the card screen, its reload after the payment; the collection screen
-    // shows what the card screen closed on.
-    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3);
+    // The collection screen, then the card screen's reload after the payment: the card screen starts
+    // from the totals the collection screen shows, and the collection screen shows what the card
+    // screen closed on.
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 2);
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "E"), 1) << "the paid screen closes without its payments";
 }
 
 TEST_F(CobrosTCTest, AnOrderAlreadyPaidClosesTheScreenAtOnce)

@@ -118,6 +118,38 @@ TEST_F(ConexionTest, ServerDateDuringAnOuterReadLeavesThatReadIntact)
     EXPECT_TRUE(cajas.Mostradas().empty());
 }
 
+// One document carries one server time: inside it the server is asked once, and a failed read is
+// not kept; each document asks afresh.
+TEST_F(ConexionTest, ServerDateIsReadOnceForTheDocumentBeingMade)
+{
+    const QDateTime primera(QDate(2026, 12, 15), QTime(8, 30, 1));
+    const QDateTime segunda(QDate(2026, 12, 15), QTime(8, 30, 2));
+    const QDateTime tercera(QDate(2026, 12, 15), QTime(8, 30, 3));
+    for (const QDateTime& f : {primera, segunda, tercera})
+        db.ResponderSentencia("SELECT GETDATE() AS FECHA", ScriptedDb::Filas({"FECHA"}, {{Valor(f)}}));
+    auto lecturas = [this] { return db.LlamadasA("SELECT GETDATE() AS FECHA").size(); };
+    {
+        MismaFechaServidor documento;
+        EXPECT_EQ(FechaServidor(), primera);
+        {
+            MismaFechaServidor anidado;
+            EXPECT_EQ(FechaServidor(), primera);
+        }
+        EXPECT_EQ(FechaServidor(), primera);
+        EXPECT_EQ(lecturas(), 1u);
+    }
+    {
+        MismaFechaServidor otro;
+        db.FallarApertura("sin red");
+        EXPECT_FALSE(FechaServidor().isValid());
+        EXPECT_EQ(FechaServidor(), segunda) << "a failed read is asked again";
+        EXPECT_EQ(FechaServidor(), segunda);
+    }
+    EXPECT_EQ(FechaServidor(), tercera) << "outside a document every call asks";
+    EXPECT_EQ(lecturas(), 3u);
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: sin red"});
+}
+
 TEST_F(ConexionTest, ServerDateWhenTheServerCannotBeReached)
 {
     db.FallarApertura("sin red");
