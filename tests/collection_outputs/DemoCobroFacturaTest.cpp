@@ -232,7 +232,7 @@ TEST_F(DemoCobroFactura, UnCobroEnFormaHaceSoloLasLlamadasQueNecesita)
         QStringLiteral("qorGetFacturas D"),
         QStringLiteral("qorGetCajas 07"),
     };
-    EXPECT_EQ(llamadas.enviadas.join(QLatin1Char('\n')).toStdString(),
+    EXPECT_EQ(llamadas.Enviadas().join(QLatin1Char('\n')).toStdString(),
               necesarias.join(QLatin1Char('\n')).toStdString());
 }
 
@@ -290,7 +290,7 @@ TEST_F(DemoCobroFactura, UnCobroConTarjetaHaceSoloLasLlamadasQueNecesita)
         procesar();
         ASSERT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr)
             << cajas.Informaciones().join(" | ").toStdString();
-        EXPECT_EQ(llamadas.enviadas.join(QLatin1Char('\n')).toStdString(),
+        EXPECT_EQ(llamadas.Enviadas().join(QLatin1Char('\n')).toStdString(),
                   c.necesarias.join(QLatin1Char('\n')).toStdString());
         Pantallas::descargarTodas();
         procesar();
@@ -334,7 +334,7 @@ TEST_F(DemoCobroFactura, UnCobroEnTicketLeeLaHoraDelServidorUnaVez)
         QStringLiteral("qorSetFacturas 01"),
         QStringLiteral("qorGetCajas 07"),
     };
-    EXPECT_EQ(llamadas.enviadas.join(QLatin1Char('\n')).toStdString(),
+    EXPECT_EQ(llamadas.Enviadas().join(QLatin1Char('\n')).toStdString(),
               necesarias.join(QLatin1Char('\n')).toStdString());
 }
 
