@@ -42,6 +42,7 @@
 #include <optional>
 
 #include "db/Comando.h"
+#include "db/Conexion.h"
 #include "db/Operacion.h"
 #include "db/Recordset.h"
 #include "platform/forms/CursorEspera.h"
@@ -134,6 +135,8 @@ private:
     bool terminada_ = false;
     std::optional<CursorEspera> espera_;
     std::optional<Operacion> operacion_;
+    // Each line that prints the server's time prints the document's one moment.
+    MismaFechaServidor unaHora_;
 };
 
 // ---------------------------------------------------------------- the layouts' vocabulary
@@ -143,8 +146,9 @@ private:
 // at `ancho` when they hold none; the cutting repeats while the rest is longer than `ancho`.
 QStringList Envolver(const QString& texto, int ancho);
 
-// The server's date and time, read now on a connection of its own, in FormatoFechaHora. When the
-// server cannot be asked (the failure has been shown) it throws FallaMostrada.
+// The server's date and time, read on a connection of its own, in FormatoFechaHora: within a
+// document (a MaquetaLineas) the moment first read, on every line that prints it. When the server
+// cannot be asked (the failure has been shown) it throws FallaMostrada.
 QString HoraServidor();
 
 // Rellenar: trimmed and padded with blanks to `ancho`, on the left unless `lado` is "D". A text too

@@ -82,6 +82,23 @@ protected:
         ASSERT_EQ(cobro_->Saldo->Caption(), "0.00");
     }
 
+    // Certified as the certifier's stand-in stores it (the test unsets it).
+    static void CertificarComoElCertificador()
+    {
+        FijarCertificarFEL([](const QString&, const QString& serie, long long numero) {
+            if (!AbrirConexion())
+                return false;
+            CierreConexion cierre;
+            Conexion.Ejecutar(
+                Comando::Sentencia("INSERT INTO FacturasFEL VALUES (@s, @n, '5B0C2D4E', 1618033988, "
+                                   "'5B0C2D4E-1A2B-4C3D-8E9F-0A1B2C3D4E5F', '2024-08-05 12:01:00', "
+                                   "NULL)")
+                    .Param("@s", serie)
+                    .Param("@n", numero));
+            return true;
+        });
+    }
+
     TempDir pdf;
     frmMov_CobrosCon* con_ = nullptr;
     frmMov_CobrosData* cobro_ = nullptr;
@@ -156,19 +173,7 @@ TEST_F(DemoCobroFactura, UnPedidoEnDolaresSaleEnSuTicketEnDolares)
 {
     SerieDeLaCaja(QStringLiteral("FELT"));
     EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=PDF\n");
-    // Certified as the certifier's stand-in stores it.
-    FijarCertificarFEL([](const QString&, const QString& serie, long long numero) {
-        if (!AbrirConexion())
-            return false;
-        CierreConexion cierre;
-        Conexion.Ejecutar(
-            Comando::Sentencia("INSERT INTO FacturasFEL VALUES (@s, @n, '5B0C2D4E', 1618033988, "
-                               "'5B0C2D4E-1A2B-4C3D-8E9F-0A1B2C3D4E5F', '2024-08-05 12:01:00', "
-                               "NULL)")
-                .Param("@s", serie)
-                .Param("@n", numero));
-        return true;
-    });
+    CertificarComoElCertificador();
 
     ASSERT_NO_FATAL_FAILURE(PagarPedido("1004", "4400"));
     cobro_->cFacturar->click();
@@ -332,6 +337,46 @@ TEST_F(DemoCobroFactura, UnCobroEnTicketLeeLaHoraDelServidorUnaVez)
         QStringLiteral("qorGetFacturas 09"),
         QStringLiteral("SELECT GETDATE() AS FECHA"),
         QStringLiteral("qorSetFacturas 01"),
+        QStringLiteral("qorGetCajas 07"),
+    };
+    EXPECT_EQ(llamadas.Enviadas().join(QLatin1Char('\n')).toStdString(),
+              necesarias.join(QLatin1Char('\n')).toStdString());
+}
+
+// A FEL ticket collection counted on the connection: the ticket prints the server's time twice and
+// reads it once.
+TEST_F(DemoCobroFactura, UnCobroEnTicketFelLeeLaHoraDelServidorUnaVez)
+{
+    SerieDeLaCaja(QStringLiteral("FELT"));
+    EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=PDF\n");
+    CertificarComoElCertificador();
+    LlamadasEnviadas llamadas;
+    ASSERT_NO_FATAL_FAILURE(PagarPedido("1004", "4400"));
+    cobro_->cFacturar->click();
+    procesar();
+    FijarCertificarFEL({});
+    ASSERT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr)
+        << cajas.Informaciones().join(" | ").toStdString();
+
+    const QStringList necesarias = {
+        QStringLiteral("qorGetCajas 07"),
+        QStringLiteral("qorGetCajas 42"),
+        QStringLiteral("qorGetPedidosPos B"),
+        QStringLiteral("qorGetMonedas 08"),
+        QStringLiteral("qorGetTasas 01"),
+        QStringLiteral("qorGetFacturas H"),
+        QStringLiteral("qorSetCajas 07"),
+        QStringLiteral("qorGetPedidosPos B"),
+        QStringLiteral("qorValidaCobroCaja"),
+        QStringLiteral("qorSetPedidos K"),
+        QStringLiteral("qorGetFacturas A"),
+        // The certification, here the certifier's stand-in storing its answer.
+        QStringLiteral("qorGetFacturas2 01"),
+        QStringLiteral("INSERT INTO FacturasFEL VALUES (@s, @n, '5B0C2D4E', 1618033988, "
+                       "'5B0C2D4E-1A2B-4C3D-8E9F-0A1B2C3D4E5F', '2024-08-05 12:01:00', NULL)"),
+        // The ticket: its data and the server's time.
+        QStringLiteral("qorGetEDocumento 01"),
+        QStringLiteral("SELECT GETDATE() AS FECHA"),
         QStringLiteral("qorGetCajas 07"),
     };
     EXPECT_EQ(llamadas.Enviadas().join(QLatin1Char('\n')).toStdString(),

@@ -196,5 +196,25 @@ TEST_F(Maqueta, DosCopiasSonDosDocumentosConSuPropiaHora)
                            "Fecha: 05-ago-2024 03:04:12 p.m.", "COPIA - ARCHIVO"}));
 }
 
+TEST_F(Maqueta, UnDocumentoLeeLaHoraDelServidorUnaVezParaTodasSusLineas)
+{
+    RecordingPrinter impresora;
+    ResponderFactura(
+        db, FacturaFEL::Demo(),
+        {QDateTime(QDate(2024, 8, 5), QTime(15, 4, 9)), QDateTime(QDate(2024, 8, 5), QTime(15, 4, 12))});
+    {
+        MaquetaLineas m(FallasMaqueta::AlLlamador, QStringLiteral("uno"));
+        ASSERT_TRUE(m.Leer(LecturaEDocumento(QStringLiteral("FEL"), 12)));
+        m.Linea([&] { return QStringLiteral("Fecha: ") + HoraServidor(); });
+        m.Linea(QStringLiteral("Serie: FEL"));
+        m.Linea([&] { return QStringLiteral("Fecha: ") + HoraServidor(); });
+        m.Terminar();
+    }
+    EXPECT_EQ(
+        TextosImpresos(impresora.Lineas()),
+        QStringList({"Fecha: 05-ago-2024 03:04:09 p.m.", "Serie: FEL", "Fecha: 05-ago-2024 03:04:09 p.m."}));
+    EXPECT_EQ(db.LlamadasA(QStringLiteral("SELECT GETDATE() AS FECHA")).size(), 1u);
+}
+
 } // namespace
 } // namespace tramonta::pruebas

@@ -48,10 +48,12 @@ TEST_F(TicketFEL, Formato301CoincideConElDorado)
     ASSERT_EQ(db.LlamadasA("qorGetEDocumento").size(), 1u);
     EXPECT_EQ(db.LlamadasA("qorGetEDocumento")[0].describir(),
               "qorGetEDocumento @Opcion=Texto:'01' @Serie=Texto:'FEL' @Numero=Entero:12");
-    // The read's connection ends with its rows; the clock's two were closed each time.
+    // The read's connection ends with its rows; the clock, read once for the ticket's two lines, was
+    // closed.
     EXPECT_FALSE(Conexion.Abierta());
-    EXPECT_EQ(db.Aperturas().size(), 3u);
-    EXPECT_EQ(db.Cierres(), 2);
+    EXPECT_EQ(db.Aperturas().size(), 2u);
+    EXPECT_EQ(db.Cierres(), 1);
+    EXPECT_EQ(db.LlamadasA("SELECT GETDATE() AS FECHA").size(), 1u);
 }
 
 TEST_F(TicketFEL, Formato250CoincideConElDorado)
