@@ -9,7 +9,6 @@
 #include <QClipboard>
 
 #include "Comun.h"
-#include "shell/ImportesTecleados.h"
 
 namespace tramonta::pruebas
 {
@@ -527,8 +526,8 @@ TEST_F(BoletasData, WhatEachAmountBoxShowsIsWhatIsSent)
     const QString twenty(20, u'9');
     const QString thirtyEight(38, u'9');
     const QString forty(40, u'9');
-    const QString tooLarge = "Error: " + MensajeImporteExcesivo;
-    const QString negative = "Error: " + MensajeImporteNegativo;
+    const QString tooLarge = "Error: El monto es demasiado grande, no se puede registrar";
+    const QString negative = "Error: El monto no puede ser negativo";
     const QString zero = "Error: El valor del deposito no puede ser cero";
     struct Case {
         Via via;

@@ -12,7 +12,6 @@
 #include "Comun.h"
 #include "register/SubirRespaldo.h"
 #include "shell/Empresa.h"
-#include "shell/ImportesTecleados.h"
 #include "shell/Ini.h"
 #include "shell/zCommon.h"
 #include "support/PeerFtp.h"
@@ -535,7 +534,8 @@ TEST_F(CajasRespaldos, LoQueMuestraCadaImporteEsLoQueSeEnvia)
     const QString veinte(20, u'9');
     const QString treintaYOcho(38, u'9');
     const QString cuarenta(40, u'9');
-    const QString excesivo = "Error: " + MensajeImporteExcesivo;
+    const QString excesivo = "Error: El monto es demasiado grande, no se puede registrar";
+    const QString negativo = "Error: El monto no puede ser negativo";
     struct Caso {
         Via via;
         const char* caja;
@@ -547,8 +547,8 @@ TEST_F(CajasRespaldos, LoQueMuestraCadaImporteEsLoQueSeEnvia)
         {Via::Tecleada, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
         {Via::Pegada, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
         {Via::Tecleada, "ValorChP", "-50", "50.00", "", "100", "50"},
-        {Via::Pegada, "ValorChP", "-50", "-50.00", "Error: " + MensajeImporteNegativo, "", ""},
-        {Via::Programa, "ValorChP", "-50", "-50", "Error: " + MensajeImporteNegativo, "", ""},
+        {Via::Pegada, "ValorChP", "-50", "-50.00", negativo, "", ""},
+        {Via::Programa, "ValorChP", "-50", "-50", negativo, "", ""},
         {Via::Pegada, "ValorEfe", "-100", "-100.00", "Error: El valor del respaldo debe ser mayor a cero", "",
          ""},
         {Via::Pegada, "ValorEfe", "0", "0.00", "Error: El valor del respaldo debe ser mayor a cero", "", ""},
