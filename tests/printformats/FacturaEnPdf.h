@@ -10,6 +10,7 @@
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -24,11 +25,7 @@ protected:
 
     void SetUp() override
     {
-        FijarRegionFormato(RegionFormato::Espanol());
-        Sesion.IdUsuario = QStringLiteral("cajero1");
-        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
-        Sesion.ArchivoIni = carpeta.archivo(QStringLiteral("Velora.ini"));
-        EscribirArchivo(Sesion.ArchivoIni, ini_);
+        PrepararCajero(carpeta, ini_);
         FijarCarpetaPdf(salida.ruta());
         InstalarImpresoras(nullptr);
     }
