@@ -16,6 +16,7 @@
 #include "shell/Empresa.h"
 #include "shell/frmMenu.h"
 #include "suitedb/SuiteDb.h"
+#include "support/GrabadorUrls.h"
 #include "support/PuenteTds.h"
 #include "support/TempDir.h"
 
@@ -49,14 +50,9 @@ protected:
         pantallaDeCaja("frmMov_CajasCerrar", [] { return Pantallas::de<frmMov_CajasCerrar>(); });
         pantallaDeCaja("frmMov_CajasCerrarConfirma",
                        [] { return Pantallas::de<frmMov_CajasCerrarConfirma>(); });
-        previo = InstalarAbridorUrl([this](const QUrl& u) {
-            vistas << u.toString();
-            return true;
-        });
     }
     void TearDown() override
     {
-        InstalarAbridorUrl(previo);
         arMov_CierreCaja::Instancia().CerrarVista();
         PruebaCajaDemo::TearDown();
     }
@@ -111,8 +107,7 @@ protected:
         EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), nullptr);
     }
 
-    AbridorUrl previo;
-    QStringList vistas;
+    GrabadorUrls urls;
 };
 
 TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
@@ -179,7 +174,7 @@ TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
     ASSERT_EQ(resp->vsRespaldos->Filas(), 5);
     resp->vsRespaldos->FijarFilaActual(1);
     emit resp->vsRespaldos->dobleClic();
-    EXPECT_EQ(vistas,
+    EXPECT_EQ(urls.direcciones(),
               QStringList{"http://127.0.0.1:8081/ftpCajas/5.gt/" + resp->vsRespaldos->Texto(1, 1) + ".pdf"});
     resp->Cerrar();
     procesar();
