@@ -158,12 +158,37 @@ esperar_servicio() {
     sed 's/^/  /' "$registro" >&2
     return 1
 }
-/usr/bin/python3 - "$documentos" "$TRAMONTA_CREDENCIALES" "$puerto_ftp" >"$demo/ftp.log" 2>&1 <<'FIN' &
+# A document server started in the background and awaited as esperar_servicio does ($1 names it, $2
+# its log, $3 its port, the rest its arguments). The Python on stdin reads its arguments from
+# sys.argv[2:] and defines crear(direccion), which makes the server; what follows is the same for
+# both: it binds 127.0.0.1 only, says a taken port with its reason, writes "PUERTO <n>" and serves.
+servir_en_puerto=$(
+    cat <<'FIN'
+puerto = int(sys.argv[1])
+try:
+    servidor = crear(("127.0.0.1", puerto))
+except OSError as e:
+    motivo = "la dirección ya está en uso (address in use)" if e.errno == errno.EADDRINUSE else str(e)
+    sys.exit(f"no se pudo abrir 127.0.0.1:{puerto}: {motivo}")
+print("PUERTO", puerto, flush=True)
+servidor.serve_forever()
+FIN
+)
+servidor_documentos() {
+    local nombre=$1 registro=$2 puerto=$3 codigo
+    shift 3
+    codigo="$(cat)
+$servir_en_puerto"
+    /usr/bin/python3 -c "$codigo" "$puerto" "$@" >"$registro" 2>&1 &
+    esperar_servicio "$nombre" $! "$registro"
+}
+servidor_documentos "Servidor de documentos (FTP)" "$demo/ftp.log" "$puerto_ftp" \
+    "$documentos" "$TRAMONTA_CREDENCIALES" <<'FIN' &&
 import errno, logging, sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
-raiz, credenciales, puerto = sys.argv[1], sys.argv[2], int(sys.argv[3])
+raiz, credenciales = sys.argv[2], sys.argv[3]
 clave = None
 with open(credenciales, encoding="utf-8") as f:
     for linea in f:
@@ -176,32 +201,19 @@ logging.basicConfig(stream=sys.stderr, level=logging.INFO)
 usuarios = DummyAuthorizer()
 usuarios.add_user("ftpCajas", clave, raiz, perm="elradfmw")
 FTPHandler.authorizer = usuarios
-try:
-    servidor = FTPServer(("127.0.0.1", puerto), FTPHandler)
-except OSError as e:
-    motivo = "la dirección ya está en uso (address in use)" if e.errno == errno.EADDRINUSE else str(e)
-    sys.exit(f"no se pudo abrir 127.0.0.1:{puerto}: {motivo}")
-print("PUERTO", puerto, flush=True)
-servidor.serve_forever()
+def crear(direccion):
+    return FTPServer(direccion, FTPHandler)
 FIN
-esperar_servicio "Servidor de documentos (FTP)" $! "$demo/ftp.log" &&
     echo "Servidor de documentos (FTP): 127.0.0.1:$puerto_ftp, archivos en $documentos"
 # Its web side, where the closing's backing documents are viewed: the same files over HTTP on this
 # machine only (the demo company's XHTTP is 127.0.0.1:8081).
 puerto_http=8081
-/usr/bin/python3 - "$demo/documentos" "$puerto_http" >"$demo/http.log" 2>&1 <<'FIN' &
+servidor_documentos "Servidor de documentos (HTTP)" "$demo/http.log" "$puerto_http" "$demo/documentos" <<'FIN' &&
 import errno, functools, http.server, sys
-carpeta, puerto = sys.argv[1], int(sys.argv[2])
-manejador = functools.partial(http.server.SimpleHTTPRequestHandler, directory=carpeta)
-try:
-    servidor = http.server.ThreadingHTTPServer(("127.0.0.1", puerto), manejador)
-except OSError as e:
-    motivo = "la dirección ya está en uso (address in use)" if e.errno == errno.EADDRINUSE else str(e)
-    sys.exit(f"no se pudo abrir 127.0.0.1:{puerto}: {motivo}")
-print("PUERTO", puerto, flush=True)
-servidor.serve_forever()
+manejador = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[2])
+def crear(direccion):
+    return http.server.ThreadingHTTPServer(direccion, manejador)
 FIN
-esperar_servicio "Servidor de documentos (HTTP)" $! "$demo/http.log" &&
     echo "Servidor de documentos (HTTP): http://127.0.0.1:$puerto_http/ftpCajas/"
 
 # The demo database with its demo data is made before the program first opens it, authorising this

@@ -1,6 +1,7 @@
 #pragma once
 // What several register screens share: the two ways they write an amount, how a grid cell shows an
-// amount or a date, and the call of qorGetCajas19 that names only its option.
+// amount or a date, the amount refusals of the slip and backing-document entries, and the call of
+// qorGetCajas19 that names only its option.
 #include <QString>
 
 #include "db/Comando.h"
@@ -32,6 +33,12 @@ inline QString FechaDeCelda(const Valor& v)
         return Formato(v.aFechaHora(), QStringLiteral("Short Date"));
     return TextoDeValor(v);
 }
+
+// The deposit-slip and backing-document entries word their amount refusals as the rest of their
+// messages, in sentence case; the catalogues and the counts keep the capitals of ImportesTecleados.
+inline const QString AvisoImporteExcesivo =
+    QStringLiteral("El monto es demasiado grande, no se puede registrar");
+inline const QString AvisoImporteNegativo = QStringLiteral("El monto no puede ser negativo");
 
 inline Comando Cajas19(const char* opcion)
 {

@@ -6,6 +6,7 @@
 
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
+#include "register/AyudasCaja.h"
 #include "shell/Combos.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/ImportesTecleados.h"
@@ -144,7 +145,7 @@ void frmMov_BoletasData::Grabar()
     Decimal importes[3];
     CajaTexto* cajas[] = {ValorEfe, ValorChP, ValorChO};
     for (int i = 0; i < 3; ++i) {
-        const auto v = ImporteParaGrabar(cajas[i]);
+        const auto v = ImporteParaGrabar(cajas[i], AvisoImporteExcesivo, AvisoImporteNegativo);
         if (!v)
             return;
         importes[i] = *v;
@@ -154,7 +155,7 @@ void frmMov_BoletasData::Grabar()
         if ((efectivo + propios + otros).esCero())
             return MensajeError(QStringLiteral("El valor del deposito no puede ser cero"));
     } catch (const ErrorDesbordeDecimal&) {
-        return MensajeError(MensajeImporteExcesivo);
+        return MensajeError(AvisoImporteExcesivo);
     }
 
     if (!EjecutarYComprobar(

@@ -337,19 +337,19 @@ void frmMov_CajasRespaldos::Grabar()
     for (int i = 0; i < 3; ++i) {
         const auto v = ImporteDeCaja(*cajas[i]);
         if (!v)
-            return (void)rechazar(MensajeImporteExcesivo, cajas[i]);
+            return (void)rechazar(AvisoImporteExcesivo, cajas[i]);
         importes[i] = *v;
         try {
             suma += *v;
         } catch (const ErrorDesbordeDecimal&) {
-            return (void)rechazar(MensajeImporteExcesivo, cajas[i]);
+            return (void)rechazar(AvisoImporteExcesivo, cajas[i]);
         }
     }
     if (suma.signo() <= 0)
         return (void)rechazar(QStringLiteral("El valor del respaldo debe ser mayor a cero"), ValorEfe);
     for (int i = 0; i < 3; ++i)
         if (importes[i].signo() < 0)
-            return (void)rechazar(MensajeImporteNegativo, cajas[i]);
+            return (void)rechazar(AvisoImporteNegativo, cajas[i]);
     for (int i = 0; i < 3; ++i)
         cajas[i]->setText(FormatoImporte(importes[i]));
     if (tipo != QLatin1String("P") && ValorNumerico(IdCuenta->Texto()).esCero())

@@ -100,15 +100,15 @@ std::optional<Decimal> ImporteDeCaja(const CajaTexto& caja)
     return ImporteEnCentavos(caja.text());
 }
 
-std::optional<Decimal> ImporteParaGrabar(CajaTexto* caja)
+std::optional<Decimal> ImporteParaGrabar(CajaTexto* caja, const QString& excesivo, const QString& negativo)
 {
     const auto v = ImporteDeCaja(*caja);
     if (!v) {
-        MensajeError(MensajeImporteExcesivo);
+        MensajeError(excesivo);
         return std::nullopt;
     }
     if (v->signo() < 0) {
-        MensajeError(MensajeImporteNegativo);
+        MensajeError(negativo);
         return std::nullopt;
     }
     if (!caja->text().isEmpty())

@@ -41,9 +41,10 @@ QString ImporteAlSalir(const QString& texto);
 std::optional<Decimal> ImporteDeCaja(const CajaTexto& caja);
 
 // An amount box read for a save: ImporteDeCaja, written back into the box when it held text (the
-// value sent is the value shown). A negative amount or one that cannot be carried is refused with
-// MensajeError and answers nullopt.
-std::optional<Decimal> ImporteParaGrabar(CajaTexto* caja);
+// value sent is the value shown). An amount that cannot be carried is refused with MensajeError of
+// `excesivo`, a negative one with `negativo`, each in the wording of the screen that asks; both
+// answer nullopt.
+std::optional<Decimal> ImporteParaGrabar(CajaTexto* caja, const QString& excesivo, const QString& negativo);
 
 // A value as a grid cell holds it: a Null is empty, an amount its exact digits (the old runtime's
 // 15-digit text would show "1E+20"), anything else as TextoDeValor writes it.

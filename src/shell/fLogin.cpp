@@ -37,25 +37,34 @@ QString CadenaConexionCatalogo(const QString& servidor)
            servidor + QStringLiteral(";Network Library=dbmssocn");
 }
 
+void EstiloTituloIngreso(Etiqueta* titulo)
+{
+    QFont f = titulo->font();
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+    f.setBold(true);
+    titulo->setFont(f);
+    titulo->setAlignment(Qt::AlignCenter);
+}
+
+CajaTexto* CajaDeIngreso(const QString& nombre, QWidget* padre, bool esClave)
+{
+    auto* caja = new CajaTexto(nombre, padre);
+    caja->setMaxLength(20);
+    if (esClave)
+        caja->setEchoMode(QLineEdit::Password);
+    caja->FiltroTecla = FiltroMinusculas;
+    caja->SeleccionarAlEnfocar(true);
+    return caja;
+}
+
 fLogin::fLogin() : Pantalla(QStringLiteral("fLogin"))
 {
     Modulo = new Etiqueta(QStringLiteral("Modulo"), this);
-    QFont f = Modulo->font();
-    f.setPointSizeF(f.pointSizeF() * 1.6);
-    f.setBold(true);
-    Modulo->setFont(f);
-    Modulo->setAlignment(Qt::AlignCenter);
+    EstiloTituloIngreso(Modulo);
 
     IdConexion = new ComboCodigo(QStringLiteral("IdConexion"), this);
-    tUsuario = new CajaTexto(QStringLiteral("tUsuario"), this);
-    tUsuario->setMaxLength(20);
-    tUsuario->FiltroTecla = FiltroMinusculas;
-    tUsuario->SeleccionarAlEnfocar(true);
-    tClave = new CajaTexto(QStringLiteral("tClave"), this);
-    tClave->setMaxLength(20);
-    tClave->setEchoMode(QLineEdit::Password);
-    tClave->FiltroTecla = FiltroMinusculas;
-    tClave->SeleccionarAlEnfocar(true);
+    tUsuario = CajaDeIngreso(QStringLiteral("tUsuario"), this, false);
+    tClave = CajaDeIngreso(QStringLiteral("tClave"), this, true);
     cLogIn = Nombrado(new QPushButton(QStringLiteral("Ingresar"), this), "cLogIn");
     cEmpresas = Nombrado(new QPushButton(QStringLiteral("Administrar Empresas"), this), "cEmpresas");
     cSalir = Nombrado(new QPushButton(QStringLiteral("Salir"), this), "cSalir");

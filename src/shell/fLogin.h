@@ -2,6 +2,7 @@
 // The login window: the connection entries of the settings file, user and password, the database
 // login and the start-up chain that follows it (company settings, version check, menu). It logs
 // in by itself, each time it becomes active, when the command line gave user, password and entry.
+// The title and the user and password boxes are built here for the other login window too.
 #include <QPushButton>
 #include <functional>
 
@@ -32,6 +33,12 @@ struct PasosDelIngreso {
     std::function<Pantalla*()> ListaConexiones;
 };
 PasosDelIngreso& PasosIngreso();
+
+// What both login windows build alike: the title in large bold letters, centred; and the user and
+// password boxes, 20 characters typed in lower case and selected whole when entered, the password's
+// hidden.
+void EstiloTituloIngreso(Etiqueta* titulo);
+CajaTexto* CajaDeIngreso(const QString& nombre, QWidget* padre, bool esClave);
 
 // The connection string of the main catalogue on `servidor`, without any password: the password
 // of the shared login comes from the credentials file when the connection opens.

@@ -11,7 +11,6 @@
 #include "platform/forms/CursorEspera.h"
 #include "platform/forms/Terminar.h"
 #include "shell/Empresa.h"
-#include "shell/FiltrosTeclado.h"
 #include "shell/Ini.h"
 #include "shell/Rutinas.h"
 #include "shell/fLogin.h"
@@ -37,23 +36,12 @@ frmLogin::frmLogin() : Pantalla(QStringLiteral("frmLogin"))
 {
     Caption(QStringLiteral("Tramonta Caja ®"));
     Label1 = new Etiqueta(QStringLiteral("Label1"), this, QStringLiteral("Tramonta Caja"));
-    QFont f = Label1->font();
-    f.setPointSizeF(f.pointSizeF() * 1.6);
-    f.setBold(true);
-    Label1->setFont(f);
-    Label1->setAlignment(Qt::AlignCenter);
+    EstiloTituloIngreso(Label1);
     tVersion = new Etiqueta(QStringLiteral("tVersion"), this);
     tFecha = new Etiqueta(QStringLiteral("tFecha"), this);
 
-    tUsuario = new CajaTexto(QStringLiteral("tUsuario"), this);
-    tUsuario->setMaxLength(20);
-    tUsuario->FiltroTecla = FiltroMinusculas;
-    tUsuario->SeleccionarAlEnfocar(true);
-    tClave = new CajaTexto(QStringLiteral("tClave"), this);
-    tClave->setMaxLength(20);
-    tClave->setEchoMode(QLineEdit::Password);
-    tClave->FiltroTecla = FiltroMinusculas;
-    tClave->SeleccionarAlEnfocar(true);
+    tUsuario = CajaDeIngreso(QStringLiteral("tUsuario"), this, false);
+    tClave = CajaDeIngreso(QStringLiteral("tClave"), this, true);
     tConexion = new ComboCodigo(QStringLiteral("tConexion"), this);
     cIngresar = Nombrado(new QPushButton(QStringLiteral("Ingresar"), this), "cIngresar");
     cSalir = Nombrado(new QPushButton(QStringLiteral("Salir"), this), "cSalir");

@@ -134,14 +134,7 @@ inline FacturaPrueba FacturaO(const QString& serie = QStringLiteral("FM25"))
 class PruebaForma : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        FijarRegionFormato(RegionFormato::Espanol());
-        Sesion.IdUsuario = QStringLiteral("cajero1");
-        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
-        Sesion.ArchivoIni = carpeta.archivo(QStringLiteral("Velora.ini"));
-        Ini("");
-    }
+    void SetUp() override { PrepararCajero(carpeta, ""); }
     void TearDown() override
     {
         Pantallas::descargarTodas();

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "CobroEnDemo.h"
 #include "collections/SalidaFactura.h"
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosData.h"
@@ -25,27 +26,8 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-class CobroDemo : public CajaDemo
+class CobroDemo : public CobroEnDemo
 {
-protected:
-    void SetUp() override
-    {
-        CajaDemo::SetUp();
-        FijarSalidaFactura([this](const QString& serie, long long numero) {
-            facturas << serie + QLatin1Char('-') + QString::number(numero);
-        });
-        PantallasCobro().CobrosData = [](const QString& s, const QString& n, const QString& c) -> Pantalla* {
-            return EntregarPedidoACobro(s, n, c);
-        };
-    }
-    void TearDown() override
-    {
-        CajaDemo::TearDown();
-        PantallasCobro().CobrosData = {};
-        FijarSalidaFactura({});
-    }
-
-    QStringList facturas;
 };
 
 TEST_F(CobroDemo, AnOrderInQuetzalesIsPaidInDollarsWithChangeInQuetzalesAndInvoiced)

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "CobroEnDemo.h"
 #include "collections/SalidaFactura.h"
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosData.h"
@@ -24,28 +25,20 @@ using namespace tramonta::pruebas;
 namespace cobro_puente
 {
 
-class CobroPuente : public CajaDemo
+class CobroPuente : public CobroEnDemo
 {
 protected:
     void SetUp() override
     {
-        CajaDemo::SetUp();
+        CobroEnDemo::SetUp();
         CerrarSesionesRetenidas();
         puente_.Servir(dir.archivo("suite.db"));
         Sesion.CadenaConexion = puente_.Cadena().replace(puente_.Peer().Origen(), proxy_.Origen());
         InstalarAbridor([this](const OpcionesApertura& op) { return puente_.Abrir(op); });
-        FijarSalidaFactura([this](const QString& serie, long long numero) {
-            facturas << serie + QLatin1Char('-') + QString::number(numero);
-        });
-        PantallasCobro().CobrosData = [](const QString& s, const QString& n, const QString& c) -> Pantalla* {
-            return EntregarPedidoACobro(s, n, c);
-        };
     }
     void TearDown() override
     {
-        CajaDemo::TearDown();
-        PantallasCobro().CobrosData = {};
-        FijarSalidaFactura({});
+        CobroEnDemo::TearDown();
         CerrarConexion();
         CerrarSesionesRetenidas();
         InstalarAbridor({});
@@ -94,7 +87,6 @@ protected:
 
     PuenteTds puente_;
     ProxyRetardo proxy_{puente_.Peer().Puerto(), 25};
-    QStringList facturas;
     std::function<void()> antesDelPago;
 };
 

@@ -24,18 +24,14 @@ class TicketRecibo : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FijarRegionFormato(RegionFormato::Espanol());
-        Sesion.IdUsuario = QStringLiteral("cajero1");
-        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
-        Sesion.ArchivoIni = carpeta.archivo(QStringLiteral("Velora.ini"));
-        EscribirArchivo(Sesion.ArchivoIni, "[RECIBO]\n"
-                                           "NOMBRE1=Distribuidora Tramonta\n"
-                                           "NOMBRE2=Sociedad Anonima\n"
-                                           "DIRECCION=6a Avenida 10-20 Zona 1\n"
-                                           "CIUDAD=Guatemala\n"
-                                           "TELEFONOS=Tel. 2222-3333 Fax 2222-3334\n"
-                                           "WEB=www.tramonta.example\n"
-                                           "EMAIL=ventas@tramonta.example\n");
+        PrepararCajero(carpeta, "[RECIBO]\n"
+                                "NOMBRE1=Distribuidora Tramonta\n"
+                                "NOMBRE2=Sociedad Anonima\n"
+                                "DIRECCION=6a Avenida 10-20 Zona 1\n"
+                                "CIUDAD=Guatemala\n"
+                                "TELEFONOS=Tel. 2222-3333 Fax 2222-3334\n"
+                                "WEB=www.tramonta.example\n"
+                                "EMAIL=ventas@tramonta.example\n");
     }
 
     void responderRecibo(const QString& nombre, const QString& direccion, bool conHora = true)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "EnlaceTds.h"
 #include "db/Conexion.h"
 #include "db/Operacion.h"
 #include "db/Sesion.h"
@@ -22,37 +23,9 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-const QString kClaveFallas = QStringLiteral("S3creta-Muy-Unica");
-
-class TdsFallas : public ::testing::Test
+class TdsFallas : public PruebaEnlaceTds
 {
 protected:
-    void SetUp() override
-    {
-        casaPrevia_ = qgetenv("HOME");
-        qputenv("HOME", dir_.ruta().toUtf8());
-        qputenv("FREETDSCONF", dir_.archivo("no-existe.conf").toUtf8());
-        EscribirArchivo(dir_.archivo("credenciales"), ("clave_sql = " + kClaveFallas + "\n").toUtf8(), 0600);
-        qputenv("TRAMONTA_CREDENCIALES", dir_.archivo("credenciales").toUtf8());
-        peer_.Aceptar(QStringLiteral("qor"), kClaveFallas);
-        Sesion.ArchivoIni = dir_.archivo("Velora.ini");
-    }
-    void TearDown() override
-    {
-        CerrarConexion();
-        CerrarSesionesRetenidas();
-        qunsetenv("TRAMONTA_CREDENCIALES");
-        qunsetenv("FREETDSCONF");
-        qputenv("HOME", casaPrevia_);
-        Sesion.ArchivoIni.clear();
-    }
-    void Conectar(const QString& origen, const QByteArray& ajustes)
-    {
-        EscribirArchivo(Sesion.ArchivoIni, ajustes, 0600);
-        Sesion.CadenaConexion =
-            QStringLiteral("Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaOne;Data Source=") +
-            origen;
-    }
     // The one box shown, "" (and a failure) when there is not exactly one.
     QString Caja()
     {
@@ -62,11 +35,6 @@ protected:
         EXPECT_EQ(cajas_.Mostradas()[0].titulo, "Error");
         return cajas_.Mostradas()[0].texto;
     }
-
-    TempDir dir_;
-    PeerTds peer_;
-    ScriptedDialogs cajas_;
-    QByteArray casaPrevia_;
 };
 
 TEST_F(TdsFallas, CadaClaseDeFallaDelEnlaceSeDiceEnEspanolConElServidor)
@@ -131,7 +99,7 @@ TEST_F(TdsFallas, CadaClaseDeFallaDelEnlaceSeDiceEnEspanolConElServidor)
         CerrarSesionesRetenidas();
         peer_.Enmudecer(false);
         peer_.Cifrar(CifradoPeerTds::Ninguno);
-        peer_.Aceptar(QStringLiteral("qor"), kClaveFallas);
+        peer_.Aceptar(QStringLiteral("qor"), ClaveEnlaceTds);
         peer_.Olvidar();
         cajas_.Olvidar();
         Conectar(peer_.Origen(), c.ajustes.toUtf8());
@@ -159,7 +127,7 @@ TEST_F(TdsFallas, CadaClaseDeFallaDelEnlaceSeDiceEnEspanolConElServidor)
         EXPECT_TRUE(texto.endsWith(QStringLiteral(").")));
         EXPECT_TRUE(texto.mid(c.texto.size()).contains(c.detalle, Qt::CaseInsensitive))
             << texto.toStdString();
-        EXPECT_FALSE(texto.contains(kClaveFallas));
+        EXPECT_FALSE(texto.contains(ClaveEnlaceTds));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include "EnlaceTds.h"
 #include "db/Conexion.h"
 #include "db/Operacion.h"
 #include "db/Sesion.h"
@@ -19,44 +20,19 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-const QString kClave = QStringLiteral("S3creta-Muy-Unica");
-
 QString t(const char* s)
 {
     return QString::fromUtf8(s);
 }
 
-class TdsRed : public ::testing::Test
+class TdsRed : public PruebaEnlaceTds
 {
 protected:
     void SetUp() override
     {
-        // Nothing of this machine's FreeTDS set-up may take part: no freetds.conf, no ~/.freetds.conf.
-        casaPrevia_ = qgetenv("HOME");
-        qputenv("HOME", dir_.ruta().toUtf8());
-        qputenv("FREETDSCONF", dir_.archivo("no-existe.conf").toUtf8());
-        qunsetenv("TDSVER");
-        qunsetenv("TDSPORT");
-        qunsetenv("TDSHOST");
-        EscribirArchivo(dir_.archivo("credenciales"), ("clave_sql = " + kClave + "\n").toUtf8(), 0600);
-        qputenv("TRAMONTA_CREDENCIALES", dir_.archivo("credenciales").toUtf8());
-        peer_.Aceptar(QStringLiteral("qor"), kClave);
+        PruebaEnlaceTds::SetUp();
         // This peer cannot encrypt: the wire tests lower the link to "request" explicitly.
-        Sesion.ArchivoIni = dir_.archivo("Velora.ini");
-        EscribirArchivo(Sesion.ArchivoIni, "[SQLSERVER]\nCIFRADO=request\n", 0600);
-        Sesion.CadenaConexion = QStringLiteral("Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaOne;"
-                                               "Data Source=") +
-                                peer_.Origen();
-    }
-
-    void TearDown() override
-    {
-        CerrarConexion();
-        CerrarSesionesRetenidas();
-        qunsetenv("TRAMONTA_CREDENCIALES");
-        qunsetenv("FREETDSCONF");
-        qputenv("HOME", casaPrevia_);
-        Sesion.ArchivoIni.clear();
+        Conectar(peer_.Origen(), "[SQLSERVER]\nCIFRADO=request\n");
     }
 
     // Opens, runs one command, closes: the shape of every operation.
@@ -73,11 +49,6 @@ protected:
         EXPECT_EQ(ls.size(), 1u) << proc.toStdString();
         return ls.empty() ? LlamadaTds() : ls.front();
     }
-
-    TempDir dir_;
-    PeerTds peer_;
-    ScriptedDialogs cajas_;
-    QByteArray casaPrevia_;
 };
 
 TEST_F(TdsRed, TheLoginCarriesTheConnectionStringAndTheStoredPasswordOverTds74)
@@ -86,7 +57,7 @@ TEST_F(TdsRed, TheLoginCarriesTheConnectionStringAndTheStoredPasswordOverTds74)
     auto logins = peer_.Logins();
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(logins[0].usuario, "qor");
-    EXPECT_EQ(logins[0].clave, kClave);
+    EXPECT_EQ(logins[0].clave, ClaveEnlaceTds);
     EXPECT_EQ(logins[0].base, "TramontaOne");
     EXPECT_EQ(logins[0].versionTds, 0x74000004u);
     // Lowered to "request", the client offers encryption (ENCRYPT_OFF); this server does not support
@@ -122,7 +93,7 @@ TEST_F(TdsRed, ByDefaultAServerThatRefusesEncryptionNeverReceivesTheLogin)
         EXPECT_TRUE(peer_.Logins().empty()) << "no LOGIN7, so no password, reached the peer";
         ASSERT_EQ(cajas_.Mostradas().size(), 1u);
         EXPECT_EQ(cajas_.Mostradas()[0].titulo, "Error");
-        EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(kClave));
+        EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(ClaveEnlaceTds));
         EXPECT_TRUE(cajas_.Mostradas()[0].texto.contains(t("La conexión exige cifrado")))
             << cajas_.Mostradas()[0].texto.toStdString();
     }
@@ -440,7 +411,7 @@ TEST_F(TdsRed, AnUnreachablePortIsSaidWithoutThePassword)
         puerto = cerrado.Puerto();
     }
     Sesion.CadenaConexion =
-        QStringLiteral("User ID=qor;Password=%1;Data Source=127.0.0.1,%2").arg(kClave).arg(puerto);
+        QStringLiteral("User ID=qor;Password=%1;Data Source=127.0.0.1,%2").arg(ClaveEnlaceTds).arg(puerto);
     EXPECT_FALSE(AbrirConexion());
     ASSERT_EQ(cajas_.Mostradas().size(), 1u);
     const QString texto = cajas_.Mostradas()[0].texto;
@@ -451,7 +422,7 @@ TEST_F(TdsRed, AnUnreachablePortIsSaidWithoutThePassword)
                              .arg(puerto)))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains("127.0.0.1")) << texto.toStdString();
-    EXPECT_FALSE(texto.contains(kClave));
+    EXPECT_FALSE(texto.contains(ClaveEnlaceTds));
     EXPECT_FALSE(texto.contains("Password", Qt::CaseInsensitive));
 }
 
@@ -468,7 +439,7 @@ TEST_F(TdsRed, TheLoginTimeOutIsHonouredAgainstAServerThatNeverAnswers)
     ASSERT_EQ(cajas_.Mostradas().size(), 1u);
     EXPECT_TRUE(cajas_.Mostradas()[0].texto.contains("timed out"))
         << cajas_.Mostradas()[0].texto.toStdString();
-    EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(kClave));
+    EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(ClaveEnlaceTds));
     EXPECT_GE(peer_.ConexionesAceptadas(), 1);
 }
 
@@ -517,7 +488,7 @@ TEST_F(TdsRed, ASilentServerEndsEveryWaitWithinItsLimit)
     EXPECT_GE(ms, 1900);
     EXPECT_LT(ms, 8000);
     ASSERT_EQ(cajas_.Mostradas().size(), 1u);
-    EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(kClave));
+    EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(ClaveEnlaceTds));
 }
 
 TEST_F(TdsRed, OperationsShareOneHeldSessionWhileItIsSound)
@@ -622,7 +593,7 @@ TEST_F(TdsCifrado, TheWholeSessionIsEncryptedAfterANormalLogin)
     ASSERT_EQ(peer_.Logins().size(), 1u);
     EXPECT_EQ(peer_.Logins()[0].cifradoPedido, 0x01) << "the client asks for encryption";
     EXPECT_TRUE(peer_.Logins()[0].cifrado);
-    EXPECT_EQ(peer_.Logins()[0].clave, kClave);
+    EXPECT_EQ(peer_.Logins()[0].clave, ClaveEnlaceTds);
     ASSERT_EQ(peer_.Llamadas().size(), 1u);
     EXPECT_TRUE(peer_.Llamadas()[0].cifrada);
     CerrarSesionesRetenidas();
@@ -687,7 +658,7 @@ TEST_F(TdsCifrado, ACertificateTheTillCannotTrustGetsNoLogin)
         EXPECT_EQ(peer_.Prelogins().size(), 1u) << c.nombre;
         EXPECT_TRUE(peer_.Logins().empty()) << c.nombre << ": no LOGIN7, so no password, reached the peer";
         ASSERT_EQ(cajas_.Mostradas().size(), 1u) << c.nombre;
-        EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(kClave));
+        EXPECT_FALSE(cajas_.Mostradas()[0].texto.contains(ClaveEnlaceTds));
         EXPECT_TRUE(cajas_.Mostradas()[0].texto.contains(t("La conexión exige cifrado")))
             << c.nombre << ": " << cajas_.Mostradas()[0].texto.toStdString();
     }

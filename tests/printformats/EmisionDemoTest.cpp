@@ -3,6 +3,7 @@
 // not exist are said.
 #include <gtest/gtest.h>
 
+#include "EmisionEnDemo.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
@@ -21,31 +22,13 @@ namespace tramonta::pruebas
 namespace
 {
 
-class EmisionDemo : public ::testing::Test
+class EmisionDemo : public PruebaEmisionDemo
 {
 protected:
-    void SetUp() override
+    EmisionDemo()
+        : PruebaEmisionDemo("[POS]\nPRNFACTURAS=TM-T88\n", {QStringLiteral("PDF"), QStringLiteral("TM-T88")})
     {
-        FijarRegionFormato(RegionFormato::Espanol());
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
-        Sesion.IdUsuario = QStringLiteral("cajero");
-        Sesion.ArchivoIni = dir.archivo("Velora.ini");
-        EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=TM-T88\n");
-        Printer.Reiniciar();
-        FijarCertificarFEL([this](const QString& tipo, const QString& serie, long long numero) {
-            certificadas << QStringLiteral("%1 %2-%3").arg(tipo, serie).arg(numero);
-            return true;
-        });
     }
-    void TearDown() override { FijarCertificarFEL({}); }
-
-    QStringList textos() const { return TextosImpresos(impresora.Lineas()); }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
-    RecordingPrinter impresora{{QStringLiteral("PDF"), QStringLiteral("TM-T88")}};
-    QStringList certificadas;
 };
 
 TEST_F(EmisionDemo, LaFacturaDeFormato301ImprimeSuTicket)

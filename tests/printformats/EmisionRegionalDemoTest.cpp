@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "EmisionEnDemo.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "einvoice/DteDocumento.h"
@@ -41,22 +42,17 @@ const char* const Ini = "[POS]\nPRNFACTURAS=TM-T88\n[HN1]\nPRNFACTURAS=TM-T88\n[
                         "[FORMATO310]\nENCABEZADO1=TRAMONTA HONDURAS S.A.\nENCABEZADO7=RTN 08019000000001\n"
                         "[FORMATO311]\nRAZONSOCIAL=TRAMONTA HONDURAS, S.A.\n";
 
-class EmisionRegionalDemo : public ::testing::Test
+class EmisionRegionalDemo : public PruebaEmisionDemo
 {
 protected:
+    EmisionRegionalDemo()
+        : PruebaEmisionDemo(Ini, {QStringLiteral("PDF"), QStringLiteral("TM-T88"), QStringLiteral("Laser")})
+    {
+    }
+
     void SetUp() override
     {
-        FijarRegionFormato(RegionFormato::Espanol());
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
-        Sesion.IdUsuario = QStringLiteral("cajero");
-        Sesion.ArchivoIni = dir.archivo("Velora.ini");
-        EscribirArchivo(Sesion.ArchivoIni, Ini);
-        Printer.Reiniciar();
-        FijarCertificarFEL([this](const QString& tipo, const QString& serie, long long numero) {
-            certificadas << QStringLiteral("%1 %2-%3").arg(tipo, serie).arg(numero);
-            return true;
-        });
+        PruebaEmisionDemo::SetUp();
         FijarCertificarDTE([this](const QString& serie, long long numero, const QString& tipo) {
             certificadas << QStringLiteral("DTE %1 %2-%3").arg(tipo, serie).arg(numero);
             return true;
@@ -65,7 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        FijarCertificarFEL({});
+        PruebaEmisionDemo::TearDown();
         FijarCertificarDTE({});
         FijarObservadorFormas(previo);
         CerrarFormasEnVista();
@@ -84,12 +80,6 @@ protected:
         return rs;
     }
 
-    QStringList textos() const { return TextosImpresos(impresora.Lineas()); }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
-    RecordingPrinter impresora{{QStringLiteral("PDF"), QStringLiteral("TM-T88"), QStringLiteral("Laser")}};
-    QStringList certificadas;
     ObservadorForma previo;
     QStringList formas;
 };

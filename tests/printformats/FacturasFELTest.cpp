@@ -4,6 +4,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "FacturaEnPdf.h"
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
@@ -201,25 +202,10 @@ TEST_F(FacturaFELCopias, LaPaginaVaEnNegritaConSusTamanos)
     EXPECT_TRUE(l.contains(QStringLiteral("fuente \"Arial Narrow\" 9 negrita")));
 }
 
-class FacturaFELPdf : public ::testing::Test
+class FacturaFELPdf : public PruebaFacturaPdf
 {
 protected:
-    void SetUp() override
-    {
-        FijarRegionFormato(RegionFormato::Espanol());
-        Sesion.IdUsuario = QStringLiteral("cajero1");
-        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
-        Sesion.ArchivoIni = carpeta.archivo(QStringLiteral("Velora.ini"));
-        EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=PDF\n[FEL]\nPRNFACTURAS=PDF\n");
-        FijarCarpetaPdf(salida.ruta());
-        InstalarImpresoras(nullptr);
-    }
-    void TearDown() override { InstalarImpresoras(nullptr); }
-
-    TempDir carpeta;
-    TempDir salida;
-    ScriptedDb db;
-    ScriptedDialogs cajas;
+    FacturaFELPdf() : PruebaFacturaPdf("[POS]\nPRNFACTURAS=PDF\n[FEL]\nPRNFACTURAS=PDF\n") {}
 };
 
 TEST_F(FacturaFELPdf, LasTresFacturasSalenEnPdf)
@@ -230,17 +216,14 @@ TEST_F(FacturaFELPdf, LasTresFacturasSalenEnPdf)
     ImprimirFormato304(QStringLiteral("FEL"), 14, Copia);
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
 
-    const QStringList archivos = QDir(salida.ruta()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QStringList archivos = pdfs();
     ASSERT_EQ(archivos.size(), 3) << archivos.join(u',').toStdString();
     for (const QString& a : archivos) {
         const PaginasPdf pdf = LeerPaginasPdf(QDir(salida.ruta()).filePath(a));
         EXPECT_GE(pdf.medidas.size(), 1) << a.toStdString();
         EXPECT_FALSE(pdf.fuentes.isEmpty()) << a.toStdString();
     }
-    const QByteArray destino = qgetenv("TRAMONTA_PDF_TICKETS");
-    if (!destino.isEmpty())
-        for (const QString& a : archivos)
-            QFile::copy(QDir(salida.ruta()).filePath(a), QDir(QString::fromLocal8Bit(destino)).filePath(a));
+    dejarALaVista(archivos);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include "FacturaEnPdf.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
@@ -286,29 +287,17 @@ TEST_F(TicketFEL, ElDespachadorImprimeUnTicketCertificado)
     EXPECT_TRUE(cajas.Mostradas().empty());
 }
 
-class TicketFELPdf : public ::testing::Test
+class TicketFELPdf : public PruebaFacturaPdf
 {
 protected:
-    void SetUp() override
+    TicketFELPdf()
+        : PruebaFacturaPdf("[POS]\n"
+                           "PRNFACTURAS=PDF\n"
+                           "[FORMATO250]\n"
+                           "PIE1=Tel: 2420-0000\n"
+                           "PIE2=email: servicio@tramonta.example\n")
     {
-        FijarRegionFormato(RegionFormato::Espanol());
-        Sesion.IdUsuario = QStringLiteral("cajero1");
-        Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
-        Sesion.ArchivoIni = carpeta.archivo(QStringLiteral("Velora.ini"));
-        EscribirArchivo(Sesion.ArchivoIni, "[POS]\n"
-                                           "PRNFACTURAS=PDF\n"
-                                           "[FORMATO250]\n"
-                                           "PIE1=Tel: 2420-0000\n"
-                                           "PIE2=email: servicio@tramonta.example\n");
-        FijarCarpetaPdf(salida.ruta());
-        InstalarImpresoras(nullptr);
     }
-    void TearDown() override { InstalarImpresoras(nullptr); }
-
-    TempDir carpeta;
-    TempDir salida;
-    ScriptedDb db;
-    ScriptedDialogs cajas;
 };
 
 TEST_F(TicketFELPdf, LosDosTicketsSalenEnPdf)
@@ -318,7 +307,7 @@ TEST_F(TicketFELPdf, LosDosTicketsSalenEnPdf)
     ImprimirFormato250(QStringLiteral("FEL"), 13);
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
 
-    const QStringList archivos = QDir(salida.ruta()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QStringList archivos = pdfs();
     ASSERT_EQ(archivos.size(), 2) << archivos.join(u',').toStdString();
     for (const QString& a : archivos) {
         const PaginasPdf pdf = LeerPaginasPdf(QDir(salida.ruta()).filePath(a));
@@ -326,11 +315,7 @@ TEST_F(TicketFELPdf, LosDosTicketsSalenEnPdf)
         EXPECT_TRUE(pdf.fuentes.join(u' ').contains(QStringLiteral("Mono")))
             << pdf.fuentes.join(u' ').toStdString();
     }
-    // Where a person can look at them: TRAMONTA_PDF_TICKETS=<folder>.
-    const QByteArray destino = qgetenv("TRAMONTA_PDF_TICKETS");
-    if (!destino.isEmpty())
-        for (const QString& a : archivos)
-            QFile::copy(QDir(salida.ruta()).filePath(a), QDir(QString::fromLocal8Bit(destino)).filePath(a));
+    dejarALaVista(archivos);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The opening on the demo database, as a cashier makes it: the menu's "XM00" opens the register
 // selector, which offers the closed register; the cashier counts notes and coins of both currencies,
 // saves, and the stand-in holds the new period with its count.
+#include "CajaEnDemo.h"
 #include "Comun.h"
 #include "catalogs/frmMov_CajasSel.h"
 #include "db/Conexion.h"
@@ -26,25 +27,16 @@ void pulsar(QWidget* w, int tecla, const QString& texto = {})
     QApplication::sendEvent(w, &arriba);
 }
 
-class AperturaDemo : public ::testing::Test
+class AperturaDemo : public PruebaCajaDemo
 {
 protected:
+    AperturaDemo() : PruebaCajaDemo("cajero") {}
+
     void SetUp() override
     {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
-        Sesion.IdUsuario = QStringLiteral("cajero");
-        FijarVolverAlMenu([this] { ++vueltasAlMenu; });
-        RegistrarOpcion("XM00", AbridorDePantalla<frmMov_CajasSel>("XM00"));
-        RegistrarPantallaDeCaja("frmMov_CajasAbrir", [] { return Pantallas::de<frmMov_CajasAbrir>(); });
-    }
-    void TearDown() override
-    {
-        RegistrarPantallaDeCaja("frmMov_CajasAbrir", {});
-        RegistrarOpcion("XM00", {});
-        FijarVolverAlMenu({});
-        Pantallas::descargarTodas();
-        procesar();
+        PruebaCajaDemo::SetUp();
+        opcion("XM00", AbridorDePantalla<frmMov_CajasSel>("XM00"));
+        pantallaDeCaja("frmMov_CajasAbrir", [] { return Pantallas::de<frmMov_CajasAbrir>(); });
     }
     Recordset leer(const char* sql, long long id)
     {
@@ -60,10 +52,6 @@ protected:
                 return f;
         return -1;
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
-    int vueltasAlMenu = 0;
 };
 
 TEST_F(AperturaDemo, TheCashierOpensTheClosedRegisterWithACountedFund)

@@ -6,10 +6,7 @@
 
 #include <QSet>
 
-#include <QClipboard>
-
 #include "Comun.h"
-#include "shell/ImportesTecleados.h"
 
 namespace tramonta::pruebas
 {
@@ -523,96 +520,27 @@ TEST_F(BoletasData, TheSaveSendsAThirtyDigitNumberExactly)
 // what the cashier is told, and what is sent.
 TEST_F(BoletasData, WhatEachAmountBoxShowsIsWhatIsSent)
 {
-    enum class Via { Typed, Pasted, Program };
-    const QString twenty(20, u'9');
-    const QString thirtyEight(38, u'9');
-    const QString forty(40, u'9');
-    const QString tooLarge = "Error: " + MensajeImporteExcesivo;
-    const QString negative = "Error: " + MensajeImporteNegativo;
-    const QString zero = "Error: El valor del deposito no puede ser cero";
-    struct Case {
-        Via via;
-        const char* box;
-        QString input;
-        QString shown;   // the box once left
-        QString refusal; // empty: saved
-        QString efe, chp;
-    } cases[] = {
-        {Via::Typed, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
-        {Via::Pasted, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
-        {Via::Typed, "ValorChP", "-50", "50.00", "", "100", "50"},
-        {Via::Pasted, "ValorChP", "-50", "-50.00", negative, "", ""},
-        {Via::Program, "ValorChP", "-50", "-50", negative, "", ""},
-        {Via::Pasted, "ValorEfe", "-100", "-100.00", negative, "", ""},
-        {Via::Pasted, "ValorEfe", "0", "0.00", zero, "", ""},
-        {Via::Pasted, "ValorChP", "0.001", "0.00", "", "100", "0"},
-        {Via::Program, "ValorChP", "10.125", "10.13", "", "100", "10.13"},
-        {Via::Typed, "ValorChP", "12abc", "12.00", "", "100", "12"},
-        {Via::Typed, "ValorChP", "1E15", "115.00", "", "100", "115"},
-        {Via::Pasted, "ValorEfe", twenty, "99,999,999,999,999,999,999.00", "", twenty, "0"},
-        {Via::Pasted, "ValorChP", "1,250.50", "1,250.50", "", "100", "1250.5"},
-        {Via::Pasted, "ValorChP", "1,234,567.5", "1,234,567.50", "", "100", "1234567.5"},
-        {Via::Pasted, "ValorChP", ".5", "0.50", "", "100", "0.5"},
-        // What typed keys could not have written stays as pasted and is refused.
-        {Via::Pasted, "ValorChP", "abc", "abc", tooLarge, "", ""},
-        {Via::Pasted, "ValorChP", "12abc", "12abc", tooLarge, "", ""},
-        {Via::Pasted, "ValorEfe", "1E15", "1E15", tooLarge, "", ""},
-        {Via::Pasted, "ValorEfe", "1D3", "1D3", tooLarge, "", ""},
-        {Via::Pasted, "ValorChP", "12,50", "12,50", tooLarge, "", ""},
-        {Via::Pasted, "ValorChP", "1,25,0.5", "1,25,0.5", tooLarge, "", ""},
-        {Via::Pasted, "ValorChP", "1.250,50", "1.250,50", tooLarge, "", ""},
-        {Via::Pasted, "ValorChP", "1.2.3", "1.2.3", tooLarge, "", ""},
-        {Via::Pasted, "ValorChP", " 12", " 12", tooLarge, "", ""},
-        {Via::Pasted, "ValorChP", "&H10", "&H10", tooLarge, "", ""},
-        // Longer than the box takes: never cut to the amount its first 20 characters make.
-        {Via::Pasted, "ValorEfe", thirtyEight, thirtyEight, tooLarge, "", ""},
-        {Via::Pasted, "ValorEfe", twenty + "9", "999,999,999,999,999,999,999.00", tooLarge, "", ""},
-        {Via::Program, "ValorEfe", thirtyEight, thirtyEight, tooLarge, "", ""},
-        {Via::Program, "ValorEfe", forty, forty, tooLarge, "", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE((c.input + " in " + c.box + " via " + QString::number(int(c.via))).toStdString());
-        auto* d = abrirEntrada();
-        elegirTodo(d);
-        d->NumeroBoleta->setText("123");
-        d->ValorEfe->setText("100.00");
-        auto* box = d->findChild<CajaTexto*>(QString::fromLatin1(c.box));
-        ASSERT_NE(box, nullptr);
-        box->setFocus();
-        box->selectAll();
-        if (c.via == Via::Typed) {
-            QTest::keyClick(box, Qt::Key_Backspace);
-            QTest::keyClicks(box, c.input);
-        } else if (c.via == Via::Pasted) {
-            QGuiApplication::clipboard()->setText(c.input);
-            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        }
-        d->NumeroBoleta->setFocus();
-        procesar();
-        if (c.via == Via::Program)
-            box->setText(c.input); // written by the program after the box was left
-        else
-            EXPECT_EQ(box->text(), c.shown);
-        db.Olvidar();
-        cajas.Olvidar();
-        grabar(d);
-        if (c.refusal.isEmpty()) {
-            EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join("|").toStdString();
-            EXPECT_EQ(
-                llamadas("qorSetCajas19"),
-                QStringList{"qorSetCajas19 @Opcion=Texto:'03' @IdBancoCuenta=Entero:2 @IdMoneda=Texto:'GTQ' "
-                            "@NumeroBoleta=Decimal:123 @ValorEFE=Decimal:" +
-                            c.efe + " @ValorCHP=Decimal:" + c.chp + " @valorCHO=Decimal:0"});
-        } else {
-            EXPECT_EQ(cajas.Informaciones(), QStringList{c.refusal});
-            EXPECT_TRUE(llamadas("qorSetCajas19").isEmpty());
-            EXPECT_EQ(box->text(), c.via == Via::Program ? c.input : c.shown);
-            d->Cerrar();
-        }
-        procesar();
-        Pantallas::cargada<B>()->Cerrar();
-        procesar();
-    }
+    std::vector<CasoImporte> cases = casosImporteDeposito("Error: El valor del deposito no puede ser cero");
+    // Each box is checked on its own before the total: a negative cash amount is said as such.
+    cases.push_back(
+        {Via::Pegada, "ValorEfe", "-100", "-100.00", "Error: El monto no puede ser negativo", "", ""});
+    revisarImportes(
+        cases,
+        {[this]() -> Pantalla* {
+             auto* d = abrirEntrada();
+             elegirTodo(d);
+             d->NumeroBoleta->setText("123");
+             d->ValorEfe->setText("100.00");
+             return d;
+         },
+         [](Pantalla* d) { return static_cast<frmMov_BoletasData*>(d)->NumeroBoleta; },
+         [](const QString& efe, const QString& chp) {
+             return "qorSetCajas19 @Opcion=Texto:'03' @IdBancoCuenta=Entero:2 @IdMoneda=Texto:'GTQ' "
+                    "@NumeroBoleta=Decimal:123 @ValorEFE=Decimal:" +
+                    efe + " @ValorCHP=Decimal:" + chp + " @valorCHO=Decimal:0";
+         },
+         [] { Pantallas::cargada<B>()->Cerrar(); }},
+        db, cajas);
 }
 
 TEST_F(BoletasData, ARefusalOfTheServerKeepsEverything)

@@ -145,7 +145,6 @@ TEST_F(CajasAbrir, AnOpeningWithoutCountedRowsIsSentAsItIs)
 // the sum of the lines sent.
 TEST_F(CajasAbrir, WhateverWayAQuantityComesInTheFundIsTheSumOfTheLinesSent)
 {
-    enum class Via { Tecleada, Pegada, Programa };
     const QString noEntera = "Error: " + MensajeCantidadNoEntera;
     const QString excesiva = "Error: " + MensajeImporteExcesivo;
     const QString veinte(20, u'9');

@@ -5,14 +5,11 @@
 // with its own rate.
 #include "register/frmMov_CajasRespaldos.h"
 
-#include <QClipboard>
-
 #include <QTcpServer>
 
 #include "Comun.h"
 #include "register/SubirRespaldo.h"
 #include "shell/Empresa.h"
-#include "shell/ImportesTecleados.h"
 #include "shell/Ini.h"
 #include "shell/zCommon.h"
 #include "support/PeerFtp.h"
@@ -531,88 +528,21 @@ TEST_F(CajasRespaldos, SinLaTasaDelDocumentoLaCorreccionNoSeGraba)
 // left, what the cashier is told, and what is sent.
 TEST_F(CajasRespaldos, LoQueMuestraCadaImporteEsLoQueSeEnvia)
 {
-    enum class Via { Tecleada, Pegada, Programa };
-    const QString veinte(20, u'9');
-    const QString treintaYOcho(38, u'9');
-    const QString cuarenta(40, u'9');
-    const QString excesivo = "Error: " + MensajeImporteExcesivo;
-    struct Caso {
-        Via via;
-        const char* caja;
-        QString entrada;
-        QString mostrado; // the box once left
-        QString aviso;    // empty: saved
-        QString efe, chp; // sent when saved
-    } casos[] = {
-        {Via::Tecleada, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
-        {Via::Pegada, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
-        {Via::Tecleada, "ValorChP", "-50", "50.00", "", "100", "50"},
-        {Via::Pegada, "ValorChP", "-50", "-50.00", "Error: " + MensajeImporteNegativo, "", ""},
-        {Via::Programa, "ValorChP", "-50", "-50", "Error: " + MensajeImporteNegativo, "", ""},
-        {Via::Pegada, "ValorEfe", "-100", "-100.00", "Error: El valor del respaldo debe ser mayor a cero", "",
-         ""},
-        {Via::Pegada, "ValorEfe", "0", "0.00", "Error: El valor del respaldo debe ser mayor a cero", "", ""},
-        {Via::Pegada, "ValorChP", "0.001", "0.00", "", "100", "0"},
-        {Via::Pegada, "ValorChP", "10.125", "10.13", "", "100", "10.13"},
-        {Via::Tecleada, "ValorChP", "12abc", "12.00", "", "100", "12"},
-        {Via::Tecleada, "ValorChP", "1E15", "115.00", "", "100", "115"},
-        {Via::Pegada, "ValorEfe", veinte, "99,999,999,999,999,999,999.00", "", veinte, "0"},
-        {Via::Pegada, "ValorChP", "1,250.50", "1,250.50", "", "100", "1250.5"},
-        // What typed keys could not have written stays as pasted and is refused.
-        {Via::Pegada, "ValorChP", "12abc", "12abc", excesivo, "", ""},
-        {Via::Pegada, "ValorChP", "abc", "abc", excesivo, "", ""},
-        {Via::Pegada, "ValorEfe", "1E15", "1E15", excesivo, "", ""},
-        {Via::Pegada, "ValorEfe", "1D3", "1D3", excesivo, "", ""},
-        {Via::Pegada, "ValorChP", "12,50", "12,50", excesivo, "", ""},
-        {Via::Pegada, "ValorChP", "1.2.3", "1.2.3", excesivo, "", ""},
-        // Longer than the box takes: never cut to the amount its first 20 characters make.
-        {Via::Pegada, "ValorEfe", treintaYOcho, treintaYOcho, excesivo, "", ""},
-        {Via::Pegada, "ValorEfe", veinte + "9", "999,999,999,999,999,999,999.00", excesivo, "", ""},
-        {Via::Programa, "ValorEfe", treintaYOcho, treintaYOcho, excesivo, "", ""},
-        {Via::Programa, "ValorEfe", cuarenta, cuarenta, excesivo, "", ""},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE((c.entrada + " in " + c.caja + " via " + QString::number(int(c.via))).toStdString());
-        auto* r = depositoListo();
-        auto* caja = r->findChild<CajaTexto*>(QString::fromLatin1(c.caja));
-        ASSERT_NE(caja, nullptr);
-        caja->setFocus();
-        caja->selectAll();
-        if (c.via == Via::Tecleada) {
-            QTest::keyClick(caja, Qt::Key_Backspace);
-            QTest::keyClicks(caja, c.entrada);
-        } else if (c.via == Via::Pegada) {
-            QGuiApplication::clipboard()->setText(c.entrada);
-            QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
-        } else {
-            caja->setText(c.entrada);
-        }
-        r->NumeroBoleta->setFocus();
-        procesar();
-        if (c.via != Via::Programa)
-            EXPECT_EQ(caja->text(), c.mostrado);
-        else
-            caja->setText(c.entrada); // written again after the box was left, as a program would
-        cajas.Olvidar();
-        db.Olvidar();
-        grabar(r);
-        if (c.aviso.isEmpty()) {
-            EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join("|").toStdString();
-            EXPECT_EQ(
-                llamadas("qorSetCajas19"),
-                QStringList({"qorSetCajas19 @Opcion=Texto:'07' @IdMoneda=Texto:'GTQ' @Tipo=Texto:'D' "
-                             "@NumeroBolsa=Texto:'' @NumeroBoletaR=Texto:'556677' @IdBancoCuenta=Entero:1 "
-                             "@IdOperadorTC=Entero:0 @ValorEfe=Decimal:" +
-                             c.efe + " @ValorChP=Decimal:" + c.chp +
-                             " @ValorChO=Decimal:0 @Tasa=Decimal:7.70"}));
-        } else {
-            EXPECT_EQ(cajas.Informaciones(), QStringList{c.aviso});
-            EXPECT_TRUE(db.LlamadasA("qorSetCajas19").empty());
-            EXPECT_EQ(caja->text(), c.mostrado);
-            r->Cerrar();
-        }
-        procesar();
-    }
+    const QString cero = "Error: El valor del respaldo debe ser mayor a cero";
+    std::vector<CasoImporte> casos = casosImporteDeposito(cero);
+    // The total is checked before each box: a negative cash amount leaves nothing to deposit.
+    casos.push_back({Via::Pegada, "ValorEfe", "-100", "-100.00", cero, "", ""});
+    revisarImportes(casos,
+                    {[this]() -> Pantalla* { return depositoListo(); },
+                     [](Pantalla* r) { return static_cast<frmMov_CajasRespaldos*>(r)->NumeroBoleta; },
+                     [](const QString& efe, const QString& chp) {
+                         return "qorSetCajas19 @Opcion=Texto:'07' @IdMoneda=Texto:'GTQ' @Tipo=Texto:'D' "
+                                "@NumeroBolsa=Texto:'' @NumeroBoletaR=Texto:'556677' @IdBancoCuenta=Entero:1 "
+                                "@IdOperadorTC=Entero:0 @ValorEfe=Decimal:" +
+                                efe + " @ValorChP=Decimal:" + chp + " @ValorChO=Decimal:0 @Tasa=Decimal:7.70";
+                     },
+                     {}},
+                    db, cajas);
 }
 
 class CajasRespaldosConServidor : public CajasRespaldos

@@ -2,6 +2,7 @@
 // register through the register selector, sees the balanced result, closes and gets the closing
 // report; "XM04" confirms that closing; "XR03" finds it, reprints its report with its date line and
 // lists its backing documents, whose PDF opens in the desktop's viewer.
+#include "CajaEnDemo.h"
 #include "Comun.h"
 #include "catalogs/frmMov_CajasSel.h"
 #include "db/Conexion.h"
@@ -15,6 +16,7 @@
 #include "shell/Empresa.h"
 #include "shell/frmMenu.h"
 #include "suitedb/SuiteDb.h"
+#include "support/GrabadorUrls.h"
 #include "support/PuenteTds.h"
 #include "support/TempDir.h"
 
@@ -33,38 +35,26 @@ void enter(QWidget* w)
     QApplication::sendEvent(w, &arriba);
 }
 
-class CierreDemo : public ::testing::Test
+class CierreDemo : public PruebaCajaDemo
 {
 protected:
+    CierreDemo() : PruebaCajaDemo("demo") {}
+
     void SetUp() override
     {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
-        Sesion.IdUsuario = QStringLiteral("demo");
+        PruebaCajaDemo::SetUp();
         ASSERT_TRUE(CargarSysData());
-        FijarVolverAlMenu([this] { ++vueltasAlMenu; });
         for (const char* o : {"XM03", "XM04"})
-            RegistrarOpcion(o, AbridorDePantalla<frmMov_CajasSel>(o));
-        RegistrarOpcion("XR03", AbridorDePantalla<frmRep_CierreCaja>("XR03"));
-        RegistrarPantallaDeCaja("frmMov_CajasCerrar", [] { return Pantallas::de<frmMov_CajasCerrar>(); });
-        RegistrarPantallaDeCaja("frmMov_CajasCerrarConfirma",
-                                [] { return Pantallas::de<frmMov_CajasCerrarConfirma>(); });
-        previo = InstalarAbridorUrl([this](const QUrl& u) {
-            vistas << u.toString();
-            return true;
-        });
+            opcion(o, AbridorDePantalla<frmMov_CajasSel>(o));
+        opcion("XR03", AbridorDePantalla<frmRep_CierreCaja>("XR03"));
+        pantallaDeCaja("frmMov_CajasCerrar", [] { return Pantallas::de<frmMov_CajasCerrar>(); });
+        pantallaDeCaja("frmMov_CajasCerrarConfirma",
+                       [] { return Pantallas::de<frmMov_CajasCerrarConfirma>(); });
     }
     void TearDown() override
     {
-        InstalarAbridorUrl(previo);
         arMov_CierreCaja::Instancia().CerrarVista();
-        RegistrarPantallaDeCaja("frmMov_CajasCerrar", {});
-        RegistrarPantallaDeCaja("frmMov_CajasCerrarConfirma", {});
-        for (const char* o : {"XM03", "XM04", "XR03"})
-            RegistrarOpcion(o, {});
-        FijarVolverAlMenu({});
-        Pantallas::descargarTodas();
-        procesar();
+        PruebaCajaDemo::TearDown();
     }
     Recordset leer(const char* sql)
     {
@@ -117,11 +107,7 @@ protected:
         EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), nullptr);
     }
 
-    TempDir dir;
-    ScriptedDialogs cajas;
-    AbridorUrl previo;
-    QStringList vistas;
-    int vueltasAlMenu = 0;
+    GrabadorUrls urls;
 };
 
 TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
@@ -188,7 +174,7 @@ TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
     ASSERT_EQ(resp->vsRespaldos->Filas(), 5);
     resp->vsRespaldos->FijarFilaActual(1);
     emit resp->vsRespaldos->dobleClic();
-    EXPECT_EQ(vistas,
+    EXPECT_EQ(urls.direcciones(),
               QStringList{"http://127.0.0.1:8081/ftpCajas/5.gt/" + resp->vsRespaldos->Texto(1, 1) + ".pdf"});
     resp->Cerrar();
     procesar();

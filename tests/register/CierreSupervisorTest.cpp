@@ -14,6 +14,7 @@
 #include "register/arMov_CierreCaja.h"
 #include "shell/Empresa.h"
 #include "shell/Rutinas.h"
+#include "support/GrabadorUrls.h"
 
 namespace tramonta::pruebas
 {
@@ -45,14 +46,9 @@ protected:
     {
         Sesion.IdUsuario = QStringLiteral("super");
         FijarVolverAlMenu([this] { ++vueltasAlMenu; });
-        previo = InstalarAbridorUrl([this](const QUrl& u) {
-            vistas << u.toString();
-            return true;
-        });
     }
     void TearDown() override
     {
-        InstalarAbridorUrl(previo);
         arMov_CierreCaja::Instancia().CerrarVista();
         FijarVolverAlMenu({});
         Pantallas::descargarTodas();
@@ -73,8 +69,7 @@ protected:
 
     ScriptedDb db;
     ScriptedDialogs cajas;
-    AbridorUrl previo;
-    QStringList vistas;
+    GrabadorUrls urls;
     int vueltasAlMenu = 0;
 };
 
@@ -221,7 +216,7 @@ TEST_F(Supervisor, TheBackingDocumentsScreenRefillsAtEachActivationAndOpensTheCu
     procesar();
     EXPECT_EQ(s->Caption(), "Detalle de Respaldos en Cierre");
     emit s->vsRespaldos->dobleClic();
-    EXPECT_TRUE(vistas.isEmpty());
+    EXPECT_TRUE(urls.abiertas.isEmpty());
 
     db.Responder("qorGetCajas19", "19", documentos(2));
     s->Tag = "42";
@@ -234,15 +229,15 @@ TEST_F(Supervisor, TheBackingDocumentsScreenRefillsAtEachActivationAndOpensTheCu
               "qorGetCajas19 @Opcion=Texto:'19' @IdAperturaCierre=Entero:42");
     s->vsRespaldos->FijarFilaActual(1);
     emit s->vsRespaldos->dobleClic();
-    EXPECT_EQ(vistas, QStringList{"http://docs.example.com/ftpCajas/1.gt/25.pdf"});
+    EXPECT_EQ(urls.direcciones(), QStringList{"http://docs.example.com/ftpCajas/1.gt/25.pdf"});
     // Enter does nothing here.
     s->vsRespaldos->setFocus();
     QTest::keyClick(s->vsRespaldos, Qt::Key_Return);
-    EXPECT_EQ(vistas.size(), 1);
+    EXPECT_EQ(urls.abiertas.size(), 1);
 
     SYSDATA.IdAgencia = QStringLiteral("../gt");
     emit s->vsRespaldos->dobleClic();
-    EXPECT_EQ(vistas.size(), 1);
+    EXPECT_EQ(urls.abiertas.size(), 1);
     ASSERT_EQ(cajas.Informaciones().size(), 1);
     EXPECT_TRUE(
         cajas.Informaciones()[0].startsWith("Error: La dirección del servidor de documentos no es válida"));

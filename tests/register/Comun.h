@@ -1,14 +1,19 @@
 #pragma once
 // What the register-period tests share: a scripted server and boxes, a user, the menu's return
-// counted, every screen unloaded afterwards, an entry picked from a list, and the cashier's typing into a
-// count grid.
+// counted, every screen unloaded afterwards, an entry picked from a list, the cashier's typing into a
+// count grid, an amount brought into a box each way it can come, and the amount cases of the two
+// deposit entries.
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "db/Sesion.h"
+#include "platform/forms/CajaTexto.h"
 #include "platform/forms/ComboCodigo.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Rejilla.h"
@@ -97,5 +102,128 @@ struct Teclado {
         procesar(); // a refusal is shown once the edit has returned
     }
 };
+
+// How an amount reaches a box or a cell: typed key by key through its key filter, pasted past it, or
+// written by the program.
+enum class Via { Tecleada, Pegada, Programa };
+
+// Replaces what `caja` holds by `texto` as `via` brings it and leaves the box for `siguiente`. The
+// program writes after the box was left, so that nothing the box does on leaving reaches the text.
+inline void llevarACaja(QLineEdit* caja, Via via, const QString& texto, QWidget* siguiente)
+{
+    caja->setFocus();
+    caja->selectAll();
+    if (via == Via::Tecleada) {
+        QTest::keyClick(caja, Qt::Key_Backspace);
+        QTest::keyClicks(caja, texto);
+    } else if (via == Via::Pegada) {
+        QGuiApplication::clipboard()->setText(texto);
+        QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+    }
+    siguiente->setFocus();
+    procesar();
+    if (via == Via::Programa)
+        caja->setText(texto);
+}
+
+// An amount brought into one box of a deposit entry that holds Q 100.00 in cash and is otherwise
+// ready to save.
+struct CasoImporte {
+    Via via;
+    const char* caja;
+    QString entrada;
+    QString mostrado; // the box once left, and after a refusal
+    QString aviso;    // the one box the cashier is shown; empty: saved
+    QString efe, chp; // the cash and own-cheques amounts sent when saved
+};
+
+// The amount cases on which the deposit-slip and the backing-document entries agree: both read their
+// boxes alike and word the refusals alike. `cero` is the entry's own refusal of a deposit of nothing.
+inline std::vector<CasoImporte> casosImporteDeposito(const QString& cero)
+{
+    const QString veinte(20, u'9');
+    const QString treintaYOcho(38, u'9');
+    const QString cuarenta(40, u'9');
+    const QString excesivo = QStringLiteral("Error: El monto es demasiado grande, no se puede registrar");
+    const QString negativo = QStringLiteral("Error: El monto no puede ser negativo");
+    return {
+        {Via::Tecleada, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
+        {Via::Pegada, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
+        {Via::Tecleada, "ValorChP", "-50", "50.00", "", "100", "50"},
+        {Via::Pegada, "ValorChP", "-50", "-50.00", negativo, "", ""},
+        {Via::Programa, "ValorChP", "-50", "-50", negativo, "", ""},
+        {Via::Pegada, "ValorEfe", "0", "0.00", cero, "", ""},
+        {Via::Pegada, "ValorChP", "0.001", "0.00", "", "100", "0"},
+        {Via::Pegada, "ValorChP", "10.125", "10.13", "", "100", "10.13"},
+        {Via::Programa, "ValorChP", "10.125", "10.13", "", "100", "10.13"},
+        {Via::Tecleada, "ValorChP", "12abc", "12.00", "", "100", "12"},
+        {Via::Tecleada, "ValorChP", "1E15", "115.00", "", "100", "115"},
+        {Via::Pegada, "ValorEfe", veinte, "99,999,999,999,999,999,999.00", "", veinte, "0"},
+        {Via::Pegada, "ValorChP", "1,250.50", "1,250.50", "", "100", "1250.5"},
+        {Via::Pegada, "ValorChP", "1,234,567.5", "1,234,567.50", "", "100", "1234567.5"},
+        {Via::Pegada, "ValorChP", ".5", "0.50", "", "100", "0.5"},
+        // What typed keys could not have written stays as pasted and is refused.
+        {Via::Pegada, "ValorChP", "abc", "abc", excesivo, "", ""},
+        {Via::Pegada, "ValorChP", "12abc", "12abc", excesivo, "", ""},
+        {Via::Pegada, "ValorEfe", "1E15", "1E15", excesivo, "", ""},
+        {Via::Pegada, "ValorEfe", "1D3", "1D3", excesivo, "", ""},
+        {Via::Pegada, "ValorChP", "12,50", "12,50", excesivo, "", ""},
+        {Via::Pegada, "ValorChP", "1,25,0.5", "1,25,0.5", excesivo, "", ""},
+        {Via::Pegada, "ValorChP", "1.250,50", "1.250,50", excesivo, "", ""},
+        {Via::Pegada, "ValorChP", "1.2.3", "1.2.3", excesivo, "", ""},
+        {Via::Pegada, "ValorChP", " 12", " 12", excesivo, "", ""},
+        {Via::Pegada, "ValorChP", "&H10", "&H10", excesivo, "", ""},
+        // Longer than the box takes: never cut to the amount its first 20 characters make.
+        {Via::Pegada, "ValorEfe", treintaYOcho, treintaYOcho, excesivo, "", ""},
+        {Via::Pegada, "ValorEfe", veinte + "9", "999,999,999,999,999,999,999.00", excesivo, "", ""},
+        {Via::Programa, "ValorEfe", treintaYOcho, treintaYOcho, excesivo, "", ""},
+        {Via::Programa, "ValorEfe", cuarenta, cuarenta, excesivo, "", ""},
+    };
+}
+
+// A deposit entry as the amount cases drive it.
+struct EntradaDeposito {
+    std::function<Pantalla*()> abrir;             // Q 100.00 in cash, ready to save
+    std::function<QWidget*(Pantalla*)> siguiente; // the field the cashier moves to from a box
+    std::function<QString(const QString& efe, const QString& chp)> grabado; // the save's qorSetCajas19
+    std::function<void()> despues; // after each case, the entry closed or saved
+};
+
+// Each case on a fresh entry: what the box shows once left, the one box the cashier is shown, and the
+// call sent, or none on a refusal that leaves the box as it was.
+inline void revisarImportes(const std::vector<CasoImporte>& casos, const EntradaDeposito& entrada,
+                            ScriptedDb& db, ScriptedDialogs& cajas)
+{
+    for (const CasoImporte& c : casos) {
+        SCOPED_TRACE((c.entrada + " in " + c.caja + " via " + QString::number(int(c.via))).toStdString());
+        Pantalla* p = entrada.abrir();
+        ASSERT_NE(p, nullptr);
+        auto* caja = p->findChild<CajaTexto*>(QString::fromLatin1(c.caja));
+        ASSERT_NE(caja, nullptr);
+        llevarACaja(caja, c.via, c.entrada, entrada.siguiente(p));
+        if (c.via != Via::Programa) {
+            EXPECT_EQ(caja->text(), c.mostrado);
+        }
+        db.Olvidar();
+        cajas.Olvidar();
+        auto* grabar = p->findChild<QPushButton*>(QStringLiteral("btActualizar"));
+        ASSERT_NE(grabar, nullptr);
+        grabar->click();
+        procesar();
+        if (c.aviso.isEmpty()) {
+            EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join("|").toStdString();
+            EXPECT_EQ(db.DescripcionesA(QStringLiteral("qorSetCajas19")),
+                      QStringList{entrada.grabado(c.efe, c.chp)});
+        } else {
+            EXPECT_EQ(cajas.Informaciones(), QStringList{c.aviso});
+            EXPECT_TRUE(db.LlamadasA(QStringLiteral("qorSetCajas19")).empty());
+            EXPECT_EQ(caja->text(), c.mostrado);
+            p->Cerrar();
+        }
+        procesar();
+        if (entrada.despues)
+            entrada.despues();
+    }
+}
 
 } // namespace tramonta::pruebas

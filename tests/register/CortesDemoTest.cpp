@@ -3,6 +3,7 @@
 // backing documents; enters a deposit slip and sends it for validation; the supervisor validates
 // it; the cashier imports it into the cut, where it is listed as a deposit. TRAMONTA_CAPTURA=<folder>
 // keeps a picture of each screen on the way. A period of 10,000 invoices shows each as stored.
+#include "CajaEnDemo.h"
 #include "Comun.h"
 #include "catalogs/frmMov_CajasSel.h"
 #include "register/frmMov_BoletasCon.h"
@@ -23,28 +24,18 @@ namespace
 using B = frmMov_BoletasCon;
 using Cortes = frmMov_CortesCaja;
 
-class CortesDemo : public ::testing::Test
+class CortesDemo : public PruebaCajaDemo
 {
 protected:
+    CortesDemo() : PruebaCajaDemo("cajero") {}
+
     void SetUp() override
     {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
-        Sesion.IdUsuario = QStringLiteral("cajero");
-        FijarVolverAlMenu([this] { ++vueltasAlMenu; });
-        RegistrarOpcion("XM02", AbridorDePantalla<frmMov_CajasSel>("XM02"));
-        RegistrarOpcion("XM06", AbridorDePantalla<frmMov_BoletasCon>("XM06"));
-        RegistrarOpcion("XM07", AbridorDePantalla<frmMov_BoletasCon>("XM07"));
-        RegistrarPantallaDeCaja("frmMov_CortesCaja", [] { return Pantallas::de<frmMov_CortesCaja>(); });
-    }
-    void TearDown() override
-    {
-        RegistrarPantallaDeCaja("frmMov_CortesCaja", {});
-        for (const char* o : {"XM02", "XM06", "XM07"})
-            RegistrarOpcion(o, {});
-        FijarVolverAlMenu({});
-        Pantallas::descargarTodas();
-        procesar();
+        PruebaCajaDemo::SetUp();
+        opcion("XM02", AbridorDePantalla<frmMov_CajasSel>("XM02"));
+        opcion("XM06", AbridorDePantalla<frmMov_BoletasCon>("XM06"));
+        opcion("XM07", AbridorDePantalla<frmMov_BoletasCon>("XM07"));
+        pantallaDeCaja("frmMov_CortesCaja", [] { return Pantallas::de<frmMov_CortesCaja>(); });
     }
     void captura(QWidget* w, const char* nombre)
     {
@@ -68,10 +59,6 @@ protected:
         QTest::keyClick(caja, Qt::Key_Tab);
         procesar();
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
-    int vueltasAlMenu = 0;
 };
 
 TEST_F(CortesDemo, TheCashierCutsEntersASlipTheSupervisorValidatesItAndItIsImported)

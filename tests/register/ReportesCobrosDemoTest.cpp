@@ -6,6 +6,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "CajaEnDemo.h"
 #include "Comun.h"
 
 #include "db/Sesion.h"
@@ -25,19 +26,18 @@ namespace tramonta::pruebas
 namespace
 {
 
-class ReportesCobrosDemo : public ::testing::Test
+class ReportesCobrosDemo : public PruebaCajaDemo
 {
 protected:
+    ReportesCobrosDemo() : PruebaCajaDemo("supervisor") {}
+
     void SetUp() override
     {
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
-        Sesion.IdUsuario = QStringLiteral("supervisor");
-        FijarVolverAlMenu([] {});
+        PruebaCajaDemo::SetUp();
         // As the program's start wires them: the option writes its mode into Tag.
-        RegistrarOpcion("XR00", [] { Pantallas::de<frmRep_Cobros>()->Mostrar(); });
+        opcion("XR00", [] { Pantallas::de<frmRep_Cobros>()->Mostrar(); });
         for (const char* modo : {"PC", "PC2"})
-            RegistrarOpcion(modo[2] ? "XR02" : "XR01", [m = QString::fromLatin1(modo)] {
+            opcion(modo[2] ? "XR02" : "XR01", [m = QString::fromLatin1(modo)] {
                 auto* f = Pantallas::de<frmRep_CobrosCaja>();
                 f->Tag = m;
                 f->Mostrar();
@@ -48,11 +48,7 @@ protected:
         for (Informe* r : std::initializer_list<Informe*>{&InformeCobrosCaja(), &InformeCobrosXCaja(),
                                                           &InformeCobrosCajaFac()})
             r->CerrarVista();
-        for (const char* o : {"XR00", "XR01", "XR02"})
-            RegistrarOpcion(QString::fromLatin1(o), {});
-        FijarVolverAlMenu({});
-        Pantallas::descargarTodas();
-        procesar();
+        PruebaCajaDemo::TearDown();
     }
     void exportar(Informe& rep, const QString& herramienta, const char* nombre)
     {
@@ -69,9 +65,6 @@ protected:
         procesar();
         EXPECT_TRUE(QFile::exists(dir.archivo(QLatin1String(nombre) + QStringLiteral(".xls"))));
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
 };
 
 TEST_F(ReportesCobrosDemo, TheSupervisorRunsAndExportsEachReportFromTheMenu)

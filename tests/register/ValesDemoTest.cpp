@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 
+#include "CajaEnDemo.h"
 #include "Comun.h"
 #include "db/Conexion.h"
 #include "platform/reports/VistaPrevia.h"
@@ -28,17 +29,16 @@ namespace tramonta::pruebas
 namespace
 {
 
-class ValesDemo : public ::testing::Test
+class ValesDemo : public PruebaCajaDemo
 {
 protected:
+    ValesDemo() : PruebaCajaDemo("cajero1") {}
+
     void SetUp() override
     {
-        PrepararSuiteDb();
+        PruebaCajaDemo::SetUp();
         FijarFechaCorta(QStringLiteral("dd/MM/yyyy"));
-        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
-        Sesion.IdUsuario = QStringLiteral("cajero1");
         SYSDATA.NOMCORP = QStringLiteral("DISTRIBUIDORA DEMO, S.A.");
-        FijarVolverAlMenu([] {});
     }
     void TearDown() override
     {
@@ -46,9 +46,7 @@ protected:
             v->CerrarVista();
             procesar();
         }
-        FijarVolverAlMenu({});
-        Pantallas::descargarTodas();
-        procesar();
+        PruebaCajaDemo::TearDown();
     }
     Recordset llamar(const Comando& c)
     {
@@ -83,9 +81,6 @@ protected:
         v->CerrarVista();
         procesar();
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
 };
 
 TEST_F(ValesDemo, AVoucherAgainstADemoCutLowersWhatTheCutHolds)

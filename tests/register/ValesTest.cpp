@@ -520,7 +520,6 @@ TEST_F(ValesCaja, ACurrencyIdLongerThanFiveCharactersIsRefused)
 // told, and what is sent.
 TEST_F(ValesCaja, WhatTheAmountBoxShowsIsWhatIsSent)
 {
-    enum class Via { Typed, Pasted, Program };
     const QString tooLarge = "ERROR: " + MensajeImporteExcesivo;
     const QString notPositive = "ERROR: INGRESE UN VALOR MAYOR A CERO!";
     struct Case {
@@ -530,22 +529,22 @@ TEST_F(ValesCaja, WhatTheAmountBoxShowsIsWhatIsSent)
         QString refusal; // empty: sent
         QString sent;
     } cases[] = {
-        {Via::Typed, "25.5", "25.50", "", "25.5"},
-        {Via::Pasted, "25.5", "25.50", "", "25.5"},
-        {Via::Typed, "-25", "25.00", "", "25"},
-        {Via::Pasted, "-25", "-25.00", notPositive, ""},
-        {Via::Pasted, "0", "0.00", notPositive, ""},
-        {Via::Pasted, "0.001", "0.00", notPositive, ""},
-        {Via::Program, "10.125", "10.13", "", "10.13"},
-        {Via::Typed, "12abc", "12.00", "", "12"},
+        {Via::Tecleada, "25.5", "25.50", "", "25.5"},
+        {Via::Pegada, "25.5", "25.50", "", "25.5"},
+        {Via::Tecleada, "-25", "25.00", "", "25"},
+        {Via::Pegada, "-25", "-25.00", notPositive, ""},
+        {Via::Pegada, "0", "0.00", notPositive, ""},
+        {Via::Pegada, "0.001", "0.00", notPositive, ""},
+        {Via::Programa, "10.125", "10.13", "", "10.13"},
+        {Via::Tecleada, "12abc", "12.00", "", "12"},
         // What typed keys could not have written stays as pasted and is refused.
-        {Via::Pasted, "abc", "abc", tooLarge, ""},
-        {Via::Pasted, "1E3", "1E3", tooLarge, ""},
-        {Via::Pasted, "123456789.5", "123,456,789.50", "", "123456789.5"},
+        {Via::Pegada, "abc", "abc", tooLarge, ""},
+        {Via::Pegada, "1E3", "1E3", tooLarge, ""},
+        {Via::Pegada, "123456789.5", "123,456,789.50", "", "123456789.5"},
         // Carried, but beyond what the amount in words can say: no voucher.
-        {Via::Pasted, QString(20, u'9'), "99,999,999,999,999,999,999.00", "Error: Desbordamiento", ""},
-        {Via::Program, QString(38, u'9'), QString(38, u'9'), tooLarge, ""},
-        {Via::Program, QString(40, u'9'), QString(40, u'9'), tooLarge, ""},
+        {Via::Pegada, QString(20, u'9'), "99,999,999,999,999,999,999.00", "Error: Desbordamiento", ""},
+        {Via::Programa, QString(38, u'9'), QString(38, u'9'), tooLarge, ""},
+        {Via::Programa, QString(40, u'9'), QString(40, u'9'), tooLarge, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.input + " via " + QString::number(int(c.via))).toStdString());
@@ -558,21 +557,10 @@ TEST_F(ValesCaja, WhatTheAmountBoxShowsIsWhatIsSent)
         frmMov_ValeCorte* s = abrir();
         s->Razon->setText("PAGO DE FLETE");
         s->Nombre->setText("JUAN PEREZ");
-        s->Valor->setFocus();
-        s->Valor->selectAll();
-        if (c.via == Via::Typed) {
-            QTest::keyClick(s->Valor, Qt::Key_Backspace);
-            QTest::keyClicks(s->Valor, c.input);
-        } else if (c.via == Via::Pasted) {
-            QGuiApplication::clipboard()->setText(c.input);
-            QTest::keyClick(s->Valor, Qt::Key_V, Qt::ControlModifier);
-        }
-        s->Razon->setFocus();
-        procesar();
-        if (c.via == Via::Program)
-            s->Valor->setText(c.input);
-        else
+        llevarACaja(s->Valor, c.via, c.input, s->Razon);
+        if (c.via != Via::Programa) {
             EXPECT_EQ(s->Valor->text(), c.shown);
+        }
         s->Grabar();
         procesar();
         if (c.refusal.isEmpty()) {

@@ -39,17 +39,14 @@ Recordset RespuestaIngreso(const QString& error, const QString& usuario = {}, in
                              {{Valor(error), Valor(usuario), Valor(reset)}});
 }
 
-class fLoginTest : public ::testing::Test
+class fLoginTest : public PruebaIngreso<fLogin>
 {
 protected:
+    fLoginTest() : PruebaIngreso(VeloraIni) {}
+
     void SetUp() override
     {
-        Sesion = RegistroSesion();
-        Sesion.CodigoModulo = "TQ";
-        Sesion.VersionPrograma = "1.0.0.550";
-        FijarCarpetaPrograma(dir.ruta());
-        EscribirArchivo(dir.archivo("Velora.ini"), VeloraIni, 0644);
-        previo = InstalarTerminar([this](int c) { terminado.push_back(c); });
+        PruebaIngreso::SetUp();
         db.ResponderSentencia("SELECT * FROM SYSDATA", FilaSysData());
         PasosDelIngreso& p = PasosIngreso();
         p.CargarMenu = [this] {
@@ -59,33 +56,9 @@ protected:
             pasos << QStringLiteral("version %1").arg(db.Llamadas().size());
             return true;
         };
-        p.BarraDeEstado = [this](const QString& u, const QString& c, const QString& v) {
-            pasos << "barra " + u + "|" + c + "|" + v;
-        };
-        p.MostrarMenu = [this] {
-            pasos << QStringLiteral("mostrar %1").arg(Pantallas::cargada<fLogin>() != nullptr);
-        };
-        p.PedirCambioClave = [this] { pasos << "clave"; };
         p.ListaConexiones = [] { return Pantallas::de<frmPrueba_Conexiones>(); };
     }
-    void TearDown() override
-    {
-        Pantallas::descargarTodas();
-        procesarTresRondas();
-        PasosIngreso() = PasosDelIngreso();
-        InstalarTerminar(previo);
-        FijarCarpetaPrograma({});
-        Sesion = RegistroSesion();
-        SYSDATA = RegistroSysData();
-    }
 
-    fLogin* Abrir()
-    {
-        fLogin* f = Pantallas::de<fLogin>();
-        f->Mostrar();
-        procesarTresRondas();
-        return f;
-    }
     void Escribir(fLogin* f, const QString& usuario, const QString& clave, int entrada = 0)
     {
         f->tUsuario->setText(usuario);
@@ -93,12 +66,7 @@ protected:
         f->IdConexion->Seleccionar(entrada);
     }
 
-    TempDir dir;
     ScriptedDb db;
-    ScriptedDialogs cajas;
-    QStringList pasos;
-    std::vector<int> terminado;
-    FuncionTerminar previo;
 };
 
 TEST_F(fLoginTest, ListsTheEntriesOfTheSettingsFileAndSelectsTheFirst)

@@ -34,54 +34,28 @@ Recordset SinFilas()
     return ScriptedDb::Filas({"Nombre"});
 }
 
-class frmLoginTest : public ::testing::Test
+class frmLoginTest : public PruebaIngreso<frmLogin>
 {
 protected:
+    frmLoginTest()
+        : PruebaIngreso("[GENERAL]\r\nCONEXIONES=2\r\n"
+                        "[CONEXION1]\r\nNOMBRE=Central\r\nSERVER=srv01\r\nDATABASE=Empresa1\r\n"
+                        "[CONEXION2]\r\nNOMBRE=Sucursal\r\nSERVER=srv02,1433\r\nDATABASE=\r\n")
+    {
+    }
+
     void SetUp() override
     {
-        Sesion = RegistroSesion();
-        Sesion.CodigoModulo = "TQ";
-        Sesion.VersionPrograma = "1.0.0.550";
+        PruebaIngreso::SetUp();
         Sesion.FechaVersion = "30-JUL-2024";
-        FijarCarpetaPrograma(dir.ruta());
-        EscribirArchivo(dir.archivo("Velora.ini"),
-                        "[GENERAL]\r\nCONEXIONES=2\r\n"
-                        "[CONEXION1]\r\nNOMBRE=Central\r\nSERVER=srv01\r\nDATABASE=Empresa1\r\n"
-                        "[CONEXION2]\r\nNOMBRE=Sucursal\r\nSERVER=srv02,1433\r\nDATABASE=\r\n",
-                        0644);
-        previo = InstalarTerminar([this](int c) { terminado.push_back(c); });
         PasosDelIngreso& p = PasosIngreso();
         p.CargarMenu = [this] { pasos << "cargar"; };
         p.VerificarActualizacion = [this] {
             pasos << QStringLiteral("version %1").arg(Conexion.Abierta());
             return true;
         };
-        p.BarraDeEstado = [this](const QString& u, const QString& c, const QString& v) {
-            pasos << "barra " + u + "|" + c + "|" + v;
-        };
-        p.MostrarMenu = [this] {
-            pasos << QStringLiteral("mostrar %1").arg(Pantallas::cargada<frmLogin>() != nullptr);
-        };
-        p.PedirCambioClave = [this] { pasos << "clave"; };
-    }
-    void TearDown() override
-    {
-        Pantallas::descargarTodas();
-        procesarTresRondas();
-        PasosIngreso() = PasosDelIngreso();
-        InstalarTerminar(previo);
-        FijarCarpetaPrograma({});
-        Sesion = RegistroSesion();
-        SYSDATA = RegistroSysData();
     }
 
-    frmLogin* Abrir()
-    {
-        frmLogin* f = Pantallas::de<frmLogin>();
-        f->Mostrar();
-        procesarTresRondas();
-        return f;
-    }
     void Ingresar(frmLogin* f, const QString& usuario, const QString& clave, int entrada = 0)
     {
         f->tUsuario->setText(usuario);
@@ -90,12 +64,6 @@ protected:
         f->cIngresar->click();
         procesarTresRondas();
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
-    QStringList pasos;
-    std::vector<int> terminado;
-    FuncionTerminar previo;
 };
 
 class frmLoginGuion : public frmLoginTest

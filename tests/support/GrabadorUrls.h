@@ -7,6 +7,7 @@
 //     pantalla->VerRespaldo();
 //     EXPECT_EQ(urls.abiertas, QList<QUrl>{QUrl("http://docs.example/ftpCajas/1.gt/25.pdf")});
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 
 #include "platform/net/AbridorUrl.h"
@@ -27,6 +28,15 @@ public:
     ~GrabadorUrls() { InstalarAbridorUrl(previo_); }
     GrabadorUrls(const GrabadorUrls&) = delete;
     GrabadorUrls& operator=(const GrabadorUrls&) = delete;
+
+    // The addresses asked for, as text.
+    QStringList direcciones() const
+    {
+        QStringList r;
+        for (const QUrl& u : abiertas)
+            r << u.toString();
+        return r;
+    }
 
     QList<QUrl> abiertas;
     bool exito;
