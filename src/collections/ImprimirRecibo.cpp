@@ -88,6 +88,7 @@ bool imprimir(const QString& tran, long long numero, const Recordset& encabezado
 {
     const MembreteRecibo m = LeerMembreteRecibo();
     Printer.TituloDocumento(QStringLiteral("Recibo %1-%2").arg(tran).arg(numero));
+    Printer.DocumentoDeRollo(true);
     Printer.FontName(FuenteEncabezado);
     linea(centrada(m.nombre1));
     linea(centrada(m.nombre2));

@@ -154,7 +154,10 @@ void frmMov_CajasAbrir::ImprimirApertura()
 
     auto linea = [](const QString& texto) { paso([&] { Printer.Print(texto); }); };
     const QString blanco = QStringLiteral(" ");
-    paso([this] { Printer.TituloDocumento(QStringLiteral("Apertura de Caja ") + idCaja->Caption()); });
+    paso([this] {
+        Printer.TituloDocumento(QStringLiteral("Apertura de Caja ") + idCaja->Caption());
+        Printer.DocumentoDeRollo(true);
+    });
     paso([] { Printer.FontName(QStringLiteral("FontB12[255]")); });
     linea(blanco);
     linea(SYSDATA.NOMCORP);

@@ -8,6 +8,7 @@
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "shell/Empresa.h"
+#include "support/PaginaPintada.h"
 #include "support/Pruebas.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedDb.h"
@@ -86,7 +87,7 @@ TEST_F(TicketRecibo, EfectivoYChequesConTextosLargosCoincidenConElDorado)
                            "qorGetCajas @Opcion=Texto:'16' @CCTran=Texto:'RC' @CCNum=Entero:1042"}));
 }
 
-TEST_F(TicketRecibo, ElMismoTicketEnPdfEsUnaPagina)
+TEST_F(TicketRecibo, ElMismoTicketEnPdfEsUnaTiraDeRollo)
 {
     TempDir salida;
     FijarCarpetaPdf(salida.ruta());
@@ -99,9 +100,10 @@ TEST_F(TicketRecibo, ElMismoTicketEnPdfEsUnaPagina)
 
     const QStringList archivos = QDir(salida.ruta()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(archivos.size(), 1) << archivos.join(u',').toStdString();
-    const PaginasPdf pdf = LeerPaginasPdf(QDir(salida.ruta()).filePath(archivos.first()));
-    EXPECT_EQ(pdf.medidas.size(), 1);
+    const QString ruta = QDir(salida.ruta()).filePath(archivos.first());
+    const PaginasPdf pdf = LeerPaginasPdf(ruta);
     EXPECT_FALSE(pdf.fuentes.isEmpty());
+    EXPECT_TRUE(EsTiraDeRollo(ruta));
 }
 
 TEST(EnvolverLineaRecibo, CortaEnElUltimoBlancoOEnCuarentaSinBlanco)

@@ -9,6 +9,7 @@
 #include "platform/text/Formato.h"
 #include "register/frmMov_CajasAbrir.h"
 #include "shell/Empresa.h"
+#include "support/PaginaPintada.h"
 #include "support/Pruebas.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempDir.h"
@@ -92,7 +93,7 @@ TEST_F(TicketApertura, TheTicketMatchesTheGoldenTranscript)
     EXPECT_TRUE(impresora.PaginasFieles());
 }
 
-TEST_F(TicketApertura, TheSameTicketOnThePdfPrinterIsOnePage)
+TEST_F(TicketApertura, TheSameTicketOnThePdfPrinterIsOneStripOfReceiptRoll)
 {
     TempDir salida;
     FijarCarpetaPdf(salida.ruta());
@@ -103,9 +104,10 @@ TEST_F(TicketApertura, TheSameTicketOnThePdfPrinterIsOnePage)
 
     const QStringList archivos = QDir(salida.ruta()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(archivos.size(), 1) << archivos.join(u',').toStdString();
-    const PaginasPdf pdf = LeerPaginasPdf(QDir(salida.ruta()).filePath(archivos.first()));
-    EXPECT_EQ(pdf.medidas.size(), 1);
+    const QString ruta = QDir(salida.ruta()).filePath(archivos.first());
+    const PaginasPdf pdf = LeerPaginasPdf(ruta);
     EXPECT_FALSE(pdf.fuentes.isEmpty());
+    EXPECT_TRUE(EsTiraDeRollo(ruta));
     EXPECT_TRUE(cajas.Informaciones().isEmpty());
 }
 
