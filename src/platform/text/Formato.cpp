@@ -1,5 +1,7 @@
 #include "platform/text/Formato.h"
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tramonta
@@ -445,10 +447,26 @@ int diaSemana(const QDate& d)
 
 QString fechaGeneral(const QDateTime& f);
 
+// The pieces of a date pattern, read once per pattern: a report formats every row of a column with
+// the same one. A caller keeps its pieces alive while a nested format reads others.
+std::shared_ptr<const std::vector<PiezaFecha>> piezasGuardadas(const QString& patron)
+{
+    thread_local std::unordered_map<QString, std::shared_ptr<const std::vector<PiezaFecha>>> leidas;
+    const auto i = leidas.find(patron);
+    if (i != leidas.end())
+        return i->second;
+    if (leidas.size() >= 64)
+        leidas.clear();
+    auto p = std::make_shared<const std::vector<PiezaFecha>>(piezasFecha(patron));
+    leidas.emplace(patron, p);
+    return p;
+}
+
 QString formatearFecha(const QDateTime& f, const QString& patron)
 {
     const RegionFormato& reg = region();
-    const std::vector<PiezaFecha> p = piezasFecha(patron);
+    const std::shared_ptr<const std::vector<PiezaFecha>> guardadas = piezasGuardadas(patron);
+    const std::vector<PiezaFecha>& p = *guardadas;
     bool doceHoras = false;
     for (const auto& x : p)
         if (x.clase == PiezaFecha::AmPmRegion || x.clase == PiezaFecha::AmPm || x.clase == PiezaFecha::AP)
