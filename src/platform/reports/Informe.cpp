@@ -146,7 +146,9 @@ private:
     void vincular(Seccion& s);
     void emitir(Seccion& s, double y, double alto, double limite, std::vector<Elemento>* salida = nullptr);
     void partir(Seccion& s, double alto);
-    double altoDe(Control& c, Seccion& s);
+    // The height of control `i` of `s` as it prints; for a wrapping field also its fitted text.
+    double altoDe(Control& c, Seccion& s, size_t i, const TextoAjustado** ajuste = nullptr);
+    const TextoAjustado& ajustado(const Campo& f, const Seccion& s, size_t i);
     double crecer(Seccion& s);
     void reiniciarSumas(size_t grupo);
     void acumular();
@@ -170,6 +172,18 @@ private:
     // What crecer() works in, kept from section to section.
     std::vector<double> crece_, altos_;
     std::vector<size_t> orden_;
+    // The last fit of each wrapping field, by its place in its section, with what it was fitted
+    // from: its height and its lines come from one fit.
+    struct Ajuste {
+        const Seccion* seccion = nullptr;
+        QString texto;
+        EstadoFuente fuente;
+        double ancho = 0;
+        Alineacion alineacion = Alineacion::Izquierda;
+        Bordes bordes;
+        TextoAjustado hecho;
+    };
+    std::vector<Ajuste> ajustes_;
 };
 
 namespace
@@ -370,12 +384,35 @@ void Maquetador::vincular(Seccion& s)
     }
 }
 
-double Maquetador::altoDe(Control& c, Seccion&)
+const TextoAjustado& Maquetador::ajustado(const Campo& f, const Seccion& s, size_t i)
+{
+    if (i >= ajustes_.size())
+        ajustes_.resize(i + 1);
+    Ajuste& a = ajustes_[i];
+    const bool mismosBordes = a.bordes.izquierda == f.Border.izquierda &&
+                              a.bordes.arriba == f.Border.arriba && a.bordes.derecha == f.Border.derecha &&
+                              a.bordes.abajo == f.Border.abajo;
+    if (a.seccion != &s || a.ancho != f.Width || a.alineacion != f.Alignment || !mismosBordes ||
+        !(a.fuente == f.Font) || a.texto != f.Text) {
+        a.seccion = &s;
+        a.texto = f.Text;
+        a.fuente = f.Font;
+        a.ancho = f.Width;
+        a.alineacion = f.Alignment;
+        a.bordes = f.Border;
+        a.hecho = AjustarTexto(f.Font, f.Text, f.Width, f.Alignment, f.Border, true);
+    }
+    return a.hecho;
+}
+
+double Maquetador::altoDe(Control& c, Seccion& s, size_t i, const TextoAjustado** ajuste)
 {
     if (c.clase() == Control::Clase::Campo) {
         Campo& f = static_cast<Campo&>(c);
         if (f.WordWrap && f.SummaryType == Campo::Resumen::Ninguno && !f.Text.isEmpty()) {
-            const TextoAjustado a = AjustarTexto(f.Font, f.Text, f.Width, f.Alignment, f.Border, true);
+            const TextoAjustado& a = ajustado(f, s, i);
+            if (ajuste)
+                *ajuste = &a;
             const double n = static_cast<double>(a.lineas.size());
             return std::max(f.Height, n * MedidaTexto::De(a.fuente).altoLinea);
         }
@@ -413,7 +450,7 @@ double Maquetador::crecer(Seccion& s)
                 hijos_.emplace_back(); // keeps the bands in step with the areas
             continue;
         }
-        altos[i] = altoDe(c, s);
+        altos[i] = altoDe(c, s, i);
         double base = c.Height;
         // A box lower than one line of its font prints that line where it stands; only the lines
         // after it push.
@@ -597,6 +634,7 @@ void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::
             EtiquetaInforme& et = static_cast<EtiquetaInforme&>(c);
             Elemento& e = base(Elemento::Clase::Texto, c.Name());
             double h = c.Height;
+            const TextoAjustado* ajuste = nullptr;
             if (c.clase() == Control::Clase::Campo) {
                 Campo& f = static_cast<Campo&>(c);
                 if (f.SummaryType == Campo::Resumen::NumeroPagina)
@@ -606,7 +644,7 @@ void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::
                 e.formato = f.OutputFormat;
                 e.esNumero = f.tieneNumero;
                 e.numero = f.numero.aDouble();
-                h = altoDe(c, s);
+                h = altoDe(c, s, i, &ajuste);
             }
             e.rect = QRectF(r.left(), r.top(), r.width(), std::min(h, abajo - r.top()));
             e.texto = et.Text;
@@ -616,7 +654,9 @@ void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::
             e.color = et.ForeColor;
             e.bordes = et.Border;
             e.ajustar = et.WordWrap;
-            if (!e.totalPaginas)
+            if (ajuste)
+                ColocarLineas(e, *ajuste);
+            else if (!e.totalPaginas)
                 ColocarLineas(e);
             break;
         }

@@ -258,8 +258,14 @@ void ColocarLineas(Elemento& e)
             return;
         }
     }
-    const TextoAjustado a =
-        AjustarTexto(e.fuente, e.texto, e.rect.width(), e.alineacion, e.bordes, e.ajustar);
+    ColocarLineas(e, AjustarTexto(e.fuente, e.texto, e.rect.width(), e.alineacion, e.bordes, e.ajustar));
+}
+
+void ColocarLineas(Elemento& e, const TextoAjustado& a)
+{
+    e.lineas.clear();
+    if (e.texto.isEmpty())
+        return;
     const MedidaFuente& m = MedidaTexto::De(a.fuente);
     double y = e.rect.top();
     // A single line in a smaller letter stands on the line the designed one would have stood on.
