@@ -146,7 +146,9 @@ private:
     void vincular(Seccion& s);
     void emitir(Seccion& s, double y, double alto, double limite, std::vector<Elemento>* salida = nullptr);
     void partir(Seccion& s, double alto);
-    double altoDe(Control& c, Seccion& s);
+    // The height of control `i` of `s` as it prints; for a wrapping field also its fitted text.
+    double altoDe(Control& c, Seccion& s, size_t i, const TextoAjustado** ajuste = nullptr);
+    const TextoAjustado& ajustado(const Campo& f, const Seccion& s, size_t i);
     double crecer(Seccion& s);
     void reiniciarSumas(size_t grupo);
     void acumular();
@@ -162,10 +164,26 @@ private:
     double y_ = 0;
     double arribaCuerpo_ = 0;
     int bandas_ = 0;
+    size_t porPagina_ = 0; // the most elements a page has held so far, reserved for the next one
     std::vector<Campo*> sumas_;
     std::vector<Banda> hijos_; // sub-report bands of the section being placed
     // How far each control of the section being placed moves down, in the order of its controls.
     std::vector<double> bajadas_;
+    // What crecer() works in, kept from section to section.
+    std::vector<double> crece_, altos_;
+    std::vector<size_t> orden_;
+    // The last fit of each wrapping field, by its place in its section, with what it was fitted
+    // from: its height and its lines come from one fit.
+    struct Ajuste {
+        const Seccion* seccion = nullptr;
+        QString texto;
+        EstadoFuente fuente;
+        double ancho = 0;
+        Alineacion alineacion = Alineacion::Izquierda;
+        Bordes bordes;
+        TextoAjustado hecho;
+    };
+    std::vector<Ajuste> ajustes_;
 };
 
 namespace
@@ -177,6 +195,15 @@ void recorrerCampos(Informe& inf, const std::function<void(Campo&)>& f)
         for (const auto& c : s->Controles())
             if (c->clase() == Control::Clase::Campo)
                 f(static_cast<Campo&>(*c));
+}
+
+// Whether two values fall in one group, as their keys compare, without building a text's key: a
+// text's key is the only one that starts with a letter.
+bool mismaClave(const Dato& a, const Dato& b)
+{
+    if (a.clase == Dato::Clase::Texto || b.clase == Dato::Clase::Texto)
+        return a.clase == b.clase && a.texto == b.texto;
+    return a.clave() == b.clave();
 }
 
 QString textoDe(const Dato& v, const QString& formato)
@@ -243,7 +270,7 @@ void Maquetador::Ejecutar()
             quiebre = g;
             for (size_t i = 0; i < g; ++i) {
                 const int col = columnasGrupo[i];
-                if (col >= 0 && inf_.datos_.Valor(r, col).clave() != inf_.datos_.Valor(r - 1, col).clave()) {
+                if (col >= 0 && !mismaClave(inf_.datos_.Valor(r, col), inf_.datos_.Valor(r - 1, col))) {
                     quiebre = i;
                     break;
                 }
@@ -297,9 +324,10 @@ void Maquetador::acumular()
 
 void Maquetador::nuevaPagina(bool conCabecera)
 {
-    Pagina p;
+    Pagina& p = inf_.paginas_.emplace_back();
     p.papel = inf_.Papel;
-    inf_.paginas_.push_back(std::move(p));
+    // A page is built where it stays: room for as much as the fullest page so far.
+    p.elementos.reserve(porPagina_);
     y_ = inf_.Margenes.superior;
     inf_.PageStart();
     if (conCabecera)
@@ -312,14 +340,17 @@ void Maquetador::cerrarPagina()
     Seccion& pie = inf_.PageFooter;
     vincular(pie);
     inf_.Format(pie);
-    if (!pie.Visible)
+    if (!pie.Visible) {
+        porPagina_ = std::max(porPagina_, destino().size());
         return;
+    }
     const double y = inf_.Papel.height() - inf_.Margenes.inferior - pie.Height;
     // The page footer keeps its place and its controls theirs.
     std::vector<double> bajadas = std::move(bajadas_);
     bajadas_.clear();
     emitir(pie, y, pie.Height, inf_.Papel.height() - inf_.Margenes.inferior);
     bajadas_ = std::move(bajadas);
+    porPagina_ = std::max(porPagina_, destino().size());
 }
 
 void Maquetador::vincular(Seccion& s)
@@ -353,12 +384,35 @@ void Maquetador::vincular(Seccion& s)
     }
 }
 
-double Maquetador::altoDe(Control& c, Seccion&)
+const TextoAjustado& Maquetador::ajustado(const Campo& f, const Seccion& s, size_t i)
+{
+    if (i >= ajustes_.size())
+        ajustes_.resize(i + 1);
+    Ajuste& a = ajustes_[i];
+    const bool mismosBordes = a.bordes.izquierda == f.Border.izquierda &&
+                              a.bordes.arriba == f.Border.arriba && a.bordes.derecha == f.Border.derecha &&
+                              a.bordes.abajo == f.Border.abajo;
+    if (a.seccion != &s || a.ancho != f.Width || a.alineacion != f.Alignment || !mismosBordes ||
+        !(a.fuente == f.Font) || a.texto != f.Text) {
+        a.seccion = &s;
+        a.texto = f.Text;
+        a.fuente = f.Font;
+        a.ancho = f.Width;
+        a.alineacion = f.Alignment;
+        a.bordes = f.Border;
+        a.hecho = AjustarTexto(f.Font, f.Text, f.Width, f.Alignment, f.Border, true);
+    }
+    return a.hecho;
+}
+
+double Maquetador::altoDe(Control& c, Seccion& s, size_t i, const TextoAjustado** ajuste)
 {
     if (c.clase() == Control::Clase::Campo) {
         Campo& f = static_cast<Campo&>(c);
         if (f.WordWrap && f.SummaryType == Campo::Resumen::Ninguno && !f.Text.isEmpty()) {
-            const TextoAjustado a = AjustarTexto(f.Font, f.Text, f.Width, f.Alignment, f.Border, true);
+            const TextoAjustado& a = ajustado(f, s, i);
+            if (ajuste)
+                *ajuste = &a;
             const double n = static_cast<double>(a.lineas.size());
             return std::max(f.Height, n * MedidaTexto::De(a.fuente).altoLinea);
         }
@@ -384,8 +438,11 @@ double Maquetador::crecer(Seccion& s)
     // under it keeps its distance. Pushes add up down the section.
     const auto& cs = s.Controles();
     const size_t n = cs.size();
-    std::vector<double> crece(n, 0);
-    std::vector<double> altos(n, 0);
+    std::vector<double>& crece = crece_;
+    std::vector<double>& altos = altos_;
+    crece.assign(n, 0);
+    altos.assign(n, 0);
+    bool algunoCrece = false;
     for (size_t i = 0; i < n; ++i) {
         Control& c = *cs[i];
         if (!c.Visible) {
@@ -393,19 +450,34 @@ double Maquetador::crecer(Seccion& s)
                 hijos_.emplace_back(); // keeps the bands in step with the areas
             continue;
         }
-        altos[i] = altoDe(c, s);
+        altos[i] = altoDe(c, s, i);
         double base = c.Height;
         // A box lower than one line of its font prints that line where it stands; only the lines
         // after it push.
         if (c.clase() == Control::Clase::Campo)
             base = std::max(base, MedidaTexto::De(static_cast<Campo&>(c).Font).altoLinea);
         crece[i] = std::max(0.0, altos[i] - base);
+        algunoCrece = algunoCrece || crece[i] > 0;
     }
-    std::vector<size_t> orden(n);
-    for (size_t i = 0; i < n; ++i)
-        orden[i] = i;
-    std::stable_sort(orden.begin(), orden.end(), [&](size_t a, size_t b) { return cs[a]->Top < cs[b]->Top; });
     bajadas_.assign(n, 0);
+    if (!algunoCrece) {
+        // Nothing pushes: every control keeps its place.
+        double alto = s.Height;
+        for (size_t i = 0; i < n; ++i)
+            if (cs[i]->Visible)
+                alto = std::max(alto, cs[i]->Top + altos[i]);
+        return alto;
+    }
+    // The controls from the top down, those at one height in their order (a stable insertion sort:
+    // a section holds a few dozen at most).
+    std::vector<size_t>& orden = orden_;
+    orden.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        size_t k = i;
+        for (; k > 0 && cs[orden[k - 1]]->Top > cs[i]->Top; --k)
+            orden[k] = orden[k - 1];
+        orden[k] = i;
+    }
     double empuje = 0; // how far the section's foot moves
     double alto = s.Height;
     for (size_t k = 0; k < n; ++k) {
@@ -507,8 +579,9 @@ void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::
     const double x0 = paginado_ ? inf_.Margenes.izquierdo : 0;
     const double abajo = std::min(y0 + alto, limite);
     const int pagina = inf_.PageNumber();
-    auto base = [&](Elemento::Clase clase, const QString& control) {
-        Elemento e;
+    // Each element is made where it stays, at the end of its page or band.
+    auto base = [&](Elemento::Clase clase, const QString& control) -> Elemento& {
+        Elemento& e = out.emplace_back();
         e.clase = clase;
         e.seccion = s.Name();
         e.control = control;
@@ -516,12 +589,11 @@ void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::
         return e;
     };
     if (s.BackColor.isValid()) {
-        Elemento e = base(Elemento::Clase::Fondo, QString());
+        Elemento& e = base(Elemento::Clase::Fondo, QString());
         const double ancho = paginado_ ? inf_.Papel.width() - inf_.Margenes.izquierdo - inf_.Margenes.derecho
                                        : inf_.PrintWidth;
         e.rect = QRectF(x0, y0, ancho, abajo - y0);
         e.fondo = s.BackColor;
-        out.push_back(std::move(e));
     }
     size_t hijo = 0;
     const auto& controles = s.Controles();
@@ -533,7 +605,7 @@ void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::
             ++hijo;
             if (!c.Visible)
                 continue;
-            for (Elemento e : b.elementos) {
+            for (Elemento& e : b.elementos) {
                 e.rect.translate(x0 + c.Left, y0 + top);
                 e.linea.translate(x0 + c.Left, y0 + top);
                 for (auto& l : e.lineas) {
@@ -560,8 +632,9 @@ void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::
         case Control::Clase::EtiquetaInforme:
         case Control::Clase::Campo: {
             EtiquetaInforme& et = static_cast<EtiquetaInforme&>(c);
-            Elemento e = base(Elemento::Clase::Texto, c.Name());
+            Elemento& e = base(Elemento::Clase::Texto, c.Name());
             double h = c.Height;
+            const TextoAjustado* ajuste = nullptr;
             if (c.clase() == Control::Clase::Campo) {
                 Campo& f = static_cast<Campo&>(c);
                 if (f.SummaryType == Campo::Resumen::NumeroPagina)
@@ -571,7 +644,7 @@ void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::
                 e.formato = f.OutputFormat;
                 e.esNumero = f.tieneNumero;
                 e.numero = f.numero.aDouble();
-                h = altoDe(c, s);
+                h = altoDe(c, s, i, &ajuste);
             }
             e.rect = QRectF(r.left(), r.top(), r.width(), std::min(h, abajo - r.top()));
             e.texto = et.Text;
@@ -581,41 +654,39 @@ void Maquetador::emitir(Seccion& s, double y0, double alto, double limite, std::
             e.color = et.ForeColor;
             e.bordes = et.Border;
             e.ajustar = et.WordWrap;
-            if (!e.totalPaginas)
+            if (ajuste)
+                ColocarLineas(e, *ajuste);
+            else if (!e.totalPaginas)
                 ColocarLineas(e);
-            out.push_back(std::move(e));
             break;
         }
         case Control::Clase::Imagen: {
             Imagen& im = static_cast<Imagen&>(c);
             if (im.Picture.isNull())
                 break;
-            Elemento e = base(Elemento::Clase::Imagen, c.Name());
+            Elemento& e = base(Elemento::Clase::Imagen, c.Name());
             e.rect = QRectF(r.left(), r.top(), r.width(), std::min(r.height(), abajo - r.top()));
             e.imagen = im.Picture;
             e.estirar = im.Estirar;
-            out.push_back(std::move(e));
             break;
         }
         case Control::Clase::Linea: {
             Linea& ln = static_cast<Linea&>(c);
-            Elemento e = base(Elemento::Clase::Linea, c.Name());
+            Elemento& e = base(Elemento::Clase::Linea, c.Name());
             const double baja = top - c.Top;
             e.linea = QLineF(x0 + ln.X1, y0 + ln.Y1 + baja, x0 + ln.X2, y0 + ln.Y2 + baja);
             e.rect = QRectF(e.linea.p1(), e.linea.p2()).normalized();
             e.color = ln.LineColor;
             e.grosor = ln.LineWeight;
-            out.push_back(std::move(e));
             break;
         }
         case Control::Clase::Caja: {
             Caja& cj = static_cast<Caja&>(c);
-            Elemento e = base(Elemento::Clase::Caja, c.Name());
+            Elemento& e = base(Elemento::Clase::Caja, c.Name());
             e.rect = QRectF(r.left(), r.top(), r.width(), std::min(r.height(), abajo - r.top()));
             e.fondo = cj.BackColor;
             e.color = cj.LineColor;
             e.grosor = cj.LineWeight;
-            out.push_back(std::move(e));
             break;
         }
         case Control::Clase::SubInforme:

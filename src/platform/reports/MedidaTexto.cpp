@@ -154,6 +154,24 @@ QString cortar(const MedidaFuente& m, QString l, double ancho)
     return l;
 }
 
+bool conSaltos(const QString& texto)
+{
+    return texto.contains(QLatin1Char('\n')) || texto.contains(QLatin1Char('\r'));
+}
+
+// A left-aligned text of one line that surely fits its box as it is, told without shaping it: it
+// prints whole in its own letter, `izquierda` twips into its box.
+bool cabeSinMedir(const MedidaFuente& m, const QString& texto, double ancho, const Bordes& bordes,
+                  double& izquierda)
+{
+    izquierda = bordes.izquierda ? Sangria : 0;
+    // A left-aligned line keeps a blank clear of its box's end, so that it never reads together with
+    // a text that starts where its box ends.
+    const double derecha = bordes.derecha ? Sangria : m.blanco;
+    const double cota = m.cota(texto);
+    return cota >= 0 && cota <= std::max(1.0, ancho - izquierda - derecha) && !conSaltos(texto);
+}
+
 } // namespace
 
 TextoAjustado AjustarTexto(const EstadoFuente& fuente, const QString& texto, double ancho,
@@ -162,8 +180,7 @@ TextoAjustado AjustarTexto(const EstadoFuente& fuente, const QString& texto, dou
     TextoAjustado r;
     r.fuente = fuente;
     r.izquierda = bordes.izquierda ? Sangria : 0;
-    // A left-aligned line keeps a blank clear of its box's end, so that it never reads together with
-    // a text that starts where its box ends.
+    // A left-aligned line keeps a blank clear of its box's end (see cabeSinMedir).
     auto derecha = [&](const MedidaFuente& m) {
         if (alineacion == Alineacion::Derecha)
             return MargenDerecho;
@@ -174,11 +191,10 @@ TextoAjustado AjustarTexto(const EstadoFuente& fuente, const QString& texto, dou
     auto sitio = [&](const MedidaFuente& m) { return std::max(1.0, ancho - r.izquierda - derecha(m)); };
     const MedidaFuente* m = &MedidaTexto::De(fuente);
     r.derecha = derecha(*m);
-    const bool partido = texto.contains(QLatin1Char('\n')) || texto.contains(QLatin1Char('\r'));
-    if (!partido) {
+    if (!conSaltos(texto)) {
         // A left-aligned line needs no width of its own once it surely fits.
-        const double cota = m->cota(texto);
-        if (alineacion == Alineacion::Izquierda && cota >= 0 && cota <= sitio(*m)) {
+        double izquierda = 0;
+        if (alineacion == Alineacion::Izquierda && cabeSinMedir(*m, texto, ancho, bordes, izquierda)) {
             r.lineas << texto;
             return r;
         }
@@ -234,8 +250,22 @@ void ColocarLineas(Elemento& e)
     e.lineas.clear();
     if (e.texto.isEmpty())
         return;
-    const TextoAjustado a =
-        AjustarTexto(e.fuente, e.texto, e.rect.width(), e.alineacion, e.bordes, e.ajustar);
+    if (e.alineacion == Alineacion::Izquierda) {
+        // Most report texts: one line that surely fits, placed without fitting it.
+        double izquierda = 0;
+        if (cabeSinMedir(MedidaTexto::De(e.fuente), e.texto, e.rect.width(), e.bordes, izquierda)) {
+            e.lineas.push_back({e.rect.left() + izquierda, e.rect.top(), e.texto});
+            return;
+        }
+    }
+    ColocarLineas(e, AjustarTexto(e.fuente, e.texto, e.rect.width(), e.alineacion, e.bordes, e.ajustar));
+}
+
+void ColocarLineas(Elemento& e, const TextoAjustado& a)
+{
+    e.lineas.clear();
+    if (e.texto.isEmpty())
+        return;
     const MedidaFuente& m = MedidaTexto::De(a.fuente);
     double y = e.rect.top();
     // A single line in a smaller letter stands on the line the designed one would have stood on.

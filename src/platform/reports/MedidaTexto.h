@@ -62,5 +62,8 @@ TextoAjustado AjustarTexto(const EstadoFuente& fuente, const QString& texto, dou
 // Fills the element's lines and letter from its text, font, alignment and box: the first line always
 // prints, further ones while they fit in the box whole.
 void ColocarLineas(Elemento& e);
+// The same from the element's text already fitted to its box (AjustarTexto with the same text, font,
+// width, alignment and borders).
+void ColocarLineas(Elemento& e, const TextoAjustado& ajuste);
 
 } // namespace tramonta

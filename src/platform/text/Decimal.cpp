@@ -349,6 +349,11 @@ std::string Decimal::textoVB() const
 
 double Decimal::aDouble() const
 {
+    // A mantissa and a power of ten that are both exact as doubles give, divided, the double nearest
+    // the value, as reading its digits back would.
+    constexpr Mantisa exacta = Mantisa(1) << 53;
+    if (escala_ >= 0 && escala_ <= 22 && mantisa_ < exacta && mantisa_ > -exacta)
+        return static_cast<double>(mantisa_) / static_cast<double>(potencia10(escala_));
     return std::strtod(texto().c_str(), nullptr);
 }
 

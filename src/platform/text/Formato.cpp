@@ -1,5 +1,7 @@
 #include "platform/text/Formato.h"
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tramonta
@@ -140,11 +142,39 @@ QString agrupar(const QString& digitos)
     return r;
 }
 
-// Writes |valor| (already the value of this section) with one section's pieces.
-QString formatearSeccion(Decimal valor, const QString& seccion, bool menos)
-{
+// One section of a number pattern, read.
+struct SeccionNumero {
+    QString texto;
+    std::vector<PiezaNumero> piezas;
     bool porciento = false;
-    const std::vector<PiezaNumero> p = piezasNumero(seccion, porciento);
+};
+
+// The sections of a number pattern, read once per pattern: a report formats every row of a column
+// with the same one.
+std::shared_ptr<const std::vector<SeccionNumero>> seccionesGuardadas(const QString& patron)
+{
+    thread_local std::unordered_map<QString, std::shared_ptr<const std::vector<SeccionNumero>>> leidas;
+    const auto i = leidas.find(patron);
+    if (i != leidas.end())
+        return i->second;
+    if (leidas.size() >= 64)
+        leidas.clear();
+    auto r = std::make_shared<std::vector<SeccionNumero>>();
+    for (const QString& t : secciones(patron)) {
+        SeccionNumero& sec = r->emplace_back();
+        sec.texto = t;
+        sec.piezas = piezasNumero(t, sec.porciento);
+    }
+    leidas.emplace(patron, r);
+    return r;
+}
+
+// Writes |valor| (already the value of this section) with one section's pieces.
+QString formatearSeccion(Decimal valor, const SeccionNumero& leida, bool menos)
+{
+    const QString& seccion = leida.texto;
+    const bool porciento = leida.porciento;
+    const std::vector<PiezaNumero>& p = leida.piezas;
     const size_t n = p.size();
     size_t punto = n;
     for (size_t i = 0; i < n; ++i)
@@ -438,6 +468,17 @@ QString dosDigitos(int n)
     return QString::number(n).rightJustified(2, u'0');
 }
 
+// Appends what dosDigitos(n) gives, without a text of its own for the common case.
+void anadirDosDigitos(QString& r, int n)
+{
+    if (n < 0 || n > 99) {
+        r += dosDigitos(n);
+        return;
+    }
+    r += QChar(u'0' + n / 10);
+    r += QChar(u'0' + n % 10);
+}
+
 int diaSemana(const QDate& d)
 {
     return d.dayOfWeek() % 7 + 1;
@@ -445,10 +486,26 @@ int diaSemana(const QDate& d)
 
 QString fechaGeneral(const QDateTime& f);
 
+// The pieces of a date pattern, read once per pattern: a report formats every row of a column with
+// the same one. A caller keeps its pieces alive while a nested format reads others.
+std::shared_ptr<const std::vector<PiezaFecha>> piezasGuardadas(const QString& patron)
+{
+    thread_local std::unordered_map<QString, std::shared_ptr<const std::vector<PiezaFecha>>> leidas;
+    const auto i = leidas.find(patron);
+    if (i != leidas.end())
+        return i->second;
+    if (leidas.size() >= 64)
+        leidas.clear();
+    auto p = std::make_shared<const std::vector<PiezaFecha>>(piezasFecha(patron));
+    leidas.emplace(patron, p);
+    return p;
+}
+
 QString formatearFecha(const QDateTime& f, const QString& patron)
 {
     const RegionFormato& reg = region();
-    const std::vector<PiezaFecha> p = piezasFecha(patron);
+    const std::shared_ptr<const std::vector<PiezaFecha>> guardadas = piezasGuardadas(patron);
+    const std::vector<PiezaFecha>& p = *guardadas;
     bool doceHoras = false;
     for (const auto& x : p)
         if (x.clase == PiezaFecha::AmPmRegion || x.clase == PiezaFecha::AmPm || x.clase == PiezaFecha::AP)
@@ -463,6 +520,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             hora = 12;
     }
     QString r;
+    r.reserve(2 * p.size() + 8);
     for (const auto& x : p) {
         switch (x.clase) {
         case PiezaFecha::Literal:
@@ -472,7 +530,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(d.day());
             break;
         case PiezaFecha::Dia2:
-            r += dosDigitos(d.day());
+            anadirDosDigitos(r, d.day());
             break;
         case PiezaFecha::DiaAbrev:
             r += reg.diasAbreviados.value(diaSemana(d) - 1);
@@ -496,7 +554,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(d.month());
             break;
         case PiezaFecha::Mes2:
-            r += dosDigitos(d.month());
+            anadirDosDigitos(r, d.month());
             break;
         case PiezaFecha::MesAbrev:
             r += reg.mesesAbreviados.value(d.month() - 1);
@@ -508,7 +566,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(t.minute());
             break;
         case PiezaFecha::Minuto2:
-            r += dosDigitos(t.minute());
+            anadirDosDigitos(r, t.minute());
             break;
         case PiezaFecha::Trimestre:
             r += QString::number((d.month() - 1) / 3 + 1);
@@ -517,7 +575,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(d.dayOfYear());
             break;
         case PiezaFecha::Anio2:
-            r += dosDigitos(d.year() % 100);
+            anadirDosDigitos(r, d.year() % 100);
             break;
         case PiezaFecha::Anio4:
             r += QString::number(d.year()).rightJustified(4, u'0');
@@ -526,13 +584,13 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(hora);
             break;
         case PiezaFecha::Hora2:
-            r += dosDigitos(hora);
+            anadirDosDigitos(r, hora);
             break;
         case PiezaFecha::Segundo:
             r += QString::number(t.second());
             break;
         case PiezaFecha::Segundo2:
-            r += dosDigitos(t.second());
+            anadirDosDigitos(r, t.second());
             break;
         case PiezaFecha::AmPmRegion:
             r += tarde ? reg.pm : reg.am;
@@ -581,12 +639,13 @@ QString Formato(const Decimal& numero, const QString& patron)
 {
     if (patron.isEmpty())
         return numero.qtextoVB();
-    const QStringList s = secciones(patron);
+    const std::shared_ptr<const std::vector<SeccionNumero>> leidas = seccionesGuardadas(patron);
+    const std::vector<SeccionNumero>& s = *leidas;
     const int signo = numero.signo();
     const Decimal absoluto = signo < 0 ? -numero : numero;
-    if (signo < 0 && s.size() >= 2 && !s[1].isEmpty())
+    if (signo < 0 && s.size() >= 2 && !s[1].texto.isEmpty())
         return formatearSeccion(absoluto, s[1], false);
-    if (signo == 0 && s.size() >= 3 && !s[2].isEmpty())
+    if (signo == 0 && s.size() >= 3 && !s[2].texto.isEmpty())
         return formatearSeccion(absoluto, s[2], false);
     return formatearSeccion(absoluto, s[0], signo < 0);
 }

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "platform/text/Decimal.h"
@@ -146,6 +147,21 @@ TEST(Decimal, TextAsTheOldRuntimeWroteIt)
              CasoTextoVB{"2.675", "2.675"},
          })
         EXPECT_EQ(D(c.valor).textoVB(), c.texto) << c.valor;
+}
+
+// A value becomes the double nearest it, the one its digits read back give, whether the mantissa and
+// the power of ten are exact as doubles or not.
+TEST(Decimal, AsADoubleIsTheNearestOne)
+{
+    for (const char* v :
+         {"0", "-0.00", "0.1", "0.3", "2.675", "-1234567.891", "12345.67", "9007199254740991",
+          "-9007199254740991", "9007199254740993", "0.9007199254740993", "1.0000000000000000000001",
+          "0.0000000000000000000001", "0.00000000000000000000001", "123456789012345678901234567890.5"}) {
+        const auto d = Decimal::leer(v);
+        ASSERT_TRUE(d.has_value()) << v;
+        EXPECT_EQ(d->aDouble(), std::strtod(d->texto().c_str(), nullptr)) << v;
+        EXPECT_EQ(d->aDouble(), std::strtod(v, nullptr)) << v;
+    }
 }
 
 } // namespace

@@ -180,4 +180,20 @@ TEST_F(FormatoTest, RegionalSettingIsOneSwitch)
     EXPECT_EQ(Formato(QDateTime(), "dd-MMM-yyyy"), "");
 }
 
+// A pattern that names the region's short date or long time writes them as the region has them at
+// each call, also when the same patterns were formatted before, around and inside it.
+TEST_F(FormatoTest, ARegionsDateAndTimeInsideAPatternFollowTheRegionAtEachCall)
+{
+    const char* anidado = "ddddd \"a las\" ttttt";
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        EXPECT_EQ(Formato(Tarde, "dd/MM/yyyy"), "05/08/2024");
+        EXPECT_EQ(Formato(Tarde, anidado), "05/08/2024 a las 03:07:09 p.m.");
+        EXPECT_EQ(Formato(Tarde, "hh:mm:ss AMPM"), "03:07:09 p.m.");
+    }
+    FijarFechaCorta(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(Formato(Tarde, anidado), "2024-08-05 a las 03:07:09 p.m.");
+    FijarRegionFormato(RegionFormato::Ingles());
+    EXPECT_EQ(Formato(Tarde, anidado), "8/5/2024 a las 3:07:09 PM");
+}
+
 } // namespace
