@@ -182,12 +182,15 @@ void frmMov_CajasCerrarFin::CerrarCaja()
             return;
         }
     }
-    mostrarReporte();
+    // The report is shown once both period screens have closed and the menu is back, so that it is
+    // the newest window, in front of the menu; its header is read while the closing count is there.
+    const EncabezadoCierre e = encabezadoReporte();
     cerrada_ = true;
     Cerrar();
+    MostrarReporteCierre(e);
 }
 
-void frmMov_CajasCerrarFin::mostrarReporte()
+EncabezadoCierre frmMov_CajasCerrarFin::encabezadoReporte() const
 {
     EncabezadoCierre e;
     e.idAperturaCierre = idAperturaCierre_;
@@ -199,7 +202,7 @@ void frmMov_CajasCerrarFin::mostrarReporte()
     const QDateTime ahora = FechaServidor();
     if (ahora.isValid())
         e.fechaReporte = FormatoFechaHora(ahora);
-    MostrarReporteCierre(e);
+    return e;
 }
 
 void frmMov_CajasCerrarFin::Unload()

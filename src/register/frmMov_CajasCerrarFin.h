@@ -11,6 +11,7 @@
 #include "platform/forms/Pantalla.h"
 #include "platform/forms/Rejilla.h"
 #include "platform/text/Decimal.h"
+#include "register/ReporteCierre.h"
 
 namespace tramonta
 {
@@ -49,7 +50,7 @@ protected:
     void Unload() override;
 
 private:
-    void mostrarReporte();
+    EncabezadoCierre encabezadoReporte() const;
 
     long long idAperturaCierre_ = 0;
     Decimal diferencia_;

@@ -6,6 +6,7 @@
 #include "printformats/EmitirFactura.h"
 #include "printformats/Maquetas.h"
 #include "shell/Ini.h"
+#include "support/Pruebas.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -46,6 +47,9 @@ protected:
             l << f.vsData->Texto(r, 1) + QStringLiteral("-") + f.vsData->Texto(r, 2);
         return l;
     }
+
+    // What an issue prints goes to PDF files of the test's own, not to the user's folder.
+    const ImpresorasPdf salida;
 };
 
 TEST_F(FacturasSinFirma, ListsByRegisterOrForTheCrossRegisterUser)
@@ -124,6 +128,10 @@ TEST_F(FacturasSinFirma, IssuedInvoiceLeavesTheListAfterTheReload)
     f.vsData_DblClick();
     FijarCertificarFEL({});
     EXPECT_EQ(Lista(f), (QStringList{QStringLiteral("FSV-1001"), QStringLiteral("FELT-2")}));
+    // Its ticket is printed on the PDF printer, into the test's own folder and nowhere else.
+    ASSERT_EQ(salida.Archivos().size(), 1);
+    EXPECT_TRUE(QFileInfo(salida.Archivos().first()).fileName().startsWith(QLatin1String("Factura FELB-2-")))
+        << salida.Archivos().first().toStdString();
 }
 
 TEST_F(FacturasSinFirma, AFailedIssueIsSaidOnceByTheIssueAndTheInvoiceStaysListed)

@@ -7,6 +7,7 @@
 #include "catalogs/frmMov_CajasSel.h"
 #include "db/Conexion.h"
 #include "platform/net/AbridorUrl.h"
+#include "platform/reports/VistaPrevia.h"
 #include "register/arMov_CierreCaja.h"
 #include "register/frmMov_CajasCerrar.h"
 #include "register/frmMov_CajasCerrarConfirma.h"
@@ -181,6 +182,26 @@ TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
     EXPECT_TRUE(r->isEnabled());
     EXPECT_EQ(vueltasAlMenu, 2);
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
+}
+
+// The menu comes back as the period screens close, shown and given the focus; the closing report
+// that the cashier reads next is the window in front of it, not one hidden behind it.
+TEST_F(CierreDemo, TheClosingReportIsInFrontOfTheMenuThatComesBack)
+{
+    QWidget menu;
+    FijarVolverAlMenu([&] {
+        ++vueltasAlMenu;
+        menu.show();
+        menu.activateWindow();
+    });
+    cerrarCaja();
+    procesar();
+    EXPECT_EQ(vueltasAlMenu, 1);
+    EXPECT_TRUE(menu.isVisible());
+    VistaPrevia* vista = arMov_CierreCaja::Instancia().Vista();
+    ASSERT_NE(vista, nullptr);
+    EXPECT_TRUE(vista->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), vista);
 }
 
 TEST_F(CierreDemo, ASecondConfirmationFindsNothingWaiting)

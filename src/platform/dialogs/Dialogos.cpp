@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPointer>
@@ -13,6 +14,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -28,6 +31,23 @@ namespace
 QWidget* ventanaActiva()
 {
     return QApplication::activeWindow();
+}
+
+// A text written in lines keeps them: Qt breaks every line wider than half the screen again, which
+// leaves a word or two alone on a line of their own, so the text is given the width of its widest
+// line, as far as the widest box Qt makes on that screen leaves room beside the icon.
+void conLineasEnteras(QMessageBox* caja)
+{
+    auto* etiqueta = caja->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QScreen* pantalla = caja->screen() ? caja->screen() : QGuiApplication::primaryScreen();
+    if (!etiqueta || !pantalla)
+        return;
+    const int anchoPantalla = pantalla->availableGeometry().width();
+    const int limiteCaja = anchoPantalla <= 1024 ? anchoPantalla : std::min(anchoPantalla - 480, 1000);
+    int ancho = 0;
+    for (const QString& linea : caja->text().split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+        ancho = std::max(ancho, etiqueta->fontMetrics().horizontalAdvance(linea));
+    etiqueta->setMinimumWidth(std::min(ancho, limiteCaja - 150));
 }
 
 // A box on the heap, owned by its parent window as much as by the caller: a screen unloaded while
@@ -194,24 +214,28 @@ public:
     {
         CajaGuardada<QMessageBox> caja(QMessageBox::Information, titulo, texto, QMessageBox::Ok,
                                        ventanaActiva());
+        conLineasEnteras(&*caja);
         caja.mostrar();
     }
     void avisarError(const QString& texto, const QString& titulo) override
     {
         CajaGuardada<QMessageBox> caja(QMessageBox::Critical, titulo, texto, QMessageBox::Ok,
                                        ventanaActiva());
+        conLineasEnteras(&*caja);
         caja.mostrar();
     }
     void mensaje(const QString& texto) override
     {
         CajaGuardada<QMessageBox> caja(QMessageBox::NoIcon, Dialogos::TituloPrograma, texto, QMessageBox::Ok,
                                        ventanaActiva());
+        conLineasEnteras(&*caja);
         caja.mostrar();
     }
     bool preguntarSiNo(const QString& texto, const QString& titulo) override
     {
         CajaGuardada<QMessageBox> caja(QMessageBox::Question, titulo, texto, QMessageBox::NoButton,
                                        ventanaActiva());
+        conLineasEnteras(&*caja);
         QAbstractButton* si = caja->addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
         caja->addButton(QStringLiteral("No"), QMessageBox::NoRole);
         return caja.mostrar() && caja->clickedButton() == si;

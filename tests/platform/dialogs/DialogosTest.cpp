@@ -1,14 +1,16 @@
 // The seam's own rules: Qt's name filters from the common dialogs' filters, and the common dialogs
 // answered with the simple boxes by an implementation that only has those (the scripted boxes), and
-// Qt's own boxes outliving nothing of the window they belong to.
+// Qt's own boxes outliving nothing of the window they belong to and keeping the lines they are given.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "platform/dialogs/Dialogos.h"
 #include "support/ScriptedDialogs.h"
@@ -121,6 +123,47 @@ TEST(DialogosQt, AWindowDestroyedUnderItsBoxTakesTheBoxWithIt)
         EXPECT_TRUE(vigilada.isNull());
         EXPECT_TRUE(cajaVista.isNull());
         delete vigilada.data();
+    }
+}
+
+// A text written in lines, as the collection screen's card notice is, keeps each line whole when the
+// screen has room for it: Qt's own box would break every line longer than half the screen again,
+// leaving a word or two alone on a line of their own. Each kind of box is asked once.
+TEST(DialogosQt, ATextWrittenInLinesKeepsEachLineWhole)
+{
+    const QString texto =
+        QStringLiteral("El cliente no opto pago con tarjeta de credito al ordenar, de continuar\r"
+                       "se ajustara el total y los precios a la nueva forma de pago del pedido\r"
+                       "\r"
+                       "Desea continuar?\r");
+    const std::function<void()> cajas[] = {
+        [&] { Dialogos::Informar(texto, QStringLiteral("titulo")); },
+        [&] { Dialogos::AvisarError(texto, QStringLiteral("Error")); },
+        [&] { Dialogos::Mensaje(texto); },
+        [&] { Dialogos::PreguntarSiNo(texto, QStringLiteral("Continuar?")); },
+    };
+    for (size_t caso = 0; caso < std::size(cajas); ++caso) {
+        SCOPED_TRACE(caso);
+        int anchoEtiqueta = -1;
+        int anchoLinea = 0;
+        QTimer vigia;
+        vigia.setInterval(5);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caja || !caja->isVisible())
+                return;
+            if (auto* etiqueta = caja->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                anchoEtiqueta = etiqueta->contentsRect().width();
+                for (const QString& linea : texto.split(QLatin1Char('\r')))
+                    anchoLinea = std::max(anchoLinea, etiqueta->fontMetrics().horizontalAdvance(linea));
+            }
+            caja->close();
+        });
+        vigia.start();
+        cajas[caso]();
+        vigia.stop();
+        ASSERT_GT(anchoLinea, 0);
+        EXPECT_GE(anchoEtiqueta, anchoLinea);
     }
 }
 
