@@ -65,7 +65,9 @@ protected:
 
 private:
     QTreeWidgetItem* item(int indice) const { return topLevelItem(indice); }
-    QTreeWidgetItem* nuevoItem(const QString& texto, const QStringList& subitems, qsizetype desde) const;
+    // The alignments of the columns as the header has them now, for the items made next.
+    QList<QVariant> alineaciones() const;
+    QTreeWidgetItem* nuevoItem(QStringList textos, const QList<QVariant>& alineaciones) const;
     int lugarOrdenado(const QString& clave) const;
 
     bool casillas_ = false;

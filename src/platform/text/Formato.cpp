@@ -1,5 +1,7 @@
 #include "platform/text/Formato.h"
 
+#include <QHash>
+#include <memory>
 #include <vector>
 
 namespace tramonta
@@ -433,9 +435,31 @@ std::vector<PiezaFecha> piezasFecha(const QString& s)
     return r;
 }
 
-QString dosDigitos(int n)
+// Written straight into the text: a list of thousands of dates writes four of these per date.
+void agregarDosDigitos(QString& r, int n)
 {
-    return QString::number(n).rightJustified(2, u'0');
+    if (n >= 0 && n < 100) {
+        r += QChar(u'0' + n / 10);
+        r += QChar(u'0' + n % 10);
+    } else {
+        r += QString::number(n).rightJustified(2, u'0');
+    }
+}
+
+// A pattern's pieces depend on its text alone; they are read once per pattern, since a list of
+// thousands of dates formats each with the same one. Shared, so that a pattern read while another
+// is being written (a short date inside a longer one) leaves the outer one's pieces in place.
+std::shared_ptr<const std::vector<PiezaFecha>> piezasDe(const QString& patron)
+{
+    thread_local QHash<QString, std::shared_ptr<const std::vector<PiezaFecha>>> leidas;
+    const auto hallada = leidas.constFind(patron);
+    if (hallada != leidas.constEnd())
+        return *hallada;
+    if (leidas.size() >= 64)
+        leidas.clear();
+    auto piezas = std::make_shared<const std::vector<PiezaFecha>>(piezasFecha(patron));
+    leidas.insert(patron, piezas);
+    return piezas;
 }
 
 int diaSemana(const QDate& d)
@@ -448,7 +472,8 @@ QString fechaGeneral(const QDateTime& f);
 QString formatearFecha(const QDateTime& f, const QString& patron)
 {
     const RegionFormato& reg = region();
-    const std::vector<PiezaFecha> p = piezasFecha(patron);
+    const auto leidas = piezasDe(patron);
+    const std::vector<PiezaFecha>& p = *leidas;
     bool doceHoras = false;
     for (const auto& x : p)
         if (x.clase == PiezaFecha::AmPmRegion || x.clase == PiezaFecha::AmPm || x.clase == PiezaFecha::AP)
@@ -463,6 +488,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             hora = 12;
     }
     QString r;
+    r.reserve(patron.size() + 8);
     for (const auto& x : p) {
         switch (x.clase) {
         case PiezaFecha::Literal:
@@ -472,7 +498,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(d.day());
             break;
         case PiezaFecha::Dia2:
-            r += dosDigitos(d.day());
+            agregarDosDigitos(r, d.day());
             break;
         case PiezaFecha::DiaAbrev:
             r += reg.diasAbreviados.value(diaSemana(d) - 1);
@@ -496,7 +522,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(d.month());
             break;
         case PiezaFecha::Mes2:
-            r += dosDigitos(d.month());
+            agregarDosDigitos(r, d.month());
             break;
         case PiezaFecha::MesAbrev:
             r += reg.mesesAbreviados.value(d.month() - 1);
@@ -508,7 +534,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(t.minute());
             break;
         case PiezaFecha::Minuto2:
-            r += dosDigitos(t.minute());
+            agregarDosDigitos(r, t.minute());
             break;
         case PiezaFecha::Trimestre:
             r += QString::number((d.month() - 1) / 3 + 1);
@@ -517,7 +543,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(d.dayOfYear());
             break;
         case PiezaFecha::Anio2:
-            r += dosDigitos(d.year() % 100);
+            agregarDosDigitos(r, d.year() % 100);
             break;
         case PiezaFecha::Anio4:
             r += QString::number(d.year()).rightJustified(4, u'0');
@@ -526,13 +552,13 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(hora);
             break;
         case PiezaFecha::Hora2:
-            r += dosDigitos(hora);
+            agregarDosDigitos(r, hora);
             break;
         case PiezaFecha::Segundo:
             r += QString::number(t.second());
             break;
         case PiezaFecha::Segundo2:
-            r += dosDigitos(t.second());
+            agregarDosDigitos(r, t.second());
             break;
         case PiezaFecha::AmPmRegion:
             r += tarde ? reg.pm : reg.am;
