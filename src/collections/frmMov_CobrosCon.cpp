@@ -49,10 +49,10 @@ PantallasDelCobro& PantallasCobro()
     return p;
 }
 
-void frmMov_CobrosCon::leerFilas(const Recordset& rs)
+void frmMov_CobrosCon::leerFilas(Recordset& rs)
 {
     igualQueAntes_ = false;
-    const std::vector<Recordset::Fila>& todas = rs.TodasLasFilas();
+    std::vector<Recordset::Fila>& todas = rs.FilasParaTomar();
     if (todas.empty()) {
         cambio_ = {0, int(vistas_.size()), 0};
         vistas_.clear();
@@ -98,16 +98,17 @@ void frmMov_CobrosCon::leerFilas(const Recordset& rs)
     std::vector<FilaVista> medio;
     medio.reserve(nuevas);
     for (size_t i = cabeza; i < cabeza + nuevas; ++i) {
-        const Recordset::Fila& fila = todas[i];
+        Recordset::Fila& fila = todas[i];
         const auto previa = previas.isEmpty()
                                 ? previas.constEnd()
                                 : previas.constFind(clave(fila.at(indices[0]), fila.at(indices[1])));
         if (previa != previas.constEnd() && mismos(fila, vistas_[*previa])) {
             medio.push_back(vistas_[*previa]);
         } else {
+            // Each row is read once here, and the answer is dropped after it.
             FilaVista v;
             for (size_t c = 0; c < indices.size(); ++c)
-                v.crudo[c] = fila.at(indices[c]);
+                v.crudo[c] = std::move(fila.at(indices[c]));
             v.textos.reserve(qsizetype(indices.size()));
             for (size_t c = 0; c < v.crudo.size(); ++c)
                 v.textos << (int(c) == ColumnaFecha ? FormatoFechaHora(v.crudo[c].aFechaHora())

@@ -82,7 +82,8 @@ private:
     void abrirHija(Pantalla* hija);
     // Brings vistas_ to the answer's rows as the list shows them; an answer without rows empties
     // them. Throws on an unusable answer (a missing column, a Null), leaving them as they were.
-    void leerFilas(const Recordset& rs);
+    // The values of the rows it keeps are moved out of the answer.
+    void leerFilas(Recordset& rs);
     // Brings the list to vistas_.
     void mostrarFilas();
 
