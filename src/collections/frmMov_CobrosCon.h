@@ -91,6 +91,7 @@ private:
     // the same rows keeps them as they are.
     // The values are held in place: a tick compares every one of them, and with thousands of
     // orders reading them in one run is most of its cost.
+    // The texts are made when first needed (empty until then): most rows are never compared.
     struct FilaVista {
         std::array<Valor, 6> crudo;
         QStringList textos;

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "platform/forms/Twips.h"
@@ -24,11 +25,13 @@ public:
     FilaLista(QStringList textos, QList<QVariant> alineaciones)
         : QTreeWidgetItem(TipoFilaLista), textos_(std::move(textos)), alineaciones_(std::move(alineaciones))
     {
-        // The texts past the columns it can mark as rewritten are set as a plain item sets them.
-        while (textos_.size() > MaxPropias) {
-            QTreeWidgetItem::setData(int(textos_.size() - 1), Qt::DisplayRole, textos_.constLast());
-            textos_.removeLast();
-        }
+        guardarSobrantes();
+    }
+    // Its texts are the `fila`-th of `diferidos`, made when first read.
+    FilaLista(std::shared_ptr<const TextosDiferidos> diferidos, int fila, QList<QVariant> alineaciones)
+        : QTreeWidgetItem(TipoFilaLista), alineaciones_(std::move(alineaciones)),
+          diferidos_(std::move(diferidos)), filaDiferida_(fila)
+    {
     }
 
     // The text of a column, without going through a QVariant.
@@ -65,14 +68,34 @@ public:
 private:
     static constexpr qsizetype MaxPropias = 64;
 
+    // The texts past the columns it can mark as rewritten are set as a plain item sets them.
+    void guardarSobrantes() const
+    {
+        auto* yo = const_cast<FilaLista*>(this);
+        while (textos_.size() > MaxPropias) {
+            yo->QTreeWidgetItem::setData(int(textos_.size() - 1), Qt::DisplayRole, textos_.constLast());
+            textos_.removeLast();
+        }
+    }
+
     bool propio(int columna) const
     {
+        if (diferidos_) {
+            textos_ = diferidos_->Textos(filaDiferida_);
+            diferidos_.reset();
+            // The texts were the item's all along: recording them is no change to report.
+            const QSignalBlocker callado(treeWidget() ? treeWidget()->model() : nullptr);
+            guardarSobrantes();
+        }
         return columna >= 0 && columna < textos_.size() && !(reescritas_ & (quint64(1) << columna));
     }
 
-    QStringList textos_;
+    // Made when first read, by a reader that cannot change what the item answers.
+    mutable QStringList textos_;
     QList<QVariant> alineaciones_;
     quint64 reescritas_ = 0; // the columns whose text a plain item's record now holds
+    mutable std::shared_ptr<const TextosDiferidos> diferidos_;
+    int filaDiferida_ = 0;
 };
 
 } // namespace
@@ -155,7 +178,11 @@ QList<QVariant> Lista::alineaciones() const
 
 QTreeWidgetItem* Lista::nuevoItem(QStringList textos, const QList<QVariant>& alineaciones) const
 {
-    auto* it = new FilaLista(std::move(textos), alineaciones);
+    return preparado(new FilaLista(std::move(textos), alineaciones));
+}
+
+QTreeWidgetItem* Lista::preparado(QTreeWidgetItem* it) const
+{
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                  (casillas_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
     if (casillas_)
@@ -194,6 +221,32 @@ void Lista::InsertarItems(int lugar, const std::vector<QStringList>& items)
     const QList<QVariant> a = alineaciones();
     for (const QStringList& i : items)
         nuevos.append(nuevoItem(i.isEmpty() ? QStringList{QString()} : i, a));
+    insertarNuevos(lugar, nuevos);
+}
+
+void Lista::InsertarItems(int lugar, int cuantos, std::shared_ptr<const TextosDiferidos> textos)
+{
+    if (cuantos <= 0)
+        return;
+    if (ordenada_) {
+        // A sorted list needs each item's key to place it.
+        std::vector<QStringList> items;
+        items.reserve(size_t(cuantos));
+        for (int k = 0; k < cuantos; ++k)
+            items.push_back(textos->Textos(k));
+        InsertarItems(lugar, items);
+        return;
+    }
+    QList<QTreeWidgetItem*> nuevos;
+    nuevos.reserve(cuantos);
+    const QList<QVariant> a = alineaciones();
+    for (int k = 0; k < cuantos; ++k)
+        nuevos.append(preparado(new FilaLista(textos, k, a)));
+    insertarNuevos(lugar, nuevos);
+}
+
+void Lista::insertarNuevos(int lugar, const QList<QTreeWidgetItem*>& nuevos)
+{
     ++marcandoDesdeCodigo_;
     insertTopLevelItems(std::clamp(lugar, 0, topLevelItemCount()), nuevos);
     --marcandoDesdeCodigo_;
