@@ -147,6 +147,12 @@ void frmMov_CobrosCon::leerFilas(Recordset& rs)
         }
     }
     // Nothing has been touched until every new row could be read.
+    cambio_ = {int(cabeza), int(viejas), int(nuevas)};
+    if (viejas == m) {
+        // Every row is new (the first reload): they are taken as they are.
+        vistas_ = std::move(medio);
+        return;
+    }
     const auto desde = vistas_.begin() + std::ptrdiff_t(cabeza);
     const size_t comunes = std::min(viejas, nuevas);
     std::move(medio.begin(), medio.begin() + std::ptrdiff_t(comunes), desde);
@@ -156,7 +162,6 @@ void frmMov_CobrosCon::leerFilas(Recordset& rs)
         vistas_.insert(desde + std::ptrdiff_t(comunes),
                        std::make_move_iterator(medio.begin() + std::ptrdiff_t(comunes)),
                        std::make_move_iterator(medio.end()));
-    cambio_ = {int(cabeza), int(viejas), int(nuevas)};
 }
 
 frmMov_CobrosCon::frmMov_CobrosCon() : Pantalla(QStringLiteral("frmMov_CobrosCon"))
