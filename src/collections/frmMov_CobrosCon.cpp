@@ -132,7 +132,7 @@ void frmMov_CobrosCon::leerFilas(Recordset& rs)
             medio.push_back(vistas_[*previa]);
         } else {
             // Each row is read once here, and the answer is dropped after it.
-            FilaVista v;
+            FilaVista& v = medio.emplace_back();
             for (size_t c = 0; c < indices.size(); ++c)
                 v.crudo[c] = std::move(fila.at(indices[c]));
             // Its texts are made when first needed; what would keep them from being made is
@@ -143,7 +143,6 @@ void frmMov_CobrosCon::leerFilas(Recordset& rs)
                 else if (v.crudo[c].esNulo())
                     throw ErrorUsoNulo();
             }
-            medio.push_back(std::move(v));
         }
     }
     // Nothing has been touched until every new row could be read.
