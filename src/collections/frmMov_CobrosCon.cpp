@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <utility>
 
 #include "catalogs/AnchosColumnas.h"
 #include "db/Operacion.h"
@@ -32,6 +34,30 @@ const std::array<QString, 6> ColumnasFila = {QStringLiteral("SERIE"),    QString
                                              QStringLiteral("IDMONEDA"), QStringLiteral("VALOR")};
 constexpr int ColumnaFecha = 2;
 
+// The texts of one order as the list shows them.
+QStringList textosPedido(const std::array<Valor, 6>& crudo)
+{
+    QStringList t;
+    t.reserve(qsizetype(crudo.size()));
+    for (size_t c = 0; c < crudo.size(); ++c)
+        t << (int(c) == ColumnaFecha ? FormatoFechaHora(crudo[c].aFechaHora()) : TextoDeValor(crudo[c]));
+    return t;
+}
+
+// The orders put into the list in one go, their texts made as the list reads them. Each holds its
+// own values: the screen's cache moves on with the next reload.
+class PedidosEntrantes : public TextosDiferidos
+{
+public:
+    QStringList Textos(int fila) const override
+    {
+        const size_t k = size_t(fila);
+        return hechos[k].isEmpty() ? textosPedido(crudos[k]) : hechos[k];
+    }
+    std::vector<std::array<Valor, 6>> crudos;
+    std::vector<QStringList> hechos; // those already made, or empty
+};
+
 int indiceColumna(const Recordset& rs, const QString& nombre)
 {
     const QStringList& columnas = rs.Columnas();
@@ -49,10 +75,10 @@ PantallasDelCobro& PantallasCobro()
     return p;
 }
 
-void frmMov_CobrosCon::leerFilas(const Recordset& rs)
+void frmMov_CobrosCon::leerFilas(Recordset& rs)
 {
     igualQueAntes_ = false;
-    const std::vector<Recordset::Fila>& todas = rs.TodasLasFilas();
+    std::vector<Recordset::Fila>& todas = rs.FilasParaTomar();
     if (todas.empty()) {
         cambio_ = {0, int(vistas_.size()), 0};
         vistas_.clear();
@@ -98,24 +124,34 @@ void frmMov_CobrosCon::leerFilas(const Recordset& rs)
     std::vector<FilaVista> medio;
     medio.reserve(nuevas);
     for (size_t i = cabeza; i < cabeza + nuevas; ++i) {
-        const Recordset::Fila& fila = todas[i];
+        Recordset::Fila& fila = todas[i];
         const auto previa = previas.isEmpty()
                                 ? previas.constEnd()
                                 : previas.constFind(clave(fila.at(indices[0]), fila.at(indices[1])));
         if (previa != previas.constEnd() && mismos(fila, vistas_[*previa])) {
             medio.push_back(vistas_[*previa]);
         } else {
-            FilaVista v;
+            // Each row is read once here, and the answer is dropped after it.
+            FilaVista& v = medio.emplace_back();
             for (size_t c = 0; c < indices.size(); ++c)
-                v.crudo[c] = fila.at(indices[c]);
-            v.textos.reserve(qsizetype(indices.size()));
-            for (size_t c = 0; c < v.crudo.size(); ++c)
-                v.textos << (int(c) == ColumnaFecha ? FormatoFechaHora(v.crudo[c].aFechaHora())
-                                                    : TextoDeValor(v.crudo[c]));
-            medio.push_back(std::move(v));
+                v.crudo[c] = std::move(fila.at(indices[c]));
+            // Its texts are made when first needed; what would keep them from being made is
+            // found now: a Null, a date that is none.
+            for (size_t c = 0; c < v.crudo.size(); ++c) {
+                if (int(c) == ColumnaFecha || v.crudo[c].tipo() == Valor::Tipo::FechaHora)
+                    (void)v.crudo[c].aFechaHora();
+                else if (v.crudo[c].esNulo())
+                    throw ErrorUsoNulo();
+            }
         }
     }
     // Nothing has been touched until every new row could be read.
+    cambio_ = {int(cabeza), int(viejas), int(nuevas)};
+    if (viejas == m) {
+        // Every row is new (the first reload): they are taken as they are.
+        vistas_ = std::move(medio);
+        return;
+    }
     const auto desde = vistas_.begin() + std::ptrdiff_t(cabeza);
     const size_t comunes = std::min(viejas, nuevas);
     std::move(medio.begin(), medio.begin() + std::ptrdiff_t(comunes), desde);
@@ -125,7 +161,6 @@ void frmMov_CobrosCon::leerFilas(const Recordset& rs)
         vistas_.insert(desde + std::ptrdiff_t(comunes),
                        std::make_move_iterator(medio.begin() + std::ptrdiff_t(comunes)),
                        std::make_move_iterator(medio.end()));
-    cambio_ = {int(cabeza), int(viejas), int(nuevas)};
 }
 
 frmMov_CobrosCon::frmMov_CobrosCon() : Pantalla(QStringLiteral("frmMov_CobrosCon"))
@@ -301,7 +336,19 @@ void frmMov_CobrosCon::mostrarFilas()
     // The same answer on a list that still shows it, with its highlight: nothing to do.
     if (igualQueAntes_ && listaAlDia_ && antes >= 0 && lvData->Cantidad() == n)
         return;
-    const auto texto = [this](int i) -> const QStringList& { return vistas_[size_t(i)].textos; };
+    const auto texto = [this](int i) -> const QStringList& {
+        FilaVista& v = vistas_[size_t(i)];
+        if (v.textos.isEmpty())
+            v.textos = textosPedido(v.crudo);
+        return v.textos;
+    };
+    // An order's series and number as the list shows them, without making its other texts.
+    const auto serieNumero = [this](int i) -> std::pair<QString, QString> {
+        const FilaVista& v = vistas_[size_t(i)];
+        if (!v.textos.isEmpty())
+            return {v.textos.at(0), v.textos.at(1)};
+        return {TextoDeValor(v.crudo[0]), TextoDeValor(v.crudo[1])};
+    };
     auto clave = [](const QString& serie, const QString& numero) { return serie + QChar(0x1f) + numero; };
     const QString serieElegida = antes >= 0 ? lvData->Texto(antes, 0) : QString();
     const QString numeroElegido = antes >= 0 ? lvData->Texto(antes, 1) : QString();
@@ -319,8 +366,10 @@ void frmMov_CobrosCon::mostrarFilas()
     const auto sigue = [&](int j) {
         if (!hechas) {
             nuevas.reserve(c.nuevas);
-            for (int i = desde; i < desde + c.nuevas; ++i)
-                nuevas.insert(clave(texto(i).at(0), texto(i).at(1)));
+            for (int i = desde; i < desde + c.nuevas; ++i) {
+                const auto [serie, numero] = serieNumero(i);
+                nuevas.insert(clave(serie, numero));
+            }
             hechas = true;
         }
         return nuevas.contains(clave(lvData->Texto(j, 0), lvData->Texto(j, 1)));
@@ -348,10 +397,15 @@ void frmMov_CobrosCon::mostrarFilas()
     if (j < fin)
         lvData->QuitarItems(j, fin - j);
     if (i < desde + c.nuevas) {
-        std::vector<QStringList> entran(size_t(desde + c.nuevas - i));
-        for (size_t k = 0; k < entran.size(); ++k)
-            entran[k] = texto(i + int(k));
-        lvData->InsertarItems(j, entran);
+        const int cuantos = desde + c.nuevas - i;
+        auto entran = std::make_shared<PedidosEntrantes>();
+        entran->crudos.reserve(size_t(cuantos));
+        entran->hechos.reserve(size_t(cuantos));
+        for (int k = i; k < i + cuantos; ++k) {
+            entran->crudos.push_back(vistas_[size_t(k)].crudo);
+            entran->hechos.push_back(vistas_[size_t(k)].textos);
+        }
+        lvData->InsertarItems(j, cuantos, std::move(entran));
     }
     listaAlDia_ = true;
     if (n == 0)
@@ -361,7 +415,10 @@ void frmMov_CobrosCon::mostrarFilas()
     if (antes >= 0) {
         destino = std::min(antes, n - 1);
         const auto elegida = [&](int k) {
-            return k >= 0 && k < n && texto(k).at(0) == serieElegida && texto(k).at(1) == numeroElegido;
+            if (k < 0 || k >= n)
+                return false;
+            const auto [serie, numero] = serieNumero(k);
+            return serie == serieElegida && numero == numeroElegido;
         };
         // Its order is most often still at its place, or moved by the rows taken out or put in above.
         const int movida = antes >= desde + c.viejas ? antes - c.viejas + c.nuevas : antes;

@@ -82,7 +82,8 @@ private:
     void abrirHija(Pantalla* hija);
     // Brings vistas_ to the answer's rows as the list shows them; an answer without rows empties
     // them. Throws on an unusable answer (a missing column, a Null), leaving them as they were.
-    void leerFilas(const Recordset& rs);
+    // The values of the rows it keeps are moved out of the answer.
+    void leerFilas(Recordset& rs);
     // Brings the list to vistas_.
     void mostrarFilas();
 
@@ -90,6 +91,7 @@ private:
     // the same rows keeps them as they are.
     // The values are held in place: a tick compares every one of them, and with thousands of
     // orders reading them in one run is most of its cost.
+    // The texts are made when first needed (empty until then): most rows are never compared.
     struct FilaVista {
         std::array<Valor, 6> crudo;
         QStringList textos;

@@ -188,8 +188,10 @@ FROM n)")));
         procesar();
         con->tRefresh->stop();
         Lista* l = con->lvData;
+        // The first fill: the stored rows in their order, the first one highlighted.
         ASSERT_EQ(filasDe(l), pedidosGuardados());
         ASSERT_EQ(l->Cantidad(), 10000);
+        ASSERT_EQ(l->Seleccionado(), 0);
         QHash<QString, QTreeWidgetItem*> items;
         for (int i = 0; i < l->Cantidad(); ++i)
             items.insert(clave(l, i), l->topLevelItem(i));

@@ -118,9 +118,15 @@ Clase claseDeclarada(const char* decl)
     return Clase::Libre;
 }
 
-// The text of the same column on the row before, when it is ASCII and of the same length as the
-// bytes: a column that repeats its text (a series, a currency, an empty message) shares one string
-// instead of making it again on every row.
+// The texts of the same column on the rows before: a column that repeats its text (a series, a
+// currency, an empty message) shares one string instead of making it again on every row. Two are
+// kept, so that a column that goes back and forth between two values (two currencies) shares too.
+struct TextosPrevios {
+    QString ultimo;    // null when there was none
+    QString penultimo; // the one before it that differed from it
+};
+
+// Whether the bytes are the text of `previo`: ASCII, and as many as its characters.
 bool mismoTexto(const char* bytes, int n, const QString& previo)
 {
     if (previo.size() != n)
@@ -132,8 +138,8 @@ bool mismoTexto(const char* bytes, int n, const QString& previo)
     return true;
 }
 
-// `previo` is the column's text on the row before (null when it was none), updated here.
-Valor leerColumnaSqlite(sqlite3_stmt* st, int c, Clase clase, QString& previo)
+// `previos` holds the column's texts on the rows before, updated here.
+Valor leerColumnaSqlite(sqlite3_stmt* st, int c, Clase clase, TextosPrevios& previos)
 {
     int tipo = sqlite3_column_type(st, c);
     if (tipo == SQLITE_NULL) {
@@ -186,9 +192,15 @@ Valor leerColumnaSqlite(sqlite3_stmt* st, int c, Clase clase, QString& previo)
     if (tipo == SQLITE_FLOAT)
         return Valor(Decimal::desdeDouble(sqlite3_column_double(st, c), 12));
     const std::string_view b = bytes();
-    if (previo.isNull() || !mismoTexto(b.data(), int(b.size()), previo))
-        previo = texto();
-    return Valor(previo);
+    if (!previos.ultimo.isNull() && mismoTexto(b.data(), int(b.size()), previos.ultimo))
+        return Valor(previos.ultimo);
+    if (!previos.penultimo.isNull() && mismoTexto(b.data(), int(b.size()), previos.penultimo)) {
+        std::swap(previos.ultimo, previos.penultimo);
+        return Valor(previos.ultimo);
+    }
+    previos.penultimo = std::move(previos.ultimo);
+    previos.ultimo = texto();
+    return Valor(previos.ultimo);
 }
 
 class ConexionSqlite : public ConexionAbierta
@@ -343,7 +355,7 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
         clases.push_back(claseDeclarada(sqlite3_column_decltype(st.get(), c)));
     }
     std::vector<Recordset::Fila> filas;
-    std::vector<QString> previos(static_cast<size_t>(n));
+    std::vector<TextosPrevios> previos(static_cast<size_t>(n));
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         Recordset::Fila f;

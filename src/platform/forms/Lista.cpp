@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "platform/forms/Twips.h"
@@ -12,7 +13,92 @@ namespace tramonta
 namespace
 {
 constexpr int RolEtiqueta = Qt::UserRole + 1;
-}
+constexpr int TipoFilaLista = QTreeWidgetItem::UserType + 1;
+
+// An item of the list. Its texts are held as they came, in one shared list, and its alignments in
+// one list shared by every item made in the same go: an item keeps no per-column record until a
+// text of it is rewritten, so filling a list with thousands of rows makes one small object per row.
+// What it answers is what a plain item with those texts and alignments set would answer.
+class FilaLista : public QTreeWidgetItem
+{
+public:
+    FilaLista(QStringList textos, QList<QVariant> alineaciones)
+        : QTreeWidgetItem(TipoFilaLista), textos_(std::move(textos)), alineaciones_(std::move(alineaciones))
+    {
+        guardarSobrantes();
+    }
+    // Its texts are the `fila`-th of `diferidos`, made when first read.
+    FilaLista(std::shared_ptr<const TextosDiferidos> diferidos, int fila, QList<QVariant> alineaciones)
+        : QTreeWidgetItem(TipoFilaLista), alineaciones_(std::move(alineaciones)),
+          diferidos_(std::move(diferidos)), filaDiferida_(fila)
+    {
+    }
+
+    // The text of a column, without going through a QVariant.
+    QString texto(int columna) const
+    {
+        if (propio(columna))
+            return textos_.at(columna);
+        return QTreeWidgetItem::data(columna, Qt::DisplayRole).toString();
+    }
+
+    QVariant data(int columna, int rol) const override
+    {
+        if ((rol == Qt::DisplayRole || rol == Qt::EditRole) && propio(columna))
+            return textos_.at(columna);
+        if (rol == Qt::TextAlignmentRole && columna >= 0 && columna < alineaciones_.size()) {
+            QVariant fijada = QTreeWidgetItem::data(columna, rol);
+            return fijada.isValid() ? fijada : alineaciones_.at(columna);
+        }
+        return QTreeWidgetItem::data(columna, rol);
+    }
+
+    void setData(int columna, int rol, const QVariant& valor) override
+    {
+        if ((rol == Qt::DisplayRole || rol == Qt::EditRole) && propio(columna)) {
+            // The same text again changes nothing and says nothing, as with a plain item.
+            if (valor.metaType() == QMetaType::fromType<QString>() && valor.toString() == textos_.at(columna))
+                return;
+            reescritas_ |= quint64(1) << columna;
+            textos_[columna] = QString();
+        }
+        QTreeWidgetItem::setData(columna, rol, valor);
+    }
+
+private:
+    static constexpr qsizetype MaxPropias = 64;
+
+    // The texts past the columns it can mark as rewritten are set as a plain item sets them.
+    void guardarSobrantes() const
+    {
+        auto* yo = const_cast<FilaLista*>(this);
+        while (textos_.size() > MaxPropias) {
+            yo->QTreeWidgetItem::setData(int(textos_.size() - 1), Qt::DisplayRole, textos_.constLast());
+            textos_.removeLast();
+        }
+    }
+
+    bool propio(int columna) const
+    {
+        if (diferidos_) {
+            textos_ = diferidos_->Textos(filaDiferida_);
+            diferidos_.reset();
+            // The texts were the item's all along: recording them is no change to report.
+            const QSignalBlocker callado(treeWidget() ? treeWidget()->model() : nullptr);
+            guardarSobrantes();
+        }
+        return columna >= 0 && columna < textos_.size() && !(reescritas_ & (quint64(1) << columna));
+    }
+
+    // Made when first read, by a reader that cannot change what the item answers.
+    mutable QStringList textos_;
+    QList<QVariant> alineaciones_;
+    quint64 reescritas_ = 0; // the columns whose text a plain item's record now holds
+    mutable std::shared_ptr<const TextosDiferidos> diferidos_;
+    int filaDiferida_ = 0;
+};
+
+} // namespace
 
 Lista::Lista(const QString& nombre, QWidget* padre) : QTreeWidget(padre)
 {
@@ -81,16 +167,24 @@ int Lista::lugarOrdenado(const QString& clave) const
     return bajo;
 }
 
-QTreeWidgetItem* Lista::nuevoItem(const QString& texto, const QStringList& subitems, qsizetype desde) const
+QList<QVariant> Lista::alineaciones() const
 {
-    auto* it = new QTreeWidgetItem();
+    QList<QVariant> r;
+    r.reserve(columnCount());
+    for (int c = 0; c < columnCount(); ++c)
+        r.append(QVariant::fromValue(Qt::Alignment(headerItem()->textAlignment(c))));
+    return r;
+}
+
+QTreeWidgetItem* Lista::nuevoItem(QStringList textos, const QList<QVariant>& alineaciones) const
+{
+    return preparado(new FilaLista(std::move(textos), alineaciones));
+}
+
+QTreeWidgetItem* Lista::preparado(QTreeWidgetItem* it) const
+{
     it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable |
                  (casillas_ ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
-    it->setText(0, texto);
-    for (qsizetype i = desde; i < subitems.size(); ++i)
-        it->setText(int(i - desde) + 1, subitems.at(i));
-    for (int c = 0; c < columnCount(); ++c)
-        it->setTextAlignment(c, Qt::Alignment(headerItem()->textAlignment(c)));
     if (casillas_)
         it->setCheckState(0, Qt::Unchecked);
     return it;
@@ -98,7 +192,10 @@ QTreeWidgetItem* Lista::nuevoItem(const QString& texto, const QStringList& subit
 
 int Lista::AgregarItem(const QString& texto, const QStringList& subitems)
 {
-    QTreeWidgetItem* it = nuevoItem(texto, subitems, 0);
+    QStringList textos;
+    textos.reserve(subitems.size() + 1);
+    textos << texto << subitems;
+    QTreeWidgetItem* it = nuevoItem(std::move(textos), alineaciones());
     const QString clave = columnaOrden_ == 0 ? texto : subitems.value(columnaOrden_ - 1);
     const int lugar = ordenada_ ? lugarOrdenado(clave) : topLevelItemCount();
     ++marcandoDesdeCodigo_;
@@ -121,8 +218,35 @@ void Lista::InsertarItems(int lugar, const std::vector<QStringList>& items)
     }
     QList<QTreeWidgetItem*> nuevos;
     nuevos.reserve(qsizetype(items.size()));
+    const QList<QVariant> a = alineaciones();
     for (const QStringList& i : items)
-        nuevos.append(nuevoItem(i.value(0), i, 1));
+        nuevos.append(nuevoItem(i.isEmpty() ? QStringList{QString()} : i, a));
+    insertarNuevos(lugar, nuevos);
+}
+
+void Lista::InsertarItems(int lugar, int cuantos, std::shared_ptr<const TextosDiferidos> textos)
+{
+    if (cuantos <= 0)
+        return;
+    if (ordenada_) {
+        // A sorted list needs each item's key to place it.
+        std::vector<QStringList> items;
+        items.reserve(size_t(cuantos));
+        for (int k = 0; k < cuantos; ++k)
+            items.push_back(textos->Textos(k));
+        InsertarItems(lugar, items);
+        return;
+    }
+    QList<QTreeWidgetItem*> nuevos;
+    nuevos.reserve(cuantos);
+    const QList<QVariant> a = alineaciones();
+    for (int k = 0; k < cuantos; ++k)
+        nuevos.append(preparado(new FilaLista(textos, k, a)));
+    insertarNuevos(lugar, nuevos);
+}
+
+void Lista::insertarNuevos(int lugar, const QList<QTreeWidgetItem*>& nuevos)
+{
     ++marcandoDesdeCodigo_;
     insertTopLevelItems(std::clamp(lugar, 0, topLevelItemCount()), nuevos);
     --marcandoDesdeCodigo_;
@@ -157,7 +281,11 @@ void Lista::QuitarItems(int desde, int cuantos)
 QString Lista::Texto(int indice, int columna) const
 {
     QTreeWidgetItem* it = item(indice);
-    return it ? it->text(columna) : QString();
+    if (!it)
+        return QString();
+    if (it->type() == TipoFilaLista)
+        return static_cast<const FilaLista*>(it)->texto(columna);
+    return it->text(columna);
 }
 
 void Lista::FijarTexto(int indice, int columna, const QString& texto)

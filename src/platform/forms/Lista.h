@@ -6,10 +6,21 @@
 // one. Items keep the order they were added in, or, Ordenar(true), the order of a column's text.
 // Check boxes: the user's marks emit `itemMarcado`; Marcar() from code emits nothing.
 #include <QTreeWidget>
+#include <memory>
 #include <vector>
 
 namespace tramonta
 {
+
+// The texts of a batch of items, made when an item's texts are first read (shown, asked for, or
+// rewritten): a list filled with thousands of rows shows a few of them. Textos(k) answers the k-th
+// item's text, then its sub-items, the same each time; it must not throw.
+class TextosDiferidos
+{
+public:
+    virtual ~TextosDiferidos() = default;
+    virtual QStringList Textos(int fila) const = 0;
+};
 
 class Lista : public QTreeWidget
 {
@@ -32,6 +43,8 @@ public:
     // Puts the items (each: its text, then its sub-items) before item `lugar` (Cantidad(): at the
     // end) in one go, the way to fill a list with many items; a sorted list puts each at its place.
     void InsertarItems(int lugar, const std::vector<QStringList>& items);
+    // The same with `cuantos` items whose texts `textos` makes when they are first read.
+    void InsertarItems(int lugar, int cuantos, std::shared_ptr<const TextosDiferidos> textos);
     void QuitarItem(int item);
     // Takes out `cuantos` items from item `desde` on.
     void QuitarItems(int desde, int cuantos);
@@ -65,7 +78,12 @@ protected:
 
 private:
     QTreeWidgetItem* item(int indice) const { return topLevelItem(indice); }
-    QTreeWidgetItem* nuevoItem(const QString& texto, const QStringList& subitems, qsizetype desde) const;
+    // The alignments of the columns as the header has them now, for the items made next.
+    QList<QVariant> alineaciones() const;
+    QTreeWidgetItem* nuevoItem(QStringList textos, const QList<QVariant>& alineaciones) const;
+    // The item with the list's flags and, when it has check boxes, unmarked.
+    QTreeWidgetItem* preparado(QTreeWidgetItem* it) const;
+    void insertarNuevos(int lugar, const QList<QTreeWidgetItem*>& nuevos);
     int lugarOrdenado(const QString& clave) const;
 
     bool casillas_ = false;

@@ -144,6 +144,86 @@ TEST_F(ListaTest, ClicksReportTheButtonAndSelectTheItem)
     EXPECT_EQ(clics.count(), 0) << "no click without an item";
 }
 
+// The list's items answer the view, a rewrite of a text and a reader as plain items with the same
+// texts and the header's alignments would, whichever way they were put in.
+// Texts made when first read, counting how many were made.
+class TextosContados : public TextosDiferidos
+{
+public:
+    explicit TextosContados(QList<QStringList> t) : textos(std::move(t)) {}
+    QStringList Textos(int fila) const override
+    {
+        ++hechos;
+        return textos.at(fila);
+    }
+    QList<QStringList> textos;
+    mutable int hechos = 0;
+};
+
+TEST_F(ListaTest, ItemsAnswerAsPlainItemsWithTheirTextsAndTheHeadersAlignments)
+{
+    lv.AgregarItem("A", {"1", "10.00"});
+    lv.InsertarItems(1, {{"B", "2"}, {"C", "3", "30.00", "sobra"}, {}});
+    auto diferidos = std::make_shared<TextosContados>(QList<QStringList>{{"D", "4", "40.00"}, {"E"}});
+    lv.InsertarItems(4, 2, diferidos);
+    EXPECT_EQ(diferidos->hechos, 0) << "nothing made before it is read";
+    EXPECT_EQ(lv.Texto(5, 0), "E");
+    EXPECT_EQ(diferidos->hechos, 1) << "only the item read";
+    QTreeWidget plana;
+    plana.setColumnCount(3);
+    const QList<QStringList> textos = {{"A", "1", "10.00"}, {"B", "2"},          {"C", "3", "30.00", "sobra"},
+                                       {QString()},         {"D", "4", "40.00"}, {"E"}};
+    for (const QStringList& t : textos) {
+        auto* it = new QTreeWidgetItem(&plana);
+        for (int c = 0; c < t.size(); ++c)
+            it->setText(c, t.at(c));
+        for (int c = 0; c < 3; ++c)
+            it->setTextAlignment(c, Qt::Alignment(lv.headerItem()->textAlignment(c)));
+    }
+    const auto igualesALaPlana = [&](const char* cuando) {
+        ASSERT_EQ(lv.Cantidad(), plana.topLevelItemCount()) << cuando;
+        for (int i = 0; i < lv.Cantidad(); ++i)
+            for (int c = 0; c < 5; ++c) {
+                for (int rol : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::TextAlignmentRole),
+                                int(Qt::CheckStateRole), int(Qt::ToolTipRole)})
+                    EXPECT_EQ(lv.topLevelItem(i)->data(c, rol), plana.topLevelItem(i)->data(c, rol))
+                        << cuando << ": item " << i << ", column " << c << ", role " << rol;
+                EXPECT_EQ(lv.Texto(i, c), plana.topLevelItem(i)->text(c)) << cuando;
+                EXPECT_EQ(lv.Texto(i, c).isNull(), plana.topLevelItem(i)->text(c).isNull()) << cuando;
+            }
+    };
+    igualesALaPlana("as put in");
+
+    QSignalSpy cambios(&lv, &QTreeWidget::itemChanged);
+    QSignalSpy cambiosPlana(&plana, &QTreeWidget::itemChanged);
+    const auto fijar = [&](int i, int c, const QString& t) {
+        lv.FijarTexto(i, c, t);
+        plana.topLevelItem(i)->setText(c, t);
+    };
+    fijar(1, 1, "2");
+    EXPECT_EQ(cambios.count(), 0) << "the same text again says nothing";
+    fijar(1, 1, "22");
+    fijar(2, 0, "");
+    fijar(3, 4, "lejos");
+    fijar(0, 2, "10.50");
+    lv.topLevelItem(0)->setTextAlignment(2, Qt::AlignHCenter);
+    plana.topLevelItem(0)->setTextAlignment(2, Qt::AlignHCenter);
+    ASSERT_EQ(cambios.count(), cambiosPlana.count());
+    for (int k = 0; k < cambios.count(); ++k)
+        EXPECT_EQ(cambios.at(k).at(1).toInt(), cambiosPlana.at(k).at(1).toInt()) << "change " << k;
+    igualesALaPlana("after the rewrites");
+    EXPECT_EQ(lv.Texto(1, 0), "B") << "the texts not rewritten stay";
+    EXPECT_EQ(diferidos->hechos, 2) << "each made once";
+
+    // A sorted list places the items by their texts, so it makes them as they come in.
+    lv.Ordenar(true);
+    lv.InsertarItems(0, 2, std::make_shared<TextosContados>(QList<QStringList>{{"Z"}, {"B0"}}));
+    EXPECT_EQ(lv.Texto(0), "");
+    EXPECT_EQ(lv.Texto(3), "B");
+    EXPECT_EQ(lv.Texto(4), "B0");
+    EXPECT_EQ(lv.Texto(lv.Cantidad() - 1), "Z");
+}
+
 // ---- ComboCodigo ----
 
 class ComboTest : public ::testing::Test
