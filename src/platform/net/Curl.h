@@ -1,0 +1,34 @@
+#pragma once
+// libcurl, opened the first time HTTP or FTP is used (the start-up check opens it and gives it back),
+// with its one-time global set-up. Only the network sources include this header.
+#include <QString>
+#include <curl/curl.h>
+
+namespace tramonta::detalle
+{
+
+// The libcurl functions the program calls, with their own types.
+struct FuncionesCurl {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_global_cleanup) global_cleanup;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_perform) easy_perform;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_slist_append) slist_append;
+    decltype(&curl_slist_free_all) slist_free_all;
+    decltype(&curl_version_info) version_info;
+};
+
+// The table once libcurl is loaded and set up; null when it cannot be, with the reason (in the
+// user's words) in `error`.
+const FuncionesCurl* Curl(QString* error = nullptr);
+
+// Gives libcurl back, and the libraries it brought with it (its TLS, Kerberos, LDAP and SSH
+// stacks): for the start-up check, which loads it only to see that it works, before anything else
+// has used it.
+void SoltarCurl();
+
+} // namespace tramonta::detalle
