@@ -54,6 +54,7 @@ std::string programa;
 
 struct Medida {
     double segundos = 0;    // until the window reported itself
+    double cpu = 0;         // the CPU its threads had used by then
     double picoMb = 0;      // peak resident memory, read after the rest
     double residenteMb = 0; // resident memory after the rest
 };
@@ -69,6 +70,19 @@ double memoriaMb(pid_t pid, const QByteArray& campo)
         if (linea.startsWith(campo + ':'))
             return linea.mid(campo.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// The CPU time the process's threads have run, in seconds (the scheduler's own count, in ns).
+double cpuSegundos(pid_t pid)
+{
+    double total = 0;
+    const QDir tareas(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& t : tareas.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tareas.filePath(t) + QStringLiteral("/schedstat"));
+        if (f.open(QIODevice::ReadOnly))
+            total += f.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return total;
 }
 
 // Starts `ruta` with `argumentos`, waits until its window `ventana` reports itself, rests, reads its
@@ -123,6 +137,7 @@ Medida medir(const std::string& ruta, const std::vector<std::string>& argumentos
         vista = leido.rfind(esperada, 0) == 0 || leido.find("\n" + esperada) != std::string::npos;
     }
     m.segundos = std::chrono::duration<double>(Reloj::now() - inicio).count();
+    m.cpu = cpuSegundos(pid);
     close(tubo[0]);
     if (vista) {
         std::this_thread::sleep_for(Reposo);
@@ -206,6 +221,8 @@ void BM_Arranque(benchmark::State& state)
     };
     state.counters["login_ms"] = mediana(alLogin, &Medida::segundos) * 1000;
     state.counters["ancla_ms"] = mediana(deAncla, &Medida::segundos) * 1000;
+    state.counters["login_cpu_ms"] = mediana(alLogin, &Medida::cpu) * 1000;
+    state.counters["ancla_cpu_ms"] = mediana(deAncla, &Medida::cpu) * 1000;
     state.counters["pico_MB"] = mediana(alLogin, &Medida::picoMb);
     state.counters["ancla_pico_MB"] = mediana(deAncla, &Medida::picoMb);
     state.counters["menu_MB"] = mediana(alMenu, &Medida::residenteMb);
@@ -265,6 +282,10 @@ int main(int argc, char** argv)
     std::printf("load average after: %s\n", carga().c_str());
     razones.Pares("login window shown / bare window shown", campo(alLogin, &Medida::segundos),
                   campo(deAncla, &Medida::segundos), 1.5, "real");
+    // Not a goal: the CPU the program had used by then (the start's check runs in a process of its
+    // own and is not counted), the steadier figure on a shared machine.
+    razones.Pares("CPU to the login window / to the bare window", campo(alLogin, &Medida::cpu),
+                  campo(deAncla, &Medida::cpu), 0, "cpu");
     razones.Pares("peak memory to the login / bare window's", campo(alLogin, &Medida::picoMb),
                   campo(deAncla, &Medida::picoMb), 1.5, "rss");
     razones.Pares("memory idle at the menu / bare window idle", campo(alMenu, &Medida::residenteMb),

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,6 +216,8 @@ void AnticiparComprobacionRed()
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(tubo[0]);
+        // Nothing waits for it before a login: on a busy machine the program's own start comes first.
+        ::setpriority(PRIO_PROCESS, 0, 10);
         QByteArray respuesta;
         if (const std::optional<FalloRed> f = comprobarCurl())
             respuesta = QByteArray::number(f->numero) + '\n' + f->descripcion.toUtf8();
