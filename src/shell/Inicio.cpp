@@ -133,7 +133,8 @@ void Main(const QStringList& palabras)
                        Sesion.VersionPrograma + QStringLiteral(" del ") + Sesion.FechaVersion);
         login->Modulo->Caption(NombreDelPrograma);
         login->Mostrar();
-        if (aparte) {
+        // Unless a login shown at once (from the command line) has already taken the answer.
+        if (aparte && ComprobacionRedPendiente() >= 0) {
             avisoComprobacion() =
                 new QSocketNotifier(qintptr(ComprobacionRedPendiente()), QSocketNotifier::Read, login);
             QObject::connect(avisoComprobacion(), &QSocketNotifier::activated,

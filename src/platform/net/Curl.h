@@ -1,6 +1,7 @@
 #pragma once
-// libcurl, opened the first time HTTP or FTP is used (the start-up check opens it and gives it back),
-// with its one-time global set-up. Only the network sources include this header.
+// libcurl, opened the first time HTTP or FTP is used, with its one-time global set-up (the start-up
+// check loads it in a process of its own, or, run in the program, gives it back). Only the network
+// sources include this header.
 #include <QString>
 #include <curl/curl.h>
 
