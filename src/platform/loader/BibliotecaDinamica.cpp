@@ -41,11 +41,4 @@ void* BibliotecaDinamica::buscar(const char* nombre)
     return f;
 }
 
-void BibliotecaDinamica::Cerrar()
-{
-    if (manejador_)
-        dlclose(manejador_);
-    manejador_ = nullptr;
-}
-
 } // namespace tramonta

@@ -32,13 +32,9 @@ public:
         funcion = reinterpret_cast<F*>(buscar(nombre));
         return funcion != nullptr;
     }
-    // Gives the library back (its memory, and the libraries it brought, are returned; the next
-    // Abrir loads it afresh). Only when no pointer looked up in it is used any longer.
-    void Cerrar();
 
     // Why the library could not be used ("" while it could), in the user's words.
     const QString& Error() const { return error_; }
-    const char* Archivo() const { return archivo_; }
 
 private:
     void* buscar(const char* nombre);

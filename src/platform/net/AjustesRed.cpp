@@ -90,10 +90,10 @@ EstadoCurl& estadoCurl()
 bool buscarCurl(BibliotecaDinamica& b, detalle::FuncionesCurl& f)
 {
     return b.Abrir() && b.Buscar(f.global_init, "curl_global_init") &&
-           b.Buscar(f.global_cleanup, "curl_global_cleanup") && b.Buscar(f.easy_init, "curl_easy_init") &&
-           b.Buscar(f.easy_cleanup, "curl_easy_cleanup") && b.Buscar(f.easy_setopt, "curl_easy_setopt") &&
-           b.Buscar(f.easy_perform, "curl_easy_perform") && b.Buscar(f.easy_getinfo, "curl_easy_getinfo") &&
-           b.Buscar(f.easy_strerror, "curl_easy_strerror") && b.Buscar(f.slist_append, "curl_slist_append") &&
+           b.Buscar(f.easy_init, "curl_easy_init") && b.Buscar(f.easy_cleanup, "curl_easy_cleanup") &&
+           b.Buscar(f.easy_setopt, "curl_easy_setopt") && b.Buscar(f.easy_perform, "curl_easy_perform") &&
+           b.Buscar(f.easy_getinfo, "curl_easy_getinfo") && b.Buscar(f.easy_strerror, "curl_easy_strerror") &&
+           b.Buscar(f.slist_append, "curl_slist_append") &&
            b.Buscar(f.slist_free_all, "curl_slist_free_all") && b.Buscar(f.version_info, "curl_version_info");
 }
 
@@ -117,16 +117,6 @@ const detalle::FuncionesCurl* detalle::Curl(QString* error)
     if (error)
         *error = e.error;
     return e.tabla;
-}
-
-void detalle::SoltarCurl()
-{
-    std::lock_guard<std::mutex> cerrojo(cerrojoCurl());
-    EstadoCurl& e = estadoCurl();
-    if (e.tabla)
-        e.tabla->global_cleanup();
-    bibliotecaCurl().Cerrar();
-    e = EstadoCurl{};
 }
 
 namespace
@@ -255,15 +245,8 @@ std::optional<FalloRed> ComprobarServiciosRed()
     if (ComprobacionAparte& c = comprobacionAparte(); c.proceso > 0) {
         fallo = respuestaAparte(c);
     } else {
-        bool enUso = false;
-        {
-            std::lock_guard<std::mutex> cerrojo(cerrojoCurl());
-            enUso = estadoCurl().tabla != nullptr;
-        }
+        // Checked here, it stays loaded for the certifications and uploads that follow.
         fallo = comprobarCurl();
-        // Loaded only to be checked: a certification or an upload loads it again when it needs it.
-        if (!enUso)
-            detalle::SoltarCurl();
     }
     if (fallo)
         return fallo;

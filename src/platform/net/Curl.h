@@ -1,7 +1,6 @@
 #pragma once
 // libcurl, opened the first time HTTP or FTP is used, with its one-time global set-up (the start-up
-// check loads it in a process of its own, or, run in the program, gives it back). Only the network
-// sources include this header.
+// check loads it in a process of its own). Only the network sources include this header.
 #include <QString>
 #include <curl/curl.h>
 
@@ -11,7 +10,6 @@ namespace tramonta::detalle
 // The libcurl functions the program calls, with their own types.
 struct FuncionesCurl {
     decltype(&curl_global_init) global_init;
-    decltype(&curl_global_cleanup) global_cleanup;
     decltype(&curl_easy_init) easy_init;
     decltype(&curl_easy_cleanup) easy_cleanup;
     decltype(&curl_easy_setopt) easy_setopt;
@@ -26,10 +24,5 @@ struct FuncionesCurl {
 // The table once libcurl is loaded and set up; null when it cannot be, with the reason (in the
 // user's words) in `error`.
 const FuncionesCurl* Curl(QString* error = nullptr);
-
-// Gives libcurl back, and the libraries it brought with it (its TLS, Kerberos, LDAP and SSH
-// stacks): for the start-up check, which loads it only to see that it works, before anything else
-// has used it.
-void SoltarCurl();
 
 } // namespace tramonta::detalle
