@@ -143,6 +143,35 @@ public:
         std::fflush(stdout);
     }
 
+    // Ratios of pairs measured outside Google Benchmark's timing (start-up times and memory of
+    // processes, each pair from one round of the run): printed and counted as the others. `magnitud`
+    // names what was compared ("real", "cpu", "rss"); a goal of 0 is none.
+    void Pares(const std::string& texto, const std::vector<double>& medido, const std::vector<double>& ancla,
+               double meta, const char* magnitud)
+    {
+        std::vector<double> r;
+        for (size_t i = 0; i < std::min(medido.size(), ancla.size()); ++i)
+            if (ancla[i] > 0)
+                r.push_back(medido[i] / ancla[i]);
+        if (r.empty()) {
+            std::printf("%s: not measured in this run\n", texto.c_str());
+            return;
+        }
+        std::string objetivo;
+        if (meta > 0) {
+            const bool cumplida = mediana(r) <= meta;
+            metaFallida_ = metaFallida_ || !cumplida;
+            char b[64];
+            std::snprintf(b, sizeof b, " (goal <= %.2f: %s)", meta, cumplida ? "met" : "NOT met");
+            objetivo = b;
+        }
+        std::printf("%s: median %.2f, range %.2f-%.2f over %zu runs; medians %.1f against %.1f [%s]%s\n",
+                    texto.c_str(), mediana(r), *std::min_element(r.begin(), r.end()),
+                    *std::max_element(r.begin(), r.end()), r.size(), mediana(medido) * escala(magnitud),
+                    mediana(ancla) * escala(magnitud), magnitud, objetivo.c_str());
+        std::fflush(stdout);
+    }
+
     // A goal printed so far was not met.
     bool MetaFallida() const { return metaFallida_; }
 
@@ -193,6 +222,9 @@ private:
             return 1;
         }
     }
+
+    // Seconds are printed as milliseconds; memory as it came (MB).
+    static double escala(const char* magnitud) { return std::string(magnitud) == "rss" ? 1 : 1000; }
 
     static double mediana(std::vector<double> v)
     {

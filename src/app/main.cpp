@@ -7,6 +7,7 @@
 #include "einvoice/DteCertificacion.h"
 #include "einvoice/FelCertificacion.h"
 #include "platform/forms/Aplicacion.h"
+#include "platform/net/AjustesRed.h"
 #include "platform/text/Formato.h"
 #include "printformats/EmitirFactura.h"
 #include "shell/Ini.h"
@@ -17,6 +18,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything starts a thread: the start step's check of the network library runs meanwhile,
+    // in a process of its own, so that the program does not load that library to start.
+    tramonta::AnticiparComprobacionRed();
     // With TZ unset, glibc looks at /etc/localtime again on every local-time conversion; naming the
     // same file once keeps the zone and spares that work on each date read.
     if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))

@@ -2,11 +2,13 @@
 
 #include <QPainter>
 #include <list>
+#include <mutex>
 #include <qrencode.h>
 #include <vector>
 
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
+#include "platform/loader/BibliotecaDinamica.h"
 #include "platform/printing/Impresora.h"
 #include "shell/Ini.h"
 
@@ -28,6 +30,26 @@ std::list<std::unique_ptr<Informe>>& abiertas()
     return l;
 }
 
+// The QR library, opened the first time a code is drawn (only the electronic invoices' forms carry
+// one). Null when it cannot be opened: then no code can be made, as when the library refuses one.
+struct FuncionesQr {
+    decltype(&QRcode_encodeString8bit) codificar;
+    decltype(&QRcode_free) soltar;
+};
+
+const FuncionesQr* funcionesQr()
+{
+    static std::once_flag una;
+    static BibliotecaDinamica b(TRAMONTA_ARCHIVO_QRENCODE, "la biblioteca de códigos QR (libqrencode)");
+    static FuncionesQr f{};
+    static const FuncionesQr* tabla = nullptr;
+    std::call_once(una, [] {
+        if (b.Buscar(f.codificar, "QRcode_encodeString8bit") && b.Buscar(f.soltar, "QRcode_free"))
+            tabla = &f;
+    });
+    return tabla;
+}
+
 } // namespace
 
 bool ImprimirCopias(Informe& forma, const QString& rotulo, const QStringList& copias)
@@ -44,8 +66,11 @@ bool ImprimirCopias(Informe& forma, const QString& rotulo, const QStringList& co
 
 QImage ImagenQR(const QString& texto, int margen, int modulo)
 {
+    const FuncionesQr* q = funcionesQr();
+    if (!q)
+        return {};
     const QByteArray datos = texto.toUtf8();
-    QRcode* qr = QRcode_encodeString8bit(datos.constData(), 0, QR_ECLEVEL_L);
+    QRcode* qr = q->codificar(datos.constData(), 0, QR_ECLEVEL_L);
     if (!qr)
         return {};
     const int lado = (qr->width + 2 * margen) * modulo;
@@ -58,7 +83,7 @@ QImage ImagenQR(const QString& texto, int margen, int modulo)
                 if (qr->data[y * qr->width + x] & 1)
                     p.fillRect((x + margen) * modulo, (y + margen) * modulo, modulo, modulo, Qt::black);
     }
-    QRcode_free(qr);
+    q->soltar(qr);
     return imagen;
 }
 

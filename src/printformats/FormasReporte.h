@@ -17,7 +17,8 @@ namespace tramonta
 inline constexpr rotulos::Rotulador RotuladorFormas{9};
 
 // The QR code of `texto` (UTF-8, error correction L) drawn in memory: `modulo` pixels per module
-// and a quiet zone of `margen` modules. A null image when the text cannot be encoded.
+// and a quiet zone of `margen` modules. A null image when the text cannot be encoded (or the QR
+// library, opened when a code is first drawn, cannot be loaded).
 QImage ImagenQR(const QString& texto, int margen = 3, int modulo = 5);
 
 // The printer read for the series (PRNFACTURAS of its section), as given. An empty name is the

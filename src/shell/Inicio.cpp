@@ -1,6 +1,8 @@
 #include "shell/Inicio.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <cstring>
 
 #include "db/Sesion.h"
@@ -22,6 +24,13 @@ std::function<std::optional<FalloInicio>()>& comprobacion()
 {
     static std::function<std::optional<FalloInicio>()> c;
     return c;
+}
+
+// Watches the answer of the network check under way in a process of its own.
+QPointer<QSocketNotifier>& avisoComprobacion()
+{
+    static QPointer<QSocketNotifier> a;
+    return a;
 }
 
 } // namespace
@@ -77,10 +86,30 @@ void InstalarComprobacionServicios(std::function<std::optional<FalloInicio>()> c
     comprobacion() = std::move(c);
 }
 
+bool ServiciosComprobados()
+{
+    if (ComprobacionRedPendiente() < 0)
+        return true;
+    // Read once: whoever comes first (the answer's arrival or a login) takes it.
+    if (QSocketNotifier* aviso = avisoComprobacion()) {
+        aviso->setEnabled(false);
+        aviso->deleteLater();
+    }
+    if (auto fallo = ComprobarServiciosWeb()) {
+        MensajeError(TextoFalloInicio(*fallo));
+        Terminar(1);
+        return false;
+    }
+    return true;
+}
+
 void Main(const QStringList& palabras)
 {
     try {
-        auto fallo = comprobacion() ? comprobacion()() : ComprobarServiciosWeb();
+        // The network half may be under way in a process of its own: then it is taken once the login
+        // window is up, as soon as it answers.
+        const bool aparte = !comprobacion() && ComprobacionRedPendiente() >= 0;
+        auto fallo = comprobacion() ? comprobacion()() : aparte ? std::nullopt : ComprobarServiciosWeb();
         if (fallo) {
             MensajeError(TextoFalloInicio(*fallo));
             Terminar(1);
@@ -104,6 +133,13 @@ void Main(const QStringList& palabras)
                        Sesion.VersionPrograma + QStringLiteral(" del ") + Sesion.FechaVersion);
         login->Modulo->Caption(NombreDelPrograma);
         login->Mostrar();
+        // Unless a login shown at once (from the command line) has already taken the answer.
+        if (aparte && ComprobacionRedPendiente() >= 0) {
+            avisoComprobacion() =
+                new QSocketNotifier(qintptr(ComprobacionRedPendiente()), QSocketNotifier::Read, login);
+            QObject::connect(avisoComprobacion(), &QSocketNotifier::activated,
+                             [] { ServiciosComprobados(); });
+        }
     } catch (const std::exception& e) {
         // Failures without a number of their own are reported as 1.
         MensajeError(TextoFalloInicio(FalloInicio{1, QString::fromUtf8(e.what())}));

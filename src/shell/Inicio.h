@@ -34,6 +34,10 @@ QString TextoFalloInicio(const FalloInicio& fallo);
 
 // Whether the HTTP client and the JSON objects can be used on this machine; the failure when not.
 std::optional<FalloInicio> ComprobarServiciosWeb();
+// Whether the program may go on past its login window: the start's check of the network services,
+// when it is still under way in a process of its own (AnticiparComprobacionRed), is awaited here and,
+// when it failed, shown as the start step shows it and the program ends (false).
+bool ServiciosComprobados();
 // Replaces the check (tests); an empty function restores the real one.
 void InstalarComprobacionServicios(std::function<std::optional<FalloInicio>()> comprobacion);
 
@@ -44,6 +48,8 @@ void OcultarClaveCmd(int argc, char** argv);
 
 // The start routine: fills the start values of Sesion from `palabras` (the arguments without the
 // program's name), gives fLogin its caption and shows it. Any failure is shown and ends the program.
+// The network half of the check, when AnticiparComprobacionRed started it, is taken as soon as it
+// answers, or at the latest before a login goes on (ServiciosComprobados).
 void Main(const QStringList& palabras);
 // With the program's own arguments.
 void Main();

@@ -13,6 +13,7 @@
 #include "shell/Empresa.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/Ini.h"
+#include "shell/Inicio.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -130,6 +131,8 @@ void fLogin::Activate()
 
 void fLogin::Ingresar()
 {
+    if (!ServiciosComprobados())
+        return;
     if (tUsuario->text().isEmpty()) {
         MensajeError(QStringLiteral("Ingrese codigo de usuario"));
         tUsuario->setFocus();

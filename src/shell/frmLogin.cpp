@@ -12,6 +12,7 @@
 #include "platform/forms/Terminar.h"
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
+#include "shell/Inicio.h"
 #include "shell/Rutinas.h"
 #include "shell/fLogin.h"
 
@@ -109,6 +110,8 @@ void frmLogin::Activate()
 
 void frmLogin::Ingresar()
 {
+    if (!ServiciosComprobados())
+        return;
     const int k = tConexion->Indice();
     if (k < 0 || k >= Servidores.size()) {
         MensajeError(QStringLiteral("No hay una conexión seleccionada."));

@@ -6,11 +6,13 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <mutex>
 #include <xlsxwriter.h>
 
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/CursorEspera.h"
+#include "platform/loader/BibliotecaDinamica.h"
 #include "platform/net/AbridorUrl.h"
 #include "shell/Iconos.h"
 
@@ -43,24 +45,64 @@ bool cabeEnDouble(const Decimal& d)
     return digitos <= 15;
 }
 
+// The spreadsheet library, opened the first time a sheet is written.
+struct FuncionesHoja {
+    decltype(&workbook_new) nuevo;
+    decltype(&workbook_add_worksheet) agregarHoja;
+    decltype(&workbook_add_format) agregarFormato;
+    decltype(&workbook_close) cerrar;
+    decltype(&format_set_bold) negrita;
+    decltype(&format_set_num_format) formatoNumero;
+    decltype(&worksheet_write_string) texto;
+    decltype(&worksheet_write_number) numero;
+    decltype(&worksheet_write_boolean) booleano;
+    decltype(&worksheet_write_datetime) fecha;
+    decltype(&lxw_strerror) error;
+};
+
+const FuncionesHoja* funcionesHoja(QString& error)
+{
+    static std::once_flag una;
+    static BibliotecaDinamica b(TRAMONTA_ARCHIVO_XLSXWRITER,
+                                "la biblioteca de hojas de cálculo (libxlsxwriter)");
+    static FuncionesHoja f{};
+    static const FuncionesHoja* tabla = nullptr;
+    std::call_once(una, [] {
+        if (b.Buscar(f.nuevo, "workbook_new") && b.Buscar(f.agregarHoja, "workbook_add_worksheet") &&
+            b.Buscar(f.agregarFormato, "workbook_add_format") && b.Buscar(f.cerrar, "workbook_close") &&
+            b.Buscar(f.negrita, "format_set_bold") && b.Buscar(f.formatoNumero, "format_set_num_format") &&
+            b.Buscar(f.texto, "worksheet_write_string") && b.Buscar(f.numero, "worksheet_write_number") &&
+            b.Buscar(f.booleano, "worksheet_write_boolean") &&
+            b.Buscar(f.fecha, "worksheet_write_datetime") && b.Buscar(f.error, "lxw_strerror"))
+            tabla = &f;
+    });
+    if (!tabla)
+        error = b.Error();
+    return tabla;
+}
+
 QString escribirHoja(const Recordset& rs, const QString& ruta)
 {
+    QString sinBiblioteca;
+    const FuncionesHoja* x = funcionesHoja(sinBiblioteca);
+    if (!x)
+        return QStringLiteral("No se pudo escribir el archivo %1. %2").arg(ruta, sinBiblioteca);
     QByteArray r = QFile::encodeName(ruta);
-    lxw_workbook* libro = workbook_new(r.constData());
+    lxw_workbook* libro = x->nuevo(r.constData());
     if (!libro)
         return QStringLiteral("No se pudo crear el archivo %1.").arg(ruta);
-    lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
-    lxw_format* negrita = workbook_add_format(libro);
-    format_set_bold(negrita);
-    lxw_format* fecha = workbook_add_format(libro);
-    format_set_num_format(fecha, "dd/mm/yyyy");
-    lxw_format* fechaHora = workbook_add_format(libro);
-    format_set_num_format(fechaHora, "dd/mm/yyyy hh:mm:ss");
+    lxw_worksheet* hoja = x->agregarHoja(libro, nullptr);
+    lxw_format* negrita = x->agregarFormato(libro);
+    x->negrita(negrita);
+    lxw_format* fecha = x->agregarFormato(libro);
+    x->formatoNumero(fecha, "dd/mm/yyyy");
+    lxw_format* fechaHora = x->agregarFormato(libro);
+    x->formatoNumero(fechaHora, "dd/mm/yyyy hh:mm:ss");
 
     auto texto = [&](lxw_row_t f, lxw_col_t c, const QString& t, lxw_format* formato) {
         // A cell holds at most 32767 characters.
         QByteArray b = t.left(32767).toUtf8();
-        worksheet_write_string(hoja, f, c, b.constData(), formato);
+        x->texto(hoja, f, c, b.constData(), formato);
     };
     const QStringList& columnas = rs.Columnas();
     for (int c = 0; c < columnas.size(); ++c)
@@ -77,20 +119,20 @@ QString escribirHoja(const Recordset& rs, const QString& ruta)
             case Valor::Tipo::Decimal: {
                 Decimal d = v.aDecimal();
                 if (cabeEnDouble(d))
-                    worksheet_write_number(hoja, fila, col, d.aDouble(), nullptr);
+                    x->numero(hoja, fila, col, d.aDouble(), nullptr);
                 else
                     texto(fila, col, d.qtexto(), nullptr);
                 break;
             }
             case Valor::Tipo::Booleano:
-                worksheet_write_boolean(hoja, fila, col, v.aBooleano() ? 1 : 0, nullptr);
+                x->booleano(hoja, fila, col, v.aBooleano() ? 1 : 0, nullptr);
                 break;
             case Valor::Tipo::FechaHora: {
                 QDateTime f = v.aFechaHora();
                 lxw_datetime dt{f.date().year(),   f.date().month(),
                                 f.date().day(),    f.time().hour(),
                                 f.time().minute(), f.time().second() + f.time().msec() / 1000.0};
-                worksheet_write_datetime(hoja, fila, col, &dt, f.time() == QTime(0, 0) ? fecha : fechaHora);
+                x->fecha(hoja, fila, col, &dt, f.time() == QTime(0, 0) ? fecha : fechaHora);
                 break;
             }
             case Valor::Tipo::Bytes:
@@ -102,10 +144,10 @@ QString escribirHoja(const Recordset& rs, const QString& ruta)
         }
         ++fila;
     }
-    lxw_error e = workbook_close(libro);
+    lxw_error e = x->cerrar(libro);
     if (e != LXW_NO_ERROR)
         return QStringLiteral("No se pudo escribir el archivo %1: %2")
-            .arg(ruta, QString::fromUtf8(lxw_strerror(e)));
+            .arg(ruta, QString::fromUtf8(x->error(e)));
     return {};
 }
 

@@ -1,9 +1,11 @@
 #include "suitedb/Claves.h"
 
 #include <QRandomGenerator>
+#include <mutex>
 #include <openssl/evp.h>
 
 #include "db/sqlite/ConexionSqlite.h"
+#include "platform/loader/BibliotecaDinamica.h"
 
 namespace tramonta
 {
@@ -11,14 +13,34 @@ namespace tramonta
 namespace
 {
 
+// OpenSSL's hashes, opened the first time a password is checked or stored: only the stand-in
+// needs them, and not to start.
+struct FuncionesCripto {
+    decltype(&PKCS5_PBKDF2_HMAC) pbkdf2;
+    decltype(&EVP_sha256) sha256;
+};
+
+const FuncionesCripto& funcionesCripto()
+{
+    static std::once_flag una;
+    static BibliotecaDinamica b(TRAMONTA_ARCHIVO_CRYPTO, "la biblioteca criptográfica (OpenSSL)");
+    static FuncionesCripto f{};
+    static bool cargada = false;
+    std::call_once(
+        una, [] { cargada = b.Buscar(f.pbkdf2, "PKCS5_PBKDF2_HMAC") && b.Buscar(f.sha256, "EVP_sha256"); });
+    if (!cargada)
+        throw ErrorBaseDatos(b.Error());
+    return f;
+}
+
 QByteArray pbkdf2(const QByteArray& clave, const QByteArray& sal, int iteraciones)
 {
+    const FuncionesCripto& k = funcionesCripto();
     // One block of SHA-256 output is all the key we keep.
     QByteArray t(32, '\0');
-    if (PKCS5_PBKDF2_HMAC(clave.constData(), int(clave.size()),
-                          reinterpret_cast<const unsigned char*>(sal.constData()), int(sal.size()),
-                          iteraciones, EVP_sha256(), int(t.size()),
-                          reinterpret_cast<unsigned char*>(t.data())) != 1)
+    if (k.pbkdf2(clave.constData(), int(clave.size()),
+                 reinterpret_cast<const unsigned char*>(sal.constData()), int(sal.size()), iteraciones,
+                 k.sha256(), int(t.size()), reinterpret_cast<unsigned char*>(t.data())) != 1)
         throw ErrorBaseDatos(QStringLiteral("No se pudo calcular el hash de la clave"));
     return t;
 }

@@ -18,7 +18,7 @@ namespace
 QString textoColumna(DBPROCESS* proc, int tipo, BYTE* dato, DBINT largo)
 {
     std::vector<BYTE> buf(std::max<DBINT>(64, largo * 4 + 64));
-    DBINT n = dbconvert(proc, tipo, dato, largo, SYBCHAR, buf.data(), DBINT(buf.size()));
+    DBINT n = tds::dblib().dbconvert(proc, tipo, dato, largo, SYBCHAR, buf.data(), DBINT(buf.size()));
     if (n < 0)
         return {};
     return QString::fromUtf8(reinterpret_cast<const char*>(buf.data()), n).trimmed();
@@ -26,9 +26,9 @@ QString textoColumna(DBPROCESS* proc, int tipo, BYTE* dato, DBINT largo)
 
 Valor leerColumna(DBPROCESS* proc, int c)
 {
-    int tipo = dbcoltype(proc, c);
-    BYTE* dato = dbdata(proc, c);
-    DBINT largo = dbdatlen(proc, c);
+    int tipo = tds::dblib().dbcoltype(proc, c);
+    BYTE* dato = tds::dblib().dbdata(proc, c);
+    DBINT largo = tds::dblib().dbdatlen(proc, c);
     auto nulo = [&](Valor::Tipo t) { return Valor::Nulo(t); };
     switch (tipo) {
     case SYBINT1:
@@ -39,7 +39,7 @@ Valor leerColumna(DBPROCESS* proc, int c)
         if (!dato)
             return nulo(Valor::Tipo::Entero);
         DBBIGINT v = 0;
-        dbconvert(proc, tipo, dato, largo, SYBINT8, reinterpret_cast<BYTE*>(&v), sizeof v);
+        tds::dblib().dbconvert(proc, tipo, dato, largo, SYBINT8, reinterpret_cast<BYTE*>(&v), sizeof v);
         return Valor(static_cast<long long>(v));
     }
     case SYBBIT:
@@ -61,7 +61,7 @@ Valor leerColumna(DBPROCESS* proc, int c)
         if (auto d = Decimal::leer(t))
             return Valor(*d);
         double f = 0;
-        dbconvert(proc, tipo, dato, largo, SYBFLT8, reinterpret_cast<BYTE*>(&f), sizeof f);
+        tds::dblib().dbconvert(proc, tipo, dato, largo, SYBFLT8, reinterpret_cast<BYTE*>(&f), sizeof f);
         return Valor(Decimal::desdeDouble(f, 12));
     }
     case SYBDATETIME:
@@ -75,7 +75,7 @@ Valor leerColumna(DBPROCESS* proc, int c)
         if (!dato)
             return nulo(Valor::Tipo::FechaHora);
         DBDATEREC2 f{};
-        if (dbanydatecrack(proc, &f, tipo, dato) != SUCCEED)
+        if (tds::dblib().dbanydatecrack(proc, &f, tipo, dato) != SUCCEED)
             return Valor(textoColumna(proc, tipo, dato, largo));
         QDate d(f.dateyear, f.datemonth + 1, f.datedmonth);
         QTime h(f.datehour, f.dateminute, f.datesecond, f.datensecond / 1000000);
@@ -181,8 +181,9 @@ ParametroRpc prepararParametro(const Valor& v)
         DBTYPEINFO info{};
         info.precision = 38;
         info.scale = d.escala();
-        if (dbconvert_ps(nullptr, SYBCHAR, reinterpret_cast<const BYTE*>(t.data()), DBINT(t.size()),
-                         SYBDECIMAL, reinterpret_cast<BYTE*>(&dec), sizeof dec, &info) < 0)
+        if (tds::dblib().dbconvert_ps(nullptr, SYBCHAR, reinterpret_cast<const BYTE*>(t.data()),
+                                      DBINT(t.size()), SYBDECIMAL, reinterpret_cast<BYTE*>(&dec), sizeof dec,
+                                      &info) < 0)
             throw ErrorBaseDatos(
                 QStringLiteral("No se pudo convertir el número %1.").arg(QString::fromStdString(t)));
         p.dato = QByteArray(reinterpret_cast<const char*>(&dec), sizeof dec);
@@ -192,8 +193,8 @@ ParametroRpc prepararParametro(const Valor& v)
     case Valor::Tipo::FechaHora: {
         QByteArray t = v.aFechaHora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
         DBDATETIME f{};
-        if (dbconvert(nullptr, SYBCHAR, reinterpret_cast<const BYTE*>(t.constData()), DBINT(t.size()),
-                      SYBDATETIME, reinterpret_cast<BYTE*>(&f), sizeof f) < 0)
+        if (tds::dblib().dbconvert(nullptr, SYBCHAR, reinterpret_cast<const BYTE*>(t.constData()),
+                                   DBINT(t.size()), SYBDATETIME, reinterpret_cast<BYTE*>(&f), sizeof f) < 0)
             throw ErrorBaseDatos(
                 QStringLiteral("No se pudo convertir la fecha %1.").arg(QString::fromLatin1(t)));
         p.dato = QByteArray(reinterpret_cast<const char*>(&f), sizeof f);
@@ -362,11 +363,14 @@ Recordset leerResultados(DBPROCESS* proc);
 
 void iniciarDbLib()
 {
+    QString sinBiblioteca;
+    if (!CargarDbLib(sinBiblioteca))
+        throw ErrorBaseDatos(sinBiblioteca);
     static std::once_flag una;
     std::call_once(una, [] {
-        dbinit();
-        dberrhandle(manejarError);
-        dbmsghandle(manejarMensaje);
+        tds::dblib().dbinit();
+        tds::dblib().dberrhandle(manejarError);
+        tds::dblib().dbmsghandle(manejarMensaje);
     });
 }
 
@@ -383,8 +387,8 @@ Recordset ejecutarEn(DBPROCESS* proc, const Comando& comando)
     EnvioTds envio = PrepararEnvio(comando);
     QByteArray nombre = envio.procedimiento.toUtf8();
     // A call left half-built by an earlier failure would be sent along with this one.
-    dbrpcinit(proc, "", DBRPCRESET);
-    if (dbrpcinit(proc, nombre.constData(), 0) != SUCCEED)
+    tds::dblib().dbrpcinit(proc, "", DBRPCRESET);
+    if (tds::dblib().dbrpcinit(proc, nombre.constData(), 0) != SUCCEED)
         fallar(QStringLiteral("No se pudo preparar la llamada a %1.").arg(comando.texto()));
     std::deque<ParametroRpc> datos;
     std::deque<QByteArray> nombres;
@@ -393,14 +397,15 @@ Recordset ejecutarEn(DBPROCESS* proc, const Comando& comando)
         nombres.push_back(p.nombre.toUtf8());
         auto& d = datos.back();
         BYTE* valor = d.nulo ? nullptr : reinterpret_cast<BYTE*>(d.dato.data());
-        if (dbrpcparam(proc, nombres.back().constData(), 0, d.tipo, -1, d.largo, valor) != SUCCEED) {
-            dbrpcinit(proc, "", DBRPCRESET);
+        if (tds::dblib().dbrpcparam(proc, nombres.back().constData(), 0, d.tipo, -1, d.largo, valor) !=
+            SUCCEED) {
+            tds::dblib().dbrpcinit(proc, "", DBRPCRESET);
             fallar(QStringLiteral("No se pudo pasar el parámetro %1.").arg(p.nombre));
         }
     }
-    if (dbrpcsend(proc) != SUCCEED || dbsqlok(proc) != SUCCEED) {
-        if (!dbdead(proc))
-            dbcancel(proc);
+    if (tds::dblib().dbrpcsend(proc) != SUCCEED || tds::dblib().dbsqlok(proc) != SUCCEED) {
+        if (!tds::dblib().dbdead(proc))
+            tds::dblib().dbcancel(proc);
         fallar(QStringLiteral("El servidor rechazó la llamada a %1.").arg(comando.texto()));
     }
     return leerResultados(proc);
@@ -415,22 +420,22 @@ Recordset leerResultados(DBPROCESS* proc)
     QStringList columnas;
     std::vector<Recordset::Fila> filas;
     RETCODE rc;
-    while ((rc = dbresults(proc)) != NO_MORE_RESULTS) {
+    while ((rc = tds::dblib().dbresults(proc)) != NO_MORE_RESULTS) {
         if (rc == FAIL) {
-            dbcancel(proc);
+            tds::dblib().dbcancel(proc);
             fallar(QStringLiteral("Error al leer la respuesta del servidor %1.").arg(contexto().servidor));
         }
-        int n = dbnumcols(proc);
+        int n = tds::dblib().dbnumcols(proc);
         bool tomar = primero && n > 0;
         if (tomar) {
             primero = false;
             for (int c = 1; c <= n; ++c)
-                columnas << QString::fromUtf8(dbcolname(proc, c));
+                columnas << QString::fromUtf8(tds::dblib().dbcolname(proc, c));
         }
         RETCODE fila;
-        while ((fila = dbnextrow(proc)) != NO_MORE_ROWS) {
+        while ((fila = tds::dblib().dbnextrow(proc)) != NO_MORE_ROWS) {
             if (fila == FAIL) {
-                dbcancel(proc);
+                tds::dblib().dbcancel(proc);
                 fallar(QStringLiteral("Error al leer una fila de la respuesta del servidor %1.")
                            .arg(contexto().servidor));
             }
@@ -453,10 +458,11 @@ Recordset leerResultados(DBPROCESS* proc)
 
 bool prepararSesion(DBPROCESS* proc)
 {
-    if (dbcmd(proc, "SET TEXTSIZE 2147483647") != SUCCEED || dbsqlexec(proc) != SUCCEED)
+    if (tds::dblib().dbcmd(proc, "SET TEXTSIZE 2147483647") != SUCCEED ||
+        tds::dblib().dbsqlexec(proc) != SUCCEED)
         return false;
     RETCODE rc;
-    while ((rc = dbresults(proc)) != NO_MORE_RESULTS)
+    while ((rc = tds::dblib().dbresults(proc)) != NO_MORE_RESULTS)
         if (rc == FAIL)
             return false;
     return ultimoError().isEmpty();

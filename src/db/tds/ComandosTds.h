@@ -3,11 +3,8 @@
 // login). For the other files of the back end only: the program reaches it through ConexionTds.h.
 #include <QString>
 
-#include <sybfront.h> // must come before sybdb.h
-
-#include <sybdb.h>
-
 #include "db/tds/ConexionTds.h"
+#include "db/tds/DbLib.h"
 
 namespace tramonta::tds
 {

@@ -80,7 +80,7 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
     const QByteArray ruta = EscribirConfiguracionFreeTds(configuracion).toLocal8Bit();
     if (ruta != archivo) {
         archivo = ruta;
-        dbsetifile(archivo.data());
+        tds::dblib().dbsetifile(archivo.data());
     }
     // The section of the private configuration, which carries port or instance.
     const QByteArray servidor = destino.host.toUtf8();
@@ -90,32 +90,32 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
             tds::ultimoError().clear();
             tds::primerNumero() = 0;
             tds::contexto() = {nombre, segundosConexion, true, requerido};
-            LOGINREC* login = dblogin();
+            LOGINREC* login = tds::dblib().dblogin();
             if (!login)
                 throw ErrorBaseDatos(
                     QStringLiteral("No se pudo preparar el inicio de sesión con el servidor."));
             QByteArray pwd = clave.toUtf8();
-            DBSETLUSER(login, usuario.constData());
-            DBSETLPWD(login, pwd.constData());
-            DBSETLAPP(login, "Tramonta Caja");
-            DBSETLCHARSET(login, "UTF-8");
-            DBSETLVERSION(login, DBVERSION_74);
+            tds::dblib().dbsetlname(login, usuario.constData(), DBSETUSER);
+            tds::dblib().dbsetlname(login, pwd.constData(), DBSETPWD);
+            tds::dblib().dbsetlname(login, "Tramonta Caja", DBSETAPP);
+            tds::dblib().dbsetlname(login, "UTF-8", DBSETCHARSET);
+            tds::dblib().dbsetlversion(login, DBVERSION_74);
             if (!base.isEmpty())
-                DBSETLDBNAME(login, base.constData());
-            dbsetlogintime(segundosConexion);
+                tds::dblib().dbsetlname(login, base.constData(), DBSETDBNAME);
+            tds::dblib().dbsetlogintime(segundosConexion);
             int cierres = 0;
             if (requerido)
                 cierresTls = &cierres;
-            DBPROCESS* proc = dbopen(login, servidor.constData());
+            DBPROCESS* proc = tds::dblib().tdsdbopen(login, servidor.constData(), 0);
             cierresTls = nullptr;
             pwd.fill('\0');
-            dbloginfree(login);
+            tds::dblib().dbloginfree(login);
             tds::contexto().login = false;
             if (!proc)
                 tds::fallar(QStringLiteral("No se pudo conectar con el servidor %1.").arg(nombre));
             if (cierres > 0) {
                 // Only the login went encrypted; nothing after it has been sent, and nothing will be.
-                dbclose(proc);
+                tds::dblib().dbclose(proc);
                 tds::ultimoError().clear();
                 throw ErrorBaseDatos(
                     QStringLiteral(
@@ -128,7 +128,7 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
             // value it answers: stored documents, signatures, base64 files. Sent only now that the
             // link is known to stay as the settings require.
             if (!tds::prepararSesion(proc)) {
-                dbclose(proc);
+                tds::dblib().dbclose(proc);
                 tds::fallar(QStringLiteral("No se pudo preparar la sesión con el servidor %1.").arg(nombre));
             }
             return proc;

@@ -17,7 +17,7 @@ namespace
 void cerrarProceso(ProcesoTds& p)
 {
     if (p.proc)
-        dbclose(p.proc);
+        tds::dblib().dbclose(p.proc);
     p.proc = nullptr;
 }
 
@@ -46,7 +46,7 @@ void SesionTds::Abrir(std::function<DBPROCESS*()> abrir, int segundos)
     auto r = hilo_.Pedir<bool>(
         [p, abrir = std::move(abrir)] {
             p->proc = abrir();
-            p->fd = p->proc ? dbiordesc(p->proc) : -1;
+            p->fd = p->proc ? tds::dblib().dbiordesc(p->proc) : -1;
             return true;
         },
         esperaMs(segundos));
@@ -77,13 +77,13 @@ Recordset SesionTds::Ejecutar(const Comando& comando, int segundos)
                     throw ErrorBaseDatos(QStringLiteral("La conexión está cerrada."));
                 if (p->tiempo != segundos) {
                     // The limit of this process alone; dbsettime would change every session's.
-                    dbsetopt(p->proc, DBSETTIME, QByteArray::number(segundos).constData(), 0);
+                    tds::dblib().dbsetopt(p->proc, DBSETTIME, QByteArray::number(segundos).constData(), 0);
                     p->tiempo = segundos;
                 }
                 try {
                     return ejecutarEn(p->proc, comando);
                 } catch (...) {
-                    p->muerto = dbdead(p->proc);
+                    p->muerto = tds::dblib().dbdead(p->proc);
                     throw;
                 }
             },

@@ -5,11 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include <sybfront.h> // must come before sybdb.h
-
-#include <sybdb.h>
-
 #include "db/Conexion.h"
+#include "db/tds/DbLib.h"
 #include "db/tds/HiloTds.h"
 
 namespace tramonta::tds

@@ -1,9 +1,15 @@
 #include "platform/net/AjustesRed.h"
 
 #include <QUrl>
-#include <curl/curl.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "platform/loader/BibliotecaDinamica.h"
+#include "platform/net/Curl.h"
 #include "platform/net/ObjetoJson.h"
 #include "platform/settings/ArchivoIni.h"
 
@@ -52,23 +58,81 @@ const AjustesRed& AjustesRedActuales()
     return ajustes();
 }
 
-bool detalle::IniciarCurl()
+namespace
 {
-    static std::once_flag una;
-    static CURLcode resultado = CURLE_OK;
-    std::call_once(una, [] { resultado = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    return resultado == CURLE_OK;
+
+std::mutex& cerrojoCurl()
+{
+    static std::mutex m;
+    return m;
 }
 
-std::optional<FalloRed> ComprobarServiciosRed()
+BibliotecaDinamica& bibliotecaCurl()
 {
-    if (!detalle::IniciarCurl())
-        return FalloRed{CURLE_FAILED_INIT, QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT))};
-    CURL* h = curl_easy_init();
+    static BibliotecaDinamica b(TRAMONTA_ARCHIVO_CURL, "la biblioteca de red (libcurl)");
+    return b;
+}
+
+// Loaded and set up: the table; otherwise why not.
+struct EstadoCurl {
+    bool intentado = false;
+    detalle::FuncionesCurl funciones{};
+    const detalle::FuncionesCurl* tabla = nullptr;
+    QString error;
+};
+
+EstadoCurl& estadoCurl()
+{
+    static EstadoCurl e;
+    return e;
+}
+
+bool buscarCurl(BibliotecaDinamica& b, detalle::FuncionesCurl& f)
+{
+    return b.Abrir() && b.Buscar(f.global_init, "curl_global_init") &&
+           b.Buscar(f.easy_init, "curl_easy_init") && b.Buscar(f.easy_cleanup, "curl_easy_cleanup") &&
+           b.Buscar(f.easy_setopt, "curl_easy_setopt") && b.Buscar(f.easy_perform, "curl_easy_perform") &&
+           b.Buscar(f.easy_getinfo, "curl_easy_getinfo") && b.Buscar(f.easy_strerror, "curl_easy_strerror") &&
+           b.Buscar(f.slist_append, "curl_slist_append") &&
+           b.Buscar(f.slist_free_all, "curl_slist_free_all") && b.Buscar(f.version_info, "curl_version_info");
+}
+
+} // namespace
+
+const detalle::FuncionesCurl* detalle::Curl(QString* error)
+{
+    std::lock_guard<std::mutex> cerrojo(cerrojoCurl());
+    EstadoCurl& e = estadoCurl();
+    if (!e.intentado) {
+        e.intentado = true;
+        BibliotecaDinamica& b = bibliotecaCurl();
+        if (!buscarCurl(b, e.funciones))
+            e.error = b.Error();
+        else if (const CURLcode r = e.funciones.global_init(CURL_GLOBAL_DEFAULT); r != CURLE_OK)
+            e.error = QStringLiteral("No se pudo preparar la biblioteca de red (%1).")
+                          .arg(QString::fromUtf8(e.funciones.easy_strerror(r)));
+        else
+            e.tabla = &e.funciones;
+    }
+    if (error)
+        *error = e.error;
+    return e.tabla;
+}
+
+namespace
+{
+
+std::optional<FalloRed> comprobarCurl()
+{
+    QString error;
+    const detalle::FuncionesCurl* k = detalle::Curl(&error);
+    if (!k)
+        return FalloRed{CURLE_FAILED_INIT, error};
+    CURL* h = k->easy_init();
     if (!h)
-        return FalloRed{CURLE_FAILED_INIT, QString::fromUtf8(curl_easy_strerror(CURLE_FAILED_INIT))};
-    curl_easy_cleanup(h);
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+        return FalloRed{CURLE_FAILED_INIT, QString::fromUtf8(k->easy_strerror(CURLE_FAILED_INIT))};
+    k->easy_cleanup(h);
+    const curl_version_info_data* info = k->version_info(CURLVERSION_NOW);
     if (!info || !(info->features & CURL_VERSION_SSL))
         return FalloRed{
             CURLE_NOT_BUILT_IN,
@@ -83,6 +147,109 @@ std::optional<FalloRed> ComprobarServiciosRed()
     if (!http || !https || !ftp)
         return FalloRed{CURLE_UNSUPPORTED_PROTOCOL,
                         QStringLiteral("La biblioteca de red de este equipo no admite HTTP, HTTPS o FTP.")};
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace
+{
+
+// The process AnticiparComprobacionRed started, while its answer has not been read.
+struct ComprobacionAparte {
+    pid_t proceso = -1;
+    int lectura = -1;
+};
+
+ComprobacionAparte& comprobacionAparte()
+{
+    static ComprobacionAparte c;
+    return c;
+}
+
+// Its answer: nothing when libcurl works, else the failure's number and description, one per line.
+std::optional<FalloRed> respuestaAparte(ComprobacionAparte& c)
+{
+    QByteArray respuesta;
+    char b[512];
+    for (;;) {
+        const ssize_t n = ::read(c.lectura, b, sizeof b);
+        if (n > 0)
+            respuesta.append(b, n);
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    ::close(c.lectura);
+    int estado = 0;
+    while (::waitpid(c.proceso, &estado, 0) < 0 && errno == EINTR) {
+    }
+    c = ComprobacionAparte{};
+    if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
+        return FalloRed{CURLE_FAILED_INIT,
+                        QStringLiteral("La comprobación de la biblioteca de red terminó sin responder.")};
+    if (respuesta.isEmpty())
+        return std::nullopt;
+    const qsizetype corte = respuesta.indexOf('\n');
+    return FalloRed{respuesta.left(corte).toLongLong(), QString::fromUtf8(respuesta.mid(corte + 1))};
+}
+
+} // namespace
+
+void AnticiparComprobacionRed()
+{
+    ComprobacionAparte& c = comprobacionAparte();
+    if (c.proceso > 0)
+        return;
+    int tubo[2];
+    if (::pipe2(tubo, O_CLOEXEC) != 0)
+        return; // checked in the program itself, then
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tubo[0]);
+        // Nothing waits for it before a login: on a busy machine the program's own start comes first.
+        ::setpriority(PRIO_PROCESS, 0, 10);
+        QByteArray respuesta;
+        if (const std::optional<FalloRed> f = comprobarCurl())
+            respuesta = QByteArray::number(f->numero) + '\n' + f->descripcion.toUtf8();
+        const char* p = respuesta.constData();
+        qsizetype quedan = respuesta.size();
+        while (quedan > 0) {
+            const ssize_t n = ::write(tubo[1], p, size_t(quedan));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ::_exit(1);
+            p += n;
+            quedan -= n;
+        }
+        // Nothing of the program's own is run on the way out (its exit handlers are its parent's).
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    if (pid < 0) {
+        ::close(tubo[0]);
+        return;
+    }
+    c.proceso = pid;
+    c.lectura = tubo[0];
+}
+
+int ComprobacionRedPendiente()
+{
+    return comprobacionAparte().proceso > 0 ? comprobacionAparte().lectura : -1;
+}
+
+std::optional<FalloRed> ComprobarServiciosRed()
+{
+    std::optional<FalloRed> fallo;
+    if (ComprobacionAparte& c = comprobacionAparte(); c.proceso > 0) {
+        fallo = respuestaAparte(c);
+    } else {
+        // Checked here, it stays loaded for the certifications and uploads that follow.
+        fallo = comprobarCurl();
+    }
+    if (fallo)
+        return fallo;
     ObjetoJson prueba;
     prueba.Cargar(QStringLiteral(R"({"b":1,"a":[1.5,"x"]})"));
     if (prueba.Emitir() != QLatin1String(R"({"b":1,"a":[1.5,"x"]})"))

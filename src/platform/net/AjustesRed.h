@@ -9,6 +9,9 @@
 //
 // Also here: the start-up check that the network and JSON services work on this machine, and the
 // redaction of addresses in texts that are shown, logged or stored.
+//
+//     AnticiparComprobacionRed();                  // first thing in main()
+//     if (auto f = ComprobarServiciosRed()) ...    // at the start step: the answer
 #include <QString>
 #include <optional>
 
@@ -43,16 +46,18 @@ struct FalloRed {
     long long numero = 0;
     QString descripcion;
 };
+// Once started by AnticiparComprobacionRed, the network half of the check is that process's answer.
 std::optional<FalloRed> ComprobarServiciosRed();
+// Starts the network half of the check in a process of its own, forked at once: it loads and sets up
+// libcurl there, while the program goes on starting without loading it (a certification or an upload
+// loads it when first used). Only as the program's first step, before any thread is started.
+void AnticiparComprobacionRed();
+// The descriptor on which that process answers while its answer has not been read (-1 otherwise): a
+// caller that must not wait for it watches it, and asks ComprobarServiciosRed once it can be read.
+int ComprobacionRedPendiente();
 
 // `url` without user name, password, query and fragment: "https://host:8443/ruta". Text that is no
 // address comes back as "(dirección no válida)".
 QString RedactarUrl(const QString& url);
-
-namespace detalle
-{
-// libcurl's one-time global set-up, shared by HTTP and FTP.
-bool IniciarCurl();
-} // namespace detalle
 
 } // namespace tramonta

@@ -2,8 +2,9 @@
 
 #include <QUrl>
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <memory>
+
+#include "platform/net/Curl.h"
 
 namespace tramonta
 {
@@ -43,11 +44,12 @@ QString megas(long long bytes)
 }
 
 struct Lista {
+    const detalle::FuncionesCurl* k;
     curl_slist* l = nullptr;
-    ~Lista() { curl_slist_free_all(l); }
+    ~Lista() { k->slist_free_all(l); }
     bool agregar(const QByteArray& linea)
     {
-        curl_slist* n = curl_slist_append(l, linea.constData());
+        curl_slist* n = k->slist_append(l, linea.constData());
         if (!n)
             return false;
         l = n;
@@ -195,12 +197,13 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
                      .arg(destino);
         return std::nullopt;
     }
-    if (!detalle::IniciarCurl()) {
-        error_ = QStringLiteral("No se obtuvo respuesta de %1: no se pudo preparar la biblioteca de red.")
-                     .arg(destino);
+    QString sinRed;
+    const detalle::FuncionesCurl* k = detalle::Curl(&sinRed);
+    if (!k) {
+        error_ = QStringLiteral("No se obtuvo respuesta de %1: %2").arg(destino, sinRed);
         return std::nullopt;
     }
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
+    std::unique_ptr<CURL, decltype(k->easy_cleanup)> h(k->easy_init(), k->easy_cleanup);
     if (!h) {
         error_ = QStringLiteral("No se obtuvo respuesta de %1: no se pudo preparar la biblioteca de red.")
                      .arg(destino);
@@ -213,7 +216,7 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
     respuesta.maximo = ajustes_.bytesRespuesta;
     char detalleError[CURL_ERROR_SIZE] = {0};
 
-    Lista lista;
+    Lista lista{k};
     bool tipoPuesto = false;
     for (const auto& [nombre, valor] : encabezados_) {
         if (nombre.compare(QLatin1String("Content-Type"), Qt::CaseInsensitive) == 0) {
@@ -228,34 +231,34 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
     // No "Expect: 100-continue" pause before larger bodies.
     lista.agregar("Expect:");
 
-    curl_easy_setopt(c, CURLOPT_URL, direccion.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, cuerpo.constData());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(cuerpo.size()));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista.l);
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    k->easy_setopt(c, CURLOPT_URL, direccion.constData());
+    k->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    k->easy_setopt(c, CURLOPT_POST, 1L);
+    k->easy_setopt(c, CURLOPT_POSTFIELDS, cuerpo.constData());
+    k->easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(cuerpo.size()));
+    k->easy_setopt(c, CURLOPT_HTTPHEADER, lista.l);
+    k->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    k->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    k->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+        k->easy_setopt(c, CURLOPT_CAINFO, ca.constData());
         // That file alone: libcurl's built-in CA folder would add every authority in it.
-        curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+        k->easy_setopt(c, CURLOPT_CAPATH, nullptr);
     }
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(ajustes_.segundosConexion) * 1000L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(ajustes_.segundosTotal) * 1000L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    k->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(ajustes_.segundosConexion) * 1000L);
+    k->easy_setopt(c, CURLOPT_TIMEOUT_MS, long(ajustes_.segundosTotal) * 1000L);
+    k->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     // A connection of its own for every request: libcurl re-sends a request on its own only over a
     // reused connection, and a second send could certify a document twice.
-    curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalleError);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recibir);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &respuesta);
+    k->easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+    k->easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    k->easy_setopt(c, CURLOPT_ERRORBUFFER, detalleError);
+    k->easy_setopt(c, CURLOPT_WRITEFUNCTION, recibir);
+    k->easy_setopt(c, CURLOPT_WRITEDATA, &respuesta);
     // An announced length above the limit is refused before the body comes.
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(ajustes_.bytesRespuesta));
+    k->easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(ajustes_.bytesRespuesta));
 
-    const CURLcode r = curl_easy_perform(c);
+    const CURLcode r = k->easy_perform(c);
     if (respuesta.excedida || r == CURLE_FILESIZE_EXCEEDED) {
         excedida_ = true;
         error_ = QStringLiteral("La respuesta de %1 es demasiado grande: pasa de %2 MB, el máximo que se lee "
@@ -264,14 +267,14 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
         return std::nullopt;
     }
     if (r != CURLE_OK) {
-        QString d = QString::fromUtf8(detalleError[0] ? detalleError : curl_easy_strerror(r)).trimmed();
+        QString d = QString::fromUtf8(detalleError[0] ? detalleError : k->easy_strerror(r)).trimmed();
         error_ = limpiar(
             QStringLiteral("No se obtuvo respuesta de %1: %2 (%3).").arg(destino, motivo(r, d, ajustes_), d),
             url);
         return std::nullopt;
     }
     long estado = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &estado);
+    k->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &estado);
     return RespuestaHttp{int(estado), std::move(respuesta.cuerpo)};
 }
 

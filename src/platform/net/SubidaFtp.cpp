@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <QUrl>
-#include <curl/curl.h>
 #include <memory>
+
+#include "platform/net/Curl.h"
 
 namespace tramonta
 {
@@ -112,9 +113,11 @@ ResultadoFtp SubirArchivoFtp(const DestinoFtp& d, const QString& carpeta, const 
             d, false,
             QStringLiteral("No se pudo leer el archivo %1: %2").arg(rutaLocal, archivo.errorString()));
 
-    if (!detalle::IniciarCurl())
-        return fallo(d, true, QStringLiteral("no se pudo preparar la biblioteca de red"));
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> h(curl_easy_init(), curl_easy_cleanup);
+    QString sinRed;
+    const detalle::FuncionesCurl* k = detalle::Curl(&sinRed);
+    if (!k)
+        return fallo(d, true, sinRed);
+    std::unique_ptr<CURL, decltype(k->easy_cleanup)> h(k->easy_init(), k->easy_cleanup);
     if (!h)
         return fallo(d, true, QStringLiteral("no se pudo preparar la biblioteca de red"));
     CURL* c = h.get();
@@ -124,36 +127,36 @@ ResultadoFtp SubirArchivoFtp(const DestinoFtp& d, const QString& carpeta, const 
     char detalleError[CURL_ERROR_SIZE] = {0};
     Sesion sesion;
 
-    curl_easy_setopt(c, CURLOPT_URL, direccion.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, clave.constData());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, leer);
-    curl_easy_setopt(c, CURLOPT_READDATA, &archivo);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(archivo.size()));
-    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
-    curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
-    curl_easy_setopt(c, CURLOPT_FTPPORT, nullptr); // passive
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(a.segundosConexion) * 1000L);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(a.segundosLentitud));
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(a.segundosLentitud));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalleError);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, observar);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &sesion);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    k->easy_setopt(c, CURLOPT_URL, direccion.constData());
+    k->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    k->easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
+    k->easy_setopt(c, CURLOPT_PASSWORD, clave.constData());
+    k->easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    k->easy_setopt(c, CURLOPT_READFUNCTION, leer);
+    k->easy_setopt(c, CURLOPT_READDATA, &archivo);
+    k->easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(archivo.size()));
+    k->easy_setopt(c, CURLOPT_TRANSFERTEXT, 0L);
+    k->easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
+    k->easy_setopt(c, CURLOPT_FTPPORT, nullptr); // passive
+    k->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(a.segundosConexion) * 1000L);
+    k->easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(a.segundosLentitud));
+    k->easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    k->easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(a.segundosLentitud));
+    k->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    k->easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    k->easy_setopt(c, CURLOPT_ERRORBUFFER, detalleError);
+    k->easy_setopt(c, CURLOPT_DEBUGFUNCTION, observar);
+    k->easy_setopt(c, CURLOPT_DEBUGDATA, &sesion);
+    k->easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
-    const CURLcode r = curl_easy_perform(c);
+    const CURLcode r = k->easy_perform(c);
     clave.fill('\0');
     if (r == CURLE_OK) {
         ResultadoFtp bien;
         bien.exito = true;
         return bien;
     }
-    QString causa = QString::fromUtf8(detalleError[0] ? detalleError : curl_easy_strerror(r)).trimmed();
+    QString causa = QString::fromUtf8(detalleError[0] ? detalleError : k->easy_strerror(r)).trimmed();
     if (!sesion.ultimaRespuesta.isEmpty())
         causa += QStringLiteral("; el servidor dijo: ") + QString::fromUtf8(sesion.ultimaRespuesta);
     const QString descripcion =

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include <gsf/gsf-infile.h>
@@ -13,6 +14,8 @@
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
+
+#include "platform/loader/BibliotecaDinamica.h"
 
 namespace tramonta
 {
@@ -299,6 +302,42 @@ QByteArray libro(const std::vector<CeldaXls>& celdas, const QString& hoja)
     return f.datos();
 }
 
+// The OLE2 container's library, opened the first time a workbook is written; the GObject and GLib
+// functions come through it, from the libraries it brings.
+struct FuncionesGsf {
+    decltype(&gsf_init) iniciar;
+    decltype(&gsf_output_stdio_new) salidaArchivo;
+    decltype(&gsf_outfile_msole_new) contenedor;
+    decltype(&gsf_outfile_new_child) hijo;
+    decltype(&gsf_output_write) escribir;
+    decltype(&gsf_output_close) cerrar;
+    decltype(&gsf_output_set_error) fijarError;
+    decltype(&gsf_output_error) error;
+    decltype(&g_object_unref) soltar;
+    decltype(&g_error_free) soltarError;
+};
+
+const FuncionesGsf* funcionesGsf(QString& error)
+{
+    static std::once_flag una;
+    static BibliotecaDinamica b(TRAMONTA_ARCHIVO_GSF, "la biblioteca de archivos de Excel (libgsf)");
+    static FuncionesGsf f{};
+    static const FuncionesGsf* tabla = nullptr;
+    std::call_once(una, [] {
+        if (b.Buscar(f.iniciar, "gsf_init") && b.Buscar(f.salidaArchivo, "gsf_output_stdio_new") &&
+            b.Buscar(f.contenedor, "gsf_outfile_msole_new") && b.Buscar(f.hijo, "gsf_outfile_new_child") &&
+            b.Buscar(f.escribir, "gsf_output_write") && b.Buscar(f.cerrar, "gsf_output_close") &&
+            b.Buscar(f.fijarError, "gsf_output_set_error") && b.Buscar(f.error, "gsf_output_error") &&
+            b.Buscar(f.soltar, "g_object_unref") && b.Buscar(f.soltarError, "g_error_free")) {
+            f.iniciar();
+            tabla = &f;
+        }
+    });
+    if (!tabla)
+        error = b.Error();
+    return tabla;
+}
+
 } // namespace
 
 QString EscribirXls(const QString& archivo, const std::vector<CeldaXls>& celdas, const QString& hoja)
@@ -309,48 +348,47 @@ QString EscribirXls(const QString& archivo, const std::vector<CeldaXls>& celdas,
                 "El reporte tiene más filas o columnas de las que caben en una hoja de Excel");
     const QByteArray datos = libro(celdas, hoja.isEmpty() ? QStringLiteral("Hoja1") : hoja.left(31));
 
-    static const bool iniciado = [] {
-        gsf_init();
-        return true;
-    }();
-    (void)iniciado;
+    QString sinBiblioteca;
+    const FuncionesGsf* g = funcionesGsf(sinBiblioteca);
+    if (!g)
+        return QStringLiteral("No se pudo escribir el archivo %1: %2").arg(archivo, sinBiblioteca);
     auto fallo = [&](GError* err) {
         QString m = QStringLiteral("No se pudo escribir el archivo %1").arg(archivo);
         if (err) {
             m += QStringLiteral(": ") + QString::fromUtf8(err->message);
-            g_error_free(err);
+            g->soltarError(err);
         }
         return m;
     };
     GError* err = nullptr;
     // The stdio output writes a temporary file and renames it at the end: no half file is left.
-    GsfOutput* salida = gsf_output_stdio_new(QFile::encodeName(archivo).constData(), &err);
+    GsfOutput* salida = g->salidaArchivo(QFile::encodeName(archivo).constData(), &err);
     if (!salida)
         return fallo(err);
-    GsfOutfile* ole = gsf_outfile_msole_new(salida);
-    g_object_unref(salida);
+    GsfOutfile* ole = g->contenedor(salida);
+    g->soltar(salida);
     if (!ole)
         return fallo(nullptr);
-    GsfOutput* flujo = gsf_outfile_new_child(ole, "Workbook", FALSE);
-    bool bien = flujo && gsf_output_write(flujo, static_cast<size_t>(datos.size()),
-                                          reinterpret_cast<const guint8*>(datos.constData()));
+    GsfOutput* flujo = g->hijo(ole, "Workbook", FALSE);
+    bool bien = flujo && g->escribir(flujo, static_cast<size_t>(datos.size()),
+                                     reinterpret_cast<const guint8*>(datos.constData()));
     if (flujo) {
-        bien = gsf_output_close(flujo) && bien;
-        g_object_unref(flujo);
+        bien = g->cerrar(flujo) && bien;
+        g->soltar(flujo);
     }
     if (!bien) {
         // Never renamed into place.
-        gsf_output_set_error(GSF_OUTPUT(ole), 0, "aborted");
+        g->fijarError(reinterpret_cast<GsfOutput*>(ole), 0, "aborted");
     }
-    const bool cerrado = gsf_output_close(GSF_OUTPUT(ole));
+    const bool cerrado = g->cerrar(reinterpret_cast<GsfOutput*>(ole));
     QString mensaje;
     if (!bien || !cerrado) {
-        const GError* e = gsf_output_error(GSF_OUTPUT(ole));
+        const GError* e = g->error(reinterpret_cast<GsfOutput*>(ole));
         mensaje = QStringLiteral("No se pudo escribir el archivo %1").arg(archivo);
         if (e && e->message)
             mensaje += QStringLiteral(": ") + QString::fromUtf8(e->message);
     }
-    g_object_unref(ole);
+    g->soltar(ole);
     return mensaje;
 }
 

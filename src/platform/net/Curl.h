@@ -1,0 +1,28 @@
+#pragma once
+// libcurl, opened the first time HTTP or FTP is used, with its one-time global set-up (the start-up
+// check loads it in a process of its own). Only the network sources include this header.
+#include <QString>
+#include <curl/curl.h>
+
+namespace tramonta::detalle
+{
+
+// The libcurl functions the program calls, with their own types.
+struct FuncionesCurl {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_perform) easy_perform;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_slist_append) slist_append;
+    decltype(&curl_slist_free_all) slist_free_all;
+    decltype(&curl_version_info) version_info;
+};
+
+// The table once libcurl is loaded and set up; null when it cannot be, with the reason (in the
+// user's words) in `error`.
+const FuncionesCurl* Curl(QString* error = nullptr);
+
+} // namespace tramonta::detalle
