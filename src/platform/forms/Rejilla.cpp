@@ -1,10 +1,10 @@
 #include "platform/forms/Rejilla.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <array>
 #include <optional>
@@ -101,8 +101,224 @@ private:
 
 } // namespace
 
-Rejilla::Rejilla(const QString& nombre, QWidget* padre) : QTableWidget(padre)
+// The cells, row after row in one block; slot 0 of each row is the row's fixed cell and the header
+// row is kept apart. A cell holds its text as given and marks what it was told: whether it has a
+// text at all (a cell only made bold or checkable has none), its font, its check box.
+class Rejilla::Modelo : public QAbstractTableModel
 {
+public:
+    enum Marca : quint8 {
+        ConTexto = 1,
+        ConFuente = 2,
+        Negrita = 4,
+        ConCasilla = 8,
+        Marcada = 16,
+        ConAlineacion = 32,
+    };
+    struct Celda {
+        QString texto;
+        quint8 marca = 0;
+        Qt::Alignment alineacion; // headers only
+    };
+
+    explicit Modelo(QObject* padre) : QAbstractTableModel(padre) {}
+
+    int filas() const { return filas_; }
+    int columnas() const { return columnas_; }
+
+    // In the grid's numbering: row 0 the header row, column 0 the fixed column; none at (0, 0).
+    Celda* en(int fila, int columna)
+    {
+        if (fila == 0)
+            return columna == 0 ? nullptr : &encabezados_[size_t(columna - 1)];
+        return &celdas_[size_t(fila - 1) * paso() + size_t(columna)];
+    }
+    const Celda* en(int fila, int columna) const { return const_cast<Modelo*>(this)->en(fila, columna); }
+
+    // Tells the view the cell (grid numbering) changed.
+    void avisar(int fila, int columna, const QList<int>& roles = {})
+    {
+        if (fila == 0)
+            emit headerDataChanged(Qt::Horizontal, columna - 1, columna - 1);
+        else if (columna == 0)
+            emit headerDataChanged(Qt::Vertical, fila - 1, fila - 1);
+        else
+            emit dataChanged(index(fila - 1, columna - 1), index(fila - 1, columna - 1), roles);
+    }
+
+    void fijarTexto(int fila, int columna, const QString& texto)
+    {
+        Celda* e = en(fila, columna);
+        if ((e->marca & ConTexto) && e->texto == texto)
+            return;
+        e->texto = texto;
+        e->marca |= ConTexto;
+        avisar(fila, columna, {Qt::DisplayRole, Qt::EditRole});
+    }
+
+    // Rows `n` at `desde` (from 0), their cells from column 1 taken from `textos` when given.
+    void insertar(int desde, int n, const QStringList* textos = nullptr)
+    {
+        if (n <= 0)
+            return;
+        beginInsertRows(QModelIndex(), desde, desde + n - 1);
+        const size_t p = paso();
+        auto primera = celdas_.insert(celdas_.begin() + std::ptrdiff_t(size_t(desde) * p), size_t(n) * p, Celda{});
+        for (int r = 0; r < n; ++r) {
+            auto fila = primera + std::ptrdiff_t(size_t(r) * p);
+            fila->marca = ConTexto; // the fixed column's empty text: it does not number the rows
+            if (!textos)
+                continue;
+            const QStringList& t = textos[r];
+            const qsizetype hasta = std::min<qsizetype>(t.size(), columnas_);
+            for (qsizetype i = 0; i < hasta; ++i) {
+                Celda& c = fila[std::ptrdiff_t(i) + 1];
+                c.texto = t.at(i);
+                c.marca = ConTexto;
+            }
+        }
+        filas_ += n;
+        endInsertRows();
+    }
+
+    void quitar(int desde, int n)
+    {
+        if (n <= 0)
+            return;
+        beginRemoveRows(QModelIndex(), desde, desde + n - 1);
+        const size_t p = paso();
+        celdas_.erase(celdas_.begin() + std::ptrdiff_t(size_t(desde) * p),
+                      celdas_.begin() + std::ptrdiff_t(size_t(desde + n) * p));
+        filas_ -= n;
+        endRemoveRows();
+    }
+
+    void fijarFilas(int n)
+    {
+        if (n > filas_)
+            insertar(filas_, n - filas_);
+        else
+            quitar(n, filas_ - n);
+    }
+
+    // Columns are added or taken at the right; new header cells hold an empty text.
+    void fijarColumnas(int n)
+    {
+        if (n == columnas_)
+            return;
+        if (n > columnas_)
+            beginInsertColumns(QModelIndex(), columnas_, n - 1);
+        else
+            beginRemoveColumns(QModelIndex(), n, columnas_ - 1);
+        const size_t antes = paso(), despues = size_t(n) + 1, comunes = std::min(antes, despues);
+        std::vector<Celda> nuevas(size_t(filas_) * despues);
+        for (size_t r = 0; r < size_t(filas_); ++r)
+            for (size_t c = 0; c < comunes; ++c)
+                nuevas[r * despues + c] = std::move(celdas_[r * antes + c]);
+        celdas_ = std::move(nuevas);
+        encabezados_.resize(size_t(n));
+        for (int c = columnas_; c < n; ++c)
+            encabezados_[size_t(c)].marca = ConTexto;
+        const bool crecen = n > columnas_;
+        columnas_ = n;
+        if (crecen)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+    }
+
+    int rowCount(const QModelIndex& padre = QModelIndex()) const override { return padre.isValid() ? 0 : filas_; }
+    int columnCount(const QModelIndex& padre = QModelIndex()) const override
+    {
+        return padre.isValid() ? 0 : columnas_;
+    }
+
+    QVariant data(const QModelIndex& i, int rol) const override
+    {
+        if (!i.isValid() || i.row() >= filas_ || i.column() >= columnas_)
+            return {};
+        return valor(*en(i.row() + 1, i.column() + 1), rol);
+    }
+
+    QVariant headerData(int seccion, Qt::Orientation o, int rol) const override
+    {
+        if (seccion < 0 || seccion >= (o == Qt::Horizontal ? columnas_ : filas_))
+            return {};
+        const Celda& e = o == Qt::Horizontal ? *en(0, seccion + 1) : *en(seccion + 1, 0);
+        if (rol == Qt::TextAlignmentRole)
+            return e.marca & ConAlineacion ? QVariant::fromValue(e.alineacion) : QVariant();
+        return valor(e, rol);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& i) const override
+    {
+        if (!i.isValid())
+            return Qt::ItemIsDropEnabled;
+        return Qt::ItemIsEditable | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled |
+               Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    }
+
+    // What an editor or a check box writes.
+    bool setData(const QModelIndex& i, const QVariant& v, int rol) override
+    {
+        if (!i.isValid() || i.row() >= filas_ || i.column() >= columnas_)
+            return false;
+        const int f = i.row() + 1, c = i.column() + 1;
+        Celda& e = *en(f, c);
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            fijarTexto(f, c, v.toString());
+            return true;
+        case Qt::CheckStateRole: {
+            const quint8 antes = e.marca;
+            e.marca |= ConCasilla;
+            if (v.toInt() == Qt::Checked)
+                e.marca |= Marcada;
+            else
+                e.marca &= quint8(~Marcada);
+            if (e.marca != antes)
+                avisar(f, c, {Qt::CheckStateRole});
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    size_t paso() const { return size_t(columnas_) + 1; }
+
+    static QVariant valor(const Celda& e, int rol)
+    {
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return e.marca & ConTexto ? QVariant(e.texto) : QVariant();
+        case Qt::FontRole:
+            if (e.marca & ConFuente) {
+                QFont f;
+                f.setBold(e.marca & Negrita);
+                return f;
+            }
+            return {};
+        case Qt::CheckStateRole:
+            return e.marca & ConCasilla ? QVariant(int(e.marca & Marcada ? Qt::Checked : Qt::Unchecked))
+                                        : QVariant();
+        default:
+            return {};
+        }
+    }
+
+    int filas_ = 0;
+    int columnas_ = 0;
+    std::vector<Celda> celdas_;
+    std::vector<Celda> encabezados_;
+};
+
+Rejilla::Rejilla(const QString& nombre, QWidget* padre) : QTableView(padre), modelo_(new Modelo(this))
+{
+    setModel(modelo_);
     setObjectName(nombre);
     setItemDelegate(new DelegadoRejilla(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -121,6 +337,21 @@ Rejilla::Rejilla(const QString& nombre, QWidget* padre) : QTableWidget(padre)
     FijarAnchoColumna(0, 300);
 }
 
+int Rejilla::rowCount() const
+{
+    return modelo_->filas();
+}
+
+int Rejilla::columnCount() const
+{
+    return modelo_->columnas();
+}
+
+void Rejilla::setCurrentCell(int fila, int columna)
+{
+    setCurrentIndex(modelo_->index(fila, columna));
+}
+
 void Rejilla::verificar(int fila, int columna) const
 {
     if (fila < 0 || fila >= Filas() || columna < 0 || columna >= Columnas())
@@ -131,29 +362,6 @@ void Rejilla::verificar(int fila, int columna) const
                                     .arg(Filas())
                                     .arg(Columnas())
                                     .toStdString());
-}
-
-QTableWidgetItem* Rejilla::celda(int fila, int columna)
-{
-    QTableWidgetItem* it = item(fila - 1, columna - 1);
-    if (!it) {
-        it = new QTableWidgetItem();
-        setItem(fila - 1, columna - 1, it);
-    }
-    return it;
-}
-
-const QTableWidgetItem* Rejilla::celda(int fila, int columna) const
-{
-    return item(fila - 1, columna - 1);
-}
-
-void Rejilla::encabezadosDeFila(int desde)
-{
-    // Without items of its own the fixed column would number the rows.
-    for (int r = desde; r < rowCount(); ++r)
-        if (!verticalHeaderItem(r))
-            setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
 }
 
 void Rejilla::asegurarFilaActual()
@@ -168,9 +376,7 @@ void Rejilla::asegurarFilaActual()
 
 void Rejilla::FijarFilas(int filas)
 {
-    const int antes = rowCount();
-    setRowCount(std::max(0, filas - 1));
-    encabezadosDeFila(antes);
+    modelo_->fijarFilas(std::max(0, filas - 1));
     asegurarFilaActual();
 }
 
@@ -178,11 +384,9 @@ void Rejilla::FijarColumnas(int columnas)
 {
     const int antes = columnCount();
     const int n = std::max(0, columnas - 1);
-    setColumnCount(n);
+    modelo_->fijarColumnas(n);
     alineaciones_.resize(n, Alineacion::General);
     formatos_.resize(n);
-    for (int c = antes; c < n; ++c)
-        setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
     for (int c = antes; c < n; ++c)
         AlinearEncabezado(c + 1, Alineacion::General);
 }
@@ -190,10 +394,7 @@ void Rejilla::FijarColumnas(int columnas)
 int Rejilla::AgregarFila(const QStringList& desdeColumna1)
 {
     const int r = rowCount();
-    insertRow(r);
-    encabezadosDeFila(r);
-    for (int i = 0; i < desdeColumna1.size() && i < columnCount(); ++i)
-        setItem(r, i, new QTableWidgetItem(desdeColumna1.at(i)));
+    modelo_->insertar(r, 1, &desdeColumna1);
     asegurarFilaActual();
     return r + 1;
 }
@@ -202,22 +403,8 @@ void Rejilla::AgregarFilas(const std::vector<QStringList>& desdeColumna1)
 {
     if (desdeColumna1.empty())
         return;
-    const int desde = rowCount();
-    const int hasta = desde + int(desdeColumna1.size()) - 1;
-    setRowCount(hasta + 1);
-    {
-        // The view hears of the block once, not of every cell.
-        const QSignalBlocker callado(model());
-        encabezadosDeFila(desde);
-        for (int r = desde; r <= hasta; ++r) {
-            const QStringList& fila = desdeColumna1[size_t(r - desde)];
-            for (int i = 0; i < fila.size() && i < columnCount(); ++i)
-                setItem(r, i, new QTableWidgetItem(fila.at(i)));
-        }
-    }
-    emit model()->headerDataChanged(Qt::Vertical, desde, hasta);
-    if (columnCount() > 0)
-        emit model()->dataChanged(model()->index(desde, 0), model()->index(hasta, columnCount() - 1));
+    // The view hears of the block once, not of every cell.
+    modelo_->insertar(rowCount(), int(desdeColumna1.size()), desdeColumna1.data());
     asegurarFilaActual();
 }
 
@@ -226,22 +413,16 @@ void Rejilla::QuitarFila(int fila)
     if (fila < 1 || fila >= Filas())
         throw std::out_of_range(
             QStringLiteral("%1: no hay fila %2").arg(objectName()).arg(fila).toStdString());
-    removeRow(fila - 1);
+    modelo_->quitar(fila - 1, 1);
 }
 
 QString Rejilla::Texto(int fila, int columna) const
 {
     verificar(fila, columna);
-    if (fila == 0 && columna == 0)
+    const Modelo::Celda* e = modelo_->en(fila, columna);
+    if (!e)
         return esquina_;
-    if (fila == 0)
-        return horizontalHeaderItem(columna - 1)->text();
-    if (columna == 0) {
-        const QTableWidgetItem* v = verticalHeaderItem(fila - 1);
-        return v ? v->text() : QString();
-    }
-    const QTableWidgetItem* it = celda(fila, columna);
-    return it ? it->text() : QString();
+    return e->marca & Modelo::ConTexto ? e->texto : QString();
 }
 
 void Rejilla::FijarTexto(int fila, int columna, const QString& texto)
@@ -249,12 +430,8 @@ void Rejilla::FijarTexto(int fila, int columna, const QString& texto)
     verificar(fila, columna);
     if (fila == 0 && columna == 0)
         esquina_ = texto;
-    else if (fila == 0)
-        horizontalHeaderItem(columna - 1)->setText(texto);
-    else if (columna == 0)
-        verticalHeaderItem(fila - 1)->setText(texto);
     else
-        celda(fila, columna)->setText(texto);
+        modelo_->fijarTexto(fila, columna, texto);
 }
 
 Decimal Rejilla::Valor(int fila, int columna) const
@@ -328,8 +505,12 @@ void Rejilla::AlinearColumna(int columna, Alineacion alineacion)
 void Rejilla::AlinearEncabezado(int columna, Alineacion alineacion)
 {
     verificar(0, columna);
-    if (columna > 0)
-        horizontalHeaderItem(columna - 1)->setTextAlignment(alineacionQt(alineacion, false));
+    if (columna > 0) {
+        Modelo::Celda* e = modelo_->en(0, columna);
+        e->alineacion = alineacionQt(alineacion, false);
+        e->marca |= Modelo::ConAlineacion;
+        modelo_->avisar(0, columna);
+    }
 }
 
 void Rejilla::FormatoColumna(int columna, Formato formato)
@@ -363,14 +544,15 @@ void Rejilla::FijarNegrita(int fila1, int columna1, int fila2, int columna2, boo
     verificar(fila2, columna2);
     for (int f = std::min(fila1, fila2); f <= std::max(fila1, fila2); ++f) {
         for (int c = std::min(columna1, columna2); c <= std::max(columna1, columna2); ++c) {
-            QTableWidgetItem* it = f == 0   ? (c == 0 ? nullptr : horizontalHeaderItem(c - 1))
-                                   : c == 0 ? verticalHeaderItem(f - 1)
-                                            : celda(f, c);
-            if (!it)
+            Modelo::Celda* e = modelo_->en(f, c);
+            if (!e)
                 continue;
-            QFont fuente = it->font();
-            fuente.setBold(negrita);
-            it->setFont(fuente);
+            e->marca |= Modelo::ConFuente;
+            if (negrita)
+                e->marca |= Modelo::Negrita;
+            else
+                e->marca &= quint8(~Modelo::Negrita);
+            modelo_->avisar(f, c, {Qt::FontRole});
         }
     }
 }
@@ -384,10 +566,8 @@ void Rejilla::FilaEnNegrita(int fila, bool negrita)
 bool Rejilla::EsNegrita(int fila, int columna) const
 {
     verificar(fila, columna);
-    const QTableWidgetItem* it = fila == 0      ? (columna == 0 ? nullptr : horizontalHeaderItem(columna - 1))
-                                 : columna == 0 ? verticalHeaderItem(fila - 1)
-                                                : celda(fila, columna);
-    return it && it->font().bold();
+    const Modelo::Celda* e = modelo_->en(fila, columna);
+    return e && (e->marca & Modelo::ConFuente) && (e->marca & Modelo::Negrita);
 }
 
 void Rejilla::FijarCasilla(int fila, int columna, bool marcada)
@@ -395,16 +575,15 @@ void Rejilla::FijarCasilla(int fila, int columna, bool marcada)
     verificar(fila, columna);
     if (fila == 0 || columna == 0)
         return;
-    QTableWidgetItem* it = celda(fila, columna);
-    it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-    it->setCheckState(marcada ? Qt::Checked : Qt::Unchecked);
+    modelo_->setData(modelo_->index(fila - 1, columna - 1), int(marcada ? Qt::Checked : Qt::Unchecked),
+                     Qt::CheckStateRole);
 }
 
 bool Rejilla::Casilla(int fila, int columna) const
 {
     verificar(fila, columna);
-    const QTableWidgetItem* it = fila > 0 && columna > 0 ? celda(fila, columna) : nullptr;
-    return it && it->checkState() == Qt::Checked;
+    const Modelo::Celda* e = fila > 0 && columna > 0 ? modelo_->en(fila, columna) : nullptr;
+    return e && (e->marca & Modelo::ConCasilla) && (e->marca & Modelo::Marcada);
 }
 
 void Rejilla::FijarEditable(bool editable)
@@ -423,20 +602,19 @@ void Rejilla::SeleccionarPorFilas(bool porFilas)
 bool Rejilla::edit(const QModelIndex& indice, EditTrigger disparo, QEvent* evento)
 {
     if (!indice.isValid())
-        return QTableWidget::edit(indice, disparo, evento);
+        return QTableView::edit(indice, disparo, evento);
     const int f = indice.row() + 1, c = indice.column() + 1;
 
-    QTableWidgetItem* it = item(indice.row(), indice.column());
-    if (it && it->data(Qt::CheckStateRole).isValid()) {
+    if (modelo_->en(f, c)->marca & Modelo::ConCasilla) {
         // A check box toggles through the delegate; undo a toggle the grid does not allow.
-        const Qt::CheckState antes = it->checkState();
-        const bool hecho = QTableWidget::edit(indice, disparo, evento);
-        if (it->checkState() != antes) {
+        const bool antes = Casilla(f, c);
+        const bool hecho = QTableView::edit(indice, disparo, evento);
+        if (Casilla(f, c) != antes) {
             bool cancelar = !editable_;
             if (!cancelar && AntesDeEditar)
                 AntesDeEditar(f, c, cancelar);
             if (cancelar)
-                it->setCheckState(antes);
+                FijarCasilla(f, c, antes);
             else
                 emit despuesDeEditar(f, c);
         }
@@ -446,7 +624,7 @@ bool Rejilla::edit(const QModelIndex& indice, EditTrigger disparo, QEvent* event
     const bool abriria =
         editable_ && state() != EditingState && (disparo == AllEditTriggers || (disparo & editTriggers()));
     if (!abriria)
-        return QTableWidget::edit(indice, disparo, evento);
+        return QTableView::edit(indice, disparo, evento);
     if (disparo == AnyKeyPressed) {
         // Only a typed character opens a cell (Esc or a control key does not).
         auto* tecla =
@@ -460,13 +638,13 @@ bool Rejilla::edit(const QModelIndex& indice, EditTrigger disparo, QEvent* event
         AntesDeEditar(f, c, cancelar);
     if (cancelar)
         return false;
-    return QTableWidget::edit(indice, disparo, evento);
+    return QTableView::edit(indice, disparo, evento);
 }
 
 void Rejilla::mouseDoubleClickEvent(QMouseEvent* e)
 {
     const bool enCelda = indexAt(e->position().toPoint()).isValid();
-    QTableWidget::mouseDoubleClickEvent(e);
+    QTableView::mouseDoubleClickEvent(e);
     if (enCelda)
         emit dobleClic();
 }
