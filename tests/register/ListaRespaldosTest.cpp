@@ -116,7 +116,7 @@ TEST_F(ListaRespaldosPrueba, TieneLasCatorceColumnasConSusEncabezadosAnchosYAlin
         EXPECT_EQ(bool(vsRespaldos->AlineacionMostrada(1, e.columna) & Qt::AlignRight), e.derecha);
     }
     EXPECT_TRUE(qvariant_cast<Qt::Alignment>(
-        vsRespaldos->model()->headerData(L::Total - 1, Qt::Horizontal, Qt::TextAlignmentRole)) &
+                    vsRespaldos->model()->headerData(L::Total - 1, Qt::Horizontal, Qt::TextAlignmentRole)) &
                 Qt::AlignRight);
 }
 

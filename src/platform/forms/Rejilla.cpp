@@ -163,7 +163,8 @@ public:
             return;
         beginInsertRows(QModelIndex(), desde, desde + n - 1);
         const size_t p = paso();
-        auto primera = celdas_.insert(celdas_.begin() + std::ptrdiff_t(size_t(desde) * p), size_t(n) * p, Celda{});
+        auto primera =
+            celdas_.insert(celdas_.begin() + std::ptrdiff_t(size_t(desde) * p), size_t(n) * p, Celda{});
         for (int r = 0; r < n; ++r) {
             auto fila = primera + std::ptrdiff_t(size_t(r) * p);
             fila->marca = ConTexto; // the fixed column's empty text: it does not number the rows
@@ -227,7 +228,10 @@ public:
             endRemoveColumns();
     }
 
-    int rowCount(const QModelIndex& padre = QModelIndex()) const override { return padre.isValid() ? 0 : filas_; }
+    int rowCount(const QModelIndex& padre = QModelIndex()) const override
+    {
+        return padre.isValid() ? 0 : filas_;
+    }
     int columnCount(const QModelIndex& padre = QModelIndex()) const override
     {
         return padre.isValid() ? 0 : columnas_;

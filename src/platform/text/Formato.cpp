@@ -1,5 +1,7 @@
 #include "platform/text/Formato.h"
 
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tramonta
@@ -86,12 +88,34 @@ QStringList secciones(const QString& patron)
     return r;
 }
 
+// A pattern's pieces, read once per pattern and thread: a screen formats every cell of a column with
+// the same pattern. Patterns are few; past a bound the memory starts over (a caller still holds what
+// it was given).
+template <typename T, typename Leer> std::shared_ptr<const T> memorizado(const QString& patron, Leer leer)
+{
+    thread_local std::unordered_map<QString, std::shared_ptr<const T>> memoria;
+    const auto it = memoria.find(patron);
+    if (it != memoria.end())
+        return it->second;
+    if (memoria.size() >= 64)
+        memoria.clear();
+    auto piezas = std::make_shared<const T>(leer(patron));
+    memoria.emplace(patron, piezas);
+    return piezas;
+}
+
 // ---------------------------------------------------------------- numbers
 
 struct PiezaNumero {
     enum Clase { Cero, Almohadilla, Punto, Coma, Literal } clase;
     QString texto;
     bool esDigito() const { return clase == Cero || clase == Almohadilla; }
+};
+
+struct SeccionNumero {
+    QString texto;
+    std::vector<PiezaNumero> piezas;
+    bool porciento = false;
 };
 
 std::vector<PiezaNumero> piezasNumero(const QString& s, bool& porciento)
@@ -141,10 +165,21 @@ QString agrupar(const QString& digitos)
 }
 
 // Writes |valor| (already the value of this section) with one section's pieces.
-QString formatearSeccion(Decimal valor, const QString& seccion, bool menos)
+std::vector<SeccionNumero> leerFormatoNumero(const QString& patron)
 {
-    bool porciento = false;
-    const std::vector<PiezaNumero> p = piezasNumero(seccion, porciento);
+    std::vector<SeccionNumero> r;
+    for (const QString& s : secciones(patron)) {
+        SeccionNumero x{s, {}, false};
+        x.piezas = piezasNumero(s, x.porciento);
+        r.push_back(std::move(x));
+    }
+    return r;
+}
+
+QString formatearSeccion(Decimal valor, const SeccionNumero& seccion, bool menos)
+{
+    const bool porciento = seccion.porciento;
+    const std::vector<PiezaNumero>& p = seccion.piezas;
     const size_t n = p.size();
     size_t punto = n;
     for (size_t i = 0; i < n; ++i)
@@ -178,7 +213,7 @@ QString formatearSeccion(Decimal valor, const QString& seccion, bool menos)
     // Past 38 places every value we carry would vanish: such a pattern is refused, not divided.
     if (3 * escalas > Decimal::DigitosMaximos)
         throw ErrorFormato(
-            QStringLiteral("El formato \"%1\" divide el número por más de 10^38.").arg(seccion));
+            QStringLiteral("El formato \"%1\" divide el número por más de 10^38.").arg(seccion.texto));
     if (escalas > 0)
         valor = Decimal::desdeMantisa(valor.mantisa(), valor.escala() + 3 * escalas);
     const Decimal redondeado = valor.redondeadoLejos(decimales).conEscala(decimales);
@@ -448,7 +483,8 @@ QString fechaGeneral(const QDateTime& f);
 QString formatearFecha(const QDateTime& f, const QString& patron)
 {
     const RegionFormato& reg = region();
-    const std::vector<PiezaFecha> p = piezasFecha(patron);
+    const auto piezas = memorizado<std::vector<PiezaFecha>>(patron, piezasFecha);
+    const std::vector<PiezaFecha>& p = *piezas;
     bool doceHoras = false;
     for (const auto& x : p)
         if (x.clase == PiezaFecha::AmPmRegion || x.clase == PiezaFecha::AmPm || x.clase == PiezaFecha::AP)
@@ -581,12 +617,13 @@ QString Formato(const Decimal& numero, const QString& patron)
 {
     if (patron.isEmpty())
         return numero.qtextoVB();
-    const QStringList s = secciones(patron);
+    const auto formato = memorizado<std::vector<SeccionNumero>>(patron, leerFormatoNumero);
+    const std::vector<SeccionNumero>& s = *formato;
     const int signo = numero.signo();
     const Decimal absoluto = signo < 0 ? -numero : numero;
-    if (signo < 0 && s.size() >= 2 && !s[1].isEmpty())
+    if (signo < 0 && s.size() >= 2 && !s[1].texto.isEmpty())
         return formatearSeccion(absoluto, s[1], false);
-    if (signo == 0 && s.size() >= 3 && !s[2].isEmpty())
+    if (signo == 0 && s.size() >= 3 && !s[2].texto.isEmpty())
         return formatearSeccion(absoluto, s[2], false);
     return formatearSeccion(absoluto, s[0], signo < 0);
 }

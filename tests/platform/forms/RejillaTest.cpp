@@ -243,8 +243,9 @@ TEST_F(RejillaTest, GeneralAlignmentPutsNumbersRightAndTextLeft)
     vs->AlinearColumna(5, Rejilla::Alineacion::Centro);
     EXPECT_TRUE(vs->AlineacionMostrada(1, 5) & Qt::AlignHCenter);
     vs->AlinearEncabezado(5, Rejilla::Alineacion::Derecha);
-    EXPECT_TRUE(qvariant_cast<Qt::Alignment>(vs->model()->headerData(4, Qt::Horizontal, Qt::TextAlignmentRole)) &
-                Qt::AlignRight);
+    EXPECT_TRUE(
+        qvariant_cast<Qt::Alignment>(vs->model()->headerData(4, Qt::Horizontal, Qt::TextAlignmentRole)) &
+        Qt::AlignRight);
 }
 
 TEST_F(RejillaTest, ADisplayFormatChangesWhatIsShownNotWhatIsStored)
