@@ -468,9 +468,15 @@ std::vector<PiezaFecha> piezasFecha(const QString& s)
     return r;
 }
 
-QString dosDigitos(int n)
+// Appends n with at least two digits, without a string of its own for it.
+void dosDigitos(QString& r, int n)
 {
-    return QString::number(n).rightJustified(2, u'0');
+    if (n >= 0 && n < 100) {
+        r += QChar(u'0' + n / 10);
+        r += QChar(u'0' + n % 10);
+    } else {
+        r += QString::number(n).rightJustified(2, u'0');
+    }
 }
 
 int diaSemana(const QDate& d)
@@ -499,6 +505,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             hora = 12;
     }
     QString r;
+    r.reserve(patron.size() + 8);
     for (const auto& x : p) {
         switch (x.clase) {
         case PiezaFecha::Literal:
@@ -508,7 +515,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(d.day());
             break;
         case PiezaFecha::Dia2:
-            r += dosDigitos(d.day());
+            dosDigitos(r, d.day());
             break;
         case PiezaFecha::DiaAbrev:
             r += reg.diasAbreviados.value(diaSemana(d) - 1);
@@ -532,7 +539,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(d.month());
             break;
         case PiezaFecha::Mes2:
-            r += dosDigitos(d.month());
+            dosDigitos(r, d.month());
             break;
         case PiezaFecha::MesAbrev:
             r += reg.mesesAbreviados.value(d.month() - 1);
@@ -544,7 +551,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(t.minute());
             break;
         case PiezaFecha::Minuto2:
-            r += dosDigitos(t.minute());
+            dosDigitos(r, t.minute());
             break;
         case PiezaFecha::Trimestre:
             r += QString::number((d.month() - 1) / 3 + 1);
@@ -553,7 +560,7 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(d.dayOfYear());
             break;
         case PiezaFecha::Anio2:
-            r += dosDigitos(d.year() % 100);
+            dosDigitos(r, d.year() % 100);
             break;
         case PiezaFecha::Anio4:
             r += QString::number(d.year()).rightJustified(4, u'0');
@@ -562,13 +569,13 @@ QString formatearFecha(const QDateTime& f, const QString& patron)
             r += QString::number(hora);
             break;
         case PiezaFecha::Hora2:
-            r += dosDigitos(hora);
+            dosDigitos(r, hora);
             break;
         case PiezaFecha::Segundo:
             r += QString::number(t.second());
             break;
         case PiezaFecha::Segundo2:
-            r += dosDigitos(t.second());
+            dosDigitos(r, t.second());
             break;
         case PiezaFecha::AmPmRegion:
             r += tarde ? reg.pm : reg.am;
