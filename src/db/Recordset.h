@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "db/Valor.h"
@@ -34,6 +35,12 @@ public:
     bool TieneColumna(const QString& columna) const { return indice(columna) >= 0; }
     const QStringList& Columnas() const { return columnas_; }
     const std::vector<Fila>& TodasLasFilas() const { return filas_; }
+    // The rows handed over, for a caller that makes its own answer of them; none are left here.
+    std::vector<Fila> TomarFilas()
+    {
+        actual_ = 0;
+        return std::exchange(filas_, {});
+    }
 
     // Releases the rows and the connection they came from.
     void Cerrar();

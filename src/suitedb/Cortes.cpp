@@ -57,10 +57,12 @@ FROM Facturas f LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
 WHERE f.IdCaja = @caja
 ORDER BY f.Fecha, f.Serie, f.Numero)"),
                                  {p("@caja", periodo.caja)});
-    // The columns by their place in the statement above: a period can hold tens of thousands of rows.
+    // The columns by their place in the statement above; each row read becomes the row answered, its
+    // values moved, not copied: a period can hold tens of thousands of rows.
     enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Impuesto_, Otros_, Estado_ };
-    filas.reserve(size_t(rs.Filas()));
-    for (const Recordset::Fila& r : rs.TodasLasFilas()) {
+    filas = rs.TomarFilas();
+    size_t quedan = 0;
+    for (Recordset::Fila& r : filas) {
         const tramonta::Valor& fecha = r[Fecha_];
         if (fecha.esNulo() || fecha.aFechaHora() < periodo.apertura)
             continue;
@@ -68,9 +70,17 @@ ORDER BY f.Fecha, f.Serie, f.Numero)"),
         const Decimal tasaIva = decimal(r[Impuesto_]);
         // The value before tax, from the total that includes it.
         const Decimal valor = total.dividido(Decimal(1) + tasaIva.dividido(Decimal(100), 6), 2);
-        filas.push_back({r[Serie_], r[Numero_], fecha, r[Nit_], r[Nombre_], Valor(valor),
-                         Valor(total - valor), Valor(total), Valor(decimal(r[Otros_])), r[Estado_]});
+        tramonta::Valor estado = std::move(r[Estado_]);
+        r[Estado_] = Valor(decimal(r[Otros_]));
+        r[Otros_] = Valor(total);
+        r[Impuesto_] = Valor(total - valor);
+        r[Valor_] = Valor(valor);
+        r.push_back(std::move(estado));
+        if (&r != &filas[quedan])
+            filas[quedan] = std::move(r);
+        ++quedan;
     }
+    filas.resize(quedan);
     return Recordset(columnas, std::move(filas));
 }
 
