@@ -101,9 +101,10 @@ private:
 
 } // namespace
 
-// The cells, row after row in one block; slot 0 of each row is the row's fixed cell and the header
-// row is kept apart. A cell holds its text as given and marks what it was told: whether it has a
-// text at all (a cell only made bold or checkable has none), its font, its check box.
+// The rows as they were given: each keeps the list of texts it came with (shared, not copied, with
+// the caller's), its fixed cell's text and, only once one of its cells is told more than a text, a
+// mark per cell. A cell has a text when it was given or written one (a cell only made bold or
+// checkable has none), and may have a font and a check box; the header row is kept apart.
 class Rejilla::Modelo : public QAbstractTableModel
 {
 public:
@@ -113,27 +114,141 @@ public:
         Negrita = 4,
         ConCasilla = 8,
         Marcada = 16,
-        ConAlineacion = 32,
-    };
-    struct Celda {
-        QString texto;
-        quint8 marca = 0;
-        Qt::Alignment alineacion; // headers only
     };
 
     explicit Modelo(QObject* padre) : QAbstractTableModel(padre) {}
 
-    int filas() const { return filas_; }
+    int filas() const { return int(filas_.size()); }
     int columnas() const { return columnas_; }
 
-    // In the grid's numbering: row 0 the header row, column 0 the fixed column; none at (0, 0).
-    Celda* en(int fila, int columna)
+    // Cells in the grid's numbering: row 0 the header row, column 0 the fixed column; there is no
+    // cell (0, 0).
+    quint8 marca(int fila, int columna) const
     {
         if (fila == 0)
-            return columna == 0 ? nullptr : &encabezados_[size_t(columna - 1)];
-        return &celdas_[size_t(fila - 1) * paso() + size_t(columna)];
+            return encabezados_[size_t(columna - 1)].marca;
+        const Fila& x = filas_[size_t(fila - 1)];
+        if (columna == 0)
+            return x.marcaFija;
+        const qsizetype i = columna - 1;
+        if (x.marcas.empty())
+            return i < x.textos.size() ? ConTexto : 0;
+        return x.marcas[size_t(i)];
     }
-    const Celda* en(int fila, int columna) const { return const_cast<Modelo*>(this)->en(fila, columna); }
+    QString texto(int fila, int columna) const
+    {
+        if (!(marca(fila, columna) & ConTexto))
+            return {};
+        if (fila == 0)
+            return encabezados_[size_t(columna - 1)].texto;
+        const Fila& x = filas_[size_t(fila - 1)];
+        return columna == 0 ? x.fija : x.textos.at(columna - 1);
+    }
+
+    void fijarTexto(int fila, int columna, const QString& t)
+    {
+        const quint8 m = marca(fila, columna);
+        if ((m & ConTexto) && texto(fila, columna) == t)
+            return;
+        if (fila == 0) {
+            encabezados_[size_t(columna - 1)].texto = t;
+        } else if (columna == 0) {
+            filas_[size_t(fila - 1)].fija = t;
+        } else {
+            Fila& x = filas_[size_t(fila - 1)];
+            const qsizetype i = columna - 1;
+            if (i >= x.textos.size()) {
+                marcasPropias(x); // the cells between keep having no text
+                x.textos.resize(i + 1);
+            }
+            x.textos[i] = t;
+            if (!x.marcas.empty())
+                x.marcas[size_t(i)] |= ConTexto;
+        }
+        avisar(fila, columna, {Qt::DisplayRole, Qt::EditRole});
+    }
+
+    void marcar(int fila, int columna, quint8 poner, quint8 quitar, const QList<int>& roles)
+    {
+        quint8* m;
+        if (fila == 0) {
+            m = &encabezados_[size_t(columna - 1)].marca;
+        } else if (columna == 0) {
+            m = &filas_[size_t(fila - 1)].marcaFija;
+        } else {
+            Fila& x = filas_[size_t(fila - 1)];
+            marcasPropias(x);
+            m = &x.marcas[size_t(columna - 1)];
+        }
+        const quint8 antes = *m;
+        *m = quint8((*m | poner) & ~quitar);
+        if (*m != antes)
+            avisar(fila, columna, roles);
+    }
+
+    void fijarAlineacion(int columna, Qt::Alignment a)
+    {
+        Encabezado& e = encabezados_[size_t(columna - 1)];
+        e.alineacion = a;
+        e.conAlineacion = true;
+        avisar(0, columna);
+    }
+
+    // `n` rows at `desde` (from 0), their cells from column 1 taken from `textos` when given.
+    void insertar(int desde, int n, const QStringList* textos = nullptr)
+    {
+        if (n <= 0)
+            return;
+        beginInsertRows(QModelIndex(), desde, desde + n - 1);
+        auto primera = filas_.insert(filas_.begin() + desde, size_t(n), Fila{});
+        if (textos)
+            for (int r = 0; r < n; ++r) {
+                const QStringList& t = textos[r];
+                primera[r].textos = t.size() > columnas_ ? t.first(columnas_) : t;
+            }
+        endInsertRows();
+    }
+
+    void quitar(int desde, int n)
+    {
+        if (n <= 0)
+            return;
+        beginRemoveRows(QModelIndex(), desde, desde + n - 1);
+        filas_.erase(filas_.begin() + desde, filas_.begin() + desde + n);
+        endRemoveRows();
+    }
+
+    void fijarFilas(int n)
+    {
+        if (n > filas())
+            insertar(filas(), n - filas());
+        else
+            quitar(n, filas() - n);
+    }
+
+    // Columns are added or taken at the right; new header cells hold an empty text.
+    void fijarColumnas(int n)
+    {
+        if (n == columnas_)
+            return;
+        const bool crecen = n > columnas_;
+        if (crecen)
+            beginInsertColumns(QModelIndex(), columnas_, n - 1);
+        else
+            beginRemoveColumns(QModelIndex(), n, columnas_ - 1);
+        for (Fila& x : filas_) {
+            if (x.textos.size() > n)
+                x.textos.resize(n);
+            if (!x.marcas.empty())
+                x.marcas.resize(size_t(n), 0);
+        }
+        encabezados_.resize(size_t(n));
+        columnas_ = n;
+        if (crecen)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+    }
 
     // Tells the view the cell (grid numbering) changed.
     void avisar(int fila, int columna, const QList<int>& roles = {})
@@ -146,91 +261,9 @@ public:
             emit dataChanged(index(fila - 1, columna - 1), index(fila - 1, columna - 1), roles);
     }
 
-    void fijarTexto(int fila, int columna, const QString& texto)
-    {
-        Celda* e = en(fila, columna);
-        if ((e->marca & ConTexto) && e->texto == texto)
-            return;
-        e->texto = texto;
-        e->marca |= ConTexto;
-        avisar(fila, columna, {Qt::DisplayRole, Qt::EditRole});
-    }
-
-    // Rows `n` at `desde` (from 0), their cells from column 1 taken from `textos` when given.
-    void insertar(int desde, int n, const QStringList* textos = nullptr)
-    {
-        if (n <= 0)
-            return;
-        beginInsertRows(QModelIndex(), desde, desde + n - 1);
-        const size_t p = paso();
-        auto primera =
-            celdas_.insert(celdas_.begin() + std::ptrdiff_t(size_t(desde) * p), size_t(n) * p, Celda{});
-        for (int r = 0; r < n; ++r) {
-            auto fila = primera + std::ptrdiff_t(size_t(r) * p);
-            fila->marca = ConTexto; // the fixed column's empty text: it does not number the rows
-            if (!textos)
-                continue;
-            const QStringList& t = textos[r];
-            const qsizetype hasta = std::min<qsizetype>(t.size(), columnas_);
-            for (qsizetype i = 0; i < hasta; ++i) {
-                Celda& c = fila[std::ptrdiff_t(i) + 1];
-                c.texto = t.at(i);
-                c.marca = ConTexto;
-            }
-        }
-        filas_ += n;
-        endInsertRows();
-    }
-
-    void quitar(int desde, int n)
-    {
-        if (n <= 0)
-            return;
-        beginRemoveRows(QModelIndex(), desde, desde + n - 1);
-        const size_t p = paso();
-        celdas_.erase(celdas_.begin() + std::ptrdiff_t(size_t(desde) * p),
-                      celdas_.begin() + std::ptrdiff_t(size_t(desde + n) * p));
-        filas_ -= n;
-        endRemoveRows();
-    }
-
-    void fijarFilas(int n)
-    {
-        if (n > filas_)
-            insertar(filas_, n - filas_);
-        else
-            quitar(n, filas_ - n);
-    }
-
-    // Columns are added or taken at the right; new header cells hold an empty text.
-    void fijarColumnas(int n)
-    {
-        if (n == columnas_)
-            return;
-        if (n > columnas_)
-            beginInsertColumns(QModelIndex(), columnas_, n - 1);
-        else
-            beginRemoveColumns(QModelIndex(), n, columnas_ - 1);
-        const size_t antes = paso(), despues = size_t(n) + 1, comunes = std::min(antes, despues);
-        std::vector<Celda> nuevas(size_t(filas_) * despues);
-        for (size_t r = 0; r < size_t(filas_); ++r)
-            for (size_t c = 0; c < comunes; ++c)
-                nuevas[r * despues + c] = std::move(celdas_[r * antes + c]);
-        celdas_ = std::move(nuevas);
-        encabezados_.resize(size_t(n));
-        for (int c = columnas_; c < n; ++c)
-            encabezados_[size_t(c)].marca = ConTexto;
-        const bool crecen = n > columnas_;
-        columnas_ = n;
-        if (crecen)
-            endInsertColumns();
-        else
-            endRemoveColumns();
-    }
-
     int rowCount(const QModelIndex& padre = QModelIndex()) const override
     {
-        return padre.isValid() ? 0 : filas_;
+        return padre.isValid() ? 0 : filas();
     }
     int columnCount(const QModelIndex& padre = QModelIndex()) const override
     {
@@ -239,19 +272,20 @@ public:
 
     QVariant data(const QModelIndex& i, int rol) const override
     {
-        if (!i.isValid() || i.row() >= filas_ || i.column() >= columnas_)
+        if (!i.isValid() || i.row() >= filas() || i.column() >= columnas_)
             return {};
-        return valor(*en(i.row() + 1, i.column() + 1), rol);
+        return valor(i.row() + 1, i.column() + 1, rol);
     }
 
     QVariant headerData(int seccion, Qt::Orientation o, int rol) const override
     {
-        if (seccion < 0 || seccion >= (o == Qt::Horizontal ? columnas_ : filas_))
+        if (seccion < 0 || seccion >= (o == Qt::Horizontal ? columnas_ : filas()))
             return {};
-        const Celda& e = o == Qt::Horizontal ? *en(0, seccion + 1) : *en(seccion + 1, 0);
-        if (rol == Qt::TextAlignmentRole)
-            return e.marca & ConAlineacion ? QVariant::fromValue(e.alineacion) : QVariant();
-        return valor(e, rol);
+        if (o == Qt::Horizontal && rol == Qt::TextAlignmentRole) {
+            const Encabezado& e = encabezados_[size_t(seccion)];
+            return e.conAlineacion ? QVariant::fromValue(e.alineacion) : QVariant();
+        }
+        return o == Qt::Horizontal ? valor(0, seccion + 1, rol) : valor(seccion + 1, 0, rol);
     }
 
     Qt::ItemFlags flags(const QModelIndex& i) const override
@@ -265,59 +299,73 @@ public:
     // What an editor or a check box writes.
     bool setData(const QModelIndex& i, const QVariant& v, int rol) override
     {
-        if (!i.isValid() || i.row() >= filas_ || i.column() >= columnas_)
+        if (!i.isValid() || i.row() >= filas() || i.column() >= columnas_)
             return false;
         const int f = i.row() + 1, c = i.column() + 1;
-        Celda& e = *en(f, c);
         switch (rol) {
         case Qt::DisplayRole:
         case Qt::EditRole:
             fijarTexto(f, c, v.toString());
             return true;
-        case Qt::CheckStateRole: {
-            const quint8 antes = e.marca;
-            e.marca |= ConCasilla;
+        case Qt::CheckStateRole:
             if (v.toInt() == Qt::Checked)
-                e.marca |= Marcada;
+                marcar(f, c, ConCasilla | Marcada, 0, {Qt::CheckStateRole});
             else
-                e.marca &= quint8(~Marcada);
-            if (e.marca != antes)
-                avisar(f, c, {Qt::CheckStateRole});
+                marcar(f, c, ConCasilla, Marcada, {Qt::CheckStateRole});
             return true;
-        }
         default:
             return false;
         }
     }
 
 private:
-    size_t paso() const { return size_t(columnas_) + 1; }
+    struct Fila {
+        QStringList textos;         // from column 1; a cell past its end has no text
+        std::vector<quint8> marcas; // empty while every cell has only what `textos` says
+        QString fija;               // the fixed column's text: empty, so the rows are not numbered
+        quint8 marcaFija = ConTexto;
+    };
+    struct Encabezado {
+        QString texto;
+        quint8 marca = ConTexto;
+        bool conAlineacion = false;
+        Qt::Alignment alineacion;
+    };
 
-    static QVariant valor(const Celda& e, int rol)
+    // The row's cells get marks of their own, holding what its texts said so far.
+    void marcasPropias(Fila& x)
     {
+        if (!x.marcas.empty() || columnas_ == 0)
+            return;
+        x.marcas.assign(size_t(columnas_), 0);
+        for (qsizetype i = 0; i < x.textos.size() && i < columnas_; ++i)
+            x.marcas[size_t(i)] = ConTexto;
+    }
+
+    QVariant valor(int fila, int columna, int rol) const
+    {
+        const quint8 m = marca(fila, columna);
         switch (rol) {
         case Qt::DisplayRole:
         case Qt::EditRole:
-            return e.marca & ConTexto ? QVariant(e.texto) : QVariant();
+            return m & ConTexto ? QVariant(texto(fila, columna)) : QVariant();
         case Qt::FontRole:
-            if (e.marca & ConFuente) {
+            if (m & ConFuente) {
                 QFont f;
-                f.setBold(e.marca & Negrita);
+                f.setBold(m & Negrita);
                 return f;
             }
             return {};
         case Qt::CheckStateRole:
-            return e.marca & ConCasilla ? QVariant(int(e.marca & Marcada ? Qt::Checked : Qt::Unchecked))
-                                        : QVariant();
+            return m & ConCasilla ? QVariant(int(m & Marcada ? Qt::Checked : Qt::Unchecked)) : QVariant();
         default:
             return {};
         }
     }
 
-    int filas_ = 0;
     int columnas_ = 0;
-    std::vector<Celda> celdas_;
-    std::vector<Celda> encabezados_;
+    std::vector<Fila> filas_;
+    std::vector<Encabezado> encabezados_;
 };
 
 Rejilla::Rejilla(const QString& nombre, QWidget* padre) : QTableView(padre), modelo_(new Modelo(this))
@@ -423,10 +471,9 @@ void Rejilla::QuitarFila(int fila)
 QString Rejilla::Texto(int fila, int columna) const
 {
     verificar(fila, columna);
-    const Modelo::Celda* e = modelo_->en(fila, columna);
-    if (!e)
+    if (fila == 0 && columna == 0)
         return esquina_;
-    return e->marca & Modelo::ConTexto ? e->texto : QString();
+    return modelo_->texto(fila, columna);
 }
 
 void Rejilla::FijarTexto(int fila, int columna, const QString& texto)
@@ -509,12 +556,8 @@ void Rejilla::AlinearColumna(int columna, Alineacion alineacion)
 void Rejilla::AlinearEncabezado(int columna, Alineacion alineacion)
 {
     verificar(0, columna);
-    if (columna > 0) {
-        Modelo::Celda* e = modelo_->en(0, columna);
-        e->alineacion = alineacionQt(alineacion, false);
-        e->marca |= Modelo::ConAlineacion;
-        modelo_->avisar(0, columna);
-    }
+    if (columna > 0)
+        modelo_->fijarAlineacion(columna, alineacionQt(alineacion, false));
 }
 
 void Rejilla::FormatoColumna(int columna, Formato formato)
@@ -548,15 +591,12 @@ void Rejilla::FijarNegrita(int fila1, int columna1, int fila2, int columna2, boo
     verificar(fila2, columna2);
     for (int f = std::min(fila1, fila2); f <= std::max(fila1, fila2); ++f) {
         for (int c = std::min(columna1, columna2); c <= std::max(columna1, columna2); ++c) {
-            Modelo::Celda* e = modelo_->en(f, c);
-            if (!e)
+            if (f == 0 && c == 0)
                 continue;
-            e->marca |= Modelo::ConFuente;
             if (negrita)
-                e->marca |= Modelo::Negrita;
+                modelo_->marcar(f, c, Modelo::ConFuente | Modelo::Negrita, 0, {Qt::FontRole});
             else
-                e->marca &= quint8(~Modelo::Negrita);
-            modelo_->avisar(f, c, {Qt::FontRole});
+                modelo_->marcar(f, c, Modelo::ConFuente, Modelo::Negrita, {Qt::FontRole});
         }
     }
 }
@@ -570,8 +610,10 @@ void Rejilla::FilaEnNegrita(int fila, bool negrita)
 bool Rejilla::EsNegrita(int fila, int columna) const
 {
     verificar(fila, columna);
-    const Modelo::Celda* e = modelo_->en(fila, columna);
-    return e && (e->marca & Modelo::ConFuente) && (e->marca & Modelo::Negrita);
+    if (fila == 0 && columna == 0)
+        return false;
+    const quint8 m = modelo_->marca(fila, columna);
+    return (m & Modelo::ConFuente) && (m & Modelo::Negrita);
 }
 
 void Rejilla::FijarCasilla(int fila, int columna, bool marcada)
@@ -586,8 +628,8 @@ void Rejilla::FijarCasilla(int fila, int columna, bool marcada)
 bool Rejilla::Casilla(int fila, int columna) const
 {
     verificar(fila, columna);
-    const Modelo::Celda* e = fila > 0 && columna > 0 ? modelo_->en(fila, columna) : nullptr;
-    return e && (e->marca & Modelo::ConCasilla) && (e->marca & Modelo::Marcada);
+    const quint8 m = fila > 0 && columna > 0 ? modelo_->marca(fila, columna) : 0;
+    return (m & Modelo::ConCasilla) && (m & Modelo::Marcada);
 }
 
 void Rejilla::FijarEditable(bool editable)
@@ -609,7 +651,7 @@ bool Rejilla::edit(const QModelIndex& indice, EditTrigger disparo, QEvent* event
         return QTableView::edit(indice, disparo, evento);
     const int f = indice.row() + 1, c = indice.column() + 1;
 
-    if (modelo_->en(f, c)->marca & Modelo::ConCasilla) {
+    if (modelo_->marca(f, c) & Modelo::ConCasilla) {
         // A check box toggles through the delegate; undo a toggle the grid does not allow.
         const bool antes = Casilla(f, c);
         const bool hecho = QTableView::edit(indice, disparo, evento);
