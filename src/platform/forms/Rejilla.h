@@ -21,9 +21,9 @@
 // - A double-click on a cell emits `dobleClic` (also when it opens an editor); Enter in the grid
 //   reaches the screen's KeyPress like any key.
 // - A cell outside the grid throws std::out_of_range.
-// - The grid keeps its cells as texts in a model of its own, row after row in one block: a cell's
-//   shown text is made only when it is painted or measured, so a grid of tens of thousands of rows
-//   costs its texts and little more.
+// - The grid keeps its rows in a model of its own, each as the list of texts it was given (shared
+//   with the caller's): a cell's shown text is made only when it is painted or measured, so a grid of
+//   tens of thousands of rows costs its texts and little more.
 #include <QTableView>
 #include <functional>
 #include <vector>
