@@ -1,8 +1,8 @@
 // Opening the cut screen with 5,000 and with 50,000 invoices in the register's period, on the
 // stand-in database through the real database layer: the whole open (the screen made and loaded, its
 // sales read and shown with the column widths fitted), the grid's fill alone with the same texts, and
-// the anchor: a bare QTableWidget made and given the texts the grid shows, its columns fitted to
-// them. Neither side's teardown is timed.
+// the anchor: a bare QTableWidget made and given the texts the grid shows, with the same columns hidden
+// and the shown ones fitted to them. Neither side's teardown is timed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -35,6 +35,7 @@ struct Periodo {
 };
 std::map<int, Periodo> periodos;
 QStringList encabezados;
+std::vector<int> ocultas; // from 0, as the bare table counts them
 
 void ejecutar(const Comando& c)
 {
@@ -71,8 +72,12 @@ FROM n)"))
     auto* pantalla = Pantallas::de<frmMov_CortesCaja>();
     Rejilla* g = pantalla->vsData;
     encabezados.clear();
-    for (int c = 1; c < g->Columnas(); ++c)
+    ocultas.clear();
+    for (int c = 1; c < g->Columnas(); ++c) {
         encabezados << g->Texto(0, c);
+        if (g->ColumnaOculta(c))
+            ocultas.push_back(c - 1);
+    }
     for (int f = 1; f < g->Filas(); ++f) {
         QStringList guardado, mostrado;
         for (int c = 1; c < g->Columnas(); ++c) {
@@ -128,7 +133,8 @@ void BM_LlenarRejilla(benchmark::State& state)
 }
 BENCHMARK(BM_LlenarRejilla)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// The anchor: the shown texts in a bare table, made and filled in one go, columns fitted.
+// The anchor: the shown texts in a bare table, made and filled in one go, the screen's hidden columns
+// hidden and the others fitted.
 void BM_TablaSimple(benchmark::State& state)
 {
     const Periodo& p = periodo(state);
@@ -136,11 +142,15 @@ void BM_TablaSimple(benchmark::State& state)
         auto* t = new QTableWidget;
         t->setColumnCount(int(encabezados.size()));
         t->setHorizontalHeaderLabels(encabezados);
+        for (int c : ocultas)
+            t->setColumnHidden(c, true);
         t->setRowCount(int(p.mostrados.size()));
         for (int f = 0; f < int(p.mostrados.size()); ++f)
             for (int c = 0; c < p.mostrados[size_t(f)].size(); ++c)
                 t->setItem(f, c, new QTableWidgetItem(p.mostrados[size_t(f)].at(c)));
-        t->resizeColumnsToContents();
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (!t->isColumnHidden(c))
+                t->resizeColumnToContents(c);
         benchmark::DoNotOptimize(t->columnWidth(0));
         state.PauseTiming();
         delete t;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "db/Valor.h"
@@ -37,6 +38,12 @@ public:
     // The same rows, for a reader that moves the values it keeps out of them instead of copying
     // them; a value moved out is left without its contents.
     std::vector<Fila>& FilasParaTomar() { return filas_; }
+    // The rows handed over, for a caller that makes its own answer of them; none are left here.
+    std::vector<Fila> TomarFilas()
+    {
+        actual_ = 0;
+        return std::exchange(filas_, {});
+    }
 
     // Releases the rows and the connection they came from.
     void Cerrar();

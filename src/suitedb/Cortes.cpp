@@ -57,16 +57,30 @@ FROM Facturas f LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
 WHERE f.IdCaja = @caja
 ORDER BY f.Fecha, f.Serie, f.Numero)"),
                                  {p("@caja", periodo.caja)});
-    for (; !rs.Fin(); rs.Siguiente()) {
-        if (rs["Fecha"].esNulo() || rs["Fecha"].aFechaHora() < periodo.apertura)
+    // The columns by their place in the statement above; each row read becomes the row answered, its
+    // values moved, not copied: a period can hold tens of thousands of rows.
+    enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Impuesto_, Otros_, Estado_ };
+    filas = rs.TomarFilas();
+    size_t quedan = 0;
+    for (Recordset::Fila& r : filas) {
+        const tramonta::Valor& fecha = r[Fecha_];
+        if (fecha.esNulo() || fecha.aFechaHora() < periodo.apertura)
             continue;
-        const Decimal total = decimal(rs["Valor"]);
-        const Decimal tasaIva = decimal(rs["Impuesto"]);
+        const Decimal total = decimal(r[Valor_]);
+        const Decimal tasaIva = decimal(r[Impuesto_]);
         // The value before tax, from the total that includes it.
         const Decimal valor = total.dividido(Decimal(1) + tasaIva.dividido(Decimal(100), 6), 2);
-        filas.push_back({rs["Serie"], rs["Numero"], rs["Fecha"], rs["tNit"], rs["tNombre"], Valor(valor),
-                         Valor(total - valor), Valor(total), Valor(decimal(rs["Otros"])), rs["Estado"]});
+        tramonta::Valor estado = std::move(r[Estado_]);
+        r[Estado_] = Valor(decimal(r[Otros_]));
+        r[Otros_] = Valor(total);
+        r[Impuesto_] = Valor(total - valor);
+        r[Valor_] = Valor(valor);
+        r.push_back(std::move(estado));
+        if (&r != &filas[quedan])
+            filas[quedan] = std::move(r);
+        ++quedan;
     }
+    filas.resize(quedan);
     return Recordset(columnas, std::move(filas));
 }
 

@@ -130,6 +130,7 @@ CREATE TABLE Facturas (
     IdCliente TEXT, Nombre TEXT, IdMoneda TEXT,
     Valor DECIMAL_TEXT(18,2) NOT NULL, Impuesto DECIMAL_TEXT(9,2), IdTipoPago INTEGER,
     PRIMARY KEY (Serie, Numero));
+CREATE INDEX FacturasPorCaja ON Facturas (IdCaja, Fecha, Serie, Numero);
 CREATE TABLE FacturasDetalle (
     Serie TEXT NOT NULL, Numero INTEGER NOT NULL, Linea INTEGER NOT NULL, Descripcion TEXT NOT NULL,
     Cantidad DECIMAL_TEXT(18,2) NOT NULL, Precio DECIMAL_TEXT(18,2) NOT NULL,

@@ -520,7 +520,7 @@ TEST_F(CajasTest, TheGridOpensTheRegisterByDoubleClickAndEscReturnsToTheSearch)
     tecla(l->vsData, Qt::Key_Escape);
     EXPECT_EQ(QApplication::focusWidget(), l->Consulta);
 
-    const QRect celda = l->vsData->visualItemRect(l->vsData->item(1, 1));
+    const QRect celda = l->vsData->visualRect(l->vsData->model()->index(1, 1));
     QTest::mouseDClick(l->vsData->viewport(), Qt::LeftButton, {}, celda.center());
     procesar();
     ASSERT_NE(datos(), nullptr);

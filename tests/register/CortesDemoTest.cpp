@@ -24,6 +24,14 @@ namespace
 using B = frmMov_BoletasCon;
 using Cortes = frmMov_CortesCaja;
 
+Recordset consultar(const Comando& c)
+{
+    if (!AbrirConexion())
+        throw ErrorBaseDatos(QStringLiteral("sin conexión"));
+    CierreConexion cierre;
+    return Conexion.Ejecutar(c);
+}
+
 class CortesDemo : public PruebaCajaDemo
 {
 protected:
@@ -51,6 +59,22 @@ protected:
             if (g->Texto(f, columna) == texto)
                 return f;
         return -1;
+    }
+    // This workstation's register 1 holds, besides the demo's own, 10,000 invoices made a minute apart
+    // from the opening of its period on.
+    static void periodoDe10000Facturas()
+    {
+        consultar(Comando::Sentencia(QStringLiteral("UPDATE Cajas SET IdEquipo = @e WHERE IdCaja = 1"))
+                      .Param(QStringLiteral("@e"), Valor(ayudas_suite::equipoQueLlama())));
+        consultar(Comando::Sentencia(QStringLiteral(R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
+INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,
+                      Nombre, IdMoneda, Valor, Impuesto, IdTipoPago)
+SELECT 'FBN', 700000 + i, 'FAC',
+       datetime((SELECT FechaApertura FROM CajasAperturaCierre WHERE IdAperturaCierre = 1), '+' || i || ' minutes'),
+       'PBN', 700000 + i, 1, 'cajero', NULL, printf('CLIENTE %d', i), 'GTQ',
+       printf('%d.%02d', 25 + (i * 7919) % 24000, i % 100), '12', 1
+FROM n)")));
     }
     static void teclear(CajaTexto* caja, const char* teclas)
     {
@@ -194,27 +218,9 @@ TEST_F(CortesDemo, TheCashierCutsEntersASlipTheSupervisorValidatesItAndItIsImpor
     captura(corte, "corte-importado");
 }
 
-Recordset consultar(const Comando& c)
-{
-    if (!AbrirConexion())
-        throw ErrorBaseDatos(QStringLiteral("sin conexión"));
-    CierreConexion cierre;
-    return Conexion.Ejecutar(c);
-}
-
 TEST_F(CortesDemo, APeriodOf10000InvoicesShowsEachAsStoredInTheOrderMade)
 {
-    consultar(Comando::Sentencia(QStringLiteral("UPDATE Cajas SET IdEquipo = @e WHERE IdCaja = 1"))
-                  .Param(QStringLiteral("@e"), Valor(ayudas_suite::equipoQueLlama())));
-    consultar(Comando::Sentencia(QStringLiteral(R"(
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
-INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,
-                      Nombre, IdMoneda, Valor, Impuesto, IdTipoPago)
-SELECT 'FBN', 700000 + i, 'FAC',
-       datetime((SELECT FechaApertura FROM CajasAperturaCierre WHERE IdAperturaCierre = 1), '+' || i || ' minutes'),
-       'PBN', 700000 + i, 1, 'cajero', NULL, printf('CLIENTE %d', i), 'GTQ',
-       printf('%d.%02d', 25 + (i * 7919) % 24000, i % 100), '12', 1
-FROM n)")));
+    periodoDe10000Facturas();
     // The stored invoices, with their amounts (tax included) written without trailing zeros.
     QStringList guardadas;
     Recordset rs = consultar(Comando::Sentencia(QStringLiteral(
@@ -245,6 +251,186 @@ FROM n)")));
     for (int f = 1; f < corte->vsData->Filas(); ++f)
         suma += corte->vsData->Valor(f, Cortes::TotalCobrado).redondeadoPar(2);
     EXPECT_EQ(corte->subTotal->Caption(), Formato(suma, QStringLiteral("##,##0.00")));
+}
+
+// An amount without trailing zeros as "#,###.##" shows it: thousands grouped, the point always.
+QString importeMostrado(const QString& guardado)
+{
+    const qsizetype punto = guardado.indexOf(QLatin1Char('.'));
+    const QString entero = punto < 0 ? guardado : guardado.left(punto);
+    QString agrupado;
+    for (qsizetype i = 0; i < entero.size(); ++i) {
+        if (i > 0 && (entero.size() - i) % 3 == 0)
+            agrupado += QLatin1Char(',');
+        agrupado += entero[i];
+    }
+    return agrupado + QLatin1Char('.') + (punto < 0 ? QString() : guardado.mid(punto + 1));
+}
+
+// The period's invoices as the stand-in holds them, in the order they were made, each as the sales
+// grid must store and show it, column by column from Serie to Estado.
+struct FilaDelCorte {
+    QStringList guardada, mostrada;
+    bool anulada = false;
+    Decimal total;
+};
+std::vector<FilaDelCorte> facturasDelPeriodo()
+{
+    std::vector<FilaDelCorte> filas;
+    Recordset rs = consultar(Comando::Sentencia(QStringLiteral(R"(
+SELECT f.Serie, CAST(f.Numero AS TEXT) AS N, strftime('%d/%m/%Y', f.Fecha) AS F, COALESCE(c.Nit, 'CF') AS Nit,
+       COALESCE(c.Nombre, f.Nombre) AS Cliente, CAST(f.Valor AS TEXT) AS V, CAST(COALESCE(f.Otros, 0) AS TEXT) AS O,
+       COALESCE(f.Estado, '') AS E
+FROM Facturas f LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
+WHERE f.IdCaja = 1 AND julianday(f.Fecha) >=
+      julianday((SELECT FechaApertura FROM CajasAperturaCierre WHERE IdAperturaCierre = 1))
+ORDER BY f.Fecha, f.Serie, f.Numero)")));
+    const auto sinCeros = [](QString v) {
+        while (v.contains(QLatin1Char('.')) && (v.endsWith(QLatin1Char('0')) || v.endsWith(QLatin1Char('.'))))
+            v.chop(1);
+        return v;
+    };
+    for (; !rs.Fin(); rs.Siguiente()) {
+        const QString v = sinCeros(rs["V"].aTexto());
+        FilaDelCorte f;
+        f.anulada = rs["E"].aTexto() != "I";
+        // What was collected: the total and the perception charged on top of it.
+        f.total = D(v.toLatin1().constData()) + D(rs["O"].aTexto().toLatin1().constData());
+        const QString cobrado = sinCeros(f.total.qtexto());
+        const QString estado = f.anulada ? QStringLiteral("Anulada") : QStringLiteral("Activa");
+        const QStringList comunes{rs["Serie"].aTexto(), rs["N"].aTexto(), rs["F"].aTexto(),
+                                  rs["Nit"].aTexto(), rs["Cliente"].aTexto()};
+        f.guardada = comunes + QStringList{v, cobrado, estado};
+        f.mostrada = comunes + QStringList{importeMostrado(v), importeMostrado(cobrado), estado};
+        filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+// The sales grid from Serie to Estado (the columns the stand-in's table gives by itself: the total,
+// the total collected and the state), stored and shown, row after row.
+std::vector<FilaDelCorte> filasDeLaRejilla(Rejilla* g)
+{
+    std::vector<FilaDelCorte> filas;
+    for (int r = 1; r < g->Filas(); ++r) {
+        FilaDelCorte f;
+        for (int c : {Cortes::Serie, Cortes::Numero, Cortes::Fecha, Cortes::Nit, Cortes::Cliente,
+                      Cortes::TotalVenta, Cortes::TotalCobrado, Cortes::Estado}) {
+            f.guardada << g->Texto(r, c);
+            f.mostrada << g->TextoMostrado(r, c);
+        }
+        filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+TEST_F(CortesDemo, AChangeAtTheTopMiddleOrEndOf10000InvoicesShowsInOrderWithTheTextsAndHighlightOfTheStandIn)
+{
+    FijarFechaCorta(QStringLiteral("dd/MM/yyyy"));
+    periodoDe10000Facturas();
+    enum class Cambio { SeAnula, Llega, Sale };
+    enum class Lugar { Arriba, Enmedio, Abajo };
+    const struct {
+        Cambio cambio;
+        Lugar lugar;
+        const char* nombre;
+    } casos[] = {
+        {Cambio::SeAnula, Lugar::Arriba, "the first invoice is annulled"},
+        {Cambio::Llega, Lugar::Arriba, "an invoice arrives before the first"},
+        {Cambio::Sale, Lugar::Arriba, "the first invoice leaves"},
+        {Cambio::SeAnula, Lugar::Enmedio, "an invoice in the middle is annulled"},
+        {Cambio::Llega, Lugar::Enmedio, "an invoice arrives in the middle"},
+        {Cambio::Sale, Lugar::Enmedio, "an invoice in the middle leaves"},
+        {Cambio::SeAnula, Lugar::Abajo, "the last invoice is annulled"},
+        {Cambio::Llega, Lugar::Abajo, "an invoice arrives after the last"},
+        {Cambio::Sale, Lugar::Abajo, "the last invoice leaves"},
+    };
+    int llegadas = 0;
+    auto* corte = Pantallas::de<Cortes>();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Rejilla* g = corte->vsData;
+        const int datos = g->Filas() - 1;
+        ASSERT_GE(datos, 10000);
+        const int fila = caso.lugar == Lugar::Arriba ? 1 : caso.lugar == Lugar::Enmedio ? datos / 2 : datos;
+        const QString serie = g->Texto(fila, Cortes::Serie), numero = g->Texto(fila, Cortes::Numero);
+        const auto cual = [&](const char* sql) {
+            return Comando::Sentencia(QString::fromUtf8(sql))
+                .Param(QStringLiteral("@s"), Valor(serie))
+                .Param(QStringLiteral("@n"), Valor(numero.toLongLong()));
+        };
+        switch (caso.cambio) {
+        case Cambio::SeAnula:
+            consultar(cual("UPDATE Facturas SET Estado = 'A' WHERE Serie = @s AND Numero = @n"));
+            break;
+        case Cambio::Sale:
+            consultar(cual("DELETE FROM Facturas WHERE Serie = @s AND Numero = @n"));
+            break;
+        case Cambio::Llega: {
+            // Made at the same moment as the invoice there, so it sorts beside it: before it at the top and
+            // in the middle (its series comes first), after it at the end.
+            const char* sql = caso.lugar == Lugar::Abajo ? R"(
+INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,
+                      Nombre, IdMoneda, Valor, Impuesto, IdTipoPago)
+SELECT 'FBZ', @m, 'FAC', datetime(Fecha, '+1 minutes'), 'PBZ', @m, 1, 'cajero', NULL, 'CLIENTE QUE LLEGA', 'GTQ',
+       '1234567.80', '12', 1 FROM Facturas WHERE Serie = @s AND Numero = @n)"
+                                                         : R"(
+INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,
+                      Nombre, IdMoneda, Valor, Impuesto, IdTipoPago)
+SELECT '0BA', @m, 'FAC', Fecha, 'PBA', @m, 1, 'cajero', NULL, 'CLIENTE QUE LLEGA', 'GTQ', '1234567.80', '12', 1
+FROM Facturas WHERE Serie = @s AND Numero = @n)";
+            consultar(cual(sql).Param(QStringLiteral("@m"), Valor(900000 + ++llegadas)));
+            break;
+        }
+        }
+        // The cut is opened again: it reads its sales when it loads.
+        corte->Cerrar();
+        procesar();
+        corte = Pantallas::de<Cortes>();
+        g = corte->vsData;
+
+        const std::vector<FilaDelCorte> esperadas = facturasDelPeriodo();
+        const std::vector<FilaDelCorte> vistas = filasDeLaRejilla(g);
+        ASSERT_EQ(vistas.size(), esperadas.size());
+        EXPECT_EQ(int(esperadas.size()), caso.cambio == Cambio::Llega  ? datos + 1
+                                         : caso.cambio == Cambio::Sale ? datos - 1
+                                                                       : datos);
+        for (size_t i = 0; i < esperadas.size(); ++i) {
+            ASSERT_EQ(vistas[i].guardada, esperadas[i].guardada) << "row " << i + 1;
+            ASSERT_EQ(vistas[i].mostrada, esperadas[i].mostrada) << "row " << i + 1;
+        }
+        const int cambiada = caso.lugar == Lugar::Arriba    ? 1
+                             : caso.lugar == Lugar::Enmedio ? fila
+                                                            : g->Filas() - 1;
+        if (caso.cambio == Cambio::SeAnula)
+            EXPECT_EQ(g->Texto(cambiada, Cortes::Estado), "Anulada");
+        else if (caso.cambio == Cambio::Llega)
+            EXPECT_EQ(g->Texto(cambiada, Cortes::Cliente), "CLIENTE QUE LLEGA");
+        else
+            EXPECT_NE(g->Texto(cambiada, Cortes::Numero), numero);
+
+        // The highlight: the first row is the current and only selected one, and no cell is bold.
+        EXPECT_EQ(g->FilaActual(), 1);
+        const QModelIndexList elegidas = g->selectionModel()->selectedRows();
+        ASSERT_EQ(elegidas.size(), 1);
+        EXPECT_EQ(elegidas.front().row(), 0);
+        int negritas = 0;
+        for (int r = 0; r < g->Filas(); ++r)
+            for (int c = 0; c < g->Columnas(); ++c)
+                negritas += g->EsNegrita(r, c);
+        EXPECT_EQ(negritas, 0);
+
+        // The totals are those of the rows: every invoice to the cent, and the annulled ones.
+        Decimal suma, anuladas;
+        for (const FilaDelCorte& f : esperadas) {
+            suma += f.total.redondeadoPar(2);
+            if (f.anulada)
+                anuladas += f.total;
+        }
+        EXPECT_EQ(corte->subTotal->Caption(), Formato(suma, QStringLiteral("##,##0.00")));
+        EXPECT_EQ(corte->Anulaciones->Caption(), Formato(anuladas, QStringLiteral("##,##0.00")));
+        EXPECT_EQ(corte->Total->Caption(), Formato(suma - anuladas, QStringLiteral("##,##0.00")));
+    }
 }
 
 } // namespace

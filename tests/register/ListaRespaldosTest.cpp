@@ -115,7 +115,9 @@ TEST_F(ListaRespaldosPrueba, TieneLasCatorceColumnasConSusEncabezadosAnchosYAlin
         SCOPED_TRACE(e.columna);
         EXPECT_EQ(bool(vsRespaldos->AlineacionMostrada(1, e.columna) & Qt::AlignRight), e.derecha);
     }
-    EXPECT_TRUE(vsRespaldos->horizontalHeaderItem(L::Total - 1)->textAlignment() & Qt::AlignRight);
+    EXPECT_TRUE(qvariant_cast<Qt::Alignment>(
+                    vsRespaldos->model()->headerData(L::Total - 1, Qt::Horizontal, Qt::TextAlignmentRole)) &
+                Qt::AlignRight);
 }
 
 TEST_F(ListaRespaldosPrueba, ElCorteLlenaConLaOpcion09EnElOrdenDelServidorYConLosFormatos)

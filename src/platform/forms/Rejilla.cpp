@@ -1,10 +1,10 @@
 #include "platform/forms/Rejilla.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <array>
 #include <optional>
@@ -101,8 +101,276 @@ private:
 
 } // namespace
 
-Rejilla::Rejilla(const QString& nombre, QWidget* padre) : QTableWidget(padre)
+// The rows as they were given: each keeps the list of texts it came with (shared, not copied, with
+// the caller's), its fixed cell's text and, only once one of its cells is told more than a text, a
+// mark per cell. A cell has a text when it was given or written one (a cell only made bold or
+// checkable has none), and may have a font and a check box; the header row is kept apart.
+class Rejilla::Modelo : public QAbstractTableModel
 {
+public:
+    enum Marca : quint8 {
+        ConTexto = 1,
+        ConFuente = 2,
+        Negrita = 4,
+        ConCasilla = 8,
+        Marcada = 16,
+    };
+
+    explicit Modelo(QObject* padre) : QAbstractTableModel(padre) {}
+
+    int filas() const { return int(filas_.size()); }
+    int columnas() const { return columnas_; }
+
+    // Cells in the grid's numbering: row 0 the header row, column 0 the fixed column; there is no
+    // cell (0, 0).
+    quint8 marca(int fila, int columna) const
+    {
+        if (fila == 0)
+            return encabezados_[size_t(columna - 1)].marca;
+        const Fila& x = filas_[size_t(fila - 1)];
+        if (columna == 0)
+            return x.marcaFija;
+        const qsizetype i = columna - 1;
+        if (x.marcas.empty())
+            return i < x.textos.size() ? ConTexto : 0;
+        return x.marcas[size_t(i)];
+    }
+    QString texto(int fila, int columna) const
+    {
+        if (!(marca(fila, columna) & ConTexto))
+            return {};
+        if (fila == 0)
+            return encabezados_[size_t(columna - 1)].texto;
+        const Fila& x = filas_[size_t(fila - 1)];
+        return columna == 0 ? x.fija : x.textos.at(columna - 1);
+    }
+
+    void fijarTexto(int fila, int columna, const QString& t)
+    {
+        const quint8 m = marca(fila, columna);
+        if ((m & ConTexto) && texto(fila, columna) == t)
+            return;
+        if (fila == 0) {
+            encabezados_[size_t(columna - 1)].texto = t;
+        } else if (columna == 0) {
+            filas_[size_t(fila - 1)].fija = t;
+        } else {
+            Fila& x = filas_[size_t(fila - 1)];
+            const qsizetype i = columna - 1;
+            if (i >= x.textos.size()) {
+                marcasPropias(x); // the cells between keep having no text
+                x.textos.resize(i + 1);
+            }
+            x.textos[i] = t;
+            if (!x.marcas.empty())
+                x.marcas[size_t(i)] |= ConTexto;
+        }
+        avisar(fila, columna, {Qt::DisplayRole, Qt::EditRole});
+    }
+
+    void marcar(int fila, int columna, quint8 poner, quint8 quitar, const QList<int>& roles)
+    {
+        quint8* m;
+        if (fila == 0) {
+            m = &encabezados_[size_t(columna - 1)].marca;
+        } else if (columna == 0) {
+            m = &filas_[size_t(fila - 1)].marcaFija;
+        } else {
+            Fila& x = filas_[size_t(fila - 1)];
+            marcasPropias(x);
+            m = &x.marcas[size_t(columna - 1)];
+        }
+        const quint8 antes = *m;
+        *m = quint8((*m | poner) & ~quitar);
+        if (*m != antes)
+            avisar(fila, columna, roles);
+    }
+
+    void fijarAlineacion(int columna, Qt::Alignment a)
+    {
+        Encabezado& e = encabezados_[size_t(columna - 1)];
+        e.alineacion = a;
+        e.conAlineacion = true;
+        avisar(0, columna);
+    }
+
+    // `n` rows at `desde` (from 0), their cells from column 1 taken from `textos` when given.
+    void insertar(int desde, int n, const QStringList* textos = nullptr)
+    {
+        if (n <= 0)
+            return;
+        beginInsertRows(QModelIndex(), desde, desde + n - 1);
+        auto primera = filas_.insert(filas_.begin() + desde, size_t(n), Fila{});
+        if (textos)
+            for (int r = 0; r < n; ++r) {
+                const QStringList& t = textos[r];
+                primera[r].textos = t.size() > columnas_ ? t.first(columnas_) : t;
+            }
+        endInsertRows();
+    }
+
+    void quitar(int desde, int n)
+    {
+        if (n <= 0)
+            return;
+        beginRemoveRows(QModelIndex(), desde, desde + n - 1);
+        filas_.erase(filas_.begin() + desde, filas_.begin() + desde + n);
+        endRemoveRows();
+    }
+
+    void fijarFilas(int n)
+    {
+        if (n > filas())
+            insertar(filas(), n - filas());
+        else
+            quitar(n, filas() - n);
+    }
+
+    // Columns are added or taken at the right; new header cells hold an empty text.
+    void fijarColumnas(int n)
+    {
+        if (n == columnas_)
+            return;
+        const bool crecen = n > columnas_;
+        if (crecen)
+            beginInsertColumns(QModelIndex(), columnas_, n - 1);
+        else
+            beginRemoveColumns(QModelIndex(), n, columnas_ - 1);
+        for (Fila& x : filas_) {
+            if (x.textos.size() > n)
+                x.textos.resize(n);
+            if (!x.marcas.empty())
+                x.marcas.resize(size_t(n), 0);
+        }
+        encabezados_.resize(size_t(n));
+        columnas_ = n;
+        if (crecen)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+    }
+
+    // Tells the view the cell (grid numbering) changed.
+    void avisar(int fila, int columna, const QList<int>& roles = {})
+    {
+        if (fila == 0)
+            emit headerDataChanged(Qt::Horizontal, columna - 1, columna - 1);
+        else if (columna == 0)
+            emit headerDataChanged(Qt::Vertical, fila - 1, fila - 1);
+        else
+            emit dataChanged(index(fila - 1, columna - 1), index(fila - 1, columna - 1), roles);
+    }
+
+    int rowCount(const QModelIndex& padre = QModelIndex()) const override
+    {
+        return padre.isValid() ? 0 : filas();
+    }
+    int columnCount(const QModelIndex& padre = QModelIndex()) const override
+    {
+        return padre.isValid() ? 0 : columnas_;
+    }
+
+    QVariant data(const QModelIndex& i, int rol) const override
+    {
+        if (!i.isValid() || i.row() >= filas() || i.column() >= columnas_)
+            return {};
+        return valor(i.row() + 1, i.column() + 1, rol);
+    }
+
+    QVariant headerData(int seccion, Qt::Orientation o, int rol) const override
+    {
+        if (seccion < 0 || seccion >= (o == Qt::Horizontal ? columnas_ : filas()))
+            return {};
+        if (o == Qt::Horizontal && rol == Qt::TextAlignmentRole) {
+            const Encabezado& e = encabezados_[size_t(seccion)];
+            return e.conAlineacion ? QVariant::fromValue(e.alineacion) : QVariant();
+        }
+        return o == Qt::Horizontal ? valor(0, seccion + 1, rol) : valor(seccion + 1, 0, rol);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& i) const override
+    {
+        if (!i.isValid())
+            return Qt::ItemIsDropEnabled;
+        return Qt::ItemIsEditable | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled |
+               Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    }
+
+    // What an editor or a check box writes.
+    bool setData(const QModelIndex& i, const QVariant& v, int rol) override
+    {
+        if (!i.isValid() || i.row() >= filas() || i.column() >= columnas_)
+            return false;
+        const int f = i.row() + 1, c = i.column() + 1;
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            fijarTexto(f, c, v.toString());
+            return true;
+        case Qt::CheckStateRole:
+            if (v.toInt() == Qt::Checked)
+                marcar(f, c, ConCasilla | Marcada, 0, {Qt::CheckStateRole});
+            else
+                marcar(f, c, ConCasilla, Marcada, {Qt::CheckStateRole});
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    struct Fila {
+        QStringList textos;         // from column 1; a cell past its end has no text
+        std::vector<quint8> marcas; // empty while every cell has only what `textos` says
+        QString fija;               // the fixed column's text: empty, so the rows are not numbered
+        quint8 marcaFija = ConTexto;
+    };
+    struct Encabezado {
+        QString texto;
+        quint8 marca = ConTexto;
+        bool conAlineacion = false;
+        Qt::Alignment alineacion;
+    };
+
+    // The row's cells get marks of their own, holding what its texts said so far.
+    void marcasPropias(Fila& x)
+    {
+        if (!x.marcas.empty() || columnas_ == 0)
+            return;
+        x.marcas.assign(size_t(columnas_), 0);
+        for (qsizetype i = 0; i < x.textos.size() && i < columnas_; ++i)
+            x.marcas[size_t(i)] = ConTexto;
+    }
+
+    QVariant valor(int fila, int columna, int rol) const
+    {
+        const quint8 m = marca(fila, columna);
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m & ConTexto ? QVariant(texto(fila, columna)) : QVariant();
+        case Qt::FontRole:
+            if (m & ConFuente) {
+                QFont f;
+                f.setBold(m & Negrita);
+                return f;
+            }
+            return {};
+        case Qt::CheckStateRole:
+            return m & ConCasilla ? QVariant(int(m & Marcada ? Qt::Checked : Qt::Unchecked)) : QVariant();
+        default:
+            return {};
+        }
+    }
+
+    int columnas_ = 0;
+    std::vector<Fila> filas_;
+    std::vector<Encabezado> encabezados_;
+};
+
+Rejilla::Rejilla(const QString& nombre, QWidget* padre) : QTableView(padre), modelo_(new Modelo(this))
+{
+    setModel(modelo_);
     setObjectName(nombre);
     setItemDelegate(new DelegadoRejilla(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -121,6 +389,21 @@ Rejilla::Rejilla(const QString& nombre, QWidget* padre) : QTableWidget(padre)
     FijarAnchoColumna(0, 300);
 }
 
+int Rejilla::rowCount() const
+{
+    return modelo_->filas();
+}
+
+int Rejilla::columnCount() const
+{
+    return modelo_->columnas();
+}
+
+void Rejilla::setCurrentCell(int fila, int columna)
+{
+    setCurrentIndex(modelo_->index(fila, columna));
+}
+
 void Rejilla::verificar(int fila, int columna) const
 {
     if (fila < 0 || fila >= Filas() || columna < 0 || columna >= Columnas())
@@ -131,29 +414,6 @@ void Rejilla::verificar(int fila, int columna) const
                                     .arg(Filas())
                                     .arg(Columnas())
                                     .toStdString());
-}
-
-QTableWidgetItem* Rejilla::celda(int fila, int columna)
-{
-    QTableWidgetItem* it = item(fila - 1, columna - 1);
-    if (!it) {
-        it = new QTableWidgetItem();
-        setItem(fila - 1, columna - 1, it);
-    }
-    return it;
-}
-
-const QTableWidgetItem* Rejilla::celda(int fila, int columna) const
-{
-    return item(fila - 1, columna - 1);
-}
-
-void Rejilla::encabezadosDeFila(int desde)
-{
-    // Without items of its own the fixed column would number the rows.
-    for (int r = desde; r < rowCount(); ++r)
-        if (!verticalHeaderItem(r))
-            setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
 }
 
 void Rejilla::asegurarFilaActual()
@@ -168,9 +428,7 @@ void Rejilla::asegurarFilaActual()
 
 void Rejilla::FijarFilas(int filas)
 {
-    const int antes = rowCount();
-    setRowCount(std::max(0, filas - 1));
-    encabezadosDeFila(antes);
+    modelo_->fijarFilas(std::max(0, filas - 1));
     asegurarFilaActual();
 }
 
@@ -178,11 +436,9 @@ void Rejilla::FijarColumnas(int columnas)
 {
     const int antes = columnCount();
     const int n = std::max(0, columnas - 1);
-    setColumnCount(n);
+    modelo_->fijarColumnas(n);
     alineaciones_.resize(n, Alineacion::General);
     formatos_.resize(n);
-    for (int c = antes; c < n; ++c)
-        setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
     for (int c = antes; c < n; ++c)
         AlinearEncabezado(c + 1, Alineacion::General);
 }
@@ -190,10 +446,7 @@ void Rejilla::FijarColumnas(int columnas)
 int Rejilla::AgregarFila(const QStringList& desdeColumna1)
 {
     const int r = rowCount();
-    insertRow(r);
-    encabezadosDeFila(r);
-    for (int i = 0; i < desdeColumna1.size() && i < columnCount(); ++i)
-        setItem(r, i, new QTableWidgetItem(desdeColumna1.at(i)));
+    modelo_->insertar(r, 1, &desdeColumna1);
     asegurarFilaActual();
     return r + 1;
 }
@@ -202,22 +455,8 @@ void Rejilla::AgregarFilas(const std::vector<QStringList>& desdeColumna1)
 {
     if (desdeColumna1.empty())
         return;
-    const int desde = rowCount();
-    const int hasta = desde + int(desdeColumna1.size()) - 1;
-    setRowCount(hasta + 1);
-    {
-        // The view hears of the block once, not of every cell.
-        const QSignalBlocker callado(model());
-        encabezadosDeFila(desde);
-        for (int r = desde; r <= hasta; ++r) {
-            const QStringList& fila = desdeColumna1[size_t(r - desde)];
-            for (int i = 0; i < fila.size() && i < columnCount(); ++i)
-                setItem(r, i, new QTableWidgetItem(fila.at(i)));
-        }
-    }
-    emit model()->headerDataChanged(Qt::Vertical, desde, hasta);
-    if (columnCount() > 0)
-        emit model()->dataChanged(model()->index(desde, 0), model()->index(hasta, columnCount() - 1));
+    // The view hears of the block once, not of every cell.
+    modelo_->insertar(rowCount(), int(desdeColumna1.size()), desdeColumna1.data());
     asegurarFilaActual();
 }
 
@@ -226,7 +465,7 @@ void Rejilla::QuitarFila(int fila)
     if (fila < 1 || fila >= Filas())
         throw std::out_of_range(
             QStringLiteral("%1: no hay fila %2").arg(objectName()).arg(fila).toStdString());
-    removeRow(fila - 1);
+    modelo_->quitar(fila - 1, 1);
 }
 
 QString Rejilla::Texto(int fila, int columna) const
@@ -234,14 +473,7 @@ QString Rejilla::Texto(int fila, int columna) const
     verificar(fila, columna);
     if (fila == 0 && columna == 0)
         return esquina_;
-    if (fila == 0)
-        return horizontalHeaderItem(columna - 1)->text();
-    if (columna == 0) {
-        const QTableWidgetItem* v = verticalHeaderItem(fila - 1);
-        return v ? v->text() : QString();
-    }
-    const QTableWidgetItem* it = celda(fila, columna);
-    return it ? it->text() : QString();
+    return modelo_->texto(fila, columna);
 }
 
 void Rejilla::FijarTexto(int fila, int columna, const QString& texto)
@@ -249,12 +481,8 @@ void Rejilla::FijarTexto(int fila, int columna, const QString& texto)
     verificar(fila, columna);
     if (fila == 0 && columna == 0)
         esquina_ = texto;
-    else if (fila == 0)
-        horizontalHeaderItem(columna - 1)->setText(texto);
-    else if (columna == 0)
-        verticalHeaderItem(fila - 1)->setText(texto);
     else
-        celda(fila, columna)->setText(texto);
+        modelo_->fijarTexto(fila, columna, texto);
 }
 
 Decimal Rejilla::Valor(int fila, int columna) const
@@ -329,7 +557,7 @@ void Rejilla::AlinearEncabezado(int columna, Alineacion alineacion)
 {
     verificar(0, columna);
     if (columna > 0)
-        horizontalHeaderItem(columna - 1)->setTextAlignment(alineacionQt(alineacion, false));
+        modelo_->fijarAlineacion(columna, alineacionQt(alineacion, false));
 }
 
 void Rejilla::FormatoColumna(int columna, Formato formato)
@@ -363,14 +591,12 @@ void Rejilla::FijarNegrita(int fila1, int columna1, int fila2, int columna2, boo
     verificar(fila2, columna2);
     for (int f = std::min(fila1, fila2); f <= std::max(fila1, fila2); ++f) {
         for (int c = std::min(columna1, columna2); c <= std::max(columna1, columna2); ++c) {
-            QTableWidgetItem* it = f == 0   ? (c == 0 ? nullptr : horizontalHeaderItem(c - 1))
-                                   : c == 0 ? verticalHeaderItem(f - 1)
-                                            : celda(f, c);
-            if (!it)
+            if (f == 0 && c == 0)
                 continue;
-            QFont fuente = it->font();
-            fuente.setBold(negrita);
-            it->setFont(fuente);
+            if (negrita)
+                modelo_->marcar(f, c, Modelo::ConFuente | Modelo::Negrita, 0, {Qt::FontRole});
+            else
+                modelo_->marcar(f, c, Modelo::ConFuente, Modelo::Negrita, {Qt::FontRole});
         }
     }
 }
@@ -384,10 +610,10 @@ void Rejilla::FilaEnNegrita(int fila, bool negrita)
 bool Rejilla::EsNegrita(int fila, int columna) const
 {
     verificar(fila, columna);
-    const QTableWidgetItem* it = fila == 0      ? (columna == 0 ? nullptr : horizontalHeaderItem(columna - 1))
-                                 : columna == 0 ? verticalHeaderItem(fila - 1)
-                                                : celda(fila, columna);
-    return it && it->font().bold();
+    if (fila == 0 && columna == 0)
+        return false;
+    const quint8 m = modelo_->marca(fila, columna);
+    return (m & Modelo::ConFuente) && (m & Modelo::Negrita);
 }
 
 void Rejilla::FijarCasilla(int fila, int columna, bool marcada)
@@ -395,16 +621,15 @@ void Rejilla::FijarCasilla(int fila, int columna, bool marcada)
     verificar(fila, columna);
     if (fila == 0 || columna == 0)
         return;
-    QTableWidgetItem* it = celda(fila, columna);
-    it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-    it->setCheckState(marcada ? Qt::Checked : Qt::Unchecked);
+    modelo_->setData(modelo_->index(fila - 1, columna - 1), int(marcada ? Qt::Checked : Qt::Unchecked),
+                     Qt::CheckStateRole);
 }
 
 bool Rejilla::Casilla(int fila, int columna) const
 {
     verificar(fila, columna);
-    const QTableWidgetItem* it = fila > 0 && columna > 0 ? celda(fila, columna) : nullptr;
-    return it && it->checkState() == Qt::Checked;
+    const quint8 m = fila > 0 && columna > 0 ? modelo_->marca(fila, columna) : 0;
+    return (m & Modelo::ConCasilla) && (m & Modelo::Marcada);
 }
 
 void Rejilla::FijarEditable(bool editable)
@@ -423,20 +648,19 @@ void Rejilla::SeleccionarPorFilas(bool porFilas)
 bool Rejilla::edit(const QModelIndex& indice, EditTrigger disparo, QEvent* evento)
 {
     if (!indice.isValid())
-        return QTableWidget::edit(indice, disparo, evento);
+        return QTableView::edit(indice, disparo, evento);
     const int f = indice.row() + 1, c = indice.column() + 1;
 
-    QTableWidgetItem* it = item(indice.row(), indice.column());
-    if (it && it->data(Qt::CheckStateRole).isValid()) {
+    if (modelo_->marca(f, c) & Modelo::ConCasilla) {
         // A check box toggles through the delegate; undo a toggle the grid does not allow.
-        const Qt::CheckState antes = it->checkState();
-        const bool hecho = QTableWidget::edit(indice, disparo, evento);
-        if (it->checkState() != antes) {
+        const bool antes = Casilla(f, c);
+        const bool hecho = QTableView::edit(indice, disparo, evento);
+        if (Casilla(f, c) != antes) {
             bool cancelar = !editable_;
             if (!cancelar && AntesDeEditar)
                 AntesDeEditar(f, c, cancelar);
             if (cancelar)
-                it->setCheckState(antes);
+                FijarCasilla(f, c, antes);
             else
                 emit despuesDeEditar(f, c);
         }
@@ -446,7 +670,7 @@ bool Rejilla::edit(const QModelIndex& indice, EditTrigger disparo, QEvent* event
     const bool abriria =
         editable_ && state() != EditingState && (disparo == AllEditTriggers || (disparo & editTriggers()));
     if (!abriria)
-        return QTableWidget::edit(indice, disparo, evento);
+        return QTableView::edit(indice, disparo, evento);
     if (disparo == AnyKeyPressed) {
         // Only a typed character opens a cell (Esc or a control key does not).
         auto* tecla =
@@ -460,13 +684,13 @@ bool Rejilla::edit(const QModelIndex& indice, EditTrigger disparo, QEvent* event
         AntesDeEditar(f, c, cancelar);
     if (cancelar)
         return false;
-    return QTableWidget::edit(indice, disparo, evento);
+    return QTableView::edit(indice, disparo, evento);
 }
 
 void Rejilla::mouseDoubleClickEvent(QMouseEvent* e)
 {
     const bool enCelda = indexAt(e->position().toPoint()).isValid();
-    QTableWidget::mouseDoubleClickEvent(e);
+    QTableView::mouseDoubleClickEvent(e);
     if (enCelda)
         emit dobleClic();
 }

@@ -21,7 +21,10 @@
 // - A double-click on a cell emits `dobleClic` (also when it opens an editor); Enter in the grid
 //   reaches the screen's KeyPress like any key.
 // - A cell outside the grid throws std::out_of_range.
-#include <QTableWidget>
+// - The grid keeps its rows in a model of its own, each as the list of texts it was given (shared
+//   with the caller's): a cell's shown text is made only when it is painted or measured, so a grid of
+//   tens of thousands of rows costs its texts and little more.
+#include <QTableView>
 #include <functional>
 #include <vector>
 
@@ -30,7 +33,7 @@
 namespace tramonta
 {
 
-class Rejilla : public QTableWidget
+class Rejilla : public QTableView
 {
     Q_OBJECT
 public:
@@ -38,6 +41,14 @@ public:
     using Formato = std::function<QString(const QString& texto)>;
 
     explicit Rejilla(const QString& nombre, QWidget* padre = nullptr);
+
+    // The data rows and columns, counted from 0 (as the view counts them).
+    int rowCount() const;
+    int columnCount() const;
+    int currentRow() const { return currentIndex().row(); }
+    int currentColumn() const { return currentIndex().column(); }
+    // Makes that cell (counted from 0) the current one, selected as a click would select it.
+    void setCurrentCell(int fila, int columna);
 
     // Counts include the fixed row and column.
     int Filas() const { return rowCount() + 1; }
@@ -101,11 +112,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
+    class Modelo;
+
     void verificar(int fila, int columna) const;
-    QTableWidgetItem* celda(int fila, int columna);
-    const QTableWidgetItem* celda(int fila, int columna) const;
-    void encabezadosDeFila(int desde);
     void asegurarFilaActual();
+
+    Modelo* modelo_;
 
     std::vector<Alineacion> alineaciones_;
     std::vector<Formato> formatos_;

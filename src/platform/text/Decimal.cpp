@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
@@ -282,22 +283,53 @@ std::strong_ordering Decimal::operator<=>(const Decimal& o) const
     return std::strong_ordering::equal;
 }
 
+namespace
+{
+
+// The plain text of mantisa * 10^-escala into `b` (room for 48), answering its length. Digits are taken
+// with 64-bit division while the value fits: a grid of amounts writes hundreds of thousands of them.
+int escribirPlano(Decimal::Mantisa mantisa, int escala, char* b)
+{
+    char digitos[48];
+    int n = 0;
+    Decimal::Mantisa m = mantisa < 0 ? -mantisa : mantisa;
+    if (m <= Decimal::Mantisa(UINT64_MAX)) {
+        uint64_t x = uint64_t(m);
+        do {
+            digitos[n++] = char('0' + int(x % 10));
+            x /= 10;
+        } while (x != 0);
+    } else {
+        do {
+            digitos[n++] = char('0' + int(m % 10));
+            m /= 10;
+        } while (m != 0);
+    }
+    while (n <= escala)
+        digitos[n++] = '0';
+    int k = 0;
+    if (mantisa < 0)
+        b[k++] = '-';
+    for (int i = n - 1; i >= 0; --i) {
+        b[k++] = digitos[i];
+        if (i == escala && escala > 0)
+            b[k++] = '.';
+    }
+    return k;
+}
+
+} // namespace
+
 std::string Decimal::texto() const
 {
-    M m = mantisa_ < 0 ? -mantisa_ : mantisa_;
-    std::string digitos;
-    do {
-        digitos.push_back(char('0' + int(m % 10)));
-        m /= 10;
-    } while (m != 0);
-    while (int(digitos.size()) <= escala_)
-        digitos.push_back('0');
-    std::reverse(digitos.begin(), digitos.end());
-    if (escala_ > 0)
-        digitos.insert(digitos.end() - escala_, '.');
-    if (mantisa_ < 0)
-        digitos.insert(digitos.begin(), '-');
-    return digitos;
+    char b[48];
+    return std::string(b, size_t(escribirPlano(mantisa_, escala_, b)));
+}
+
+QString Decimal::qtexto() const
+{
+    char b[48];
+    return QString::fromLatin1(b, escribirPlano(mantisa_, escala_, b));
 }
 
 std::string Decimal::textoVB() const

@@ -78,7 +78,7 @@ public:
 
     // Plain digits with a '.' and exactly escala() places, '-' in front when negative.
     std::string texto() const;
-    QString qtexto() const { return QString::fromStdString(texto()); }
+    QString qtexto() const;
     // The number as the old runtime wrote it into text: at most 15 significant digits (rounded half
     // away from zero), trailing zeros dropped, no point for whole numbers, "0." before a fraction, and
     // the exponent form ("1E+15", "3.33333333333333E-02") once the plain form would need more than 15

@@ -171,6 +171,39 @@ TEST_F(RejillaTest, RowsAddedAtOnceAreTheRowsAddedOneByOne)
     EXPECT_EQ(pintada, gemela->grab().toImage());
 }
 
+TEST_F(RejillaTest, ACellHoldsATextOnlyOnceGivenOneAndKeepsWhatElseItWasTold)
+{
+    const auto texto = [this](int fila, int columna) {
+        return vs->model()->data(vs->model()->index(fila - 1, columna - 1), Qt::DisplayRole);
+    };
+    // Row 1 came with four texts: a text written past them leaves the cell between without one.
+    vs->FijarTexto(1, 6, "x");
+    EXPECT_EQ(vs->Texto(1, 6), "x");
+    EXPECT_EQ(texto(1, 4).toString(), "VEINTICINCO CENTAVOS");
+    EXPECT_FALSE(texto(1, 5).isValid());
+    EXPECT_EQ(vs->Texto(1, 5), "");
+    // A cell made bold or checkable has no text until one is written, even an empty one.
+    vs->FijarNegrita(2, 5, 2, 5);
+    vs->FijarCasilla(2, 6, true);
+    EXPECT_TRUE(vs->EsNegrita(2, 5));
+    EXPECT_FALSE(vs->EsNegrita(2, 4));
+    EXPECT_TRUE(vs->Casilla(2, 6));
+    EXPECT_FALSE(texto(2, 5).isValid());
+    EXPECT_EQ(vs->Texto(2, 4), "CIEN");
+    vs->FijarTexto(2, 5, "");
+    EXPECT_TRUE(texto(2, 5).isValid());
+    EXPECT_TRUE(vs->EsNegrita(2, 5));
+    vs->FijarNegrita(2, 5, 2, 5, false);
+    EXPECT_FALSE(vs->EsNegrita(2, 5));
+    // Columns cut away take their cells with them; columns added again start without texts.
+    vs->FijarColumnas(5);
+    vs->FijarColumnas(7);
+    EXPECT_EQ(vs->Texto(1, 4), "VEINTICINCO CENTAVOS");
+    EXPECT_FALSE(texto(1, 6).isValid());
+    EXPECT_FALSE(vs->Casilla(2, 6));
+    EXPECT_EQ(vs->Texto(0, 6), "");
+}
+
 TEST_F(RejillaTest, ACellOutsideTheGridThrows)
 {
     EXPECT_THROW(vs->Texto(3, 1), std::out_of_range);
@@ -243,7 +276,9 @@ TEST_F(RejillaTest, GeneralAlignmentPutsNumbersRightAndTextLeft)
     vs->AlinearColumna(5, Rejilla::Alineacion::Centro);
     EXPECT_TRUE(vs->AlineacionMostrada(1, 5) & Qt::AlignHCenter);
     vs->AlinearEncabezado(5, Rejilla::Alineacion::Derecha);
-    EXPECT_TRUE(vs->horizontalHeaderItem(4)->textAlignment() & Qt::AlignRight);
+    EXPECT_TRUE(
+        qvariant_cast<Qt::Alignment>(vs->model()->headerData(4, Qt::Horizontal, Qt::TextAlignmentRole)) &
+        Qt::AlignRight);
 }
 
 TEST_F(RejillaTest, ADisplayFormatChangesWhatIsShownNotWhatIsStored)
