@@ -119,8 +119,8 @@ configurar "$dir/unidad" ON
 configurar "$dir/archivos" OFF
 if [ "$fresca" = 1 ]; then
     cronometrar "$dir/fresca" construir "$dir/unidad"
-    read -r pared cpu <"$dir/fresca"
-    echo "fresh build: $cpu s CPU (user+sys), $pared s wall; load now $(carga)"
+    read -r pared_fresca cpu_fresca <"$dir/fresca"
+    echo "fresh build: $cpu_fresca s CPU (user+sys), $pared_fresca s wall; load now $(carga)"
 else
     construir "$dir/unidad" >>"$registro" 2>&1
 fi
@@ -181,9 +181,9 @@ for caso in pantalla prueba; do
         "$texto" "$m_u" "$m_a" "$m_r" "$min_r" "$max_r" "$corridas" "$m_rc" "$META_EDICION" "$cumplida"
 done
 if [ "$fresca" = 1 ]; then
-    cumplida=$(awk -v c="$cpu" -v g=$META_FRESCA 'BEGIN { print (c <= g) ? "met" : "NOT met" }')
+    cumplida=$(awk -v c="$cpu_fresca" -v g=$META_FRESCA 'BEGIN { print (c <= g) ? "met" : "NOT met" }')
     [ "$cumplida" = met ] || fallida=1
-    printf 'fresh build, ccache off: %.1f s CPU (goal <= %d s CPU: %s)\n' "$cpu" "$META_FRESCA" "$cumplida"
+    printf 'fresh build, ccache off: %.1f s CPU (goal <= %d s CPU: %s)\n' "$cpu_fresca" "$META_FRESCA" "$cumplida"
 fi
 echo "load average at end: $(carga)"
 if [ "$fallida" = 1 ]; then
