@@ -10,6 +10,7 @@
 
 #include "db/Conexion.h"
 #include "db/Sesion.h"
+#include "db/tds/ConexionTds.h"
 #include "support/PeerTds.h"
 #include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"

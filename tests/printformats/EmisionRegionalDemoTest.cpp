@@ -23,6 +23,7 @@
 #include "printformats/EmitirFactura.h"
 #include "printformats/FormasReporte.h"
 #include "printformats/FormasSalvador.h"
+#include "shell/Presentacion.h"
 #include "suitedb/SuiteDb.h"
 #include "support/PaginaPintada.h"
 #include "support/Pruebas.h"

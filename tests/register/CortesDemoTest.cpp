@@ -6,6 +6,7 @@
 #include "CajaEnDemo.h"
 #include "Comun.h"
 #include "catalogs/frmMov_CajasSel.h"
+#include "platform/text/Formato.h"
 #include "register/frmMov_BoletasCon.h"
 #include "register/frmMov_BoletasData.h"
 #include "register/frmMov_CortesCaja.h"
