@@ -4,7 +4,8 @@
 // deletion of one of the period's backing documents.
 //
 // Invoices carry Estado ("I" active, "A" annulled) and Otros (the perception charged on top of the
-// total), added here to the invoice table. The demo's open period of register 1 holds, besides the
+// total), added here to the invoice table. The cut totals in the base currency: an invoice in another
+// currency is answered at what it was worth when collected, at the rate its collection converted with. The demo's open period of register 1 holds, besides the
 // invoices of the other areas, a few of its own with their payments, made earlier the same day: cash
 // in both currencies, card and cheque, an annulled invoice and a tax-credit invoice with perception.
 #include <QDateTime>
@@ -52,20 +53,30 @@ Recordset ventas(ContextoProcedimiento& ctx)
         return Recordset(columnas, std::move(filas));
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT f.Serie, f.Numero, f.Fecha, COALESCE(c.Nit, 'CF') AS tNit, COALESCE(c.Nombre, f.Nombre) AS tNombre,
-       f.Valor, f.Impuesto, f.Otros, f.Estado
+       f.Valor, f.Impuesto, f.Otros, f.Estado, COALESCE(f.IdMoneda, '') AS IdMoneda, f.SeriePedido,
+       f.NumeroPedido
 FROM Facturas f LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
 WHERE f.IdCaja = @caja
 ORDER BY f.Fecha, f.Serie, f.Numero)"),
                                  {p("@caja", periodo.caja)});
+    TasasDeCobro tasas(ctx.db());
     for (; !rs.Fin(); rs.Siguiente()) {
         if (rs["Fecha"].esNulo() || rs["Fecha"].aFechaHora() < periodo.apertura)
             continue;
-        const Decimal total = decimal(rs["Valor"]);
+        Decimal total = decimal(rs["Valor"]);
+        Decimal otros = decimal(rs["Otros"]);
+        const QString moneda = rs["IdMoneda"].aTexto().trimmed().toUpper();
+        if (!moneda.isEmpty() && moneda != tasas.base()) {
+            const Decimal tasa = tasas.dePedido(rs["SeriePedido"].textoONada(), rs["NumeroPedido"].aEntero(),
+                                                moneda, rs["Fecha"].aFechaHora());
+            total = (total * tasa).redondeadoLejos(2);
+            otros = (otros * tasa).redondeadoLejos(2);
+        }
         const Decimal tasaIva = decimal(rs["Impuesto"]);
         // The value before tax, from the total that includes it.
         const Decimal valor = total.dividido(Decimal(1) + tasaIva.dividido(Decimal(100), 6), 2);
         filas.push_back({rs["Serie"], rs["Numero"], rs["Fecha"], rs["tNit"], rs["tNombre"], Valor(valor),
-                         Valor(total - valor), Valor(total), Valor(decimal(rs["Otros"])), rs["Estado"]});
+                         Valor(total - valor), Valor(total), Valor(otros), rs["Estado"]});
     }
     return Recordset(columnas, std::move(filas));
 }
