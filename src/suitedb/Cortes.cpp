@@ -5,9 +5,10 @@
 //
 // Invoices carry Estado ("I" active, "A" annulled) and Otros (the perception charged on top of the
 // total), added here to the invoice table. The cut totals in the base currency: an invoice in another
-// currency is answered at what it was worth when collected, at the rate its collection converted with. The demo's open period of register 1 holds, besides the
-// invoices of the other areas, a few of its own with their payments, made earlier the same day: cash
-// in both currencies, card and cheque, an annulled invoice and a tax-credit invoice with perception.
+// currency is answered at what it was worth when collected, at the rate its collection converted
+// with. The demo's open period of register 1 holds, besides the invoices of the other areas, a few of
+// its own with their payments, made earlier the same day: cash in both currencies, card and cheque,
+// an annulled invoice and a tax-credit invoice with perception.
 #include <QDateTime>
 #include <map>
 
@@ -69,8 +70,8 @@ ORDER BY f.Fecha, f.Serie, f.Numero)"),
         if (!moneda.isEmpty() && moneda != tasas.base()) {
             const Decimal tasa = tasas.dePedido(rs["SeriePedido"].textoONada(), rs["NumeroPedido"].aEntero(),
                                                 moneda, rs["Fecha"].aFechaHora());
-            total = (total * tasa).redondeadoLejos(2);
-            otros = (otros * tasa).redondeadoLejos(2);
+            total = (total * tasa).redondeadoLejos(2).conEscala(2);
+            otros = (otros * tasa).redondeadoLejos(2).conEscala(2);
         }
         const Decimal tasaIva = decimal(rs["Impuesto"]);
         // The value before tax, from the total that includes it.

@@ -110,9 +110,9 @@ Decimal TasasDeCobro::enMomento(const QString& moneda, const QDateTime& momento)
         return Decimal(1);
     const Historial& h = historial(m);
     // The first rate entered after the moment; the one before it was in force then.
-    const auto despues =
-        std::upper_bound(h.cobro.begin(), h.cobro.end(), momento,
-                         [](const QDateTime& t, const std::pair<QDateTime, Decimal>& r) { return t < r.first; });
+    const auto despues = std::upper_bound(
+        h.cobro.begin(), h.cobro.end(), momento,
+        [](const QDateTime& t, const std::pair<QDateTime, Decimal>& r) { return t < r.first; });
     if (despues != h.cobro.begin())
         return std::prev(despues)->second;
     if (h.contado)
@@ -189,29 +189,32 @@ ORDER BY f.IdCaja, f.Fecha, f.Serie, f.Numero, cp.IdTabla)"),
         const Decimal pagado = decimal(rs["Pago"]);
         const Decimal cambio = decimal(rs["Cambio"]);
         const Decimal tasa = decimal(rs["Tasa"]);
-        const Decimal aBase =
-            tasas.dePago(rs["MonedaFactura"].aTexto(), pago.moneda, tasa,
-                         rs["FechaPago"].esNulo() ? fecha : rs["FechaPago"].aFechaHora());
+        const Decimal aBase = tasas.dePago(rs["MonedaFactura"].aTexto(), pago.moneda, tasa,
+                                           rs["FechaPago"].esNulo() ? fecha : rs["FechaPago"].aFechaHora());
+        // An amount of the order's currency in the base currency, to the cent.
+        auto enBase = [&aBase](const Decimal& monto) {
+            return aBase == Decimal(1) ? monto : (monto * aBase).redondeadoLejos(2).conEscala(2);
+        };
         if (pago.moneda == base) {
-            pago.valor = ((pagado - cambio) * aBase).redondeadoLejos(2);
+            pago.valor = enBase(pagado - cambio);
             pago.total = pago.valor;
             r.push_back(pago);
             continue;
         }
         const Decimal recibida = tasa.signo() > 0 ? tasa : Decimal(1);
         if (pago.tipo == QLatin1String("TARJETA")) {
-            pago.valor = ((pagado - cambio) * recibida).redondeadoLejos(2);
-            pago.total = ((pagado - cambio) * aBase).redondeadoLejos(2);
+            pago.valor = ((pagado - cambio) * recibida).redondeadoLejos(2).conEscala(2);
+            pago.total = enBase(pagado - cambio);
             r.push_back(pago);
             continue;
         }
         pago.valor = (pagado * recibida).redondeadoLejos(2);
-        pago.total = (pagado * aBase).redondeadoLejos(2);
+        pago.total = enBase(pagado);
         r.push_back(pago);
         if (!cambio.esCero()) {
             pago.tipo = QStringLiteral("EFECTIVO");
             pago.moneda = base;
-            pago.valor = -(cambio * aBase).redondeadoLejos(2);
+            pago.valor = -enBase(cambio);
             pago.total = pago.valor;
             r.push_back(pago);
         }

@@ -47,7 +47,8 @@ protected:
     {
         CobroEnDemo::SetUp();
         for (const char* o : {"XM02", "XM03"})
-            RegistrarOpcion(QString::fromLatin1(o), AbridorDePantalla<frmMov_CajasSel>(QString::fromLatin1(o)));
+            RegistrarOpcion(QString::fromLatin1(o),
+                            AbridorDePantalla<frmMov_CajasSel>(QString::fromLatin1(o)));
         RegistrarOpcion(QStringLiteral("XR02"), [] {
             auto* f = Pantallas::de<frmRep_CobrosCaja>();
             f->Tag = QStringLiteral("PC2");
@@ -123,7 +124,7 @@ protected:
     }
 
     struct CorteLeido {
-        Decimal ventas; // the "Total:" of the sales
+        Decimal ventas;                      // the "Total:" of the sales
         std::map<QString, Decimal> facturas; // invoice number -> its total in the sales grid
         std::map<LineaMoneda, FiguraLinea> cobros;
         Decimal totalCobros;
@@ -145,7 +146,8 @@ protected:
         Rejilla* g = corte->vsCobros;
         for (int f = 1; f < g->Filas() - 2; ++f)
             c.cobros[{g->Texto(f, Cortes::Moneda), g->Texto(f, Cortes::Tipo)}] = {
-                ValorNumerico(g->Texto(f, Cortes::ValorCobro)), ValorNumerico(g->Texto(f, Cortes::TotalCobro)),
+                ValorNumerico(g->Texto(f, Cortes::ValorCobro)),
+                ValorNumerico(g->Texto(f, Cortes::TotalCobro)),
                 {}};
         ASSERT_EQ(g->Texto(g->Filas() - 1, Cortes::Moneda), "TOTAL");
         c.totalCobros = ValorNumerico(g->Texto(g->Filas() - 1, Cortes::TotalCobro));
@@ -155,8 +157,8 @@ protected:
 
     struct InformeFacturas {
         std::map<QString, std::vector<Decimal>> facturas; // FEL number -> TOTAL_Q, TOTAL_USD
-        std::map<QString, QString> tipos;                  // FEL number -> TPAGO
-        std::map<QString, Decimal> totales;                // the footer's columns
+        std::map<QString, QString> tipos;                 // FEL number -> TPAGO
+        std::map<QString, Decimal> totales;               // the footer's columns
     };
     static Decimal numeroDe(const Dato& d)
     {
@@ -178,12 +180,14 @@ protected:
             if (t.Valor(i, t.Columna("SERIE")).aTexto() != QLatin1String("FEL"))
                 continue;
             const QString n = t.Valor(i, t.Columna("NUMERO")).aTexto();
-            r.facturas[n] = {numeroDe(t.Valor(i, t.Columna("TOTAL_Q"))), numeroDe(t.Valor(i, t.Columna("TOTAL_USD")))};
+            r.facturas[n] = {numeroDe(t.Valor(i, t.Columna("TOTAL_Q"))),
+                             numeroDe(t.Valor(i, t.Columna("TOTAL_USD")))};
             r.tipos[n] = t.Valor(i, t.Columna("TPAGO")).aTexto();
         }
-        for (const char* c : {"totalefe", "totaltc", "totalc", "total", "totalefeUSD", "totaltcUSD", "totalcUSD",
-                              "totalUSD"})
-            r.totales[QString::fromLatin1(c)] = numeroDe(t.Valor(t.Filas() - 1, t.Columna(QString::fromLatin1(c))));
+        for (const char* c :
+             {"totalefe", "totaltc", "totalc", "total", "totalefeUSD", "totaltcUSD", "totalcUSD", "totalUSD"})
+            r.totales[QString::fromLatin1(c)] =
+                numeroDe(t.Valor(t.Filas() - 1, t.Columna(QString::fromLatin1(c))));
         InformeCobrosCajaFac().CerrarVista();
         f->Cerrar();
         procesar();
@@ -320,9 +324,9 @@ TEST_F(CobrosEnDolaresDemo, EachCollectionCountsWhatEnteredTheDrawerAndItsWorthA
     ASSERT_NE(fin, nullptr);
     std::map<LineaMoneda, FiguraLinea> cierre;
     for (int f = 1; f < fin->vsData->Filas(); ++f)
-        cierre[{fin->vsData->Texto(f, 1), fin->vsData->Texto(f, 2)}] = {ValorNumerico(fin->vsData->Texto(f, 3)),
-                                                                         ValorNumerico(fin->vsData->Texto(f, 5)),
-                                                                         ValorNumerico(fin->vsData->Texto(f, 7))};
+        cierre[{fin->vsData->Texto(f, 1), fin->vsData->Texto(f, 2)}] = {
+            ValorNumerico(fin->vsData->Texto(f, 3)), ValorNumerico(fin->vsData->Texto(f, 5)),
+            ValorNumerico(fin->vsData->Texto(f, 7))};
     const Decimal contadoQ = D("4300.00"); // beyond the count that balanced the demo's period
     EXPECT_EQ(cierre[efeQ].total, D("6520.00") + efectivoQ1 - cambioEnQ);
     EXPECT_EQ(cierre[efeQ].diferencia, contadoQ - (efectivoQ1 - cambioEnQ));
