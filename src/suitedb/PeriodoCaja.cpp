@@ -88,11 +88,14 @@ const TasasDeCobro::Historial& TasasDeCobro::historial(const QString& moneda)
         return it->second;
     Historial h;
     Recordset cobro = ConsultarSqlite(
-        db_, QStringLiteral("SELECT Fecha, Tasa FROM CajasTasa WHERE IdMoneda = @m ORDER BY Fecha, IdTabla"),
+        db_, QStringLiteral("SELECT Fecha, Tasa FROM CajasTasa WHERE IdMoneda = @m ORDER BY IdTabla"),
         {p("@m", moneda)});
     for (; !cobro.Fin(); cobro.Siguiente())
         if (!cobro["Fecha"].esNulo() && decimal(cobro["Tasa"]).signo() > 0)
             h.cobro.emplace_back(cobro["Fecha"].aFechaHora(), decimal(cobro["Tasa"]));
+    // By time, whatever form the dates were written in; rates of one moment in the order entered.
+    std::stable_sort(h.cobro.begin(), h.cobro.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     Recordset contado =
         ConsultarSqlite(db_,
                         QStringLiteral("SELECT t.Tasa FROM Tasas t JOIN Monedas b ON b.IdMoneda = t.A "
