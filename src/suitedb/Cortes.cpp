@@ -66,8 +66,8 @@ ORDER BY f.Fecha, f.Serie, f.Numero)"),
             continue;
         Decimal total = decimal(rs["Valor"]);
         Decimal otros = decimal(rs["Otros"]);
-        const QString moneda = rs["IdMoneda"].aTexto().trimmed().toUpper();
-        if (!moneda.isEmpty() && moneda != tasas.base()) {
+        const QString moneda = rs["IdMoneda"].aTexto();
+        if (!tasas.esBase(moneda)) {
             const Decimal tasa = tasas.dePedido(rs["SeriePedido"].textoONada(), rs["NumeroPedido"].aEntero(),
                                                 moneda, rs["Fecha"].aFechaHora());
             total = (total * tasa).redondeadoLejos(2).conEscala(2);

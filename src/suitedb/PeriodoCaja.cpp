@@ -106,12 +106,18 @@ const TasasDeCobro::Historial& TasasDeCobro::historial(const QString& moneda)
     return historiales_.emplace(moneda, std::move(h)).first->second;
 }
 
+bool TasasDeCobro::esBase(const QString& moneda) const
+{
+    // Compared as they come first: every row of a base-currency period asks.
+    return moneda.isEmpty() || moneda.compare(base_, Qt::CaseInsensitive) == 0 ||
+           moneda.trimmed().isEmpty() || moneda.trimmed().compare(base_, Qt::CaseInsensitive) == 0;
+}
+
 Decimal TasasDeCobro::enMomento(const QString& moneda, const QDateTime& momento)
 {
-    const QString m = moneda.trimmed().toUpper();
-    if (m.isEmpty() || m == base_)
+    if (esBase(moneda))
         return Decimal(1);
-    const Historial& h = historial(m);
+    const Historial& h = historial(moneda.trimmed().toUpper());
     // The first rate entered after the moment; the one before it was in force then.
     const auto despues = std::upper_bound(
         h.cobro.begin(), h.cobro.end(), momento,
@@ -126,27 +132,25 @@ Decimal TasasDeCobro::enMomento(const QString& moneda, const QDateTime& momento)
 Decimal TasasDeCobro::dePago(const QString& monedaPedido, const QString& monedaRecibida, const Decimal& tasa,
                              const QDateTime& fecha)
 {
-    const QString pedido = monedaPedido.trimmed().toUpper();
-    if (pedido.isEmpty() || pedido == base_)
+    if (esBase(monedaPedido))
         return Decimal(1);
-    if (monedaRecibida.trimmed().toUpper() == base_ && tasa.signo() > 0)
+    if (esBase(monedaRecibida) && tasa.signo() > 0)
         return tasa;
-    return enMomento(pedido, fecha);
+    return enMomento(monedaPedido, fecha);
 }
 
 Decimal TasasDeCobro::dePedido(const QString& serie, long long numero, const QString& moneda,
                                const QDateTime& fecha)
 {
     using namespace ayudas_suite;
-    const QString m = moneda.trimmed().toUpper();
-    if (m.isEmpty() || m == base_)
+    if (esBase(moneda))
         return Decimal(1);
     Recordset primero = ConsultarSqlite(db_, QStringLiteral(R"(
 SELECT IdMoneda, Tasa, Fecha FROM CobrosPagos WHERE Serie = @s AND Numero = @n ORDER BY IdTabla LIMIT 1)"),
                                         {p("@s", serie), p("@n", numero)});
     if (primero.Fin())
-        return enMomento(m, fecha);
-    return dePago(m, primero["IdMoneda"].textoONada(), decimal(primero["Tasa"]),
+        return enMomento(moneda, fecha);
+    return dePago(moneda, primero["IdMoneda"].textoONada(), decimal(primero["Tasa"]),
                   primero["Fecha"].esNulo() ? fecha : primero["Fecha"].aFechaHora());
 }
 

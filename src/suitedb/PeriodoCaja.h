@@ -47,6 +47,8 @@ class TasasDeCobro
 public:
     explicit TasasDeCobro(sqlite3* db);
     const QString& base() const { return base_; }
+    // The base currency, or no currency given.
+    bool esBase(const QString& moneda) const;
 
     // At a moment, as the collection screen was given it then: the latest collection rate entered by
     // that moment, else the cash rate to the base currency, else the first collection rate entered
