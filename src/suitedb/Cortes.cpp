@@ -39,6 +39,28 @@ Periodo periodoDelCorte(const ContextoProcedimiento& ctx)
     return {c.caja, c.apertura};
 }
 
+// The period's invoices in another currency than the base one, each with the rate its collection
+// converted with; read apart, so that a period in the base currency reads its invoices as before.
+std::map<std::pair<QString, long long>, Decimal> tasasDeFacturasEnDivisa(const ContextoProcedimiento& ctx,
+                                                                         const Periodo& periodo)
+{
+    using namespace ayudas_suite;
+    TasasDeCobro tasas(ctx.db());
+    Recordset rs = ctx.Consultar(QStringLiteral(R"(
+SELECT Serie, Numero, Fecha, IdMoneda, SeriePedido, NumeroPedido FROM Facturas
+WHERE IdCaja = @caja AND TRIM(COALESCE(IdMoneda, '')) <> '' AND UPPER(TRIM(IdMoneda)) <> UPPER(@base))"),
+                                 {p("@caja", periodo.caja), p("@base", tasas.base())});
+    std::map<std::pair<QString, long long>, Decimal> r;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        if (rs["Fecha"].esNulo() || rs["Fecha"].aFechaHora() < periodo.apertura)
+            continue;
+        r[{rs["Serie"].aTexto(), rs["Numero"].aEntero()}] =
+            tasas.dePedido(rs["SeriePedido"].textoONada(), rs["NumeroPedido"].aEntero(),
+                           rs["IdMoneda"].aTexto(), rs["Fecha"].aFechaHora());
+    }
+    return r;
+}
+
 // "07": the invoices of the period, in the order they were made.
 Recordset ventas(ContextoProcedimiento& ctx)
 {
@@ -54,24 +76,23 @@ Recordset ventas(ContextoProcedimiento& ctx)
         return Recordset(columnas, std::move(filas));
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT f.Serie, f.Numero, f.Fecha, COALESCE(c.Nit, 'CF') AS tNit, COALESCE(c.Nombre, f.Nombre) AS tNombre,
-       f.Valor, f.Impuesto, f.Otros, f.Estado, COALESCE(f.IdMoneda, '') AS IdMoneda, f.SeriePedido,
-       f.NumeroPedido
+       f.Valor, f.Impuesto, f.Otros, f.Estado
 FROM Facturas f LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
 WHERE f.IdCaja = @caja
 ORDER BY f.Fecha, f.Serie, f.Numero)"),
                                  {p("@caja", periodo.caja)});
-    TasasDeCobro tasas(ctx.db());
+    const auto divisas = tasasDeFacturasEnDivisa(ctx, periodo);
     for (; !rs.Fin(); rs.Siguiente()) {
         if (rs["Fecha"].esNulo() || rs["Fecha"].aFechaHora() < periodo.apertura)
             continue;
         Decimal total = decimal(rs["Valor"]);
         Decimal otros = decimal(rs["Otros"]);
-        const QString moneda = rs["IdMoneda"].aTexto();
-        if (!tasas.esBase(moneda)) {
-            const Decimal tasa = tasas.dePedido(rs["SeriePedido"].textoONada(), rs["NumeroPedido"].aEntero(),
-                                                moneda, rs["Fecha"].aFechaHora());
-            total = (total * tasa).redondeadoLejos(2).conEscala(2);
-            otros = (otros * tasa).redondeadoLejos(2).conEscala(2);
+        if (!divisas.empty()) {
+            const auto it = divisas.find({rs["Serie"].aTexto(), rs["Numero"].aEntero()});
+            if (it != divisas.end()) {
+                total = (total * it->second).redondeadoLejos(2).conEscala(2);
+                otros = (otros * it->second).redondeadoLejos(2).conEscala(2);
+            }
         }
         const Decimal tasaIva = decimal(rs["Impuesto"]);
         // The value before tax, from the total that includes it.

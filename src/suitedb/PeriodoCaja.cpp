@@ -196,8 +196,12 @@ ORDER BY f.IdCaja, f.Fecha, f.Serie, f.Numero, cp.IdTabla)"),
         const Decimal pagado = decimal(rs["Pago"]);
         const Decimal cambio = decimal(rs["Cambio"]);
         const Decimal tasa = decimal(rs["Tasa"]);
-        const Decimal aBase = tasas.dePago(rs["MonedaFactura"].aTexto(), pago.moneda, tasa,
-                                           rs["FechaPago"].esNulo() ? fecha : rs["FechaPago"].aFechaHora());
+        const QString monedaPedido = rs["MonedaFactura"].aTexto();
+        const Decimal aBase =
+            tasas.esBase(monedaPedido)
+                ? Decimal(1)
+                : tasas.dePago(monedaPedido, pago.moneda, tasa,
+                               rs["FechaPago"].esNulo() ? fecha : rs["FechaPago"].aFechaHora());
         // An amount of the order's currency in the base currency, to the cent.
         auto enBase = [&aBase](const Decimal& monto) {
             return aBase == Decimal(1) ? monto : (monto * aBase).redondeadoLejos(2).conEscala(2);
