@@ -48,11 +48,12 @@ std::map<std::pair<QString, long long>, Decimal> tasasDeFacturasEnDivisa(const C
     TasasDeCobro tasas(ctx.db());
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT Serie, Numero, Fecha, IdMoneda, SeriePedido, NumeroPedido FROM Facturas
-WHERE IdCaja = @caja AND TRIM(COALESCE(IdMoneda, '')) <> '' AND UPPER(TRIM(IdMoneda)) <> UPPER(@base))"),
+WHERE IdCaja = @caja AND IdMoneda <> @base COLLATE NOCASE)"),
                                  {p("@caja", periodo.caja), p("@base", tasas.base())});
     std::map<std::pair<QString, long long>, Decimal> r;
     for (; !rs.Fin(); rs.Siguiente()) {
-        if (rs["Fecha"].esNulo() || rs["Fecha"].aFechaHora() < periodo.apertura)
+        if (rs["Fecha"].esNulo() || rs["Fecha"].aFechaHora() < periodo.apertura ||
+            tasas.esBase(rs["IdMoneda"].aTexto()))
             continue;
         r[{rs["Serie"].aTexto(), rs["Numero"].aEntero()}] =
             tasas.dePedido(rs["SeriePedido"].textoONada(), rs["NumeroPedido"].aEntero(),
