@@ -4,9 +4,11 @@
 // deletion of one of the period's backing documents.
 //
 // Invoices carry Estado ("I" active, "A" annulled) and Otros (the perception charged on top of the
-// total), added here to the invoice table. The demo's open period of register 1 holds, besides the
-// invoices of the other areas, a few of its own with their payments, made earlier the same day: cash
-// in both currencies, card and cheque, an annulled invoice and a tax-credit invoice with perception.
+// total), added here to the invoice table. The cut totals in the base currency: an invoice in another
+// currency is answered at what it was worth when collected, at the rate its collection converted
+// with. The demo's open period of register 1 holds, besides the invoices of the other areas, a few of
+// its own with their payments, made earlier the same day: cash in both currencies, card and cheque,
+// an annulled invoice and a tax-credit invoice with perception.
 #include <QDateTime>
 #include <map>
 
@@ -37,6 +39,29 @@ Periodo periodoDelCorte(const ContextoProcedimiento& ctx)
     return {c.caja, c.apertura};
 }
 
+// The period's invoices in another currency than the base one, each with the rate its collection
+// converted with; read apart, so that a period in the base currency reads its invoices as before.
+std::map<std::pair<QString, long long>, Decimal> tasasDeFacturasEnDivisa(const ContextoProcedimiento& ctx,
+                                                                         const Periodo& periodo)
+{
+    using namespace ayudas_suite;
+    TasasDeCobro tasas(ctx.db());
+    Recordset rs = ctx.Consultar(QStringLiteral(R"(
+SELECT Serie, Numero, Fecha, IdMoneda, SeriePedido, NumeroPedido FROM Facturas
+WHERE IdCaja = @caja AND IdMoneda <> @base COLLATE NOCASE)"),
+                                 {p("@caja", periodo.caja), p("@base", tasas.base())});
+    std::map<std::pair<QString, long long>, Decimal> r;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        if (rs["Fecha"].esNulo() || rs["Fecha"].aFechaHora() < periodo.apertura ||
+            tasas.esBase(rs["IdMoneda"].aTexto()))
+            continue;
+        r[{rs["Serie"].aTexto(), rs["Numero"].aEntero()}] =
+            tasas.dePedido(rs["SeriePedido"].textoONada(), rs["NumeroPedido"].aEntero(),
+                           rs["IdMoneda"].aTexto(), rs["Fecha"].aFechaHora());
+    }
+    return r;
+}
+
 // "07": the invoices of the period, in the order they were made.
 Recordset ventas(ContextoProcedimiento& ctx)
 {
@@ -60,18 +85,27 @@ ORDER BY f.Fecha, f.Serie, f.Numero)"),
     // The columns by their place in the statement above; each row read becomes the row answered, its
     // values moved, not copied: a period can hold tens of thousands of rows.
     enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Impuesto_, Otros_, Estado_ };
+    const auto divisas = tasasDeFacturasEnDivisa(ctx, periodo);
     filas = rs.TomarFilas();
     size_t quedan = 0;
     for (Recordset::Fila& r : filas) {
         const tramonta::Valor& fecha = r[Fecha_];
         if (fecha.esNulo() || fecha.aFechaHora() < periodo.apertura)
             continue;
-        const Decimal total = decimal(r[Valor_]);
+        Decimal total = decimal(r[Valor_]);
+        Decimal otros = decimal(r[Otros_]);
+        if (!divisas.empty()) {
+            const auto it = divisas.find({r[Serie_].aTexto(), r[Numero_].aEntero()});
+            if (it != divisas.end()) {
+                total = (total * it->second).redondeadoLejos(2).conEscala(2);
+                otros = (otros * it->second).redondeadoLejos(2).conEscala(2);
+            }
+        }
         const Decimal tasaIva = decimal(r[Impuesto_]);
         // The value before tax, from the total that includes it.
         const Decimal valor = total.dividido(Decimal(1) + tasaIva.dividido(Decimal(100), 6), 2);
         tramonta::Valor estado = std::move(r[Estado_]);
-        r[Estado_] = Valor(decimal(r[Otros_]));
+        r[Estado_] = Valor(otros);
         r[Otros_] = Valor(total);
         r[Impuesto_] = Valor(total - valor);
         r[Valor_] = Valor(valor);

@@ -1,6 +1,7 @@
 #include "suitedb/PeriodoCaja.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "db/sqlite/ConexionSqlite.h"
@@ -77,16 +78,94 @@ QString tipoDePago(const QString& forma)
 
 } // namespace
 
+TasasDeCobro::TasasDeCobro(sqlite3* db) : db_(db), base_(monedaBaseDelPeriodo(db)) {}
+
+const TasasDeCobro::Historial& TasasDeCobro::historial(const QString& moneda)
+{
+    using namespace ayudas_suite;
+    auto it = historiales_.find(moneda);
+    if (it != historiales_.end())
+        return it->second;
+    Historial h;
+    Recordset cobro = ConsultarSqlite(
+        db_, QStringLiteral("SELECT Fecha, Tasa FROM CajasTasa WHERE IdMoneda = @m ORDER BY IdTabla"),
+        {p("@m", moneda)});
+    for (; !cobro.Fin(); cobro.Siguiente())
+        if (!cobro["Fecha"].esNulo() && decimal(cobro["Tasa"]).signo() > 0)
+            h.cobro.emplace_back(cobro["Fecha"].aFechaHora(), decimal(cobro["Tasa"]));
+    // By time, whatever form the dates were written in; rates of one moment in the order entered.
+    std::stable_sort(h.cobro.begin(), h.cobro.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    Recordset contado =
+        ConsultarSqlite(db_,
+                        QStringLiteral("SELECT t.Tasa FROM Tasas t JOIN Monedas b ON b.IdMoneda = t.A "
+                                       "WHERE t.De = @m AND b.EsBase = 1 AND t.IdTipoPago = 1"),
+                        {p("@m", moneda)});
+    if (!contado.Fin() && decimal(contado["Tasa"]).signo() > 0)
+        h.contado = decimal(contado["Tasa"]);
+    return historiales_.emplace(moneda, std::move(h)).first->second;
+}
+
+bool TasasDeCobro::esBase(const QString& moneda) const
+{
+    // Compared as they come first: every row of a base-currency period asks.
+    return moneda.isEmpty() || moneda.compare(base_, Qt::CaseInsensitive) == 0 ||
+           moneda.trimmed().isEmpty() || moneda.trimmed().compare(base_, Qt::CaseInsensitive) == 0;
+}
+
+Decimal TasasDeCobro::enMomento(const QString& moneda, const QDateTime& momento)
+{
+    if (esBase(moneda))
+        return Decimal(1);
+    const Historial& h = historial(moneda.trimmed().toUpper());
+    // The first rate entered after the moment; the one before it was in force then.
+    const auto despues = std::upper_bound(
+        h.cobro.begin(), h.cobro.end(), momento,
+        [](const QDateTime& t, const std::pair<QDateTime, Decimal>& r) { return t < r.first; });
+    if (despues != h.cobro.begin())
+        return std::prev(despues)->second;
+    if (h.contado)
+        return *h.contado;
+    return h.cobro.empty() ? Decimal(1) : h.cobro.front().second;
+}
+
+Decimal TasasDeCobro::dePago(const QString& monedaPedido, const QString& monedaRecibida, const Decimal& tasa,
+                             const QDateTime& fecha)
+{
+    if (esBase(monedaPedido))
+        return Decimal(1);
+    if (esBase(monedaRecibida) && tasa.signo() > 0)
+        return tasa;
+    return enMomento(monedaPedido, fecha);
+}
+
+Decimal TasasDeCobro::dePedido(const QString& serie, long long numero, const QString& moneda,
+                               const QDateTime& fecha)
+{
+    using namespace ayudas_suite;
+    if (esBase(moneda))
+        return Decimal(1);
+    Recordset primero = ConsultarSqlite(db_, QStringLiteral(R"(
+SELECT IdMoneda, Tasa, Fecha FROM CobrosPagos WHERE Serie = @s AND Numero = @n ORDER BY IdTabla LIMIT 1)"),
+                                        {p("@s", serie), p("@n", numero)});
+    if (primero.Fin())
+        return enMomento(moneda, fecha);
+    return dePago(moneda, primero["IdMoneda"].textoONada(), decimal(primero["Tasa"]),
+                  primero["Fecha"].esNulo() ? fecha : primero["Fecha"].aFechaHora());
+}
+
 std::vector<PagoCobrado> PagosCobrados(sqlite3* db, long long caja, const QDateTime& desde,
                                        const QDateTime& hasta)
 {
     using namespace ayudas_suite;
     AsegurarColumnasFacturas(db);
-    const QString base = monedaBaseDelPeriodo(db);
+    TasasDeCobro tasas(db);
+    const QString base = tasas.base();
     Recordset rs = ConsultarSqlite(db, QStringLiteral(R"(
 SELECT f.IdCaja, COALESCE(k.Descripcion, '') AS NomCaja, f.Serie, f.Numero, f.Fecha,
        COALESCE(f.IdCliente, '') AS CodCliente, COALESCE(c.Nombre, f.Nombre, '') AS Cliente,
-       COALESCE(f.IdUsuario, '') AS Usuario, cp.Forma, cp.IdMoneda, cp.Tasa, cp.Pago, cp.Cambio
+       COALESCE(f.IdUsuario, '') AS Usuario, COALESCE(f.IdMoneda, '') AS MonedaFactura, cp.Forma,
+       cp.IdMoneda, cp.Tasa, cp.Pago, cp.Cambio, cp.Fecha AS FechaPago
 FROM Facturas f
 JOIN CobrosPagos cp ON cp.Serie = f.SeriePedido AND cp.Numero = f.NumeroPedido
 LEFT JOIN Cajas k ON k.IdCaja = f.IdCaja
@@ -112,25 +191,42 @@ ORDER BY f.IdCaja, f.Fecha, f.Serie, f.Numero, cp.IdTabla)"),
         pago.usuario = rs["Usuario"].aTexto();
         pago.tipo = tipoDePago(rs["Forma"].textoONada());
         pago.moneda = rs["IdMoneda"].aTexto().toUpper();
-        // Pago is kept in the invoice's (base) currency; Tasa is units of the currency received per
-        // unit of it.
-        const Decimal enBase = decimal(rs["Pago"]);
+        // Pago and Cambio are kept in the order's currency; Tasa is units of the currency received per
+        // unit of it. `aBase` is what one unit of the order's currency was worth at this collection.
+        const Decimal pagado = decimal(rs["Pago"]);
         const Decimal cambio = decimal(rs["Cambio"]);
         const Decimal tasa = decimal(rs["Tasa"]);
-        if (pago.moneda == base || pago.tipo == QLatin1String("TARJETA")) {
-            pago.valor = enBase - cambio;
-            pago.total = enBase - cambio;
+        const QString monedaPedido = rs["MonedaFactura"].aTexto();
+        const Decimal aBase =
+            tasas.esBase(monedaPedido)
+                ? Decimal(1)
+                : tasas.dePago(monedaPedido, pago.moneda, tasa,
+                               rs["FechaPago"].esNulo() ? fecha : rs["FechaPago"].aFechaHora());
+        // An amount of the order's currency in the base currency, to the cent.
+        auto enBase = [&aBase](const Decimal& monto) {
+            return aBase == Decimal(1) ? monto : (monto * aBase).redondeadoLejos(2).conEscala(2);
+        };
+        if (pago.moneda == base) {
+            pago.valor = enBase(pagado - cambio);
+            pago.total = pago.valor;
             r.push_back(pago);
             continue;
         }
-        pago.valor = (tasa.signo() > 0 ? enBase * tasa : enBase).redondeadoLejos(2);
-        pago.total = enBase;
+        const Decimal recibida = tasa.signo() > 0 ? tasa : Decimal(1);
+        if (pago.tipo == QLatin1String("TARJETA")) {
+            pago.valor = ((pagado - cambio) * recibida).redondeadoLejos(2).conEscala(2);
+            pago.total = enBase(pagado - cambio);
+            r.push_back(pago);
+            continue;
+        }
+        pago.valor = (pagado * recibida).redondeadoLejos(2);
+        pago.total = enBase(pagado);
         r.push_back(pago);
         if (!cambio.esCero()) {
             pago.tipo = QStringLiteral("EFECTIVO");
             pago.moneda = base;
-            pago.valor = Decimal() - cambio;
-            pago.total = Decimal() - cambio;
+            pago.valor = -enBase(cambio);
+            pago.total = pago.valor;
             r.push_back(pago);
         }
     }

@@ -5,9 +5,14 @@
 //
 // A workstation works as the register whose period it opened last and is still open; when none is
 // open on it, as the first register set up for it. A collection is a payment (CobrosPagos) of an
-// active invoice (Facturas), counted on the invoice's register and at the invoice's date.
+// active invoice (Facturas), counted on the invoice's register and at the invoice's date. A payment
+// is kept in the order's currency; what it is worth in the base currency is reckoned at the rate the
+// collection converted with.
 #include <QDateTime>
 #include <QString>
+#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/text/Decimal.h"
@@ -36,6 +41,39 @@ inline long long PeriodoAbiertoDelEquipo(const ContextoProcedimiento& ctx)
 // The invoice columns the collections read (Estado, Otros); a database made before them gets them.
 void AsegurarColumnasFacturas(sqlite3* db);
 
+// Units of the base currency one unit of another currency was worth to the desk's collections.
+class TasasDeCobro
+{
+public:
+    explicit TasasDeCobro(sqlite3* db);
+    const QString& base() const { return base_; }
+    // The base currency, or no currency given.
+    bool esBase(const QString& moneda) const;
+
+    // At a moment, as the collection screen was given it then: the latest collection rate entered by
+    // that moment, else the cash rate to the base currency, else the first collection rate entered
+    // later. The base currency, and a currency with no rate at all, are worth 1.
+    Decimal enMomento(const QString& moneda, const QDateTime& momento);
+    // What one payment of an order in `monedaPedido` converted with: a payment received in the base
+    // currency carries that rate itself (`tasa`); any other, the rate in force when it was taken.
+    Decimal dePago(const QString& monedaPedido, const QString& monedaRecibida, const Decimal& tasa,
+                   const QDateTime& fecha);
+    // What an order's collection converted with: its first payment's rate; an order without payments,
+    // the rate in force at `fecha`.
+    Decimal dePedido(const QString& serie, long long numero, const QString& moneda, const QDateTime& fecha);
+
+private:
+    struct Historial {
+        std::vector<std::pair<QDateTime, Decimal>> cobro; // in the order entered
+        std::optional<Decimal> contado;
+    };
+    const Historial& historial(const QString& moneda);
+
+    sqlite3* db_;
+    QString base_;
+    std::map<QString, Historial> historiales_;
+};
+
 struct PagoCobrado {
     long long caja = 0;
     QString nomCaja;
@@ -51,7 +89,8 @@ struct PagoCobrado {
 
 // The collections of one register (0: every register) from `desde` to `hasta`, both included; an
 // invalid bound leaves that side open. The change, given in the base currency, comes off the base
-// currency's cash: a payment in another currency that got change is followed by a row of it.
+// currency's cash: a payment in another currency that got change is followed by a row of it. A
+// payment in the base currency counts what stayed in the drawer, what was tendered less the change.
 std::vector<PagoCobrado> PagosCobrados(sqlite3* db, long long caja, const QDateTime& desde = {},
                                        const QDateTime& hasta = {});
 

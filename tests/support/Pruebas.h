@@ -138,3 +138,12 @@ inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
+
+namespace tramonta
+{
+// Readable failures for amounts.
+inline void PrintTo(const Decimal& d, std::ostream* os)
+{
+    *os << d.texto();
+}
+} // namespace tramonta
