@@ -61,10 +61,14 @@ protected:
                 return f;
         return -1;
     }
-    // This workstation's register 1 holds, besides the demo's own, 10,000 invoices made a minute apart
-    // from the opening of its period on.
+    // This workstation's register 1 holds, besides the demo's own quetzal invoices, 10,000 invoices made
+    // a minute apart from the opening of its period on. The demo's invoices in another currency are
+    // left out: the cut shows them at their collection's rate, which the dollar collections' own test
+    // checks, and this test's truth is the stored amount.
     static void periodoDe10000Facturas()
     {
+        consultar(Comando::Sentencia(QStringLiteral("DELETE FROM Facturas WHERE IdCaja = 1 AND "
+                                                    "UPPER(COALESCE(IdMoneda, 'GTQ')) <> 'GTQ'")));
         consultar(Comando::Sentencia(QStringLiteral("UPDATE Cajas SET IdEquipo = @e WHERE IdCaja = 1"))
                       .Param(QStringLiteral("@e"), Valor(ayudas_suite::equipoQueLlama())));
         consultar(Comando::Sentencia(QStringLiteral(R"(
