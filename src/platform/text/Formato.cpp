@@ -149,24 +149,33 @@ struct SeccionNumero {
     bool porciento = false;
 };
 
-// The sections of a number pattern, read once per pattern: a report formats every row of a column
-// with the same one.
-std::shared_ptr<const std::vector<SeccionNumero>> seccionesGuardadas(const QString& patron)
+// What a pattern is read into, kept per pattern and thread: a report or a list formats every row of
+// a column with the same pattern. A caller keeps what it got alive while a nested format reads others.
+template <class Leido, class Leer> std::shared_ptr<const Leido> leidoUnaVez(const QString& patron, Leer leer)
 {
-    thread_local std::unordered_map<QString, std::shared_ptr<const std::vector<SeccionNumero>>> leidas;
+    thread_local std::unordered_map<QString, std::shared_ptr<const Leido>> leidas;
     const auto i = leidas.find(patron);
     if (i != leidas.end())
         return i->second;
     if (leidas.size() >= 64)
         leidas.clear();
-    auto r = std::make_shared<std::vector<SeccionNumero>>();
-    for (const QString& t : secciones(patron)) {
-        SeccionNumero& sec = r->emplace_back();
-        sec.texto = t;
-        sec.piezas = piezasNumero(t, sec.porciento);
-    }
+    auto r = std::make_shared<const Leido>(leer(patron));
     leidas.emplace(patron, r);
     return r;
+}
+
+// The sections of a number pattern, each with its pieces.
+std::shared_ptr<const std::vector<SeccionNumero>> seccionesGuardadas(const QString& patron)
+{
+    return leidoUnaVez<std::vector<SeccionNumero>>(patron, [](const QString& texto) {
+        std::vector<SeccionNumero> r;
+        for (const QString& t : secciones(texto)) {
+            SeccionNumero& sec = r.emplace_back();
+            sec.texto = t;
+            sec.piezas = piezasNumero(t, sec.porciento);
+        }
+        return r;
+    });
 }
 
 // Writes |valor| (already the value of this section) with one section's pieces.
@@ -486,19 +495,10 @@ int diaSemana(const QDate& d)
 
 QString fechaGeneral(const QDateTime& f);
 
-// The pieces of a date pattern, read once per pattern: a report formats every row of a column with
-// the same one. A caller keeps its pieces alive while a nested format reads others.
+// The pieces of a date pattern.
 std::shared_ptr<const std::vector<PiezaFecha>> piezasGuardadas(const QString& patron)
 {
-    thread_local std::unordered_map<QString, std::shared_ptr<const std::vector<PiezaFecha>>> leidas;
-    const auto i = leidas.find(patron);
-    if (i != leidas.end())
-        return i->second;
-    if (leidas.size() >= 64)
-        leidas.clear();
-    auto p = std::make_shared<const std::vector<PiezaFecha>>(piezasFecha(patron));
-    leidas.emplace(patron, p);
-    return p;
+    return leidoUnaVez<std::vector<PiezaFecha>>(patron, piezasFecha);
 }
 
 QString formatearFecha(const QDateTime& f, const QString& patron)
