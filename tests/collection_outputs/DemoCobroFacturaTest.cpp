@@ -201,6 +201,22 @@ TEST_F(DemoCobroFactura, UnPedidoEnDolaresSaleEnSuTicketEnDolares)
     EXPECT_TRUE(lineas.filter(QStringLiteral("Q.")).isEmpty()) << lineas.join(u'\n').toStdString();
 }
 
+// The calls of a cash collection up to its invoice, on every series: the pending-orders screen hands
+// the order over; the collection screen's totals; the cash screen's currencies, the order's rate and
+// the cash payments; the payment, then the balance it changed (paid, so the screen closes and the
+// collection screen shows what it just read); the invoice made.
+QStringList LlamadasDelCobroEnEfectivo()
+{
+    return {
+        QStringLiteral("qorGetCajas 07"),     QStringLiteral("qorGetCajas 42"),
+        QStringLiteral("qorGetPedidosPos B"), QStringLiteral("qorGetMonedas 08"),
+        QStringLiteral("qorGetTasas 01"),     QStringLiteral("qorGetFacturas H"),
+        QStringLiteral("qorSetCajas 07"),     QStringLiteral("qorGetPedidosPos B"),
+        QStringLiteral("qorValidaCobroCaja"), QStringLiteral("qorSetPedidos K"),
+        QStringLiteral("qorGetFacturas A"),
+    };
+}
+
 // One form collection from the opened order to the printed invoice, counted on the connection. The
 // order's rate holds for the collection; the cash screen starts from the totals the collection screen
 // shows, reads them again once after the payment, and closes on the paid balance without reading the
@@ -216,27 +232,10 @@ TEST_F(DemoCobroFactura, UnCobroEnFormaHaceSoloLasLlamadasQueNecesita)
     ASSERT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr)
         << cajas.Informaciones().join(" | ").toStdString();
 
-    const QStringList necesarias = {
-        // The pending-orders screen hands the order over.
-        QStringLiteral("qorGetCajas 07"),
-        QStringLiteral("qorGetCajas 42"),
-        // The collection screen's totals.
-        QStringLiteral("qorGetPedidosPos B"),
-        // The cash screen: currencies, the order's rate, the cash payments.
-        QStringLiteral("qorGetMonedas 08"),
-        QStringLiteral("qorGetTasas 01"),
-        QStringLiteral("qorGetFacturas H"),
-        // The payment, then the balance it changed: paid, so the screen closes and the collection
-        // screen shows what it just read.
-        QStringLiteral("qorSetCajas 07"),
-        QStringLiteral("qorGetPedidosPos B"),
-        // The invoice and its form.
-        QStringLiteral("qorValidaCobroCaja"),
-        QStringLiteral("qorSetPedidos K"),
-        QStringLiteral("qorGetFacturas A"),
-        QStringLiteral("qorGetFacturas D"),
-        QStringLiteral("qorGetCajas 07"),
-    };
+    // Then the invoice's form.
+    const QStringList necesarias =
+        LlamadasDelCobroEnEfectivo() +
+        QStringList{QStringLiteral("qorGetFacturas D"), QStringLiteral("qorGetCajas 07")};
     EXPECT_EQ(llamadas.Enviadas().join(QLatin1Char('\n')).toStdString(),
               necesarias.join(QLatin1Char('\n')).toStdString());
 }
@@ -321,24 +320,15 @@ TEST_F(DemoCobroFactura, UnCobroEnTicketLeeLaHoraDelServidorUnaVez)
         << cajas.Informaciones().join(" | ").toStdString();
 
     // The cash road as a form collection makes it, then the ticket's own output.
-    const QStringList necesarias = {
-        QStringLiteral("qorGetCajas 07"),
-        QStringLiteral("qorGetCajas 42"),
-        QStringLiteral("qorGetPedidosPos B"),
-        QStringLiteral("qorGetMonedas 08"),
-        QStringLiteral("qorGetTasas 01"),
-        QStringLiteral("qorGetFacturas H"),
-        QStringLiteral("qorSetCajas 07"),
-        QStringLiteral("qorGetPedidosPos B"),
-        QStringLiteral("qorValidaCobroCaja"),
-        QStringLiteral("qorSetPedidos K"),
-        QStringLiteral("qorGetFacturas A"),
-        // The invoice's data, the server's time, the registration's answer stored.
-        QStringLiteral("qorGetFacturas 09"),
-        QStringLiteral("SELECT GETDATE() AS FECHA"),
-        QStringLiteral("qorSetFacturas 01"),
-        QStringLiteral("qorGetCajas 07"),
-    };
+    const QStringList necesarias =
+        LlamadasDelCobroEnEfectivo() +
+        QStringList{
+            // The invoice's data, the server's time, the registration's answer stored.
+            QStringLiteral("qorGetFacturas 09"),
+            QStringLiteral("SELECT GETDATE() AS FECHA"),
+            QStringLiteral("qorSetFacturas 01"),
+            QStringLiteral("qorGetCajas 07"),
+        };
     EXPECT_EQ(llamadas.Enviadas().join(QLatin1Char('\n')).toStdString(),
               necesarias.join(QLatin1Char('\n')).toStdString());
 }
@@ -358,27 +348,18 @@ TEST_F(DemoCobroFactura, UnCobroEnTicketFelLeeLaHoraDelServidorUnaVez)
     ASSERT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr)
         << cajas.Informaciones().join(" | ").toStdString();
 
-    const QStringList necesarias = {
-        QStringLiteral("qorGetCajas 07"),
-        QStringLiteral("qorGetCajas 42"),
-        QStringLiteral("qorGetPedidosPos B"),
-        QStringLiteral("qorGetMonedas 08"),
-        QStringLiteral("qorGetTasas 01"),
-        QStringLiteral("qorGetFacturas H"),
-        QStringLiteral("qorSetCajas 07"),
-        QStringLiteral("qorGetPedidosPos B"),
-        QStringLiteral("qorValidaCobroCaja"),
-        QStringLiteral("qorSetPedidos K"),
-        QStringLiteral("qorGetFacturas A"),
-        // The certification, here the certifier's stand-in storing its answer.
-        QStringLiteral("qorGetFacturas2 01"),
-        QStringLiteral("INSERT INTO FacturasFEL VALUES (@s, @n, '5B0C2D4E', 1618033988, "
-                       "'5B0C2D4E-1A2B-4C3D-8E9F-0A1B2C3D4E5F', '2024-08-05 12:01:00', NULL)"),
-        // The ticket: its data and the server's time.
-        QStringLiteral("qorGetEDocumento 01"),
-        QStringLiteral("SELECT GETDATE() AS FECHA"),
-        QStringLiteral("qorGetCajas 07"),
-    };
+    const QStringList necesarias =
+        LlamadasDelCobroEnEfectivo() +
+        QStringList{
+            // The certification, here the certifier's stand-in storing its answer.
+            QStringLiteral("qorGetFacturas2 01"),
+            QStringLiteral("INSERT INTO FacturasFEL VALUES (@s, @n, '5B0C2D4E', 1618033988, "
+                           "'5B0C2D4E-1A2B-4C3D-8E9F-0A1B2C3D4E5F', '2024-08-05 12:01:00', NULL)"),
+            // The ticket: its data and the server's time.
+            QStringLiteral("qorGetEDocumento 01"),
+            QStringLiteral("SELECT GETDATE() AS FECHA"),
+            QStringLiteral("qorGetCajas 07"),
+        };
     EXPECT_EQ(llamadas.Enviadas().join(QLatin1Char('\n')).toStdString(),
               necesarias.join(QLatin1Char('\n')).toStdString());
 }
