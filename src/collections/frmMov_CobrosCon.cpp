@@ -78,7 +78,7 @@ PantallasDelCobro& PantallasCobro()
 void frmMov_CobrosCon::leerFilas(Recordset& rs)
 {
     igualQueAntes_ = false;
-    std::vector<Recordset::Fila>& todas = rs.FilasParaTomar();
+    std::vector<Recordset::Fila> todas = rs.TomarFilas();
     if (todas.empty()) {
         cambio_ = {0, int(vistas_.size()), 0};
         vistas_.clear();

@@ -35,9 +35,6 @@ public:
     bool TieneColumna(const QString& columna) const { return indice(columna) >= 0; }
     const QStringList& Columnas() const { return columnas_; }
     const std::vector<Fila>& TodasLasFilas() const { return filas_; }
-    // The same rows, for a reader that moves the values it keeps out of them instead of copying
-    // them; a value moved out is left without its contents.
-    std::vector<Fila>& FilasParaTomar() { return filas_; }
     // The rows handed over, for a caller that makes its own answer of them; none are left here.
     std::vector<Fila> TomarFilas()
     {
