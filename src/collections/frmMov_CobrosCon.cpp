@@ -78,7 +78,7 @@ PantallasDelCobro& PantallasCobro()
 void frmMov_CobrosCon::leerFilas(Recordset& rs)
 {
     igualQueAntes_ = false;
-    std::vector<Recordset::Fila> todas = rs.TomarFilas();
+    const Recordset::TodasLas todas = rs.TodasLasFilas();
     if (todas.empty()) {
         cambio_ = {0, int(vistas_.size()), 0};
         vistas_.clear();
@@ -87,9 +87,9 @@ void frmMov_CobrosCon::leerFilas(Recordset& rs)
     std::array<size_t, 6> indices{};
     for (size_t c = 0; c < ColumnasFila.size(); ++c)
         indices[c] = size_t(indiceColumna(rs, ColumnasFila[c]));
-    const auto mismos = [&indices](const Recordset::Fila& fila, const FilaVista& vista) {
+    const auto mismos = [&indices](const Recordset::VistaFila fila, const FilaVista& vista) {
         for (size_t c = 0; c < indices.size(); ++c)
-            if (!(fila.at(indices[c]) == vista.crudo[c]))
+            if (!(fila[indices[c]] == vista.crudo[c]))
                 return false;
         return true;
     };
@@ -124,17 +124,16 @@ void frmMov_CobrosCon::leerFilas(Recordset& rs)
     std::vector<FilaVista> medio;
     medio.reserve(nuevas);
     for (size_t i = cabeza; i < cabeza + nuevas; ++i) {
-        Recordset::Fila& fila = todas[i];
-        const auto previa = previas.isEmpty()
-                                ? previas.constEnd()
-                                : previas.constFind(clave(fila.at(indices[0]), fila.at(indices[1])));
+        const Recordset::VistaFila fila = todas[i];
+        const auto previa = previas.isEmpty() ? previas.constEnd()
+                                              : previas.constFind(clave(fila[indices[0]], fila[indices[1]]));
         if (previa != previas.constEnd() && mismos(fila, vistas_[*previa])) {
             medio.push_back(vistas_[*previa]);
         } else {
             // Each row is read once here, and the answer is dropped after it.
             FilaVista& v = medio.emplace_back();
             for (size_t c = 0; c < indices.size(); ++c)
-                v.crudo[c] = std::move(fila.at(indices[c]));
+                v.crudo[c] = std::move(rs.Celda(i, indices[c]));
             // Its texts are made when first needed; what would keep them from being made is
             // found now: a Null, a date that is none.
             for (size_t c = 0; c < v.crudo.size(); ++c) {

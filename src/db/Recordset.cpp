@@ -3,11 +3,31 @@
 namespace tramonta
 {
 
-Recordset::Recordset(QStringList columnas, std::vector<Fila> filas)
-    : columnas_(std::move(columnas)), filas_(std::move(filas))
+Recordset::Recordset(QStringList columnas, std::vector<Fila> filas) : columnas_(std::move(columnas))
 {
-    for (auto& f : filas_)
-        f.resize(columnas_.size());
+    CeldasLeidas celdas(size_t(columnas_.size()));
+    for (Fila& f : filas) {
+        if (celdas.Columnas() == 0)
+            celdas.FilaSinColumnas();
+        for (size_t c = 0; c < celdas.Columnas(); ++c) {
+            if (c < f.size())
+                celdas.Agregar(std::move(f[c]));
+            else
+                celdas.Agregar();
+        }
+    }
+    *this = Recordset(std::move(columnas_), std::move(celdas));
+}
+
+Recordset::Recordset(QStringList columnas, CeldasLeidas celdas)
+    : columnas_(std::move(columnas)), ancho_(celdas.Columnas()), filas_(celdas.Filas()),
+      bloques_(std::move(celdas.bloques_))
+{
+    // A reader made for other columns than those named would read past its rows.
+    if (ancho_ != size_t(columnas_.size()))
+        throw ErrorBaseDatos(QStringLiteral("La respuesta no tiene tantas columnas como nombra."));
+    if (ancho_ > 0 && !bloques_.empty() && bloques_.back().size() % ancho_ != 0)
+        throw ErrorBaseDatos(QStringLiteral("La respuesta tiene una fila incompleta."));
 }
 
 int Recordset::indice(const QString& columna) const
@@ -62,7 +82,7 @@ const Valor& Recordset::valor(int i, const QString& columna) const
             QStringLiteral("No se encontró la columna '%1' en la respuesta del servidor.").arg(columna));
     if (Fin())
         throw ErrorBaseDatos(QStringLiteral("El servidor no devolvió ninguna fila."));
-    return filas_[actual_][i];
+    return fila(actual_)[size_t(i)];
 }
 
 const Valor& Recordset::operator[](const QString& columna) const

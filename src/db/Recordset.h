@@ -3,7 +3,10 @@
 // result set keeps the connection it came from alive until it is closed.
 #include <QString>
 #include <QStringList>
+#include <cstddef>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -12,34 +15,110 @@
 namespace tramonta
 {
 
+// The cells of an answer as a reader takes them, row after row. An answer can hold tens of
+// thousands of rows: they are kept in a few large blocks, not one allocation per row, and a block
+// once filled is never moved.
+class CeldasLeidas
+{
+public:
+    static constexpr size_t FilasPorBloque = 512;
+
+    explicit CeldasLeidas(size_t columnas) : ancho_(columnas) {}
+
+    // The next cell, made in place; a row is whole after as many cells as there are columns.
+    template <class... A> Valor& Agregar(A&&... a)
+    {
+        if (bloques_.empty() || bloques_.back().size() == FilasPorBloque * ancho_) {
+            bloques_.emplace_back();
+            bloques_.back().reserve(FilasPorBloque * ancho_);
+        }
+        return bloques_.back().emplace_back(std::forward<A>(a)...);
+    }
+    // For answers whose columns are none: the rows are counted all the same.
+    void FilaSinColumnas() { ++sinColumnas_; }
+
+    size_t Columnas() const { return ancho_; }
+    size_t Filas() const
+    {
+        if (ancho_ == 0)
+            return sinColumnas_;
+        if (bloques_.empty())
+            return 0;
+        return (bloques_.size() - 1) * FilasPorBloque + bloques_.back().size() / ancho_;
+    }
+
+private:
+    friend class Recordset;
+    size_t ancho_;
+    size_t sinColumnas_ = 0;
+    std::vector<std::vector<Valor>> bloques_;
+};
+
 class Recordset
 {
 public:
     using Fila = std::vector<Valor>;
+    // One row's values in the columns' order, valid while the result set holds them.
+    using VistaFila = std::span<const Valor>;
+
+    // Every row, each seen as a VistaFila.
+    class TodasLas
+    {
+    public:
+        class iterator
+        {
+        public:
+            using iterator_category = std::input_iterator_tag;
+            using value_type = VistaFila;
+            using difference_type = std::ptrdiff_t;
+            iterator(const Recordset* rs, size_t i) : rs_(rs), i_(i) {}
+            VistaFila operator*() const { return rs_->fila(i_); }
+            iterator& operator++()
+            {
+                ++i_;
+                return *this;
+            }
+            bool operator==(const iterator& o) const { return i_ == o.i_; }
+
+        private:
+            const Recordset* rs_;
+            size_t i_;
+        };
+        explicit TodasLas(const Recordset& rs) : rs_(&rs) {}
+        iterator begin() const { return {rs_, 0}; }
+        iterator end() const { return {rs_, rs_->filas_}; }
+        size_t size() const { return rs_->filas_; }
+        bool empty() const { return rs_->filas_ == 0; }
+        VistaFila operator[](size_t i) const { return rs_->fila(i); }
+
+    private:
+        const Recordset* rs_;
+    };
 
     Recordset() = default;
     Recordset(QStringList columnas, std::vector<Fila> filas);
+    // The cells as the reader left them; the columns are as many as it was made for.
+    Recordset(QStringList columnas, CeldasLeidas celdas);
 
-    bool Fin() const { return actual_ >= filas_.size(); }
+    bool Fin() const { return actual_ >= filas_; }
     void Siguiente()
     {
         if (!Fin())
             ++actual_;
     }
     void Primero() { actual_ = 0; }
-    int Filas() const { return static_cast<int>(filas_.size()); }
+    int Filas() const { return static_cast<int>(filas_); }
 
     // Column of the current row. A missing column, or a read past the last row, throws ErrorBaseDatos.
     const Valor& operator[](const QString& columna) const;
     const Valor& operator[](const char* columna) const;
     bool TieneColumna(const QString& columna) const { return indice(columna) >= 0; }
     const QStringList& Columnas() const { return columnas_; }
-    const std::vector<Fila>& TodasLasFilas() const { return filas_; }
-    // The rows handed over, for a caller that makes its own answer of them; none are left here.
-    std::vector<Fila> TomarFilas()
+    TodasLas TodasLasFilas() const { return TodasLas(*this); }
+    // A cell by row and column place, for a caller that moves the values out into its own answer.
+    Valor& Celda(size_t fila, size_t columna)
     {
-        actual_ = 0;
-        return std::exchange(filas_, {});
+        return bloques_[fila / FilasPorBloque][(fila % FilasPorBloque) * ancho_ + columna];
     }
 
     // Releases the rows and the connection they came from.
@@ -49,12 +128,22 @@ public:
     void RetenerConexion(std::shared_ptr<void> conexion) { conexion_ = std::move(conexion); }
 
 private:
+    static constexpr size_t FilasPorBloque = CeldasLeidas::FilasPorBloque;
+
+    VistaFila fila(size_t i) const
+    {
+        if (ancho_ == 0)
+            return {};
+        return {bloques_[i / FilasPorBloque].data() + (i % FilasPorBloque) * ancho_, ancho_};
+    }
     int indice(const QString& columna) const;
     int indice(const char* columna) const;
     const Valor& valor(int indice, const QString& columna) const;
 
     QStringList columnas_;
-    std::vector<Fila> filas_;
+    size_t ancho_ = 0;
+    size_t filas_ = 0;
+    std::vector<std::vector<Valor>> bloques_;
     size_t actual_ = 0;
     bool abierto_ = true;
     std::shared_ptr<void> conexion_;

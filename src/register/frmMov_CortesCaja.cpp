@@ -191,7 +191,7 @@ void frmMov_CortesCaja::CargarVentas()
         const auto& todas = rs.TodasLasFilas();
         filas.reserve(todas.size());
         const QString activa = QStringLiteral("Activa"), anulada = QStringLiteral("Anulada");
-        for (const Recordset::Fila& r : todas) {
+        for (const Recordset::VistaFila r : todas) {
             const tramonta::Valor& total = r[col[Total_]];
             const tramonta::Valor& otros = r[col[Otros_]];
             const tramonta::Valor& estado = r[col[Estado_]];

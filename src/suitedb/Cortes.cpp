@@ -72,9 +72,9 @@ Recordset ventas(ContextoProcedimiento& ctx)
                                QStringLiteral("Iva"),   QStringLiteral("Total"),   QStringLiteral("Otros"),
                                QStringLiteral("Estado")};
     const Periodo periodo = periodoDelCorte(ctx);
-    std::vector<Recordset::Fila> filas;
+    CeldasLeidas celdas(size_t(columnas.size()));
     if (!periodo.apertura.isValid())
-        return Recordset(columnas, std::move(filas));
+        return Recordset(columnas, std::move(celdas));
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT f.Serie, f.Numero, f.Fecha, COALESCE(c.Nit, 'CF') AS tNit, COALESCE(c.Nombre, f.Nombre) AS tNombre,
        f.Valor, f.Impuesto, f.Otros, f.Estado
@@ -86,36 +86,32 @@ ORDER BY f.Fecha, f.Serie, f.Numero)"),
     // values moved, not copied: a period can hold tens of thousands of rows.
     enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Impuesto_, Otros_, Estado_ };
     const auto divisas = tasasDeFacturasEnDivisa(ctx, periodo);
-    filas = rs.TomarFilas();
-    size_t quedan = 0;
-    for (Recordset::Fila& r : filas) {
-        const tramonta::Valor& fecha = r[Fecha_];
+    for (size_t f = 0; f < size_t(rs.Filas()); ++f) {
+        const auto r = [&rs, f](size_t c) -> tramonta::Valor& { return rs.Celda(f, c); };
+        const tramonta::Valor& fecha = r(Fecha_);
         if (fecha.esNulo() || fecha.aFechaHora() < periodo.apertura)
             continue;
-        Decimal total = decimal(r[Valor_]);
-        Decimal otros = decimal(r[Otros_]);
+        Decimal total = decimal(r(Valor_));
+        Decimal otros = decimal(r(Otros_));
         if (!divisas.empty()) {
-            const auto it = divisas.find({r[Serie_].aTexto(), r[Numero_].aEntero()});
+            const auto it = divisas.find({r(Serie_).aTexto(), r(Numero_).aEntero()});
             if (it != divisas.end()) {
                 total = (total * it->second).redondeadoLejos(2).conEscala(2);
                 otros = (otros * it->second).redondeadoLejos(2).conEscala(2);
             }
         }
-        const Decimal tasaIva = decimal(r[Impuesto_]);
+        const Decimal tasaIva = decimal(r(Impuesto_));
         // The value before tax, from the total that includes it.
         const Decimal valor = total.dividido(Decimal(1) + tasaIva.dividido(Decimal(100), 6), 2);
-        tramonta::Valor estado = std::move(r[Estado_]);
-        r[Estado_] = Valor(otros);
-        r[Otros_] = Valor(total);
-        r[Impuesto_] = Valor(total - valor);
-        r[Valor_] = Valor(valor);
-        r.push_back(std::move(estado));
-        if (&r != &filas[quedan])
-            filas[quedan] = std::move(r);
-        ++quedan;
+        for (size_t c : {size_t(Serie_), size_t(Numero_), size_t(Fecha_), size_t(Nit_), size_t(Nombre_)})
+            celdas.Agregar(std::move(r(c)));
+        celdas.Agregar(valor);
+        celdas.Agregar(total - valor);
+        celdas.Agregar(total);
+        celdas.Agregar(otros);
+        celdas.Agregar(std::move(r(Estado_)));
     }
-    filas.resize(quedan);
-    return Recordset(columnas, std::move(filas));
+    return Recordset(columnas, std::move(celdas));
 }
 
 // "08": what the period's active invoices collected, by currency and payment type: the amount in

@@ -65,7 +65,8 @@ Recordset forma(ContextoProcedimiento& ctx, const QString& tipos)
     const qsizetype netas = columnas.indexOf(QStringLiteral("PrecioNeto"));
     std::vector<Recordset::Fila> filas;
     for (; !rs.Fin(); rs.Siguiente()) {
-        Recordset::Fila f = rs.TodasLasFilas()[size_t(filas.size())];
+        const Recordset::VistaFila leida = rs.TodasLasFilas()[size_t(filas.size())];
+        Recordset::Fila f(leida.begin(), leida.end());
         if (rs["TipoDTE"].textoONada() == QLatin1String("03")) {
             f[size_t(precio)] = f[size_t(netas)];
             f[size_t(linea)] = f[size_t(netas + 1)];

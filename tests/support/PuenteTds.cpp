@@ -59,7 +59,7 @@ int digitosEnteros(const Decimal& d)
 }
 
 // What SQL Server type a column of the stand-in's rows gets, and each cell's text for it.
-ColumnaTds columnaDe(const QString& nombre, const std::vector<Recordset::Fila>& filas, int c)
+ColumnaTds columnaDe(const QString& nombre, const Recordset::TodasLas& filas, int c)
 {
     ColumnaTds col;
     col.nombre = nombre;

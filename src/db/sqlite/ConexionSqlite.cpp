@@ -139,9 +139,11 @@ bool mismoTexto(const char* bytes, int n, const QString& previo)
 }
 
 // `previos` holds the column's texts on the rows before, updated here.
-Valor leerColumnaSqlite(sqlite3_stmt* st, int c, Clase clase, TextosPrevios& previos)
+// The cell is read through its value, valid until the next step: one lookup of the column, not one
+// per call. Such a value is unguarded by SQLite's locks; the connection is only its thread's.
+Valor leerColumnaSqlite(sqlite3_value* celda, Clase clase, TextosPrevios& previos)
 {
-    int tipo = sqlite3_column_type(st, c);
+    const int tipo = sqlite3_value_type(celda);
     if (tipo == SQLITE_NULL) {
         switch (clase) {
         case Clase::Entero:
@@ -158,28 +160,28 @@ Valor leerColumnaSqlite(sqlite3_stmt* st, int c, Clase clase, TextosPrevios& pre
     }
     if (tipo == SQLITE_BLOB)
         return Valor::Bytes(
-            QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+            QByteArray(static_cast<const char*>(sqlite3_value_blob(celda)), sqlite3_value_bytes(celda)));
     // The bytes are read straight from the row; a QString is made only for a value that stays text.
     auto bytes = [&] {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-        return std::string_view(t ? t : "", t ? size_t(sqlite3_column_bytes(st, c)) : 0);
+        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(celda));
+        return std::string_view(t ? t : "", t ? size_t(sqlite3_value_bytes(celda)) : 0);
     };
     auto texto = [&] {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                 sqlite3_column_bytes(st, c));
+        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(celda));
+        return QString::fromUtf8(t, sqlite3_value_bytes(celda));
     };
     switch (clase) {
     case Clase::Bit:
-        return Valor(sqlite3_column_int64(st, c) != 0);
+        return Valor(sqlite3_value_int64(celda) != 0);
     case Clase::Fecha:
         if (const auto f = LeerFechaIso(bytes()))
             return Valor(*f);
         return Valor(texto()).aFechaHora(); // also a date with other blanks around it; else it throws
     case Clase::Decimal:
         if (tipo == SQLITE_FLOAT)
-            return Valor(Decimal::desdeDouble(sqlite3_column_double(st, c), 12));
+            return Valor(Decimal::desdeDouble(sqlite3_value_double(celda), 12));
         if (tipo == SQLITE_INTEGER)
-            return Valor(Decimal(static_cast<long long>(sqlite3_column_int64(st, c))));
+            return Valor(Decimal(static_cast<long long>(sqlite3_value_int64(celda))));
         if (auto d = Decimal::leer(bytes()))
             return Valor(*d);
         return Valor(texto());
@@ -188,9 +190,9 @@ Valor leerColumnaSqlite(sqlite3_stmt* st, int c, Clase clase, TextosPrevios& pre
         break;
     }
     if (tipo == SQLITE_INTEGER)
-        return Valor(static_cast<long long>(sqlite3_column_int64(st, c)));
+        return Valor(static_cast<long long>(sqlite3_value_int64(celda)));
     if (tipo == SQLITE_FLOAT)
-        return Valor(Decimal::desdeDouble(sqlite3_column_double(st, c), 12));
+        return Valor(Decimal::desdeDouble(sqlite3_value_double(celda), 12));
     const std::string_view b = bytes();
     if (!previos.ultimo.isNull() && mismoTexto(b.data(), int(b.size()), previos.ultimo))
         return Valor(previos.ultimo);
@@ -354,19 +356,19 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
         columnas << QString::fromUtf8(sqlite3_column_name(st.get(), c));
         clases.push_back(claseDeclarada(sqlite3_column_decltype(st.get(), c)));
     }
-    std::vector<Recordset::Fila> filas;
+    CeldasLeidas celdas(static_cast<size_t>(n));
     std::vector<TextosPrevios> previos(static_cast<size_t>(n));
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        Recordset::Fila f;
-        f.reserve(n);
+        if (n == 0)
+            celdas.FilaSinColumnas();
         for (int c = 0; c < n; ++c)
-            f.push_back(leerColumnaSqlite(st.get(), c, clases[c], previos[size_t(c)]));
-        filas.push_back(std::move(f));
+            celdas.Agregar(
+                leerColumnaSqlite(sqlite3_column_value(st.get(), c), clases[size_t(c)], previos[size_t(c)]));
     }
     if (rc != SQLITE_DONE)
         fallar(db, QStringLiteral("Error al leer"));
-    return Recordset(columnas, std::move(filas));
+    return Recordset(columnas, std::move(celdas));
 }
 
 int EjecutarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros)

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 namespace tramonta
 {
@@ -418,7 +419,7 @@ Recordset leerResultados(DBPROCESS* proc)
 {
     bool primero = true;
     QStringList columnas;
-    std::vector<Recordset::Fila> filas;
+    std::optional<CeldasLeidas> leidas;
     RETCODE rc;
     while ((rc = tds::dblib().dbresults(proc)) != NO_MORE_RESULTS) {
         if (rc == FAIL) {
@@ -431,6 +432,7 @@ Recordset leerResultados(DBPROCESS* proc)
             primero = false;
             for (int c = 1; c <= n; ++c)
                 columnas << QString::fromUtf8(tds::dblib().dbcolname(proc, c));
+            leidas.emplace(size_t(n));
         }
         RETCODE fila;
         while ((fila = tds::dblib().dbnextrow(proc)) != NO_MORE_ROWS) {
@@ -441,17 +443,14 @@ Recordset leerResultados(DBPROCESS* proc)
             }
             if (!tomar || fila != REG_ROW)
                 continue;
-            Recordset::Fila f;
-            f.reserve(n);
             for (int c = 1; c <= n; ++c)
-                f.push_back(leerColumna(proc, c));
-            filas.push_back(std::move(f));
+                leidas->Agregar(leerColumna(proc, c));
         }
     }
     // An error raised after the rows (a later statement of the procedure) is still a failure.
     if (!ultimoError().isEmpty())
         fallar(ultimoError());
-    return Recordset(columnas, std::move(filas));
+    return Recordset(columnas, leidas ? std::move(*leidas) : CeldasLeidas(0));
 }
 
 } // namespace
