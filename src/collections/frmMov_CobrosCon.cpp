@@ -123,6 +123,7 @@ void frmMov_CobrosCon::leerFilas(Recordset& rs)
     }
     std::vector<FilaVista> medio;
     medio.reserve(nuevas);
+    DiasSinCambioDeHora dias;
     for (size_t i = cabeza; i < cabeza + nuevas; ++i) {
         const Recordset::VistaFila fila = todas[i];
         const auto previa = previas.isEmpty() ? previas.constEnd()
@@ -137,9 +138,10 @@ void frmMov_CobrosCon::leerFilas(Recordset& rs)
             // Its texts are made when first needed; what would keep them from being made is
             // found now: a Null, a date that is none.
             for (size_t c = 0; c < v.crudo.size(); ++c) {
-                if (int(c) == ColumnaFecha || v.crudo[c].tipo() == Valor::Tipo::FechaHora)
-                    (void)v.crudo[c].aFechaHora();
-                else if (v.crudo[c].esNulo())
+                if (int(c) == ColumnaFecha || v.crudo[c].tipo() == Valor::Tipo::FechaHora) {
+                    if (!dias.Seguro(v.crudo[c]))
+                        (void)v.crudo[c].aFechaHora();
+                } else if (v.crudo[c].esNulo())
                     throw ErrorUsoNulo();
             }
         }

@@ -1,5 +1,7 @@
 #include "db/Valor.h"
 
+#include <QTimeZone>
+
 namespace tramonta
 {
 
@@ -274,6 +276,25 @@ bool Valor::operator==(const Valor& o) const
         return fechaHora() == o.fechaHora();
     }
     return dato_ == o.dato_;
+}
+
+bool DiasSinCambioDeHora::Seguro(const Valor& v)
+{
+    const FechaSinZona* f = v.esNulo() ? nullptr : v.fechaSinZona();
+    if (!f || !f->fecha.isValid() || !f->hora.isValid())
+        return false;
+    if (f->fecha == ultimo_)
+        return true;
+    // Both the zone's own list of changes and the local clock's length of that day must say none:
+    // a day that passes either is read value by value.
+    const QDateTime desde(f->fecha, QTime(0, 0)), hasta(f->fecha.addDays(1), QTime(0, 0));
+    if (!desde.isValid() || !hasta.isValid() || desde.msecsTo(hasta) != 86'400'000LL)
+        return false;
+    const QTimeZone zona = QTimeZone::systemTimeZone();
+    if (!zona.isValid() || !zona.transitions(desde, hasta).isEmpty())
+        return false;
+    ultimo_ = f->fecha;
+    return true;
 }
 
 } // namespace tramonta

@@ -57,6 +57,8 @@ public:
 
     Tipo tipo() const { return tipo_; }
     bool esNulo() const { return nulo_; }
+    // The date and time of a row's value not yet read as local, if it is one.
+    const FechaSinZona* fechaSinZona() const { return std::get_if<FechaSinZona>(&dato_); }
 
     // Conversions as the old runtime made them when a column was read into a field. Reading a Null
     // through them throws: a caller that expects Null says so (NoNulo or esNulo()).
@@ -84,6 +86,19 @@ private:
     std::variant<std::monostate, QString, long long, tramonta::Decimal, QDateTime, bool, QByteArray,
                  FechaSinZona>
         dato_;
+};
+
+// Tells, for many rows' dates, those that surely read as local date-times without asking the
+// zone's rules for each: a day with no clock change in it is looked up once. Made for one pass
+// over an answer; the zone is not expected to change during it.
+class DiasSinCambioDeHora
+{
+public:
+    // True only for a date and time on a day whose every moment reads; false says nothing.
+    bool Seguro(const Valor& v);
+
+private:
+    QDate ultimo_; // the last day found without a change
 };
 
 // A date-time written "yyyy-MM-dd[( |T)HH:mm:ss[.zzz]]" in ASCII bytes, blanks around it allowed;

@@ -271,6 +271,46 @@ TEST(ValorFechas, ATimeTheLocalZoneSkipsDoesNotRead)
     tzset();
 }
 
+// A row's date is passed as surely readable only on a day without a clock change; on the days the
+// clocks go forward or back every value is left to be read itself, and none that fails to read is
+// ever passed. One checker goes over the days in turn, as a reload does.
+TEST(ValorFechas, OnlyDaysWithoutAClockChangeArePassedUnread)
+{
+    const QByteArray antes = qgetenv("TZ");
+    const bool habia = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    struct Caso {
+        QDate dia;
+        QTime hora;
+        bool seguro;
+    };
+    const Caso casos[] = {
+        {QDate(2024, 3, 30), QTime(2, 30), true},   {QDate(2024, 3, 30), QTime(23, 59, 59), true},
+        {QDate(2024, 3, 31), QTime(2, 30), false},  {QDate(2024, 3, 31), QTime(10, 0), false},
+        {QDate(2024, 3, 30), QTime(8, 0), true},    {QDate(2024, 10, 27), QTime(2, 30), false},
+        {QDate(2024, 10, 28), QTime(2, 30), true},  {QDate(2024, 10, 28), QTime(0, 0), true},
+        {QDate(2024, 10, 27), QTime(12, 0), false}, {QDate(2024, 7, 1), QTime(), false},
+    };
+    DiasSinCambioDeHora dias;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.dia.toString(Qt::ISODate).toStdString() + " " + c.hora.toString().toStdString());
+        const Valor v(FechaSinZona{c.dia, c.hora});
+        EXPECT_EQ(dias.Seguro(v), c.seguro);
+        if (c.seguro) {
+            EXPECT_EQ(v.aFechaHora(), QDateTime(c.dia, c.hora));
+        }
+    }
+    EXPECT_FALSE(dias.Seguro(Valor::Nulo(Valor::Tipo::FechaHora)));
+    EXPECT_FALSE(dias.Seguro(Valor(QStringLiteral("2024-03-30 08:00:00"))));
+    EXPECT_FALSE(dias.Seguro(Valor(QDateTime(QDate(2024, 3, 30), QTime(8, 0)))));
+    if (habia)
+        qputenv("TZ", antes);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
 } // namespace
 
 namespace
@@ -305,6 +345,70 @@ TEST(RecordsetColumnas, ALiteralNameFindsWhatTheSameNameAsTextFinds)
     } catch (const ErrorBaseDatos& e) {
         EXPECT_EQ(e.mensaje(), "No se encontró la columna 'Falta' en la respuesta del servidor.");
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// Rows on either side of where the cells' blocks end read back whole and in order, however they
+// are reached: by the cursor, as views, by place; short rows are filled with Null, long ones cut.
+TEST(RecordsetFilas, RowsAcrossTheBlocksReadBackWhole)
+{
+    constexpr int porBloque = int(CeldasLeidas::FilasPorBloque);
+    for (int n : {0, 1, porBloque - 1, porBloque, porBloque + 1, 3 * porBloque + 7}) {
+        SCOPED_TRACE(n);
+        std::vector<Recordset::Fila> filas;
+        for (int i = 0; i < n; ++i) {
+            if (i % 5 == 3)
+                filas.push_back({Valor(i)}); // short
+            else
+                filas.push_back({Valor(i), Valor(QStringLiteral("f%1").arg(i)), Valor(Decimal(i)), Valor(9)});
+        }
+        Recordset rs({"N", "T", "D"}, filas);
+        ASSERT_EQ(rs.Filas(), n);
+        int i = 0;
+        for (; !rs.Fin(); rs.Siguiente(), ++i) {
+            EXPECT_EQ(rs["N"].aEntero(), i);
+            if (i % 5 == 3) {
+                EXPECT_TRUE(rs["T"].esNulo());
+                EXPECT_TRUE(rs["D"].esNulo());
+            } else {
+                EXPECT_EQ(rs["T"].aTexto(), QStringLiteral("f%1").arg(i));
+                EXPECT_EQ(rs["D"].aDecimal(), Decimal(i));
+            }
+        }
+        EXPECT_EQ(i, n);
+        i = 0;
+        for (const Recordset::VistaFila f : rs.TodasLasFilas()) {
+            ASSERT_EQ(f.size(), 3u);
+            EXPECT_EQ(f[0].aEntero(), i);
+            EXPECT_EQ(rs.TodasLasFilas()[size_t(i)][0].aEntero(), i);
+            ++i;
+        }
+        EXPECT_EQ(i, n);
+        if (n > 0) {
+            const Valor tomado = std::move(rs.Celda(size_t(n - 1), 0));
+            EXPECT_EQ(tomado.aEntero(), n - 1);
+        }
+    }
+}
+
+// A reader that stops inside a row, or was made for other columns, has no answer.
+TEST(RecordsetFilas, AReaderLeftInsideARowGivesNoAnswer)
+{
+    CeldasLeidas corta(2);
+    corta.Agregar(Valor(1));
+    corta.Agregar(Valor(2));
+    corta.Agregar(Valor(3));
+    EXPECT_THROW(Recordset({"A", "B"}, std::move(corta)), ErrorBaseDatos);
+    CeldasLeidas otra(3);
+    EXPECT_THROW(Recordset({"A", "B"}, std::move(otra)), ErrorBaseDatos);
+    CeldasLeidas vacia(2);
+    const Recordset rs({"A", "B"}, std::move(vacia));
+    EXPECT_EQ(rs.Filas(), 0);
+    EXPECT_TRUE(rs.Fin());
 }
 
 } // namespace
