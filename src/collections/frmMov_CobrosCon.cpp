@@ -34,27 +34,49 @@ const std::array<QString, 6> ColumnasFila = {QStringLiteral("SERIE"),    QString
                                              QStringLiteral("IDMONEDA"), QStringLiteral("VALOR")};
 constexpr int ColumnaFecha = 2;
 
+} // namespace
+
+// The values of orders as one answer brought them, in its cells. The rows of the screen that show
+// them and the list's rows not yet shown share it. A first fill keeps the whole answer so, no value
+// moved; a later answer gives only its new orders' values to a lote of their own.
+struct LotePedidos {
+    Recordset filas;
+    std::array<size_t, 6> columnas; // where the list's columns are in `filas`
+    const Valor& valor(size_t fila, size_t c) const { return filas.Celda(fila, columnas[c]); }
+};
+
+const Valor& frmMov_CobrosCon::FilaVista::crudo(size_t c) const
+{
+    return lote->valor(fila, c);
+}
+
+namespace
+{
+
 // The texts of one order as the list shows them.
-QStringList textosPedido(const std::array<Valor, 6>& crudo)
+QStringList textosPedido(const LotePedidos& lote, size_t fila)
 {
     QStringList t;
-    t.reserve(qsizetype(crudo.size()));
-    for (size_t c = 0; c < crudo.size(); ++c)
-        t << (int(c) == ColumnaFecha ? FormatoFechaHora(crudo[c].aFechaHora()) : TextoDeValor(crudo[c]));
+    t.reserve(6);
+    for (size_t c = 0; c < 6; ++c) {
+        const Valor& v = lote.valor(fila, c);
+        t << (int(c) == ColumnaFecha ? FormatoFechaHora(v.aFechaHora()) : TextoDeValor(v));
+    }
     return t;
 }
 
-// The orders put into the list in one go, their texts made as the list reads them. Each holds its
-// own values: the screen's cache moves on with the next reload.
+// The orders put into the list in one go, their texts made as the list reads them. They keep the
+// lotes their values are in: the screen's rows move on with the next reload.
 class PedidosEntrantes : public TextosDiferidos
 {
 public:
     QStringList Textos(int fila) const override
     {
         const size_t k = size_t(fila);
-        return hechos[k].isEmpty() ? textosPedido(crudos[k]) : hechos[k];
+        return hechos[k].isEmpty() ? textosPedido(*filas[k].first, filas[k].second) : hechos[k];
     }
-    std::vector<std::array<Valor, 6>> crudos;
+    std::vector<std::shared_ptr<const LotePedidos>> lotes;
+    std::vector<std::pair<const LotePedidos*, size_t>> filas;
     std::vector<QStringList> hechos; // those already made, or empty
 };
 
@@ -82,6 +104,7 @@ void frmMov_CobrosCon::leerFilas(Recordset& rs)
     if (todas.empty()) {
         cambio_ = {0, int(vistas_.size()), 0};
         vistas_.clear();
+        lotes_.clear();
         return;
     }
     std::array<size_t, 6> indices{};
@@ -89,7 +112,7 @@ void frmMov_CobrosCon::leerFilas(Recordset& rs)
         indices[c] = size_t(indiceColumna(rs, ColumnasFila[c]));
     const auto mismos = [&indices](const Recordset::VistaFila fila, const FilaVista& vista) {
         for (size_t c = 0; c < indices.size(); ++c)
-            if (!(fila[indices[c]] == vista.crudo[c]))
+            if (!(fila[indices[c]] == vista.crudo(c)))
                 return false;
         return true;
     };
@@ -119,10 +142,11 @@ void frmMov_CobrosCon::leerFilas(Recordset& rs)
     if (viejas > 0 && nuevas > 0) {
         previas.reserve(qsizetype(viejas));
         for (size_t k = cabeza; k < cabeza + viejas; ++k)
-            previas.insert(clave(vistas_[k].crudo[0], vistas_[k].crudo[1]), k);
+            previas.insert(clave(vistas_[k].crudo(0), vistas_[k].crudo(1)), k);
     }
     std::vector<FilaVista> medio;
     medio.reserve(nuevas);
+    std::vector<size_t> leidas; // the answer's rows that are new orders, in medio's empty places
     DiasSinCambioDeHora dias;
     for (size_t i = cabeza; i < cabeza + nuevas; ++i) {
         const Recordset::VistaFila fila = todas[i];
@@ -130,38 +154,105 @@ void frmMov_CobrosCon::leerFilas(Recordset& rs)
                                               : previas.constFind(clave(fila[indices[0]], fila[indices[1]]));
         if (previa != previas.constEnd() && mismos(fila, vistas_[*previa])) {
             medio.push_back(vistas_[*previa]);
-        } else {
-            // Each row is read once here, and the answer is dropped after it.
-            FilaVista& v = medio.emplace_back();
-            for (size_t c = 0; c < indices.size(); ++c)
-                v.crudo[c] = std::move(rs.Celda(i, indices[c]));
-            // Its texts are made when first needed; what would keep them from being made is
-            // found now: a Null, a date that is none.
-            for (size_t c = 0; c < v.crudo.size(); ++c) {
-                if (int(c) == ColumnaFecha || v.crudo[c].tipo() == Valor::Tipo::FechaHora) {
-                    if (!dias.Seguro(v.crudo[c]))
-                        (void)v.crudo[c].aFechaHora();
-                } else if (v.crudo[c].esNulo())
-                    throw ErrorUsoNulo();
+            continue;
+        }
+        // Its texts are made when first needed; what would keep them from being made is found now:
+        // a Null, a date that is none.
+        for (size_t c = 0; c < indices.size(); ++c) {
+            const Valor& v = fila[indices[c]];
+            if (int(c) == ColumnaFecha || v.tipo() == Valor::Tipo::FechaHora) {
+                if (!dias.Seguro(v))
+                    (void)v.aFechaHora();
+            } else if (v.esNulo()) {
+                throw ErrorUsoNulo();
             }
         }
+        medio.emplace_back();
+        leidas.push_back(i);
     }
     // Nothing has been touched until every new row could be read.
+    if (!leidas.empty()) {
+        std::shared_ptr<LotePedidos> lote;
+        // Most of the answer new (the first fill): the answer is kept as it is. Otherwise its new
+        // orders' values are moved out, so that a few new orders do not keep a whole answer.
+        const bool entera = leidas.size() * 2 >= n;
+        if (entera) {
+            lote = std::make_shared<LotePedidos>(LotePedidos{std::move(rs), indices});
+            lote->filas.Cerrar(); // the values stay; the connection they came from goes
+        } else {
+            CeldasLeidas celdas(indices.size());
+            for (size_t i : leidas)
+                for (size_t c = 0; c < indices.size(); ++c)
+                    celdas.Agregar(std::move(rs.Celda(i, indices[c])));
+            lote = std::make_shared<LotePedidos>(LotePedidos{
+                Recordset(QStringList(ColumnasFila.begin(), ColumnasFila.end()), std::move(celdas)),
+                {0, 1, 2, 3, 4, 5}});
+        }
+        size_t k = 0;
+        for (FilaVista& v : medio)
+            if (!v.lote) {
+                v.lote = lote.get();
+                v.fila = entera ? leidas[k] : k;
+                ++k;
+            }
+        lotes_.push_back(std::move(lote));
+    }
     cambio_ = {int(cabeza), int(viejas), int(nuevas)};
     if (viejas == m) {
         // Every row is new (the first reload): they are taken as they are.
         vistas_ = std::move(medio);
-        return;
+    } else {
+        const auto desde = vistas_.begin() + std::ptrdiff_t(cabeza);
+        const size_t comunes = std::min(viejas, nuevas);
+        std::move(medio.begin(), medio.begin() + std::ptrdiff_t(comunes), desde);
+        if (viejas > nuevas)
+            vistas_.erase(desde + std::ptrdiff_t(comunes), desde + std::ptrdiff_t(viejas));
+        else
+            vistas_.insert(desde + std::ptrdiff_t(comunes),
+                           std::make_move_iterator(medio.begin() + std::ptrdiff_t(comunes)),
+                           std::make_move_iterator(medio.end()));
     }
-    const auto desde = vistas_.begin() + std::ptrdiff_t(cabeza);
-    const size_t comunes = std::min(viejas, nuevas);
-    std::move(medio.begin(), medio.begin() + std::ptrdiff_t(comunes), desde);
-    if (viejas > nuevas)
-        vistas_.erase(desde + std::ptrdiff_t(comunes), desde + std::ptrdiff_t(viejas));
-    else
-        vistas_.insert(desde + std::ptrdiff_t(comunes),
-                       std::make_move_iterator(medio.begin() + std::ptrdiff_t(comunes)),
-                       std::make_move_iterator(medio.end()));
+    soltarLotes();
+}
+
+void frmMov_CobrosCon::soltarLotes()
+{
+    if (lotes_.size() < 2)
+        return;
+    // A lote no row reads any more goes; one that rows still read stays whole.
+    std::vector<char> leido(lotes_.size(), 0);
+    const LotePedidos* ultimo = nullptr;
+    for (const FilaVista& v : vistas_) {
+        if (v.lote == ultimo)
+            continue;
+        ultimo = v.lote;
+        for (size_t l = 0; l < lotes_.size(); ++l)
+            if (lotes_[l].get() == v.lote)
+                leido[l] = 1;
+    }
+    size_t quedan = 0, guardadas = 0;
+    for (size_t l = 0; l < lotes_.size(); ++l)
+        if (leido[l]) {
+            guardadas += size_t(lotes_[l]->filas.Filas());
+            lotes_[quedan++] = std::move(lotes_[l]);
+        }
+    lotes_.resize(quedan);
+    // Lotes kept whole for a few rows each: the rows' values are copied into one lote of their own
+    // (copied: the list's rows not yet shown may still read the old ones).
+    if (guardadas <= 2 * vistas_.size() + CeldasLeidas::FilasPorBloque)
+        return;
+    CeldasLeidas celdas(ColumnasFila.size());
+    for (const FilaVista& v : vistas_)
+        for (size_t c = 0; c < ColumnasFila.size(); ++c)
+            celdas.Agregar(v.crudo(c));
+    auto lote = std::make_shared<LotePedidos>(
+        LotePedidos{Recordset(QStringList(ColumnasFila.begin(), ColumnasFila.end()), std::move(celdas)),
+                    {0, 1, 2, 3, 4, 5}});
+    for (size_t k = 0; k < vistas_.size(); ++k) {
+        vistas_[k].lote = lote.get();
+        vistas_[k].fila = k;
+    }
+    lotes_.assign(1, std::move(lote));
 }
 
 frmMov_CobrosCon::frmMov_CobrosCon() : Pantalla(QStringLiteral("frmMov_CobrosCon"))
@@ -340,7 +431,7 @@ void frmMov_CobrosCon::mostrarFilas()
     const auto texto = [this](int i) -> const QStringList& {
         FilaVista& v = vistas_[size_t(i)];
         if (v.textos.isEmpty())
-            v.textos = textosPedido(v.crudo);
+            v.textos = textosPedido(*v.lote, v.fila);
         return v.textos;
     };
     // An order's series and number as the list shows them, without making its other texts.
@@ -348,7 +439,7 @@ void frmMov_CobrosCon::mostrarFilas()
         const FilaVista& v = vistas_[size_t(i)];
         if (!v.textos.isEmpty())
             return {v.textos.at(0), v.textos.at(1)};
-        return {TextoDeValor(v.crudo[0]), TextoDeValor(v.crudo[1])};
+        return {TextoDeValor(v.crudo(0)), TextoDeValor(v.crudo(1))};
     };
     auto clave = [](const QString& serie, const QString& numero) { return serie + QChar(0x1f) + numero; };
     const QString serieElegida = antes >= 0 ? lvData->Texto(antes, 0) : QString();
@@ -400,10 +491,11 @@ void frmMov_CobrosCon::mostrarFilas()
     if (i < desde + c.nuevas) {
         const int cuantos = desde + c.nuevas - i;
         auto entran = std::make_shared<PedidosEntrantes>();
-        entran->crudos.reserve(size_t(cuantos));
+        entran->lotes = lotes_;
+        entran->filas.reserve(size_t(cuantos));
         entran->hechos.reserve(size_t(cuantos));
         for (int k = i; k < i + cuantos; ++k) {
-            entran->crudos.push_back(vistas_[size_t(k)].crudo);
+            entran->filas.emplace_back(vistas_[size_t(k)].lote, vistas_[size_t(k)].fila);
             entran->hechos.push_back(vistas_[size_t(k)].textos);
         }
         lvData->InsertarItems(j, cuantos, std::move(entran));

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "db/Recordset.h"
@@ -34,6 +35,9 @@ struct PantallasDelCobro {
     std::function<Pantalla*()> CobrosSearch; // F2, order by web turn or identity document
 };
 PantallasDelCobro& PantallasCobro();
+
+// The values of orders as one answer brought them (see the screen's own source).
+struct LotePedidos;
 
 inline const QString TextoPantallaNoDisponible =
     QStringLiteral("Esta opción no está disponible en esta versión.");
@@ -82,21 +86,28 @@ private:
     void abrirHija(Pantalla* hija);
     // Brings vistas_ to the answer's rows as the list shows them; an answer without rows empties
     // them. Throws on an unusable answer (a missing column, a Null), leaving them as they were.
-    // The values of the rows it keeps are moved out of the answer.
+    // The answer's values stay in it, or are moved out of it, for the rows it brings.
     void leerFilas(Recordset& rs);
     // Brings the list to vistas_.
     void mostrarFilas();
+    // Lets go the lotes no row reads, and gathers the rows into one when lotes kept for a few rows
+    // each hold far more than the rows.
+    void soltarLotes();
 
     // The last reload's values and texts of each order, in the answer's order; a tick that brings
     // the same rows keeps them as they are.
-    // The values are held in place: a tick compares every one of them, and with thousands of
-    // orders reading them in one run is most of its cost.
+    // The values stay where the answer read them, row after row: a tick compares every one of
+    // them, and with thousands of orders reading them in one run is most of its cost.
     // The texts are made when first needed (empty until then): most rows are never compared.
     struct FilaVista {
-        std::array<Valor, 6> crudo;
+        const LotePedidos* lote = nullptr;
+        size_t fila = 0;
         QStringList textos;
+        const Valor& crudo(size_t c) const;
     };
     std::vector<FilaVista> vistas_;
+    // The lotes some row of vistas_ reads from.
+    std::vector<std::shared_ptr<const LotePedidos>> lotes_;
     // The last answer was the one before it, row for row; the list shows the last answer as
     // mostrarFilas left it (any change to its rows clears this).
     bool igualQueAntes_ = false;

@@ -96,6 +96,24 @@ public:
     };
 
     Recordset() = default;
+    Recordset(const Recordset&) = default;
+    Recordset& operator=(const Recordset&) = default;
+    // A result set moved from is left without rows.
+    Recordset(Recordset&& o) noexcept { *this = std::move(o); }
+    Recordset& operator=(Recordset&& o) noexcept
+    {
+        if (this == &o)
+            return *this;
+        columnas_ = std::move(o.columnas_);
+        ancho_ = std::exchange(o.ancho_, 0);
+        filas_ = std::exchange(o.filas_, 0);
+        bloques_ = std::move(o.bloques_);
+        o.bloques_.clear();
+        actual_ = std::exchange(o.actual_, 0);
+        abierto_ = o.abierto_;
+        conexion_ = std::move(o.conexion_);
+        return *this;
+    }
     Recordset(QStringList columnas, std::vector<Fila> filas);
     // The cells as the reader left them; the columns are as many as it was made for.
     Recordset(QStringList columnas, CeldasLeidas celdas);
@@ -117,6 +135,10 @@ public:
     TodasLas TodasLasFilas() const { return TodasLas(*this); }
     // A cell by row and column place, for a caller that moves the values out into its own answer.
     Valor& Celda(size_t fila, size_t columna)
+    {
+        return bloques_[fila / FilasPorBloque][(fila % FilasPorBloque) * ancho_ + columna];
+    }
+    const Valor& Celda(size_t fila, size_t columna) const
     {
         return bloques_[fila / FilasPorBloque][(fila % FilasPorBloque) * ancho_ + columna];
     }

@@ -239,4 +239,59 @@ SELECT 'PCN', 90001, CASE WHEN @antes <> '' THEN @antes ELSE datetime('2024-07-0
     }
 }
 
+// Reloads that each bring mostly new orders, a few of every earlier reload's staying, then one
+// that brings a handful: after each the list shows exactly the stored rows, texts made late
+// included (the list is read only every other reload), and the highlight stays on its order.
+TEST_F(PendientesDemo, ReloadsOfMostlyNewOrdersKeepEveryRowsTextsAndTheHighlight)
+{
+    consultar(Comando::Sentencia(QStringLiteral("DELETE FROM Pedidos WHERE IdCaja = 1")));
+    const auto llegan = [](const QString& serie, int cuantos, int desfase) {
+        consultar(Comando::Sentencia(QStringLiteral(R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < @cuantos)
+INSERT INTO Pedidos (Serie, Numero, Fecha, IdCliente, Nombre, IdMoneda, Valor, IdCaja)
+SELECT @serie, i, datetime('2024-07-01 08:00:00', '+' || (i * 37 + @desfase) || ' seconds'), 'C00002',
+       printf('CLIENTE %d %s', i % 97, @serie), CASE WHEN i % 4 = 0 THEN 'USD' ELSE 'GTQ' END,
+       printf('%d.%02d', (i * 13757) % 2500, i % 100), 1
+FROM n)"))
+                      .Param(QStringLiteral("@cuantos"), Valor(cuantos))
+                      .Param(QStringLiteral("@serie"), Valor(serie))
+                      .Param(QStringLiteral("@desfase"), Valor(desfase)));
+    };
+    llegan(QStringLiteral("PG0"), 1000, 0);
+    auto* con = Pantallas::de<frmMov_CobrosCon>();
+    con->Tag = QStringLiteral("1");
+    con->Mostrar();
+    procesar();
+    con->tRefresh->stop();
+    Lista* l = con->lvData;
+    ASSERT_EQ(filasDe(l), pedidosGuardados());
+    const auto resaltar = [l](const QString& clave) {
+        for (int i = 0; i < l->Cantidad(); ++i)
+            if (l->Texto(i, 0) + QLatin1Char('-') + l->Texto(i, 1) == clave) {
+                l->Seleccionar(i);
+                return;
+            }
+        FAIL() << "no row for " << clave.toStdString();
+    };
+    for (int g = 1; g <= 7; ++g) {
+        SCOPED_TRACE(g);
+        resaltar(QStringLiteral("PG0-300"));
+        // All but three orders of each earlier reload go; 900 new ones come among them.
+        consultar(Comando::Sentencia(QStringLiteral("UPDATE Pedidos SET Estado = 'VENTAS' WHERE IdCaja = 1 "
+                                                    "AND Estado = 'CAJA' AND Numero % 300 <> 0")));
+        llegan(QStringLiteral("PG%1").arg(g), 900, g);
+        con->CargarPendientes();
+        if (g % 2 == 1)
+            continue;
+        EXPECT_EQ(filasDe(l), pedidosGuardados());
+        ASSERT_GE(l->Seleccionado(), 0);
+        EXPECT_EQ(clave(l, l->Seleccionado()), QStringLiteral("PG0-300"));
+    }
+    // A handful arrives.
+    llegan(QStringLiteral("PH"), 10, 5);
+    con->CargarPendientes();
+    EXPECT_EQ(filasDe(l), pedidosGuardados());
+    EXPECT_EQ(clave(l, l->Seleccionado()), QStringLiteral("PG0-300"));
+}
+
 } // namespace

@@ -140,27 +140,29 @@ bool mismoTexto(const char* bytes, int n, const QString& previo)
 
 // `previos` holds the column's texts on the rows before, updated here.
 // The cell is read through its value, valid until the next step: one lookup of the column, not one
-// per call. Such a value is unguarded by SQLite's locks; the connection is only its thread's.
-Valor leerColumnaSqlite(sqlite3_value* celda, Clase clase, TextosPrevios& previos)
+// per call. Such a value is unguarded by SQLite's locks; the connection is only its thread's. The
+// value is made where it stays: `poner` takes what makes it.
+template <class Poner>
+void leerColumnaSqlite(sqlite3_value* celda, Clase clase, TextosPrevios& previos, Poner&& poner)
 {
     const int tipo = sqlite3_value_type(celda);
     if (tipo == SQLITE_NULL) {
         switch (clase) {
         case Clase::Entero:
-            return Valor::Nulo(Valor::Tipo::Entero);
+            return poner(Valor::Nulo(Valor::Tipo::Entero));
         case Clase::Decimal:
-            return Valor::Nulo(Valor::Tipo::Decimal);
+            return poner(Valor::Nulo(Valor::Tipo::Decimal));
         case Clase::Fecha:
-            return Valor::Nulo(Valor::Tipo::FechaHora);
+            return poner(Valor::Nulo(Valor::Tipo::FechaHora));
         case Clase::Bit:
-            return Valor::Nulo(Valor::Tipo::Booleano);
+            return poner(Valor::Nulo(Valor::Tipo::Booleano));
         case Clase::Libre:
-            return Valor::Nulo(Valor::Tipo::Texto);
+            return poner(Valor::Nulo(Valor::Tipo::Texto));
         }
     }
     if (tipo == SQLITE_BLOB)
-        return Valor::Bytes(
-            QByteArray(static_cast<const char*>(sqlite3_value_blob(celda)), sqlite3_value_bytes(celda)));
+        return poner(Valor::Bytes(
+            QByteArray(static_cast<const char*>(sqlite3_value_blob(celda)), sqlite3_value_bytes(celda))));
     // The bytes are read straight from the row; a QString is made only for a value that stays text.
     auto bytes = [&] {
         const char* t = reinterpret_cast<const char*>(sqlite3_value_text(celda));
@@ -172,37 +174,37 @@ Valor leerColumnaSqlite(sqlite3_value* celda, Clase clase, TextosPrevios& previo
     };
     switch (clase) {
     case Clase::Bit:
-        return Valor(sqlite3_value_int64(celda) != 0);
+        return poner(sqlite3_value_int64(celda) != 0);
     case Clase::Fecha:
         if (const auto f = LeerFechaIso(bytes()))
-            return Valor(*f);
-        return Valor(texto()).aFechaHora(); // also a date with other blanks around it; else it throws
+            return poner(*f);
+        return poner(Valor(texto()).aFechaHora()); // also a date with other blanks around it; else it throws
     case Clase::Decimal:
         if (tipo == SQLITE_FLOAT)
-            return Valor(Decimal::desdeDouble(sqlite3_value_double(celda), 12));
+            return poner(Decimal::desdeDouble(sqlite3_value_double(celda), 12));
         if (tipo == SQLITE_INTEGER)
-            return Valor(Decimal(static_cast<long long>(sqlite3_value_int64(celda))));
+            return poner(Decimal(static_cast<long long>(sqlite3_value_int64(celda))));
         if (auto d = Decimal::leer(bytes()))
-            return Valor(*d);
-        return Valor(texto());
+            return poner(*d);
+        return poner(texto());
     case Clase::Entero:
     case Clase::Libre:
         break;
     }
     if (tipo == SQLITE_INTEGER)
-        return Valor(static_cast<long long>(sqlite3_value_int64(celda)));
+        return poner(static_cast<long long>(sqlite3_value_int64(celda)));
     if (tipo == SQLITE_FLOAT)
-        return Valor(Decimal::desdeDouble(sqlite3_value_double(celda), 12));
+        return poner(Decimal::desdeDouble(sqlite3_value_double(celda), 12));
     const std::string_view b = bytes();
     if (!previos.ultimo.isNull() && mismoTexto(b.data(), int(b.size()), previos.ultimo))
-        return Valor(previos.ultimo);
+        return poner(previos.ultimo);
     if (!previos.penultimo.isNull() && mismoTexto(b.data(), int(b.size()), previos.penultimo)) {
         std::swap(previos.ultimo, previos.penultimo);
-        return Valor(previos.ultimo);
+        return poner(previos.ultimo);
     }
     previos.penultimo = std::move(previos.ultimo);
     previos.ultimo = texto();
-    return Valor(previos.ultimo);
+    poner(previos.ultimo);
 }
 
 class ConexionSqlite : public ConexionAbierta
@@ -363,8 +365,9 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
         if (n == 0)
             celdas.FilaSinColumnas();
         for (int c = 0; c < n; ++c)
-            celdas.Agregar(
-                leerColumnaSqlite(sqlite3_column_value(st.get(), c), clases[size_t(c)], previos[size_t(c)]));
+            leerColumnaSqlite(
+                sqlite3_column_value(st.get(), c), clases[size_t(c)], previos[size_t(c)],
+                [&celdas](auto&& valor) { celdas.Agregar(std::forward<decltype(valor)>(valor)); });
     }
     if (rc != SQLITE_DONE)
         fallar(db, QStringLiteral("Error al leer"));
