@@ -150,6 +150,17 @@ QString clave(const Lista* l, int fila)
     return l->Texto(fila, 0) + QLatin1Char('-') + l->Texto(fila, 1);
 }
 
+// The pending orders of register 1 shown, their refresh stopped: the test drives the reloads.
+frmMov_CobrosCon* pendientesDeLaCaja1()
+{
+    auto* con = Pantallas::de<frmMov_CobrosCon>();
+    con->Tag = QStringLiteral("1");
+    con->Mostrar();
+    procesar();
+    con->tRefresh->stop();
+    return con;
+}
+
 // One order leaves the list or one arrives, at the row `fila` of 10,000 (an order arrives before
 // the order at that row; 10,000 = after the last); `resaltada` is highlighted before the reload and
 // `despues` is the row of the order highlighted after it, counted in the rows before the reload.
@@ -182,11 +193,7 @@ SELECT CASE WHEN i % 3 = 0 THEN 'PCB' ELSE 'PCA' END, 50000 + i,
        printf('CLIENTE %d', i % 97), CASE WHEN i % 4 = 0 THEN 'USD' ELSE 'GTQ' END,
        printf('%d.%02d', (i * 13757) % 2500, i % 100), 1
 FROM n)")));
-        auto* con = Pantallas::de<frmMov_CobrosCon>();
-        con->Tag = QStringLiteral("1");
-        con->Mostrar();
-        procesar();
-        con->tRefresh->stop();
+        auto* con = pendientesDeLaCaja1();
         Lista* l = con->lvData;
         // The first fill: the stored rows in their order, the first one highlighted.
         ASSERT_EQ(filasDe(l), pedidosGuardados());
@@ -258,11 +265,7 @@ FROM n)"))
                       .Param(QStringLiteral("@desfase"), Valor(desfase)));
     };
     llegan(QStringLiteral("PG0"), 1000, 0);
-    auto* con = Pantallas::de<frmMov_CobrosCon>();
-    con->Tag = QStringLiteral("1");
-    con->Mostrar();
-    procesar();
-    con->tRefresh->stop();
+    auto* con = pendientesDeLaCaja1();
     Lista* l = con->lvData;
     ASSERT_EQ(filasDe(l), pedidosGuardados());
     const auto resaltar = [l](const QString& clave) {
