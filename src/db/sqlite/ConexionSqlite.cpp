@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <mutex>
 #include <sqlite3.h>
+#include <utility>
 
 namespace tramonta
 {
@@ -16,6 +18,8 @@ struct Registro {
     QHash<QString, ManejadorProcedimiento> procedimientos;
     QHash<QString, ManejadorProcedimiento> sentencias; // by their text, simplified and lower-cased
     std::function<void(sqlite3*)> crear;
+    std::mutex preparando;
+    std::function<void()> preparar;
 };
 
 Registro& registro()
@@ -311,8 +315,19 @@ void RegistrarCreacionBase(std::function<void(sqlite3*)> crear)
     registro().crear = std::move(crear);
 }
 
+void PrepararAntesDeAbrir(std::function<void()> preparar)
+{
+    std::lock_guard<std::mutex> cerrojo(registro().preparando);
+    registro().preparar = std::move(preparar);
+}
+
 std::shared_ptr<ConexionAbierta> AbrirSqlite(const QString& ruta, const OpcionesApertura& opciones)
 {
+    {
+        std::lock_guard<std::mutex> cerrojo(registro().preparando);
+        if (const std::function<void()> preparar = std::exchange(registro().preparar, {}))
+            preparar();
+    }
     bool nueva = !QFileInfo::exists(ruta);
     sqlite3* db = nullptr;
     QByteArray r = QFile::encodeName(ruta);
