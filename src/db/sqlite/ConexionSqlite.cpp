@@ -5,8 +5,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <mutex>
-#include <sqlite3.h>
 #include <utility>
+
+#include "db/sqlite/BibliotecaSqlite.h"
 
 namespace tramonta
 {
@@ -30,7 +31,7 @@ Registro& registro()
 
 [[noreturn]] void fallar(sqlite3* db, const QString& contexto)
 {
-    throw ErrorBaseDatos(contexto + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
+    throw ErrorBaseDatos(contexto + QStringLiteral(": ") + QString::fromUtf8(Sqlite3().errmsg(db)));
 }
 
 class Sentencia
@@ -39,17 +40,17 @@ public:
     Sentencia(sqlite3* db, const QString& sql) : db_(db)
     {
         QByteArray t = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, t.constData(), int(t.size()), &st_, nullptr) != SQLITE_OK)
+        if (Sqlite3().prepare_v2(db, t.constData(), int(t.size()), &st_, nullptr) != SQLITE_OK)
             fallar(db, QStringLiteral("Error en la sentencia"));
     }
-    ~Sentencia() { sqlite3_finalize(st_); }
+    ~Sentencia() { Sqlite3().finalize(st_); }
     sqlite3_stmt* get() const { return st_; }
 
     void enlazar(const std::vector<Parametro>& parametros)
     {
-        int n = sqlite3_bind_parameter_count(st_);
+        int n = Sqlite3().bind_parameter_count(st_);
         for (int i = 1; i <= n; ++i) {
-            const char* nombre = sqlite3_bind_parameter_name(st_, i);
+            const char* nombre = Sqlite3().bind_parameter_name(st_, i);
             QString buscado = nombre ? QString::fromUtf8(nombre) : QString();
             const Valor* v = nullptr;
             for (const auto& p : parametros)
@@ -67,29 +68,29 @@ private:
     {
         int rc = SQLITE_OK;
         if (v.esNulo()) {
-            rc = sqlite3_bind_null(st_, i);
+            rc = Sqlite3().bind_null(st_, i);
         } else {
             switch (v.tipo()) {
             case Valor::Tipo::Entero:
-                rc = sqlite3_bind_int64(st_, i, v.aEntero());
+                rc = Sqlite3().bind_int64(st_, i, v.aEntero());
                 break;
             case Valor::Tipo::Booleano:
-                rc = sqlite3_bind_int(st_, i, v.aBooleano() ? 1 : 0);
+                rc = Sqlite3().bind_int(st_, i, v.aBooleano() ? 1 : 0);
                 break;
             case Valor::Tipo::Bytes: {
                 QByteArray b = v.aBytes();
-                rc = sqlite3_bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                rc = Sqlite3().bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
                 break;
             }
             case Valor::Tipo::FechaHora: {
                 QByteArray t = v.aFechaHora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
-                rc = sqlite3_bind_text(st_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                rc = Sqlite3().bind_text(st_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
                 break;
             }
             case Valor::Tipo::Decimal:
             case Valor::Tipo::Texto: {
                 QByteArray t = v.aTexto().toUtf8();
-                rc = sqlite3_bind_text(st_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                rc = Sqlite3().bind_text(st_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
                 break;
             }
             }
@@ -145,7 +146,7 @@ bool mismoTexto(const char* bytes, int n, const QString& previo)
 // `previos` holds the column's texts on the rows before, updated here.
 Valor leerColumnaSqlite(sqlite3_stmt* st, int c, Clase clase, TextosPrevios& previos)
 {
-    int tipo = sqlite3_column_type(st, c);
+    int tipo = Sqlite3().column_type(st, c);
     if (tipo == SQLITE_NULL) {
         switch (clase) {
         case Clase::Entero:
@@ -161,29 +162,29 @@ Valor leerColumnaSqlite(sqlite3_stmt* st, int c, Clase clase, TextosPrevios& pre
         }
     }
     if (tipo == SQLITE_BLOB)
-        return Valor::Bytes(
-            QByteArray(static_cast<const char*>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c)));
+        return Valor::Bytes(QByteArray(static_cast<const char*>(Sqlite3().column_blob(st, c)),
+                                       Sqlite3().column_bytes(st, c)));
     // The bytes are read straight from the row; a QString is made only for a value that stays text.
     auto bytes = [&] {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-        return std::string_view(t ? t : "", t ? size_t(sqlite3_column_bytes(st, c)) : 0);
+        const char* t = reinterpret_cast<const char*>(Sqlite3().column_text(st, c));
+        return std::string_view(t ? t : "", t ? size_t(Sqlite3().column_bytes(st, c)) : 0);
     };
     auto texto = [&] {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                 sqlite3_column_bytes(st, c));
+        return QString::fromUtf8(reinterpret_cast<const char*>(Sqlite3().column_text(st, c)),
+                                 Sqlite3().column_bytes(st, c));
     };
     switch (clase) {
     case Clase::Bit:
-        return Valor(sqlite3_column_int64(st, c) != 0);
+        return Valor(Sqlite3().column_int64(st, c) != 0);
     case Clase::Fecha:
         if (const auto f = LeerFechaIso(bytes()))
             return Valor(*f);
         return Valor(texto()).aFechaHora(); // also a date with other blanks around it; else it throws
     case Clase::Decimal:
         if (tipo == SQLITE_FLOAT)
-            return Valor(Decimal::desdeDouble(sqlite3_column_double(st, c), 12));
+            return Valor(Decimal::desdeDouble(Sqlite3().column_double(st, c), 12));
         if (tipo == SQLITE_INTEGER)
-            return Valor(Decimal(static_cast<long long>(sqlite3_column_int64(st, c))));
+            return Valor(Decimal(static_cast<long long>(Sqlite3().column_int64(st, c))));
         if (auto d = Decimal::leer(bytes()))
             return Valor(*d);
         return Valor(texto());
@@ -192,9 +193,9 @@ Valor leerColumnaSqlite(sqlite3_stmt* st, int c, Clase clase, TextosPrevios& pre
         break;
     }
     if (tipo == SQLITE_INTEGER)
-        return Valor(static_cast<long long>(sqlite3_column_int64(st, c)));
+        return Valor(static_cast<long long>(Sqlite3().column_int64(st, c)));
     if (tipo == SQLITE_FLOAT)
-        return Valor(Decimal::desdeDouble(sqlite3_column_double(st, c), 12));
+        return Valor(Decimal::desdeDouble(Sqlite3().column_double(st, c), 12));
     const std::string_view b = bytes();
     if (!previos.ultimo.isNull() && mismoTexto(b.data(), int(b.size()), previos.ultimo))
         return Valor(previos.ultimo);
@@ -239,7 +240,7 @@ public:
     void Cerrar() override
     {
         if (db_)
-            sqlite3_close_v2(db_);
+            Sqlite3().close_v2(db_);
         db_ = nullptr;
     }
 
@@ -292,7 +293,7 @@ int ContextoProcedimiento::Ejecutar(const QString& sql, const std::vector<Parame
 
 long long ContextoProcedimiento::UltimoId() const
 {
-    return sqlite3_last_insert_rowid(db_);
+    return Sqlite3().last_insert_rowid(db_);
 }
 
 void RegistrarProcedimiento(const QString& nombre, ManejadorProcedimiento manejador)
@@ -333,23 +334,24 @@ std::shared_ptr<ConexionAbierta> AbrirSqlite(const QString& ruta, const Opciones
     QByteArray r = QFile::encodeName(ruta);
     // A connection is opened for one operation on the thread that runs it and ends with the rows it
     // answered, which no other thread reads: SQLite's lock around every call on it guards nothing.
-    if (sqlite3_open_v2(r.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (Sqlite3().open_v2(r.constData(), &db,
+                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                          nullptr) != SQLITE_OK) {
         QString m = QStringLiteral("No se pudo abrir la base de datos %1: %2")
-                        .arg(ruta, QString::fromUtf8(db ? sqlite3_errmsg(db) : "sin memoria"));
-        sqlite3_close_v2(db);
+                        .arg(ruta, QString::fromUtf8(db ? Sqlite3().errmsg(db) : "sin memoria"));
+        Sqlite3().close_v2(db);
         throw ErrorBaseDatos(m);
     }
     auto conexion = std::make_shared<ConexionSqlite>(db);
-    sqlite3_busy_timeout(db, opciones.tiempoComando > 0 ? opciones.tiempoComando * 1000 : 30000);
-    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    Sqlite3().busy_timeout(db, opciones.tiempoComando > 0 ? opciones.tiempoComando * 1000 : 30000);
+    Sqlite3().exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     if (nueva && registro().crear) {
         try {
             EjecutarScriptSqlite(db, QStringLiteral("BEGIN"));
             registro().crear(db);
             EjecutarScriptSqlite(db, QStringLiteral("COMMIT"));
         } catch (...) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            Sqlite3().exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             conexion->Cerrar();
             QFile::remove(ruta);
             throw;
@@ -362,17 +364,17 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
 {
     Sentencia st(db, sql);
     st.enlazar(parametros);
-    int n = sqlite3_column_count(st.get());
+    int n = Sqlite3().column_count(st.get());
     QStringList columnas;
     std::vector<Clase> clases;
     for (int c = 0; c < n; ++c) {
-        columnas << QString::fromUtf8(sqlite3_column_name(st.get(), c));
-        clases.push_back(claseDeclarada(sqlite3_column_decltype(st.get(), c)));
+        columnas << QString::fromUtf8(Sqlite3().column_name(st.get(), c));
+        clases.push_back(claseDeclarada(Sqlite3().column_decltype(st.get(), c)));
     }
     std::vector<Recordset::Fila> filas;
     std::vector<TextosPrevios> previos(static_cast<size_t>(n));
     int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    while ((rc = Sqlite3().step(st.get())) == SQLITE_ROW) {
         Recordset::Fila f;
         f.reserve(n);
         for (int c = 0; c < n; ++c)
@@ -389,19 +391,19 @@ int EjecutarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>
     Sentencia st(db, sql);
     st.enlazar(parametros);
     int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    while ((rc = Sqlite3().step(st.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
         fallar(db, QStringLiteral("Error al ejecutar"));
-    return sqlite3_changes(db);
+    return Sqlite3().changes(db);
 }
 
 void EjecutarScriptSqlite(sqlite3* db, const QString& script)
 {
     char* error = nullptr;
-    if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (Sqlite3().exec(db, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         QString m = QString::fromUtf8(error ? error : "error");
-        sqlite3_free(error);
+        Sqlite3().free(error);
         throw ErrorBaseDatos(QStringLiteral("Error en el guion de la base: ") + m);
     }
 }

@@ -1,0 +1,53 @@
+#include "db/sqlite/BibliotecaSqlite.h"
+
+#include <mutex>
+
+#include "db/Valor.h"
+#include "platform/loader/BibliotecaDinamica.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+FuncionesSqlite funcionesSqlite{};
+
+bool buscarSqlite(BibliotecaDinamica& b, FuncionesSqlite& f)
+{
+    return b.Abrir() && b.Buscar(f.auto_extension, "sqlite3_auto_extension") &&
+           b.Buscar(f.bind_blob, "sqlite3_bind_blob") && b.Buscar(f.bind_int, "sqlite3_bind_int") &&
+           b.Buscar(f.bind_int64, "sqlite3_bind_int64") && b.Buscar(f.bind_null, "sqlite3_bind_null") &&
+           b.Buscar(f.bind_parameter_count, "sqlite3_bind_parameter_count") &&
+           b.Buscar(f.bind_parameter_name, "sqlite3_bind_parameter_name") &&
+           b.Buscar(f.bind_text, "sqlite3_bind_text") && b.Buscar(f.busy_timeout, "sqlite3_busy_timeout") &&
+           b.Buscar(f.changes, "sqlite3_changes") && b.Buscar(f.close_v2, "sqlite3_close_v2") &&
+           b.Buscar(f.column_blob, "sqlite3_column_blob") &&
+           b.Buscar(f.column_bytes, "sqlite3_column_bytes") &&
+           b.Buscar(f.column_count, "sqlite3_column_count") &&
+           b.Buscar(f.column_decltype, "sqlite3_column_decltype") &&
+           b.Buscar(f.column_double, "sqlite3_column_double") &&
+           b.Buscar(f.column_int64, "sqlite3_column_int64") &&
+           b.Buscar(f.column_name, "sqlite3_column_name") && b.Buscar(f.column_text, "sqlite3_column_text") &&
+           b.Buscar(f.column_type, "sqlite3_column_type") &&
+           b.Buscar(f.create_function, "sqlite3_create_function") && b.Buscar(f.errmsg, "sqlite3_errmsg") &&
+           b.Buscar(f.exec, "sqlite3_exec") && b.Buscar(f.finalize, "sqlite3_finalize") &&
+           b.Buscar(f.free, "sqlite3_free") && b.Buscar(f.last_insert_rowid, "sqlite3_last_insert_rowid") &&
+           b.Buscar(f.open_v2, "sqlite3_open_v2") && b.Buscar(f.prepare_v2, "sqlite3_prepare_v2") &&
+           b.Buscar(f.result_text, "sqlite3_result_text") && b.Buscar(f.step, "sqlite3_step");
+}
+
+} // namespace
+
+const FuncionesSqlite& Sqlite3()
+{
+    static std::once_flag una;
+    static BibliotecaDinamica b(TRAMONTA_ARCHIVO_SQLITE, "la biblioteca SQLite");
+    static bool cargada = false;
+    std::call_once(una, [] { cargada = buscarSqlite(b, funcionesSqlite); });
+    if (!cargada)
+        throw ErrorBaseDatos(b.Error());
+    return funcionesSqlite;
+}
+
+} // namespace tramonta
