@@ -39,15 +39,24 @@ bool buscarSqlite(BibliotecaDinamica& b, FuncionesSqlite& f)
 
 } // namespace
 
-const FuncionesSqlite& Sqlite3()
+namespace detalle
+{
+
+std::atomic<const FuncionesSqlite*> sqliteCargada{nullptr};
+
+const FuncionesSqlite& CargarSqlite()
 {
     static std::once_flag una;
     static BibliotecaDinamica b(TRAMONTA_ARCHIVO_SQLITE, "la biblioteca SQLite");
-    static bool cargada = false;
-    std::call_once(una, [] { cargada = buscarSqlite(b, funcionesSqlite); });
-    if (!cargada)
-        throw ErrorBaseDatos(b.Error());
-    return funcionesSqlite;
+    std::call_once(una, [] {
+        if (buscarSqlite(b, funcionesSqlite))
+            sqliteCargada.store(&funcionesSqlite, std::memory_order_release);
+    });
+    if (const FuncionesSqlite* f = sqliteCargada.load(std::memory_order_acquire))
+        return *f;
+    throw ErrorBaseDatos(b.Error());
 }
+
+} // namespace detalle
 
 } // namespace tramonta

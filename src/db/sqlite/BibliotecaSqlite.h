@@ -2,6 +2,7 @@
 // SQLite, opened the first time a stand-in file is opened (a workstation on SQL Server never loads it,
 // and the login window does not wait for it). For the stand-in's back end and its areas only: a call
 // into SQLite goes through this table, a direct call fails to link.
+#include <atomic>
 #include <sqlite3.h>
 
 namespace tramonta
@@ -42,8 +43,21 @@ struct FuncionesSqlite {
     decltype(&::sqlite3_step) step;
 };
 
+namespace detalle
+{
+// Set once SQLite is loaded. Every read of a row's values asks for the table again: once loaded, that
+// costs one load, as a call through the loader's own table does.
+extern std::atomic<const FuncionesSqlite*> sqliteCargada;
+const FuncionesSqlite& CargarSqlite();
+} // namespace detalle
+
 // The functions, loading SQLite when it is not yet (once for the process, whatever thread asks first);
 // throws ErrorBaseDatos, naming the library, when it cannot be loaded.
-const FuncionesSqlite& Sqlite3();
+inline const FuncionesSqlite& Sqlite3()
+{
+    if (const FuncionesSqlite* f = detalle::sqliteCargada.load(std::memory_order_acquire))
+        return *f;
+    return detalle::CargarSqlite();
+}
 
 } // namespace tramonta

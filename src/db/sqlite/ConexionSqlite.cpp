@@ -144,9 +144,10 @@ bool mismoTexto(const char* bytes, int n, const QString& previo)
 }
 
 // `previos` holds the column's texts on the rows before, updated here.
-Valor leerColumnaSqlite(sqlite3_stmt* st, int c, Clase clase, TextosPrevios& previos)
+Valor leerColumnaSqlite(const FuncionesSqlite& sq, sqlite3_stmt* st, int c, Clase clase,
+                        TextosPrevios& previos)
 {
-    int tipo = Sqlite3().column_type(st, c);
+    int tipo = sq.column_type(st, c);
     if (tipo == SQLITE_NULL) {
         switch (clase) {
         case Clase::Entero:
@@ -162,29 +163,29 @@ Valor leerColumnaSqlite(sqlite3_stmt* st, int c, Clase clase, TextosPrevios& pre
         }
     }
     if (tipo == SQLITE_BLOB)
-        return Valor::Bytes(QByteArray(static_cast<const char*>(Sqlite3().column_blob(st, c)),
-                                       Sqlite3().column_bytes(st, c)));
+        return Valor::Bytes(
+            QByteArray(static_cast<const char*>(sq.column_blob(st, c)), sq.column_bytes(st, c)));
     // The bytes are read straight from the row; a QString is made only for a value that stays text.
     auto bytes = [&] {
-        const char* t = reinterpret_cast<const char*>(Sqlite3().column_text(st, c));
-        return std::string_view(t ? t : "", t ? size_t(Sqlite3().column_bytes(st, c)) : 0);
+        const char* t = reinterpret_cast<const char*>(sq.column_text(st, c));
+        return std::string_view(t ? t : "", t ? size_t(sq.column_bytes(st, c)) : 0);
     };
     auto texto = [&] {
-        return QString::fromUtf8(reinterpret_cast<const char*>(Sqlite3().column_text(st, c)),
-                                 Sqlite3().column_bytes(st, c));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sq.column_text(st, c)),
+                                 sq.column_bytes(st, c));
     };
     switch (clase) {
     case Clase::Bit:
-        return Valor(Sqlite3().column_int64(st, c) != 0);
+        return Valor(sq.column_int64(st, c) != 0);
     case Clase::Fecha:
         if (const auto f = LeerFechaIso(bytes()))
             return Valor(*f);
         return Valor(texto()).aFechaHora(); // also a date with other blanks around it; else it throws
     case Clase::Decimal:
         if (tipo == SQLITE_FLOAT)
-            return Valor(Decimal::desdeDouble(Sqlite3().column_double(st, c), 12));
+            return Valor(Decimal::desdeDouble(sq.column_double(st, c), 12));
         if (tipo == SQLITE_INTEGER)
-            return Valor(Decimal(static_cast<long long>(Sqlite3().column_int64(st, c))));
+            return Valor(Decimal(static_cast<long long>(sq.column_int64(st, c))));
         if (auto d = Decimal::leer(bytes()))
             return Valor(*d);
         return Valor(texto());
@@ -193,9 +194,9 @@ Valor leerColumnaSqlite(sqlite3_stmt* st, int c, Clase clase, TextosPrevios& pre
         break;
     }
     if (tipo == SQLITE_INTEGER)
-        return Valor(static_cast<long long>(Sqlite3().column_int64(st, c)));
+        return Valor(static_cast<long long>(sq.column_int64(st, c)));
     if (tipo == SQLITE_FLOAT)
-        return Valor(Decimal::desdeDouble(Sqlite3().column_double(st, c), 12));
+        return Valor(Decimal::desdeDouble(sq.column_double(st, c), 12));
     const std::string_view b = bytes();
     if (!previos.ultimo.isNull() && mismoTexto(b.data(), int(b.size()), previos.ultimo))
         return Valor(previos.ultimo);
@@ -364,21 +365,23 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
 {
     Sentencia st(db, sql);
     st.enlazar(parametros);
-    int n = Sqlite3().column_count(st.get());
+    // Asked once for the whole answer: its rows read every value through it.
+    const FuncionesSqlite& sq = Sqlite3();
+    int n = sq.column_count(st.get());
     QStringList columnas;
     std::vector<Clase> clases;
     for (int c = 0; c < n; ++c) {
-        columnas << QString::fromUtf8(Sqlite3().column_name(st.get(), c));
-        clases.push_back(claseDeclarada(Sqlite3().column_decltype(st.get(), c)));
+        columnas << QString::fromUtf8(sq.column_name(st.get(), c));
+        clases.push_back(claseDeclarada(sq.column_decltype(st.get(), c)));
     }
     std::vector<Recordset::Fila> filas;
     std::vector<TextosPrevios> previos(static_cast<size_t>(n));
     int rc;
-    while ((rc = Sqlite3().step(st.get())) == SQLITE_ROW) {
+    while ((rc = sq.step(st.get())) == SQLITE_ROW) {
         Recordset::Fila f;
         f.reserve(n);
         for (int c = 0; c < n; ++c)
-            f.push_back(leerColumnaSqlite(st.get(), c, clases[c], previos[size_t(c)]));
+            f.push_back(leerColumnaSqlite(sq, st.get(), c, clases[c], previos[size_t(c)]));
         filas.push_back(std::move(f));
     }
     if (rc != SQLITE_DONE)
