@@ -4,6 +4,7 @@
 #include "app/TraduccionesQt.h"
 #include "collection_outputs/ImprimirFactura.h"
 #include "collections/SalidaFactura.h"
+#include "db/sqlite/ConexionSqlite.h"
 #include "einvoice/DteCertificacion.h"
 #include "einvoice/FelCertificacion.h"
 #include "platform/forms/Aplicacion.h"
@@ -27,7 +28,9 @@ int main(int argc, char** argv)
         qputenv("TZ", ":/etc/localtime");
     tramonta::Aplicacion app(argc, argv);
     tramonta::CargarTraduccionesQt(app);
-    tramonta::PrepararSuiteDb();
+    // The stand-in's tables and procedures are set up when its file is first opened: a workstation on
+    // SQL Server never needs them, and the login window does not wait for them.
+    tramonta::PrepararAntesDeAbrir(tramonta::PrepararSuiteDb);
     tramonta::ConectarMenu();
     tramonta::ConectarConexiones();
     tramonta::RegistrarOpcionesMonedas();

@@ -1,7 +1,7 @@
 // Users of the suite: the login, the stamp of the last login and the permission check.
 #include <QDateTime>
-#include <sqlite3.h>
 
+#include "db/sqlite/BibliotecaSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Claves.h"
 #include "suitedb/Opciones.h"
@@ -98,12 +98,12 @@ Recordset UsuarioPorClave(ContextoProcedimiento& c)
 void FechaActual(sqlite3_context* ctx, int, sqlite3_value**)
 {
     QByteArray t = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
-    sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    Sqlite3().result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
 }
 
 int RegistrarFunciones(sqlite3* db, const char**, const sqlite3_api_routines*)
 {
-    return sqlite3_create_function(db, "GETDATE", 0, SQLITE_UTF8, nullptr, FechaActual, nullptr, nullptr);
+    return Sqlite3().create_function(db, "GETDATE", 0, SQLITE_UTF8, nullptr, FechaActual, nullptr, nullptr);
 }
 
 } // namespace
@@ -115,7 +115,7 @@ AreaSuite AreaUsuarios()
     a.crear = [](sqlite3* db) { EjecutarScriptSqlite(db, QString::fromUtf8(kEsquemaUsuarios)); };
     a.registrar = [] {
         // Every connection opened from now on knows GETDATE().
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(RegistrarFunciones));
+        Sqlite3().auto_extension(reinterpret_cast<void (*)()>(RegistrarFunciones));
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetUsuarios"), QStringLiteral("03"), Ingresar);
         RegistrarProcedimiento(QStringLiteral("qorPermisos"), Permiso);
         RegistrarSentencia(QStringLiteral("SELECT Nombre FROM USUARIOS WHERE idUSUARIO = @IdUsuario "

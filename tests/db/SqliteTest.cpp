@@ -88,6 +88,31 @@ TEST_F(SqliteTest, ServerDateAnswersTheMachineTime)
     EXPECT_FALSE(Conexion.Abierta());
 }
 
+// The program leaves the stand-in's set-up to the first file it opens: a set-up that never ran would
+// leave the file without its tables and the calls without their handlers.
+TEST_F(SqliteTest, WhatIsLeftToBePreparedRunsOnceRightBeforeTheFirstFileOpens)
+{
+    int veces = 0;
+    PrepararAntesDeAbrir([&] {
+        ++veces;
+        RegistrarCreacionBase([](sqlite3* db) {
+            EjecutarScriptSqlite(db, "CREATE TABLE Preparada (N INTEGER); INSERT INTO Preparada VALUES (7);");
+        });
+        RegistrarProcedimiento("qorPreparadaPrueba", [](ContextoProcedimiento& c) {
+            return c.Consultar("SELECT N FROM Preparada");
+        });
+    });
+    EXPECT_EQ(veces, 0);
+    EXPECT_FALSE(ProcedimientoRegistrado("qorPreparadaPrueba"));
+    ASSERT_TRUE(AbrirConexion());
+    EXPECT_EQ(veces, 1);
+    EXPECT_EQ(Conexion.Ejecutar(Comando::Procedimiento("qorPreparadaPrueba"))["N"].aEntero(), 7);
+    CerrarConexion();
+    ASSERT_TRUE(AbrirConexion());
+    EXPECT_EQ(Conexion.Ejecutar(Comando::Procedimiento("qorPreparadaPrueba"))["N"].aEntero(), 7);
+    EXPECT_EQ(veces, 1);
+}
+
 TEST_F(SqliteTest, AnUnknownProcedureOrAMissingParameterFailsTheCommand)
 {
     ASSERT_TRUE(AbrirConexion());

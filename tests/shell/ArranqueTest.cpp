@@ -1,7 +1,7 @@
 // The real program as it starts: what only an export, a certification, an upload or a SQL Server
-// connection needs is not in its memory at its login window nor at its menu. Each case starts the
-// built executable and reads its /proc/<pid>/maps once its window reports itself
-// (TRAMONTA_AVISO_VENTANAS).
+// connection needs is not in its memory at its login window nor at its menu, nor is the stand-in's
+// SQLite at its login window. Each case starts the built executable and reads its /proc/<pid>/maps
+// once its window reports itself (TRAMONTA_AVISO_VENTANAS).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -96,14 +96,18 @@ TEST(StartUp, TheLoginWindowIsUpWithoutTheLibrariesOfExportsCertificationsAndSql
     ProgramaEnMarcha p(programa(), {}, dir.ruta(), "fLogin");
     ASSERT_TRUE(p.Visto());
     const char* const conClaves[] = {"libcrypto", "libssl"};
+    const char* const delSustituto[] = {"libsqlite3"};
     EXPECT_EQ(p.Cargadas(DeUnaFuncion, std::size(DeUnaFuncion)), QStringList());
     // Nor the stand-in's password hashing: no password has been checked yet.
     EXPECT_EQ(p.Cargadas(conClaves, std::size(conClaves)), QStringList());
+    // Nor the stand-in's SQLite: no file of it has been opened yet.
+    EXPECT_EQ(p.Cargadas(delSustituto, std::size(delSustituto)), QStringList());
     // Once the start's check of the network library has answered, as before.
     QThread::msleep(1000);
     ASSERT_TRUE(p.Visto());
     EXPECT_EQ(p.Cargadas(DeUnaFuncion, std::size(DeUnaFuncion)), QStringList());
     EXPECT_EQ(p.Cargadas(conClaves, std::size(conClaves)), QStringList());
+    EXPECT_EQ(p.Cargadas(delSustituto, std::size(delSustituto)), QStringList());
 }
 
 // Logged in from the command line on a stand-in database of its own, as the demo runs it.

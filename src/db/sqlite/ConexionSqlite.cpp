@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <sqlite3.h>
+#include <mutex>
+#include <utility>
+
+#include "db/sqlite/BibliotecaSqlite.h"
 
 namespace tramonta
 {
@@ -16,6 +19,8 @@ struct Registro {
     QHash<QString, ManejadorProcedimiento> procedimientos;
     QHash<QString, ManejadorProcedimiento> sentencias; // by their text, simplified and lower-cased
     std::function<void(sqlite3*)> crear;
+    std::mutex preparando;
+    std::function<void()> preparar;
 };
 
 Registro& registro()
@@ -26,7 +31,7 @@ Registro& registro()
 
 [[noreturn]] void fallar(sqlite3* db, const QString& contexto)
 {
-    throw ErrorBaseDatos(contexto + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
+    throw ErrorBaseDatos(contexto + QStringLiteral(": ") + QString::fromUtf8(Sqlite3().errmsg(db)));
 }
 
 class Sentencia
@@ -35,17 +40,17 @@ public:
     Sentencia(sqlite3* db, const QString& sql) : db_(db)
     {
         QByteArray t = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, t.constData(), int(t.size()), &st_, nullptr) != SQLITE_OK)
+        if (Sqlite3().prepare_v2(db, t.constData(), int(t.size()), &st_, nullptr) != SQLITE_OK)
             fallar(db, QStringLiteral("Error en la sentencia"));
     }
-    ~Sentencia() { sqlite3_finalize(st_); }
+    ~Sentencia() { Sqlite3().finalize(st_); }
     sqlite3_stmt* get() const { return st_; }
 
     void enlazar(const std::vector<Parametro>& parametros)
     {
-        int n = sqlite3_bind_parameter_count(st_);
+        int n = Sqlite3().bind_parameter_count(st_);
         for (int i = 1; i <= n; ++i) {
-            const char* nombre = sqlite3_bind_parameter_name(st_, i);
+            const char* nombre = Sqlite3().bind_parameter_name(st_, i);
             QString buscado = nombre ? QString::fromUtf8(nombre) : QString();
             const Valor* v = nullptr;
             for (const auto& p : parametros)
@@ -63,29 +68,29 @@ private:
     {
         int rc = SQLITE_OK;
         if (v.esNulo()) {
-            rc = sqlite3_bind_null(st_, i);
+            rc = Sqlite3().bind_null(st_, i);
         } else {
             switch (v.tipo()) {
             case Valor::Tipo::Entero:
-                rc = sqlite3_bind_int64(st_, i, v.aEntero());
+                rc = Sqlite3().bind_int64(st_, i, v.aEntero());
                 break;
             case Valor::Tipo::Booleano:
-                rc = sqlite3_bind_int(st_, i, v.aBooleano() ? 1 : 0);
+                rc = Sqlite3().bind_int(st_, i, v.aBooleano() ? 1 : 0);
                 break;
             case Valor::Tipo::Bytes: {
                 QByteArray b = v.aBytes();
-                rc = sqlite3_bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                rc = Sqlite3().bind_blob(st_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
                 break;
             }
             case Valor::Tipo::FechaHora: {
                 QByteArray t = v.aFechaHora().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8();
-                rc = sqlite3_bind_text(st_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                rc = Sqlite3().bind_text(st_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
                 break;
             }
             case Valor::Tipo::Decimal:
             case Valor::Tipo::Texto: {
                 QByteArray t = v.aTexto().toUtf8();
-                rc = sqlite3_bind_text(st_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                rc = Sqlite3().bind_text(st_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
                 break;
             }
             }
@@ -143,9 +148,10 @@ bool mismoTexto(const char* bytes, int n, const QString& previo)
 // per call. Such a value is unguarded by SQLite's locks; the connection is only its thread's. The
 // value is made where it stays: `poner` takes what makes it.
 template <class Poner>
-void leerColumnaSqlite(sqlite3_value* celda, Clase clase, TextosPrevios& previos, Poner&& poner)
+void leerColumnaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda, Clase clase, TextosPrevios& previos,
+                       Poner&& poner)
 {
-    const int tipo = sqlite3_value_type(celda);
+    const int tipo = sq.value_type(celda);
     if (tipo == SQLITE_NULL) {
         switch (clase) {
         case Clase::Entero:
@@ -161,29 +167,29 @@ void leerColumnaSqlite(sqlite3_value* celda, Clase clase, TextosPrevios& previos
         }
     }
     if (tipo == SQLITE_BLOB)
-        return poner(Valor::Bytes(
-            QByteArray(static_cast<const char*>(sqlite3_value_blob(celda)), sqlite3_value_bytes(celda))));
+        return poner(
+            Valor::Bytes(QByteArray(static_cast<const char*>(sq.value_blob(celda)), sq.value_bytes(celda))));
     // The bytes are read straight from the row; a QString is made only for a value that stays text.
     auto bytes = [&] {
-        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(celda));
-        return std::string_view(t ? t : "", t ? size_t(sqlite3_value_bytes(celda)) : 0);
+        const char* t = reinterpret_cast<const char*>(sq.value_text(celda));
+        return std::string_view(t ? t : "", t ? size_t(sq.value_bytes(celda)) : 0);
     };
     auto texto = [&] {
-        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(celda));
-        return QString::fromUtf8(t, sqlite3_value_bytes(celda));
+        const char* t = reinterpret_cast<const char*>(sq.value_text(celda));
+        return QString::fromUtf8(t, sq.value_bytes(celda));
     };
     switch (clase) {
     case Clase::Bit:
-        return poner(sqlite3_value_int64(celda) != 0);
+        return poner(sq.value_int64(celda) != 0);
     case Clase::Fecha:
         if (const auto f = LeerFechaIso(bytes()))
             return poner(*f);
         return poner(Valor(texto()).aFechaHora()); // also a date with other blanks around it; else it throws
     case Clase::Decimal:
         if (tipo == SQLITE_FLOAT)
-            return poner(Decimal::desdeDouble(sqlite3_value_double(celda), 12));
+            return poner(Decimal::desdeDouble(sq.value_double(celda), 12));
         if (tipo == SQLITE_INTEGER)
-            return poner(Decimal(static_cast<long long>(sqlite3_value_int64(celda))));
+            return poner(Decimal(static_cast<long long>(sq.value_int64(celda))));
         if (auto d = Decimal::leer(bytes()))
             return poner(*d);
         return poner(texto());
@@ -192,9 +198,9 @@ void leerColumnaSqlite(sqlite3_value* celda, Clase clase, TextosPrevios& previos
         break;
     }
     if (tipo == SQLITE_INTEGER)
-        return poner(static_cast<long long>(sqlite3_value_int64(celda)));
+        return poner(static_cast<long long>(sq.value_int64(celda)));
     if (tipo == SQLITE_FLOAT)
-        return poner(Decimal::desdeDouble(sqlite3_value_double(celda), 12));
+        return poner(Decimal::desdeDouble(sq.value_double(celda), 12));
     const std::string_view b = bytes();
     if (!previos.ultimo.isNull() && mismoTexto(b.data(), int(b.size()), previos.ultimo))
         return poner(previos.ultimo);
@@ -239,7 +245,7 @@ public:
     void Cerrar() override
     {
         if (db_)
-            sqlite3_close_v2(db_);
+            Sqlite3().close_v2(db_);
         db_ = nullptr;
     }
 
@@ -292,7 +298,7 @@ int ContextoProcedimiento::Ejecutar(const QString& sql, const std::vector<Parame
 
 long long ContextoProcedimiento::UltimoId() const
 {
-    return sqlite3_last_insert_rowid(db_);
+    return Sqlite3().last_insert_rowid(db_);
 }
 
 void RegistrarProcedimiento(const QString& nombre, ManejadorProcedimiento manejador)
@@ -315,30 +321,42 @@ void RegistrarCreacionBase(std::function<void(sqlite3*)> crear)
     registro().crear = std::move(crear);
 }
 
+void PrepararAntesDeAbrir(std::function<void()> preparar)
+{
+    std::lock_guard<std::mutex> cerrojo(registro().preparando);
+    registro().preparar = std::move(preparar);
+}
+
 std::shared_ptr<ConexionAbierta> AbrirSqlite(const QString& ruta, const OpcionesApertura& opciones)
 {
+    {
+        std::lock_guard<std::mutex> cerrojo(registro().preparando);
+        if (const std::function<void()> preparar = std::exchange(registro().preparar, {}))
+            preparar();
+    }
     bool nueva = !QFileInfo::exists(ruta);
     sqlite3* db = nullptr;
     QByteArray r = QFile::encodeName(ruta);
     // A connection is opened for one operation on the thread that runs it and ends with the rows it
     // answered, which no other thread reads: SQLite's lock around every call on it guards nothing.
-    if (sqlite3_open_v2(r.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (Sqlite3().open_v2(r.constData(), &db,
+                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                          nullptr) != SQLITE_OK) {
         QString m = QStringLiteral("No se pudo abrir la base de datos %1: %2")
-                        .arg(ruta, QString::fromUtf8(db ? sqlite3_errmsg(db) : "sin memoria"));
-        sqlite3_close_v2(db);
+                        .arg(ruta, QString::fromUtf8(db ? Sqlite3().errmsg(db) : "sin memoria"));
+        Sqlite3().close_v2(db);
         throw ErrorBaseDatos(m);
     }
     auto conexion = std::make_shared<ConexionSqlite>(db);
-    sqlite3_busy_timeout(db, opciones.tiempoComando > 0 ? opciones.tiempoComando * 1000 : 30000);
-    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    Sqlite3().busy_timeout(db, opciones.tiempoComando > 0 ? opciones.tiempoComando * 1000 : 30000);
+    Sqlite3().exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     if (nueva && registro().crear) {
         try {
             EjecutarScriptSqlite(db, QStringLiteral("BEGIN"));
             registro().crear(db);
             EjecutarScriptSqlite(db, QStringLiteral("COMMIT"));
         } catch (...) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            Sqlite3().exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             conexion->Cerrar();
             QFile::remove(ruta);
             throw;
@@ -351,22 +369,24 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
 {
     Sentencia st(db, sql);
     st.enlazar(parametros);
-    int n = sqlite3_column_count(st.get());
+    // Asked once for the whole answer: its rows read every value through it.
+    const FuncionesSqlite& sq = Sqlite3();
+    int n = sq.column_count(st.get());
     QStringList columnas;
     std::vector<Clase> clases;
     for (int c = 0; c < n; ++c) {
-        columnas << QString::fromUtf8(sqlite3_column_name(st.get(), c));
-        clases.push_back(claseDeclarada(sqlite3_column_decltype(st.get(), c)));
+        columnas << QString::fromUtf8(sq.column_name(st.get(), c));
+        clases.push_back(claseDeclarada(sq.column_decltype(st.get(), c)));
     }
     CeldasLeidas celdas(static_cast<size_t>(n));
     std::vector<TextosPrevios> previos(static_cast<size_t>(n));
     int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    while ((rc = sq.step(st.get())) == SQLITE_ROW) {
         if (n == 0)
             celdas.FilaSinColumnas();
         for (int c = 0; c < n; ++c)
             leerColumnaSqlite(
-                sqlite3_column_value(st.get(), c), clases[size_t(c)], previos[size_t(c)],
+                sq, sq.column_value(st.get(), c), clases[size_t(c)], previos[size_t(c)],
                 [&celdas](auto&& valor) { celdas.Agregar(std::forward<decltype(valor)>(valor)); });
     }
     if (rc != SQLITE_DONE)
@@ -379,19 +399,19 @@ int EjecutarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>
     Sentencia st(db, sql);
     st.enlazar(parametros);
     int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    while ((rc = Sqlite3().step(st.get())) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
         fallar(db, QStringLiteral("Error al ejecutar"));
-    return sqlite3_changes(db);
+    return Sqlite3().changes(db);
 }
 
 void EjecutarScriptSqlite(sqlite3* db, const QString& script)
 {
     char* error = nullptr;
-    if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+    if (Sqlite3().exec(db, script.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         QString m = QString::fromUtf8(error ? error : "error");
-        sqlite3_free(error);
+        Sqlite3().free(error);
         throw ErrorBaseDatos(QStringLiteral("Error en el guion de la base: ") + m);
     }
 }

@@ -46,6 +46,10 @@ bool ProcedimientoRegistrado(const QString& nombre);
 void RegistrarSentencia(const QString& texto, ManejadorProcedimiento manejador);
 // Runs once on a file that did not exist yet (schema and demo data), inside one transaction.
 void RegistrarCreacionBase(std::function<void(sqlite3*)> crear);
+// Runs `preparar` once, right before the next file is opened, whatever thread opens it (the others
+// wait for it): what registers the handlers and the creation above is then run only by a process that
+// uses the stand-in. `preparar` must not open a file itself.
+void PrepararAntesDeAbrir(std::function<void()> preparar);
 
 std::shared_ptr<ConexionAbierta> AbrirSqlite(const QString& ruta, const OpcionesApertura& opciones);
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <mutex>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -193,6 +194,22 @@ std::optional<FalloRed> respuestaAparte(ComprobacionAparte& c)
     return FalloRed{respuesta.left(corte).toLongLong(), QString::fromUtf8(respuesta.mid(corte + 1))};
 }
 
+// Moves the calling process off `procesador`, when it may run on another. A new process starts on its
+// parent's processor and takes it from the parent until the scheduler moves one of them: the start
+// would wait on its own check.
+void apartarDelProcesador(int procesador)
+{
+    cpu_set_t permitidos;
+    CPU_ZERO(&permitidos);
+    if (procesador < 0 || procesador >= CPU_SETSIZE ||
+        ::sched_getaffinity(0, sizeof permitidos, &permitidos) != 0)
+        return;
+    if (!CPU_ISSET(procesador, &permitidos) || CPU_COUNT(&permitidos) < 2)
+        return;
+    CPU_CLR(procesador, &permitidos);
+    ::sched_setaffinity(0, sizeof permitidos, &permitidos);
+}
+
 } // namespace
 
 void AnticiparComprobacionRed()
@@ -203,11 +220,13 @@ void AnticiparComprobacionRed()
     int tubo[2];
     if (::pipe2(tubo, O_CLOEXEC) != 0)
         return; // checked in the program itself, then
+    const int procesador = ::sched_getcpu();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(tubo[0]);
         // Nothing waits for it before a login: on a busy machine the program's own start comes first.
         ::setpriority(PRIO_PROCESS, 0, 10);
+        apartarDelProcesador(procesador);
         QByteArray respuesta;
         if (const std::optional<FalloRed> f = comprobarCurl())
             respuesta = QByteArray::number(f->numero) + '\n' + f->descripcion.toUtf8();

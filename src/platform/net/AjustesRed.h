@@ -50,7 +50,8 @@ struct FalloRed {
 std::optional<FalloRed> ComprobarServiciosRed();
 // Starts the network half of the check in a process of its own, forked at once: it loads and sets up
 // libcurl there, while the program goes on starting without loading it (a certification or an upload
-// loads it when first used). Only as the program's first step, before any thread is started.
+// loads it when first used). That process runs at a lower priority and off the processor the program
+// is on, when there is another. Only as the program's first step, before any thread is started.
 void AnticiparComprobacionRed();
 // The descriptor on which that process answers while its answer has not been read (-1 otherwise): a
 // caller that must not wait for it watches it, and asks ComprobarServiciosRed once it can be read.
