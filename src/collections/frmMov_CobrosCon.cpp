@@ -80,6 +80,14 @@ public:
     std::vector<QStringList> hechos; // those already made, or empty
 };
 
+// A lote of its own for values laid out in the list's columns, row after row.
+std::shared_ptr<LotePedidos> lotePropio(CeldasLeidas celdas)
+{
+    return std::make_shared<LotePedidos>(
+        LotePedidos{Recordset(QStringList(ColumnasFila.begin(), ColumnasFila.end()), std::move(celdas)),
+                    {0, 1, 2, 3, 4, 5}});
+}
+
 int indiceColumna(const Recordset& rs, const QString& nombre)
 {
     const QStringList& columnas = rs.Columnas();
@@ -184,9 +192,7 @@ void frmMov_CobrosCon::leerFilas(Recordset& rs)
             for (size_t i : leidas)
                 for (size_t c = 0; c < indices.size(); ++c)
                     celdas.Agregar(std::move(rs.Celda(i, indices[c])));
-            lote = std::make_shared<LotePedidos>(LotePedidos{
-                Recordset(QStringList(ColumnasFila.begin(), ColumnasFila.end()), std::move(celdas)),
-                {0, 1, 2, 3, 4, 5}});
+            lote = lotePropio(std::move(celdas));
         }
         size_t k = 0;
         for (FilaVista& v : medio)
@@ -245,9 +251,7 @@ void frmMov_CobrosCon::soltarLotes()
     for (const FilaVista& v : vistas_)
         for (size_t c = 0; c < ColumnasFila.size(); ++c)
             celdas.Agregar(v.crudo(c));
-    auto lote = std::make_shared<LotePedidos>(
-        LotePedidos{Recordset(QStringList(ColumnasFila.begin(), ColumnasFila.end()), std::move(celdas)),
-                    {0, 1, 2, 3, 4, 5}});
+    auto lote = lotePropio(std::move(celdas));
     for (size_t k = 0; k < vistas_.size(); ++k) {
         vistas_[k].lote = lote.get();
         vistas_[k].fila = k;
