@@ -18,13 +18,17 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/forms/MemoriaProceso.h"
+
 namespace tramonta::bench
 {
 
-// A screen bench runs as the program does: offscreen when no platform is named, and with TZ set,
-// since without it every date conversion looks the zone up again.
+// A bench runs as the program does: its heap set up by the program's own start step, offscreen
+// when no platform is named, and with TZ set, since without it every date conversion looks the zone
+// up again.
 inline void PrepararComoElPrograma()
 {
+    PrepararMemoriaProceso();
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (!std::getenv("TZ") && access("/etc/localtime", F_OK) == 0)

@@ -8,6 +8,7 @@
 #include "einvoice/DteCertificacion.h"
 #include "einvoice/FelCertificacion.h"
 #include "platform/forms/Aplicacion.h"
+#include "platform/forms/MemoriaProceso.h"
 #include "platform/net/AjustesRed.h"
 #include "platform/text/Formato.h"
 #include "printformats/EmitirFactura.h"
@@ -19,6 +20,8 @@
 
 int main(int argc, char** argv)
 {
+    // The heap keeps what the answers of one refresh freed for the next (platform/forms/MemoriaProceso.h).
+    tramonta::PrepararMemoriaProceso();
     // Before anything starts a thread: the start step's check of the network library runs meanwhile,
     // in a process of its own, so that the program does not load that library to start.
     tramonta::AnticiparComprobacionRed();
