@@ -1,16 +1,19 @@
 // Opening the cut screen with 5,000 and with 50,000 invoices in the register's period, on the
 // stand-in database through the real database layer: the whole open (the screen made and loaded, its
 // sales read and shown with the column widths fitted), the grid's fill alone with the same texts, and
-// the anchor: a bare QTableWidget made and given the texts the grid shows, with the same columns hidden
-// and the shown ones fitted to them. Neither side's teardown is timed.
+// the anchor, the screen's work done with the least code: the bare SQLite query of the same rows,
+// and a QTableView over a minimal model of the texts the grid shows, with the same columns hidden and
+// the shown ones fitted. Neither side's teardown is timed.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractTableModel>
 #include <QApplication>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sqlite3.h>
 
 #include "Razones.h"
 #include "db/Conexion.h"
@@ -30,6 +33,7 @@ namespace
 // each count has a stand-in database of its own.
 struct Periodo {
     QString cadena;
+    QByteArray ruta;
     std::vector<QStringList> guardados;
     std::vector<QStringList> mostrados;
 };
@@ -54,7 +58,9 @@ void descargar()
 void preparar(const QString& carpeta, int facturas)
 {
     Periodo& p = periodos[facturas];
-    p.cadena = CadenaSuiteDb(carpeta + QStringLiteral("/suite%1.db").arg(facturas));
+    const QString ruta = carpeta + QStringLiteral("/suite%1.db").arg(facturas);
+    p.cadena = CadenaSuiteDb(ruta);
+    p.ruta = ruta.toUtf8();
     Sesion.CadenaConexion = p.cadena;
     // Register 1 (open since the demo's first day) belongs to this workstation.
     ejecutar(Comando::Sentencia(QStringLiteral("UPDATE Cajas SET IdEquipo = @e WHERE IdCaja = 1"))
@@ -133,31 +139,101 @@ void BM_LlenarRejilla(benchmark::State& state)
 }
 BENCHMARK(BM_LlenarRejilla)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// The anchor: the shown texts in a bare table, made and filled in one go, the screen's hidden columns
-// hidden and the others fitted.
-void BM_TablaSimple(benchmark::State& state)
+// The texts the grid shows, nothing more: no formats, alignments or marks.
+class ModeloMinimo : public QAbstractTableModel
+{
+public:
+    explicit ModeloMinimo(const std::vector<QStringList>& filas) : filas_(filas) {}
+    int rowCount(const QModelIndex& = {}) const override { return int(filas_.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return int(encabezados.size()); }
+    QVariant data(const QModelIndex& i, int rol) const override
+    {
+        if (rol != Qt::DisplayRole)
+            return {};
+        return filas_[size_t(i.row())].value(i.column());
+    }
+    QVariant headerData(int seccion, Qt::Orientation o, int rol) const override
+    {
+        if (rol != Qt::DisplayRole)
+            return {};
+        return o == Qt::Horizontal ? QVariant(encabezados.value(seccion)) : QVariant(seccion + 1);
+    }
+
+private:
+    const std::vector<QStringList>& filas_;
+};
+
+// The stand-in's statement for the period's sales, on SQLite itself, every cell of every row read.
+void consultaCruda(const Periodo& p)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(p.ruta.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        std::abort();
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, R"(
+SELECT f.Serie, f.Numero, f.Fecha, COALESCE(c.Nit, 'CF') AS tNit, COALESCE(c.Nombre, f.Nombre) AS tNombre,
+       f.Valor, f.Impuesto, f.Otros, f.Estado
+FROM Facturas f LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
+WHERE f.IdCaja = ?1
+ORDER BY f.Fecha, f.Serie, f.Numero)",
+                       -1, &s, nullptr);
+    sqlite3_bind_int64(s, 1, 1);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        for (int c = 0; c < 9; ++c)
+            benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+}
+
+// A bare view of the shown texts, the screen's hidden columns hidden and the others fitted; it goes
+// (untimed) with its model when the caller deletes it.
+QTableView* vistaMinima(const Periodo& p)
+{
+    auto* t = new QTableView;
+    t->setModel(new ModeloMinimo(p.mostrados));
+    t->model()->setParent(t);
+    for (int c : ocultas)
+        t->setColumnHidden(c, true);
+    for (int c = 0; c < int(encabezados.size()); ++c)
+        if (!t->isColumnHidden(c))
+            t->resizeColumnToContents(c);
+    benchmark::DoNotOptimize(t->columnWidth(0));
+    return t;
+}
+
+void BM_Ancla(benchmark::State& state)
 {
     const Periodo& p = periodo(state);
     for (auto _ : state) {
-        auto* t = new QTableWidget;
-        t->setColumnCount(int(encabezados.size()));
-        t->setHorizontalHeaderLabels(encabezados);
-        for (int c : ocultas)
-            t->setColumnHidden(c, true);
-        t->setRowCount(int(p.mostrados.size()));
-        for (int f = 0; f < int(p.mostrados.size()); ++f)
-            for (int c = 0; c < p.mostrados[size_t(f)].size(); ++c)
-                t->setItem(f, c, new QTableWidgetItem(p.mostrados[size_t(f)].at(c)));
-        for (int c = 0; c < t->columnCount(); ++c)
-            if (!t->isColumnHidden(c))
-                t->resizeColumnToContents(c);
-        benchmark::DoNotOptimize(t->columnWidth(0));
+        consultaCruda(p);
+        QTableView* t = vistaMinima(p);
         state.PauseTiming();
         delete t;
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TablaSimple)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ancla)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The anchor's two halves, each on its own.
+void BM_AnclaConsulta(benchmark::State& state)
+{
+    const Periodo& p = periodo(state);
+    for (auto _ : state)
+        consultaCruda(p);
+}
+BENCHMARK(BM_AnclaConsulta)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_AnclaVista(benchmark::State& state)
+{
+    const Periodo& p = periodo(state);
+    for (auto _ : state) {
+        QTableView* t = vistaMinima(p);
+        state.PauseTiming();
+        delete t;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AnclaVista)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -176,10 +252,12 @@ int main(int argc, char** argv)
     bench::Razones razones;
     for (const char* n : {"5000", "50000"}) {
         const std::string facturas = n == std::string("5000") ? "5,000" : "50,000";
-        razones.Agregar(std::string("BM_AbrirCorte/") + n, std::string("BM_TablaSimple/") + n,
-                        "cut screen open / bare table, " + facturas + " invoices", 1.5);
-        razones.Agregar(std::string("BM_LlenarRejilla/") + n, std::string("BM_TablaSimple/") + n,
-                        "grid fill / bare table, " + facturas + " invoices", 1.5);
+        razones.Agregar(std::string("BM_AbrirCorte/") + n, std::string("BM_Ancla/") + n,
+                        "cut screen open / bare query and minimal view, " + facturas + " invoices", 1.5);
+        razones.Agregar(std::string("BM_LlenarRejilla/") + n, std::string("BM_AnclaVista/") + n,
+                        "grid fill / minimal view, " + facturas + " invoices");
+        razones.Agregar(std::string("BM_AnclaConsulta/") + n, std::string("BM_Ancla/") + n,
+                        "bare query / bare query and minimal view, " + facturas + " invoices");
     }
     benchmark::RunSpecifiedBenchmarks(&razones);
     benchmark::Shutdown();
