@@ -1,7 +1,8 @@
 // Building the FEL document of a 500-line invoice on the stand-in database through the real database
 // layer, and its Base64 form for the signing request: the whole step as the certification runs it,
 // each half on its own, and the database reads alone (header, phrases, lines and the addendum
-// setting). The anchor is the same tree built and serialised by Python's lxml, run beside it.
+// setting). The anchor is the same tree built and serialised by Python's lxml, run beside it, with
+// and without the Base64 form of its bytes.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -146,7 +147,8 @@ void BM_SoloLecturas(benchmark::State& state)
 BENCHMARK(BM_SoloLecturas)->Unit(benchmark::kMillisecond);
 
 // The anchor: Python's lxml builds and serialises the same tree (checked against the program's
-// document in canonical form before timing); each iteration is the CPU time of one of its builds.
+// document in canonical form before timing), and with base64:1 gives its bytes' Base64 form too;
+// each iteration is the CPU time of one of its builds.
 void BM_AnclaLxml(benchmark::State& state)
 {
     QProcess python;
@@ -158,8 +160,9 @@ void BM_AnclaLxml(benchmark::State& state)
         state.SkipWithError("the lxml build did not start (is python3-lxml installed?)");
         return;
     }
+    const QByteArray pedido = state.range(0) ? "base64\n" : "\n";
     for (auto _ : state) {
-        python.write("\n");
+        python.write(pedido);
         while (!python.canReadLine())
             if (!python.waitForReadyRead(30000)) {
                 state.SkipWithError("the lxml build stopped answering");
@@ -172,21 +175,25 @@ void BM_AnclaLxml(benchmark::State& state)
     python.waitForFinished();
     porLinea(state);
 }
-BENCHMARK(BM_AnclaLxml)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnclaLxml)->Arg(0)->Arg(1)->ArgName("base64")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool humo = bench::QuitarHumo(argc, argv);
+    bench::PrepararComoElPrograma();
     QCoreApplication app(argc, argv);
     QTemporaryDir carpeta;
     preparar(carpeta.path());
     benchmark::Initialize(&argc, argv);
     bench::Razones razones;
     // The anchor's manual time is Python's CPU time of one build; the build is compared on CPU too.
-    razones.Agregar("BM_Construir", "BM_AnclaLxml", "FEL build / lxml build, 500 lines", 2.0,
+    razones.Agregar("BM_Construir", "BM_AnclaLxml/base64:0", "FEL build / lxml build, 500 lines", 2.0,
                     bench::Reloj::Cpu, bench::Reloj::Real);
+    razones.Agregar("BM_ConstruirYCodificar/adendas:0", "BM_AnclaLxml/base64:1",
+                    "FEL build + Base64 / lxml build + base64, 500 lines", 2.0, bench::Reloj::Cpu,
+                    bench::Reloj::Real);
     benchmark::RunSpecifiedBenchmarks(&razones);
     benchmark::Shutdown();
     const bool medidas = razones.Imprimir();

@@ -1,6 +1,6 @@
 // Building and emitting (indented) a tax document of about 500 lines through the JSON layer, against
 // the same document built and dumped with nlohmann's ordered_json directly. Both must give the same
-// text; the ratio is printed at the end.
+// text; the ratio and its goal are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -184,6 +184,7 @@ BENCHMARK(NlohmannDirecto);
 int main(int argc, char** argv)
 {
     const bool humo = bench::QuitarHumo(argc, argv);
+    bench::PrepararComoElPrograma();
     QCoreApplication app(argc, argv);
     const std::string capa = ConCapa().EmitirUtf8();
     const std::string directo = Directo().dump(2);
@@ -195,7 +196,7 @@ int main(int argc, char** argv)
                 capa.size());
     benchmark::Initialize(&argc, argv);
     bench::Razones razones;
-    razones.Agregar("Capa", "NlohmannDirecto", "layer / nlohmann per document");
+    razones.Agregar("Capa", "NlohmannDirecto", "layer / nlohmann per document", 1.5);
     benchmark::RunSpecifiedBenchmarks(&razones);
     benchmark::Shutdown();
     const bool medidas = razones.Imprimir();

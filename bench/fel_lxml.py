@@ -3,8 +3,10 @@
 Reads the document the program wrote (argument 1), keeps its tree as plain Python data (tags,
 attributes, texts, tails and which texts are CDATA), checks that a rebuild is the same tree in
 canonical form, says "listo", and then answers each line on standard input with the CPU seconds
-one build and serialisation took.
+one build and serialisation took; a line "base64" times the build, the serialisation and the Base64
+form of its bytes, the certification's step.
 """
+import base64
 import re
 import sys
 import time
@@ -47,9 +49,12 @@ def main():
     if etree.tostring(etree.fromstring(copia), method="c14n") != etree.tostring(raiz, method="c14n"):
         sys.exit("fel_lxml: the rebuilt tree differs from the program's document")
     print("listo", flush=True)
-    for _ in sys.stdin:
+    for linea in sys.stdin:
+        codificar = linea.strip() == "base64"
         inicio = time.process_time()
         b = serializar(construir(datos, nsmap))
+        if codificar:
+            b = base64.b64encode(b)
         fin = time.process_time()
         print(repr(fin - inicio), len(b), flush=True)
 
