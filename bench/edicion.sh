@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The edit loop, measured: what a fresh build costs in CPU, and how long a one-line change takes to
-# rebuild and relink, in a screen source and in a test source, against the same tree built file by
-# file (-DCMAKE_UNITY_BUILD=OFF) as the anchor. Both build directories see the same edit, one after
-# the other, in an order that alternates from run to run; the ratio is taken per run, on the wall
-# clock (what the developer waits for; the CPU figures are printed beside it). Exits 1 when a goal
-# is missed.
+# The edit loop, measured: how long a one-line change takes to rebuild and relink, in a screen source
+# and in a test source, in the tree the guide tells a developer to use (the preset `desarrollo`)
+# against the same tree built file by file (-DCMAKE_UNITY_BUILD=OFF) as the anchor. Both build
+# directories see the same edit, one after the other, in an order that alternates from run to run;
+# the ratio is taken per run, on the wall clock (what the developer waits for; the CPU figures are
+# printed beside it). Exits 1 when a goal is missed.
 #
 #   bench/edicion.sh [-n RUNS] [-j JOBS] [--sin-fresca] [DIR]
 #
-# DIR (default build-edicion) holds unidad/ (the tree as it builds by default) and archivos/ (file
-# by file). A fresh build of unidad/ is timed unless --sin-fresca is given; archivos/ is built, or
+# DIR (default build-edicion) holds unidad/ (the developer preset's tree) and archivos/ (file by
+# file). A fresh build of unidad/ is timed unless --sin-fresca is given (its CPU is printed; the
+# fresh clone's goal is bench/fresca.sh's, on the README's command); archivos/ is built, or
 # brought up to date, untimed (its CPU is printed when it was built from nothing). ccache is off
 # throughout. The touched sources get their exact bytes and modification time back after every
 # run, and the objects built from the edited text are removed so that both directories rebuild
@@ -29,7 +30,7 @@ while [ $# -gt 0 ]; do
     -n) corridas=$2; shift 2 ;;
     -j) trabajos=$2; shift 2 ;;
     --sin-fresca) fresca=0; shift ;;
-    -h | --help) sed -n '2,18p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,19p' "$0"; exit 0 ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
     *) dir=$1; shift ;;
     esac
@@ -37,7 +38,6 @@ done
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 
-META_FRESCA=1000 # s of CPU
 META_EDICION=1.5 # unity rebuild over file-by-file rebuild
 
 pantalla=${EDICION_PANTALLA:-src/register/frmMov_CortesCaja.cpp}
@@ -66,8 +66,7 @@ cronometrar() {
 }
 
 configurar() { # dir unity
-    cmake -S "$raiz" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAMONTA_WERROR=ON \
-        -DCMAKE_UNITY_BUILD="$2" >>"$registro" 2>&1
+    cmake --preset desarrollo -S "$raiz" -B "$1" -DCMAKE_UNITY_BUILD="$2" >>"$registro" 2>&1
 }
 
 construir() { # dir [target]
@@ -181,9 +180,7 @@ for caso in pantalla prueba; do
         "$texto" "$m_u" "$m_a" "$m_r" "$min_r" "$max_r" "$corridas" "$m_rc" "$META_EDICION" "$cumplida"
 done
 if [ "$fresca" = 1 ]; then
-    cumplida=$(awk -v c="$cpu_fresca" -v g=$META_FRESCA 'BEGIN { print (c <= g) ? "met" : "NOT met" }')
-    [ "$cumplida" = met ] || fallida=1
-    printf 'fresh build, ccache off: %.1f s CPU (goal <= %d s CPU: %s)\n' "$cpu_fresca" "$META_FRESCA" "$cumplida"
+    printf 'fresh build of the developer tree, ccache off: %.1f s CPU\n' "$cpu_fresca"
 fi
 echo "load average at end: $(carga)"
 if [ "$fallida" = 1 ]; then
