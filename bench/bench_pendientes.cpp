@@ -213,8 +213,10 @@ int main(int argc, char** argv)
             "tick after an order in the middle left or arrived / steady tick, " + filas + " orders", 2.0);
         razones.Agregar(std::string("BM_PrimerLlenado/") + n, std::string("BM_SqlCrudo/") + n,
                         "first fill / bare SQLite query, " + filas + " orders", 3.0);
+        // At 50,000 the tick must stay near the query it shows: the answers' memory is reused.
         razones.Agregar(sin, std::string("BM_SqlCrudo/") + n,
-                        "steady tick / bare SQLite query, " + filas + " orders");
+                        "steady tick / bare SQLite query, " + filas + " orders",
+                        n == std::string("50000") ? 1.5 : 0.0);
         razones.Agregar(std::string("BM_SoloConsulta/") + n, sin,
                         "database layer alone / steady tick, " + filas + " orders");
     }
