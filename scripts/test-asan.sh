@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and its tests with the address and undefined-behaviour sanitizers in
 # build-asan/ and runs the tests there. The first report ends the process that made it, so any
-# report fails its test. Benchmarks are left out (timings mean nothing here), and so are the fuzz
-# replays, which the plain pass already runs sanitized.
+# report fails its test. Benchmarks are left out (timings mean nothing here). The fuzz corpora
+# replay here, with their mutations: only this build has them (fuzz/CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 raiz=$PWD
@@ -15,4 +15,4 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTRAMONTA_SANITIZE=ON -DTRAMONTA_BENCH=OFF
 cmake --build build-asan ${TRAMONTA_JOBS:+-j"$TRAMONTA_JOBS"}
 cd build-asan
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${TRAMONTA_JOBS:-$(nproc)}" -E '^fuzz_' "$@"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${TRAMONTA_JOBS:-$(nproc)}" "$@"
