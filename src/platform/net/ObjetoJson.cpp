@@ -19,10 +19,22 @@ struct DocumentoJson {
 namespace
 {
 
+// Names and most values are plain ASCII: copied straight into the string (a short one then needs no
+// allocation at all); other text goes through Qt's encoder.
 std::string utf8(const QString& t)
 {
-    QByteArray b = t.toUtf8();
-    return std::string(b.constData(), size_t(b.size()));
+    const QChar* d = t.constData();
+    const size_t n = size_t(t.size());
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c >= 0x80) {
+            const QByteArray b = t.toUtf8();
+            return std::string(b.constData(), size_t(b.size()));
+        }
+        s[i] = char(c);
+    }
+    return s;
 }
 
 QString desdeUtf8(const std::string& t)
