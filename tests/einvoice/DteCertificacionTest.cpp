@@ -9,6 +9,7 @@
 #include "einvoice/DteCertificacion.h"
 #include "einvoice/zJSON.h"
 #include "platform/net/HttpCliente.h"
+#include "support/ProxyRegistro.h"
 #include "support/ScriptedDb.h"
 
 using namespace tramonta;
@@ -360,6 +361,28 @@ TEST_F(DteCertificacion, AProcessedAnswerWithoutAStampOfItsShapeIsAFailedRecepti
         EXPECT_EQ(v->jsonE->toPlainText(), g[2].JSonEnviado.aTexto());
         EXPECT_EQ(ordered_json::parse(v->jsonR->toPlainText().toStdString()), ordered_json::parse(c.cuerpo));
     }
+}
+
+// A proxy that the environment names (common on firm networks, e.g. in /etc/environment) gets
+// nothing of a certification: not the signing request with the key's password, nor the token, nor
+// the reception. The signer's own answer is what is stored.
+TEST_F(DteCertificacion, AProxyOfTheEnvironmentGetsNothingOfTheCertification)
+{
+    ProxyRegistro proxy;
+    const ProxiesDelAmbiente variables(proxy.Url());
+    EXPECT_TRUE(certificar());
+    std::string visto;
+    for (const auto& c : proxy.Conexiones())
+        visto += c.cabeza + c.resto;
+    EXPECT_EQ(visto, "");
+    ASSERT_EQ(firmador->Peticiones().size(), 1u);
+    EXPECT_EQ(ordered_json::parse(firmador->Peticiones()[0].cuerpo)["passwordPri"],
+              ClavePrueba.toStdString());
+    EXPECT_EQ(token->Peticiones().size(), 1u);
+    EXPECT_EQ(recepcion->Peticiones().size(), 1u);
+    const std::vector<Guardado> g = Guardados();
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_EQ(g[1].JSonFirmado.aTexto().toStdString(), FirmaOk());
 }
 
 TEST_F(DteCertificacion, TheReceptionVersionFollowsTheArgumentAndTheDateIsANumber)
