@@ -10,7 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 raiz=$PWD
 demo="$raiz/build/demo"
-mkdir -p "$demo"
+# The demo's folder holds its database, keys, logs and uploaded documents: its owner's alone, also
+# when an earlier demo made it.
+(umask 077 && mkdir -p "$demo")
+chmod 700 "$demo"
 # Held for as long as this demo (or anything it started) runs.
 exec 9>>"$demo/en-marcha"
 if ! flock -n 9; then
@@ -23,6 +26,9 @@ echo $$ >"$demo/en-marcha"
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAMONTA_TESTS=OFF -DTRAMONTA_BENCH=OFF -DTRAMONTA_DEMO=ON
 cmake --build build --target tramonta-caja base-demo par-fel par-registro par-firmador par-hacienda
+# From here on everything made (folders, logs, the uploaded documents, the program's PDFs) is made
+# for its owner only; the build above keeps the usual permissions.
+umask 077
 
 bin="$raiz/build/bin"
 programa="$bin/tramonta-caja"

@@ -149,6 +149,19 @@ bool firmar(const QString& serie, long long numero, const QString& tipoDte)
 
 } // namespace
 
+bool EsSelloRecepcion(const QString& sello)
+{
+    if (sello.size() != 40)
+        return false;
+    for (qsizetype i = 0; i < sello.size(); ++i) {
+        const char16_t c = sello[i].unicode();
+        const bool cifra = c >= u'0' && c <= u'9';
+        if (!cifra && (i < 4 || c < u'A' || c > u'Z'))
+            return false;
+    }
+    return true;
+}
+
 bool GuardarDTE(int opcion, const QString& serie, long long numero, const QString& tipoDte,
                 const QString& texto1, const QString& texto2, const QString& texto3)
 {
@@ -290,10 +303,16 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
     const QString cuerpo = r ? r->Texto() : QString();
     ObjetoJson respuesta;
     respuesta.Cargar(cuerpo);
-    const QString estado = respuesta.TextoDe(QStringLiteral("estado"));
-    if (estado == QLatin1String("PROCESADO"))
-        return GuardarDTE(3, serie, numero, tipoDte, cuerpo, estado,
-                          respuesta.TextoDe(QStringLiteral("selloRecibido")));
+    QString estado = respuesta.TextoDe(QStringLiteral("estado"));
+    const QString sello = respuesta.TextoDe(QStringLiteral("selloRecibido"));
+    if (estado == QLatin1String("PROCESADO")) {
+        if (EsSelloRecepcion(sello))
+            return GuardarDTE(3, serie, numero, tipoDte, cuerpo, estado, sello);
+        // Processed without a stamp is no reception: the invoice would count as received with nothing
+        // to show for it. The server must not read it as processed either.
+        MensajeError(RecepcionSinSello.arg(documento(tipoDte, serie, numero)));
+        estado = EstadoSinSello;
+    }
 
     IntercambioJSON i;
     i.referencia = QStringLiteral("DTE-%1-%2-%3").arg(tipoDte, serie).arg(numero);

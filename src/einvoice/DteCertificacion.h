@@ -32,9 +32,20 @@ inline const QString ClaveFirmaDte = QStringLiteral("clave_firma_dte");
 bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDte);
 
 // Token, the stored signing answer read back, the reception request stored and posted, its answer
-// stored. True when the tax authority answers "PROCESADO". The environment code is the one the last
-// CertificarDTE read.
+// stored. True when the tax authority answers "PROCESADO" with a stamp (EsSelloRecepcion). A
+// "PROCESADO" without one is a failed reception: RecepcionSinSello in a box, the viewer as after a
+// refusal, and stored with @Respuesta EstadoSinSello and @Recibido empty, so that the server does not
+// count the invoice as received. The environment code is the one the last CertificarDTE read.
 bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDte);
+
+// A reception stamp as the tax authority writes it: 40 characters, the year in four digits, then
+// capital letters and digits.
+bool EsSelloRecepcion(const QString& sello);
+inline const QString EstadoSinSello = QStringLiteral("SIN SELLO");
+// %1: the document ("01 FSV-1001").
+inline const QString RecepcionSinSello =
+    QStringLiteral("Hacienda respondió PROCESADO para el documento %1 sin un sello de recepción válido: el "
+                   "documento no se da por recibido.");
 
 // One qorSetFESalvador call with @Opcion, @TipoDTE, @Serie, @Numero and the option's own texts:
 // 5 @JSonDTE; 2 @JSonFirmado; 1 @JSonRespuesta; 4 @JSonEnviado; 3 @JSonRespuesta, @Respuesta,

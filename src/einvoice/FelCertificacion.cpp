@@ -81,7 +81,16 @@ bool soloCifras(const QString& t, bool hexadecimal)
     return true;
 }
 
-// The authorisation as the tax authority gives it: a UUID, 8-4-4-4-12 hexadecimal digits.
+bool soloCeros(const QString& t)
+{
+    for (QChar c : t)
+        if (c != u'0' && c != u'-')
+            return false;
+    return true;
+}
+
+// The authorisation as the tax authority gives it: a UUID, 8-4-4-4-12 hexadecimal digits, and not
+// the nil UUID, which authorises nothing.
 bool esAutorizacion(const QString& uuid)
 {
     const QStringList partes = uuid.split(u'-');
@@ -91,7 +100,7 @@ bool esAutorizacion(const QString& uuid)
     for (int i = 0; i < 5; ++i)
         if (partes[i].size() != largos[i] || !soloCifras(partes[i], true))
             return false;
-    return true;
+    return !soloCeros(uuid);
 }
 
 // The certifier's series (a short code of letters and digits) and number (the decimal reading of
@@ -108,8 +117,14 @@ bool esSerie(const QString& serie)
 
 bool esNumero(const QString& numero)
 {
-    return !numero.isEmpty() && numero.size() <= 10 && soloCifras(numero, false) &&
+    return !numero.isEmpty() && numero.size() <= 10 && soloCifras(numero, false) && !soloCeros(numero) &&
            numero.toULongLong() <= 0xffffffffULL;
+}
+
+// The certified document comes back in Base64; without it nothing of the certification is kept.
+bool esDocumentoCertificado(const QString& b64)
+{
+    return !b64.trimmed().isEmpty();
 }
 
 // The certifier's keys travel in its headers and bodies: never to a plain http address.
@@ -259,7 +274,8 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
     if (de("resultado") == QLatin1String("true")) {
         // Values of another shape are no certification, whatever the answer says: they would be
         // printed as the tax authority's, or cut to fit where they are kept.
-        if (!esSerie(de("serie")) || !esNumero(de("numero")) || !esAutorizacion(de("uuid"))) {
+        if (!esSerie(de("serie")) || !esNumero(de("numero")) || !esAutorizacion(de("uuid")) ||
+            !esDocumentoCertificado(de("xml_certificado"))) {
             MensajeError(RespuestaFelInvalida);
             fallo(tipo, serie, numero, RespuestaFelInvalida);
             verIntercambio(referencia, doc.xml, certificacion, r->Texto());

@@ -18,9 +18,10 @@
 //
 // A "true" answer certifies only with values of the shape a certifier gives (our reading of the tax
 // authority's numbering, which the certifier does not state): `serie` 1 to 8 letters or digits,
-// `numero` 1 to 10 digits (at most 4294967295), `uuid` 8-4-4-4-12 hexadecimal digits.
-// Anything else is stored as a failed attempt with RespuestaFelInvalida, said in a box, and nothing
-// is printed; the invoice waits among the unsigned ones.
+// `numero` 1 to 10 digits (1 to 4294967295), `uuid` 8-4-4-4-12 hexadecimal digits other than the nil
+// UUID, and a certified document (`xml_certificado`) that is not blank. Anything else is stored as a failed
+// attempt with RespuestaFelInvalida, said in a box, and nothing is printed; the invoice waits among the
+// unsigned ones.
 #include <QString>
 
 namespace tramonta
@@ -31,7 +32,8 @@ namespace tramonta
 bool CertificarFEL(const QString& tipo, const QString& serie, long long numero);
 
 inline const QString RespuestaFelInvalida =
-    QStringLiteral("La respuesta del certificador no trae una serie, un número y una autorización válidos");
+    QStringLiteral("La respuesta del certificador no trae una serie, un número, una autorización y un "
+                   "documento certificado válidos");
 
 // One qorSetFEL call: "CER" stores option "01" ("FAC"), "04" ("FESP") or "03" ("NCDA", with
 // @IdNCR); any other status "02" for "FAC" and "FESP" and nothing for "NCDA". The keys of

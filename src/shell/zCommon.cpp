@@ -184,9 +184,34 @@ void zCommon::Load()
         ListaDeIconos.Agregar(ListaDeIconos.Cantidad() + 1, i.clave, i.imagen);
 }
 
+QByteArray FormatoDeImagen(const QByteArray& datos)
+{
+    struct Firma {
+        QByteArray inicio;
+        const char* formato;
+    };
+    static const Firma firmas[] = {
+        {QByteArray("\x89PNG\r\n\x1a\n", 8), "png"},
+        {QByteArray("\xff\xd8\xff", 3), "jpeg"},
+        {QByteArray("GIF87a"), "gif"},
+        {QByteArray("GIF89a"), "gif"},
+        {QByteArray("BM"), "bmp"},
+        {QByteArray("\0\0\1\0", 4), "ico"},
+    };
+    for (const Firma& f : firmas)
+        if (datos.startsWith(f.inicio))
+            return f.formato;
+    return {};
+}
+
 bool zCommon::AgregarLogo(const QByteArray& datos)
 {
-    QImage logo = QImage::fromData(datos);
+    // Read as the format its first bytes say: without a format Qt would load every picture plugin
+    // it finds to ask each whether it reads the picture.
+    const QByteArray formato = FormatoDeImagen(datos);
+    if (formato.isEmpty())
+        return false;
+    QImage logo = QImage::fromData(datos, formato.constData());
     if (logo.isNull())
         return false;
     if (ListaDeIconos.Clave(IndiceLogo) == ClaveLogo)

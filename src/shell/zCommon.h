@@ -19,6 +19,10 @@ namespace tramonta
 inline constexpr int IndiceLogo = 27;
 inline const QString ClaveLogo = QStringLiteral("OX");
 
+// The picture format that the first bytes of `datos` name ("png", "jpeg", "gif", "bmp" or "ico");
+// empty for anything else.
+QByteArray FormatoDeImagen(const QByteArray& datos);
+
 class zCommon : public Pantalla
 {
     Q_OBJECT
@@ -33,7 +37,8 @@ public:
     QTimer* timerVersion;
 
     // Decodes the logo, shows it in Image1 and puts it at position 27 of ListaDeIconos with the key
-    // "OX" (replacing an earlier one). False when the bytes are no picture; nothing changes then.
+    // "OX" (replacing an earlier one). False when the bytes are no picture of a format FormatoDeImagen
+    // knows; nothing changes then.
     bool AgregarLogo(const QByteArray& datos);
 
     // Runs the call on the shared connection and puts its answer, with a header row of the column

@@ -25,12 +25,38 @@ falla() {
     fallos=$((fallos + 1))
 }
 
+# Every process's command line, as any local account can read it, for as long as the display starts.
+/usr/bin/python3 "$raiz/tests/demo/vigia-procesos.py" "$carpeta/procesos" "$carpeta/procesos.fin" &
+pid_vigia=$!
+clientes+=($pid_vigia)
+for _ in $(seq 100); do
+    grep -q '^VIGILANDO$' "$carpeta/procesos" 2>/dev/null && break
+    sleep 0.05
+done
+grep -q '^VIGILANDO$' "$carpeta/procesos" 2>/dev/null || falla "the watcher of the command lines did not start"
+
 abrir_pantalla "$carpeta/vnc" || exit 1
 export DISPLAY=":$pantalla_n"
+touch "$carpeta/procesos.fin"
+wait "$pid_vigia"
 
-# The folder and the cookie.
+# The folder, the cookie and everything else in the folder: the owner's alone.
 [ "$(stat -c %a "$carpeta/vnc")" = 700 ] || falla "the display's folder is $(stat -c %a "$carpeta/vnc"), not 700"
 [ "$(stat -c %a "$XAUTHORITY")" = 600 ] || falla "the cookie is $(stat -c %a "$XAUTHORITY"), not 600"
+for f in "$carpeta/vnc"/*; do
+    [ "$(stat -c %a "$f")" = 600 ] || falla "$(basename "$f") in the display's folder is $(stat -c %a "$f"), not 600"
+done
+
+# Neither the cookie nor the VNC password stood on a command line, though xauth ran while watched.
+cookie=$(xauth -f "$XAUTHORITY" list | awk '$2 == "MIT-MAGIC-COOKIE-1" { print $3; exit }')
+[ -n "$cookie" ] || falla "the cookie file holds no cookie"
+grep -q '^xauth ' "$carpeta/procesos" || falla "the watcher did not see xauth run: it proves nothing"
+if [ -n "$cookie" ] && grep -qiF "$cookie" "$carpeta/procesos"; then
+    falla "the cookie stood on a command line: $(grep -iF "$cookie" "$carpeta/procesos" | sed "s/$cookie/<cookie>/I" | head -1)"
+fi
+grep -qF "$pantalla_clave" "$carpeta/procesos" && falla "the VNC password stood on a command line"
+# The display is the one Xvnc chose and reported, and it answers there.
+grep -q "^Xvnc -displayfd " "$carpeta/procesos" || falla "Xvnc was not asked to report its display"
 
 # Without the cookie: refused by the X server. With it: served.
 if salida=$(XAUTHORITY=/dev/null xwininfo -root 2>&1); then

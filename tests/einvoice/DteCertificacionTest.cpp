@@ -9,6 +9,7 @@
 #include "einvoice/DteCertificacion.h"
 #include "einvoice/zJSON.h"
 #include "platform/net/HttpCliente.h"
+#include "support/ProxyRegistro.h"
 #include "support/ScriptedDb.h"
 
 using namespace tramonta;
@@ -295,6 +296,93 @@ TEST_F(DteCertificacion, EachFailureStoresWhatReachedItAndReturnsFalse)
         // Nothing certified: the server still reports the document as to be signed or signed.
         EXPECT_NE(Estado(Serie, Numero, Tipo), 4);
     }
+}
+
+// "PROCESADO" counts only with a stamp of the tax authority's shape (40 characters: the year, then
+// capital letters and digits). Without one the reception failed: said, shown in the viewer, stored
+// with the answer as received and no stamp, and the server still has the document as signed.
+TEST_F(DteCertificacion, AProcessedAnswerWithoutAStampOfItsShapeIsAFailedReception)
+{
+    auto procesado = [](const std::string& sello) {
+        return R"({"version":2,"ambiente":"00","estado":"PROCESADO","codigoGeneracion":"5D1E7A52",)"
+               R"("selloRecibido":)" +
+               sello + R"(,"descripcionMsg":"RECIBIDO","observaciones":[]})";
+    };
+    const std::string q = "\"";
+    const std::string bueno = "2024A1B2C3D4E5F6A7B8C9D0E1F2A3B4C5D6E7F8";
+    struct Caso {
+        const char* nombre;
+        std::string cuerpo;
+        bool recibido;
+    };
+    const Caso casos[] = {
+        {"a stamp of its shape", procesado(q + bueno + q), true},
+        {"a null stamp", procesado("null"), false},
+        {"an empty stamp", procesado(q + q), false},
+        {"no stamp at all", R"({"version":2,"estado":"PROCESADO","observaciones":[]})", false},
+        {"a 5000-character stamp", procesado(q + "2024" + std::string(4996, 'A') + q), false},
+        {"a stamp one short", procesado(q + bueno.substr(0, 39) + q), false},
+        {"a stamp one long", procesado(q + bueno + "A" + q), false},
+        {"a stamp in small letters", procesado(q + "2024a1b2c3d4e5f6a7b8c9d0e1f2a3b4c5d6e7f8" + q), false},
+        {"a stamp without its year", procesado(q + "ABCD" + bueno.substr(4) + q), false},
+        {"a stamp with a blank", procesado(q + bueno.substr(0, 20) + " " + bueno.substr(21) + q), false},
+        {"a stamp as a number", procesado("2024123456789012345678901234567890123456"), false},
+    };
+    const QString aviso = RecepcionSinSello.arg(QStringLiteral("01 FSV-1001"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Reiniciar(false);
+        firmador->Responder({200, FirmaOk()});
+        token->Responder({200, TokenOk()});
+        recepcion->Responder({200, c.cuerpo});
+
+        EXPECT_EQ(certificar(), c.recibido);
+        EXPECT_EQ(Opciones(), (std::vector<long long>{5, 2, 4, 3}));
+        const std::vector<Guardado> g = Guardados();
+        ASSERT_EQ(g.size(), 4u);
+        // The answer is kept as it came, whatever it holds.
+        EXPECT_EQ(g[3].JSonRespuesta.aTexto().toStdString(), c.cuerpo);
+        if (c.recibido) {
+            EXPECT_EQ(g[3].Respuesta.aTexto(), "PROCESADO");
+            EXPECT_EQ(g[3].Recibido.aTexto().toStdString(), bueno);
+            EXPECT_EQ(Estado(Serie, Numero, Tipo), 4);
+            EXPECT_TRUE(cajas.Informaciones().isEmpty());
+            EXPECT_EQ(Pantallas::cargada<zJSON>(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(g[3].Respuesta.aTexto(), EstadoSinSello);
+        EXPECT_TRUE(g[3].Recibido.aTexto().isEmpty());
+        EXPECT_EQ(Estado(Serie, Numero, Tipo), 3);
+        EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") + aviso});
+        zJSON* v = Pantallas::cargada<zJSON>();
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->isVisible());
+        EXPECT_EQ(v->SSTab1->currentIndex(), zJSON::PestanaRecibido);
+        EXPECT_EQ(v->jsonE->toPlainText(), g[2].JSonEnviado.aTexto());
+        EXPECT_EQ(ordered_json::parse(v->jsonR->toPlainText().toStdString()), ordered_json::parse(c.cuerpo));
+    }
+}
+
+// A proxy that the environment names (common on firm networks, e.g. in /etc/environment) gets
+// nothing of a certification: not the signing request with the key's password, nor the token, nor
+// the reception. The signer's own answer is what is stored.
+TEST_F(DteCertificacion, AProxyOfTheEnvironmentGetsNothingOfTheCertification)
+{
+    ProxyRegistro proxy;
+    const ProxiesDelAmbiente variables(proxy.Url());
+    EXPECT_TRUE(certificar());
+    std::string visto;
+    for (const auto& c : proxy.Conexiones())
+        visto += c.cabeza + c.resto;
+    EXPECT_EQ(visto, "");
+    ASSERT_EQ(firmador->Peticiones().size(), 1u);
+    EXPECT_EQ(ordered_json::parse(firmador->Peticiones()[0].cuerpo)["passwordPri"],
+              ClavePrueba.toStdString());
+    EXPECT_EQ(token->Peticiones().size(), 1u);
+    EXPECT_EQ(recepcion->Peticiones().size(), 1u);
+    const std::vector<Guardado> g = Guardados();
+    ASSERT_EQ(g.size(), 4u);
+    EXPECT_EQ(g[1].JSonFirmado.aTexto().toStdString(), FirmaOk());
 }
 
 TEST_F(DteCertificacion, TheReceptionVersionFollowsTheArgumentAndTheDateIsANumber)

@@ -107,14 +107,16 @@ TEST_F(EmisionFel, OnTheDemoAnInvoiceNoCertifierAnswersForIsSaidAndStaysListed)
     }
 }
 
-// A certifier's series is a short code, its number a few digits and its authorisation a UUID: an
-// answer whose values are not of that shape certifies nothing, whatever its "resultado" says. The
-// attempt is stored as a failure, nothing prints and the invoice stays listed for a retry.
+// A certifier's series is a short code, its number a few digits other than 0, its authorisation a
+// UUID other than the nil one, and it sends the certified document back: an answer whose values are
+// not of that shape certifies nothing, whatever its "resultado" says. The attempt is stored as a
+// failure, nothing prints and the invoice stays listed for a retry.
 TEST_F(EmisionFel, AnAnswerWhoseValuesAreNotACertifiersIsAFailedCertification)
 {
     ConfianzaTls confianza;
     const std::string uuid = "5E7F9A1B-3A9B-4C1D-8E2F-112233445566";
-    auto respuesta = [](const std::string& serie, const std::string& numero, const std::string& uuid) {
+    auto respuesta = [](const std::string& serie, const std::string& numero, const std::string& uuid,
+                        const std::string& xml = "\"PD94\"") {
         std::string r = R"({"resultado": "true", "descripcion": "Certificado")";
         if (!serie.empty())
             r += R"(, "serie": )" + serie;
@@ -122,7 +124,9 @@ TEST_F(EmisionFel, AnAnswerWhoseValuesAreNotACertifiersIsAFailedCertification)
             r += R"(, "numero": )" + numero;
         if (!uuid.empty())
             r += R"(, "uuid": )" + uuid;
-        return r + R"(, "xml_certificado": "PD94"})";
+        if (!xml.empty())
+            r += R"(, "xml_certificado": )" + xml;
+        return r + "}";
     };
     struct Caso {
         const char* nombre;
@@ -147,9 +151,18 @@ TEST_F(EmisionFel, AnAnswerWhoseValuesAreNotACertifiersIsAFailedCertification)
         {"no series", respuesta("", "987654321", q + uuid + q)},
         {"no number", respuesta(q + "5E7F9A1B" + q, "", q + uuid + q)},
         {"no uuid", respuesta(q + "5E7F9A1B" + q, "987654321", "")},
+        {"the number 0", respuesta(q + "5E7F9A1B" + q, "0", q + uuid + q)},
+        {"the number 0 as text", respuesta(q + "5E7F9A1B" + q, q + "0000" + q, q + uuid + q)},
+        {"the nil uuid",
+         respuesta(q + "5E7F9A1B" + q, "987654321", q + "00000000-0000-0000-0000-000000000000" + q)},
+        {"an empty certified document", respuesta(q + "5E7F9A1B" + q, "987654321", q + uuid + q, q + q)},
+        {"a blank certified document",
+         respuesta(q + "5E7F9A1B" + q, "987654321", q + uuid + q, q + "  " + q)},
+        {"a null certified document", respuesta(q + "5E7F9A1B" + q, "987654321", q + uuid + q, "null")},
+        {"no certified document", respuesta(q + "5E7F9A1B" + q, "987654321", q + uuid + q, "")},
     };
-    const QString invalida = QStringLiteral(
-        "La respuesta del certificador no trae una serie, un número y una autorización válidos");
+    const QString invalida = QStringLiteral("La respuesta del certificador no trae una serie, un número, una "
+                                            "autorización y un documento certificado válidos");
     auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
     ASSERT_TRUE(Lista(*f).contains(QStringLiteral("FELT-2")));
     for (const Caso& c : casos) {

@@ -1,15 +1,19 @@
 // The real program as it starts: what only an export, a certification, an upload or a SQL Server
 // connection needs is not in its memory at its login window nor at its menu, nor is the stand-in's
-// SQLite at its login window. Each case starts the built executable and reads its /proc/<pid>/maps
-// once its window reports itself (TRAMONTA_AVISO_VENTANAS).
+// SQLite at its login window; no Qt plugin left in its folder is loaded. Each case starts the built
+// executable and reads its /proc/<pid>/maps (or a planted plugin's mark) once its window reports
+// itself (TRAMONTA_AVISO_VENTANAS).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <utility>
+#include <vector>
 
 #include "support/TempDir.h"
 
@@ -30,8 +34,10 @@ class ProgramaEnMarcha
 {
 public:
     // Starts `programa` with `argumentos` in `carpeta` and waits up to 30 s for its window `ventana`.
+    // `ambiente`: variables set besides (or in place of) the offscreen platform.
     ProgramaEnMarcha(const QString& programa, const QStringList& argumentos, const QString& carpeta,
-                     const QString& ventana, const QString& credenciales = {})
+                     const QString& ventana, const QString& credenciales = {},
+                     const std::vector<std::pair<QString, QString>>& ambiente = {})
         : aviso_(carpeta + "/aviso")
     {
         QFile(aviso_).open(QIODevice::WriteOnly);
@@ -40,6 +46,8 @@ public:
         env.insert("TRAMONTA_AVISO_VENTANAS", aviso_);
         if (!credenciales.isEmpty())
             env.insert("TRAMONTA_CREDENCIALES", credenciales);
+        for (const auto& [nombre, valor] : ambiente)
+            env.insert(nombre, valor);
         p_.setProcessEnvironment(env);
         p_.setWorkingDirectory(carpeta);
         p_.start(programa, argumentos);
@@ -137,6 +145,82 @@ TEST(StartUp, TheMenuIsUpWithoutTheLibrariesOfExportsCertificationsAndSqlServer)
                        c.fileName());
     ASSERT_TRUE(p.Visto());
     EXPECT_EQ(p.Cargadas(DeUnaFuncion, std::size(DeUnaFuncion)), QStringList());
+}
+
+// Plugins of our own, each leaving a mark in a file when a process loads it, planted in the folders Qt
+// searches inside the program's folder: a picture-format plugin (the logo is read at the login) and a
+// platform plugin that the start asks for first ("marcatramonta;offscreen"), which Qt loads while the
+// application object is built. The program's folder is the copy's own, writable as an installation's
+// is. Neither is loaded, nor are they from a folder that a qt.conf planted there names; the platform
+// plugin in a folder that QT_PLUGIN_PATH names is.
+TEST(StartUp, APluginPlantedInTheProgramsFolderIsNeverLoadedOneInQtPluginPathIs)
+{
+    ASSERT_TRUE(QFileInfo::exists(programa())) << programa().toStdString();
+    TempDir dir;
+    const QString copia = dir.ruta() + "/tramonta-caja";
+    ASSERT_TRUE(QFile::copy(programa(), copia));
+    QFile(copia).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile ini(dir.ruta() + "/Velora.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(
+        QStringLiteral("[GENERAL]\nCONEXIONES=1\n\n[CONEXION1]\nNOMBRE=Demo\nSERVER=sqlite:%1/suite.db\n"
+                       "DATABASE=TramontaOne\nWS1=\nWS2=\nWEBSERVICE=0\n\n[CAJA]\nCAJA=1\n")
+            .arg(dir.ruta())
+            .toUtf8());
+    ini.close();
+    QFile c(dir.ruta() + "/credenciales");
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    c.write("clave_sql = sin-uso\n");
+    c.close();
+    c.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    auto plantar = [](const QString& carpeta, const char* sub, const char* plugin) {
+        QDir().mkpath(carpeta + "/" + sub);
+        return QFile::copy(QString::fromUtf8(plugin), carpeta + "/" + sub + "/libmarca.so");
+    };
+    for (const char* sub : {"imageformats", "platforms", "styles", "iconengines"})
+        ASSERT_TRUE(
+            plantar(dir.ruta(), sub,
+                    QByteArray(sub) == "platforms" ? TRAMONTA_MARCA_PLATAFORMA : TRAMONTA_MARCA_IMAGEN));
+    const QString marca = dir.ruta() + "/marca";
+    auto marcas = [&] {
+        QFile f(marca);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    };
+    {
+        ProgramaEnMarcha p(
+            copia, {"-u", "demo", "-p", "demo2024", "-c", "0"}, dir.ruta(), "frmMenu", c.fileName(),
+            {{"QT_QPA_PLATFORM", "marcatramonta;offscreen"}, {"TRAMONTA_MARCA_PLUGIN", marca}});
+        ASSERT_TRUE(p.Visto());
+        EXPECT_EQ(marcas(), QStringList());
+    }
+
+    // Nor from a folder that a qt.conf beside the program names as Qt's own.
+    TempDir otra;
+    ASSERT_TRUE(plantar(otra.ruta(), "platforms", TRAMONTA_MARCA_PLATAFORMA));
+    ASSERT_TRUE(plantar(otra.ruta(), "imageformats", TRAMONTA_MARCA_IMAGEN));
+    {
+        QFile conf(dir.ruta() + "/qt.conf");
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("[Paths]\nPrefix=%1\nPlugins=%1\n").arg(otra.ruta()).toUtf8());
+        conf.close();
+        ProgramaEnMarcha p(
+            copia, {"-u", "demo", "-p", "demo2024", "-c", "0"}, dir.ruta(), "frmMenu", c.fileName(),
+            {{"QT_QPA_PLATFORM", "marcatramonta;offscreen"}, {"TRAMONTA_MARCA_PLUGIN", marca}});
+        ASSERT_TRUE(p.Visto());
+        EXPECT_EQ(marcas(), QStringList());
+        ASSERT_TRUE(QFile::remove(dir.ruta() + "/qt.conf"));
+    }
+
+    // The environment is whoever starts the program's: a folder it names is searched.
+    TempDir nombrada;
+    ASSERT_TRUE(plantar(nombrada.ruta(), "platforms", TRAMONTA_MARCA_PLATAFORMA));
+    ProgramaEnMarcha p(copia, {}, dir.ruta(), "fLogin", c.fileName(),
+                       {{"QT_QPA_PLATFORM", "marcatramonta;offscreen"},
+                        {"TRAMONTA_MARCA_PLUGIN", marca},
+                        {"QT_PLUGIN_PATH", nombrada.ruta()}});
+    ASSERT_TRUE(p.Visto());
+    EXPECT_EQ(marcas(), QStringList{"platforms"});
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -139,6 +142,55 @@ TEST_F(zCommonTest, ExportarXLSReportsWhatWentWrong)
         z->ExportarXLS(Comando::Procedimiento("qorRepCajaCobros").Param("@Opcion", QStringLiteral("02")));
     ASSERT_EQ(cajas.Informaciones().size(), 1);
     EXPECT_TRUE(cajas.Informaciones()[0].contains(ruta));
+}
+
+// The logo is read as the format its first bytes name: Qt then asks no other picture plugin whether it
+// reads it. A plugin of a foreign format (its load leaves a mark) lies where Qt looks for plugins.
+TEST_F(zCommonTest, TheLogoIsReadAsItsOwnFormatWithoutLoadingOtherPicturePlugins)
+{
+    auto escrita = [](const char* formato) {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        QByteArray datos;
+        QBuffer b(&datos);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, formato);
+        return datos;
+    };
+    struct Caso {
+        const char* nombre;
+        QByteArray datos;
+        QByteArray formato;
+        bool leido;
+    };
+    const Caso casos[] = {
+        {"PNG", escrita("PNG"), "png", true},
+        {"BMP", escrita("BMP"), "bmp", true},
+        {"JPEG", escrita("JPEG"), "jpeg", true},
+        {"a PNG cut after its signature", escrita("PNG").left(8), "png", false},
+        {"no picture", QByteArray("no es una imagen"), "", false},
+        {"nothing", QByteArray(), "", false},
+    };
+    TempDir dir;
+    ASSERT_TRUE(QDir(dir.ruta()).mkdir(QStringLiteral("imageformats")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TRAMONTA_MARCA_IMAGEN),
+                            dir.archivo(QStringLiteral("imageformats/libmarca.so"))));
+    const QString marca = dir.archivo(QStringLiteral("marca"));
+    qputenv("TRAMONTA_MARCA_PLUGIN", marca.toUtf8());
+    QCoreApplication::addLibraryPath(dir.ruta());
+    zCommon* z = Pantallas::de<zCommon>();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_EQ(FormatoDeImagen(c.datos), c.formato);
+        EXPECT_EQ(z->AgregarLogo(c.datos), c.leido);
+        if (c.leido) {
+            EXPECT_EQ(z->ListaDeIconos.Clave(IndiceLogo), "OX");
+            EXPECT_EQ(z->ListaDeIconos.Imagen(IndiceLogo).size(), QSize(8, 8));
+        }
+        EXPECT_FALSE(QFile::exists(marca)) << "a picture plugin was loaded to read it";
+    }
+    QCoreApplication::removeLibraryPath(dir.ruta());
+    qunsetenv("TRAMONTA_MARCA_PLUGIN");
 }
 
 } // namespace

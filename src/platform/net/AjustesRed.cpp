@@ -42,6 +42,7 @@ AjustesRed LeerAjustesRed(const ArchivoIni& ini)
     a.segundosConexion = segundos(ini, QStringLiteral("CONEXION"), a.segundosConexion);
     a.segundosTotal = segundos(ini, QStringLiteral("TOTAL"), a.segundosTotal);
     a.segundosLentitud = segundos(ini, QStringLiteral("LENTITUD"), a.segundosLentitud);
+    a.proxy = ini.Leer(QStringLiteral("RED"), QStringLiteral("PROXY")).trimmed();
     bool ok = false;
     const int megas = ini.Leer(QStringLiteral("RED"), QStringLiteral("RESPUESTA")).toInt(&ok);
     if (ok && megas >= 1 && megas <= 1024)

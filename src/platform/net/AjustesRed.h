@@ -32,10 +32,14 @@ struct AjustesRed {
     // The largest answer read from a web service; a larger one is refused as it arrives, so a
     // runaway peer can neither fill the memory nor reach the screen or the database.
     long long bytesRespuesta = 16LL * 1024 * 1024;
+    // The web proxy ("host:port" or "http://host:port") that https requests to other machines go
+    // through, as a tunnel; empty: none. Nothing else ever goes through a proxy, whatever the
+    // environment's proxy variables say: a plain request would hand its body to the proxy.
+    QString proxy;
 };
 
 // Section "RED": "CA" (path), "CONEXION", "TOTAL", "LENTITUD" (seconds, 1 or more), "RESPUESTA"
-// (megabytes, 1 to 1024). A missing or unusable value keeps the default.
+// (megabytes, 1 to 1024), "PROXY" (address). A missing or unusable value keeps the default.
 AjustesRed LeerAjustesRed(const ArchivoIni& ini);
 void FijarAjustesRed(const AjustesRed& ajustes);
 const AjustesRed& AjustesRedActuales();

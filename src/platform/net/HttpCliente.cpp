@@ -128,6 +128,24 @@ bool HttpCliente::FijarEncabezado(const QString& nombre, const QString& valor)
     return true;
 }
 
+namespace
+{
+
+bool esLoopback(const QUrl& u)
+{
+    const QString host = u.host().toLower();
+    if (host == QLatin1String("localhost"))
+        return true;
+    const QByteArray h = host.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, h.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return inet_pton(AF_INET6, h.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+} // namespace
+
 bool HttpCliente::DireccionSegura(const QString& url, bool loopbackEnClaro)
 {
     const QUrl u(url.trimmed(), QUrl::StrictMode);
@@ -138,15 +156,16 @@ bool HttpCliente::DireccionSegura(const QString& url, bool loopbackEnClaro)
         return true;
     if (esquema != QLatin1String("http") || !loopbackEnClaro)
         return false;
-    const QString host = u.host().toLower();
-    if (host == QLatin1String("localhost"))
-        return true;
-    const QByteArray h = host.toLatin1();
-    in_addr v4{};
-    if (inet_pton(AF_INET, h.constData(), &v4) == 1)
-        return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6{};
-    return inet_pton(AF_INET6, h.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+    return esLoopback(u);
+}
+
+QString HttpCliente::ProxyPara(const QString& url, const AjustesRed& ajustes)
+{
+    const QUrl u(url.trimmed(), QUrl::StrictMode);
+    if (ajustes.proxy.isEmpty() || !u.isValid() || u.host().isEmpty() ||
+        u.scheme().toLower() != QLatin1String("https") || esLoopback(u))
+        return QString();
+    return ajustes.proxy;
 }
 
 std::optional<RespuestaHttp> HttpCliente::PostTexto(const QString& url, const QString& tipoContenido,
@@ -212,6 +231,7 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
     CURL* c = h.get();
     const QByteArray direccion = url.trimmed().toUtf8();
     const QByteArray ca = ajustes_.archivoCA.toLocal8Bit();
+    const QByteArray proxy = ProxyPara(url, ajustes_).toUtf8();
     Recepcion respuesta;
     respuesta.maximo = ajustes_.bytesRespuesta;
     char detalleError[CURL_ERROR_SIZE] = {0};
@@ -238,6 +258,12 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
     k->easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(cuerpo.size()));
     k->easy_setopt(c, CURLOPT_HTTPHEADER, lista.l);
     k->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    // An empty proxy is none at all: libcurl would otherwise take http_proxy, https_proxy or ALL_PROXY
+    // from the environment, also for this machine's loopback, and a plain request would hand the
+    // proxy its body and headers. Through the one named in the settings, https goes as a tunnel.
+    k->easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+    if (!proxy.isEmpty())
+        k->easy_setopt(c, CURLOPT_HTTPPROXYTUNNEL, 1L);
     k->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     k->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!ca.isEmpty()) {

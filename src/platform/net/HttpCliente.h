@@ -16,7 +16,8 @@
 // the system's store, and host name); only http and https; redirects are not followed (the
 // answer is the redirect itself, so headers carrying keys never reach another host); each request
 // is sent once on a connection of its own and never retried; connect and total time-outs from the
-// settings, a time-out being a failure like any other. The HTTP status is given but not judged:
+// settings, a time-out being a failure like any other; no proxy but the one the settings name, and
+// that one for https to other machines only (ProxyPara). The HTTP status is given but not judged:
 // any answer from the server is an answer.
 //
 // An answer larger than AjustesRed::bytesRespuesta is not read: the request fails with a text of
@@ -77,6 +78,9 @@ public:
     }
     // Whether `url` is an address such a client uses.
     static bool DireccionSegura(const QString& url, bool loopbackEnClaro);
+    // The proxy a request to `url` goes through: AjustesRed::proxy for an https address of another
+    // machine, "" (none, whatever the environment names) for everything else.
+    static QString ProxyPara(const QString& url, const AjustesRed& ajustes);
 
 private:
     std::optional<RespuestaHttp> enviar(const QString& url, const QString* tipo, const QByteArray& cuerpo);

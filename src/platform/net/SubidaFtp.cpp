@@ -129,6 +129,9 @@ ResultadoFtp SubirArchivoFtp(const DestinoFtp& d, const QString& carpeta, const 
 
     k->easy_setopt(c, CURLOPT_URL, direccion.constData());
     k->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    // Never through a proxy of the environment (ftp_proxy, ALL_PROXY): libcurl would hand it the
+    // user and password in the clear.
+    k->easy_setopt(c, CURLOPT_PROXY, "");
     k->easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
     k->easy_setopt(c, CURLOPT_PASSWORD, clave.constData());
     k->easy_setopt(c, CURLOPT_UPLOAD, 1L);
