@@ -75,6 +75,33 @@ int Recordset::indice(const char* columna) const
     return -1;
 }
 
+namespace
+{
+
+// The last cell a result set handed out by name, for the error of a conversion that fails on it.
+struct CeldaLeida {
+    const Valor* celda = nullptr;
+    const Recordset* rs = nullptr;
+    int columna = -1;
+};
+thread_local CeldaLeida ultimaCelda;
+
+} // namespace
+
+QString ColumnaLeida(const Valor* valor)
+{
+    const CeldaLeida& c = ultimaCelda;
+    if (!valor || valor != c.celda || !c.rs || c.columna < 0 || c.columna >= c.rs->Columnas().size())
+        return {};
+    return c.rs->Columnas()[c.columna];
+}
+
+void Recordset::olvidarCeldaLeida() const
+{
+    if (ultimaCelda.rs == this)
+        ultimaCelda = {};
+}
+
 const Valor& Recordset::valor(int i, const QString& columna) const
 {
     if (i < 0)
@@ -82,7 +109,9 @@ const Valor& Recordset::valor(int i, const QString& columna) const
             QStringLiteral("No se encontró la columna '%1' en la respuesta del servidor.").arg(columna));
     if (Fin())
         throw ErrorBaseDatos(QStringLiteral("El servidor no devolvió ninguna fila."));
-    return fila(actual_)[size_t(i)];
+    const Valor& v = fila(actual_)[size_t(i)];
+    ultimaCelda = {&v, this, i};
+    return v;
 }
 
 const Valor& Recordset::operator[](const QString& columna) const
