@@ -139,7 +139,8 @@ QString sinEntidades(const QString& t)
             const qsizetype desde = j;
             unsigned long long cp = 0;
             while (j < t.size() && j - desde < 8) {
-                const int v = h ? valorHex(t[j]) : (t[j].isDigit() && t[j].unicode() < 0x80 ? t[j].unicode() - u'0' : -1);
+                const int v = h ? valorHex(t[j])
+                                : (t[j].isDigit() && t[j].unicode() < 0x80 ? t[j].unicode() - u'0' : -1);
                 if (v < 0)
                     break;
                 cp = cp * (h ? 16 : 10) + unsigned(v);
@@ -178,7 +179,8 @@ QString sinInvisibles(QString t)
 
 QStringList unaEscritura(const QString& t)
 {
-    return {t, sinJson(t), sinPorcientos(t, false), sinPorcientos(t, true), sinEntidades(t), sinInvisibles(t)};
+    return {
+        t, sinJson(t), sinPorcientos(t, false), sinPorcientos(t, true), sinEntidades(t), sinInvisibles(t)};
 }
 
 bool alfabeto64(QChar c)
@@ -196,7 +198,8 @@ QString sinSaltos(const QString& t)
         qsizetype k = i;
         if (t[k] == u'\r' && k + 1 < t.size() && t[k + 1] == u'\n')
             ++k;
-        if (t[k] == u'\n' && !r.isEmpty() && alfabeto64(r.back()) && k + 1 < t.size() && alfabeto64(t[k + 1])) {
+        if (t[k] == u'\n' && !r.isEmpty() && alfabeto64(r.back()) && k + 1 < t.size() &&
+            alfabeto64(t[k + 1])) {
             i = k;
             continue;
         }

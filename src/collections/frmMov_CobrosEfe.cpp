@@ -349,9 +349,10 @@ bool frmMov_CobrosEfe::CambioPosible()
     if (!mayor || cambio <= *mayor)
         return true;
     Dialogos::Informar(
-        QStringLiteral("EL CAMBIO (%1 %2) ES MAYOR QUE EL BILLETE MAS GRANDE (%1 %3): REVISE EL MONTO RECIBIDO")
-                           .arg(moneda, FormatoImporte(cambio), FormatoImporte(*mayor)),
-                       QStringLiteral("ERROR"));
+        QStringLiteral(
+            "EL CAMBIO (%1 %2) ES MAYOR QUE EL BILLETE MAS GRANDE (%1 %3): REVISE EL MONTO RECIBIDO")
+            .arg(moneda, FormatoImporte(cambio), FormatoImporte(*mayor)),
+        QStringLiteral("ERROR"));
     return false;
 }
 

@@ -113,7 +113,8 @@ public:
         while (a < b) {
             ir(a);
             const Corrida& c = l_.corridas[k_];
-            const qsizetype finCorrida = k_ + 1 < l_.corridas.size() ? l_.corridas[k_ + 1].pos : l_.texto.size();
+            const qsizetype finCorrida =
+                k_ + 1 < l_.corridas.size() ? l_.corridas[k_ + 1].pos : l_.texto.size();
             const qsizetype y = std::min(b, finCorrida);
             const QStringView v = QStringView(l_.texto).mid(a, y - a);
             if (c.copia)
@@ -426,8 +427,8 @@ std::vector<QString> textosDe(const QByteArray& bytes)
         for (qsizetype i = 1; i < bytes.size(); i += 2)
             ceros += bytes[i] == 0;
         if (!utf8 || ceros * 2 > bytes.size() / 2)
-            r.push_back(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
-                                           bytes.size() / 2));
+            r.push_back(
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2));
     }
     return r;
 }
@@ -463,7 +464,8 @@ bool revelaTrasSeparador(const QString& leida, const Contexto& ctx)
         for (const QByteArray& b : buscadas) {
             for (qsizetype ini : inicios) {
                 const qsizetype fin = ini + b.size();
-                if (b.isEmpty() || fin > bytes.size() || std::memcmp(bytes.constData() + ini, b.constData(), b.size()))
+                if (b.isEmpty() || fin > bytes.size() ||
+                    std::memcmp(bytes.constData() + ini, b.constData(), b.size()))
                     continue;
                 if (fin == bytes.size() || !palabraAscii(bytes[fin]) || !palabraAscii(b.back()))
                     return true;

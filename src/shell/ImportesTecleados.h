@@ -42,8 +42,8 @@ std::optional<Decimal> ImporteDeCaja(const CajaTexto& caja);
 
 // An amount box read for a save: ImporteDeCaja, written back into the box when it held text (the
 // value sent is the value shown). A text that is no amount is refused with MensajeError of
-// MensajeImporteNoEsMonto, an amount that cannot be carried with `excesivo`, a negative one with `negativo`, each in the wording of the screen that asks; both
-// answer nullopt.
+// MensajeImporteNoEsMonto, an amount that cannot be carried with `excesivo`, a negative one with `negativo`,
+// each in the wording of the screen that asks; both answer nullopt.
 std::optional<Decimal> ImporteParaGrabar(CajaTexto* caja, const QString& excesivo, const QString& negativo);
 
 // A value as a grid cell holds it: a Null is empty, an amount its exact digits (the old runtime's

@@ -397,7 +397,8 @@ TEST_F(CobrosEfeTest, ChangeBeyondTheCurrencysLargestNoteIsRefusedAndNothingIsSe
         if (c.cambio) {
             EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
             ASSERT_EQ(pagos.size(), 1u);
-            EXPECT_EQ(pagos[0].parametro("@CAMBIO")->aDecimal(), ValorNumerico(QString::fromLatin1(c.cambio)));
+            EXPECT_EQ(pagos[0].parametro("@CAMBIO")->aDecimal(),
+                      ValorNumerico(QString::fromLatin1(c.cambio)));
         } else {
             EXPECT_TRUE(pagos.empty());
             ASSERT_EQ(cajas.Informaciones().size(), 1);

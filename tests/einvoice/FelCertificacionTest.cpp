@@ -17,11 +17,11 @@
 #include "einvoice/FelCertificacion.h"
 #include "einvoice/FelDocumento.h"
 #include "einvoice/zJSON.h"
+#include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/net/AjustesRed.h"
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
-#include "platform/dialogs/Dialogos.h"
 #include "support/PeerHttp.h"
 #include "support/ScriptedDb.h"
 

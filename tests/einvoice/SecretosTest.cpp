@@ -118,8 +118,7 @@ QString EnLineas(const QByteArray& bytes, const QString& salto)
 
 QString Utf16(const QString& s)
 {
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2).toBase64());
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2).toBase64());
 }
 
 // Writings that other encoders make and a person can still read: each is masked whole.
@@ -146,8 +145,9 @@ TEST(OcultarSecretos, MasksTheWritingsOfLinesCaseNormalFormsBareReferencesAndInv
         {"MIME lines, JSON \\r\\n", EnLineas(documento, "\\r\\n"), llave},
         {"Base64 after a dash", "tok-" + QString::fromLatin1(llave.toUtf8().toBase64()), llave},
         {"Base64 after an underscore", "id_" + QString::fromLatin1(llave.toUtf8().toBase64()), llave},
-        {"Base64 after a slash", "api/v2/" + QString::fromLatin1(llave.toUtf8().toBase64(
-                                                  QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)),
+        {"Base64 after a slash",
+         "api/v2/" + QString::fromLatin1(llave.toUtf8().toBase64(QByteArray::Base64UrlEncoding |
+                                                                 QByteArray::OmitTrailingEquals)),
          llave},
         {"Base64 of UTF-16", Utf16(llave), llave},
         {"Base64 of UTF-16, accented", Utf16(acento), acento},
@@ -164,7 +164,8 @@ TEST(OcultarSecretos, MasksTheWritingsOfLinesCaseNormalFormsBareReferencesAndInv
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        const QString texto = QStringLiteral("{\"antes\": 1, \"eco\": \"") + c.eco + QStringLiteral("\", \"despues\": 2}");
+        const QString texto =
+            QStringLiteral("{\"antes\": 1, \"eco\": \"") + c.eco + QStringLiteral("\", \"despues\": 2}");
         EXPECT_EQ(OcultarSecretos(texto, {c.secreto}).toStdString(),
                   "{\"antes\": 1, \"eco\": \"********\", \"despues\": 2}")
             << texto.toStdString();
@@ -177,9 +178,7 @@ TEST(OcultarSecretos, LeavesRunsAndWordsThatOnlyHoldTheSecret)
     const QString llave = QStringLiteral("K3yF1rma");
     const QString b64 = QString::fromLatin1(llave.toUtf8().toBase64());
     const QString textos[] = {
-        "xK3yF1rma",
-        "K3yF1rma_2",
-        "&#75;3yF1rma2",
+        "xK3yF1rma", "K3yF1rma_2", "&#75;3yF1rma2",
         "AB" + b64, // the run is read from its own start: other bytes
     };
     for (const QString& t : textos)
@@ -197,7 +196,10 @@ TEST(OcultarSecretosAlPrincipio, ShowsTheBeginningOfTheWholeMaskedText)
     const QString textos[] = {
         relleno + " " + llave + " fin",
         relleno.left(3995) + " " + b64 + " fin",
-        relleno + "\"" + QString::fromLatin1(("{\"llave\":\"" + llave + "\"}" + QString(20000, u'z')).toUtf8().toBase64()) + "\"",
+        relleno + "\"" +
+            QString::fromLatin1(
+                ("{\"llave\":\"" + llave + "\"}" + QString(20000, u'z')).toUtf8().toBase64()) +
+            "\"",
         QString(100000, u'b') + " " + llave,
         llave + " " + QString(100000, u'c') + " " + llave,
     };
