@@ -617,10 +617,13 @@ QString OcultarSecretos(const QString& texto, const QStringList& secretos)
     if (ctx.secretos.isEmpty())
         return texto;
     // A mask beside what follows it can spell another secret (one that starts or ends with an
-    // asterisk): again until nothing changes. Each round leaves fewer letters other than asterisks,
-    // or a shorter text, so it ends; with ordinary secrets the second round finds nothing.
-    QString r = texto;
-    for (;;) {
+    // asterisk): then again until nothing changes. Each round leaves fewer letters other than
+    // asterisks, or a shorter text, so it ends. No other secret can be spelled by a mask.
+    const bool asteriscoAlBorde = std::any_of(ctx.secretos.begin(), ctx.secretos.end(), [](const QString& s) {
+        return s.front() == u'*' || s.back() == u'*';
+    });
+    QString r = ocultar(texto, ctx, 2);
+    while (asteriscoAlBorde) {
         QString s = ocultar(r, ctx, 2);
         if (s == r)
             break;

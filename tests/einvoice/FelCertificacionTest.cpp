@@ -820,9 +820,11 @@ TEST_F(CertificacionFel, AKeyWrittenAsHtmlInACertifiersErrorIsNotReadableInTheBo
         PeerHttp firma(TlsComun()), certificacion(TlsComun());
         Servicios(firma, certificacion);
         firma.Responder({200, kFirmado});
-        nlohmann::json respuesta = {{"resultado", "false"},
-                                    {"descripcion", "Rechazado"},
-                                    {"descripcion_errores", {{{"mensaje_error", eco}}}}};
+        nlohmann::json respuesta = nlohmann::json::object();
+        respuesta["resultado"] = "false";
+        respuesta["descripcion"] = "Rechazado";
+        respuesta["descripcion_errores"] =
+            nlohmann::json::array({nlohmann::json::object({{"mensaje_error", eco}})});
         certificacion.Responder({200, respuesta.dump()});
         QStringList pintados;
         QTimer vigia;
