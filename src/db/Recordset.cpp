@@ -1,5 +1,7 @@
 #include "db/Recordset.h"
 
+#include "db/ColumnaLeida.h"
+
 namespace tramonta
 {
 
@@ -78,28 +80,25 @@ int Recordset::indice(const char* columna) const
 namespace
 {
 
-// The last cell a result set handed out by name, for the error of a conversion that fails on it.
+// The last cell a result set handed out by name, with its column's name. A value converted later
+// through any other way (a copy, a row's view) is another address and names no column.
 struct CeldaLeida {
     const Valor* celda = nullptr;
-    const Recordset* rs = nullptr;
-    int columna = -1;
+    QString columna;
 };
 thread_local CeldaLeida ultimaCelda;
 
 } // namespace
 
-QString ColumnaLeida(const Valor* valor)
+void AnotarColumnaLeida(const Valor* celda, const QString& columna)
 {
-    const CeldaLeida& c = ultimaCelda;
-    if (!valor || valor != c.celda || !c.rs || c.columna < 0 || c.columna >= c.rs->Columnas().size())
-        return {};
-    return c.rs->Columnas()[c.columna];
+    ultimaCelda.celda = celda;
+    ultimaCelda.columna = columna;
 }
 
-void Recordset::olvidarCeldaLeida() const
+QString ColumnaLeida(const Valor* valor)
 {
-    if (ultimaCelda.rs == this)
-        ultimaCelda = {};
+    return valor && valor == ultimaCelda.celda ? ultimaCelda.columna : QString();
 }
 
 const Valor& Recordset::valor(int i, const QString& columna) const
@@ -110,7 +109,7 @@ const Valor& Recordset::valor(int i, const QString& columna) const
     if (Fin())
         throw ErrorBaseDatos(QStringLiteral("El servidor no devolvió ninguna fila."));
     const Valor& v = fila(actual_)[size_t(i)];
-    ultimaCelda = {&v, this, i};
+    AnotarColumnaLeida(&v, columnas_[i]);
     return v;
 }
 

@@ -97,23 +97,13 @@ public:
 
     Recordset() = default;
     Recordset(const Recordset&) = default;
-    Recordset& operator=(const Recordset& o)
-    {
-        if (this != &o) {
-            Recordset copia(o);
-            *this = std::move(copia);
-        }
-        return *this;
-    }
-    ~Recordset() { olvidarCeldaLeida(); }
+    Recordset& operator=(const Recordset&) = default;
     // A result set moved from is left without rows.
     Recordset(Recordset&& o) noexcept { *this = std::move(o); }
     Recordset& operator=(Recordset&& o) noexcept
     {
         if (this == &o)
             return *this;
-        olvidarCeldaLeida();
-        o.olvidarCeldaLeida();
         columnas_ = std::move(o.columnas_);
         ancho_ = std::exchange(o.ancho_, 0);
         filas_ = std::exchange(o.filas_, 0);
@@ -170,8 +160,6 @@ private:
     }
     int indice(const QString& columna) const;
     int indice(const char* columna) const;
-    // The cell of ColumnaLeida goes with the rows that held it.
-    void olvidarCeldaLeida() const;
     const Valor& valor(int indice, const QString& columna) const;
 
     QStringList columnas_;

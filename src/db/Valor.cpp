@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 
+#include "db/ColumnaLeida.h"
+
 namespace tramonta
 {
 

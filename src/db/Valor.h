@@ -88,10 +88,6 @@ private:
         dato_;
 };
 
-// The column `valor` was last handed out for by a result set's `[]`, when it is still that cell of
-// that result set; empty otherwise. Names the column in a conversion's error.
-QString ColumnaLeida(const Valor* valor);
-
 // Tells, for many rows' dates, those that surely read as local date-times without asking the
 // zone's rules for each: a day with no clock change in it is looked up once. Made for one pass
 // over an answer; the zone is not expected to change during it.
