@@ -1,9 +1,13 @@
 // The masking of secrets in what is shown: no decoded form of a secret survives. The input's first
 // line holds up to three secrets separated by tabs, the rest is the text; the text is also given
 // each secret in the writings of other encoders (JSON \u escapes in both cases, HTML-safe escapes,
-// percent-encoding of UTF-8 and Latin-1, "+" for blanks, XML entities, Base64 of the secret and of
-// its JSON escape). The masked text is then read by decoders of its own, one writing at a time and
-// Base64 runs with one writing inside: none may find a secret standing as a value of its own.
+// percent-encoding of UTF-8 and Latin-1, "+" for blanks, XML entities with and without their ";",
+// HTML's named entities, upper and lower case, NFD, a soft hyphen or a zero-width space inside,
+// Base64 of the secret, of its JSON escape and of its UTF-16, Base64 in MIME lines across the secret
+// (LF, CR LF, JSON \n), Base64 run on after "-", "_" and "/"). The masked text is then read by
+// decoders of its own, one writing at a time and Base64 runs (also their lines joined, and from
+// each such stop on) with one writing inside: none may find a secret standing as a value of its
+// own, in any case or normal form.
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "einvoice/EntidadesHtml.h"
 #include "einvoice/Secretos.h"
 
 using tramonta::MascaraClave;
@@ -26,10 +31,11 @@ bool palabra(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
-// The secret stands there with no letter, digit or "_" continuing it on either side.
-bool aparece(const QString& t, const QString& s)
+// The secret stands there with no letter, digit or "_" continuing it on either side, in any case.
+bool apareceTal(const QString& t, const QString& s)
 {
-    for (qsizetype i = t.indexOf(s); i >= 0; i = t.indexOf(s, i + 1)) {
+    for (qsizetype i = t.indexOf(s, 0, Qt::CaseInsensitive); i >= 0;
+         i = t.indexOf(s, i + 1, Qt::CaseInsensitive)) {
         const qsizetype f = i + s.size();
         const bool antes = i == 0 || !palabra(t[i - 1]) || !palabra(s.front());
         const bool despues = f == t.size() || !palabra(t[f]) || !palabra(s.back());
@@ -37,6 +43,13 @@ bool aparece(const QString& t, const QString& s)
             return true;
     }
     return false;
+}
+
+// Also once both are composed (NFC): a decomposed letter is the same letter.
+bool aparece(const QString& t, const QString& s)
+{
+    return apareceTal(t, s) ||
+           apareceTal(t.normalized(QString::NormalizationForm_C), s.normalized(QString::NormalizationForm_C));
 }
 
 int valorHex(QChar c)
@@ -115,43 +128,37 @@ QString sinPorcientos(const QString& t, bool mas)
     return r;
 }
 
+// XML's and HTML's references: named, decimal and hexadecimal, a number also without its ";".
 QString sinEntidades(const QString& t)
 {
     QString r;
     for (qsizetype i = 0; i < t.size(); ++i) {
-        if (t[i] == u'&') {
+        if (t[i] == u'&' && i + 1 < t.size() && t[i + 1] == u'#') {
+            const bool h = i + 2 < t.size() && t[i + 2].toLower() == u'x';
+            qsizetype j = i + (h ? 3 : 2);
+            const qsizetype desde = j;
+            unsigned long long cp = 0;
+            while (j < t.size() && j - desde < 8) {
+                const int v = h ? valorHex(t[j])
+                                : (t[j].isDigit() && t[j].unicode() < 0x80 ? t[j].unicode() - u'0' : -1);
+                if (v < 0)
+                    break;
+                cp = cp * (h ? 16 : 10) + unsigned(v);
+                ++j;
+            }
+            if (j > desde && cp > 0 && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff)) {
+                const char32_t u = char32_t(cp);
+                r += QString::fromUcs4(&u, 1);
+                i = j < t.size() && t[j] == u';' ? j : j - 1;
+                continue;
+            }
+        } else if (t[i] == u'&') {
             const qsizetype fin = t.indexOf(u';', i + 1);
             if (fin > i + 1 && fin - i <= 12) {
                 const QString n = t.mid(i + 1, fin - i - 1);
-                QString c;
-                if (n == "amp")
-                    c = "&";
-                else if (n == "lt")
-                    c = "<";
-                else if (n == "gt")
-                    c = ">";
-                else if (n == "quot")
-                    c = "\"";
-                else if (n == "apos")
-                    c = "'";
-                else if (n.startsWith(u'#')) {
-                    const bool h = n.size() > 1 && n[1].toLower() == u'x';
-                    const QString cifras = n.mid(h ? 2 : 1);
-                    unsigned long long cp = 0;
-                    bool ok = !cifras.isEmpty() && cifras.size() <= 10;
-                    for (QChar d : cifras) {
-                        const int v =
-                            h ? valorHex(d) : (d.isDigit() && d.unicode() < 0x80 ? d.unicode() - u'0' : -1);
-                        ok = ok && v >= 0;
-                        cp = cp * (h ? 16 : 10) + unsigned(v < 0 ? 0 : v);
-                    }
-                    if (ok && cp > 0 && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff)) {
-                        const char32_t u = char32_t(cp);
-                        c = QString::fromUcs4(&u, 1);
-                    }
-                }
-                if (!c.isEmpty()) {
-                    r += c;
+                char32_t u = n == "apos" ? U'\'' : tramonta::LetraDeEntidadHtml(n);
+                if (u) {
+                    r += QString::fromUcs4(&u, 1);
                     i = fin;
                     continue;
                 }
@@ -162,9 +169,18 @@ QString sinEntidades(const QString& t)
     return r;
 }
 
+// Without the soft hyphens and zero-width characters a writer may put inside a word.
+QString sinInvisibles(QString t)
+{
+    for (const char16_t c : {u'\u00ad', u'\u200b', u'\u200c', u'\u200d', u'\u2060', u'\ufeff'})
+        t.remove(QChar(c));
+    return t;
+}
+
 QStringList unaEscritura(const QString& t)
 {
-    return {t, sinJson(t), sinPorcientos(t, false), sinPorcientos(t, true), sinEntidades(t)};
+    return {
+        t, sinJson(t), sinPorcientos(t, false), sinPorcientos(t, true), sinEntidades(t), sinInvisibles(t)};
 }
 
 bool alfabeto64(QChar c)
@@ -173,12 +189,52 @@ bool alfabeto64(QChar c)
            c == u'/' || c == u'-' || c == u'_';
 }
 
+// Line breaks (LF, CR LF) between two letters of the Base64 alphabet taken out: MIME's lines
+// joined.
+QString sinSaltos(const QString& t)
+{
+    QString r;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        qsizetype k = i;
+        if (t[k] == u'\r' && k + 1 < t.size() && t[k + 1] == u'\n')
+            ++k;
+        if (t[k] == u'\n' && !r.isEmpty() && alfabeto64(r.back()) && k + 1 < t.size() &&
+            alfabeto64(t[k + 1])) {
+            i = k;
+            continue;
+        }
+        r += t[i];
+    }
+    return r;
+}
+
+// What the bytes say as text: UTF-8 or Latin-1, and UTF-16 (little-endian).
+QStringList textosDe(const QByteArray& b)
+{
+    QStringList r{comoTexto(b)};
+    if (b.size() >= 2)
+        r << QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
+    return r;
+}
+
+bool enBase64(const QString& corrida, const QString& s)
+{
+    QString c = corrida;
+    c.replace(u'-', u'+').replace(u'_', u'/');
+    for (const QString& t : textosDe(QByteArray::fromBase64(c.toLatin1())))
+        for (const QString& d : unaEscritura(t))
+            if (aparece(d, s))
+                return true;
+    return false;
+}
+
 // Where the secret can still be read, or null.
 const char* leible(const QString& mostrado, const QString& s)
 {
-    for (const QString& v : unaEscritura(mostrado)) {
-        if (aparece(v, s))
+    for (const QString& escrito : unaEscritura(mostrado)) {
+        if (aparece(escrito, s))
             return "a writing";
+        const QString v = sinSaltos(escrito);
         for (qsizetype i = 0; i < v.size();) {
             if (!alfabeto64(v[i])) {
                 ++i;
@@ -187,12 +243,20 @@ const char* leible(const QString& mostrado, const QString& s)
             qsizetype j = i;
             while (j < v.size() && alfabeto64(v[j]))
                 ++j;
-            QString corrida = v.mid(i, j - i);
-            corrida.replace(u'-', u'+').replace(u'_', u'/');
-            const QByteArray bytes = QByteArray::fromBase64(corrida.toLatin1());
-            for (const QString& d : unaEscritura(comoTexto(bytes)))
-                if (aparece(d, s))
-                    return "Base64";
+            const QString corrida = v.mid(i, j - i);
+            if (enBase64(corrida, s))
+                return "Base64";
+            // Run on after a stop of the alphabet: decoded anew from there, the secret right at it.
+            for (qsizetype k = 1; k < corrida.size(); ++k) {
+                if (corrida[k - 1] != u'-' && corrida[k - 1] != u'_' && corrida[k - 1] != u'/')
+                    continue;
+                QString resto = corrida.mid(k);
+                resto.replace(u'-', u'+').replace(u'_', u'/');
+                const QByteArray bytes = QByteArray::fromBase64(resto.toLatin1());
+                for (const QString& d : textosDe(bytes))
+                    if (d.startsWith(s, Qt::CaseInsensitive) && aparece(d.left(s.size() + 1), s))
+                        return "Base64 after a stop";
+            }
             i = j;
         }
     }
@@ -210,6 +274,29 @@ QStringList formas(const QString& s)
         entidades += "&#" + QString::number(c.unicode()) + ';';
         hexadecimales += "&#x" + h + ';';
     }
+    QString sinPuntoYComa, nombradas;
+    for (QChar c : s) {
+        sinPuntoYComa += "&#x" + QString::number(c.unicode(), 16).rightJustified(6, u'0');
+        QString nombre;
+        for (const auto& e : tramonta::EntidadesHtml)
+            if (e.letra == c.unicode())
+                nombre = QString::fromUtf16(e.nombre);
+        nombradas += nombre.isEmpty() ? QString(c) : "&" + nombre + ";";
+    }
+    const auto b64 = [](const QByteArray& b) { return QString::fromLatin1(b.toBase64()); };
+    const QByteArray utf16(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+    // Base64 in lines of 76 with the secret across the first break.
+    const auto enLineas = [&](const QString& salto) {
+        const QString t = b64(QByteArray(50, 'x') + ' ' + s.toUtf8() + ' ');
+        QStringList lineas;
+        for (qsizetype i = 0; i < t.size(); i += 76)
+            lineas << t.mid(i, 76);
+        return lineas.join(salto);
+    };
+    const QString url64 = QString::fromLatin1(
+        s.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QString conBlando = s.isEmpty() ? s : s.left(1) + QChar(0x00ad) + s.mid(1);
+    const QString conAncho = s.isEmpty() ? s : s.left(1) + QChar(0x200b) + s.mid(1);
     QString mas = QString::fromLatin1(QUrl::toPercentEncoding(s, " ")).replace(u' ', u'+');
     return {s,
             todas,
@@ -223,7 +310,21 @@ QStringList formas(const QString& s)
             QString::fromLatin1(s.toUtf8().toBase64()),
             QString::fromLatin1(
                 s.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)),
-            QString::fromLatin1(("{\"k\":\"" + todas + "\"}").toUtf8().toBase64())};
+            QString::fromLatin1(("{\"k\":\"" + todas + "\"}").toUtf8().toBase64()),
+            sinPuntoYComa,
+            nombradas,
+            s.toUpper(),
+            s.toLower(),
+            s.normalized(QString::NormalizationForm_D),
+            conBlando,
+            conAncho,
+            b64(utf16),
+            enLineas("\n"),
+            enLineas("\r\n"),
+            enLineas("\\n"),
+            "tok-" + b64(s.toUtf8()),
+            "id_" + url64,
+            "api/v2/" + url64};
 }
 
 } // namespace

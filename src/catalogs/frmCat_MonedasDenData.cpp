@@ -91,7 +91,7 @@ void frmCat_MonedasDenData::Grabar()
     // never negative (a paste gets past the key filter), never beyond the exact decimal.
     const auto leido = ImporteEnCentavos(Valor->text());
     if (!leido) {
-        Dialogos::Informar(MensajeImporteExcesivo, TituloError);
+        Dialogos::Informar(MensajeImporteRechazado(Valor->text(), MensajeImporteExcesivo), TituloError);
         return;
     }
     const Decimal valor = *leido;

@@ -165,10 +165,12 @@ void frmCat_MonedasTasas::DespuesDeEditar(int fila, int columna)
 {
     // A paste gets past the key filter: a negative rate, or one the exact decimal cannot carry, puts
     // the rate back as it was and sends nothing.
-    const auto leida = ImporteTecleado(vsData->Texto(fila, columna));
+    const QString escrita = vsData->Texto(fila, columna);
+    const auto leida = ImporteTecleado(escrita);
     if (!leida || leida->signo() < 0) {
         vsData->FijarTexto(fila, columna, Formato(tasaAnterior_, FormatoTasaMoneda));
-        MensajeError(leida ? QStringLiteral("LA TASA NO PUEDE SER NEGATIVA") : MensajeImporteExcesivo);
+        MensajeError(leida ? QStringLiteral("LA TASA NO PUEDE SER NEGATIVA")
+                           : MensajeImporteRechazado(escrita, MensajeImporteExcesivo));
         return;
     }
     // Sent as the cell shows it, to five places.

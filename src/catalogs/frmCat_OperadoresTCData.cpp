@@ -180,7 +180,8 @@ void frmCat_OperadoresTCData::Grabar()
     for (int i = 0; i < 2; ++i) {
         const auto v = ImporteEnCentavos(cajas[i]->text());
         if (!v || v->signo() < 0) {
-            MensajeError(v ? MensajeImporteNegativo : MensajeImporteExcesivo);
+            MensajeError(v ? MensajeImporteNegativo
+                           : MensajeImporteRechazado(cajas[i]->text(), MensajeImporteExcesivo));
             cajas[i]->setFocus();
             return;
         }

@@ -93,7 +93,7 @@ void frmMov_TasaAdd::Grabar()
     // Sent as the box shows it, to five places; a rate the exact decimal cannot carry is refused.
     const auto leida = ImporteTecleado(Tasa->text());
     if (!leida) {
-        MensajeError(MensajeImporteExcesivo);
+        MensajeError(MensajeImporteRechazado(Tasa->text(), MensajeImporteExcesivo));
         Tasa->setFocus();
         return;
     }

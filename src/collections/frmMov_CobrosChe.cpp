@@ -259,7 +259,7 @@ void frmMov_CobrosChe::Aplicar()
     // left; an amount beyond the exact decimal is no cheque.
     const auto centavos = ImporteEnCentavos(Valor->text());
     if (!centavos) {
-        Dialogos::Informar(MensajeImporteExcesivo, TituloErrorCheque);
+        Dialogos::Informar(MensajeImporteRechazado(Valor->text(), MensajeImporteExcesivo), TituloErrorCheque);
         return;
     }
     const Decimal valor = *centavos;

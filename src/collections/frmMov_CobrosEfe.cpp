@@ -30,6 +30,25 @@ namespace
 
 const QString Cero = QStringLiteral("0.00");
 
+// The largest banknote of `moneda` in the denominations catalogue; the largest coin when it lists no
+// note; nullopt when it lists nothing. Throws ErrorBaseDatos.
+std::optional<Decimal> mayorDenominacion(Operacion& op, const QString& moneda)
+{
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                   .Param(QStringLiteral("@OPCION"), QStringLiteral("C"))
+                                   .Param(QStringLiteral("@IDMONEDA"), moneda));
+    std::optional<Decimal> billete, pieza;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        const Decimal valor = NoNulo(rs["VALOR"], Decimal());
+        auto& mayor = NoNulo(rs["TIPO"], "").trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0
+                          ? billete
+                          : pieza;
+        if (!mayor || *mayor < valor)
+            mayor = valor;
+    }
+    return billete ? billete : pieza;
+}
+
 } // namespace
 
 frmMov_CobrosEfe::frmMov_CobrosEfe() : Pantalla(QStringLiteral("frmMov_CobrosEfe"))
@@ -287,7 +306,8 @@ void frmMov_CobrosEfe::cambioDeMoneda()
 void frmMov_CobrosEfe::Aplicar()
 {
     if (!Convertir()) {
-        Dialogos::Informar(MensajeImporteExcesivo, QStringLiteral("ERROR"));
+        Dialogos::Informar(MensajeImporteRechazado(CobroC->text(), MensajeImporteExcesivo),
+                           QStringLiteral("ERROR"));
         return;
     }
     // A pasted negative amount ("-50", "&HFFFF") is no payment either.
@@ -295,6 +315,8 @@ void frmMov_CobrosEfe::Aplicar()
         Dialogos::Informar(QStringLiteral("EL COBRO NO PUEDE SER CERO"), QStringLiteral("ERROR"));
         return;
     }
+    if (!CambioPosible())
+        return;
     Comando pago = Comando::Procedimiento(QStringLiteral("qorSetCajas"));
     pago.Param(QStringLiteral("@OPCION"), QStringLiteral("07"));
     if (SYSDATA.IdCliente == 23)
@@ -313,6 +335,25 @@ void frmMov_CobrosEfe::Aplicar()
         return;
     IdMoneda->setFocus();
     activar();
+}
+
+bool frmMov_CobrosEfe::CambioPosible()
+{
+    const Decimal cambio = ValorNumerico(CambioC->Caption());
+    if (cambio.signo() <= 0)
+        return true;
+    const QString moneda = MonC->Caption();
+    std::optional<Decimal> mayor;
+    if (!EjecutarOperacion([&](Operacion& op) { mayor = mayorDenominacion(op, moneda); }))
+        return false;
+    if (!mayor || cambio <= *mayor)
+        return true;
+    Dialogos::Informar(
+        QStringLiteral(
+            "EL CAMBIO (%1 %2) ES MAYOR QUE EL BILLETE MAS GRANDE (%1 %3): REVISE EL MONTO RECIBIDO")
+            .arg(moneda, FormatoImporte(cambio), FormatoImporte(*mayor)),
+        QStringLiteral("ERROR"));
+    return false;
 }
 
 void frmMov_CobrosEfe::KeyPress(Tecla& tecla)

@@ -50,6 +50,10 @@ public:
     // False when the amount tendered cannot be carried through the conversion.
     bool Convertir();
     void Aplicar();
+    // False, with a box, when the change is more than the currency's largest banknote in the
+    // denominations catalogue: the customer would have handed over a note the order did not need, so
+    // the amount is a slip or a scanned code, not cash. With no denomination listed, any change.
+    bool CambioPosible();
 
 protected:
     void Load() override;

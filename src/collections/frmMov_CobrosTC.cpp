@@ -194,7 +194,7 @@ void frmMov_CobrosTC::Aplicar()
     // The value sent is the value shown, in cents, even when "Aplicar" comes before the box is left.
     const auto valor = ImporteEnCentavos(Valor->text());
     if (!valor) {
-        MensajeError(MensajeImporteExcesivo);
+        MensajeError(MensajeImporteRechazado(Valor->text(), MensajeImporteExcesivo));
         Valor->setFocus();
         return;
     }

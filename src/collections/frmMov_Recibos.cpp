@@ -446,7 +446,8 @@ std::optional<frmMov_Recibos::LineaRevisada> frmMov_Recibos::revisarLinea(const 
     const auto valor = ImporteTecleado(l.valor->text());
     const auto tasa = ImporteTecleado(l.tasa->text());
     if (!valor || !tasa) {
-        InformarError(MensajeImporteExcesivo);
+        InformarError(
+            MensajeImporteRechazado(valor ? l.tasa->text() : l.valor->text(), MensajeImporteExcesivo));
         return std::nullopt;
     }
     // A pasted minus sign gets past the key filter. A negative rate is no rate, and a negative

@@ -1,5 +1,7 @@
 #include "db/Recordset.h"
 
+#include "db/ColumnaLeida.h"
+
 namespace tramonta
 {
 
@@ -75,6 +77,30 @@ int Recordset::indice(const char* columna) const
     return -1;
 }
 
+namespace
+{
+
+// The last cell a result set handed out by name, with its column's name. A value converted later
+// through any other way (a copy, a row's view) is another address and names no column.
+struct CeldaLeida {
+    const Valor* celda = nullptr;
+    QString columna;
+};
+thread_local CeldaLeida ultimaCelda;
+
+} // namespace
+
+void AnotarColumnaLeida(const Valor* celda, const QString& columna)
+{
+    ultimaCelda.celda = celda;
+    ultimaCelda.columna = columna;
+}
+
+QString ColumnaLeida(const Valor* valor)
+{
+    return valor && valor == ultimaCelda.celda ? ultimaCelda.columna : QString();
+}
+
 const Valor& Recordset::valor(int i, const QString& columna) const
 {
     if (i < 0)
@@ -82,7 +108,9 @@ const Valor& Recordset::valor(int i, const QString& columna) const
             QStringLiteral("No se encontró la columna '%1' en la respuesta del servidor.").arg(columna));
     if (Fin())
         throw ErrorBaseDatos(QStringLiteral("El servidor no devolvió ninguna fila."));
-    return fila(actual_)[size_t(i)];
+    const Valor& v = fila(actual_)[size_t(i)];
+    AnotarColumnaLeida(&v, columnas_[i]);
+    return v;
 }
 
 const Valor& Recordset::operator[](const QString& columna) const

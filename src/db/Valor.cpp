@@ -2,6 +2,8 @@
 
 #include <QTimeZone>
 
+#include "db/ColumnaLeida.h"
+
 namespace tramonta
 {
 
@@ -11,10 +13,12 @@ namespace
 {
     throw ErrorBaseDatos(QStringLiteral("Uso no válido de Null"));
 }
-[[noreturn]] void noConvertible(const QString& desde, const char* hacia)
+[[noreturn]] void noConvertible(const Valor* valor, const QString& desde, const char* hacia)
 {
-    throw ErrorBaseDatos(
-        QStringLiteral("No coinciden los tipos: '%1' no es %2").arg(desde, QString::fromLatin1(hacia)));
+    const QString columna = ColumnaLeida(valor);
+    const QString donde = columna.isEmpty() ? QString() : QStringLiteral(" en la columna '%1'").arg(columna);
+    throw ErrorBaseDatos(QStringLiteral("No coinciden los tipos%1: '%2' no es %3")
+                             .arg(donde, desde, QString::fromUtf8(hacia)));
 }
 } // namespace
 
@@ -69,11 +73,11 @@ long long Valor::aEntero() const
     case Tipo::Texto: {
         auto d = tramonta::Decimal::leer(std::get<QString>(dato_).trimmed());
         if (!d)
-            noConvertible(std::get<QString>(dato_), "un número");
+            noConvertible(this, std::get<QString>(dato_), "un número");
         return d->redondeadoPar(0).parteEntera();
     }
     default:
-        noConvertible(describir(), "un número");
+        noConvertible(this, describir(), "un número");
     }
 }
 
@@ -91,11 +95,11 @@ tramonta::Decimal Valor::aDecimal() const
     case Tipo::Texto: {
         auto d = tramonta::Decimal::leer(std::get<QString>(dato_).trimmed());
         if (!d)
-            noConvertible(std::get<QString>(dato_), "un número");
+            noConvertible(this, std::get<QString>(dato_), "un número");
         return *d;
     }
     default:
-        noConvertible(describir(), "un número");
+        noConvertible(this, describir(), "un número");
     }
 }
 
@@ -184,7 +188,7 @@ QDateTime Valor::aFechaHora() const
                 return local;
         }
     }
-    noConvertible(describir(), "una fecha");
+    noConvertible(this, tipo_ == Tipo::Texto ? std::get<QString>(dato_) : describir(), "una fecha");
 }
 
 bool Valor::aBooleano() const
@@ -206,11 +210,11 @@ bool Valor::aBooleano() const
             return false;
         auto d = tramonta::Decimal::leer(t);
         if (!d)
-            noConvertible(t, "un valor lógico");
+            noConvertible(this, t, "un valor lógico");
         return !d->esCero();
     }
     default:
-        noConvertible(describir(), "un valor lógico");
+        noConvertible(this, describir(), "un valor lógico");
     }
 }
 

@@ -178,7 +178,8 @@ void GuardarFEL(const QString& estado, const QString& tipo, const QString& serie
     c.Param(QStringLiteral("@Serie"), serie)
         .Param(QStringLiteral("@Numero"), Valor(numero))
         .Param(QStringLiteral("@Resultado"), Resultado.left(LargoTextoFel))
-        .Param(QStringLiteral("@Descripcion"), sinClaves(Descripcion).left(LargoTextoFel))
+        .Param(QStringLiteral("@Descripcion"),
+               OcultarSecretosAlPrincipio(Descripcion, claves(), LargoTextoFel))
         .Param(QStringLiteral("@IdSat"), IdSat.left(LargoTextoFel))
         .Param(QStringLiteral("@IdSerieSat"), IdSerieSat.left(LargoTextoFel))
         .Param(QStringLiteral("@cae"), cae.left(LargoTextoFel))

@@ -5,6 +5,10 @@
 #include <QList>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "einvoice/EntidadesHtml.h"
 
 namespace tramonta
 {
@@ -19,23 +23,124 @@ bool dePalabra(QChar c)
     return c.isLetterOrNumber() || c == u'_';
 }
 
-// A text read through some ways of writing: each character with the stretch [ini, fin) of the
-// original text it stands for.
+struct Tramo {
+    qsizetype ini, fin;
+};
+
+// A text read through some ways of writing, and where each of its characters comes from in the
+// original. That is kept by runs, each from `pos` of the reading on: a copying run maps its
+// characters one for one onto the original from `ini`; any other stands, every character of it, for
+// the stretch [ini, fin) of the original (one escape, one encoded letter). A reading costs its text
+// and a run per escape, not a list per character.
+struct Corrida {
+    qsizetype pos, ini, fin;
+    bool copia;
+};
+
 struct Lectura {
     QString texto;
-    QList<qsizetype> ini, fin;
+    std::vector<Corrida> corridas;
+    // Whether its Base64 runs are worth reading (not in the reading of "+" as a blank: the same
+    // runs, cut at each "+", are read where they run on after one).
+    bool conBase64 = true;
+
+    Tramo tramo(qsizetype i) const
+    {
+        const auto it = std::upper_bound(corridas.begin(), corridas.end(), i,
+                                         [](qsizetype p, const Corrida& c) { return p < c.pos; });
+        const Corrida& c = *(it - 1);
+        if (c.copia)
+            return {c.ini + (i - c.pos), c.ini + (i - c.pos) + 1};
+        return {c.ini, c.fin};
+    }
+};
+
+// Builds a reading left to right.
+class Escritor
+{
+public:
+    explicit Escritor(qsizetype n) { l_.texto.reserve(n); }
+    // Characters standing for [ini, fin) of the original.
+    void poner(QStringView cs, qsizetype ini, qsizetype fin)
+    {
+        if (cs.isEmpty())
+            return;
+        const qsizetype pos = l_.texto.size();
+        l_.texto += cs;
+        if (!l_.corridas.empty()) {
+            const Corrida& u = l_.corridas.back();
+            if (!u.copia && u.ini == ini && u.fin == fin)
+                return;
+        }
+        l_.corridas.push_back({pos, ini, fin, false});
+    }
+    // Characters that copy the original one for one from `ini`.
+    void copiar(QStringView cs, qsizetype ini)
+    {
+        if (cs.isEmpty())
+            return;
+        const qsizetype pos = l_.texto.size();
+        l_.texto += cs;
+        if (!l_.corridas.empty()) {
+            const Corrida& u = l_.corridas.back();
+            if (u.copia && u.ini + (pos - u.pos) == ini)
+                return;
+        }
+        l_.corridas.push_back({pos, ini, 0, true});
+    }
+    Lectura tomar() { return std::move(l_); }
+
+private:
+    Lectura l_;
+};
+
+// Walks a reading's runs forward: positions asked for never go back.
+class Cursor
+{
+public:
+    explicit Cursor(const Lectura& l) : l_(l) {}
+    Tramo en(qsizetype i)
+    {
+        ir(i);
+        const Corrida& c = l_.corridas[k_];
+        if (c.copia)
+            return {c.ini + (i - c.pos), c.ini + (i - c.pos) + 1};
+        return {c.ini, c.fin};
+    }
+    // The reading's characters [a, b) into `w`, each standing for what it stood for.
+    void copiar(qsizetype a, qsizetype b, Escritor& w)
+    {
+        while (a < b) {
+            ir(a);
+            const Corrida& c = l_.corridas[k_];
+            const qsizetype finCorrida =
+                k_ + 1 < l_.corridas.size() ? l_.corridas[k_ + 1].pos : l_.texto.size();
+            const qsizetype y = std::min(b, finCorrida);
+            const QStringView v = QStringView(l_.texto).mid(a, y - a);
+            if (c.copia)
+                w.copiar(v, c.ini + (a - c.pos));
+            else
+                w.poner(v, c.ini, c.fin);
+            a = y;
+        }
+    }
+
+private:
+    void ir(qsizetype i)
+    {
+        while (k_ + 1 < l_.corridas.size() && l_.corridas[k_ + 1].pos <= i)
+            ++k_;
+    }
+    const Lectura& l_;
+    size_t k_ = 0;
 };
 
 Lectura literal(const QString& t)
 {
     Lectura l;
     l.texto = t;
-    l.ini.reserve(t.size());
-    l.fin.reserve(t.size());
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        l.ini << i;
-        l.fin << i + 1;
-    }
+    if (!t.isEmpty())
+        l.corridas.push_back({0, 0, 0, true});
     return l;
 }
 
@@ -64,26 +169,69 @@ int largoUtf8(unsigned char b)
     return b < 0x80 ? 1 : b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : 2;
 }
 
-enum Forma { Json = 1, Url = 2, UrlMas = 4, Xml = 8 };
+// Characters a writer may put inside a word without showing anything: the soft hyphen and the
+// zero-width ones.
+bool invisible(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x00ad || u == 0x200b || u == 0x200c || u == 0x200d || u == 0x2060 || u == 0xfeff;
+}
+
+enum Forma { Json = 1, Url = 2, UrlMas = 4, Xml = 8, Invisibles = 16 };
+
+bool marca(QChar c, int formas)
+{
+    const char16_t u = c.unicode();
+    return ((formas & Json) && u == u'\\') || ((formas & (Url | UrlMas)) && u == u'%') ||
+           ((formas & UrlMas) && u == u'+') || ((formas & Xml) && u == u'&') ||
+           ((formas & Invisibles) && invisible(c));
+}
+
+// A numeric character reference's letter (the text after "&#"), and how many characters of `t`
+// from `i` it takes with its ";" when it has one (HTML takes it without); 0 when there is none.
+qsizetype referenciaNumerica(const QString& t, qsizetype i, QString& r)
+{
+    const qsizetype n = t.size();
+    qsizetype j = i;
+    const bool enHex = j < n && (t[j] == u'x' || t[j] == u'X');
+    if (enHex)
+        ++j;
+    const qsizetype ini = j;
+    uint cp = 0;
+    while (j < n && j - ini < 8) {
+        const int v = enHex ? hex(t[j]) : (t[j] >= u'0' && t[j] <= u'9' ? t[j].unicode() - u'0' : -1);
+        if (v < 0)
+            break;
+        cp = cp * (enHex ? 16 : 10) + uint(v);
+        ++j;
+    }
+    if (j == ini || cp == 0 || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+        return 0;
+    const char32_t u = cp;
+    r = QString::fromUcs4(&u, 1);
+    return (j < n && t[j] == u';' ? j + 1 : j) - i;
+}
 
 // One reading of `e` undoing the escapes of `formas`; the stretches stay those of the original.
 Lectura decodificar(const Lectura& e, int formas)
 {
     const QString& t = e.texto;
     const qsizetype n = t.size();
-    Lectura s;
-    s.texto.reserve(n);
-    s.ini.reserve(n);
-    s.fin.reserve(n);
+    Escritor w(n);
+    Cursor cur(e);
     auto poner = [&](const QString& cs, qsizetype a, qsizetype b) {
-        for (QChar c : cs) {
-            s.texto += c;
-            s.ini << e.ini[a];
-            s.fin << e.fin[b - 1];
-        }
+        const qsizetype ini = cur.en(a).ini;
+        w.poner(cs, ini, cur.en(b - 1).fin);
     };
     qsizetype i = 0;
     while (i < n) {
+        qsizetype j = i;
+        while (j < n && !marca(t[j], formas))
+            ++j;
+        cur.copiar(i, j, w);
+        i = j;
+        if (i >= n)
+            break;
         const QChar c = t[i];
         if ((formas & Json) && c == u'\\' && i + 1 < n) {
             const QChar d = t[i + 1];
@@ -106,10 +254,10 @@ Lectura decodificar(const Lectura& e, int formas)
         if ((formas & (Url | UrlMas)) && c == u'%' && i + 2 < n && hex(t[i + 1]) >= 0 && hex(t[i + 2]) >= 0) {
             // A run of escaped bytes is one text: UTF-8 when it reads as such, else one byte a letter.
             QByteArray bytes;
-            qsizetype j = i;
-            while (j + 2 < n && t[j] == u'%' && hex(t[j + 1]) >= 0 && hex(t[j + 2]) >= 0) {
-                bytes += char(hex(t[j + 1]) << 4 | hex(t[j + 2]));
-                j += 3;
+            qsizetype f = i;
+            while (f + 2 < n && t[f] == u'%' && hex(t[f + 1]) >= 0 && hex(t[f + 2]) >= 0) {
+                bytes += char(hex(t[f + 1]) << 4 | hex(t[f + 2]));
+                f += 3;
             }
             if (utf8Valido(bytes)) {
                 for (qsizetype k = 0; k < bytes.size();) {
@@ -121,7 +269,7 @@ Lectura decodificar(const Lectura& e, int formas)
                 for (qsizetype k = 0; k < bytes.size(); ++k)
                     poner(QString(QChar(uchar(bytes[k]))), i + 3 * k, i + 3 * k + 3);
             }
-            i = j;
+            i = f;
             continue;
         }
         if ((formas & UrlMas) && c == u'+') {
@@ -130,71 +278,77 @@ Lectura decodificar(const Lectura& e, int formas)
             continue;
         }
         if ((formas & Xml) && c == u'&') {
-            const qsizetype fin = t.indexOf(u';', i + 1);
-            if (fin > i + 1 && fin - i <= 12) {
-                const QString nombre = t.mid(i + 1, fin - i - 1);
-                static const QStringList nombres{"amp", "lt", "gt", "quot", "apos"};
-                static const QString letras = QStringLiteral("&<>\"'");
-                QString r;
-                if (const qsizetype k = nombres.indexOf(nombre); k >= 0) {
-                    r = letras[k];
-                } else if (nombre.startsWith(u'#')) {
-                    const bool enHex = nombre.size() > 1 && (nombre[1] == u'x' || nombre[1] == u'X');
-                    const QString cifras = nombre.mid(enHex ? 2 : 1);
-                    // Digits only, as an XML reader takes them.
-                    uint cp = 0;
-                    bool ok = !cifras.isEmpty();
-                    for (QChar d : cifras) {
-                        const int v = enHex ? hex(d) : (d >= u'0' && d <= u'9' ? d.unicode() - u'0' : -1);
-                        if (v < 0 || cp > 0x10ffff) {
-                            ok = false;
-                            break;
-                        }
-                        cp = cp * (enHex ? 16 : 10) + uint(v);
-                    }
-                    if (ok && cp > 0 && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff)) {
-                        const char32_t u = cp;
+            QString r;
+            qsizetype largo = 0;
+            if (i + 1 < n && t[i + 1] == u'#') {
+                largo = referenciaNumerica(t, i + 2, r);
+                if (largo > 0)
+                    largo += 2;
+            } else {
+                qsizetype fin = i + 1;
+                while (fin < n && fin - i <= 12 && t[fin].isLetterOrNumber() && t[fin].unicode() < 0x80)
+                    ++fin;
+                if (fin < n && t[fin] == u';' && fin > i + 1) {
+                    const QStringView nombre = QStringView(t).mid(i + 1, fin - i - 1);
+                    static const QStringList nombres{"amp", "lt", "gt", "quot", "apos"};
+                    static const QString letras = QStringLiteral("&<>\"'");
+                    if (const qsizetype k = nombres.indexOf(nombre); k >= 0) {
+                        r = letras[k];
+                    } else if (const char32_t u = LetraDeEntidadHtml(nombre)) {
                         r = QString::fromUcs4(&u, 1);
                     }
-                }
-                if (!r.isEmpty()) {
-                    poner(r, i, fin + 1);
-                    i = fin + 1;
-                    continue;
+                    largo = r.isEmpty() ? 0 : fin + 1 - i;
                 }
             }
+            if (largo > 0) {
+                poner(r, i, i + largo);
+                i += largo;
+                continue;
+            }
         }
-        poner(QString(c), i, i + 1);
+        if ((formas & Invisibles) && invisible(c)) {
+            ++i;
+            continue;
+        }
+        cur.copiar(i, i + 1, w);
         ++i;
     }
-    return s;
+    return w.tomar();
 }
 
 // The original, each way of writing by itself, and all of them stacked until nothing more changes.
-QList<Lectura> lecturas(const QString& t)
+std::vector<Lectura> lecturas(const QString& t)
 {
-    QList<Lectura> r{literal(t)};
+    std::vector<Lectura> r;
+    r.push_back(literal(t));
     const bool json = t.contains(u'\\'), url = t.contains(u'%'), mas = t.contains(u'+'),
-               xml = t.contains(u'&');
-    if (!json && !url && !mas && !xml)
+               xml = t.contains(u'&'), inv = std::any_of(t.begin(), t.end(), invisible);
+    if (!json && !url && !mas && !xml && !inv)
         return r;
-    for (int f : {int(Json), int(Url), int(UrlMas), int(Xml)}) {
+    auto nueva = [&r](const QString& texto) {
+        return std::none_of(r.begin(), r.end(), [&](const Lectura& l) { return l.texto == texto; });
+    };
+    const std::pair<int, bool> formas[] = {
+        {Json, json}, {Url, url}, {UrlMas, url || mas}, {Xml, xml}, {Invisibles, inv}};
+    for (const auto& [f, presente] : formas) {
         // A writing whose mark the text lacks reads it unchanged.
-        if ((f == Json && !json) || (f == Url && !url) || (f == UrlMas && !url && !mas) || (f == Xml && !xml))
+        if (!presente)
             continue;
         Lectura d = decodificar(r[0], f);
-        if (d.texto != t)
-            r << std::move(d);
+        d.conBase64 = f != UrlMas;
+        if (nueva(d.texto))
+            r.push_back(std::move(d));
     }
-    Lectura m = r[0];
-    for (int vuelta = 0; vuelta < 4; ++vuelta) {
-        Lectura s = decodificar(m, Json | Url | Xml);
+    const int apiladas = Json | Url | Xml | Invisibles;
+    Lectura m = decodificar(r[0], apiladas);
+    for (int vuelta = 1; vuelta < 4; ++vuelta) {
+        Lectura s = decodificar(m, apiladas);
         if (s.texto == m.texto)
             break;
         m = std::move(s);
     }
-    if (m.texto != t)
-        r << std::move(m);
+    if (nueva(m.texto))
+        r.push_back(std::move(m));
     return r;
 }
 
@@ -216,7 +370,8 @@ int valorBase64(char16_t u)
     return u == u'+' || u == u'-' ? 62 : 63;
 }
 
-// Either alphabet; bits short of a whole byte at the end are dropped.
+// Either alphabet; line breaks are passed over (MIME writes lines of 76); bits short of a whole byte
+// at the end are dropped.
 QByteArray desdeBase64(QStringView s)
 {
     QByteArray r;
@@ -224,6 +379,8 @@ QByteArray desdeBase64(QStringView s)
     uint acumulado = 0;
     int bits = 0;
     for (QChar c : s) {
+        if (c == u'\n' || c == u'\r')
+            continue;
         acumulado = (acumulado << 6 | uint(valorBase64(c.unicode()))) & 0xffffff;
         bits += 6;
         if (bits >= 8) {
@@ -234,20 +391,16 @@ QByteArray desdeBase64(QStringView s)
     return r;
 }
 
-struct Tramo {
-    qsizetype ini, fin;
-};
-
-// What one masking shares while it reads: the secrets, the shortest one's length, and what each
-// Base64 run already read was found to hide (the same run turns up in every reading of a text, and
-// again in the next round).
+// What one masking shares while it reads: the secrets (each also in its composed and decomposed
+// Unicode forms), the shortest one's length, and what each Base64 run already read was found to
+// hide (the same run turns up in every reading of a text, and again in the next round).
 struct Contexto {
     QStringList secretos;
     qsizetype minimo = 0;
     QHash<QString, bool> revelan[3];
 };
 
-QString ocultar(const QString& texto, Contexto& ctx, int profundidad);
+void buscarEn(const QString& texto, Contexto& ctx, int profundidad, std::vector<Tramo>& tramos);
 
 bool acotado(const QString& t, qsizetype i, const QString& s)
 {
@@ -257,39 +410,118 @@ bool acotado(const QString& t, qsizetype i, const QString& s)
     return antes && despues;
 }
 
+// The texts the bytes can be: UTF-8 when they read as it, Latin-1 when that reads otherwise, and
+// UTF-16 (little-endian, as Windows writes it) when they are no UTF-8 or most of every second byte
+// is zero.
+std::vector<QString> textosDe(const QByteArray& bytes)
+{
+    std::vector<QString> r;
+    const bool utf8 = utf8Valido(bytes);
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; });
+    if (utf8)
+        r.push_back(QString::fromUtf8(bytes));
+    if (!ascii || !utf8)
+        r.push_back(QString::fromLatin1(bytes));
+    if (bytes.size() >= 2) {
+        qsizetype ceros = 0;
+        for (qsizetype i = 1; i < bytes.size(); i += 2)
+            ceros += bytes[i] == 0;
+        if (!utf8 || ceros * 2 > bytes.size() / 2)
+            r.push_back(
+                QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2));
+    }
+    return r;
+}
+
+bool palabraAscii(char b)
+{
+    return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_';
+}
+
+// Base64 that runs on after "-", "_", "/" or "+" (a token's prefix, an address's path, a blank in a
+// form) decodes anew from there: a secret written as it is right at such a start. The run read at
+// each of its four alignments holds every such start at once, each at a whole byte.
+bool revelaTrasSeparador(const QString& leida, const Contexto& ctx)
+{
+    QString corrida = leida;
+    corrida.remove(u'\r').remove(u'\n');
+    std::vector<QByteArray> buscadas;
+    for (const QString& s : ctx.secretos) {
+        buscadas.push_back(s.toUtf8().toLower());
+        buscadas.push_back(s.toLatin1().toLower());
+        buscadas.push_back(QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2).toLower());
+    }
+    for (qsizetype r = 0; r < 4 && r < corrida.size(); ++r) {
+        std::vector<qsizetype> inicios;
+        for (qsizetype k = r > 0 ? r : 4; k < corrida.size(); k += 4) {
+            const QChar c = corrida[k - 1];
+            if (c == u'-' || c == u'_' || c == u'/' || c == u'+')
+                inicios.push_back((k - r) / 4 * 3);
+        }
+        if (inicios.empty())
+            continue;
+        const QByteArray bytes = desdeBase64(QStringView(corrida).mid(r)).toLower();
+        for (const QByteArray& b : buscadas) {
+            for (qsizetype ini : inicios) {
+                const qsizetype fin = ini + b.size();
+                if (b.isEmpty() || fin > bytes.size() ||
+                    std::memcmp(bytes.constData() + ini, b.constData(), b.size()))
+                    continue;
+                if (fin == bytes.size() || !palabraAscii(bytes[fin]) || !palabraAscii(b.back()))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool revela(const QString& corrida, Contexto& ctx, int profundidad)
 {
     auto& memoria = ctx.revelan[profundidad];
     const auto it = memoria.constFind(corrida);
     if (it != memoria.constEnd())
         return *it;
-    const QByteArray bytes = desdeBase64(corrida);
-    QStringList lecturasBytes{QString::fromLatin1(bytes)};
-    if (utf8Valido(bytes))
-        lecturasBytes.prepend(QString::fromUtf8(bytes));
     bool r = false;
-    for (const QString& d : lecturasBytes) {
-        if (ocultar(d, ctx, profundidad - 1) != d) {
+    std::vector<Tramo> tramos;
+    for (const QString& d : textosDe(desdeBase64(corrida))) {
+        buscarEn(d, ctx, profundidad - 1, tramos);
+        if (!tramos.empty()) {
             r = true;
             break;
         }
     }
+    r = r || revelaTrasSeparador(corrida, ctx);
     memoria.insert(corrida, r);
     return r;
 }
 
-void buscar(const Lectura& l, Contexto& ctx, int profundidad, QList<Tramo>& tramos)
+// A line break inside Base64: LF or CR LF, then more of the alphabet.
+qsizetype saltoDeLinea(const QString& t, qsizetype j)
+{
+    qsizetype k = j;
+    if (k < t.size() && t[k] == u'\r')
+        ++k;
+    if (k < t.size() && t[k] == u'\n')
+        ++k;
+    return k > j && k < t.size() && t[k - 1] == u'\n' && deBase64(t[k]) ? k - j : 0;
+}
+
+void buscar(const Lectura& l, Contexto& ctx, int profundidad, std::vector<Tramo>& tramos)
 {
     const QString& t = l.texto;
     for (const QString& s : ctx.secretos) {
-        for (qsizetype i = t.indexOf(s); i >= 0; i = t.indexOf(s, i + 1))
+        for (qsizetype i = t.indexOf(s, 0, Qt::CaseInsensitive); i >= 0;
+             i = t.indexOf(s, i + 1, Qt::CaseInsensitive))
             if (acotado(t, i, s))
-                tramos << Tramo{l.ini[i], l.fin[i + s.size() - 1]};
+                tramos.push_back({l.tramo(i).ini, l.tramo(i + s.size() - 1).fin});
     }
-    if (profundidad <= 0)
+    if (profundidad <= 0 || !l.conBase64)
         return;
     // Base64 runs long enough to hold the shortest secret: masked whole when what they encode
-    // shows a secret in any form.
+    // shows a secret in any form. Lines of one block are read each by itself and all together.
+    const auto largoBastante = [&](qsizetype cifras) { return cifras * 6 / 8 >= ctx.minimo; };
+    qsizetype bloque = -1, cifrasBloque = 0;
+    int lineas = 0;
     for (qsizetype i = 0; i < t.size();) {
         if (!deBase64(t[i])) {
             ++i;
@@ -299,26 +531,47 @@ void buscar(const Lectura& l, Contexto& ctx, int profundidad, QList<Tramo>& tram
         while (j < t.size() && deBase64(t[j]))
             ++j;
         const qsizetype cifras = j - i;
-        for (int relleno = 0; relleno < 2 && j < t.size() && t[j] == u'='; ++relleno)
-            ++j;
-        if (cifras * 6 / 8 >= ctx.minimo && revela(t.mid(i, cifras), ctx, profundidad))
-            tramos << Tramo{l.ini[i], l.fin[j - 1]};
-        i = j;
+        const qsizetype salto = saltoDeLinea(t, j);
+        qsizetype fin = j;
+        for (int relleno = 0; salto == 0 && relleno < 2 && fin < t.size() && t[fin] == u'='; ++relleno)
+            ++fin;
+        if (largoBastante(cifras) && revela(t.mid(i, cifras), ctx, profundidad))
+            tramos.push_back({l.tramo(i).ini, l.tramo(fin - 1).fin});
+        if (bloque < 0) {
+            bloque = i;
+            cifrasBloque = 0;
+            lineas = 0;
+        }
+        cifrasBloque += cifras;
+        ++lineas;
+        if (salto > 0) {
+            i = j + salto;
+            continue;
+        }
+        if (lineas > 1 && largoBastante(cifrasBloque) && revela(t.mid(bloque, j - bloque), ctx, profundidad))
+            tramos.push_back({l.tramo(bloque).ini, l.tramo(fin - 1).fin});
+        bloque = -1;
+        i = fin;
     }
+}
+
+void buscarEn(const QString& texto, Contexto& ctx, int profundidad, std::vector<Tramo>& tramos)
+{
+    for (const Lectura& l : lecturas(texto))
+        buscar(l, ctx, profundidad, tramos);
 }
 
 QString ocultar(const QString& texto, Contexto& ctx, int profundidad)
 {
-    QList<Tramo> tramos;
-    for (const Lectura& l : lecturas(texto))
-        buscar(l, ctx, profundidad, tramos);
-    if (tramos.isEmpty())
+    std::vector<Tramo> tramos;
+    buscarEn(texto, ctx, profundidad, tramos);
+    if (tramos.empty())
         return texto;
     std::sort(tramos.begin(), tramos.end(), [](const Tramo& a, const Tramo& b) { return a.ini < b.ini; });
     QString r;
     r.reserve(texto.size());
     qsizetype hecho = 0;
-    for (qsizetype k = 0; k < tramos.size();) {
+    for (size_t k = 0; k < tramos.size();) {
         const qsizetype ini = tramos[k].ini;
         qsizetype fin = tramos[k].fin;
         for (++k; k < tramos.size() && tramos[k].ini < fin; ++k)
@@ -333,23 +586,44 @@ QString ocultar(const QString& texto, Contexto& ctx, int profundidad)
 
 } // namespace
 
+QString OcultarSecretosAlPrincipio(const QString& texto, const QStringList& secretos, qsizetype largo)
+{
+    // A writing takes at most a few dozen characters for each of the secret's (an entity of a JSON
+    // escape of a percent escape, then Base64 of that inside Base64): far less than this margin.
+    qsizetype margen = 0;
+    for (const QString& s : secretos)
+        margen = std::max(margen, 256 * s.size() + 256);
+    if (texto.size() <= largo + margen)
+        return OcultarSecretos(texto, secretos).left(largo);
+    return OcultarSecretos(texto.left(largo + margen), secretos).left(largo);
+}
+
 QString OcultarSecretos(const QString& texto, const QStringList& secretos)
 {
     Contexto ctx;
     ctx.minimo = -1;
-    for (const QString& s : secretos) {
-        if (s.isEmpty() || MascaraClave.contains(s) || ctx.secretos.contains(s))
+    for (const QString& secreto : secretos) {
+        if (secreto.isEmpty() || MascaraClave.contains(secreto))
             continue;
-        ctx.secretos << s;
-        ctx.minimo = ctx.minimo < 0 ? s.size() : std::min(ctx.minimo, s.size());
+        // A letter with its accent is one character or two (NFC, NFD): either is the secret.
+        for (const QString& s : {secreto, secreto.normalized(QString::NormalizationForm_C),
+                                 secreto.normalized(QString::NormalizationForm_D)}) {
+            if (ctx.secretos.contains(s))
+                continue;
+            ctx.secretos << s;
+            ctx.minimo = ctx.minimo < 0 ? s.size() : std::min(ctx.minimo, s.size());
+        }
     }
     if (ctx.secretos.isEmpty())
         return texto;
     // A mask beside what follows it can spell another secret (one that starts or ends with an
-    // asterisk): again until nothing changes. Each round leaves fewer letters other than asterisks,
-    // or a shorter text, so it ends; with ordinary secrets the second round finds nothing.
-    QString r = texto;
-    for (;;) {
+    // asterisk): then again until nothing changes. Each round leaves fewer letters other than
+    // asterisks, or a shorter text, so it ends. No other secret can be spelled by a mask.
+    const bool asteriscoAlBorde = std::any_of(ctx.secretos.begin(), ctx.secretos.end(), [](const QString& s) {
+        return s.front() == u'*' || s.back() == u'*';
+    });
+    QString r = ocultar(texto, ctx, 2);
+    while (asteriscoAlBorde) {
         QString s = ocultar(r, ctx, 2);
         if (s == r)
             break;

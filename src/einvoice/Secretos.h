@@ -5,11 +5,16 @@
 // reads back: those are stored and sent exactly as built or received.
 //
 // A secret is masked where it stands as a value or a word of its own, however the text writes it:
-// as it is, with JSON string escapes (\u0026, \u00Fa in either case, \/ ...), percent-encoded as in
-// an address (with or without "+" for a blank), with XML entities (&amp;, &#38;, &#x26; ...), one
-// of these inside another, or in Base64 (either alphabet) of a text that holds it in any of these
-// forms. An occurrence inside a longer word or number is another value and is left alone: with the
-// password "1234", "nrc":"1234567" stays as it is.
+// as it is, in upper or lower case, composed or decomposed (NFC, NFD), with soft hyphens or
+// zero-width characters inside, with JSON string escapes (\u0026, \u00Fa in either case, \/ ...),
+// percent-encoded as in an address (with or without "+" for a blank), with XML entities (&amp;,
+// &#38;, &#x26; ..., also without their ";" as HTML takes them) and HTML's named ones (&ntilde;),
+// one of these inside another, or in Base64 (either alphabet, in lines as MIME writes it) of a text
+// that holds it in any of these forms, in UTF-8, Latin-1 or UTF-16. An occurrence inside a longer
+// word or number is another value and is left alone: with the password "1234", "nrc":"1234567"
+// stays as it is.
+//
+// It reads the text a few times over, in time and memory proportional to its length.
 #include <QString>
 #include <QStringList>
 
@@ -23,5 +28,11 @@ inline const QString MascaraClave = QStringLiteral("********");
 // (the whole escaped or encoded stretch). Empty secrets, and those made only of the mask's own
 // asterisks, mask nothing.
 QString OcultarSecretos(const QString& texto, const QStringList& secretos);
+
+// The beginning of OcultarSecretos(texto, secretos), at most `largo` characters, read from the
+// beginning of `texto` only: its first `largo` characters and a margin past them as long as the
+// longest stretch that can write one of the secrets. A large answer cut for storage or for a window
+// costs what its cut does, whatever its size.
+QString OcultarSecretosAlPrincipio(const QString& texto, const QStringList& secretos, qsizetype largo);
 
 } // namespace tramonta

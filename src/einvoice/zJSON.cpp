@@ -150,30 +150,35 @@ void zJSON::Grabar()
     GrabarArchivo(carpeta, r + QStringLiteral("-JsonR.json"), textoGuardado(jsonR));
 }
 
-void zJSON::Llenar(QPlainTextEdit* caja, const QString& texto)
+void zJSON::Llenar(QPlainTextEdit* caja, const QString& texto, const QStringList& secretos)
 {
     if (texto.size() <= LargoVisible) {
         completos_.erase(caja);
-        caja->setPlainText(texto);
+        caja->setPlainText(OcultarSecretos(texto, secretos));
         return;
     }
     qsizetype corte = LargoVisible;
     if (texto.at(corte - 1).isHighSurrogate())
         --corte;
+    QString visible = OcultarSecretosAlPrincipio(texto, secretos, corte);
+    if (!visible.isEmpty() && visible.back().isHighSurrogate())
+        visible.chop(1);
     const QString mostrado =
-        texto.left(corte) +
+        visible +
         QStringLiteral("\n[... %1 caracteres más no se muestran aquí; \"Grabar Archivos\" los guarda]")
             .arg(texto.size() - corte);
     caja->setPlainText(mostrado);
     // The box's own text as it reads it back, so that an unchanged box is recognised.
-    completos_[caja] = Completo{caja->toPlainText(), texto};
+    completos_[caja] = Completo{caja->toPlainText(), texto, secretos};
 }
 
 QString zJSON::textoGuardado(QPlainTextEdit* caja) const
 {
     const QString actual = caja->toPlainText();
     const auto it = completos_.find(caja);
-    return it != completos_.end() && it->second.mostrado == actual ? it->second.texto : actual;
+    if (it != completos_.end() && it->second.mostrado == actual)
+        return OcultarSecretos(it->second.texto, it->second.secretos);
+    return actual;
 }
 
 void zJSON::SeleccionarJsonE()
@@ -195,9 +200,9 @@ zJSON* MostrarIntercambio(const IntercambioJSON& i)
     if (i.referencia)
         v->Referencia->Caption(OcultarSecretos(*i.referencia, i.secretos));
     if (i.xml)
-        v->Llenar(v->txtXML, OcultarSecretos(*i.xml, i.secretos));
-    v->Llenar(v->jsonE, OcultarSecretos(i.enviado, i.secretos));
-    v->Llenar(v->jsonR, OcultarSecretos(i.recibido, i.secretos));
+        v->Llenar(v->txtXML, *i.xml, i.secretos);
+    v->Llenar(v->jsonE, i.enviado, i.secretos);
+    v->Llenar(v->jsonR, i.recibido, i.secretos);
     if (i.pestana >= 0 && i.pestana < v->SSTab1->count())
         v->SSTab1->setCurrentIndex(i.pestana);
     v->Mostrar();

@@ -67,10 +67,11 @@ public:
     void SeleccionarJsonR();
     void SeleccionarXML();
 
-    // Puts `texto` into one of the three boxes. A text longer than LargoVisible shows its beginning
-    // and a line telling how much is left out (a box laying out megabytes on one line freezes the
-    // till for minutes); "Grabar Archivos" still saves it whole while the box is left as shown.
-    void Llenar(QPlainTextEdit* caja, const QString& texto);
+    // Puts `texto` into one of the three boxes, `secretos` masked (OcultarSecretos). A text longer
+    // than LargoVisible shows its beginning and a line telling how much is left out (a box laying out
+    // megabytes on one line freezes the till for minutes); only that beginning is masked then, and
+    // "Grabar Archivos" masks and saves it whole while the box is left as shown.
+    void Llenar(QPlainTextEdit* caja, const QString& texto, const QStringList& secretos = {});
     static constexpr qsizetype LargoVisible = 256 * 1024;
 
 protected:
@@ -82,7 +83,8 @@ private:
     QString textoGuardado(QPlainTextEdit* caja) const;
     struct Completo {
         QString mostrado;
-        QString texto;
+        QString texto; // not masked yet
+        QStringList secretos;
     };
     std::map<const QPlainTextEdit*, Completo> completos_;
 };

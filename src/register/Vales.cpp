@@ -113,7 +113,7 @@ std::optional<Decimal> ImporteDeVale(CajaTexto* valor, const QString& titulo)
 {
     const auto v = ImporteEnCentavos(valor->text());
     if (!v) {
-        Dialogos::Informar(MensajeImporteExcesivo, titulo);
+        Dialogos::Informar(MensajeImporteRechazado(valor->text(), MensajeImporteExcesivo), titulo);
         return std::nullopt;
     }
     valor->setText(FormatoImporte(*v));

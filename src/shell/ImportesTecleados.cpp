@@ -13,6 +13,8 @@ namespace tramonta
 {
 
 const QString MensajeImporteExcesivo = QStringLiteral("EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR");
+const QString MensajeImporteNoEsMonto =
+    QStringLiteral("EL TEXTO NO ES UN MONTO: ESCRIBA SOLO CIFRAS Y UN PUNTO DECIMAL");
 const QString MensajeImporteNegativo = QStringLiteral("EL MONTO NO PUEDE SER NEGATIVO");
 const QString MensajeCantidadNoEntera =
     QStringLiteral("LA CANTIDAD DEBE SER UN NUMERO ENTERO DE PIEZAS, SIN SIGNO NI PUNTO");
@@ -45,6 +47,16 @@ qsizetype teclasDelImporte(const Decimal& monto)
 }
 
 } // namespace
+
+bool EscritoComoImporte(const QString& texto)
+{
+    return escritoComoImporte(texto);
+}
+
+QString MensajeImporteRechazado(const QString& texto, const QString& excesivo)
+{
+    return escritoComoImporte(texto) ? excesivo : MensajeImporteNoEsMonto;
+}
 
 std::optional<Decimal> ImporteTecleado(const QString& texto)
 {
@@ -104,7 +116,7 @@ std::optional<Decimal> ImporteParaGrabar(CajaTexto* caja, const QString& excesiv
 {
     const auto v = ImporteDeCaja(*caja);
     if (!v) {
-        MensajeError(excesivo);
+        MensajeError(MensajeImporteRechazado(caja->text(), excesivo));
         return std::nullopt;
     }
     if (v->signo() < 0) {

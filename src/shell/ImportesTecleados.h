@@ -41,9 +41,9 @@ QString ImporteAlSalir(const QString& texto);
 std::optional<Decimal> ImporteDeCaja(const CajaTexto& caja);
 
 // An amount box read for a save: ImporteDeCaja, written back into the box when it held text (the
-// value sent is the value shown). An amount that cannot be carried is refused with MensajeError of
-// `excesivo`, a negative one with `negativo`, each in the wording of the screen that asks; both
-// answer nullopt.
+// value sent is the value shown). A text that is no amount is refused with MensajeError of
+// MensajeImporteNoEsMonto, an amount that cannot be carried with `excesivo`, a negative one with `negativo`,
+// each in the wording of the screen that asks; both answer nullopt.
 std::optional<Decimal> ImporteParaGrabar(CajaTexto* caja, const QString& excesivo, const QString& negativo);
 
 // A value as a grid cell holds it: a Null is empty, an amount its exact digits (the old runtime's
@@ -55,8 +55,17 @@ QString TextoDeCelda(const Valor& valor);
 // added). A cell is painted at any time: it never throws.
 QString FormatoDeCelda(const QString& texto, const QString& patron);
 
+// True when typed keys could have written `texto` as an amount (digits, one point, thousands commas in
+// their places, a leading minus), whatever its size.
+bool EscritoComoImporte(const QString& texto);
+
+// What a screen says about a refused amount: MensajeImporteNoEsMonto when the text is not written
+// as an amount at all ("abc", "12,50", "+25", full-width digits), else `excesivo`.
+QString MensajeImporteRechazado(const QString& texto, const QString& excesivo);
+
 // What a screen says about such values.
 extern const QString MensajeImporteExcesivo;
+extern const QString MensajeImporteNoEsMonto;
 extern const QString MensajeImporteNegativo;
 extern const QString MensajeCantidadNoEntera;
 

@@ -213,10 +213,10 @@ TEST_F(TasasTest, WhatARateCellShowsIsWhatIsSent)
         {true, "7.123456", "7.12346", "", "7.12346"},
         {false, "-7.9", "7.90000", "", "7.9"},
         {true, "-7.9", "7.70000", "Error: LA TASA NO PUEDE SER NEGATIVA", ""},
-        // What typed keys could not have written is refused, and the cell keeps its rate.
-        {true, "abc", "7.70000", "Error: " + MensajeImporteExcesivo, ""},
-        {true, "7,5", "7.70000", "Error: " + MensajeImporteExcesivo, ""},
-        {true, "1E1", "7.70000", "Error: " + MensajeImporteExcesivo, ""},
+        // What typed keys could not have written is refused as no amount, and the cell keeps its rate.
+        {true, "abc", "7.70000", "Error: " + MensajeImporteNoEsMonto, ""},
+        {true, "7,5", "7.70000", "Error: " + MensajeImporteNoEsMonto, ""},
+        {true, "1E1", "7.70000", "Error: " + MensajeImporteNoEsMonto, ""},
         {true, QString(38, u'9'), "7.70000", "Error: " + MensajeImporteExcesivo, ""},
         {true, QString(40, u'9'), "7.70000", "Error: " + MensajeImporteExcesivo, ""},
     };

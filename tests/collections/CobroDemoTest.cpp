@@ -1,6 +1,8 @@
 // The collection road on the demo database: a pending order of register 1 is collected in cash in
 // dollars, the change is given in quetzales, and the order is invoiced.
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "collections/frmMov_CobrosEfe.h"
 #include "collections/frmMov_CobrosTC.h"
 #include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/Empresa.h"
@@ -78,6 +81,75 @@ TEST_F(CobroDemo, AnOrderInQuetzalesIsPaidInDollarsWithChangeInQuetzalesAndInvoi
     EXPECT_TRUE(con->isEnabled());
     EXPECT_TRUE(con->tRefresh->isActive());
     EXPECT_EQ(fila(con->lvData, "PCA", "1002"), -1) << "the invoiced order has left the list";
+}
+
+// The cash payments the server keeps for an order.
+int pagosGuardados(const QString& serie, long long numero)
+{
+    int n = 0;
+    EXPECT_TRUE(EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
+                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("H"))
+                                       .Param(QStringLiteral("@SERIE"), serie)
+                                       .Param(QStringLiteral("@NUMERO"), numero));
+        for (; !rs.Fin(); rs.Siguiente())
+            ++n;
+    }));
+    return n;
+}
+
+// A barcode scanned (typed) or pasted into the cash box of an order of Q 290.64 is no cash: the
+// change would be far beyond the largest quetzal note.
+TEST_F(CobroDemo, ABarcodeTypedOrPastedIntoTheCashBoxIsRefusedAndNoPaymentIsStored)
+{
+    frmMov_CobrosCon* con = nullptr;
+    auto* cobro = AbrirPedido(con, "PCA", "1002");
+    ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+    procesar();
+    auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
+    ASSERT_NE(efe, nullptr);
+    ASSERT_EQ(efe->MonC->Caption(), "GTQ");
+    const QString numeros[] = {QStringLiteral("7501234567890"), QStringLiteral("75012345678901234567890")};
+    for (const bool pegado : {false, true}) {
+        for (const QString& numero : numeros) {
+            SCOPED_TRACE((pegado ? "pasted " : "typed ") + numero.toStdString());
+            cajas.Olvidar();
+            efe->CobroC->setFocus();
+            efe->CobroC->selectAll();
+            if (pegado) {
+                QGuiApplication::clipboard()->setText(numero);
+                QTest::keyClick(efe->CobroC, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(efe->CobroC, numero);
+            }
+            ASSERT_EQ(efe->CobroC->text(), numero);
+            efe->cAplicar->click();
+            procesar();
+            ASSERT_EQ(cajas.Informaciones().size(), 1);
+            EXPECT_TRUE(cajas.Informaciones()[0].contains("MAYOR QUE EL BILLETE MAS GRANDE (GTQ 200.00)"))
+                << cajas.Informaciones()[0].toStdString();
+            EXPECT_EQ(pagosGuardados("PCA", 1002), 0);
+            EXPECT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), efe);
+        }
+    }
+    efe->Cerrar();
+    procesar();
+    EXPECT_EQ(cobro->Cobrado->Caption(), "0.00");
+    EXPECT_EQ(cobro->Saldo->Caption(), "290.64");
+    EXPECT_TRUE(facturas.isEmpty());
+
+    // A sound amount is still taken on the same screen.
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+    procesar();
+    efe = Pantallas::cargada<frmMov_CobrosEfe>();
+    ASSERT_NE(efe, nullptr);
+    efe->CobroC->setText("300");
+    efe->Convertir();
+    efe->cAplicar->click();
+    procesar();
+    EXPECT_EQ(pagosGuardados("PCA", 1002), 1);
+    EXPECT_EQ(cobro->Cambio->Caption(), "9.36");
 }
 
 TEST_F(CobroDemo, ACardPaymentAfterTheSurchargeQuestion)

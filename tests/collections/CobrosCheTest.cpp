@@ -230,9 +230,9 @@ TEST_F(CobrosCheTest, TheChequeCountsAsTheBoxShowsItInCents)
         {"0.004", cero, ""},
         {"4.005", "", "4.01"},
         {"4.123456789", "", "4.12"},
-        // What typed keys could not have written is refused as what cannot be carried.
-        {"abc", excesivo, ""},
-        {"1E3", excesivo, ""},
+        // What typed keys could not have written is refused as no amount.
+        {"abc", "ERROR: " + MensajeImporteNoEsMonto, ""},
+        {"1E3", "ERROR: " + MensajeImporteNoEsMonto, ""},
         {QString(20, u'9'), "ERROR: EL VALOR DEL CHEQUE NO PUEDE SER MAYOR AL SALDO", ""},
         {QString(38, u'9'), excesivo, ""},
         {QString(40, u'9'), excesivo, ""},

@@ -296,22 +296,26 @@ TEST_F(CobrosEfeTest, AnAmountThatCannotBeCarriedIsRefusedWithItsOwnMessage)
 }
 
 // Pasted into the box for an order of Q 290.64: taken when typed keys could have written it, else
-// refused as an amount the box cannot carry, and nothing is paid.
+// refused, as no amount or as an amount the box cannot carry, and nothing is paid.
 TEST_F(CobrosEfeTest, APastedAmountIsPaidOnlyWhenTypedKeysCouldHaveWrittenIt)
 {
     const QString excesivo = "ERROR: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR";
+    const QString noEsMonto = "ERROR: EL TEXTO NO ES UN MONTO: ESCRIBA SOLO CIFRAS Y UN PUNTO DECIMAL";
     struct Caso {
         QString pegado;
         const char* pago; // null: refused
         const char* cambio;
+        QString mensaje = {};
     } casos[] = {
-        {"1E15", nullptr, nullptr},
-        {"1D3", nullptr, nullptr},
-        {"12,50", nullptr, nullptr},
-        {"abc", nullptr, nullptr},
-        {"&HFFFF", nullptr, nullptr},
-        {"3 00", nullptr, nullptr},
-        {QString(38, u'9'), nullptr, nullptr},
+        {"1E15", nullptr, nullptr, noEsMonto},
+        {"1D3", nullptr, nullptr, noEsMonto},
+        {"12,50", nullptr, nullptr, noEsMonto},
+        {"abc", nullptr, nullptr, noEsMonto},
+        {"&HFFFF", nullptr, nullptr, noEsMonto},
+        {"3 00", nullptr, nullptr, noEsMonto},
+        {QStringLiteral("\uFF11\uFF12\uFF13"), nullptr, nullptr, noEsMonto}, // full-width digits
+        {"+25", nullptr, nullptr, noEsMonto},
+        {QString(38, u'9'), nullptr, nullptr, excesivo},
         {"1,000.00", "1000", "709.36"},
         {"300", "300", "9.36"},
     };
@@ -331,7 +335,7 @@ TEST_F(CobrosEfeTest, APastedAmountIsPaidOnlyWhenTypedKeysCouldHaveWrittenIt)
         procesar();
         const auto pagos = db.LlamadasA("qorSetCajas", "07");
         if (!c.pago) {
-            EXPECT_EQ(cajas.Informaciones(), QStringList{excesivo});
+            EXPECT_EQ(cajas.Informaciones(), QStringList{c.mensaje});
             EXPECT_TRUE(pagos.empty());
         } else {
             EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
@@ -344,6 +348,90 @@ TEST_F(CobrosEfeTest, APastedAmountIsPaidOnlyWhenTypedKeysCouldHaveWrittenIt)
         Pantallas::descargarTodas();
         procesar();
     }
+}
+
+// The denominations of qorGetMonedas "C", each a value and its kind ("B" note, "M" coin).
+Recordset Denominaciones(std::initializer_list<std::pair<const char*, const char*>> piezas)
+{
+    std::vector<Recordset::Fila> filas;
+    long long id = 0;
+    for (const auto& [valor, tipo] : piezas)
+        filas.push_back({Valor(++id), Valor(QStringLiteral("PIEZA")), Valor(D(valor)), Valor(tipo)});
+    return ScriptedDb::Filas({"IDTABLA", "DENOMINACION", "VALOR", "TIPO"}, std::move(filas));
+}
+
+// An order of Q 703.35: change up to the largest note of the catalogue is given, more means a note
+// the order did not need (or a scanned code), and is refused with nothing sent.
+TEST_F(CobrosEfeTest, ChangeBeyondTheCurrencysLargestNoteIsRefusedAndNothingIsSent)
+{
+    const auto billetes = Denominaciones({{"1", "M"}, {"200", "B"}, {"0.25", "M"}, {"100", "B"}});
+    const auto soloMonedas = Denominaciones({{"0.50", "M"}, {"1", "M"}});
+    const auto ninguna = Denominaciones({});
+    struct Caso {
+        const char* nombre;
+        const Recordset& catalogo;
+        const char* entregado;
+        const char* cambio; // null: refused
+    } casos[] = {
+        {"four notes of 200", billetes, "800", "96.65"},
+        {"change of one whole note", billetes, "903.35", "200.00"},
+        {"a cent past the note", billetes, "903.36", nullptr},
+        {"a barcode", billetes, "7501234567890", nullptr},
+        {"coins only: the largest coin", soloMonedas, "704.35", "1.00"},
+        {"coins only, past it", soloMonedas, "704.36", nullptr},
+        {"nothing listed: any change", ninguna, "7501234567890", "7,501,234,567,186.65"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        db.Olvidar();
+        cajas.Olvidar();
+        db.Responder("qorGetMonedas", "C", c.catalogo);
+        auto* efe = abrirEfectivo("703.35", "1");
+        ASSERT_NE(efe, nullptr);
+        entregar(efe, c.entregado);
+        efe->cAplicar->click();
+        procesar();
+        EXPECT_EQ(llamadas("qorGetMonedas", "C"),
+                  QStringList{"qorGetMonedas @OPCION=Texto:'C' @IDMONEDA=Texto:'GTQ'"});
+        const auto pagos = db.LlamadasA("qorSetCajas", "07");
+        if (c.cambio) {
+            EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+            ASSERT_EQ(pagos.size(), 1u);
+            EXPECT_EQ(pagos[0].parametro("@CAMBIO")->aDecimal(),
+                      ValorNumerico(QString::fromLatin1(c.cambio)));
+        } else {
+            EXPECT_TRUE(pagos.empty());
+            ASSERT_EQ(cajas.Informaciones().size(), 1);
+            EXPECT_TRUE(cajas.Informaciones()[0].startsWith("ERROR: EL CAMBIO (GTQ "))
+                << cajas.Informaciones()[0].toStdString();
+            EXPECT_TRUE(cajas.Informaciones()[0].contains("MAYOR QUE EL BILLETE MAS GRANDE"));
+            EXPECT_EQ(efe->CobroC->text(), FormatoImporte(D(c.entregado))) << "left for the cashier to mend";
+        }
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
+TEST_F(CobrosEfeTest, AnAmountWithoutChangeAsksNothingOfTheCatalogue)
+{
+    db.Responder("qorGetMonedas", "C", Denominaciones({{"200", "B"}}));
+    auto* efe = abrirEfectivo("703.35", "1");
+    entregar(efe, "703.35");
+    efe->cAplicar->click();
+    procesar();
+    EXPECT_EQ(cuantas("qorGetMonedas", "C"), 0);
+    EXPECT_EQ(cuantas("qorSetCajas", "07"), 1);
+}
+
+TEST_F(CobrosEfeTest, AFailedReadOfTheCatalogueIsShownAndNothingIsSent)
+{
+    db.FallarComando("qorGetMonedas", "C", "se perdio la conexion");
+    auto* efe = abrirEfectivo("703.35", "1");
+    entregar(efe, "800");
+    efe->cAplicar->click();
+    procesar();
+    EXPECT_EQ(cuantas("qorSetCajas", "07"), 0);
+    EXPECT_EQ(cajas.Mostradas().size(), 1u);
 }
 
 TEST_F(CobrosEfeTest, ACurrencyChangeBeforeAplicarConvertsAgainAtTheNewRate)

@@ -91,9 +91,9 @@ TEST_F(CobrosTCTest, ChecksBeforeAnythingIsSent)
         // Nothing at or below zero is a card payment, pasted or typed.
         {"0", "777", "Error: EL COBRO NO PUEDE SER CERO"},
         {"-50", "777", "Error: EL COBRO NO PUEDE SER CERO"},
-        // What typed keys could not have written is refused as what cannot be carried.
-        {"&HFFFF", "777", "Error: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"},
-        {"1E3", "777", "Error: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"},
+        // What typed keys could not have written is refused as no amount.
+        {"&HFFFF", "777", "Error: EL TEXTO NO ES UN MONTO: ESCRIBA SOLO CIFRAS Y UN PUNTO DECIMAL"},
+        {"1E3", "777", "Error: EL TEXTO NO ES UN MONTO: ESCRIBA SOLO CIFRAS Y UN PUNTO DECIMAL"},
         {"", "777", "Error: EL COBRO NO PUEDE SER CERO"},
         {"112", "1,5", nullptr},
     };

@@ -232,10 +232,10 @@ TEST_F(RecibosTest, RefusedLinesAddNothingAndKeepTheEntries)
         {0, "-60", "-1", "Error: Debe ingresar una tasa de cambio"},
         {1, "60", "-7.5", "Error: Debe ingresar una tasa de cambio"},
         {1, "-60", "7.5", "Error: Debe ingresar un valor mayor a cero"},
-        // What typed keys could not have written is refused as what cannot be carried.
-        {1, "abc", "7.5", "Error: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"},
-        {1, "1E3", "7.5", "Error: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"},
-        {1, "100", "7,5", "Error: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"},
+        // What typed keys could not have written is refused as no amount.
+        {1, "abc", "7.5", "Error: EL TEXTO NO ES UN MONTO: ESCRIBA SOLO CIFRAS Y UN PUNTO DECIMAL"},
+        {1, "1E3", "7.5", "Error: EL TEXTO NO ES UN MONTO: ESCRIBA SOLO CIFRAS Y UN PUNTO DECIMAL"},
+        {1, "100", "7,5", "Error: EL TEXTO NO ES UN MONTO: ESCRIBA SOLO CIFRAS Y UN PUNTO DECIMAL"},
         // Beyond what the exact decimal carries: the amount, the rate, or their product.
         {1, "9999999999999999999999999999999999999999", "1",
          "Error: "

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <functional>
 #include <stdexcept>
 
 #include "db/Operacion.h"
@@ -236,6 +237,52 @@ TEST(LeerRechazo, NumberedErrorWithItsDescription)
              CasoRechazo{"no row", ScriptedDb::Filas({"ERROR", "ERRDESC"}), sinFila},
          })
         EXPECT_EQ(LeerRechazoErrDesc(c.respuesta, sinFila), c.esperado) << c.nombre;
+}
+
+TEST_F(OperacionTest, AServerValueOfTheWrongTypeIsShownWithItsColumnInReadableSpanish)
+{
+    db.Responder("qorGetX", "A",
+                 ScriptedDb::Filas({"IDMONEDA", "VALOR", "FECHA", "ACTIVO"},
+                                   {{Valor("GTQ"), Valor("abc"), Valor("mañana"), Valor("quizá")}}));
+    struct Caso {
+        const char* columna;
+        std::function<void(const Valor&)> leer;
+        const char* esperado;
+    } casos[] = {
+        {"VALOR", [](const Valor& v) { (void)v.aDecimal(); },
+         "Error: No coinciden los tipos en la columna 'VALOR': 'abc' no es un número"},
+        {"VALOR", [](const Valor& v) { (void)v.aEntero(); },
+         "Error: No coinciden los tipos en la columna 'VALOR': 'abc' no es un número"},
+        {"FECHA", [](const Valor& v) { (void)v.aFechaHora(); },
+         "Error: No coinciden los tipos en la columna 'FECHA': 'mañana' no es una fecha"},
+        {"ACTIVO", [](const Valor& v) { (void)v.aBooleano(); },
+         "Error: No coinciden los tipos en la columna 'ACTIVO': 'quizá' no es un valor lógico"},
+    };
+    for (const Caso& c : casos) {
+        cajas.Olvidar();
+        EXPECT_FALSE(EjecutarOperacion([&](Operacion& op) {
+            Recordset rs = op.Ejecutar(llamada());
+            (void)rs["IDMONEDA"].aTexto();
+            c.leer(rs[c.columna]);
+        }));
+        EXPECT_EQ(cajas.Informaciones(), QStringList{QString::fromUtf8(c.esperado)}) << c.columna;
+    }
+}
+
+TEST_F(OperacionTest, AValueNoLongerInItsRowNamesNoColumn)
+{
+    db.Responder("qorGetX", "A", ScriptedDb::Filas({"VALOR"}, {{Valor("abc")}}));
+    Valor copia;
+    EXPECT_TRUE(EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(llamada());
+        copia = rs["VALOR"];
+    }));
+    try {
+        (void)copia.aDecimal();
+        ADD_FAILURE() << "read as a number";
+    } catch (const ErrorBaseDatos& e) {
+        EXPECT_EQ(e.mensaje(), QString::fromUtf8("No coinciden los tipos: 'abc' no es un número"));
+    }
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 // The FEL certification against loopback signing and certification peers on the demo database:
 // every outcome, what is stored for it, the exact requests, the viewer, and keys that never show.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
@@ -12,6 +17,7 @@
 #include "einvoice/FelCertificacion.h"
 #include "einvoice/FelDocumento.h"
 #include "einvoice/zJSON.h"
+#include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/net/AjustesRed.h"
 #include "shell/Empresa.h"
@@ -780,6 +786,64 @@ TEST_F(CertificacionFel, AnEchoedKeyInAnyWritingIsMaskedInBoxesDescriptionViewer
                 ninguna(LeerArchivo(carpeta.archivo(a)), a.toUtf8().constData());
         }
     }
+}
+
+// The text a box's label paints: the document it lays out when it reads its text as rich text,
+// else the text as it stands.
+QString TextoPintado(const QMessageBox& caja)
+{
+    const auto* etiqueta = caja.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!etiqueta)
+        return {};
+    if (const auto* documento = etiqueta->findChild<QTextDocument*>())
+        return documento->toPlainText();
+    return etiqueta->text();
+}
+
+// A certifier's error that writes the key with an HTML entity, or splits it with a tag, is shown in
+// the program's own box with nothing a person could read the key from.
+TEST_F(CertificacionFel, AKeyWrittenAsHtmlInACertifiersErrorIsNotReadableInTheBoxAsShown)
+{
+    const QString llave = QStringLiteral("Ll4ve\u00f1Cert7");
+    Parametro(QStringLiteral("FelPassword1"), llave);
+    const char* ecos[] = {
+        "<b>Rechazo</b>: la llave Ll4ve&ntilde;Cert7 no corresponde",
+        "La llave Ll4<i></i>ve&ntilde;Cert7 no corresponde",
+        "La llave Ll4<i></i>ve\u00f1Cert7 no corresponde",
+        "<p>La llave Ll4ve&#241;Cert7</p>",
+    };
+    // The program's own boxes, read as they come up.
+    const auto previas = Dialogos::Instalar(nullptr);
+    for (const char* eco : ecos) {
+        SCOPED_TRACE(eco);
+        Olvidar();
+        PeerHttp firma(TlsComun()), certificacion(TlsComun());
+        Servicios(firma, certificacion);
+        firma.Responder({200, kFirmado});
+        nlohmann::json respuesta = nlohmann::json::object();
+        respuesta["resultado"] = "false";
+        respuesta["descripcion"] = "Rechazado";
+        respuesta["descripcion_errores"] =
+            nlohmann::json::array({nlohmann::json::object({{"mensaje_error", eco}})});
+        certificacion.Responder({200, respuesta.dump()});
+        QStringList pintados;
+        QTimer vigia;
+        vigia.setInterval(5);
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!caja || !caja->isVisible())
+                return;
+            pintados << TextoPintado(*caja);
+            caja->close();
+        });
+        vigia.start();
+        EXPECT_FALSE(Certificar());
+        vigia.stop();
+        ASSERT_EQ(pintados.size(), 1);
+        EXPECT_FALSE(pintados[0].contains(llave)) << pintados[0].toStdString();
+        EXPECT_FALSE(pintados[0].isEmpty());
+    }
+    Dialogos::Instalar(previas);
 }
 
 } // namespace

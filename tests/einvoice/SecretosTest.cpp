@@ -39,7 +39,7 @@ TEST(OcultarSecretos, MasksTheSecretAsAValueInEveryWritingAndNothingElse)
         {R"({"m": "clave \u00d1and\u00fa", "n": "\u00D1and\u00FA", "o": "Ñandú", "p": "\u00d1And\u00Fa",)"
          R"( "q": "\u00D1and\u00Fa"})",
          {"Ñandú"},
-         R"({"m": "clave ********", "n": "********", "o": "********", "p": "\u00d1And\u00Fa",)"
+         R"({"m": "clave ********", "n": "********", "o": "********", "p": "********",)"
          R"( "q": "********"})"},
         {R"({"m": "K\u0026y\u003c1", "n": "\u004b\u0026\u0079\u003C1"})",
          {"K&y<1"},
@@ -103,6 +103,110 @@ TEST(OcultarSecretos, NoEncodingOfTheSecretSurvives)
         EXPECT_EQ(OcultarSecretos(texto, {secreto}),
                   QStringLiteral("{\"antes\": 1, \"eco\": \"********\", \"despues\": 2}"))
             << f.toStdString();
+    }
+}
+
+// Base64 as MIME writes it, in lines of 76, the secret across a line break.
+QString EnLineas(const QByteArray& bytes, const QString& salto)
+{
+    const QString b64 = QString::fromLatin1(bytes.toBase64());
+    QStringList lineas;
+    for (qsizetype i = 0; i < b64.size(); i += 76)
+        lineas << b64.mid(i, 76);
+    return lineas.join(salto);
+}
+
+QString Utf16(const QString& s)
+{
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2).toBase64());
+}
+
+// Writings that other encoders make and a person can still read: each is masked whole.
+TEST(OcultarSecretos, MasksTheWritingsOfLinesCaseNormalFormsBareReferencesAndInvisibleMarks)
+{
+    const QString llave = QStringLiteral("K3yF1rma-77");
+    const QString hex = QStringLiteral("a1b2c3d4e5f60718");
+    const QString acento = QStringLiteral("Contrase\u00f1a9");
+    // A document long enough that the key falls across the first line break.
+    const QByteArray documento =
+        "<dte:Documento><dte:Emisor NITEmisor=\"12345678\" NombreEmisor=\"COMERCIAL LA ESPERANZA\"/>"
+        "<dte:Llave>" +
+        llave.toUtf8() + "</dte:Llave></dte:Documento>";
+    ASSERT_LT(documento.indexOf(llave.toUtf8()) * 4 / 3, 76);
+    ASSERT_GT((documento.indexOf(llave.toUtf8()) + llave.size()) * 4 / 3, 76);
+    struct Caso {
+        const char* nombre;
+        QString eco;
+        QString secreto;
+    } casos[] = {
+        {"MIME lines, LF", EnLineas(documento, "\n"), llave},
+        {"MIME lines, CR LF", EnLineas(documento, "\r\n"), llave},
+        {"MIME lines, JSON \\n", EnLineas(documento, "\\n"), llave},
+        {"MIME lines, JSON \\r\\n", EnLineas(documento, "\\r\\n"), llave},
+        {"Base64 after a dash", "tok-" + QString::fromLatin1(llave.toUtf8().toBase64()), llave},
+        {"Base64 after an underscore", "id_" + QString::fromLatin1(llave.toUtf8().toBase64()), llave},
+        {"Base64 after a slash",
+         "api/v2/" + QString::fromLatin1(llave.toUtf8().toBase64(QByteArray::Base64UrlEncoding |
+                                                                 QByteArray::OmitTrailingEquals)),
+         llave},
+        {"Base64 of UTF-16", Utf16(llave), llave},
+        {"Base64 of UTF-16, accented", Utf16(acento), acento},
+        {"upper case", hex.toUpper(), hex},
+        {"lower case", llave.toLower(), llave},
+        {"decomposed", acento.normalized(QString::NormalizationForm_D), acento},
+        {"composed", acento, acento.normalized(QString::NormalizationForm_D)},
+        {"numeric references without their ;", "&#75&#51yF1rma-77", llave},
+        {"hex references without their ;", "&#x4b&#x33yF1rma-77", llave},
+        {"HTML named entity", "Contrase&ntilde;a9", acento},
+        {"soft hyphen", "K3yF1\u00adrma-77", llave},
+        {"zero-width space", "K3y\u200bF1rma-77", llave},
+        {"word joiner and zero-width joiner", "K\u20603yF1r\u200dma-77", llave},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QString texto =
+            QStringLiteral("{\"antes\": 1, \"eco\": \"") + c.eco + QStringLiteral("\", \"despues\": 2}");
+        EXPECT_EQ(OcultarSecretos(texto, {c.secreto}).toStdString(),
+                  "{\"antes\": 1, \"eco\": \"********\", \"despues\": 2}")
+            << texto.toStdString();
+    }
+}
+
+// What a longer word holds, or a run of Base64 that does not start anew at a stop, is still left.
+TEST(OcultarSecretos, LeavesRunsAndWordsThatOnlyHoldTheSecret)
+{
+    const QString llave = QStringLiteral("K3yF1rma");
+    const QString b64 = QString::fromLatin1(llave.toUtf8().toBase64());
+    const QString textos[] = {
+        "xK3yF1rma", "K3yF1rma_2", "&#75;3yF1rma2",
+        "AB" + b64, // the run is read from its own start: other bytes
+    };
+    for (const QString& t : textos)
+        EXPECT_EQ(OcultarSecretos(t, {llave}), t) << t.toStdString();
+}
+
+// Masking a beginning reads only that beginning and a margin, and shows what masking the whole
+// shows there: a key right at the cut, its Base64 across it, a Base64 run that goes on far past it.
+TEST(OcultarSecretosAlPrincipio, ShowsTheBeginningOfTheWholeMaskedText)
+{
+    const QString llave = QStringLiteral("ll4ve-certif-ZZ9");
+    const QString b64 = QString::fromLatin1(llave.toUtf8().toBase64());
+    const qsizetype largo = 4000;
+    const QString relleno(3990, u'a');
+    const QString textos[] = {
+        relleno + " " + llave + " fin",
+        relleno.left(3995) + " " + b64 + " fin",
+        relleno + "\"" +
+            QString::fromLatin1(
+                ("{\"llave\":\"" + llave + "\"}" + QString(20000, u'z')).toUtf8().toBase64()) +
+            "\"",
+        QString(100000, u'b') + " " + llave,
+        llave + " " + QString(100000, u'c') + " " + llave,
+    };
+    for (const QString& t : textos) {
+        const QString todo = OcultarSecretos(t, {llave}).left(largo);
+        EXPECT_EQ(OcultarSecretosAlPrincipio(t, {llave}, largo), todo);
+        EXPECT_FALSE(todo.contains(llave));
     }
 }
 

@@ -119,6 +119,33 @@ TEST_F(ZJson, AHugeTextShowsItsBeginningAndIsSavedWhole)
     EXPECT_EQ(LeerArchivo(ruta("R-JsonR.json")), QByteArray("editado\r\n"));
 }
 
+// Only the window shown is masked when the viewer opens; what is saved is the whole text, every
+// key in it masked, the one far past the window too.
+TEST_F(ZJson, AHugeAnswerShowsItsWindowMaskedAndIsSavedWithEveryKeyMasked)
+{
+    const QString llave = QStringLiteral("K3y-secreta-1");
+    const QString b64 = QString::fromLatin1(llave.toUtf8().toBase64());
+    IntercambioJSON i;
+    i.referencia = QStringLiteral("R");
+    i.enviado = QStringLiteral("{\"llave\": \"") + llave + QStringLiteral("\"}");
+    i.recibido = QStringLiteral("{\"llave\": \"") + llave + QStringLiteral("\", \"doc\": \"") +
+                 QString(3 * 1024 * 1024, u'x') + QStringLiteral("\", \"eco\": \"") + b64 +
+                 QStringLiteral("\", \"otra\": \"") + llave + QStringLiteral("\"}");
+    i.secretos = {llave};
+    zJSON* v = MostrarIntercambio(i);
+    const QString visto = v->jsonR->toPlainText();
+    EXPECT_TRUE(visto.startsWith(QStringLiteral("{\"llave\": \"********\", \"doc\": \"xxx")));
+    EXPECT_FALSE(visto.contains(llave));
+    cajas.ResponderArchivo(ruta("archivo"));
+    v->Grabar();
+    const QByteArray guardado = LeerArchivo(ruta("R-JsonR.json"));
+    EXPECT_EQ(guardado, OcultarSecretos(i.recibido, i.secretos).toUtf8() + "\r\n");
+    EXPECT_FALSE(guardado.contains(llave.toUtf8()));
+    EXPECT_FALSE(guardado.contains(b64.toUtf8()));
+    EXPECT_TRUE(guardado.endsWith("\"eco\": \"********\", \"otra\": \"********\"}\r\n"));
+    EXPECT_EQ(LeerArchivo(ruta("R-JsonE.json")), QByteArray("{\"llave\": \"********\"}\r\n"));
+}
+
 TEST_F(ZJson, CancelWritesNothingAndAnEmptyReferenceGivesTheBareSuffixes)
 {
     auto* v = Pantallas::de<zJSON>();

@@ -537,9 +537,9 @@ TEST_F(ValesCaja, WhatTheAmountBoxShowsIsWhatIsSent)
         {Via::Pegada, "0.001", "0.00", notPositive, ""},
         {Via::Programa, "10.125", "10.13", "", "10.13"},
         {Via::Tecleada, "12abc", "12.00", "", "12"},
-        // What typed keys could not have written stays as pasted and is refused.
-        {Via::Pegada, "abc", "abc", tooLarge, ""},
-        {Via::Pegada, "1E3", "1E3", tooLarge, ""},
+        // What typed keys could not have written stays as pasted and is refused as no amount.
+        {Via::Pegada, "abc", "abc", "ERROR: " + MensajeImporteNoEsMonto, ""},
+        {Via::Pegada, "1E3", "1E3", "ERROR: " + MensajeImporteNoEsMonto, ""},
         {Via::Pegada, "123456789.5", "123,456,789.50", "", "123456789.5"},
         // Carried, but beyond what the amount in words can say: no voucher.
         {Via::Pegada, QString(20, u'9'), "99,999,999,999,999,999,999.00", "Error: Desbordamiento", ""},

@@ -36,6 +36,13 @@ QWidget* ventanaActiva()
 // A text written in lines keeps them: Qt breaks every line wider than half the screen again, which
 // leaves a word or two alone on a line of their own, so the text is given the width of its widest
 // line, as far as the widest box Qt makes on that screen leaves room beside the icon.
+// Box texts come from servers and certifiers too: shown as written, never read as HTML (a tag or
+// an entity inside a masked key would otherwise put it back together on screen).
+void comoTextoPlano(QMessageBox* caja)
+{
+    caja->setTextFormat(Qt::PlainText);
+}
+
 void conLineasEnteras(QMessageBox* caja)
 {
     auto* etiqueta = caja->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -214,6 +221,7 @@ public:
     {
         CajaGuardada<QMessageBox> caja(QMessageBox::Information, titulo, texto, QMessageBox::Ok,
                                        ventanaActiva());
+        comoTextoPlano(&*caja);
         conLineasEnteras(&*caja);
         caja.mostrar();
     }
@@ -221,6 +229,7 @@ public:
     {
         CajaGuardada<QMessageBox> caja(QMessageBox::Critical, titulo, texto, QMessageBox::Ok,
                                        ventanaActiva());
+        comoTextoPlano(&*caja);
         conLineasEnteras(&*caja);
         caja.mostrar();
     }
@@ -228,6 +237,7 @@ public:
     {
         CajaGuardada<QMessageBox> caja(QMessageBox::NoIcon, Dialogos::TituloPrograma, texto, QMessageBox::Ok,
                                        ventanaActiva());
+        comoTextoPlano(&*caja);
         conLineasEnteras(&*caja);
         caja.mostrar();
     }
@@ -235,6 +245,7 @@ public:
     {
         CajaGuardada<QMessageBox> caja(QMessageBox::Question, titulo, texto, QMessageBox::NoButton,
                                        ventanaActiva());
+        comoTextoPlano(&*caja);
         conLineasEnteras(&*caja);
         QAbstractButton* si = caja->addButton(QStringLiteral("Sí"), QMessageBox::YesRole);
         caja->addButton(QStringLiteral("No"), QMessageBox::NoRole);
@@ -242,9 +253,14 @@ public:
     }
     QString pedirTexto(const QString& pregunta, const QString& titulo, const QString& defecto) override
     {
-        bool ok = false;
-        QString t = QInputDialog::getText(ventanaActiva(), titulo, pregunta, QLineEdit::Normal, defecto, &ok);
-        return ok ? t : QString();
+        CajaGuardada<QInputDialog> caja(ventanaActiva());
+        caja->setWindowTitle(titulo);
+        caja->setInputMode(QInputDialog::TextInput);
+        caja->setTextValue(defecto);
+        caja->setLabelText(pregunta);
+        for (auto* etiqueta : caja->findChildren<QLabel*>())
+            etiqueta->setTextFormat(Qt::PlainText);
+        return caja.aceptada() ? caja->textValue() : QString();
     }
     QString abrirArchivo(const QString& titulo, const QString& carpeta, const QString& filtro) override
     {
