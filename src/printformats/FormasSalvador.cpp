@@ -266,8 +266,9 @@ CifrasDTE LeerCifrasDTE(Operacion& op, const QString& serie, long long numero, c
 {
     Recordset encabezado = op.Ejecutar(lecturaEncabezadoDTE(serie, numero, v.tipoDte));
     if (encabezado.Fin())
-        throw ErrorBaseDatos(
-            QStringLiteral("No se encontraron los datos del documento electrónico %1-%2").arg(serie).arg(numero));
+        throw ErrorBaseDatos(QStringLiteral("No se encontraron los datos del documento electrónico %1-%2")
+                                 .arg(serie)
+                                 .arg(numero));
     CifrasDTE c;
     c.percibido = numeroDe(encabezado, "Percepcion").redondeadoPar(2);
     const bool neto = v.tipo == arFormatoDTE::Tipo::CreditoFiscal;
@@ -326,7 +327,8 @@ TablaDatos TablaDeLaForma(const Recordset& lectura, const CifrasDTE& c)
         }
     std::vector<std::vector<Dato>> filas;
     for (const CifrasDTE::Linea& l : c.lineas) {
-        std::vector<Dato> fila{Dato(l.cantidad), l.descripcion.esNulo() ? Dato() : Dato(l.descripcion.aTexto()),
+        std::vector<Dato> fila{Dato(l.cantidad),
+                               l.descripcion.esNulo() ? Dato() : Dato(l.descripcion.aTexto()),
                                Dato(l.precioUni), Dato(l.venta), Dato(c.total)};
         for (int k : tomadas)
             fila.push_back(propia.Valor(0, k));
@@ -441,17 +443,20 @@ void imprimirDTE(const QString& serie, long long numero, const Decimal& pago, co
 
 void ImprimirFormato40(const QString& serie, long long numero, const Decimal& pago)
 {
-    imprimirDTE(serie, numero, pago, {arFormatoDTE::Tipo::CreditoFiscal, 9, CopiasFormato40(), QStringLiteral("03")});
+    imprimirDTE(serie, numero, pago,
+                {arFormatoDTE::Tipo::CreditoFiscal, 9, CopiasFormato40(), QStringLiteral("03")});
 }
 
 void ImprimirFormato41(const QString& serie, long long numero, const Decimal& pago)
 {
-    imprimirDTE(serie, numero, pago, {arFormatoDTE::Tipo::Factura, 9, CopiasFormato41(), QStringLiteral("01")});
+    imprimirDTE(serie, numero, pago,
+                {arFormatoDTE::Tipo::Factura, 9, CopiasFormato41(), QStringLiteral("01")});
 }
 
 void ImprimirFormato42(const QString& serie, long long numero, const Decimal& pago)
 {
-    imprimirDTE(serie, numero, pago, {arFormatoDTE::Tipo::Exportacion, 24, CopiasFormato42(), QStringLiteral("11")});
+    imprimirDTE(serie, numero, pago,
+                {arFormatoDTE::Tipo::Exportacion, 24, CopiasFormato42(), QStringLiteral("11")});
 }
 
 } // namespace tramonta

@@ -25,10 +25,11 @@ TEST_F(RegistrationTicketOnTheRoll, LongNameAndAddressWrapAtTheTicketsSize)
     ASSERT_EQ(NombreCien.size(), 100);
     ASSERT_EQ(DireccionCien.size(), 100);
     FacturaPrueba f;
-    f.encabezado = {{"tNombre", NombreCien},    {"tDireccion", DireccionCien}, {"tNit", "1234567-8"},
-                    {"TOTAL", D("25.00")},      {"eMoneda", "GTQ"},            {"Formato", 50LL},
-                    {"eRes1", "Resolucion 1"},  {"eRes2", "serie FTK"},        {"SERIE_PED", "PCA"},
-                    {"NUMERO_PED", 1002LL}};
+    f.encabezado = {{"tNombre", NombreCien},   {"tDireccion", DireccionCien},
+                    {"tNit", "1234567-8"},     {"TOTAL", D("25.00")},
+                    {"eMoneda", "GTQ"},        {"Formato", 50LL},
+                    {"eRes1", "Resolucion 1"}, {"eRes2", "serie FTK"},
+                    {"SERIE_PED", "PCA"},      {"NUMERO_PED", 1002LL}};
     f.lineas = {{{"CANTIDAD", D("2")},
                  {"EMPAQUE", "UNIDAD"},
                  {"MEDIDA", "PZA"},
@@ -66,8 +67,8 @@ TEST_F(RegistrationTicketOnTheRoll, LongNameAndAddressWrapAtTheTicketsSize)
     // The ticket's letter is FontB11 at 7 points.
     EXPECT_GE(direccion.escala * 7, TamanoMinimoRollo - 0.2);
     EXPECT_GE(direccion.lineas, 2);
-    const TextoEnTira inicio =
-        BuscarEnTira(palabras, QStringLiteral("Direccion: BODEGA 17, KILOMETRO 14.50,"), QStringLiteral("Serie:"));
+    const TextoEnTira inicio = BuscarEnTira(
+        palabras, QStringLiteral("Direccion: BODEGA 17, KILOMETRO 14.50,"), QStringLiteral("Serie:"));
     ASSERT_TRUE(inicio.hallado);
     EXPECT_NEAR(inicio.escala, 1, 0.03);
 }

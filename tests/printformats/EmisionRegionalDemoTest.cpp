@@ -346,8 +346,7 @@ TEST_F(EmisionRegionalDemo, LasFormasDteDicenLoQueDiceSuDte)
             const QStringList p = linea.split(QLatin1Char(' '));
             EXPECT_EQ(p.value(p.size() - 2), precioDte(item.value(QStringLiteral("precioUni"))))
                 << linea.toStdString();
-            EXPECT_EQ(p.last(), precioDte(item.value(QStringLiteral("ventaGravada"))))
-                << linea.toStdString();
+            EXPECT_EQ(p.last(), precioDte(item.value(QStringLiteral("ventaGravada")))) << linea.toStdString();
         }
         const QJsonObject resumen = doc.value(QStringLiteral("resumen")).toObject();
         EXPECT_EQ(cifraDe(lineas, QStringLiteral("TOTAL US$")),

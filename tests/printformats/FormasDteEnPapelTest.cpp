@@ -110,23 +110,25 @@ protected:
     {
         ASSERT_TRUE(AbrirConexion()); // the file and its demo data are made at the first open
         CerrarConexion();
-        QString sql = QStringLiteral(
-                          "CREATE TEMP TABLE d AS SELECT * FROM DteDocumentos WHERE Serie = '%1' AND Numero = %3;"
-                          "UPDATE d SET Numero = %2, Percepcion = '0';"
-                          "INSERT INTO DteDocumentos SELECT * FROM d; DROP TABLE d;"
-                          "CREATE TEMP TABLE f AS SELECT * FROM FormasDte WHERE Serie = '%1' AND Numero = %3;"
-                          "UPDATE f SET Numero = %2, Total = '%4';"
-                          "INSERT INTO FormasDte SELECT * FROM f; DROP TABLE f;")
-                          .arg(QLatin1String(d.serie))
-                          .arg(d.numero)
-                          .arg(d.modelo)
-                          .arg(totalFinal(d).qtexto());
+        QString sql =
+            QStringLiteral(
+                "CREATE TEMP TABLE d AS SELECT * FROM DteDocumentos WHERE Serie = '%1' AND Numero = %3;"
+                "UPDATE d SET Numero = %2, Percepcion = '0';"
+                "INSERT INTO DteDocumentos SELECT * FROM d; DROP TABLE d;"
+                "CREATE TEMP TABLE f AS SELECT * FROM FormasDte WHERE Serie = '%1' AND Numero = %3;"
+                "UPDATE f SET Numero = %2, Total = '%4';"
+                "INSERT INTO FormasDte SELECT * FROM f; DROP TABLE f;")
+                .arg(QLatin1String(d.serie))
+                .arg(d.numero)
+                .arg(d.modelo)
+                .arg(totalFinal(d).qtexto());
         int n = 1;
         for (const RenglonDte& r : d.renglones) {
             const Decimal cantidad = D(r.cantidad), final_ = D(r.final_), neto = D(r.neto);
-            sql += QStringLiteral("INSERT INTO DteLineas VALUES ('%1', %2, %3, 1, '%4', 'ARTICULO %3', '%5', '%6', "
-                                  "'%7');"
-                                  "INSERT INTO FormasDteLineas VALUES ('%1', %2, %3, '%8', '%9');")
+            sql += QStringLiteral(
+                       "INSERT INTO DteLineas VALUES ('%1', %2, %3, 1, '%4', 'ARTICULO %3', '%5', '%6', "
+                       "'%7');"
+                       "INSERT INTO FormasDteLineas VALUES ('%1', %2, %3, '%8', '%9');")
                        .arg(QLatin1String(d.serie))
                        .arg(d.numero)
                        .arg(n++)
@@ -215,47 +217,48 @@ TEST_P(DteOnPaper, EveryFigureIsTheDtesAndTheSumOfItsRows)
 // 0.3350 each; the export invoice's lines of 152.425 and 0.0025 add to 152.43.
 INSTANTIATE_TEST_SUITE_P(
     Documents, DteOnPaper,
-    ::testing::Values(DocumentoDte{"ShelfPricesOnATaxCreditVoucher",
-                                   "CSV",
-                                   2101,
-                                   2001,
-                                   "03",
-                                   ImprimirFormato40,
-                                   4,
-                                   {{"2", "1.15", "1.017699"},
-                                    {"1", "0.99", "0.876106"},
-                                    {"7", "99.99", "88.486726"},
-                                    {"1", "8.88", "7.858407"},
-                                    {"5", "4.44", "3.929204"},
-                                    {"10", "7.77", "6.876106"}}},
-                      DocumentoDte{"HalfCentNetsOnATaxCreditVoucher",
-                                   "CSV",
-                                   2102,
-                                   2001,
-                                   "03",
-                                   ImprimirFormato40,
-                                   4,
-                                   {{"1", "0.37855", "0.335"},
-                                    {"1", "3.02275", "2.675"},
-                                    {"1", "0.16385", "0.145"},
-                                    {"1", "1.13565", "1.005"},
-                                    {"2", "0.002825", "0.0025"}}},
-                      DocumentoDte{"InvoiceLinesThatDoNotAddAtCents",
-                                   "FSV",
-                                   1101,
-                                   1001,
-                                   "01",
-                                   ImprimirFormato41,
-                                   3,
-                                   {{"1", "0.335", "0.296460"}, {"1", "0.335", "0.296460"}, {"1", "0.335", "0.296460"}}},
-                      DocumentoDte{"ExportLinesThatDoNotAddAtCents",
-                                   "XSV",
-                                   5101,
-                                   5001,
-                                   "11",
-                                   ImprimirFormato42,
-                                   3,
-                                   {{"1", "152.425", "152.425"}, {"2", "0.0025", "0.0025"}}}),
+    ::testing::Values(
+        DocumentoDte{"ShelfPricesOnATaxCreditVoucher",
+                     "CSV",
+                     2101,
+                     2001,
+                     "03",
+                     ImprimirFormato40,
+                     4,
+                     {{"2", "1.15", "1.017699"},
+                      {"1", "0.99", "0.876106"},
+                      {"7", "99.99", "88.486726"},
+                      {"1", "8.88", "7.858407"},
+                      {"5", "4.44", "3.929204"},
+                      {"10", "7.77", "6.876106"}}},
+        DocumentoDte{"HalfCentNetsOnATaxCreditVoucher",
+                     "CSV",
+                     2102,
+                     2001,
+                     "03",
+                     ImprimirFormato40,
+                     4,
+                     {{"1", "0.37855", "0.335"},
+                      {"1", "3.02275", "2.675"},
+                      {"1", "0.16385", "0.145"},
+                      {"1", "1.13565", "1.005"},
+                      {"2", "0.002825", "0.0025"}}},
+        DocumentoDte{"InvoiceLinesThatDoNotAddAtCents",
+                     "FSV",
+                     1101,
+                     1001,
+                     "01",
+                     ImprimirFormato41,
+                     3,
+                     {{"1", "0.335", "0.296460"}, {"1", "0.335", "0.296460"}, {"1", "0.335", "0.296460"}}},
+        DocumentoDte{"ExportLinesThatDoNotAddAtCents",
+                     "XSV",
+                     5101,
+                     5001,
+                     "11",
+                     ImprimirFormato42,
+                     3,
+                     {{"1", "152.425", "152.425"}, {"2", "0.0025", "0.0025"}}}),
     [](const ::testing::TestParamInfo<DocumentoDte>& i) { return std::string(i.param.nombre); });
 
 } // namespace

@@ -82,16 +82,17 @@ void responderDte(ScriptedDb& db, const Documento& d, int items = 2)
     const bool exportacion = d.serie == QLatin1String("XSV");
     std::vector<Recordset::Fila> filas;
     for (int i = 0; i < items; ++i)
-        filas.push_back(i % 2 == 0
-                            ? Recordset::Fila{Valor(1LL), Valor(D("100")), Valor(QStringLiteral("CEMENTO GRIS 42.5 KG")),
-                                              Valor(D("11.30")), Valor(D(exportacion ? "11.30" : "10.00")),
-                                              Valor(D(exportacion ? "0" : "1.30"))}
-                            : Recordset::Fila{Valor(1LL), Valor(D("3")), Valor(QString::fromUtf8("CLAVO DE 2\" (LIBRA)")),
-                                              Valor(D("40.25")), Valor(D(exportacion ? "40.25" : "35.62")),
-                                              Valor(D(exportacion ? "0" : "4.6306"))});
+        filas.push_back(
+            i % 2 == 0
+                ? Recordset::Fila{Valor(1LL), Valor(D("100")), Valor(QStringLiteral("CEMENTO GRIS 42.5 KG")),
+                                  Valor(D("11.30")), Valor(D(exportacion ? "11.30" : "10.00")),
+                                  Valor(D(exportacion ? "0" : "1.30"))}
+                : Recordset::Fila{Valor(1LL), Valor(D("3")), Valor(QString::fromUtf8("CLAVO DE 2\" (LIBRA)")),
+                                  Valor(D("40.25")), Valor(D(exportacion ? "40.25" : "35.62")),
+                                  Valor(D(exportacion ? "0" : "4.6306"))});
     db.Responder("qorGetFESalvador", "7",
-                 ScriptedDb::Filas({"tipoItem", "Cantidad", "Descripcion", "Precio_Final", "Precio", "Impuesto"},
-                                   filas));
+                 ScriptedDb::Filas(
+                     {"tipoItem", "Cantidad", "Descripcion", "Precio_Final", "Precio", "Impuesto"}, filas));
 }
 
 // The words of a PDF's first page by printed line, left to right.
@@ -471,10 +472,11 @@ TEST_F(FormasSalvador, ConSoloLasColumnasDeSuLecturaElCreditoFiscalDiceLoQueSuDt
     const ImpresorasPdf salida;
     EscribirArchivo(Sesion.ArchivoIni, "[CSV]\nPRNFACTURAS=PDF\n");
     db.Responder("qorGetFESalvador", "9",
-                 ScriptedDb::Filas({"Fecha", "IdDocumento", "TOTAL", "Usuario", "tNombre", "RAZONSOCIAL", "VENCE"},
-                                   {{QDateTime(QDate(2024, 7, 30), QTime(14, 5, 9)),
-                                     "8B2C4E61-1D7A-4C33-B5E2-7F0A9C3D2E02", D("812.00"), "vendedor2",
-                                     "FERRETERIA EL BUEN PRECIO", "DISTRIBUIDORA TRAMONTA", QDateTime(QDate(2024, 8, 29), QTime(0, 0))}}));
+                 ScriptedDb::Filas(
+                     {"Fecha", "IdDocumento", "TOTAL", "Usuario", "tNombre", "RAZONSOCIAL", "VENCE"},
+                     {{QDateTime(QDate(2024, 7, 30), QTime(14, 5, 9)), "8B2C4E61-1D7A-4C33-B5E2-7F0A9C3D2E02",
+                       D("812.00"), "vendedor2", "FERRETERIA EL BUEN PRECIO", "DISTRIBUIDORA TRAMONTA",
+                       QDateTime(QDate(2024, 8, 29), QTime(0, 0))}}));
     db.Responder("qorGetFESalvador", "6", ScriptedDb::Filas({"Percepcion"}, {{D("0")}}));
     const struct {
         const char* cantidad;
@@ -488,8 +490,8 @@ TEST_F(FormasSalvador, ConSoloLasColumnasDeSuLecturaElCreditoFiscalDiceLoQueSuDt
         filas.push_back({Valor(1LL), Valor(D(r.cantidad)), Valor(QStringLiteral("PRODUCTO %1").arg(++n)),
                          Valor(D(r.final_)), Valor(D(r.neto)), Valor(D(r.final_) - D(r.neto))});
     db.Responder("qorGetFESalvador", "7",
-                 ScriptedDb::Filas({"tipoItem", "Cantidad", "Descripcion", "Precio_Final", "Precio", "Impuesto"},
-                                   filas));
+                 ScriptedDb::Filas(
+                     {"tipoItem", "Cantidad", "Descripcion", "Precio_Final", "Precio", "Impuesto"}, filas));
 
     ImprimirFormato40(QStringLiteral("CSV"), 2001, D("1"));
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
@@ -499,7 +501,8 @@ TEST_F(FormasSalvador, ConSoloLasColumnasDeSuLecturaElCreditoFiscalDiceLoQueSuDt
         const QStringList lineas = lineasDePdf(pdf);
         auto cifra = [&](const QString& rotulo) {
             const QStringList con = lineas.filter(rotulo);
-            return con.size() == 1 ? con.first().section(u' ', -1) : QStringLiteral("<%1 lineas>").arg(con.size());
+            return con.size() == 1 ? con.first().section(u' ', -1)
+                                   : QStringLiteral("<%1 lineas>").arg(con.size());
         };
         EXPECT_EQ(cifra(QStringLiteral("SUMAS")), QStringLiteral("718.58"));
         EXPECT_EQ(cifra(QStringLiteral("13% IVA")), QStringLiteral("93.42"));

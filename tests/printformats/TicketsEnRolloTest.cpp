@@ -27,8 +27,9 @@ const QString DireccionLarga = QStringLiteral(
 
 Recordset filasLargas()
 {
-    return ScriptedDb::Filas({"tNit", "tNombre", "tDireccion", "SERIE_PED", "NUMERO_PED", "Cantidad", "IdArticulo",
-                              "Descripcion", "Tipo", "Empaque", "Medida", "Precio", "Impuesto", "tlinea"},
+    return ScriptedDb::Filas({"tNit", "tNombre", "tDireccion", "SERIE_PED", "NUMERO_PED", "Cantidad",
+                              "IdArticulo", "Descripcion", "Tipo", "Empaque", "Medida", "Precio", "Impuesto",
+                              "tlinea"},
                              {{"3101-123456", NombreLargo, DireccionLarga, "PCR", 77LL, D("2"), "A-1",
                                "CEMENTO GRIS", " ", "SACO", "UNIDAD", D("113.00"), D("13.00"), D("226.00")}});
 }
@@ -72,8 +73,8 @@ TEST_P(TicketOnTheRoll, LongNameAndAddressWrapAtTheTicketsSize)
         std::vector<PalabraPdf> palabras;
         ASSERT_TRUE(EsTiraDeRollo(pdf, 3, &palabras));
         // The name's line: label and name whole, at full size, on more than one line of the roll.
-        const TextoEnTira nombre =
-            BuscarEnTira(palabras, QString::fromLatin1(c.rotuloNombre) + NombreLargo, QStringLiteral("Serie:"));
+        const TextoEnTira nombre = BuscarEnTira(palabras, QString::fromLatin1(c.rotuloNombre) + NombreLargo,
+                                                QStringLiteral("Serie:"));
         ASSERT_TRUE(nombre.hallado);
         EXPECT_NEAR(nombre.escala, 1, 0.03);
         EXPECT_GE(nombre.lineas, 2);
@@ -83,8 +84,8 @@ TEST_P(TicketOnTheRoll, LongNameAndAddressWrapAtTheTicketsSize)
         ASSERT_TRUE(direccion.hallado);
         EXPECT_GE(direccion.escala * c.puntos, TamanoMinimoRollo - 0.2);
         EXPECT_GE(direccion.lineas, 2);
-        const TextoEnTira inicio =
-            BuscarEnTira(palabras, QStringLiteral("Direccion: BODEGA 17, KILOMETRO 14.50,"), QStringLiteral("Serie:"));
+        const TextoEnTira inicio = BuscarEnTira(
+            palabras, QStringLiteral("Direccion: BODEGA 17, KILOMETRO 14.50,"), QStringLiteral("Serie:"));
         ASSERT_TRUE(inicio.hallado);
         EXPECT_NEAR(inicio.escala, 1, 0.03);
     }

@@ -346,7 +346,8 @@ TextoEnTira BuscarEnTira(const std::vector<PalabraPdf>& palabras, const QString&
     for (size_t i = 0; i < palabras.size(); ++i) {
         QString junto;
         size_t j = i;
-        while (j < palabras.size() && junto.size() < buscado.size() && buscado.startsWith(junto + palabras[j].texto))
+        while (j < palabras.size() && junto.size() < buscado.size() &&
+               buscado.startsWith(junto + palabras[j].texto))
             junto += palabras[j++].texto;
         if (junto != buscado)
             continue;

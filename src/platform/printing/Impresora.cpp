@@ -198,7 +198,9 @@ void Impresora::abrirSiHaceFalta()
 
 QStringList PiezasDeRollo(const FuenteResuelta& fuente, const QString& texto, double ancho)
 {
-    auto cabe = [&](const QString& s, double escala) { return AnchoTexto(fuente, s) * escala <= ancho + 0.5; };
+    auto cabe = [&](const QString& s, double escala) {
+        return AnchoTexto(fuente, s) * escala <= ancho + 0.5;
+    };
     if (ancho <= 0 || cabe(texto, 1))
         return {texto};
     const double puntos = fuente.fuente.pointSizeF();

@@ -224,7 +224,8 @@ TEST(ImpresoraPaginas, UnaPosicionMasAllaDelPieSigueASuDistanciaDelPie)
     Printer.Print(QStringLiteral("al lado"));
     Printer.EndDoc();
     EXPECT_EQ(grabadora.Lineas().filter(QStringLiteral("pagina nueva")).size(), 1);
-    EXPECT_EQ(grabadora.Lineas().filter(QStringLiteral("\"abajo\"")).value(0), QStringLiteral("texto 0,300 \"abajo\""));
+    EXPECT_EQ(grabadora.Lineas().filter(QStringLiteral("\"abajo\"")).value(0),
+              QStringLiteral("texto 0,300 \"abajo\""));
     EXPECT_EQ(grabadora.Lineas().filter(QStringLiteral("\"al lado\"")).value(0),
               QStringLiteral("texto 2000,300 \"al lado\""));
 }
@@ -244,7 +245,8 @@ TEST(ImpresoraRollo, UnaLineaAnchaSeCortaEnBlancosYSoloUnaPalabraSeAchica)
         {QStringLiteral("Nombre: ") + QString(40, u'a') + QStringLiteral(" ") + QString(20, u'b'),
          {QStringLiteral("Nombre: ") + QString(40, u'a'), QString(20, u'b')}},
         // A word that does not fit alone is a line of its own, printed smaller.
-        {QStringLiteral("Web: ") + p60 + QStringLiteral(" fin"), {QStringLiteral("Web:"), p60, QStringLiteral("fin")}},
+        {QStringLiteral("Web: ") + p60 + QStringLiteral(" fin"),
+         {QStringLiteral("Web:"), p60, QStringLiteral("fin")}},
         // Even at 6 points it does not fit: cut where 6 points fill the roll.
         {p70, {p70.left(65), p70.mid(65)}},
     };
