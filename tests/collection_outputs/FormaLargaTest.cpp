@@ -45,7 +45,8 @@ FacturaPrueba facturaLarga(const QString& serie, int lineas)
         l["Presentacion"] = QStringLiteral("UNIDAD");
         l["PSImpuesto"] = D("1000.1234") + Decimal(i);
         l["SImpuesto"] = D("0.50") + Decimal(100 * i);
-        l["tImpuesto"] = D("0.13");
+        // Every other row exempt, so that format 37's taxed and exempt boxes differ from the subtotal.
+        l["tImpuesto"] = i % 2 == 0 ? D("0.13") : Decimal();
         f.lineas.push_back(l);
     }
     return f;

@@ -511,7 +511,7 @@ TEST_F(FormasSalvador, ConSoloLasColumnasDeSuLecturaElCreditoFiscalDiceLoQueSuDt
         EXPECT_EQ(cifra(QStringLiteral("TOTAL US$")), QStringLiteral("812.00"));
         // The third row: 7 at 88.486726 without the tax, 619.407082 to the DTE's four decimals.
         EXPECT_EQ(lineas.filter(QStringLiteral("PRODUCTO 3")).value(0),
-                  QStringLiteral("7.00 PRODUCTO 3 88.4867 619.4071"));
+                  QStringLiteral("7 PRODUCTO 3 88.4867 619.4071"));
     }
 }
 
