@@ -44,8 +44,6 @@ public:
     {
     }
     QSizeF AreaImprimible() const override { return grabado_->AreaImprimible(); }
-    // Lines are cut for the roll as the painted strip cuts them, so the transcript says what was painted.
-    double AnchoRollo() const override { return pintado_->AnchoRollo(); }
     void Escribir(const Trazo& t) override
     {
         grabado_->Escribir(t);
