@@ -1,6 +1,7 @@
 #include "printformats/FormasSalvador.h"
 
 #include <memory>
+#include <vector>
 
 #include "db/Operacion.h"
 #include "db/OrigenInforme.h"
@@ -34,7 +35,11 @@ struct VarianteDTE {
     arFormatoDTE::Tipo tipo;
     int opcion;
     QStringList copias;
+    QString tipoDte; // of the DTE the form documents
 };
+
+// Unit prices and line amounts with the four decimals the DTE gives them.
+const QString PreciosDte = QStringLiteral("#,##0.0000");
 
 } // namespace
 
@@ -103,12 +108,15 @@ arFormatoDTE::arFormatoDTE(Tipo tipo)
     RotuladorFormas.rotulo(gh, "lVenta", 9000, 3030, 1740, 240, QStringLiteral("Ventas"), {9, true})
         .Alignment = Alineacion::Derecha;
 
-    // The prices as the document states them: without the tax on a tax-credit voucher.
+    // The lines as the DTE states them (precioUni, ventaGravada): without the tax on a tax-credit
+    // voucher.
     Detail.Height = 260;
     RotuladorFormas.dato(Detail, "fCant", 60, 10, 1200, 240, "Cantidad").Alignment = Alineacion::Derecha;
     RotuladorFormas.dato(Detail, "fDesc", 1440, 10, 5800, 240, "Descripcion");
-    RotuladorFormas.dato(Detail, "fPrecio", 7300, 10, 1600, 240, "Precio", Montos);
-    RotuladorFormas.dato(Detail, "fLinea", 9000, 10, 1740, 240, "TLinea", Montos);
+    RotuladorFormas.dato(Detail, "fPrecio", 7300, 10, 1600, 240, "precioUni", PreciosDte).Alignment =
+        Alineacion::Derecha;
+    RotuladorFormas.dato(Detail, "fLinea", 9000, 10, 1740, 240, "ventaGravada", PreciosDte).Alignment =
+        Alineacion::Derecha;
 
     // Totals, the amount in words, the QR code and the operations; the note on a tax-credit voucher,
     // whose totals are its sum of sales, the VAT, the subtotal, the VAT perceived and the total.
@@ -140,7 +148,7 @@ arFormatoDTE::arFormatoDTE(Tipo tipo)
         .rotulo(gf, "lTotal", pagare ? 7000 : 7300, y, pagare ? 1900 : 1600, 280, QStringLiteral("TOTAL US$"),
                 {10, true})
         .Alignment = Alineacion::Derecha;
-    RotuladorFormas.dato(gf, "fTotal", 9000, y, 1740, 280, "TOTAL", Montos, {10, true});
+    RotuladorFormas.dato(gf, "fTotal", 9000, y, 1740, 280, "totalPagar", Montos, {10, true});
     RotuladorFormas.rotulo(gf, "lLetras", 0, 120, 6800, 480, QString(), {9, true});
 
     Imagen& qr = gf.AgregarImagen(QStringLiteral("QRCode"), 0, 720, 1800, 1800);
@@ -210,22 +218,144 @@ QStringList CopiasFormato42()
 namespace
 {
 
-// What a tax-credit voucher adds up, as its DTE does: the sales without the tax as the lines state
-// them, the VAT of the units sold and the perception, each rounded to the cent (half to even) once
-// summed. The rows are walked on a copy, from the one the read stands on.
-void LlenarTotalesCreditoFiscal(arFormatoDTE& forma, Recordset rs)
+// What the form prints of its DTE: each line's unit price and amount and the document's sums, as the
+// DTE states them, computed from the reads the DTE is built from (the items of qorGetFESalvador 7 and
+// the perception of its header, 6): exact sums rounded once, half to even.
+struct CifrasDTE {
+    struct Linea {
+        Decimal cantidad;
+        Valor descripcion;
+        Decimal precioUni;
+        Decimal venta;
+    };
+    std::vector<Linea> lineas;
+    Decimal sumas;     // totalGravada
+    Decimal iva;       // the VAT of tributos
+    Decimal subTotal;  // montoTotalOperacion
+    Decimal percibido; // ivaPerci1
+    Decimal total;     // totalPagar
+};
+
+Decimal numeroDe(const Recordset& rs, const char* columna)
 {
-    Decimal sumas, iva;
-    const Decimal percibido = rs["Percepcion"].aDecimal().redondeadoPar(2);
-    for (; !rs.Fin(); rs.Siguiente()) {
-        sumas += rs["TLinea"].aDecimal();
-        iva += rs["Cantidad"].aDecimal() * rs["Impuesto"].aDecimal();
+    const Valor& v = rs[QString::fromLatin1(columna)];
+    if (v.esNulo())
+        throw ErrorBaseDatos(QStringLiteral("La columna '%1' no tiene valor").arg(QLatin1String(columna)));
+    return v.aDecimal();
+}
+
+Comando lecturaEncabezadoDTE(const QString& serie, long long numero, const QString& tipoDte)
+{
+    return Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
+        .Param(QStringLiteral("@Opcion"), 6)
+        .Param(QStringLiteral("@Serie"), serie)
+        .Param(QStringLiteral("@Numero"), numero)
+        .Param(QStringLiteral("@TipoDTE"), tipoDte);
+}
+
+Comando lecturaArticulosDTE(const QString& serie, long long numero)
+{
+    return Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
+        .Param(QStringLiteral("@Opcion"), 7)
+        .Param(QStringLiteral("@Serie"), serie)
+        .Param(QStringLiteral("@Numero"), numero);
+}
+
+// Throws ErrorBaseDatos: a failed read, a header with no row, a Null amount.
+CifrasDTE LeerCifrasDTE(Operacion& op, const QString& serie, long long numero, const VarianteDTE& v)
+{
+    Recordset encabezado = op.Ejecutar(lecturaEncabezadoDTE(serie, numero, v.tipoDte));
+    if (encabezado.Fin())
+        throw ErrorBaseDatos(QStringLiteral("No se encontraron los datos del documento electrónico %1-%2")
+                                 .arg(serie)
+                                 .arg(numero));
+    CifrasDTE c;
+    c.percibido = numeroDe(encabezado, "Percepcion").redondeadoPar(2);
+    const bool neto = v.tipo == arFormatoDTE::Tipo::CreditoFiscal;
+    Decimal final_, neto_, impuesto;
+    for (Recordset rs = op.Ejecutar(lecturaArticulosDTE(serie, numero)); !rs.Fin(); rs.Siguiente()) {
+        const Decimal cantidad = numeroDe(rs, "Cantidad");
+        const Decimal precioFinal = numeroDe(rs, "Precio_Final");
+        const Decimal precio = numeroDe(rs, "Precio");
+        const Decimal unitario = neto ? precio : precioFinal;
+        c.lineas.push_back({cantidad, rs[QStringLiteral("Descripcion")], unitario.redondeadoPar(4),
+                            (cantidad * unitario).redondeadoPar(4)});
+        final_ += cantidad * precioFinal;
+        neto_ += cantidad * precio;
+        impuesto += cantidad * numeroDe(rs, "Impuesto");
     }
-    iva = iva.redondeadoPar(2);
-    forma.etiqueta(QStringLiteral("fSumas")).Text = FormatoImporte(sumas);
-    forma.etiqueta(QStringLiteral("fIva")).Text = FormatoImporte(iva);
-    forma.etiqueta(QStringLiteral("fSubTotal")).Text = FormatoImporte(sumas + iva);
-    forma.etiqueta(QStringLiteral("fPercibido")).Text = FormatoImporte(percibido);
+    switch (v.tipo) {
+    case arFormatoDTE::Tipo::CreditoFiscal:
+        c.sumas = neto_.redondeadoPar(2);
+        c.iva = impuesto.redondeadoPar(2);
+        c.subTotal = (neto_ + impuesto).redondeadoPar(2);
+        c.total = (neto_ + impuesto + c.percibido).redondeadoPar(2);
+        break;
+    case arFormatoDTE::Tipo::Factura:
+        c.sumas = final_.redondeadoPar(2);
+        c.subTotal = (neto_ + impuesto).redondeadoPar(2);
+        c.total = (neto_ + impuesto + c.percibido).redondeadoPar(2);
+        break;
+    case arFormatoDTE::Tipo::Exportacion:
+        c.sumas = c.subTotal = c.total = neto_.redondeadoPar(2);
+        break;
+    }
+    return c;
+}
+
+void LlenarTotalesCreditoFiscal(arFormatoDTE& forma, const CifrasDTE& c)
+{
+    forma.etiqueta(QStringLiteral("fSumas")).Text = FormatoImporte(c.sumas);
+    forma.etiqueta(QStringLiteral("fIva")).Text = FormatoImporte(c.iva);
+    forma.etiqueta(QStringLiteral("fSubTotal")).Text = FormatoImporte(c.subTotal);
+    forma.etiqueta(QStringLiteral("fPercibido")).Text = FormatoImporte(c.percibido);
+}
+
+// The rows the form runs on: one per line of the DTE, with its quantity, description, unit price
+// and amount, the document's total, and the columns of the form's own read (its first row).
+TablaDatos TablaDeLaForma(const Recordset& lectura, const CifrasDTE& c)
+{
+    QStringList columnas{QStringLiteral("Cantidad"), QStringLiteral("Descripcion"),
+                         QStringLiteral("precioUni"), QStringLiteral("ventaGravada"),
+                         QStringLiteral("totalPagar")};
+    const TablaDatos propia = TablaDesde(lectura);
+    std::vector<int> tomadas;
+    for (int i = 0; i < propia.Columnas().size(); ++i)
+        if (!columnas.contains(propia.Columnas()[i], Qt::CaseInsensitive)) {
+            columnas << propia.Columnas()[i];
+            tomadas.push_back(i);
+        }
+    std::vector<std::vector<Dato>> filas;
+    for (const CifrasDTE::Linea& l : c.lineas) {
+        std::vector<Dato> fila{Dato(l.cantidad),
+                               l.descripcion.esNulo() ? Dato() : Dato(l.descripcion.aTexto()),
+                               Dato(l.precioUni), Dato(l.venta), Dato(c.total)};
+        for (int k : tomadas)
+            fila.push_back(propia.Valor(0, k));
+        filas.push_back(std::move(fila));
+    }
+    return TablaDatos(columnas, std::move(filas));
+}
+
+// The form's data control: its own read and the DTE's, at each run.
+OrigenDatos OrigenDeLaForma(const QString& serie, long long numero, const VarianteDTE& v, Comando lectura)
+{
+    return [serie, numero, v, lectura = std::move(lectura)]() -> TablaDatos {
+        // Thrown after the operation has ended: the layout shows the failure with the cursor back.
+        QString fallo;
+        {
+            Operacion op;
+            if (!op.Abierta())
+                throw ErrorDatosInforme::Mostrado();
+            try {
+                const Recordset propia = op.Ejecutar(lectura);
+                return TablaDeLaForma(propia, LeerCifrasDTE(op, serie, numero, v));
+            } catch (const ErrorBaseDatos& e) {
+                fallo = e.mensaje();
+            }
+        }
+        throw ErrorDatosInforme(fallo);
+    };
 }
 
 Comando lecturaDTE(int opcion, const QString& serie, long long numero)
@@ -268,8 +398,10 @@ void imprimirDTE(const QString& serie, long long numero, const Decimal& pago, co
                                "DE INTERES MENSUAL");
             forma->etiqueta(QStringLiteral("lFechaPagare")).Text =
                 QStringLiteral("SAN SALVADOR, ") + FechaLarga(fecha).toUpper();
-            LlenarTotalesCreditoFiscal(*forma, rs);
         }
+        const CifrasDTE cifras = LeerCifrasDTE(op, serie, numero, v);
+        if (pagare)
+            LlenarTotalesCreditoFiscal(*forma, cifras);
         inicial = rs["Usuario"].aTexto() + QStringLiteral("  ") + FormatoFechaHora(fecha);
     });
     if (!leido)
@@ -295,7 +427,7 @@ void imprimirDTE(const QString& serie, long long numero, const Decimal& pago, co
         return;
     }
     forma->imagen(QStringLiteral("QRCode")).Picture = qr;
-    forma->Origen = OrigenComando(lecturaDTE(v.opcion, serie, numero));
+    forma->Origen = OrigenDeLaForma(serie, numero, v, lecturaDTE(v.opcion, serie, numero));
 
     if (imprimir) {
         forma->DeviceName = ImpresoraDeSerie(serie, impresora);
@@ -311,17 +443,20 @@ void imprimirDTE(const QString& serie, long long numero, const Decimal& pago, co
 
 void ImprimirFormato40(const QString& serie, long long numero, const Decimal& pago)
 {
-    imprimirDTE(serie, numero, pago, {arFormatoDTE::Tipo::CreditoFiscal, 9, CopiasFormato40()});
+    imprimirDTE(serie, numero, pago,
+                {arFormatoDTE::Tipo::CreditoFiscal, 9, CopiasFormato40(), QStringLiteral("03")});
 }
 
 void ImprimirFormato41(const QString& serie, long long numero, const Decimal& pago)
 {
-    imprimirDTE(serie, numero, pago, {arFormatoDTE::Tipo::Factura, 9, CopiasFormato41()});
+    imprimirDTE(serie, numero, pago,
+                {arFormatoDTE::Tipo::Factura, 9, CopiasFormato41(), QStringLiteral("01")});
 }
 
 void ImprimirFormato42(const QString& serie, long long numero, const Decimal& pago)
 {
-    imprimirDTE(serie, numero, pago, {arFormatoDTE::Tipo::Exportacion, 24, CopiasFormato42()});
+    imprimirDTE(serie, numero, pago,
+                {arFormatoDTE::Tipo::Exportacion, 24, CopiasFormato42(), QStringLiteral("11")});
 }
 
 } // namespace tramonta

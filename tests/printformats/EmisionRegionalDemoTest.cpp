@@ -278,6 +278,12 @@ QString importeDte(const QJsonValue& v)
     return FormatoImporte(*Decimal::leer(QString::number(v.toDouble(), 'f', 2)));
 }
 
+// A line's price or amount of the DTE document as the forms print them: to its four decimals.
+QString precioDte(const QJsonValue& v)
+{
+    return Formato(*Decimal::leer(QString::number(v.toDouble(), 'f', 4)), QStringLiteral("#,##0.0000"));
+}
+
 // The line that holds `rotulo`, and its last word: the figure printed against it.
 QString cifraDe(const QStringList& lineas, const QString& rotulo)
 {
@@ -338,10 +344,9 @@ TEST_F(EmisionRegionalDemo, LasFormasDteDicenLoQueDiceSuDte)
             ASSERT_FALSE(linea.isEmpty()) << descripcion.toStdString() << "\n"
                                           << lineas.join(u'\n').toStdString();
             const QStringList p = linea.split(QLatin1Char(' '));
-            EXPECT_EQ(p.value(p.size() - 2), importeDte(item.value(QStringLiteral("precioUni"))))
+            EXPECT_EQ(p.value(p.size() - 2), precioDte(item.value(QStringLiteral("precioUni"))))
                 << linea.toStdString();
-            EXPECT_EQ(p.last(), importeDte(item.value(QStringLiteral("ventaGravada"))))
-                << linea.toStdString();
+            EXPECT_EQ(p.last(), precioDte(item.value(QStringLiteral("ventaGravada")))) << linea.toStdString();
         }
         const QJsonObject resumen = doc.value(QStringLiteral("resumen")).toObject();
         EXPECT_EQ(cifraDe(lineas, QStringLiteral("TOTAL US$")),

@@ -73,6 +73,45 @@ Recordset filasDTE(const Documento& d, int items = 2)
     return ScriptedDb::Filas(columnas, filas);
 }
 
+// The DTE's own reads of the document, from which the form takes its lines and sums: the header's
+// perception (option 6) and the items (option 7), the same as the form's rows; an export invoice's
+// prices carry no tax.
+void responderDte(ScriptedDb& db, const Documento& d, int items = 2)
+{
+    db.Responder("qorGetFESalvador", "6", ScriptedDb::Filas({"Percepcion"}, {{D("0")}}));
+    const bool exportacion = d.serie == QLatin1String("XSV");
+    std::vector<Recordset::Fila> filas;
+    for (int i = 0; i < items; ++i)
+        filas.push_back(
+            i % 2 == 0
+                ? Recordset::Fila{Valor(1LL), Valor(D("100")), Valor(QStringLiteral("CEMENTO GRIS 42.5 KG")),
+                                  Valor(D("11.30")), Valor(D(exportacion ? "11.30" : "10.00")),
+                                  Valor(D(exportacion ? "0" : "1.30"))}
+                : Recordset::Fila{Valor(1LL), Valor(D("3")), Valor(QString::fromUtf8("CLAVO DE 2\" (LIBRA)")),
+                                  Valor(D("40.25")), Valor(D(exportacion ? "40.25" : "35.62")),
+                                  Valor(D(exportacion ? "0" : "4.6306"))});
+    db.Responder("qorGetFESalvador", "7",
+                 ScriptedDb::Filas(
+                     {"tipoItem", "Cantidad", "Descripcion", "Precio_Final", "Precio", "Impuesto"}, filas));
+}
+
+// The words of a PDF's first page by printed line, left to right.
+QStringList lineasDePdf(const QString& pdf)
+{
+    std::map<int, std::map<double, QString>> lineas;
+    for (const PalabraPdf& w : LeerTextoPdf(pdf).palabras)
+        if (w.pagina == 0)
+            lineas[qRound(w.caja.bottom())][w.caja.left()] = w.texto;
+    QStringList r;
+    for (const auto& [y, palabras] : lineas) {
+        QStringList l;
+        for (const auto& [x, t] : palabras)
+            l << t;
+        r << l.join(u' ');
+    }
+    return r;
+}
+
 struct Caso {
     const char* nombre;
     void (*imprimir)(const QString&, long long, const Decimal&);
@@ -145,6 +184,7 @@ protected:
     void responder(const Documento& d)
     {
         db.Responder("qorGetFESalvador", d.opcion, filasDTE(d));
+        responderDte(db, d);
         db.ResponderSentencia("SELECT GETDATE() AS FECHA", ScriptedDb::Filas({"FECHA"}, {{HoraCaja}}));
     }
 
@@ -373,6 +413,7 @@ TEST_F(FormasSalvador, CadaPaginaDeUnDocumentoLargoDiceDeCualEs)
                         QStringLiteral("[%1]\nPRNFACTURAS=PDF\n").arg(c.doc.serie).toUtf8());
         db.Olvidar();
         db.Responder("qorGetFESalvador", c.doc.opcion, filasDTE(c.doc, 50));
+        responderDte(db, c.doc, 50);
         const QStringList antes = salida.Archivos();
         c.imprimir(c.doc.serie, c.doc.numero, D("1"));
         EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
@@ -419,6 +460,59 @@ TEST_F(FormasSalvador, LaFactura41ImpresaEnPdf)
     ASSERT_EQ(pdfs.size(), 3);
     EXPECT_EQ(LeerPaginasPdf(pdfs.first()).medidas.size(), 1);
     GuardarPrimeraPagina(pdfs.first(), "TRAMONTA_PNG_FORMA");
+}
+
+// A server whose read of the form answers only the columns it is asked for (the document's date,
+// code, total, user, customer, issuer and due date): the tax-credit voucher takes its lines and sums
+// from the DTE's own reads, prints its four copies and says what its DTE says of six shelf prices
+// (nets final / 1.13 to six decimals): SUMAS 718.58 (the exact sum 718.584073, where the lines at
+// cents add to 718.60), 13 % IVA 93.42, SUB-TOTAL and TOTAL 812.00.
+TEST_F(FormasSalvador, ConSoloLasColumnasDeSuLecturaElCreditoFiscalDiceLoQueSuDte)
+{
+    const ImpresorasPdf salida;
+    EscribirArchivo(Sesion.ArchivoIni, "[CSV]\nPRNFACTURAS=PDF\n");
+    db.Responder("qorGetFESalvador", "9",
+                 ScriptedDb::Filas(
+                     {"Fecha", "IdDocumento", "TOTAL", "Usuario", "tNombre", "RAZONSOCIAL", "VENCE"},
+                     {{QDateTime(QDate(2024, 7, 30), QTime(14, 5, 9)), "8B2C4E61-1D7A-4C33-B5E2-7F0A9C3D2E02",
+                       D("812.00"), "vendedor2", "FERRETERIA EL BUEN PRECIO", "DISTRIBUIDORA TRAMONTA",
+                       QDateTime(QDate(2024, 8, 29), QTime(0, 0))}}));
+    db.Responder("qorGetFESalvador", "6", ScriptedDb::Filas({"Percepcion"}, {{D("0")}}));
+    const struct {
+        const char* cantidad;
+        const char* final_;
+        const char* neto;
+    } renglones[] = {{"2", "1.15", "1.017699"}, {"1", "0.99", "0.876106"}, {"7", "99.99", "88.486726"},
+                     {"1", "8.88", "7.858407"}, {"5", "4.44", "3.929204"}, {"10", "7.77", "6.876106"}};
+    std::vector<Recordset::Fila> filas;
+    int n = 0;
+    for (const auto& r : renglones)
+        filas.push_back({Valor(1LL), Valor(D(r.cantidad)), Valor(QStringLiteral("PRODUCTO %1").arg(++n)),
+                         Valor(D(r.final_)), Valor(D(r.neto)), Valor(D(r.final_) - D(r.neto))});
+    db.Responder("qorGetFESalvador", "7",
+                 ScriptedDb::Filas(
+                     {"tipoItem", "Cantidad", "Descripcion", "Precio_Final", "Precio", "Impuesto"}, filas));
+
+    ImprimirFormato40(QStringLiteral("CSV"), 2001, D("1"));
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    const QStringList pdfs = salida.Archivos();
+    ASSERT_EQ(pdfs.size(), 4);
+    for (const QString& pdf : pdfs) {
+        const QStringList lineas = lineasDePdf(pdf);
+        auto cifra = [&](const QString& rotulo) {
+            const QStringList con = lineas.filter(rotulo);
+            return con.size() == 1 ? con.first().section(u' ', -1)
+                                   : QStringLiteral("<%1 lineas>").arg(con.size());
+        };
+        EXPECT_EQ(cifra(QStringLiteral("SUMAS")), QStringLiteral("718.58"));
+        EXPECT_EQ(cifra(QStringLiteral("13% IVA")), QStringLiteral("93.42"));
+        EXPECT_EQ(cifra(QStringLiteral("SUB-TOTAL")), QStringLiteral("812.00"));
+        EXPECT_EQ(cifra(QStringLiteral("IVA PERCIBIDO")), QStringLiteral("0.00"));
+        EXPECT_EQ(cifra(QStringLiteral("TOTAL US$")), QStringLiteral("812.00"));
+        // The third row: 7 at 88.486726 without the tax, 619.407082 to the DTE's four decimals.
+        EXPECT_EQ(lineas.filter(QStringLiteral("PRODUCTO 3")).value(0),
+                  QStringLiteral("7 PRODUCTO 3 88.4867 619.4071"));
+    }
 }
 
 } // namespace

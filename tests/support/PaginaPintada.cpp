@@ -329,6 +329,44 @@ std::vector<TextoPuesto> TextosDeTrazos(const std::vector<std::pair<int, Trazo>>
            << pdf.toStdString() << ":\n  " << fallas.join(QStringLiteral("\n  ")).toStdString();
 }
 
+TextoEnTira BuscarEnTira(const std::vector<PalabraPdf>& palabras, const QString& texto,
+                         const QString& referencia)
+{
+    TextoEnTira r;
+    QString buscado = texto;
+    buscado.remove(u' ');
+    double alto = 0;
+    for (const PalabraPdf& w : palabras)
+        if (w.texto == referencia) {
+            alto = w.caja.height();
+            break;
+        }
+    if (buscado.isEmpty() || alto <= 0)
+        return r;
+    for (size_t i = 0; i < palabras.size(); ++i) {
+        QString junto;
+        size_t j = i;
+        while (j < palabras.size() && junto.size() < buscado.size() &&
+               buscado.startsWith(junto + palabras[j].texto))
+            junto += palabras[j++].texto;
+        if (junto != buscado)
+            continue;
+        r.hallado = true;
+        r.escala = 1e9;
+        r.palabras = int(j - i);
+        std::vector<double> bases;
+        for (size_t k = i; k < j; ++k) {
+            r.escala = std::min(r.escala, palabras[k].caja.height() / alto);
+            const double base = palabras[k].caja.bottom();
+            if (std::none_of(bases.begin(), bases.end(), [&](double b) { return qAbs(b - base) < 1.5; }))
+                bases.push_back(base);
+        }
+        r.lineas = int(bases.size());
+        return r;
+    }
+    return r;
+}
+
 ::testing::AssertionResult EsTiraDeRollo(const QString& pdf, int lineasFinales,
                                          std::vector<PalabraPdf>* palabras)
 {

@@ -87,6 +87,20 @@ std::vector<TextoPuesto> TextosDeTrazos(const std::vector<std::pair<int, Trazo>>
 ::testing::AssertionResult EsTiraDeRollo(const QString& pdf, int lineasFinales = 3,
                                          std::vector<PalabraPdf>* palabras = nullptr);
 
+// Where a strip of roll printed a text: its characters but blanks as the words `desde` on read them
+// back, in order (a line cut at blanks, a word cut where the roll ends). `escala` is the smallest of
+// those words' heights over the height of the first word that reads `referencia` (one printed at
+// full size in the same font): 1 when nothing was printed smaller. `hallado` false when the text is
+// not there.
+struct TextoEnTira {
+    bool hallado = false;
+    double escala = 0;
+    int palabras = 0;
+    int lineas = 0; // the distinct baselines its words sit on
+};
+TextoEnTira BuscarEnTira(const std::vector<PalabraPdf>& palabras, const QString& texto,
+                         const QString& referencia);
+
 // A report's placed pages painted into a PDF (as the preview and the printer paint them) and checked.
 ::testing::AssertionResult InformeFiel(const Informe& informe,
                                        const std::vector<SolapeAdmitido>& admitidos = {});

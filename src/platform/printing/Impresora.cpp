@@ -1,6 +1,7 @@
 #include "platform/printing/Impresora.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/printing/ImpresoraQt.h"
@@ -140,7 +141,7 @@ void Impresora::Reiniciar()
     resuelta_.reset();
     color_ = Qt::black;
     escala_ = Escala::Twips;
-    x_ = y_ = 0;
+    x_ = y_ = origen_ = 0;
     papel_.reset();
     titulo_.clear();
     rollo_ = false;
@@ -195,21 +196,95 @@ void Impresora::abrirSiHaceFalta()
     documento_ = proveedor().Abrir(pedido);
 }
 
+QStringList PiezasDeRollo(const FuenteResuelta& fuente, const QString& texto, double ancho)
+{
+    auto cabe = [&](const QString& s, double escala) {
+        return AnchoTexto(fuente, s) * escala <= ancho + 0.5;
+    };
+    if (ancho <= 0 || cabe(texto, 1))
+        return {texto};
+    const double puntos = fuente.fuente.pointSizeF();
+    const double escalaMinima = puntos > TamanoMinimoRollo ? TamanoMinimoRollo / puntos : 1.0;
+    QStringList piezas;
+    QString resto = texto;
+    while (!resto.isEmpty() && !cabe(resto, 1)) {
+        // The last blank before which the line still fits; the blank itself goes with the cut.
+        qsizetype corte = -1;
+        for (qsizetype b = resto.indexOf(u' ', 1); b > 0; b = resto.indexOf(u' ', b + 1)) {
+            if (!cabe(resto.left(b), 1))
+                break;
+            corte = b;
+        }
+        if (corte > 0) {
+            piezas << resto.left(corte);
+            resto = resto.mid(corte + 1);
+            continue;
+        }
+        // A word wider than the roll by itself: alone on its line, smaller, and cut where even the
+        // smallest size fills the roll.
+        const qsizetype blanco = resto.indexOf(u' ', 1);
+        const QString palabra = blanco > 0 ? resto.left(blanco) : resto;
+        if (cabe(palabra, escalaMinima)) {
+            piezas << palabra;
+            resto = blanco > 0 ? resto.mid(blanco + 1) : QString();
+            continue;
+        }
+        qsizetype n = 1;
+        while (n < palabra.size() && cabe(palabra.left(n + 1), escalaMinima))
+            ++n;
+        piezas << resto.left(n);
+        resto = resto.mid(n);
+    }
+    if (!resto.isEmpty())
+        piezas << resto;
+    return piezas;
+}
+
 void Impresora::Print(const QString& texto, Salto salto)
 {
     const FuenteResuelta fuente = resuelta();
     abrirSiHaceFalta();
-    // A failure loses this line only: the lines already printed stay in the same job.
-    if (y_ > 0 && y_ + fuente.altoLinea > documento_->AreaImprimible().height()) {
+    // On a receipt roll a whole line too wide for it goes on on the lines below, cut at blanks.
+    if (salto == Salto::Linea && x_ == 0) {
+        qsizetype n = texto.size();
+        while (n > 0 && texto[n - 1] == u'\r')
+            --n;
+        const QString visible = texto.left(n);
+        const QStringList piezas = PiezasDeRollo(fuente, visible, documento_->AnchoRollo());
+        if (piezas.size() > 1) {
+            const QString retornos = texto.mid(visible.size());
+            for (const QString& pieza : piezas)
+                imprimirLinea(fuente, pieza + retornos, salto);
+            return;
+        }
+    }
+    imprimirLinea(fuente, texto, salto);
+}
+
+void Impresora::imprimirLinea(const FuenteResuelta& fuente, const QString& texto, Salto salto)
+{
+    // A layout that goes back above the page it continued on (its totals after a long run of lines)
+    // writes positions of this page again.
+    if (y_ < origen_)
+        origen_ = 0;
+    double y = y_ - origen_;
+    // A line that ends below the foot goes on on the next page at its distance below the foot, as
+    // continuous forms feed; one straddling the foot starts that page. Every field of the line then
+    // lands on that same page. A failure loses this line only: the lines already printed stay in
+    // the same job.
+    const double alto = documento_->AreaImprimible().height();
+    while (y > 0 && y + fuente.altoLinea > alto) {
         documento_->PaginaNueva(true);
-        y_ = 0;
+        const double pasado = std::min(y, alto);
+        origen_ += pasado;
+        y -= pasado;
     }
     Trazo trazo;
     trazo.x = x_;
-    trazo.y = y_;
+    trazo.y = y;
     trazo.escala = escala_;
     trazo.xEscala = aEscala(x_);
-    trazo.yEscala = aEscala(y_);
+    trazo.yEscala = aEscala(y);
     trazo.texto = texto;
     trazo.salto = salto;
     trazo.estado = fuente_;
@@ -241,7 +316,7 @@ void Impresora::NewPage()
         KillDoc();
         throw;
     }
-    x_ = y_ = 0;
+    x_ = y_ = origen_ = 0;
 }
 
 void Impresora::EndDoc()
@@ -249,7 +324,7 @@ void Impresora::EndDoc()
     if (!documento_)
         return;
     std::unique_ptr<DocumentoImpresion> documento = std::move(documento_);
-    x_ = y_ = 0;
+    x_ = y_ = origen_ = 0;
     titulo_.clear();
     rollo_ = false;
     try {
@@ -262,7 +337,7 @@ void Impresora::EndDoc()
 
 void Impresora::KillDoc()
 {
-    x_ = y_ = 0;
+    x_ = y_ = origen_ = 0;
     titulo_.clear();
     rollo_ = false;
     if (!documento_)

@@ -98,6 +98,16 @@ struct MedidasRollo {
 };
 inline constexpr MedidasRollo RolloPdf{};
 
+// The smallest size, in points, a word too wide for the roll is printed in: below it a thermal
+// printer's dots leave no legible mark.
+inline constexpr double TamanoMinimoRollo = 6;
+
+// The lines a whole line of text prints in on a roll `ancho` twips wide: one when it fits; else cut
+// at the last blank before which it fits (the blank goes with the cut). A word wider than the roll by
+// itself is a line of its own, which the roll prints smaller; one too wide even at
+// TamanoMinimoRollo is cut where that size fills the roll.
+QStringList PiezasDeRollo(const FuenteResuelta& fuente, const QString& texto, double ancho);
+
 // One document on its way to a printer.
 class DocumentoImpresion
 {
@@ -108,6 +118,9 @@ public:
     virtual void Escribir(const Trazo& trazo) = 0;
     // A back end that cannot draw ignores it.
     virtual void Dibujar(const Figura& figura) { (void)figura; }
+    // The width in twips a line may take on a strip of receipt roll (a line-printed ticket on the
+    // PDF printer); 0 for any other document, whose lines print as they come.
+    virtual double AnchoRollo() const { return 0; }
     // `automatica`: the page was full.
     virtual void PaginaNueva(bool automatica) = 0;
     // Paper for the pages that follow the current one.
@@ -189,9 +202,13 @@ public:
     double CurrentY() const { return aEscala(y_); }
     void CurrentY(double y) { y_ = aTwips(y); }
 
-    // Prints `texto` at the current position in the current font. A line that would end below the
-    // printable area goes to the top of a new page. Throws ErrorImpresora; the document stays open
-    // without that line, and the caller decides whether it goes on or is dropped.
+    // Prints `texto` at the current position in the current font. On a receipt roll (AnchoRollo) a
+    // whole line too wide for it prints in the lines PiezasDeRollo gives. A line that would end below the
+    // printable area goes on on a new page, at its distance below the foot (at its top when it
+    // straddles the foot), and later positions count from there: the lines of a form longer than its
+    // paper fill whole pages, one after another. A position above the page's start is one on the
+    // current page. Throws ErrorImpresora; the document stays open without that line, and the caller
+    // decides whether it goes on or is dropped.
     void Print(const QString& texto = {}, Salto salto = Salto::Linea);
     // Draws a line, frame, fill or picture on the current page; the position stays. Throws
     // ErrorImpresora, as Print does.
@@ -227,6 +244,7 @@ private:
     double aEscala(double twips) const;
     double aTwips(double valor) const;
     const FuenteResuelta& resuelta();
+    void imprimirLinea(const FuenteResuelta& fuente, const QString& texto, Salto salto);
     void abrirSiHaceFalta();
 
     mutable std::optional<QString> dispositivo_;
@@ -236,6 +254,9 @@ private:
     Escala escala_ = Escala::Twips;
     double x_ = 0;
     double y_ = 0;
+    // Twips: where the current page starts among the positions the layout gives (pages begun because
+    // a line did not fit).
+    double origen_ = 0;
     std::optional<QSizeF> papel_;
     QString titulo_;
     bool rollo_ = false;

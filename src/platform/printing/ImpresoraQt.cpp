@@ -33,8 +33,8 @@ QPageSize tamanoPagina(const QSizeF& milimetros)
 // dropped never reaches the spooler or leaves a file behind.
 //
 // A ticket on the PDF printer (`rollo`) is a strip of receipt roll: its page is as long as its lines,
-// and a line wider than the roll is printed smaller until it fits, so that nothing falls outside
-// what a receipt printer prints.
+// and a text still wider than the roll (a word the printer object could not cut at a blank) is
+// printed smaller until it fits, so that nothing falls outside what a receipt printer prints.
 class DocumentoQt : public DocumentoImpresion
 {
 public:
@@ -47,6 +47,7 @@ public:
     }
 
     QSizeF AreaImprimible() const override { return area_; }
+    double AnchoRollo() const override { return rollo_ ? area_.width() : 0; }
 
     void Escribir(const Trazo& trazo) override { pasos_.push_back({Paso::Texto, trazo, {}}); }
 

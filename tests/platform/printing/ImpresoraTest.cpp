@@ -160,6 +160,101 @@ TEST(ImpresoraPaginas, UnaLineaQueNoCabeVaAUnaPaginaNueva)
                                   }));
 }
 
+// A form whose layout sets every field's position, down past its paper's foot: a line that ends
+// below the foot goes on on one next page (its fields together), the lines after it keep their
+// distance, and a position the layout sets back above that page's start (its totals) prints on it.
+TEST(ImpresoraPaginas, LasPosicionesPasadoElPieSiguenEnUnaSolaPaginaNueva)
+{
+    RecordingPrinter grabadora;
+    Printer.FontName(QStringLiteral("FontB11"));
+    Printer.FijarPapel(QSizeF(80, 25)); // 1417.3 twips: lines of 240 at 0 to 1080 fit
+    auto campo = [](double x, double y, const char* t) {
+        Printer.CurrentX(x);
+        Printer.CurrentY(y);
+        Printer.Print(QString::fromLatin1(t));
+    };
+    for (int i = 0; i < 9; ++i) {
+        const double y = 200 + 200.0 * i;
+        campo(0, y, "cantidad");
+        campo(2000, y, "precio");
+    }
+    campo(2000, 1000, "total"); // back up: the totals' place on the page
+    Printer.EndDoc();
+    EXPECT_EQ(grabadora.Lineas(), QStringList({
+                                      QStringLiteral("documento \"PDF\""),
+                                      QStringLiteral("papel 80x25mm"),
+                                      QStringLiteral("fuente \"FontB11\" 10"),
+                                      QStringLiteral("texto 0,200 \"cantidad\""),
+                                      QStringLiteral("texto 2000,200 \"precio\""),
+                                      QStringLiteral("texto 0,400 \"cantidad\""),
+                                      QStringLiteral("texto 2000,400 \"precio\""),
+                                      QStringLiteral("texto 0,600 \"cantidad\""),
+                                      QStringLiteral("texto 2000,600 \"precio\""),
+                                      QStringLiteral("texto 0,800 \"cantidad\""),
+                                      QStringLiteral("texto 2000,800 \"precio\""),
+                                      QStringLiteral("texto 0,1000 \"cantidad\""),
+                                      QStringLiteral("texto 2000,1000 \"precio\""),
+                                      // 1200 + 240 passes the foot at 1417.3: the line starts the page.
+                                      QStringLiteral("pagina nueva (llena)"),
+                                      QStringLiteral("texto 0,0 \"cantidad\""),
+                                      QStringLiteral("texto 2000,0 \"precio\""),
+                                      QStringLiteral("texto 0,200 \"cantidad\""),
+                                      QStringLiteral("texto 2000,200 \"precio\""),
+                                      QStringLiteral("texto 0,400 \"cantidad\""),
+                                      QStringLiteral("texto 2000,400 \"precio\""),
+                                      QStringLiteral("texto 0,600 \"cantidad\""),
+                                      QStringLiteral("texto 2000,600 \"precio\""),
+                                      QStringLiteral("texto 2000,1000 \"total\""),
+                                      QStringLiteral("fin"),
+                                  }));
+}
+
+// A position a whole page and more below the foot goes on there, at its distance below the foot.
+TEST(ImpresoraPaginas, UnaPosicionMasAllaDelPieSigueASuDistanciaDelPie)
+{
+    RecordingPrinter grabadora;
+    Printer.FontName(QStringLiteral("FontB11"));
+    Printer.FijarPapel(QSizeF(80, 25)); // 1417.32 twips
+    Printer.CurrentY(100);
+    Printer.Print(QStringLiteral("arriba"));
+    Printer.CurrentY(1417.32 + 300);
+    Printer.Print(QStringLiteral("abajo"));
+    Printer.CurrentX(2000);
+    Printer.CurrentY(1417.32 + 300);
+    Printer.Print(QStringLiteral("al lado"));
+    Printer.EndDoc();
+    EXPECT_EQ(grabadora.Lineas().filter(QStringLiteral("pagina nueva")).size(), 1);
+    EXPECT_EQ(grabadora.Lineas().filter(QStringLiteral("\"abajo\"")).value(0),
+              QStringLiteral("texto 0,300 \"abajo\""));
+    EXPECT_EQ(grabadora.Lineas().filter(QStringLiteral("\"al lado\"")).value(0),
+              QStringLiteral("texto 2000,300 \"al lado\""));
+}
+
+// How a whole line is cut for a receipt roll of 56 characters of FontB11 (7 points; 65 fit at 6).
+TEST(ImpresoraRollo, UnaLineaAnchaSeCortaEnBlancosYSoloUnaPalabraSeAchica)
+{
+    const FuenteResuelta f = ResolverFuente({QStringLiteral("FontB11")});
+    const double ancho = 56 * f.paso;
+    const QString c56(56, u'c'), p60(60, u'p'), p70(70, u'q');
+    struct Caso {
+        QString texto;
+        QStringList piezas;
+    } casos[] = {
+        {QStringLiteral("corta"), {QStringLiteral("corta")}},
+        {c56, {c56}},
+        {QStringLiteral("Nombre: ") + QString(40, u'a') + QStringLiteral(" ") + QString(20, u'b'),
+         {QStringLiteral("Nombre: ") + QString(40, u'a'), QString(20, u'b')}},
+        // A word that does not fit alone is a line of its own, printed smaller.
+        {QStringLiteral("Web: ") + p60 + QStringLiteral(" fin"),
+         {QStringLiteral("Web:"), p60, QStringLiteral("fin")}},
+        // Even at 6 points it does not fit: cut where 6 points fill the roll.
+        {p70, {p70.left(65), p70.mid(65)}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(PiezasDeRollo(f, c.texto, ancho), c.piezas) << c.texto.toStdString();
+    EXPECT_EQ(PiezasDeRollo(f, p70, 0), QStringList{p70}) << "not a roll";
+}
+
 TEST(ImpresoraPaginas, ElPapelCambiadoSirveDesdeLaPaginaSiguiente)
 {
     RecordingPrinter grabadora;

@@ -1,0 +1,107 @@
+// The Costa Rica (format 32) and Nicaragua (29) tickets on the PDF printer's receipt roll with a
+// customer name and address of 100 characters: each reads back whole, in order, inside the roll's
+// margins and at the ticket's own size, wrapped at blanks; a word longer than the roll is printed
+// smaller, never below 6 points, and cut where even that size fills the roll.
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "db/Sesion.h"
+#include "platform/printing/Impresora.h"
+#include "printformats/TicketsRegionales.h"
+#include "support/PaginaPintada.h"
+#include "support/Pruebas.h"
+#include "support/ScriptedDb.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+namespace tramonta::pruebas
+{
+namespace
+{
+
+// 100 characters each; the address ends in a word of 72.
+const QString NombreLargo = QStringLiteral(
+    "DISTRIBUIDORA COMERCIAL E INDUSTRIAL DE FERRETERIA PINTURAS Y MATERIALES DE CONSTRUCCION EL PORVENIR");
+const QString DireccionLarga = QStringLiteral(
+    "BODEGA 17, KILOMETRO 14.50, WWW.FERRETERIA-PINTURAS-Y-MATERIALES-DE-CONSTRUCCION-EL-PORVENIR.EXAMPLE");
+
+Recordset filasLargas()
+{
+    return ScriptedDb::Filas({"tNit", "tNombre", "tDireccion", "SERIE_PED", "NUMERO_PED", "Cantidad",
+                              "IdArticulo", "Descripcion", "Tipo", "Empaque", "Medida", "Precio", "Impuesto",
+                              "tlinea"},
+                             {{"3101-123456", NombreLargo, DireccionLarga, "PCR", 77LL, D("2"), "A-1",
+                               "CEMENTO GRIS", " ", "SACO", "UNIDAD", D("113.00"), D("13.00"), D("226.00")}});
+}
+
+struct CasoTicket {
+    const char* nombre;
+    std::function<void()> imprimir;
+    int copias;
+    const char* rotuloNombre;
+    double puntos; // the ticket's letter
+};
+
+void PrintTo(const CasoTicket& c, std::ostream* os)
+{
+    *os << c.nombre;
+}
+
+class TicketOnTheRoll : public ::testing::TestWithParam<CasoTicket>
+{
+protected:
+    void SetUp() override
+    {
+        PrepararCajero(carpeta, "[POS]\nPRNFACTURAS=PDF\n");
+        db.Responder("qorGetFacturas", "09", filasLargas());
+    }
+
+    TempDir carpeta;
+    ScriptedDb db;
+    ScriptedDialogs cajas;
+};
+
+TEST_P(TicketOnTheRoll, LongNameAndAddressWrapAtTheTicketsSize)
+{
+    const CasoTicket& c = GetParam();
+    const ImpresorasPdf salida;
+    c.imprimir();
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    const QStringList pdfs = salida.Archivos();
+    ASSERT_EQ(pdfs.size(), c.copias);
+    for (const QString& pdf : pdfs) {
+        std::vector<PalabraPdf> palabras;
+        ASSERT_TRUE(EsTiraDeRollo(pdf, 3, &palabras));
+        // The name's line: label and name whole, at full size, on more than one line of the roll.
+        const TextoEnTira nombre = BuscarEnTira(palabras, QString::fromLatin1(c.rotuloNombre) + NombreLargo,
+                                                QStringLiteral("Serie:"));
+        ASSERT_TRUE(nombre.hallado);
+        EXPECT_NEAR(nombre.escala, 1, 0.03);
+        EXPECT_GE(nombre.lineas, 2);
+        // The address: its long last word alone smaller, never below 6 points.
+        const TextoEnTira direccion =
+            BuscarEnTira(palabras, QStringLiteral("Direccion: ") + DireccionLarga, QStringLiteral("Serie:"));
+        ASSERT_TRUE(direccion.hallado);
+        EXPECT_GE(direccion.escala * c.puntos, TamanoMinimoRollo - 0.2);
+        EXPECT_GE(direccion.lineas, 2);
+        const TextoEnTira inicio = BuscarEnTira(
+            palabras, QStringLiteral("Direccion: BODEGA 17, KILOMETRO 14.50,"), QStringLiteral("Serie:"));
+        ASSERT_TRUE(inicio.hallado);
+        EXPECT_NEAR(inicio.escala, 1, 0.03);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tickets, TicketOnTheRoll,
+    ::testing::Values(
+        CasoTicket{"CostaRica32", [] { ImprimirFormato1(QStringLiteral("CR32"), 5); }, 1, "Nombre: ", 7},
+        CasoTicket{"Nicaragua29",
+                   [] {
+                       ImprimirFormato29(QStringLiteral("NIC"), 5, QStringLiteral("ORIGINAL - CLIENTE"));
+                       ImprimirFormato29(QStringLiteral("NIC"), 5, QStringLiteral("COPIA - ARCHIVO"));
+                   },
+                   2, "Cliente: ", 9}),
+    [](const ::testing::TestParamInfo<CasoTicket>& i) { return std::string(i.param.nombre); });
+
+} // namespace
+} // namespace tramonta::pruebas
