@@ -851,6 +851,7 @@ std::optional<LlamadaTds> desenvolver(const LlamadaTds& l, QString* resto,
     LlamadaTds r;
     r.procedimiento = m.captured(1);
     r.envoltorio = l.procedimiento;
+    r.cifrada = l.cifrada; // the call it came in
     r.sentencia = *stmt->valor;
     static const QRegularExpression arg(QStringLiteral("^\\s*(@\\S+)\\s*=\\s*(@\\S+)\\s*$"));
     QString lista = m.captured(2);
