@@ -17,8 +17,8 @@ struct Orden {
     QString serie;
     long long numero;
     QString cliente;
-    QString valor = QStringLiteral("12.50");
-    QString mostrado = QStringLiteral("12.5"); // as the old runtime wrote the number
+    const char* valor = "12.50";
+    const char* mostrado = "12.5"; // as the old runtime wrote the number
 };
 
 const QDateTime Fecha(QDate(2024, 8, 5), QTime(10, 15));
@@ -75,8 +75,8 @@ TEST(PendingOrders, TheFirstAnswerBringsEveryOrderAsTheListShowsIt)
 TEST(PendingOrders, EachAnswerNamesTheRowsThatChangedFromTheOneBefore)
 {
     Orden bCambiada = B;
-    bCambiada.valor = QStringLiteral("99.00");
-    bCambiada.mostrado = QStringLiteral("99");
+    bCambiada.valor = "99.00";
+    bCambiada.mostrado = "99";
     const struct {
         const char* como;
         std::vector<Orden> despues;
@@ -101,8 +101,9 @@ TEST(PendingOrders, EachAnswerNamesTheRowsThatChangedFromTheOneBefore)
                   std::make_tuple(c.desde, c.viejas, c.nuevas));
         EXPECT_EQ(p.IgualQueAntes(), c.viejas == 0 && c.nuevas == 0);
         comparar(p, c.despues);
-        if (p.IgualQueAntes())
+        if (p.IgualQueAntes()) {
             EXPECT_EQ(p.FilasGuardadas(), antes) << "the same answer keeps nothing more";
+        }
     }
 }
 
