@@ -177,7 +177,6 @@ TEST_F(OptionsOfTheMenu, ClosingEachOptionsScreenShowsTheMenuAgain)
         }
         EXPECT_FALSE(menu->isVisible()) << "the menu hides while " << codigo.toStdString() << " is open";
         const QString nombre = pantalla->objectName();
-        cajas.ResponderSi(3); // a screen that asks before it goes is let go
         ASSERT_TRUE(pantalla->Cerrar()) << nombre.toStdString();
         procesar();
         EXPECT_TRUE(menu->isVisible()) << codigo.toStdString() << ": closing " << nombre.toStdString()
