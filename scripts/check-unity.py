@@ -5,6 +5,9 @@ itself is seen by every later file of that unit.
 Fails on
   - a file-local name (in an anonymous namespace, or `static` at namespace scope) that two sources
     of one target define: a call meant for one file's helper could compile against the other's;
+  - a file-local name that another source of the target defines or declares as a public function
+    or variable: file by file a call reaches the public one, in one unit the local one may take it
+    (a better overload), and the program behaves differently as the batches change;
   - a `using namespace` at namespace scope (anonymous namespaces included, since they are one
     namespace per unit) in a source of a target with more than one source: it reaches every later
     file of the unit. Put it inside the function that needs it, or qualify the names. The tests'
@@ -191,14 +194,15 @@ def nombre_de(decl):
     return None
 
 
-Ambito = collections.namedtuple("Ambito", "tipo anonimo")
+Ambito = collections.namedtuple("Ambito", "tipo anonimo nombre", defaults=((),))
 
 
 def examinar(ruta):
-    """(file-local names with their lines, namespace-scope using-directives' lines) of a source."""
+    """(file-local names with their lines, public names with their lines, namespace-scope
+    using-directives' lines) of a source."""
     with open(ruta, encoding="utf-8", errors="replace") as f:
         lista = list(fichas(f.read()))
-    locales, directivas = [], []
+    locales, publicos, directivas = [], [], []
     pila = []  # Ambito per open brace
     decl, linea_decl = [], 0
     i = 0
@@ -220,14 +224,14 @@ def examinar(ruta):
             continue
         if t == ";":
             if decl:
-                registrar(decl, linea_decl, pila, locales, directivas)
+                registrar(decl, linea_decl, pila, locales, publicos, directivas)
             decl = []
             i += 1
             continue
         if t == "{":
             if decl and decl[0] == "namespace" or decl[:2] == ["inline", "namespace"]:
                 nombres = [x for x in decl if x not in ("namespace", "inline", "::")]
-                pila.append(Ambito("namespace", not nombres))
+                pila.append(Ambito("namespace", not nombres, tuple(nombres)))
                 decl = []
             elif decl[:2] == ["extern", "LIT"]:
                 pila.append(Ambito("namespace", False))
@@ -238,7 +242,7 @@ def examinar(ruta):
                     i += 1
                     continue
                 # A body (function, class, initialiser): record what it names, skip to its end.
-                registrar(decl, linea_decl, pila, locales, directivas)
+                registrar(decl, linea_decl, pila, locales, publicos, directivas)
                 nivel = 0
                 while i < len(lista):
                     if lista[i][0] == "{":
@@ -264,10 +268,15 @@ def examinar(ruta):
             linea_decl = linea
         decl.append(t)
         i += 1
-    return locales, directivas
+    return locales, publicos, directivas
 
 
-def registrar(decl, linea, pila, locales, directivas):
+def ruta_de(pila):
+    """The named namespaces a declaration stands in, outermost first."""
+    return tuple(parte for a in pila for parte in a.nombre)
+
+
+def registrar(decl, linea, pila, locales, publicos, directivas):
     if decl[:2] == ["using", "namespace"]:
         ns = "".join(decl[2:])
         if not (not pila and ns in PROPIOS):
@@ -276,6 +285,14 @@ def registrar(decl, linea, pila, locales, directivas):
     anonimo = any(a.anonimo for a in pila)
     estatico = "static" in decl[:4] and decl[0] != "template"
     if not (anonimo or estatico):
+        # A public function or variable (a type of the same name would not compile at all).
+        if decl[0] in ("friend", "static_assert", "using", "typedef", "namespace", "}"):
+            return
+        if any(t in ("class", "struct", "union", "enum") for t in decl):
+            return
+        nombre = nombre_de(decl)
+        if nombre and not es_macro(nombre):
+            publicos.append((nombre, linea, ruta_de(pila)))
         return
     if decl[0] in ("extern", "friend", "static_assert"):
         return
@@ -283,32 +300,48 @@ def registrar(decl, linea, pila, locales, directivas):
     if nombre and not (es_macro(nombre) and "(" in decl[:decl.index(nombre) + 2]):
         # Two aliases of one type mean the same in any file: only they may repeat.
         alias = " ".join(decl) if decl[0] == "using" else None
-        locales.append((nombre, linea, alias))
+        locales.append((nombre, linea, alias, ruta_de(pila)))
 
 
 def comprobar(objetivos):
     errores = []
     for objetivo, fuentes in sorted(objetivos.items()):
         donde = collections.defaultdict(list)
+        publicos = collections.defaultdict(list)
         for fuente in fuentes:
-            locales, directivas = examinar(fuente)
+            locales, sus_publicos, directivas = examinar(fuente)
             vistos = set()
-            for nombre, linea, alias in locales:
+            for nombre, linea, alias, ruta in locales:
                 if nombre not in vistos:
                     vistos.add(nombre)
-                    donde[nombre].append((fuente, linea, alias))
+                    donde[nombre].append((fuente, linea, alias, ruta))
+            vistos = set()
+            for nombre, linea, ruta in sus_publicos:
+                if nombre not in vistos:
+                    vistos.add(nombre)
+                    publicos[nombre].append((fuente, linea, ruta))
             if len(fuentes) > 1:
                 for linea, ns in directivas:
                     errores.append(f"{fuente}:{linea}: `using namespace {ns};` at namespace scope "
                                    f"reaches every later source of {objetivo}'s unity unit; put it "
                                    "inside the functions that need it, or qualify the names")
         for nombre, lugares in sorted(donde.items()):
-            alias = {a for _, _, a in lugares}
+            alias = {a for _, _, a, _ in lugares}
             if len(lugares) > 1 and not (len(alias) == 1 and None not in alias):
-                for fuente, linea, _ in lugares:
-                    otros = ", ".join(f"{f}:{l}" for f, l, _ in lugares if f != fuente)
+                for fuente, linea, _, _ in lugares:
+                    otros = ", ".join(f"{f}:{l}" for f, l, _, _ in lugares if f != fuente)
                     errores.append(f"{fuente}:{linea}: file-local `{nombre}` is also defined in "
                                    f"{otros} (same target {objetivo}); rename one")
+        for nombre, lugares in sorted(donde.items()):
+            for fuente, linea, _, ruta in lugares:
+                # Unqualified lookup from the local's namespace, or one inside it, reaches it beside
+                # (or instead of) a public one of the same namespace or of one around it.
+                otros = [f"{f}:{l}" for f, l, r in publicos.get(nombre, [])
+                         if f != fuente and ruta[:len(r)] == r]
+                if otros:
+                    errores.append(f"{fuente}:{linea}: file-local `{nombre}` shadows the public one of "
+                                   f"{', '.join(otros)} (same target {objetivo}): in one unity unit a "
+                                   "call meant for the public one can reach it; rename the local one")
     return errores
 
 

@@ -1,8 +1,12 @@
 #pragma once
-// Menu options of the subsystems, registered at start-up (each subsystem adds its own function).
+// Menu options of the subsystems, registered at start-up (each subsystem adds its own function, and
+// RegistrarOpciones calls it).
 
 namespace tramonta
 {
+
+// Every option and hand-over below, as the program registers them at its start.
+void RegistrarOpciones();
 
 // "XC00" currencies, "XC01" system banks, "XM08" collection exchange rates.
 void RegistrarOpcionesMonedas();

@@ -36,16 +36,7 @@ int main(int argc, char** argv)
     tramonta::PrepararAntesDeAbrir(tramonta::PrepararSuiteDb);
     tramonta::ConectarMenu();
     tramonta::ConectarConexiones();
-    tramonta::RegistrarOpcionesMonedas();
-    tramonta::RegistrarOpcionesCajas();
-    tramonta::RegistrarOpcionesOperadores();
-    tramonta::RegistrarOpcionesCobros();
-    tramonta::RegistrarOpcionesFacturasSinFirma();
-    tramonta::RegistrarPantallasPeriodo();
-    tramonta::RegistrarOpcionesReportesCobros();
-    tramonta::RegistrarOpcionesCortes();
-    tramonta::EnlazarCobro();
-    tramonta::EnlazarBusquedasCobro();
+    tramonta::RegistrarOpciones();
     tramonta::FijarCertificarFEL(tramonta::CertificarFEL);
     tramonta::FijarSalidaFactura(tramonta::ImprimirFactura);
     tramonta::FijarCertificarDTE(tramonta::CertificarDTE);

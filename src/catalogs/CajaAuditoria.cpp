@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "platform/text/Formato.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -35,9 +36,9 @@ QString CajaAuditoria::FechaAuditoria(const Valor& fecha)
 
 void CajaAuditoria::Mostrar(const Recordset& rs)
 {
-    IdUsuarioCrea->Caption(NoNulo(rs["IdUsuarioCrea"], ""));
+    IdUsuarioCrea->Caption(TextoMostrado(rs["IdUsuarioCrea"]));
     FechaCrea->Caption(FechaAuditoria(rs["FechaCrea"]));
-    IdUsuarioModifica->Caption(NoNulo(rs["IdUsuarioModifica"], ""));
+    IdUsuarioModifica->Caption(TextoMostrado(rs["IdUsuarioModifica"]));
     FechaModifica->Caption(FechaAuditoria(rs["FechaModifica"]));
 }
 

@@ -6,6 +6,7 @@
 #include "catalogs/AnchosColumnas.h"
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -78,7 +79,7 @@ void frmCat_BancosSis::CargarBancos()
     Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetBancosSis"))
                                    .Param(QStringLiteral("@OPCION"), QStringLiteral("A")));
     for (; !rs.Fin(); rs.Siguiente())
-        lvData->AgregarItem(NoNulo(rs["CODIGO"], ""), {NoNulo(rs["NOMBRE"], "")});
+        lvData->AgregarItem(TextoMostrado(rs["CODIGO"]), {TextoMostrado(rs["NOMBRE"])});
 }
 
 void frmCat_BancosSis::KeyDown(Tecla& tecla)

@@ -7,6 +7,7 @@
 #include "catalogs/frmCat_CajasSubCon.h"
 #include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -50,7 +51,7 @@ void frmCat_CajasCon::GetDataCajasCat()
                                    .Param(QStringLiteral("@OPCION"), QStringLiteral("08"))
                                    .Param(QStringLiteral("@Consulta"), Consulta->text()));
     for (; !rs.Fin(); rs.Siguiente())
-        vsData->AgregarFila({NoNulo(rs["IdCaja"], ""), NoNulo(rs["Descripcion"], "")});
+        vsData->AgregarFila({TextoMostrado(rs["IdCaja"]), TextoMostrado(rs["Descripcion"])});
     rs.Cerrar();
     vsData->AjustarColumnas(1);
 }

@@ -15,6 +15,7 @@
 #include "shell/Combos.h"
 #include "shell/Empresa.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 #include "shell/zConsultas.h"
 
@@ -38,8 +39,8 @@ long long entero(const QString& texto)
 // The code column into the drop-down's Tag, the shown column into its text.
 void mostrarEnCombo(ComboCodigo* combo, const Recordset& rs, const char* codigo, const char* texto)
 {
-    combo->Tag = NoNulo(rs[codigo], "");
-    combo->FijarTexto(NoNulo(rs[texto], ""));
+    combo->Tag = TextoMostrado(rs[codigo]);
+    combo->FijarTexto(TextoMostrado(rs[texto]));
 }
 
 } // namespace
@@ -155,13 +156,13 @@ void frmCat_CajasData::CargarCaja()
         op.MostrarError(QStringLiteral("No se encontró la caja %1").arg(idCaja->text()));
         return;
     }
-    Descripcion->setText(NoNulo(rs["Descripcion"], ""));
+    Descripcion->setText(TextoMostrado(rs["Descripcion"]));
     mostrarEnCombo(SeriePedido, rs, "SeriePedido", "dSeriePedido");
     mostrarEnCombo(SerieFactura, rs, "SerieFactura", "dSerieFactura");
     mostrarEnCombo(SerieRecibos, rs, "Cxc_Transaccion", "SerieRecibos");
     mostrarEnCombo(SerieCF, rs, "SerieCF", "dSerieCF");
-    IdEquipo->setText(NoNulo(rs["IdEquipo"], ""));
-    IdCuentaEfectivo->FijarTexto(NoNulo(rs["IdCuentaEfectivo"], ""));
+    IdEquipo->setText(TextoMostrado(rs["IdEquipo"]));
+    IdCuentaEfectivo->FijarTexto(TextoMostrado(rs["IdCuentaEfectivo"]));
     mostrarEnCombo(IdSucursal, rs, "IdSucursal", "Sucursal");
     mostrarEnCombo(IdCentroCosto, rs, "IdCentroCosto", "CentroCosto");
     mostrarEnCombo(IdSeccion, rs, "IdSeccion", "Seccion");

@@ -53,7 +53,7 @@ void frmCat_CajasEquipos::CargarEquipos()
                                        .Param(QStringLiteral("@IdCaja"), ValorNumerico(Tag).parteEntera()));
         for (; !rs.Fin(); rs.Siguiente()) {
             const Valor& fecha = rs["FechaCrea"];
-            vsData->AgregarFila({NoNulo(rs["IdEquipo"], ""), NoNulo(rs["IdUsuarioCrea"], ""),
+            vsData->AgregarFila({TextoMostrado(rs["IdEquipo"]), TextoMostrado(rs["IdUsuarioCrea"]),
                                  fecha.esNulo() ? QString() : FormatoFechaHora(fecha.aFechaHora())});
         }
     }

@@ -7,6 +7,7 @@
 #include "catalogs/frmCat_CajasData.h"
 #include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -58,7 +59,7 @@ void frmCat_CajasSubCon::GetSubCajasCat()
                             .Param(QStringLiteral("@OPCION"), QStringLiteral("39"))
                             .Param(QStringLiteral("@IdCajaMaster"), ValorNumerico(Tag).parteEntera()));
         for (; !rs.Fin(); rs.Siguiente())
-            vsData->AgregarFila({NoNulo(rs["IdCaja"], ""), NoNulo(rs["Descripcion"], "")});
+            vsData->AgregarFila({TextoMostrado(rs["IdCaja"]), TextoMostrado(rs["Descripcion"])});
     }
     vsData->AjustarColumnas(1);
 }

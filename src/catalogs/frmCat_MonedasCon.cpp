@@ -11,6 +11,7 @@
 #include "catalogs/frmCat_MonedasVal.h"
 #include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -85,7 +86,7 @@ void frmCat_MonedasCon::CargarMonedas()
     Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
                                    .Param(QStringLiteral("@OPCION"), QStringLiteral("B")));
     for (; !rs.Fin(); rs.Siguiente())
-        lvData->AgregarItem(NoNulo(rs["IDMONEDA"], ""), {NoNulo(rs["DESCRIPCION"], "")});
+        lvData->AgregarItem(TextoMostrado(rs["IDMONEDA"]), {TextoMostrado(rs["DESCRIPCION"])});
 }
 
 void frmCat_MonedasCon::Refrescar()

@@ -10,6 +10,7 @@
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -89,9 +90,9 @@ void frmCat_MonedasData::CargarMoneda()
     // A code the server no longer knows leaves the fields as they are.
     if (rs.Fin())
         return;
-    Descripcion->setText(NoNulo(rs["DESCRIPCION"], ""));
-    Signo->setText(NoNulo(rs["SIGNO"], ""));
-    chkCaja->setChecked(NoNulo(rs["ACEPTA_CAJA"], "") == QLatin1String("S"));
+    Descripcion->setText(TextoMostrado(rs["DESCRIPCION"]));
+    Signo->setText(TextoMostrado(rs["SIGNO"]));
+    chkCaja->setChecked(TextoMostrado(rs["ACEPTA_CAJA"]) == QLatin1String("S"));
 }
 
 void frmCat_MonedasData::Grabar()
@@ -129,7 +130,7 @@ void frmCat_MonedasData::Grabar()
         }
         if (ValorNumerico(rs["ERROR"]) > Decimal(0)) {
             op.TerminarEspera();
-            Dialogos::Informar(NoNulo(rs["ERRDESC"], ""), TituloError);
+            Dialogos::Informar(TextoMostrado(rs["ERRDESC"]), TituloError);
             return;
         }
     }

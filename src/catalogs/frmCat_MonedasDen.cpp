@@ -76,9 +76,10 @@ void frmCat_MonedasDen::CargarDenominaciones()
                                    .Param(QStringLiteral("@OPCION"), QStringLiteral("C"))
                                    .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag));
     for (; !rs.Fin(); rs.Siguiente())
-        lvData->AgregarItem(NoNulo(rs["IDTABLA"], ""),
-                            {NoNulo(rs["DENOMINACION"], ""),
-                             Formato(NoNulo(rs["VALOR"], Decimal()), PatronImporte), NoNulo(rs["TIPO"], "")});
+        lvData->AgregarItem(TextoMostrado(rs["IDTABLA"]),
+                            {TextoMostrado(rs["DENOMINACION"]),
+                             Formato(NoNulo(rs["VALOR"], Decimal()), PatronImporte),
+                             TextoMostrado(rs["TIPO"])});
 }
 
 void frmCat_MonedasDen::KeyDown(Tecla& tecla)

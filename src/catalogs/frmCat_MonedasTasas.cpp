@@ -11,6 +11,7 @@
 #include "platform/text/Formato.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -18,7 +19,6 @@ namespace tramonta
 
 namespace
 {
-const QString FormatoTasaMoneda = QStringLiteral("##,##0.00000");
 enum ColumnaTasa { IdTipoPago = 1, TipoPago = 2, TasaVenta = 3, TasaCompra = 4 };
 } // namespace
 
@@ -108,8 +108,8 @@ void frmCat_MonedasTasas::CargarMonedas()
                                        .Param(QStringLiteral("@OPCION"), QStringLiteral("E"))
                                        .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag));
         for (; !rs.Fin(); rs.Siguiente())
-            cbMoneda->addItem(Rellenar(NoNulo(rs["IDMONEDA"], ""), 5, QStringLiteral("D")) +
-                              QStringLiteral(" - ") + NoNulo(rs["DESCRIPCION"], ""));
+            cbMoneda->addItem(Rellenar(TextoMostrado(rs["IDMONEDA"]), 5, QStringLiteral("D")) +
+                              QStringLiteral(" - ") + TextoMostrado(rs["DESCRIPCION"]));
     }
     cbMoneda->setCurrentIndex(cbMoneda->count() > 0 ? 0 : -1);
 }
@@ -130,10 +130,10 @@ void frmCat_MonedasTasas::CargarTasas()
                                    .Param(QStringLiteral("@A"), destino));
     vsData->FijarFilas(1 + rs.Filas());
     for (int r = 1; !rs.Fin(); rs.Siguiente(), ++r) {
-        vsData->FijarTexto(r, IdTipoPago, NoNulo(rs["IDTIPOPAGO"], ""));
-        vsData->FijarTexto(r, TipoPago, NoNulo(rs["DESCRIPCION"], ""));
-        vsData->FijarTexto(r, TasaVenta, Formato(NoNulo(rs["TASA_V"], Decimal()), FormatoTasaMoneda));
-        vsData->FijarTexto(r, TasaCompra, Formato(NoNulo(rs["TASA_C"], Decimal()), FormatoTasaMoneda));
+        vsData->FijarTexto(r, IdTipoPago, TextoMostrado(rs["IDTIPOPAGO"]));
+        vsData->FijarTexto(r, TipoPago, TextoMostrado(rs["DESCRIPCION"]));
+        vsData->FijarTexto(r, TasaVenta, FormatoTasa(NoNulo(rs["TASA_V"], Decimal())));
+        vsData->FijarTexto(r, TasaCompra, FormatoTasa(NoNulo(rs["TASA_C"], Decimal())));
     }
 }
 
@@ -168,14 +168,14 @@ void frmCat_MonedasTasas::DespuesDeEditar(int fila, int columna)
     const QString escrita = vsData->Texto(fila, columna);
     const auto leida = ImporteTecleado(escrita);
     if (!leida || leida->signo() < 0) {
-        vsData->FijarTexto(fila, columna, Formato(tasaAnterior_, FormatoTasaMoneda));
+        vsData->FijarTexto(fila, columna, FormatoTasa(tasaAnterior_));
         MensajeError(leida ? QStringLiteral("LA TASA NO PUEDE SER NEGATIVA")
                            : MensajeImporteRechazado(escrita, MensajeImporteExcesivo));
         return;
     }
     // Sent as the cell shows it, to five places.
     const Decimal tasaNueva = leida->redondeadoLejos(5).normalizado();
-    vsData->FijarTexto(fila, columna, Formato(tasaNueva, FormatoTasaMoneda));
+    vsData->FijarTexto(fila, columna, FormatoTasa(tasaNueva));
     if (tasaNueva == tasaAnterior_)
         return;
     const QString actual = lMoneda->Tag;

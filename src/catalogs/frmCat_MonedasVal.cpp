@@ -5,6 +5,7 @@
 
 #include "catalogs/AnchosColumnas.h"
 #include "db/Operacion.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -75,9 +76,9 @@ void frmCat_MonedasVal::CargarMonedas()
                                        .Param(QStringLiteral("@IDMONEDA"), lMoneda->Tag));
         const bool hayMonVal = rs.TieneColumna(QStringLiteral("MONVAL"));
         for (; !rs.Fin(); rs.Siguiente()) {
-            const QString codigo = NoNulo(rs["IDMONEDA"], "");
-            const int item = lvData->AgregarItem(codigo, {NoNulo(rs["DESCRIPCION"], "")});
-            if (hayMonVal && EstaEnMonVal(NoNulo(rs["MONVAL"], ""), codigo))
+            const QString codigo = TextoMostrado(rs["IDMONEDA"]);
+            const int item = lvData->AgregarItem(codigo, {TextoMostrado(rs["DESCRIPCION"])});
+            if (hayMonVal && EstaEnMonVal(TextoMostrado(rs["MONVAL"]), codigo))
                 lvData->Marcar(item, true);
         }
     });

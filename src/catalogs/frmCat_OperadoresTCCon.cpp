@@ -6,6 +6,7 @@
 #include "catalogs/frmCat_OperadoresTCData.h"
 #include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -52,7 +53,7 @@ void frmCat_OperadoresTCCon::getOperadoresTC()
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajasOperadoresTC"))
                                        .Param(QStringLiteral("@Opcion"), QStringLiteral("01")));
         for (; !rs.Fin(); rs.Siguiente())
-            vsData->AgregarFila({NoNulo(rs["IdOperadorTC"], ""), NoNulo(rs["Nombre"], "")});
+            vsData->AgregarFila({TextoMostrado(rs["IdOperadorTC"]), TextoMostrado(rs["Nombre"])});
     }
     vsData->AjustarColumnas(1);
 }

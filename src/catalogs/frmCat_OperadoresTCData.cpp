@@ -125,13 +125,13 @@ void frmCat_OperadoresTCData::CargarOperador()
         op.MostrarError(QStringLiteral("No se encontró el operador %1").arg(IdOperadorTC->Caption()));
         return;
     }
-    Nombre->setText(NoNulo(rs["Nombre"], ""));
+    Nombre->setText(TextoMostrado(rs["Nombre"]));
     Comision->setText(Formato(NoNulo(rs["Comision"], Decimal(0)), PatronImporte));
     Retencion->setText(Formato(NoNulo(rs["Retencion"], Decimal(0)), PatronImporte));
-    IdCuentaComision->FijarTexto(NoNulo(rs["IdCuentaComision"], ""));
-    IdCuentaRetencion->FijarTexto(NoNulo(rs["IdCuentaRetencion"], ""));
-    IdBancoCuenta->Tag = NoNulo(rs["IdBancoCuenta"], "");
-    IdBancoCuenta->setText(NoNulo(rs["BancoCuenta"], ""));
+    IdCuentaComision->FijarTexto(TextoMostrado(rs["IdCuentaComision"]));
+    IdCuentaRetencion->FijarTexto(TextoMostrado(rs["IdCuentaRetencion"]));
+    IdBancoCuenta->Tag = TextoMostrado(rs["IdBancoCuenta"]);
+    IdBancoCuenta->setText(TextoMostrado(rs["BancoCuenta"]));
     Auditoria->Mostrar(rs);
 }
 

@@ -59,7 +59,7 @@ frmMov_TasaAdd::frmMov_TasaAdd() : Pantalla(QStringLiteral("frmMov_TasaAdd"))
     connect(Tasa, &CajaTexto::perdioFoco, this, [this] {
         // One that cannot be carried stays as typed, for "Grabar" to refuse.
         if (const auto t = ImporteTecleado(Tasa->text()))
-            Tasa->setText(Formato(*t, QStringLiteral("##,##0.00000")));
+            Tasa->setText(FormatoTasa(*t));
     });
     connect(btActualizar, &QPushButton::clicked, this, &frmMov_TasaAdd::Grabar);
     connect(btRegresar, &QPushButton::clicked, this, [this] { Cerrar(); });

@@ -6,6 +6,7 @@
 #include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -40,7 +41,7 @@ frmMov_TasaCobro::frmMov_TasaCobro() : Pantalla(QStringLiteral("frmMov_TasaCobro
     vsData->AlinearColumna(Moneda, Rejilla::Alineacion::Izquierda);
     vsData->AlinearColumna(Tasa, Rejilla::Alineacion::Derecha);
     vsData->AlinearColumna(Usuario, Rejilla::Alineacion::Izquierda);
-    vsData->FormatoColumna(Tasa, [](const QString& t) { return Formato(t, QStringLiteral("#,###.#####")); });
+    vsData->FormatoColumna(Tasa, [](const QString& t) { return Formato(t, PatronTasaBreve); });
 
     gSQL = new Etiqueta(QStringLiteral("gSQL"), this);
     gSQL->hide();
@@ -72,15 +73,15 @@ void frmMov_TasaCobro::getTasaCAja()
             op.Ejecutar(Comando::Procedimiento(gSQL->Caption()).Param(QStringLiteral("@Opcion"), gSQL->Tag));
         for (; !rs.Fin(); rs.Siguiente()) {
             const int f = vsData->AgregarFila();
-            vsData->FijarTexto(f, IdTabla, NoNulo(rs["IdTabla"], ""));
+            vsData->FijarTexto(f, IdTabla, TextoMostrado(rs["IdTabla"]));
             const Valor& fecha = rs["Fecha"];
             vsData->FijarTexto(f, Fecha,
                                fecha.esNulo()
                                    ? QString()
                                    : Formato(fecha.aFechaHora(), QStringLiteral("dd-MMM-yyyy hh:mm:ss")));
-            vsData->FijarTexto(f, Moneda, NoNulo(rs["IdMoneda"], ""));
+            vsData->FijarTexto(f, Moneda, TextoMostrado(rs["IdMoneda"]));
             vsData->FijarTexto(f, Tasa, rs["Tasa"].esNulo() ? QString() : rs["Tasa"].aDecimal().qtexto());
-            vsData->FijarTexto(f, Usuario, NoNulo(rs["IdUsuario"], ""));
+            vsData->FijarTexto(f, Usuario, TextoMostrado(rs["IdUsuario"]));
         }
     }
     vsData->AjustarColumnas(1);

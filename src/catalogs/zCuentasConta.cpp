@@ -5,6 +5,7 @@
 #include "db/Operacion.h"
 #include "platform/forms/CajaMascara.h"
 #include "platform/forms/Pantallas.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 #include "shell/zConsultas.h"
 
@@ -67,8 +68,8 @@ void zCuentasConta::LlenarCuentas()
         return;
     Recordset rs = op.Ejecutar(*consulta_);
     for (; !rs.Fin(); rs.Siguiente())
-        vsData->AgregarFila({FormatoCuenta(NoNulo(rs["IdCuenta"], "")), NoNulo(rs["Cuenta"], ""),
-                             NoNulo(rs["TipoCuenta"], "")});
+        vsData->AgregarFila({FormatoCuenta(TextoMostrado(rs["IdCuenta"])), TextoMostrado(rs["Cuenta"]),
+                             TextoMostrado(rs["TipoCuenta"])});
     rs.Cerrar();
     vsData->AjustarColumnas(1, 3);
 }

@@ -23,7 +23,7 @@ QString TasaMostrada(const Decimal& tasa)
     if (tasa.signo() <= 0)
         return {};
     const Decimal t = tasa < Decimal(1) ? CocienteLejos(Decimal(1), tasa, 5) : tasa;
-    return Formato(t, QStringLiteral("##,##0.00000"));
+    return FormatoTasa(t);
 }
 
 } // namespace tramonta

@@ -198,7 +198,7 @@ bool frmMov_CobrosChe::CargarTasa()
     // The cheque's amount is divided by the rate.
     if (tasa.signo() <= 0)
         return rechazarTasa(QStringLiteral("La tasa de cambio de la moneda %1 no es valida").arg(moneda));
-    const TasaDelPedido leida{tasa, NoNulo((*rs)["MONEDA_V"], "")};
+    const TasaDelPedido leida{tasa, TextoMostrado((*rs)["MONEDA_V"])};
     if (cobro)
         cobro->GuardarTasa(moneda, leida);
     return tomarTasa(moneda, leida);
@@ -234,8 +234,8 @@ void frmMov_CobrosChe::CargarSaldos()
         lvData->Limpiar();
         for (; !cheques.Fin(); cheques.Siguiente())
             lvData->AgregarItem(TextoMostrado(cheques["IDTABLA"]),
-                                {NoNulo(cheques["BANCO"], ""), NoNulo(cheques["NUMERO_CH"], ""),
-                                 NoNulo(cheques["IDMONEDA"], ""),
+                                {TextoMostrado(cheques["BANCO"]), TextoMostrado(cheques["NUMERO_CH"]),
+                                 TextoMostrado(cheques["IDMONEDA"]),
                                  FormatoImporte(NoNulo(cheques["PAGO"], Decimal())),
                                  TasaMostrada(NoNulo(cheques["TASA"], Decimal())),
                                  FormatoImporte(NoNulo(cheques["TOTAL"], Decimal()))});

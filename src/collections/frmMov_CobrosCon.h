@@ -6,15 +6,11 @@
 // the highlighted order back to sales. The refresh is paused while a key is held down in the list
 // and while a screen opened from here is open; that screen's hand-back (every close path) enables
 // this one, gives it the focus (which reloads the list) and restarts the refresh.
-#include <QHash>
 #include <QPushButton>
 #include <QTimer>
-#include <array>
 #include <functional>
-#include <memory>
-#include <vector>
 
-#include "db/Recordset.h"
+#include "collections/PedidosPendientes.h"
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Lista.h"
 #include "platform/forms/Pantalla.h"
@@ -35,9 +31,6 @@ struct PantallasDelCobro {
     std::function<Pantalla*()> CobrosSearch; // F2, order by web turn or identity document
 };
 PantallasDelCobro& PantallasCobro();
-
-// The values of orders as one answer brought them (see the screen's own source).
-struct LotePedidos;
 
 inline const QString TextoPantallaNoDisponible =
     QStringLiteral("Esta opción no está disponible en esta versión.");
@@ -84,42 +77,13 @@ private:
     void liberarPedido();
     void abrirBusqueda(const std::function<Pantalla*()>& abrir);
     void abrirHija(Pantalla* hija);
-    // Brings vistas_ to the answer's rows as the list shows them; an answer without rows empties
-    // them. Throws on an unusable answer (a missing column, a Null), leaving them as they were.
-    // The answer's values stay in it, or are moved out of it, for the rows it brings.
-    void leerFilas(Recordset& rs);
-    // Brings the list to vistas_.
+    // Brings the list to the model's rows.
     void mostrarFilas();
-    // Lets go the lotes no row reads, and gathers the rows into one when lotes kept for a few rows
-    // each hold far more than the rows.
-    void soltarLotes();
 
-    // The last reload's values and texts of each order, in the answer's order; a tick that brings
-    // the same rows keeps them as they are.
-    // The values stay where the answer read them, row after row: a tick compares every one of
-    // them, and with thousands of orders reading them in one run is most of its cost.
-    // The texts are made when first needed (empty until then): most rows are never compared.
-    struct FilaVista {
-        const LotePedidos* lote = nullptr;
-        size_t fila = 0;
-        QStringList textos;
-        const Valor& crudo(size_t c) const;
-    };
-    std::vector<FilaVista> vistas_;
-    // The lotes some row of vistas_ reads from.
-    std::vector<std::shared_ptr<const LotePedidos>> lotes_;
-    // The last answer was the one before it, row for row; the list shows the last answer as
-    // mostrarFilas left it (any change to its rows clears this).
-    bool igualQueAntes_ = false;
+    // The last reload's orders; a tick that brings the same rows keeps them as they are.
+    PedidosPendientes pedidos_;
+    // The list shows the model's rows as mostrarFilas left them (any change to its rows clears this).
     bool listaAlDia_ = false;
-    // What the last leerFilas changed in vistas_: `nuevas` rows from `desde` on took the place of
-    // `viejas` rows; the rows before and after them are the same, row for row.
-    struct Cambio {
-        int desde = 0;
-        int viejas = 0;
-        int nuevas = 0;
-    };
-    Cambio cambio_;
 };
 
 } // namespace tramonta

@@ -165,8 +165,8 @@ void frmMov_CobrosData::Load()
 
 TotalesPedido LeerTotalesPedido(const Recordset& rs)
 {
-    TotalesPedido t{TextoMostrado(rs["IdTipoPago"]), NoNulo(rs["fPago"], ""), NoNulo(rs["VALOR"], Decimal()),
-                    NoNulo(rs["COBRADO"], Decimal()), std::nullopt};
+    TotalesPedido t{TextoMostrado(rs["IdTipoPago"]), TextoMostrado(rs["fPago"]),
+                    NoNulo(rs["VALOR"], Decimal()), NoNulo(rs["COBRADO"], Decimal()), std::nullopt};
     if (rs.TieneColumna(QStringLiteral("Impuesto")))
         t.impuesto = NoNulo(rs["Impuesto"], Decimal());
     return t;
@@ -244,9 +244,9 @@ void frmMov_CobrosData::mostrarTotales(const TotalesPedido& t)
     Cobrado->Caption(FormatoImporte(cobrado));
     if (cobrado >= valor) {
         Cambio->Caption(FormatoImporte(cobrado - valor));
-        Saldo->Caption(QStringLiteral("0.00"));
+        Saldo->Caption(ImporteCero());
     } else {
-        Cambio->Caption(QStringLiteral("0.00"));
+        Cambio->Caption(ImporteCero());
         Saldo->Caption(FormatoImporte(valor - cobrado));
     }
 }

@@ -28,8 +28,6 @@ namespace tramonta
 namespace
 {
 
-const QString Cero = QStringLiteral("0.00");
-
 // The largest banknote of `moneda` in the denominations catalogue; the largest coin when it lists no
 // note; nullopt when it lists nothing. Throws ErrorBaseDatos.
 std::optional<Decimal> mayorDenominacion(Operacion& op, const QString& moneda)
@@ -140,10 +138,10 @@ void frmMov_CobrosEfe::activar()
     activando_ = false;
     if (!tasa)
         return;
-    CobroV->Caption(Cero);
-    CambioV->Caption(Cero);
-    CambioC->Caption(Cero);
-    CobroC->setText(Cero);
+    CobroV->Caption(ImporteCero());
+    CambioV->Caption(ImporteCero());
+    CambioC->Caption(ImporteCero());
+    CobroC->setText(ImporteCero());
     if (ValorNumerico(SaldoC->Caption()).signo() <= 0) {
         auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
         if (cobro && totalesLeidos_)
@@ -184,12 +182,12 @@ bool frmMov_CobrosEfe::CargarTasa()
     if (rs.Fin())
         return rechazarTasa(QStringLiteral("No se obtuvo la tasa de cambio de la moneda %1").arg(moneda));
     if (NoNulo(rs["ERROR"], 0LL) != 0)
-        return rechazarTasa(NoNulo(rs["ERRDESC"], ""));
+        return rechazarTasa(TextoMostrado(rs["ERRDESC"]));
     const Decimal tasa = NoNulo(rs["TASA"], Decimal());
     // Every conversion divides by the rate.
     if (tasa.signo() <= 0)
         return rechazarTasa(QStringLiteral("La tasa de cambio de la moneda %1 no es valida").arg(moneda));
-    const TasaDelPedido leida{tasa, NoNulo(rs["MONEDA_V"], "")};
+    const TasaDelPedido leida{tasa, TextoMostrado(rs["MONEDA_V"])};
     if (cobro)
         cobro->GuardarTasa(moneda, leida);
     return tomarTasa(moneda, leida);
@@ -252,7 +250,7 @@ void frmMov_CobrosEfe::CargarSaldos()
         lvData->Limpiar();
         for (; !pagos.Fin(); pagos.Siguiente()) {
             const auto& id = pagos["IDTABLA"];
-            lvData->AgregarItem(TextoMostrado(id), {NoNulo(pagos["IDMONEDA"], ""),
+            lvData->AgregarItem(TextoMostrado(id), {TextoMostrado(pagos["IDMONEDA"]),
                                                     FormatoImporte(NoNulo(pagos["PAGO"], Decimal())),
                                                     TasaMostrada(NoNulo(pagos["TASA"], Decimal())),
                                                     FormatoImporte(NoNulo(pagos["TOTAL"], Decimal()))});
@@ -276,8 +274,8 @@ bool frmMov_CobrosEfe::Convertir()
                 CambioV->Caption(
                     FormatoImporte(ValorNumerico(CobroV->Caption()) - ValorNumerico(SaldoV->Caption())));
             } else {
-                CambioC->Caption(Cero);
-                CambioV->Caption(Cero);
+                CambioC->Caption(ImporteCero());
+                CambioV->Caption(ImporteCero());
             }
             // What "Aplicar" sends is read back from these labels: each must read as the amount it shows.
             for (Etiqueta* e : {CobroV, CambioC, CambioV})
@@ -289,9 +287,9 @@ bool frmMov_CobrosEfe::Convertir()
     } catch (const ErrorDesbordeDecimal&) {
     }
     // Left as typed, so the cashier sees what "Aplicar" refuses.
-    CobroV->Caption(Cero);
-    CambioC->Caption(Cero);
-    CambioV->Caption(Cero);
+    CobroV->Caption(ImporteCero());
+    CambioC->Caption(ImporteCero());
+    CambioV->Caption(ImporteCero());
     return false;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -36,8 +37,8 @@ std::optional<PedidoACobrar> LeerPedidoACobrar(const QString& serie, const QStri
         if (rs.Fin()) {
             pedido.error = QStringLiteral("No se encontro el pedido %1-%2").arg(serie, numero);
         } else {
-            pedido.error = NoNulo(rs["error"], "");
-            pedido.cliente = NoNulo(rs["tNombre"], "");
+            pedido.error = TextoMostrado(rs["error"]);
+            pedido.cliente = TextoMostrado(rs["tNombre"]);
         }
     } catch (const ErrorBaseDatos& e) {
         pedido.error = e.mensaje();
@@ -108,7 +109,7 @@ void frmMov_CobrosScan::CargarSerie()
             if (rs.Fin())
                 falla = QStringLiteral("No se encontro la serie de pedidos de la caja");
             else
-                serie = NoNulo(rs["Serie"], "");
+                serie = TextoMostrado(rs["Serie"]);
             rs.Cerrar();
         } catch (const ErrorBaseDatos& e) {
             // The screen opens all the same: the pending orders are waiting for it.

@@ -10,6 +10,7 @@
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -21,7 +22,7 @@ namespace
 // A value shown as text: the server's own form, nothing for a Null.
 QString texto(const Recordset& rs, const char* columna)
 {
-    return NoNulo(rs[columna], "");
+    return TextoMostrado(rs[columna]);
 }
 
 } // namespace
@@ -131,7 +132,7 @@ void frmMov_CobrosSearch::CargarSerializado()
             if (rs.Fin())
                 falla = QStringLiteral("No se encontro la caja %1").arg(IdCajaCobro());
             else
-                serie = NoNulo(rs["SeriePedido"], "");
+                serie = TextoMostrado(rs["SeriePedido"]);
             rs.Cerrar();
         }
         if (falla.isEmpty()) {
@@ -147,7 +148,7 @@ void frmMov_CobrosSearch::CargarSerializado()
             if (rs.Fin()) {
                 falla = QStringLiteral("No se encontro el serializado de turnos del dia");
             } else {
-                serial = NoNulo(rs["Serializado"], "");
+                serial = TextoMostrado(rs["Serializado"]);
                 leido = true;
             }
             rs.Cerrar();

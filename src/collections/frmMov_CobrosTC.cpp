@@ -39,7 +39,7 @@ CajaTexto* caja(const QString& nombre, QWidget* padre)
 
 Etiqueta* montoEnCero(const QString& nombre, QWidget* padre)
 {
-    auto* e = new Etiqueta(nombre, padre, QStringLiteral("0.00"));
+    auto* e = new Etiqueta(nombre, padre, ImporteCero());
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
 }
@@ -160,7 +160,7 @@ void frmMov_CobrosTC::CargarTarjeta()
             lblBruto->Caption(Saldo->text());
         } else {
             lblNeto->Caption(Saldo->text());
-            lblImpuesto->Caption(QStringLiteral("0.00"));
+            lblImpuesto->Caption(ImporteCero());
             lblBruto->Caption(Saldo->text());
         }
         // A paid balance closes the screen: the card payments would not be seen.
@@ -174,7 +174,7 @@ void frmMov_CobrosTC::CargarTarjeta()
             lvData->Limpiar();
             for (; !pagos.Fin(); pagos.Siguiente()) {
                 const auto& id = pagos["IDTABLA"];
-                lvData->AgregarItem(TextoMostrado(id), {NoNulo(pagos["TCNumero"], ""),
+                lvData->AgregarItem(TextoMostrado(id), {TextoMostrado(pagos["TCNumero"]),
                                                         FormatoImporte(NoNulo(pagos["Valor"], Decimal()))});
             }
         }

@@ -29,7 +29,6 @@ namespace tramonta
 namespace
 {
 
-const QString FormatoTasa = QStringLiteral("##,##0.00000");
 const QString FormatoFechaRecibo = QStringLiteral("dd-MM-yyyy");
 
 Comando getCajas(const QString& opcion)
@@ -259,9 +258,9 @@ bool frmMov_Recibos::CargarDatosCaja()
         Cerrar();
         return false;
     }
-    Cxc_Transaccion->Caption(NoNulo(rs["Descripcion"], ""));
-    Cxc_Transaccion->Tag = NoNulo(rs["Codigo"], "");
-    MonedaCaja = NoNulo(rs["Moneda"], "").trimmed();
+    Cxc_Transaccion->Caption(TextoMostrado(rs["Descripcion"]));
+    Cxc_Transaccion->Tag = TextoMostrado(rs["Codigo"]);
+    MonedaCaja = TextoMostrado(rs["Moneda"]).trimmed();
     return true;
 }
 
@@ -386,9 +385,8 @@ void frmMov_Recibos::CargarSaldosCliente()
         for (; !rs.Fin(); rs.Siguiente()) {
             const QDateTime fecha = NoNulo(rs["Fecha"], QDateTime());
             const int f = vsSaldos->AgregarFila(
-                {NoNulo(rs["CxC_Transaccion"], ""), NoNulo(rs["Descripcion"], ""),
-                 TextoMostrado(rs["Numero"]),
-                 fecha.isValid() ? Formato(fecha, QStringLiteral("dd-MMM-yyyy")) : QString(),
+                {TextoMostrado(rs["CxC_Transaccion"]), TextoMostrado(rs["Descripcion"]),
+                 TextoMostrado(rs["Numero"]), fecha.isValid() ? FormatoFecha(fecha.date()) : QString(),
                  FormatoImporte(NoNulo(rs["Saldo"], Decimal()))});
             vsSaldos->FijarCasilla(f, SalAplicar, false);
         }
@@ -430,7 +428,7 @@ void frmMov_Recibos::salirDeTasa(const Linea& l)
         return;
     try {
         l.total->setText(FormatoImporte(*tasa * ValorNumerico(l.valor->text())));
-        l.tasa->setText(Formato(*tasa, FormatoTasa));
+        l.tasa->setText(FormatoTasa(*tasa));
     } catch (const ErrorDesbordeDecimal&) {
         l.total->clear();
     }
@@ -462,7 +460,7 @@ std::optional<frmMov_Recibos::LineaRevisada> frmMov_Recibos::revisarLinea(const 
         r.tasa = tasa->redondeadoLejos(5);
         r.total = (*valor * *tasa).redondeadoLejos(2);
         r.textoValor = FormatoImporte(r.valor);
-        r.textoTasa = Formato(r.tasa, FormatoTasa);
+        r.textoTasa = FormatoTasa(r.tasa);
         r.textoTotal = FormatoImporte(r.total);
         // The receipt's amount must still be carried once this line is added.
         if (!ImporteRepresentable(r.total) || !ImporteRepresentable(ValorNumerico(Valor->text()) + r.total))

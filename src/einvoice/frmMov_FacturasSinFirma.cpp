@@ -12,6 +12,7 @@
 #include "printformats/TicketsFEL.h"
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -87,8 +88,9 @@ void frmMov_FacturasSinFirma::GetFacturasSinFirma()
     EjecutarOperacion([&](Operacion& op) {
         Recordset rs = op.Ejecutar(llamada);
         for (; !rs.Fin(); rs.Siguiente())
-            vsData->AgregarFila({NoNulo(rs["Serie"], ""), NoNulo(rs["Numero"], ""), NoNulo(rs["Fecha"], ""),
-                                 NoNulo(rs["tNit"], ""), NoNulo(rs["tNombre"], ""), NoNulo(rs["Total"], "")});
+            vsData->AgregarFila({TextoMostrado(rs["Serie"]), TextoMostrado(rs["Numero"]),
+                                 TextoMostrado(rs["Fecha"]), TextoMostrado(rs["tNit"]),
+                                 TextoMostrado(rs["tNombre"]), TextoMostrado(rs["Total"])});
     });
     vsData->AjustarColumnas(1);
 }

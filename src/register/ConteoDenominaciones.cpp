@@ -65,7 +65,7 @@ ConteoDenominaciones::ConteoDenominaciones(Rejilla* vsData, Etiqueta* lFondoInic
 void ConteoDenominaciones::Reiniciar()
 {
     fondo_ = Decimal();
-    lFondoInicial_->Caption(QStringLiteral("0.00"));
+    lFondoInicial_->Caption(ImporteCero());
 }
 
 void ConteoDenominaciones::CargarDenominaciones()
@@ -231,7 +231,7 @@ PantallaConteo CrearPantallaConteo(QWidget* p, const QString& titulo, const QStr
     c.Label2 = new Etiqueta(QStringLiteral("Label2"), p, QStringLiteral("DESCRIPCION:"));
     c.Descripcion = new Etiqueta(QStringLiteral("Descripcion"), p);
     c.Label3 = new Etiqueta(QStringLiteral("Label3"), p, rotuloFondo);
-    c.lFondoInicial = new Etiqueta(QStringLiteral("lFondoInicial"), p, QStringLiteral("0.00"));
+    c.lFondoInicial = new Etiqueta(QStringLiteral("lFondoInicial"), p, ImporteCero());
     for (Etiqueta* e : {c.idCaja, c.Descripcion, c.Label3, junto})
         if (e)
             e->setFont(negrita);

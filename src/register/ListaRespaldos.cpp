@@ -4,6 +4,7 @@
 #include "platform/text/Formato.h"
 #include "register/AyudasCaja.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -11,8 +12,6 @@ namespace tramonta
 
 namespace
 {
-
-const QString FormatoTasa = QStringLiteral("#,###.#####");
 
 struct DisenoColumna {
     const char* encabezado;
@@ -34,7 +33,7 @@ const DisenoColumna Columnas[ListaRespaldos::NumeroColumnas] = {
     {"Cheques Propios", "ValorCHP", 1425, &FormatoImporteCelda},
     {"Cheques Otros", "ValorCHO", 1455, &FormatoImporteCelda},
     {"Sub Total", "Total", 960, &FormatoImporteCelda},
-    {"Tasa", "Tasa", 960, &FormatoTasa},
+    {"Tasa", "Tasa", 960, &PatronTasaBreve},
     {"Total", "TTotal", 960, &FormatoImporteCelda},
 };
 

@@ -6,6 +6,7 @@
 
 #include "db/OrigenInforme.h"
 #include "platform/reports/Rotulos.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -190,7 +191,7 @@ arMov_CierreCaja::arMov_CierreCaja() : Informe(QStringLiteral("Cierre de Caja"))
     letraCierre.dato(Detail, "Field23", 4590, 0, 1440, 270, "Cuenta");
     letraCierre.dato(Detail, "Field24", 6120, 0, 1080, 270, "NumeroBoleta");
     letraCierre.dato(Detail, "Field25", 7290, 0, 1080, 270, "Total", Montos, {}, D);
-    letraCierre.dato(Detail, "Field26", 8460, 0, 1080, 270, "Tasa", Tasas, {}, D);
+    letraCierre.dato(Detail, "Field26", 8460, 0, 1080, 270, "Tasa", PatronTasa, {}, D);
     letraCierre.dato(Detail, "Field27", 9630, 0, 1080, 270, "TTotal", Montos, {}, D);
 
     Seccion& gf = Pie(gh);

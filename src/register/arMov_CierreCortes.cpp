@@ -5,6 +5,7 @@
 #include "platform/reports/Rotulos.h"
 #include "register/InformesCobros.h"
 #include "register/frmMov_CajasCerrar.h"
+#include "shell/Presentacion.h"
 
 namespace tramonta
 {
@@ -74,7 +75,7 @@ arMov_CierreCortes::arMov_CierreCortes() : Informe(QStringLiteral("Cierre de Ope
     letraCortes.rotulo(rh, "lReporte", 1530, 360, 9360, 360, "CIERRE DE OPERACION DE CAJA", 14.5);
     letraCortes.dato(rh, "Field29", 1530, 720, 9270, 360, "NOMCAJA", {}, 12);
     letraCortes.rotulo(rh, "lTipo", 1530, 1080, 4230, 360, "OPERACION DEL DIA:", 12);
-    letraCortes.dato(rh, "Field28", 5760, 1080, 5040, 360, "FECHA_CAJA", QStringLiteral("dd-mmm-yyyy"), 12);
+    letraCortes.dato(rh, "Field28", 5760, 1080, 5040, 360, "FECHA_CAJA", PatronFecha, 12);
     const QString hora = QStringLiteral("dd-MMM-yyyy  HH:MM AMPM");
     struct Datos {
         double x;

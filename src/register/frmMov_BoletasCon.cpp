@@ -11,6 +11,7 @@
 #include "register/frmMov_BoletasData.h"
 #include "shell/ImportesTecleados.h"
 #include "shell/Permisos.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "shell/Rutinas.h"
 
@@ -110,12 +111,12 @@ void frmMov_BoletasCon::GetDepositos()
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
                                        .Param(QStringLiteral("@Opcion"), opcionLista()));
         for (; !rs.Fin(); rs.Siguiente())
-            vsData->AgregarFila({NoNulo(rs["IdTabla"], ""), NoNulo(rs["IdMoneda"], ""),
-                                 NoNulo(rs["Caja"], ""), FechaDeCelda(rs["Fecha"]), NoNulo(rs["Estado"], ""),
-                                 NoNulo(rs["Moneda"], ""), NoNulo(rs["Banco"], ""), NoNulo(rs["Cuenta"], ""),
-                                 NoNulo(rs["NumeroBoleta"], ""), TextoDeCelda(rs["ValorEfe"]),
-                                 TextoDeCelda(rs["ValorChp"]), TextoDeCelda(rs["ValorCho"]),
-                                 TextoDeCelda(rs["Total"])});
+            vsData->AgregarFila(
+                {TextoMostrado(rs["IdTabla"]), TextoMostrado(rs["IdMoneda"]), TextoMostrado(rs["Caja"]),
+                 FechaDeCelda(rs["Fecha"]), TextoMostrado(rs["Estado"]), TextoMostrado(rs["Moneda"]),
+                 TextoMostrado(rs["Banco"]), TextoMostrado(rs["Cuenta"]), TextoMostrado(rs["NumeroBoleta"]),
+                 TextoDeCelda(rs["ValorEfe"]), TextoDeCelda(rs["ValorChp"]), TextoDeCelda(rs["ValorCho"]),
+                 TextoDeCelda(rs["Total"])});
     });
     vsData->AjustarColumnas(1, Total);
 }

@@ -188,9 +188,9 @@ void frmMov_CajasRespaldos::CargarRespaldo()
         ValorChO->setText(Formato(NoNulo(rs["ValorChO"], Decimal()), PatronImporte));
         IdDocumento = NoNulo(rs["IdDocumento"], 0LL);
         idCuenta = NoNulo(rs["IdCuenta"], 0LL);
-        cuenta = NoNulo(rs["Cuenta"], "");
-        idBanco = NoNulo(rs["IdBanco"], "");
-        banco = NoNulo(rs["Banco"], "");
+        cuenta = TextoMostrado(rs["Cuenta"]);
+        idBanco = TextoMostrado(rs["IdBanco"]);
+        banco = TextoMostrado(rs["Banco"]);
         rs.Cerrar();
     });
     if (!leido)
@@ -243,7 +243,7 @@ void frmMov_CajasRespaldos::HabilitarCampos()
     } else if (p) {
         for (CajaTexto* c : {ValorChP, ValorChO}) {
             c->setEnabled(false);
-            c->setText(QStringLiteral("0.00"));
+            c->setText(ImporteCero());
         }
     }
 }

@@ -197,9 +197,9 @@ void frmMov_CortesCaja::CargarVentas()
             const tramonta::Valor& estado = r[col[Estado_]];
             const Decimal cobrado = ValorNumerico(total) + ValorNumerico(otros);
             const bool esActiva = !estado.esNulo() && estado.aTexto() == QLatin1String("I");
-            filas.push_back({NoNulo(r[col[Serie_]], ""), NoNulo(r[col[Numero_]], ""),
-                             FechaDeCelda(r[col[Fecha_]]), NoNulo(r[col[Nit_]], ""),
-                             NoNulo(r[col[Nombre_]], ""), TextoDeCelda(r[col[Valor_]]),
+            filas.push_back({TextoMostrado(r[col[Serie_]]), TextoMostrado(r[col[Numero_]]),
+                             FechaDeCelda(r[col[Fecha_]]), TextoMostrado(r[col[Nit_]]),
+                             TextoMostrado(r[col[Nombre_]]), TextoDeCelda(r[col[Valor_]]),
                              TextoDeCelda(r[col[Iva_]]), TextoDeCelda(total), TextoDeCelda(otros),
                              textoCompleto(cobrado), esActiva ? activa : anulada});
             if (!esActiva)
@@ -228,7 +228,7 @@ void frmMov_CortesCaja::CargarCobros()
             QString tasa;
             if (!valor.esCero() && !total.esCero())
                 tasa = textoCompleto(total.dividido(valor, 10).normalizado());
-            vsCobros->AgregarFila({NoNulo(rs["IdMoneda"], ""), NoNulo(rs["Tipo"], ""),
+            vsCobros->AgregarFila({TextoMostrado(rs["IdMoneda"]), TextoMostrado(rs["Tipo"]),
                                    TextoDeCelda(rs["Valor"]), tasa, TextoDeCelda(rs["Total"])});
             suma += total;
         }

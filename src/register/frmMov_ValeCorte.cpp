@@ -37,7 +37,7 @@ frmMov_ValeCorte::frmMov_ValeCorte() : Pantalla(QStringLiteral("frmMov_ValeCorte
     cbMoneda = Nombrado(new QComboBox(this), "cbMoneda");
     cbMoneda->setFont(QFont(QStringLiteral("Courier New"), 9));
     cbMoneda->setMinimumWidth(260);
-    Disponible = new Etiqueta(QStringLiteral("Disponible"), this, QStringLiteral("0.00"));
+    Disponible = new Etiqueta(QStringLiteral("Disponible"), this, ImporteCero());
     Disponible->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     xMon = new Etiqueta(QStringLiteral("xMon"), this);
     const CamposDeVale cajas = CrearCamposDeVale(this);

@@ -12,6 +12,7 @@
 #include "register/InformesCobros.h"
 #include "register/LogoEmpresa.h"
 #include "shell/Empresa.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 
 namespace tramonta
@@ -48,10 +49,7 @@ public:
     using QDateEdit::QDateEdit;
 
 protected:
-    QString textFromDateTime(const QDateTime& fecha) const override
-    {
-        return Formato(fecha.date(), QStringLiteral("dd-mmm-yyyy"));
-    }
+    QString textFromDateTime(const QDateTime& fecha) const override { return FormatoFecha(fecha.date()); }
 
     QDateTime dateTimeFromText(const QString& texto) const override
     {
@@ -87,7 +85,8 @@ QDateEdit* SelectorFecha(const char* nombre, QWidget* padre)
     auto* f = new SelectorFechaRegional(padre);
     f->setObjectName(QString::fromLatin1(nombre));
     f->setLocale(QLocale(QLocale::Spanish, QLocale::Guatemala));
-    f->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
+    // Its sections, in Qt's codes, are those of the same pattern.
+    f->setDisplayFormat(PatronFecha);
     f->setCalendarPopup(true);
     f->setMinimumWidth(130);
     return f;
@@ -169,8 +168,7 @@ void frmRep_Cobros::Imprimir()
     rep.etiqueta(QStringLiteral("lTipo")).Text = QString::fromLatin1(elegida->texto);
     rep.etiqueta(QStringLiteral("NomCorp")).Text = SYSDATA.NOMCORP;
     rep.etiqueta(QStringLiteral("lRangos")).Text =
-        QStringLiteral("DE:  ") + Formato(desde, QStringLiteral("dd-MMM-yyyy")) + QStringLiteral("  A:  ") +
-        Formato(hasta, QStringLiteral("dd-MMM-yyyy"));
+        QStringLiteral("DE:  ") + FormatoFecha(desde) + QStringLiteral("  A:  ") + FormatoFecha(hasta);
     rep.imagen(QStringLiteral("LogCorp")).Picture = LogoEmpresa();
     rep.etiqueta(QStringLiteral("lUsuario")).Text = Sesion.IdUsuario;
     rep.Show();

@@ -169,7 +169,7 @@ QString fechaDe(const Valor& v)
     if (v.esNulo())
         return {};
     try {
-        return Formato(v.aFechaHora(), QStringLiteral("dd-mmm-yyyy"));
+        return FormatoFecha(v.aFechaHora().date());
     } catch (const ErrorBaseDatos&) {
         return TextoDeValor(v);
     }

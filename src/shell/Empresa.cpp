@@ -7,6 +7,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/Ini.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 #include "shell/zCommon.h"
 
@@ -61,10 +62,10 @@ bool CargarSysData()
         if (rs["LOGO_INDEX"].esNulo())
             throw FaltaValor(QStringLiteral("LOGO_INDEX"));
         d.LOGO_INDEX = entero16(rs["LOGO_INDEX"], "LOGO_INDEX");
-        d.IdAgencia = NoNulo(rs["IdAgencia"], "");
-        d.XHTTP = NoNulo(rs["XHTTP"], "");
-        d.XFTP = NoNulo(rs["XFTP"], "");
-        d.ContaFormatoCuentas = NoNulo(rs["ContaFormatoCuentas"], "");
+        d.IdAgencia = TextoMostrado(rs["IdAgencia"]);
+        d.XHTTP = TextoMostrado(rs["XHTTP"]);
+        d.XFTP = TextoMostrado(rs["XFTP"]);
+        d.ContaFormatoCuentas = TextoMostrado(rs["ContaFormatoCuentas"]);
         d.IdCliente = rs["IdCliente"].esNulo() ? 0 : entero16(rs["IdCliente"], "IdCliente");
         if (!rs["LOGO"].esNulo() && Pantallas::de<zCommon>()->AgregarLogo(rs["LOGO"].aBytes()))
             d.LOGO_INDEX = IndiceLogo;
@@ -88,7 +89,7 @@ QString GetParametro(const QString& clave)
             Comando::Sentencia(QStringLiteral("SELECT Valor FROM Parametros WHERE Parametro = @Parametro"))
                 .Param(QStringLiteral("@Parametro"), Valor(clave)));
         if (!rs.Fin())
-            valor = NoNulo(rs["Valor"], "");
+            valor = TextoMostrado(rs["Valor"]);
     });
     return valor;
 }

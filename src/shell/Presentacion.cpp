@@ -11,6 +11,21 @@ QString FormatoImporte(const Decimal& importe)
     return Formato(importe, PatronImporte);
 }
 
+QString ImporteCero()
+{
+    return FormatoImporte(Decimal());
+}
+
+QString FormatoTasa(const Decimal& tasa)
+{
+    return Formato(tasa, PatronTasa);
+}
+
+QString FormatoFecha(const QDate& fecha)
+{
+    return Formato(fecha, PatronFecha);
+}
+
 QString FormatoFechaHora(const QDateTime& fecha)
 {
     return Formato(fecha, PatronFechaHora);

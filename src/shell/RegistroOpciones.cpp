@@ -29,6 +29,13 @@ bool OpcionRegistrada(const QString& codigo)
     return opciones().contains(codigo);
 }
 
+QStringList OpcionesRegistradas()
+{
+    QStringList codigos = opciones().keys();
+    codigos.sort();
+    return codigos;
+}
+
 bool AbrirOpcion(const QString& codigo)
 {
     auto it = opciones().constFind(codigo);

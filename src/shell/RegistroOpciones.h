@@ -3,6 +3,7 @@
 // Tag, show it). Screens of higher subsystems join from src/app at start-up, so the menu never
 // depends on them.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace tramonta
@@ -12,6 +13,8 @@ using AbridorOpcion = std::function<void()>;
 
 void RegistrarOpcion(const QString& codigo, AbridorOpcion abrir);
 bool OpcionRegistrada(const QString& codigo);
+// Every code registered so far, sorted.
+QStringList OpcionesRegistradas();
 // Opens the option's screen; false when no screen answers to the code.
 bool AbrirOpcion(const QString& codigo);
 

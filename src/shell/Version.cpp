@@ -11,6 +11,7 @@
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Terminar.h"
 #include "shell/Ini.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 #include "shell/fLogin.h"
 #include "shell/zCommon.h"
@@ -153,7 +154,7 @@ bool ValidaVersion(const QString& modulo, const QString& version)
             // No answer is no acceptance.
             error = QStringLiteral("El servidor no devolvió la respuesta de la verificación de versión.");
         } else {
-            error = NoNulo(rs["Error"], "");
+            error = TextoMostrado(rs["Error"]);
             intervalo = NoNulo(rs["Timer"], 0LL);
         }
         rs.Cerrar();

@@ -14,6 +14,7 @@
 #include "shell/FiltrosTeclado.h"
 #include "shell/Ini.h"
 #include "shell/Inicio.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
@@ -183,7 +184,7 @@ void fLogin::IngresarSistema()
             return op.MostrarError(QStringLiteral("El servidor no devolvió la respuesta del ingreso."));
         if (const QString error = rs["Error"].aTexto(); !error.isEmpty())
             return op.MostrarError(error);
-        Sesion.NombreUsuario = NoNulo(rs["Usuario"], "");
+        Sesion.NombreUsuario = TextoMostrado(rs["Usuario"]);
         Sesion.IdUsuario = tUsuario->text();
         Sesion.Servidor = servidor;
         Sesion.CambiarClave = ValorNumerico(rs["ResetPassword"]) == Decimal(1);

@@ -13,6 +13,7 @@
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
 #include "shell/Inicio.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 #include "shell/fLogin.h"
 
@@ -135,7 +136,7 @@ void frmLogin::Ingresar()
             CerrarConexion();
             return op.MostrarError(QStringLiteral("USUARIO O CLAVE INVALIDA"), QStringLiteral("ERROR"));
         }
-        Sesion.NombreUsuario = NoNulo(rs["Nombre"], "");
+        Sesion.NombreUsuario = TextoMostrado(rs["Nombre"]);
         Sesion.IdUsuario = tUsuario->text();
         Sesion.Servidor = servidor;
     };

@@ -10,6 +10,7 @@
 #include "platform/forms/Pantallas.h"
 #include "platform/settings/PerfilUsuario.h"
 #include "shell/RegistroOpciones.h"
+#include "support/PruebaGuionada.h"
 #include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
@@ -23,7 +24,7 @@ inline Recordset::Fila fila(std::initializer_list<Valor> valores)
     return Recordset::Fila(valores);
 }
 
-class PruebaCatalogo : public ::testing::Test
+class PruebaCatalogo : public PruebaGuionada
 {
 protected:
     void SetUp() override
@@ -43,17 +44,12 @@ protected:
     }
 
     // Descriptions of the calls made to one procedure and option.
-    QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
-    {
-        return db.DescripcionesA(procedimiento, opcion);
-    }
     int cuantas(const QString& procedimiento, const QString& opcion = {}) const
     {
         return int(db.LlamadasA(procedimiento, opcion).size());
     }
 
     TempDir perfil;
-    ScriptedDb db;
     ScriptedDialogs cajas;
     int vueltasAlMenu = 0;
 };

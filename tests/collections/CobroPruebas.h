@@ -14,6 +14,7 @@
 #include "platform/forms/Pantallas.h"
 #include "shell/Empresa.h"
 #include "shell/RegistroOpciones.h"
+#include "support/PruebaGuionada.h"
 #include "support/Pruebas.h"
 #include "support/ScriptedDb.h"
 #include "support/ScriptedDialogs.h"
@@ -45,7 +46,7 @@ inline Recordset Tasa(const char* tasa, const char* monedaVenta = "GTQ")
                              {{Valor(0), Valor(""), Valor(D(tasa)), Valor(monedaVenta)}});
 }
 
-class PruebaCobro : public ::testing::Test
+class PruebaCobro : public PruebaGuionada
 {
 protected:
     void SetUp() override
@@ -89,10 +90,6 @@ protected:
         return cobro;
     }
 
-    QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
-    {
-        return db.DescripcionesA(procedimiento, opcion);
-    }
     int cuantas(const QString& procedimiento, const QString& opcion = {}) const
     {
         return int(db.LlamadasA(procedimiento, opcion).size());
@@ -109,7 +106,6 @@ protected:
         return r;
     }
 
-    ScriptedDb db;
     ScriptedDialogs cajas;
     TempDir dir;
     QStringList facturas;

@@ -602,6 +602,35 @@ TEST_F(TdsCifrado, TheWholeSessionIsEncryptedAfterANormalLogin)
     EXPECT_TRUE(cajas_.Mostradas().empty());
 }
 
+TEST_F(TdsCifrado, ACallWrappedInSpExecutesqlIsRecordedAsEncryptedLikeAPlainOne)
+{
+    peer_.Cifrar(CifradoPeerTds::Completo, servidor_.certificado, servidor_.clave);
+    const struct {
+        const char* como;
+        Comando comando;
+        const char* envoltorio;
+    } casos[] = {
+        {"a plain call", Comando::Procedimiento("qorGetUsuarios").Param("@Opcion", "01"), ""},
+        // An empty text goes as a local of an sp_executesql statement.
+        {"a wrapped call",
+         Comando::Procedimiento("qorGetUsuarios").Param("@Opcion", "01").Param("@Nombre", ""),
+         "sp_executesql"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como);
+        peer_.Olvidar();
+        Recordset rs = Operacion(c.comando);
+        EXPECT_EQ(rs["Clave"].aTexto(), "clave-de-ana");
+        rs.Cerrar();
+        LlamadaTds l = UnicaLlamadaA("qorGetUsuarios");
+        EXPECT_EQ(l.envoltorio, c.envoltorio);
+        EXPECT_TRUE(l.cifrada) << "it came through TLS";
+    }
+    CerrarSesionesRetenidas();
+    EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
+    EXPECT_EQ(peer_.MensajesEnClaro(), 0);
+}
+
 TEST_F(TdsCifrado, AnAnswerThatEncryptsTheLoginAloneEndsTheLinkBeforeAnyRequest)
 {
     // ENCRYPT_OFF to a client that asked for encryption, as a relay that flips the client's byte

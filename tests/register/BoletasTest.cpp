@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "Comun.h"
+#include "support/PruebaGuionada.h"
 
 namespace tramonta::pruebas
 {
@@ -50,7 +51,7 @@ public:
     PantallaOtra() : Pantalla(QStringLiteral("PantallaOtra")) {}
 };
 
-class Boletas : public ::testing::Test
+class Boletas : public PruebaGuionada
 {
 protected:
     void SetUp() override
@@ -107,10 +108,6 @@ protected:
         procesar();
         return l;
     }
-    QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
-    {
-        return db.DescripcionesA(procedimiento, opcion);
-    }
     void pulsar(B* l, const char* clave)
     {
         l->Toolbar1->Pulsar(QString::fromLatin1(clave));
@@ -124,7 +121,6 @@ protected:
         procesar();
     }
 
-    ScriptedDb db;
     ScriptedDialogs cajas;
     int vueltasAlMenu = 0;
     QSet<QString> propias;

@@ -9,6 +9,7 @@
 #include "Comun.h"
 #include "db/Conexion.h"
 #include "shell/ImportesTecleados.h"
+#include "support/PruebaGuionada.h"
 
 namespace tramonta::pruebas
 {
@@ -24,7 +25,7 @@ public:
     frmPrueba_Otra() : Pantalla(QStringLiteral("frmPrueba_Otra")) {}
 };
 
-class CajasAbrir : public ::testing::Test
+class CajasAbrir : public PruebaGuionada
 {
 protected:
     void SetUp() override
@@ -54,13 +55,8 @@ protected:
         teclado.vsData = a->vsData;
         return a;
     }
-    QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
-    {
-        return db.DescripcionesA(procedimiento, opcion);
-    }
     QStringList grabaciones() const { return llamadas("qorSetCajas19"); }
 
-    ScriptedDb db;
     ScriptedDialogs cajas;
     Teclado teclado{nullptr};
     int vueltasAlMenu = 0;

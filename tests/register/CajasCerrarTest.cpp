@@ -6,6 +6,7 @@
 
 #include "Comun.h"
 #include "db/Conexion.h"
+#include "support/PruebaGuionada.h"
 
 namespace tramonta::pruebas
 {
@@ -25,7 +26,7 @@ Recordset::Fila linea(const char* tipo, Valor total, Valor respaldos)
     return {Valor("GTQ"), Valor(tipo), total, Valor(1LL), total, respaldos};
 }
 
-class CajasCerrar : public ::testing::Test
+class CajasCerrar : public PruebaGuionada
 {
 protected:
     void SetUp() override
@@ -62,10 +63,6 @@ protected:
         teclado.vsData = c->vsData;
         return c;
     }
-    QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
-    {
-        return db.DescripcionesA(procedimiento, opcion);
-    }
     frmMov_CajasCerrarFin* grabar(frmMov_CajasCerrar* c)
     {
         c->btActualizar->click();
@@ -73,7 +70,6 @@ protected:
         return Pantallas::cargada<frmMov_CajasCerrarFin>();
     }
 
-    ScriptedDb db;
     ScriptedDialogs cajas;
     Teclado teclado{nullptr};
     int vueltasAlMenu = 0;

@@ -13,6 +13,7 @@
 #include "shell/Ini.h"
 #include "shell/zCommon.h"
 #include "support/PeerFtp.h"
+#include "support/PruebaGuionada.h"
 #include "support/TempDir.h"
 
 namespace tramonta::pruebas
@@ -43,7 +44,7 @@ Recordset documento(const char* tipo, long long idDocumento)
                                Valor("778899"), D("1500"), D("20.5"), D("0"), Valor(idDocumento)}});
 }
 
-class CajasRespaldos : public ::testing::Test
+class CajasRespaldos : public PruebaGuionada
 {
 protected:
     void SetUp() override
@@ -110,12 +111,7 @@ protected:
         r->btActualizar->click();
         procesar();
     }
-    QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
-    {
-        return db.DescripcionesA(procedimiento, opcion);
-    }
 
-    ScriptedDb db;
     ScriptedDialogs cajas;
     PantallaAbridora* abridor = nullptr;
     int rellenos = 0;

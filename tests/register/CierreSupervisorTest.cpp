@@ -15,6 +15,7 @@
 #include "shell/Empresa.h"
 #include "shell/Rutinas.h"
 #include "support/GrabadorUrls.h"
+#include "support/PruebaGuionada.h"
 
 namespace tramonta::pruebas
 {
@@ -39,7 +40,7 @@ Recordset documentos(int cuantos)
                              std::move(filas));
 }
 
-class Supervisor : public ::testing::Test
+class Supervisor : public PruebaGuionada
 {
 protected:
     void SetUp() override
@@ -54,10 +55,6 @@ protected:
         Pantallas::descargarTodas();
         procesar();
     }
-    QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
-    {
-        return db.DescripcionesA(procedimiento, opcion);
-    }
     frmMov_CajasCerrarConfirma* confirmacion()
     {
         auto* c = Pantallas::de<frmMov_CajasCerrarConfirma>();
@@ -67,7 +64,6 @@ protected:
         return Pantallas::cargada<frmMov_CajasCerrarConfirma>();
     }
 
-    ScriptedDb db;
     ScriptedDialogs cajas;
     GrabadorUrls urls;
     int vueltasAlMenu = 0;

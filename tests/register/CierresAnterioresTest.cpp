@@ -15,6 +15,7 @@
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "support/PaginaPintada.h"
+#include "support/PruebaGuionada.h"
 #include "support/Pruebas.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempDir.h"
@@ -158,7 +159,7 @@ void guardarImagen(Informe& rep, const char* nombre)
     FijarCarpetaPdf(QString());
 }
 
-class CierresAnteriores : public ::testing::Test
+class CierresAnteriores : public PruebaGuionada
 {
 protected:
     void SetUp() override
@@ -183,13 +184,8 @@ protected:
         procesar();
         return c;
     }
-    QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
-    {
-        return db.DescripcionesA(procedimiento, opcion);
-    }
     static QString hoy() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
 
-    ScriptedDb db;
     ScriptedDialogs cajas;
     int vueltasAlMenu = 0;
 };

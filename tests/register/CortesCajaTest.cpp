@@ -8,6 +8,7 @@
 #include "register/ListaRespaldos.h"
 #include "register/frmMov_BoletasCon.h"
 #include "register/frmMov_CajasRespaldos.h"
+#include "support/PruebaGuionada.h"
 
 namespace tramonta::pruebas
 {
@@ -45,7 +46,7 @@ Recordset cobrosCorte(std::vector<Recordset::Fila> filas)
     return ScriptedDb::Filas({"IdMoneda", "Tipo", "Valor", "Total"}, std::move(filas));
 }
 
-class CortesCaja : public ::testing::Test
+class CortesCaja : public PruebaGuionada
 {
 protected:
     void SetUp() override
@@ -73,10 +74,6 @@ protected:
         procesar();
         return c;
     }
-    QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
-    {
-        return db.DescripcionesA(procedimiento, opcion);
-    }
     static QStringList fila(Rejilla* g, int f)
     {
         QStringList r;
@@ -85,7 +82,6 @@ protected:
         return r;
     }
 
-    ScriptedDb db;
     ScriptedDialogs cajas;
     int vueltasAlMenu = 0;
 };

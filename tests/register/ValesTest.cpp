@@ -16,6 +16,7 @@
 #include "shell/Empresa.h"
 #include "shell/ImportesTecleados.h"
 #include "support/PaginaPintada.h"
+#include "support/PruebaGuionada.h"
 #include "support/Pruebas.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempDir.h"
@@ -44,7 +45,7 @@ void escribir(CajaTexto* caja, const QString& teclas)
     QTest::keyClicks(caja, teclas);
 }
 
-class Vales : public ::testing::Test
+class Vales : public PruebaGuionada
 {
 protected:
     void SetUp() override
@@ -63,10 +64,6 @@ protected:
         Pantallas::descargarTodas();
         procesar();
     }
-    QStringList llamadas(const QString& procedimiento, const QString& opcion = {}) const
-    {
-        return db.DescripcionesA(procedimiento, opcion);
-    }
 
     frmMov_ValeCierre* abrirCierre()
     {
@@ -83,7 +80,6 @@ protected:
         procesar();
     }
 
-    ScriptedDb db;
     ScriptedDialogs cajas;
     int vueltasAlMenu = 0;
 };

@@ -23,8 +23,6 @@
 namespace tramonta
 {
 
-using namespace cdlg;
-
 namespace
 {
 
@@ -283,16 +281,17 @@ public:
     {
         CajaGuardada<QFileDialog> caja(p.propietario, p.tituloDialogo, p.carpetaInicial);
         QFileDialog& dlg = *caja;
-        const bool multiple = p.flags & OFN_ALLOWMULTISELECT;
+        const bool multiple = p.flags & cdlg::OFN_ALLOWMULTISELECT;
         dlg.setAcceptMode(p.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         if (p.guardar)
             dlg.setFileMode(QFileDialog::AnyFile);
         else if (multiple)
             dlg.setFileMode(QFileDialog::ExistingFiles);
         else
-            dlg.setFileMode(p.flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+            dlg.setFileMode(p.flags & cdlg::OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile
+                                                              : QFileDialog::AnyFile);
         // An existing file is overwritten without asking unless the caller asked for the question.
-        dlg.setOption(QFileDialog::DontConfirmOverwrite, !(p.flags & OFN_OVERWRITEPROMPT));
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, !(p.flags & cdlg::OFN_OVERWRITEPROMPT));
         const QStringList filtros = filtrosDeRegistro(p.filtro);
         if (!filtros.isEmpty()) {
             dlg.setNameFilters(filtros);
@@ -343,9 +342,9 @@ public:
         f.setUnderline(p.fuente.subrayado);
         f.setStrikeOut(p.fuente.tachado);
         QFontDialog::FontDialogOptions opciones;
-        if (p.flags & CF_FIXEDPITCHONLY)
+        if (p.flags & cdlg::CF_FIXEDPITCHONLY)
             opciones |= QFontDialog::MonospacedFonts;
-        if (p.flags & (CF_SCALABLEONLY | CF_TTONLY))
+        if (p.flags & (cdlg::CF_SCALABLEONLY | cdlg::CF_TTONLY))
             opciones |= QFontDialog::ScalableFonts;
         CajaGuardada<QFontDialog> dlg(f, p.propietario);
         dlg->setOptions(opciones);
@@ -355,7 +354,7 @@ public:
         const QFont s = dlg->selectedFont();
         r.resultado = DialogoAceptado;
         r.puntosDecimos = int(std::lround(s.pointSizeF() * 10));
-        if (p.flags & CF_LIMITSIZE) {
+        if (p.flags & cdlg::CF_LIMITSIZE) {
             if (p.minimo > 0)
                 r.puntosDecimos = std::max(r.puntosDecimos, p.minimo * 10);
             if (p.maximo > 0)
@@ -374,18 +373,18 @@ public:
     RespuestaImpresora impresora(const PeticionImpresora& p) override
     {
         RespuestaImpresora r = respuestaA(p);
-        if (p.flags & PD_RETURNDEFAULT) {
+        if (p.flags & cdlg::PD_RETURNDEFAULT) {
             const QPrinterInfo info = QPrinterInfo::defaultPrinter();
             if (info.isNull()) {
                 r.resultado = DialogoFallido;
-                r.error = PDERR_NODEFAULTPRN;
+                r.error = cdlg::PDERR_NODEFAULTPRN;
                 return r;
             }
             QPrinter printer(info);
             r.resultado = DialogoAceptado;
             r.ajustes = leer(printer);
             r.nombres = nombresDe(printer.printerName());
-            if (p.flags & PD_RETURNDC)
+            if (p.flags & cdlg::PD_RETURNDC)
                 r.hDC = nuevoDC();
             return r;
         }
@@ -397,36 +396,36 @@ public:
         CajaGuardada<QPrintDialog> caja(&printer, p.propietario);
         QPrintDialog& dlg = *caja;
         QAbstractPrintDialog::PrintDialogOptions opciones = dlg.options();
-        opciones.setFlag(QAbstractPrintDialog::PrintSelection, !(p.flags & PD_NOSELECTION));
-        opciones.setFlag(QAbstractPrintDialog::PrintPageRange, !(p.flags & PD_NOPAGENUMS));
+        opciones.setFlag(QAbstractPrintDialog::PrintSelection, !(p.flags & cdlg::PD_NOSELECTION));
+        opciones.setFlag(QAbstractPrintDialog::PrintPageRange, !(p.flags & cdlg::PD_NOPAGENUMS));
         opciones.setFlag(QAbstractPrintDialog::PrintToFile,
-                         !(p.flags & (PD_DISABLEPRINTTOFILE | PD_HIDEPRINTTOFILE)));
+                         !(p.flags & (cdlg::PD_DISABLEPRINTTOFILE | cdlg::PD_HIDEPRINTTOFILE)));
         dlg.setOptions(opciones);
         if (p.minimo > 0 && p.maximo >= p.minimo)
             dlg.setMinMax(p.minimo, p.maximo);
         if (p.desde > 0 && p.hasta >= p.desde)
             printer.setFromTo(p.desde, p.hasta);
-        if (p.flags & PD_SELECTION)
+        if (p.flags & cdlg::PD_SELECTION)
             printer.setPrintRange(QPrinter::Selection);
-        else if (p.flags & PD_PAGENUMS)
+        else if (p.flags & cdlg::PD_PAGENUMS)
             printer.setPrintRange(QPrinter::PageRange);
-        if (p.flags & PD_COLLATE)
+        if (p.flags & cdlg::PD_COLLATE)
             printer.setCollateCopies(true);
         if (!caja.aceptada())
             return r;
         r.resultado = DialogoAceptado;
-        r.flags &= ~(PD_SELECTION | PD_PAGENUMS);
+        r.flags &= ~(cdlg::PD_SELECTION | cdlg::PD_PAGENUMS);
         if (printer.printRange() == QPrinter::Selection)
-            r.flags |= PD_SELECTION;
+            r.flags |= cdlg::PD_SELECTION;
         else if (printer.printRange() == QPrinter::PageRange)
-            r.flags |= PD_PAGENUMS;
+            r.flags |= cdlg::PD_PAGENUMS;
         r.desde = printer.fromPage();
         r.hasta = printer.toPage();
         r.minimo = dlg.minPage();
         r.maximo = dlg.maxPage();
         r.ajustes = leer(printer);
         r.nombres = nombresDe(printer.printerName());
-        if (p.flags & PD_RETURNDC)
+        if (p.flags & cdlg::PD_RETURNDC)
             r.hDC = nuevoDC();
         return r;
     }
@@ -441,7 +440,7 @@ public:
                 MilimetrosDeRegistro(m.izquierdo, p.flags), MilimetrosDeRegistro(m.superior, p.flags),
                 MilimetrosDeRegistro(m.derecho, p.flags), MilimetrosDeRegistro(m.inferior, p.flags));
         };
-        if (p.flags & PSD_MARGINS)
+        if (p.flags & cdlg::PSD_MARGINS)
             printer.setPageMargins(mm(p.margenes), QPageLayout::Millimeter);
         CajaGuardada<QPageSetupDialog> dlg(&printer, p.propietario);
         RespuestaPagina r;
@@ -449,7 +448,7 @@ public:
             return r;
         r.resultado = DialogoAceptado;
         QMarginsF m = printer.pageLayout().margins(QPageLayout::Millimeter);
-        if (p.flags & PSD_MINMARGINS) {
+        if (p.flags & cdlg::PSD_MINMARGINS) {
             const QMarginsF minimo = mm(p.minimos);
             m = QMarginsF(std::max(m.left(), minimo.left()), std::max(m.top(), minimo.top()),
                           std::max(m.right(), minimo.right()), std::max(m.bottom(), minimo.bottom()));
@@ -525,11 +524,11 @@ RespuestaImpresora ImplementacionDialogos::impresora(const PeticionImpresora& p)
 {
     RespuestaImpresora r = respuestaA(p);
     QString elegida;
-    if (p.flags & PD_RETURNDEFAULT) {
+    if (p.flags & cdlg::PD_RETURNDEFAULT) {
         elegida = p.actual;
         if (elegida.isEmpty()) {
             r.resultado = DialogoFallido;
-            r.error = PDERR_NODEFAULTPRN;
+            r.error = cdlg::PDERR_NODEFAULTPRN;
             return r;
         }
     } else {

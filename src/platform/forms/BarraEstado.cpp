@@ -57,7 +57,8 @@ void BarraEstado::refrescar()
     const QDateTime ahora = QDateTime::currentDateTime();
     for (auto& [etiqueta, estilo] : paneles_) {
         if (estilo == Estilo::Fecha)
-            etiqueta->setText(ahora.toString(QStringLiteral("dd/MM/yyyy")));
+            // The workstation's short date, as every other short date of the program.
+            etiqueta->setText(Formato(ahora, QStringLiteral("Short Date")));
         else if (estilo == Estilo::Hora)
             // The morning and afternoon texts of the one regional setting, as the lists show them.
             etiqueta->setText(Formato(ahora, QStringLiteral("h:mm AMPM")));

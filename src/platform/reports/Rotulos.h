@@ -17,9 +17,8 @@
 namespace tramonta::rotulos
 {
 
-// Amounts to the cent, and exchange rates to five places.
+// Amounts to the cent (a rate prints in shell/Presentacion.h's PatronTasa).
 inline const QString Montos = QStringLiteral("#,##0.00");
-inline const QString Tasas = QStringLiteral("#,##0.00000");
 // The run's date and time in a page footer.
 inline const QString FechaReporte = QStringLiteral("dd-MMM-yyyy   HH:MM:SS");
 // The grey behind column titles, captions and shaded rows.

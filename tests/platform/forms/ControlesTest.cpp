@@ -414,6 +414,23 @@ TEST(BarraEstado, PanelsAreNumberedFromOne)
     EXPECT_THROW(sb.FijarPanel(6, "x"), std::out_of_range);
 }
 
+TEST(BarraEstado, TheDatePanelFollowsTheWorkstationsShortDate)
+{
+    // Qt writes these patterns with the same codes, so it gives the expected text by itself.
+    for (const char* patron : {"dd/MM/yyyy", "yyyy-MM-dd", "MM.dd.yy"}) {
+        SCOPED_TRACE(patron);
+        FijarFechaCorta(QString::fromLatin1(patron));
+        BarraEstado sb("SBMain");
+        const int fecha = sb.AgregarPanel({}, BarraEstado::Estilo::Fecha);
+        const QDate hoy = QDate::currentDate();
+        const QString texto = sb.Panel(fecha);
+        EXPECT_TRUE(texto == hoy.toString(QString::fromLatin1(patron)) ||
+                    texto == hoy.addDays(-1).toString(QString::fromLatin1(patron)))
+            << texto.toStdString();
+    }
+    FijarRegionFormato(RegionFormato::Espanol());
+}
+
 TEST(BarraEstado, TheClockWritesMorningAndAfternoonAsTheRegionalSettingDoes)
 {
     const struct {

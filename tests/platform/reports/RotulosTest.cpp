@@ -35,7 +35,7 @@ public:
         angosta.dato(Detail, "fCaja", 0, 0, 1000, 270, "CAJA");
         angosta.dato(Detail, "fMonto", 1000, 0, 1000, 270, "MONTO", Montos);
         angosta.dato(Detail, "fCentrado", 2000, 0, 1000, 270, "MONTO", Montos, {}, Alineacion::Centro);
-        angosta.dato(Detail, "fTasa", 3000, 0, 1000, 270, "MONTO", Tasas);
+        angosta.dato(Detail, "fTasa", 3000, 0, 1000, 270, "MONTO", QStringLiteral("##,##0.00000"));
 
         Seccion& gf = Pie(gh);
         gf.Height = 300;

@@ -1,0 +1,283 @@
+#include "collections/PedidosPendientes.h"
+
+#include <QChar>
+#include <QHash>
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+#include "shell/Presentacion.h"
+#include "shell/Rutinas.h"
+
+namespace tramonta
+{
+
+namespace
+{
+
+// Result columns in the list's column order.
+const std::array<QString, 6> ColumnasFila = {QStringLiteral("SERIE"),    QStringLiteral("NUMERO"),
+                                             QStringLiteral("FECHA"),    QStringLiteral("TNOMBRE"),
+                                             QStringLiteral("IDMONEDA"), QStringLiteral("VALOR")};
+constexpr int ColumnaFecha = 2;
+
+} // namespace
+
+// The values of orders as one answer brought them, in its cells. The model's rows and the list's
+// rows not yet shown share it. A first fill keeps the whole answer so, no value moved; a later
+// answer gives only its new orders' values to a lote of their own.
+struct LotePedidos {
+    Recordset filas;
+    std::array<size_t, 6> columnas; // where the list's columns are in `filas`
+    const Valor& valor(size_t fila, size_t c) const { return filas.Celda(fila, columnas[c]); }
+};
+
+namespace
+{
+
+// The texts of one order as the list shows them.
+QStringList textosPedido(const LotePedidos& lote, size_t fila)
+{
+    QStringList t;
+    t.reserve(6);
+    for (size_t c = 0; c < 6; ++c) {
+        const Valor& v = lote.valor(fila, c);
+        t << (int(c) == ColumnaFecha ? FormatoFechaHora(v.aFechaHora()) : TextoDeValor(v));
+    }
+    return t;
+}
+
+// The orders put into the list in one go, their texts made as the list reads them. They keep the
+// lotes their values are in: the model's rows move on with the next reload.
+class PedidosEntrantes : public TextosDiferidos
+{
+public:
+    QStringList Textos(int fila) const override
+    {
+        const size_t k = size_t(fila);
+        return hechos[k].isEmpty() ? textosPedido(*filas[k].first, filas[k].second) : hechos[k];
+    }
+    std::vector<std::shared_ptr<const LotePedidos>> lotes;
+    std::vector<std::pair<const LotePedidos*, size_t>> filas;
+    std::vector<QStringList> hechos; // those already made, or empty
+};
+
+// A lote of its own for values laid out in the list's columns, row after row.
+std::shared_ptr<LotePedidos> lotePropio(CeldasLeidas celdas)
+{
+    return std::make_shared<LotePedidos>(
+        LotePedidos{Recordset(QStringList(ColumnasFila.begin(), ColumnasFila.end()), std::move(celdas)),
+                    {0, 1, 2, 3, 4, 5}});
+}
+
+int indiceColumna(const Recordset& rs, const QString& nombre)
+{
+    const QStringList& columnas = rs.Columnas();
+    for (int i = 0; i < columnas.size(); ++i)
+        if (columnas.at(i).compare(nombre, Qt::CaseInsensitive) == 0)
+            return i;
+    throw ErrorBaseDatos(QStringLiteral("Falta la columna ") + nombre);
+}
+
+} // namespace
+
+PedidosPendientes::PedidosPendientes() = default;
+PedidosPendientes::~PedidosPendientes() = default;
+
+const Valor& PedidosPendientes::Fila::crudo(size_t c) const
+{
+    return lote->valor(fila, c);
+}
+
+const QStringList& PedidosPendientes::Textos(int i)
+{
+    Fila& f = filas_[size_t(i)];
+    if (f.textos.isEmpty())
+        f.textos = textosPedido(*f.lote, f.fila);
+    return f.textos;
+}
+
+std::pair<QString, QString> PedidosPendientes::SerieNumero(int i) const
+{
+    const Fila& f = filas_[size_t(i)];
+    if (!f.textos.isEmpty())
+        return {f.textos.at(0), f.textos.at(1)};
+    return {TextoDeValor(f.crudo(0)), TextoDeValor(f.crudo(1))};
+}
+
+std::shared_ptr<TextosDiferidos> PedidosPendientes::Entrantes(int desde, int cuantas) const
+{
+    auto entran = std::make_shared<PedidosEntrantes>();
+    entran->lotes = lotes_;
+    entran->filas.reserve(size_t(cuantas));
+    entran->hechos.reserve(size_t(cuantas));
+    for (int k = desde; k < desde + cuantas; ++k) {
+        entran->filas.emplace_back(filas_[size_t(k)].lote, filas_[size_t(k)].fila);
+        entran->hechos.push_back(filas_[size_t(k)].textos);
+    }
+    return entran;
+}
+
+size_t PedidosPendientes::FilasGuardadas() const
+{
+    size_t n = 0;
+    for (const auto& l : lotes_)
+        n += size_t(l->filas.Filas());
+    return n;
+}
+
+void PedidosPendientes::Leer(Recordset& rs)
+{
+    igualQueAntes_ = false;
+    const Recordset::TodasLas todas = rs.TodasLasFilas();
+    if (todas.empty()) {
+        cambio_ = {0, int(filas_.size()), 0};
+        filas_.clear();
+        lotes_.clear();
+        return;
+    }
+    std::array<size_t, 6> indices{};
+    for (size_t c = 0; c < ColumnasFila.size(); ++c)
+        indices[c] = size_t(indiceColumna(rs, ColumnasFila[c]));
+    const auto mismos = [&indices](const Recordset::VistaFila fila, const Fila& vista) {
+        for (size_t c = 0; c < indices.size(); ++c)
+            if (!(fila[indices[c]] == vista.crudo(c)))
+                return false;
+        return true;
+    };
+    const auto clave = [](const Valor& serie, const Valor& numero) {
+        return TextoDeValor(serie) + QChar(0x1f) + TextoDeValor(numero);
+    };
+
+    // Most ticks bring the same rows in the same order, and most others differ from the last one in
+    // one place (an order invoiced, one arrived): only the rows between the equal head and the equal
+    // tail are made again.
+    const size_t n = todas.size(), m = filas_.size();
+    size_t cabeza = 0;
+    while (cabeza < n && cabeza < m && mismos(todas[cabeza], filas_[cabeza]))
+        ++cabeza;
+    if (cabeza == n && n == m) {
+        igualQueAntes_ = true;
+        cambio_ = {int(n), 0, 0};
+        return;
+    }
+    size_t cola = 0;
+    while (cola < n - cabeza && cola < m - cabeza && mismos(todas[n - 1 - cola], filas_[m - 1 - cola]))
+        ++cola;
+    const size_t viejas = m - cabeza - cola, nuevas = n - cabeza - cola;
+
+    // Between them, the texts of an order whose values are the same as at the last reload are kept.
+    QHash<QString, size_t> previas;
+    if (viejas > 0 && nuevas > 0) {
+        previas.reserve(qsizetype(viejas));
+        for (size_t k = cabeza; k < cabeza + viejas; ++k)
+            previas.insert(clave(filas_[k].crudo(0), filas_[k].crudo(1)), k);
+    }
+    std::vector<Fila> medio;
+    medio.reserve(nuevas);
+    std::vector<size_t> leidas; // the answer's rows that are new orders, in medio's empty places
+    DiasSinCambioDeHora dias;
+    for (size_t i = cabeza; i < cabeza + nuevas; ++i) {
+        const Recordset::VistaFila fila = todas[i];
+        const auto previa = previas.isEmpty() ? previas.constEnd()
+                                              : previas.constFind(clave(fila[indices[0]], fila[indices[1]]));
+        if (previa != previas.constEnd() && mismos(fila, filas_[*previa])) {
+            medio.push_back(filas_[*previa]);
+            continue;
+        }
+        // Its texts are made when first needed; what would keep them from being made is found now:
+        // a Null, a date that is none.
+        for (size_t c = 0; c < indices.size(); ++c) {
+            const Valor& v = fila[indices[c]];
+            if (int(c) == ColumnaFecha || v.tipo() == Valor::Tipo::FechaHora) {
+                if (!dias.Seguro(v))
+                    (void)v.aFechaHora();
+            } else if (v.esNulo()) {
+                throw ErrorUsoNulo();
+            }
+        }
+        medio.emplace_back();
+        leidas.push_back(i);
+    }
+    // Nothing has been touched until every new row could be read.
+    if (!leidas.empty()) {
+        std::shared_ptr<LotePedidos> lote;
+        // Most of the answer new (the first fill): the answer is kept as it is. Otherwise its new
+        // orders' values are moved out, so that a few new orders do not keep a whole answer.
+        const bool entera = leidas.size() * 2 >= n;
+        if (entera) {
+            lote = std::make_shared<LotePedidos>(LotePedidos{std::move(rs), indices});
+            lote->filas.Cerrar(); // the values stay; the connection they came from goes
+        } else {
+            CeldasLeidas celdas(indices.size());
+            for (size_t i : leidas)
+                for (size_t c = 0; c < indices.size(); ++c)
+                    celdas.Agregar(std::move(rs.Celda(i, indices[c])));
+            lote = lotePropio(std::move(celdas));
+        }
+        size_t k = 0;
+        for (Fila& v : medio)
+            if (!v.lote) {
+                v.lote = lote.get();
+                v.fila = entera ? leidas[k] : k;
+                ++k;
+            }
+        lotes_.push_back(std::move(lote));
+    }
+    cambio_ = {int(cabeza), int(viejas), int(nuevas)};
+    if (viejas == m) {
+        // Every row is new (the first reload): they are taken as they are.
+        filas_ = std::move(medio);
+    } else {
+        const auto desde = filas_.begin() + std::ptrdiff_t(cabeza);
+        const size_t comunes = std::min(viejas, nuevas);
+        std::move(medio.begin(), medio.begin() + std::ptrdiff_t(comunes), desde);
+        if (viejas > nuevas)
+            filas_.erase(desde + std::ptrdiff_t(comunes), desde + std::ptrdiff_t(viejas));
+        else
+            filas_.insert(desde + std::ptrdiff_t(comunes),
+                          std::make_move_iterator(medio.begin() + std::ptrdiff_t(comunes)),
+                          std::make_move_iterator(medio.end()));
+    }
+    soltarLotes();
+}
+
+void PedidosPendientes::soltarLotes()
+{
+    if (lotes_.size() < 2)
+        return;
+    // A lote no row reads any more goes; one that rows still read stays whole.
+    std::vector<char> leido(lotes_.size(), 0);
+    const LotePedidos* ultimo = nullptr;
+    for (const Fila& v : filas_) {
+        if (v.lote == ultimo)
+            continue;
+        ultimo = v.lote;
+        for (size_t l = 0; l < lotes_.size(); ++l)
+            if (lotes_[l].get() == v.lote)
+                leido[l] = 1;
+    }
+    size_t quedan = 0, guardadas = 0;
+    for (size_t l = 0; l < lotes_.size(); ++l)
+        if (leido[l]) {
+            guardadas += size_t(lotes_[l]->filas.Filas());
+            lotes_[quedan++] = std::move(lotes_[l]);
+        }
+    lotes_.resize(quedan);
+    // Lotes kept whole for a few rows each: the rows' values are copied into one lote of their own
+    // (copied: the list's rows not yet shown may still read the old ones).
+    if (guardadas <= 2 * filas_.size() + CeldasLeidas::FilasPorBloque)
+        return;
+    CeldasLeidas celdas(ColumnasFila.size());
+    for (const Fila& v : filas_)
+        for (size_t c = 0; c < ColumnasFila.size(); ++c)
+            celdas.Agregar(v.crudo(c));
+    auto lote = lotePropio(std::move(celdas));
+    for (size_t k = 0; k < filas_.size(); ++k) {
+        filas_[k].lote = lote.get();
+        filas_[k].fila = k;
+    }
+    lotes_.assign(1, std::move(lote));
+}
+
+} // namespace tramonta

@@ -1,0 +1,82 @@
+#pragma once
+// The model behind the pending-orders list: the orders of the last answer of the register's list,
+// in the answer's order, with the texts the list shows for them. Each reload is compared with the
+// one before it, so that the list is told which rows changed rather than rebuilt:
+//
+//   PedidosPendientes pedidos;
+//   pedidos.Leer(rs);                      // throws on an unusable answer, leaving the rows as they were
+//   const auto c = pedidos.UltimoCambio(); // rows [c.desde, c.desde + c.viejas) became c.nuevas rows
+//   pedidos.Textos(i);                     // SERIE, NUMERO, FECHA, CLIENTE, MONEDA, VALOR as shown
+//
+// The values stay in the answers that brought them ("lotes"), row after row: a reload compares every
+// one of them, and with thousands of orders reading them in one run is most of its cost. A lote no
+// row reads any more is let go.
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "db/Recordset.h"
+#include "platform/forms/Lista.h"
+
+namespace tramonta
+{
+
+// The values of orders as one answer brought them (PedidosPendientes.cpp).
+struct LotePedidos;
+
+class PedidosPendientes
+{
+public:
+    // What the last Leer changed: `nuevas` rows from `desde` on took the place of `viejas` rows; the
+    // rows before and after them are the same, row for row.
+    struct Cambio {
+        int desde = 0;
+        int viejas = 0;
+        int nuevas = 0;
+    };
+
+    PedidosPendientes();
+    ~PedidosPendientes();
+
+    // Brings the rows to the answer's; an answer without rows empties them. Throws on an unusable
+    // answer (a missing column, a Null, a date that is none), leaving them as they were. The answer's
+    // values stay in it, or are moved out of it, for the rows it brings.
+    void Leer(Recordset& rs);
+
+    int Filas() const { return int(filas_.size()); }
+    // The last answer was the one before it, row for row.
+    bool IgualQueAntes() const { return igualQueAntes_; }
+    Cambio UltimoCambio() const { return cambio_; }
+
+    // The texts of order `i` as the list shows them, made when first asked for.
+    const QStringList& Textos(int i);
+    // Its series and number as the list shows them, without making its other texts.
+    std::pair<QString, QString> SerieNumero(int i) const;
+    // Orders [desde, desde + cuantas) for the list to take in one go, their texts made as the list
+    // reads them; they keep their values alive however the model moves on.
+    std::shared_ptr<TextosDiferidos> Entrantes(int desde, int cuantas) const;
+
+    // The rows of values the model holds, in every lote it keeps: a measure of what it costs.
+    size_t FilasGuardadas() const;
+
+private:
+    struct Fila {
+        const LotePedidos* lote = nullptr;
+        size_t fila = 0;
+        QStringList textos; // empty until first needed: most rows are never compared
+        const Valor& crudo(size_t c) const;
+    };
+    // Lets go the lotes no row reads, and gathers the rows into one when lotes kept for a few rows
+    // each hold far more than the rows.
+    void soltarLotes();
+
+    std::vector<Fila> filas_;
+    // The lotes some row reads from.
+    std::vector<std::shared_ptr<const LotePedidos>> lotes_;
+    bool igualQueAntes_ = false;
+    Cambio cambio_;
+};
+
+} // namespace tramonta

@@ -1,0 +1,159 @@
+// The pending orders' model on its own: the rows each answer brings, what changed from the answer
+// before, the texts the list shows, and what it keeps of the answers.
+#include <gtest/gtest.h>
+
+#include "collections/PedidosPendientes.h"
+#include "db/Valor.h"
+#include "platform/text/Formato.h"
+#include "support/Pruebas.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+struct Orden {
+    QString serie;
+    long long numero;
+    QString cliente;
+    const char* valor = "12.50";
+    const char* mostrado = "12.5"; // as the old runtime wrote the number
+};
+
+const QDateTime Fecha(QDate(2024, 8, 5), QTime(10, 15));
+
+// An answer as the server gives it: its columns in an order of its own, with one the list does not
+// show.
+Recordset respuesta(const std::vector<Orden>& ordenes)
+{
+    std::vector<Recordset::Fila> filas;
+    for (const Orden& o : ordenes)
+        filas.push_back({Valor(QStringLiteral("GTQ")), Valor(o.serie), Valor(o.numero), Valor(Fecha),
+                         Valor(o.cliente), Valor(D(o.valor)), Valor(7)});
+    return Recordset({"IDMONEDA", "SERIE", "NUMERO", "FECHA", "TNOMBRE", "VALOR", "IDCAJA"},
+                     std::move(filas));
+}
+
+QStringList textos(const Orden& o)
+{
+    return {o.serie, QString::number(o.numero), "05-ago-2024 10:15:00 a.m.", o.cliente, "GTQ", o.mostrado};
+}
+
+void leer(PedidosPendientes& p, const std::vector<Orden>& ordenes)
+{
+    Recordset rs = respuesta(ordenes);
+    p.Leer(rs);
+}
+
+// The model's rows as the list shows them, against the orders of the answer.
+void comparar(PedidosPendientes& p, const std::vector<Orden>& ordenes)
+{
+    ASSERT_EQ(p.Filas(), int(ordenes.size()));
+    for (int i = 0; i < p.Filas(); ++i) {
+        EXPECT_EQ(p.SerieNumero(i),
+                  std::make_pair(ordenes[size_t(i)].serie, QString::number(ordenes[size_t(i)].numero)))
+            << i;
+        EXPECT_EQ(p.Textos(i), textos(ordenes[size_t(i)])) << i;
+    }
+}
+
+const Orden A{"A", 1, "ANA"}, B{"A", 2, "BETO"}, C{"B", 3, "CARLA"}, E{"B", 4, "ELSA"};
+
+TEST(PendingOrders, TheFirstAnswerBringsEveryOrderAsTheListShowsIt)
+{
+    FijarRegionFormato(RegionFormato::Espanol());
+    PedidosPendientes p;
+    leer(p, {A, B, C});
+    EXPECT_FALSE(p.IgualQueAntes());
+    const auto c = p.UltimoCambio();
+    EXPECT_EQ(std::make_tuple(c.desde, c.viejas, c.nuevas), std::make_tuple(0, 0, 3));
+    comparar(p, {A, B, C});
+    EXPECT_EQ(p.Textos(0)[5], "12.5");
+}
+
+TEST(PendingOrders, EachAnswerNamesTheRowsThatChangedFromTheOneBefore)
+{
+    Orden bCambiada = B;
+    bCambiada.valor = "99.00";
+    bCambiada.mostrado = "99";
+    const struct {
+        const char* como;
+        std::vector<Orden> despues;
+        int desde, viejas, nuevas;
+    } casos[] = {
+        {"the same answer", {A, B, C}, 3, 0, 0},
+        {"an order invoiced in the middle", {A, C}, 1, 1, 0},
+        {"a new order at the end", {A, B, C, E}, 3, 0, 1},
+        {"a new order first", {E, A, B, C}, 0, 0, 1},
+        {"an order's value changed", {A, bCambiada, C}, 1, 1, 1},
+        {"every order gone", {}, 0, 3, 0},
+        {"the orders in another order", {C, A, B}, 0, 3, 3},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.como);
+        PedidosPendientes p;
+        leer(p, {A, B, C});
+        const size_t antes = p.FilasGuardadas();
+        leer(p, c.despues);
+        const auto cambio = p.UltimoCambio();
+        EXPECT_EQ(std::make_tuple(cambio.desde, cambio.viejas, cambio.nuevas),
+                  std::make_tuple(c.desde, c.viejas, c.nuevas));
+        EXPECT_EQ(p.IgualQueAntes(), c.viejas == 0 && c.nuevas == 0);
+        comparar(p, c.despues);
+        if (p.IgualQueAntes()) {
+            EXPECT_EQ(p.FilasGuardadas(), antes) << "the same answer keeps nothing more";
+        }
+    }
+}
+
+TEST(PendingOrders, AnUnusableAnswerLeavesTheRowsAsTheyWere)
+{
+    PedidosPendientes p;
+    leer(p, {A, B});
+    Recordset sinColumna({"SERIE", "NUMERO", "FECHA", "TNOMBRE", "VALOR"},
+                         {{Valor("A"), Valor(1), Valor(Fecha), Valor("ANA"), Valor(D("1"))}});
+    EXPECT_THROW(p.Leer(sinColumna), ErrorBaseDatos);
+    comparar(p, {A, B});
+
+    Recordset conNulo = respuesta({A, C});
+    conNulo.Celda(1, 4) = Valor::Nulo(Valor::Tipo::Texto);
+    EXPECT_ANY_THROW(p.Leer(conNulo));
+    comparar(p, {A, B});
+
+    // The next good answer is compared with the rows it left.
+    leer(p, {A, C});
+    const auto c = p.UltimoCambio();
+    EXPECT_EQ(std::make_tuple(c.desde, c.viejas, c.nuevas), std::make_tuple(1, 1, 1));
+    comparar(p, {A, C});
+}
+
+TEST(PendingOrders, AnswersThatBringAFewNewOrdersEachAreNotKeptWhole)
+{
+    std::vector<Orden> ordenes;
+    for (int i = 0; i < 600; ++i)
+        ordenes.push_back({"A", i, QStringLiteral("CLIENTE %1").arg(i)});
+    PedidosPendientes p;
+    leer(p, ordenes);
+    // Each tick one order is invoiced and another arrives.
+    for (int i = 600; i < 1400; ++i) {
+        ordenes.erase(ordenes.begin());
+        ordenes.push_back({"A", i, QStringLiteral("CLIENTE %1").arg(i)});
+        leer(p, ordenes);
+        ASSERT_LE(p.FilasGuardadas(), 2 * ordenes.size() + CeldasLeidas::FilasPorBloque) << i;
+    }
+    comparar(p, ordenes);
+}
+
+TEST(PendingOrders, OrdersHandedToTheListKeepTheirTextsWhenTheModelMovesOn)
+{
+    PedidosPendientes p;
+    leer(p, {A, B, C});
+    const std::shared_ptr<TextosDiferidos> entran = p.Entrantes(1, 2);
+    leer(p, {E});
+    leer(p, {});
+    EXPECT_EQ(entran->Textos(0), textos(B));
+    EXPECT_EQ(entran->Textos(1), textos(C));
+}
+
+} // namespace
