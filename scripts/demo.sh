@@ -219,8 +219,9 @@ FIN
 # The demo database with its demo data is made before the program first opens it, authorising this
 # computer as a cash register. It then gets this installation's own values: the peers' addresses and
 # the certifier's keys of the credentials file. A database made earlier, perhaps under another host
-# name, is brought up to date.
-"$bin/base-demo" "$base"
+# name, is brought up to date. The document server gets a PDF of each of the demo's own backing
+# documents that it lacks, so that "XR03" > "Ver Respaldos" opens them.
+"$bin/base-demo" "$base" "$documentos"
 # It holds the users' password hashes and the certifier's keys: its owner's alone, also when made
 # by an earlier demo.
 chmod 600 "$base"
