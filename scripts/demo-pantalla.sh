@@ -10,6 +10,9 @@
 #                                 # XAUTHORITY; starts Xvnc and the window manager
 #     cerrar_pantalla             # stops both
 #
+# TRAMONTA_PANTALLA=<n> asks for display :n (VNC port 5900 + n) instead of the first free one; a
+# display number that is taken is said, and nothing is started.
+#
 # The folder receives passwd (the VNC password, made with vncpasswd), Xauthority (the cookie),
 # Xvnc.log and jwm.log.
 
@@ -20,10 +23,22 @@ abrir_pantalla() {
     local carpeta=$1
     mkdir -p "$carpeta"
     chmod 700 "$carpeta"
-    pantalla_n=1
-    while [ -e "/tmp/.X$pantalla_n-lock" ] || [ -e "/tmp/.X11-unix/X$pantalla_n" ]; do
-        pantalla_n=$((pantalla_n + 1))
-    done
+    if [ -n "${TRAMONTA_PANTALLA:-}" ]; then
+        if ! [[ "$TRAMONTA_PANTALLA" =~ ^[0-9]{1,3}$ ]] || [ "$TRAMONTA_PANTALLA" -gt 99 ]; then
+            echo "TRAMONTA_PANTALLA debe ser un número de pantalla de 0 a 99, no \"$TRAMONTA_PANTALLA\"." >&2
+            return 1
+        fi
+        pantalla_n=$((10#$TRAMONTA_PANTALLA))
+        if [ -e "/tmp/.X$pantalla_n-lock" ] || [ -e "/tmp/.X11-unix/X$pantalla_n" ]; then
+            echo "La pantalla :$pantalla_n (TRAMONTA_PANTALLA) ya está en uso; elija otra." >&2
+            return 1
+        fi
+    else
+        pantalla_n=1
+        while [ -e "/tmp/.X$pantalla_n-lock" ] || [ -e "/tmp/.X11-unix/X$pantalla_n" ]; do
+            pantalla_n=$((pantalla_n + 1))
+        done
+    fi
     pantalla_puerto=$((5900 + pantalla_n))
     pantalla_clave=$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 8)
     (umask 077 && printf '%s\n' "$pantalla_clave" | vncpasswd -f >"$carpeta/passwd")

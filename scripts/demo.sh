@@ -26,6 +26,13 @@ cmake --build build --target tramonta-caja base-demo par-fel par-registro par-fi
 
 bin="$raiz/build/bin"
 programa="$bin/tramonta-caja"
+# A runtime folder of the program's own when the session gives none (Qt warns at every start
+# otherwise): its owner's alone, as Qt requires.
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ] || [ ! -O "$XDG_RUNTIME_DIR" ]; then
+    export XDG_RUNTIME_DIR="$demo/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+fi
 base="$demo/suite-demo.db"
 ini="$raiz/build/bin/Velora.ini"
 
