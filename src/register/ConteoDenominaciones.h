@@ -61,7 +61,7 @@ public:
     Decimal Fondo() const { return fondo_; }
     // What was counted in each currency, in the grid's order of currencies.
     struct TotalMoneda {
-        QString moneda; // empty: the register's currency, when the server names none
+        QString moneda;  // empty: the register's currency, when the server names none
         Decimal contado; // in the currency itself
         Decimal tasa;    // units of the register's currency one unit is worth
         Decimal enLocal; // `contado` at `tasa`, to the cent

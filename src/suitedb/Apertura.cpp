@@ -98,8 +98,8 @@ ORDER BY m.EsBase DESC, m.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST
                                          ? TasaDeConteo(ctx.db(), periodo, moneda)
                                          : tasasEnCurso.enMomento(moneda, QDateTime::currentDateTime()))
                     .first;
-        filas.push_back({rs["IdTabla"], rs["Valor"], rs["TipoD"], rs["Denominacion"], rs["IdMoneda"],
-                         Valor(t->second)});
+        filas.push_back(
+            {rs["IdTabla"], rs["Valor"], rs["TipoD"], rs["Denominacion"], rs["IdMoneda"], Valor(t->second)});
     }
     return Recordset({QStringLiteral("IdTabla"), QStringLiteral("Valor"), QStringLiteral("TipoD"),
                       QStringLiteral("Denominacion"), QStringLiteral("IdMoneda"), QStringLiteral("Tasa")},

@@ -114,7 +114,7 @@ Decimal tasaConteo(sqlite3* db, long long periodo, const QString& moneda, const 
         db, QStringLiteral("SELECT FechaCierre FROM CajasAperturaCierre WHERE IdAperturaCierre = @id"),
         {p("@id", periodo)});
     const QDateTime momento = per.Fin() || per["FechaCierre"].esNulo() ? QDateTime::currentDateTime()
-                                                                      : per["FechaCierre"].aFechaHora();
+                                                                       : per["FechaCierre"].aFechaHora();
     return tasas.enMomento(moneda.toUpper(), momento);
 }
 

@@ -425,8 +425,7 @@ QByteArray pdfDeLineas(const QStringList& lineas)
     }
     texto += "ET\n";
     const QList<QByteArray> objetos = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> "
         "/Contents 5 0 R >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
@@ -460,16 +459,16 @@ int EscribirRespaldosDemo(ConexionAbierta& base, const QString& carpeta)
     if (empresa["IdCliente"].esNulo() || empresa["IdCliente"].aEntero() < 0 ||
         !QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{1,20}$")).match(agencia).hasMatch())
         return 0;
-    const QString destino = QDir(carpeta).filePath(QString::number(empresa["IdCliente"].aEntero()) +
-                                                   u'.' + agencia);
+    const QString destino =
+        QDir(carpeta).filePath(QString::number(empresa["IdCliente"].aEntero()) + u'.' + agencia);
     // The demo's documents: those of its open period seeded with the demo data, never a cashier's.
     Recordset rs = base.Ejecutar(Comando::Sentencia(QStringLiteral(R"(
 SELECT r.IdTabla, r.IdMoneda, r.Tipo, r.NumeroBolsa, r.NumeroBoleta, r.ValorEfe, r.ValorChP, r.ValorChO
 FROM CajasRespaldos r WHERE r.IdAperturaCierre = 1 AND r.IdUsuarioCrea = 'admin' ORDER BY r.IdTabla)")));
     int escritos = 0;
     for (; !rs.Fin(); rs.Siguiente()) {
-        const QString archivo = QDir(destino).filePath(QString::number(rs["IdTabla"].aEntero()) +
-                                                       QStringLiteral(".pdf"));
+        const QString archivo =
+            QDir(destino).filePath(QString::number(rs["IdTabla"].aEntero()) + QStringLiteral(".pdf"));
         if (QFile::exists(archivo) || !QDir().mkpath(destino))
             continue;
         const Decimal valor = decimal(rs["ValorEfe"]) + decimal(rs["ValorChP"]) + decimal(rs["ValorChO"]);

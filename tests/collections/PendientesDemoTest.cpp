@@ -117,7 +117,8 @@ TEST_F(PendientesDemo, EveryOrdersTextsShowWholeInTheirColumnsAtTheWindowsFirstS
     for (int c = 0; c < l->Columnas(); ++c) {
         EXPECT_EQ(l->TituloColumna(c), titulos[c]);
         const QFontMetrics cabecera(l->header()->font());
-        EXPECT_LE(cabecera.horizontalAdvance(titulos[c]) + margen, l->columnWidth(c)) << titulos[c].toStdString();
+        EXPECT_LE(cabecera.horizontalAdvance(titulos[c]) + margen, l->columnWidth(c))
+            << titulos[c].toStdString();
         for (int f = 0; f < l->Cantidad(); ++f) {
             const QModelIndex i = l->model()->index(f, c);
             const QVariant letra = i.data(Qt::FontRole);

@@ -9,6 +9,7 @@
 #include "Comun.h"
 #include "catalogs/frmMov_CajasSel.h"
 #include "db/Conexion.h"
+#include "db/sqlite/ConexionSqlite.h"
 #include "platform/net/AbridorUrl.h"
 #include "platform/reports/VistaPrevia.h"
 #include "register/arMov_CierreCaja.h"
@@ -18,9 +19,8 @@
 #include "register/frmRep_CierreCaja.h"
 #include "register/frmRep_CierreRespaldos.h"
 #include "shell/Empresa.h"
-#include "shell/frmMenu.h"
-#include "db/sqlite/ConexionSqlite.h"
 #include "shell/Presentacion.h"
+#include "shell/frmMenu.h"
 #include "suitedb/Respaldos.h"
 #include "suitedb/SuiteDb.h"
 #include "support/GrabadorUrls.h"
@@ -339,8 +339,7 @@ TEST_F(CierreDemo, ACountInTwoCurrenciesIsTotalledInTheRegistersCurrencyAtThePer
             dolares = f;
     ASSERT_GT(dolares, 0);
     // The US$ 50.00 bag and the dollars counted, at the same rate.
-    EXPECT_EQ(ValorNumerico(fin->vsData->Texto(dolares, 6)),
-              D("385.00") + dolaresEnQ);
+    EXPECT_EQ(ValorNumerico(fin->vsData->Texto(dolares, 6)), D("385.00") + dolaresEnQ);
 
     cajas.ResponderSi();
     fin->btActualizar->click();

@@ -391,10 +391,10 @@ TEST_F(CobrosEnDolaresDemo, ChangeGivenInDollarsLeavesEachCurrencysDrawerAsCount
         const char* nombre;
         int cantidad;
     };
-    const Piezas piezas[] = {{"GTQ BILLETE", "BILLETE DE 100", 7},  {"GTQ BILLETE", "BILLETE DE 50", 1},
-                             {"USD BILLETE", "BILLETE DE 100", 5},  {"USD BILLETE", "BILLETE DE 50", 1},
-                             {"USD BILLETE", "BILLETE DE 10", 1},   {"USD BILLETE", "BILLETE DE 5", 1},
-                             {"USD MONEDA", "MONEDA DE 0.25", 3},   {"USD MONEDA", "MONEDA DE 0.01", 3}};
+    const Piezas piezas[] = {{"GTQ BILLETE", "BILLETE DE 100", 7}, {"GTQ BILLETE", "BILLETE DE 50", 1},
+                             {"USD BILLETE", "BILLETE DE 100", 5}, {"USD BILLETE", "BILLETE DE 50", 1},
+                             {"USD BILLETE", "BILLETE DE 10", 1},  {"USD BILLETE", "BILLETE DE 5", 1},
+                             {"USD MONEDA", "MONEDA DE 0.25", 3},  {"USD MONEDA", "MONEDA DE 0.01", 3}};
     std::map<QString, Decimal> contado;
     Teclado teclado{conteo->vsData};
     for (const Piezas& p : piezas) {

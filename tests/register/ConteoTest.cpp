@@ -273,16 +273,16 @@ TEST_F(Conteo, TheSaveReadsBackTheCountedRowsInOrder)
 // unless only the register's was counted.
 TEST_F(Conteo, ACountInSeveralCurrenciesIsTotalledAtTheirRatesAndShownPerCurrency)
 {
-    db.Responder("qorGetMonedas", "09",
-                 ScriptedDb::Filas({"IdTabla", "Valor", "TipoD", "Denominacion", "IdMoneda", "Tasa"},
-                                   {{Valor(2LL), D("100.00"), Valor("GTQ BILLETE"), Valor("BILLETE DE 100"),
-                                     Valor("GTQ"), D("1")},
-                                    {Valor(10LL), D("0.25"), Valor("GTQ MONEDA"), Valor("MONEDA DE 0.25"),
-                                     Valor("GTQ"), D("1")},
-                                    {Valor(13LL), D("100.00"), Valor("USD BILLETE"), Valor("BILLETE DE 100"),
-                                     Valor("USD"), D("7.7")},
-                                    {Valor(19LL), D("0.01"), Valor("USD MONEDA"), Valor("MONEDA DE 0.01"),
-                                     Valor("USD"), D("7.7")}}));
+    db.Responder(
+        "qorGetMonedas", "09",
+        ScriptedDb::Filas(
+            {"IdTabla", "Valor", "TipoD", "Denominacion", "IdMoneda", "Tasa"},
+            {{Valor(2LL), D("100.00"), Valor("GTQ BILLETE"), Valor("BILLETE DE 100"), Valor("GTQ"), D("1")},
+             {Valor(10LL), D("0.25"), Valor("GTQ MONEDA"), Valor("MONEDA DE 0.25"), Valor("GTQ"), D("1")},
+             {Valor(13LL), D("100.00"), Valor("USD BILLETE"), Valor("BILLETE DE 100"), Valor("USD"),
+              D("7.7")},
+             {Valor(19LL), D("0.01"), Valor("USD MONEDA"), Valor("MONEDA DE 0.01"), Valor("USD"),
+              D("7.7")}}));
     struct Caso {
         const char* nombre;
         std::vector<std::pair<int, const char*>> cantidades; // row, pieces

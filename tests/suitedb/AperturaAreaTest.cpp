@@ -83,7 +83,8 @@ TEST_F(AreaApertura, EachDenominationCarriesItsCurrencyAndWhatItIsWorthInQuetzal
         const QString m = rs["IdMoneda"].aTexto() + " " + rs["Tasa"].aDecimal().normalizado().qtexto();
         if (!monedas.contains(m))
             monedas << m;
-        EXPECT_TRUE(rs["TipoD"].aTexto().startsWith(rs["IdMoneda"].aTexto())) << rs["TipoD"].aTexto().toStdString();
+        EXPECT_TRUE(rs["TipoD"].aTexto().startsWith(rs["IdMoneda"].aTexto()))
+            << rs["TipoD"].aTexto().toStdString();
     }
     EXPECT_EQ(monedas, (QStringList{"GTQ 1", "USD 7.7"}));
 }
