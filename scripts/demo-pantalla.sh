@@ -15,6 +15,9 @@
 # The folder receives passwd (the VNC password, made with vncpasswd), Xauthority (the cookie for
 # the clients), Xauthority.servidor (the same cookie for Xvnc, written before its display number is
 # known: the server takes every cookie of its file), Xvnc.log and jwm.log.
+#
+# TRAMONTA_PANTALLA=<n> asks for display :n (VNC port 5900 + n) instead of the first free one; a
+# display number that is taken is said, and nothing is started.
 
 pantalla_pid=
 pantalla_wm_pid=
@@ -27,6 +30,20 @@ abrir_pantalla() {
     umask 077
     mkdir -p "$carpeta"
     chmod 700 "$carpeta"
+    local pedida=()
+    if [ -n "${TRAMONTA_PANTALLA:-}" ]; then
+        if ! [[ "$TRAMONTA_PANTALLA" =~ ^[0-9]{1,3}$ ]] || [ "$((10#$TRAMONTA_PANTALLA))" -gt 99 ]; then
+            umask "$umask_previa"
+            echo "TRAMONTA_PANTALLA debe ser un número de pantalla de 0 a 99, no \"$TRAMONTA_PANTALLA\"." >&2
+            return 1
+        fi
+        pedida=(":$((10#$TRAMONTA_PANTALLA))")
+        if [ -e "/tmp/.X$((10#$TRAMONTA_PANTALLA))-lock" ] || [ -e "/tmp/.X11-unix/X$((10#$TRAMONTA_PANTALLA))" ]; then
+            umask "$umask_previa"
+            echo "La pantalla ${pedida[0]} (TRAMONTA_PANTALLA) ya está en uso; elija otra." >&2
+            return 1
+        fi
+    fi
     pantalla_clave=$(head -c 32 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 8)
     printf '%s\n' "$pantalla_clave" | vncpasswd -f >"$carpeta/passwd"
     # The cookie: only a client that holds it may talk to the display.
@@ -37,7 +54,7 @@ abrir_pantalla() {
     : >"$carpeta/Xauthority"
     printf 'add :0 MIT-MAGIC-COOKIE-1 %s\n' "$cookie" | xauth -q -f "$carpeta/Xauthority.servidor" source -
     : >"$carpeta/pantalla"
-    Xvnc -displayfd 3 -auth "$carpeta/Xauthority.servidor" -nolisten tcp -localhost \
+    Xvnc "${pedida[@]}" -displayfd 3 -auth "$carpeta/Xauthority.servidor" -nolisten tcp -localhost \
         -SecurityTypes VncAuth -PasswordFile "$carpeta/passwd" \
         -geometry 1280x800 -depth 24 -desktop "Tramonta Caja" 3>"$carpeta/pantalla" >"$carpeta/Xvnc.log" 2>&1 &
     pantalla_pid=$!

@@ -32,6 +32,13 @@ umask 077
 
 bin="$raiz/build/bin"
 programa="$bin/tramonta-caja"
+# A runtime folder of the program's own when the session gives none (Qt warns at every start
+# otherwise): its owner's alone, as Qt requires.
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ] || [ ! -O "$XDG_RUNTIME_DIR" ]; then
+    export XDG_RUNTIME_DIR="$demo/runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+fi
 base="$demo/suite-demo.db"
 ini="$raiz/build/bin/Velora.ini"
 
@@ -225,8 +232,9 @@ FIN
 # The demo database with its demo data is made before the program first opens it, authorising this
 # computer as a cash register. It then gets this installation's own values: the peers' addresses and
 # the certifier's keys of the credentials file. A database made earlier, perhaps under another host
-# name, is brought up to date.
-"$bin/base-demo" "$base"
+# name, is brought up to date. The document server gets a PDF of each of the demo's own backing
+# documents that it lacks, so that "XR03" > "Ver Respaldos" opens them.
+"$bin/base-demo" "$base" "$documentos"
 # It holds the users' password hashes and the certifier's keys: its owner's alone, also when made
 # by an earlier demo.
 chmod 600 "$base"

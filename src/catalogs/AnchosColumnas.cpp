@@ -1,6 +1,12 @@
 #include "catalogs/AnchosColumnas.h"
 
+#include <QHeaderView>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "db/Sesion.h"
 #include "platform/forms/Lista.h"
@@ -45,6 +51,53 @@ void EscribirAnchosColumnas(Lista* lista, const QString& codigo)
         if (!etiqueta.isEmpty())
             EscribirPerfil(s, etiqueta, QString::number(lista->AnchoColumna(c)));
     }
+}
+
+void AjustarAnchosAlContenido(Lista* lista, const QString& codigo)
+{
+    const QString s = seccion(codigo);
+    struct Estado {
+        QSet<int> libres;
+        bool ajustando = false;
+        bool pendiente = false;
+    };
+    auto estado = std::make_shared<Estado>();
+    for (int c = 0; c < lista->Columnas(); ++c) {
+        const QString etiqueta = lista->EtiquetaColumna(c);
+        if (!etiqueta.isEmpty() && LeerPerfil(s, etiqueta, QString()).isEmpty())
+            estado->libres.insert(c);
+    }
+    if (estado->libres.isEmpty())
+        return;
+    const QPointer<Lista> cual(lista);
+    const auto ajustar = [cual, estado] {
+        estado->pendiente = false;
+        if (!cual)
+            return;
+        estado->ajustando = true;
+        for (int c : std::as_const(estado->libres))
+            cual->resizeColumnToContents(c);
+        estado->ajustando = false;
+    };
+    // Once per turn of the event loop, however many changes a reload made.
+    const auto programar = [cual, estado, ajustar] {
+        if (estado->pendiente || !cual)
+            return;
+        estado->pendiente = true;
+        QTimer::singleShot(0, cual, ajustar);
+    };
+    QAbstractItemModel* modelo = lista->model();
+    QObject::connect(modelo, &QAbstractItemModel::rowsInserted, lista, programar);
+    QObject::connect(modelo, &QAbstractItemModel::rowsRemoved, lista, programar);
+    QObject::connect(modelo, &QAbstractItemModel::dataChanged, lista, programar);
+    QObject::connect(modelo, &QAbstractItemModel::modelReset, lista, programar);
+    QObject::connect(modelo, &QAbstractItemModel::layoutChanged, lista, programar);
+    // A width set by anyone else (the user's drag, the screen) is kept from then on.
+    QObject::connect(lista->header(), &QHeaderView::sectionResized, lista, [estado](int columna, int, int) {
+        if (!estado->ajustando)
+            estado->libres.remove(columna);
+    });
+    ajustar();
 }
 
 } // namespace tramonta

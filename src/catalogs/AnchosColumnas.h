@@ -20,4 +20,9 @@ void LeerAnchosColumnas(Lista* lista, const QString& codigo);
 // While the screen unloads, before anything else: every tagged column's current width, in twips.
 void EscribirAnchosColumnas(Lista* lista, const QString& codigo);
 
+// Right after LeerAnchosColumnas: every tagged column the user has no width remembered for fits its
+// header and its texts, measured in the list's own font, and again whenever the rows change, until
+// the user (or the screen) sizes that column.
+void AjustarAnchosAlContenido(Lista* lista, const QString& codigo);
+
 } // namespace tramonta

@@ -92,6 +92,8 @@ frmMov_CobrosCon::~frmMov_CobrosCon()
 void frmMov_CobrosCon::Load()
 {
     LeerAnchosColumnas(lvData, CodigoLista);
+    // The widths the designs give were made for another font: a column not sized yet fits its texts.
+    AjustarAnchosAlContenido(lvData, CodigoLista);
     tRefresh->start();
 }
 

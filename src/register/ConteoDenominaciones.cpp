@@ -68,19 +68,38 @@ void ConteoDenominaciones::Reiniciar()
     lFondoInicial_->Caption(ImporteCero());
 }
 
+void ConteoDenominaciones::MostrarPorMoneda(Etiqueta* etiqueta)
+{
+    lFondoMonedas_ = etiqueta;
+    if (lFondoMonedas_)
+        lFondoMonedas_->setVisible(false);
+}
+
 void ConteoDenominaciones::CargarDenominaciones()
 {
     vsData_->FijarFilas(1);
+    monedaDeFila_.clear();
     const bool leida = EjecutarOperacion([this](Operacion& op) {
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
                                        .Param(QStringLiteral("@Opcion"), QStringLiteral("09")));
-        for (; !rs.Fin(); rs.Siguiente())
+        const bool conMoneda = rs.TieneColumna(QStringLiteral("IdMoneda"));
+        const bool conTasa = rs.TieneColumna(QStringLiteral("Tasa"));
+        for (; !rs.Fin(); rs.Siguiente()) {
             vsData_->AgregarFila({TextoMostrado(rs["IdTabla"]), TextoMostrado(rs["Valor"]),
                                   TextoMostrado(rs["TipoD"]), TextoMostrado(rs["Denominacion"])});
+            MonedaFila m;
+            if (conMoneda)
+                m.moneda = rs["IdMoneda"].textoONada().trimmed().toUpper();
+            if (conTasa && !rs["Tasa"].esNulo() && rs["Tasa"].aDecimal().signo() > 0)
+                m.tasa = rs["Tasa"].aDecimal();
+            monedaDeFila_.push_back(m);
+        }
         rs.Cerrar();
     });
-    if (!leida)
+    if (!leida) {
         vsData_->FijarFilas(1);
+        monedaDeFila_.clear();
+    }
     vsData_->AjustarColumnas(1);
     // The cashier starts typing at the first quantity.
     if (vsData_->Filas() > 1)
@@ -157,20 +176,57 @@ void ConteoDenominaciones::despuesDeEditar(int fila, int columna)
     CalcularFondo();
 }
 
-void ConteoDenominaciones::CalcularFondo()
+std::vector<ConteoDenominaciones::TotalMoneda> ConteoDenominaciones::TotalesPorMoneda() const
 {
     // The total is what the lines a save sends add up to, never a sum of shown texts.
-    fondo_ = Decimal();
+    std::vector<TotalMoneda> totales;
     for (int f = 1; f < vsData_->Filas(); ++f) {
         const auto valor = valorDeFila(f);
-        if (!valor)
+        if (!valor || valor->esCero())
             continue;
-        const Decimal suma = fondo_ + *valor;
-        if (!ImporteRepresentable(suma))
-            continue;
-        fondo_ = suma;
+        const size_t i = static_cast<size_t>(f - 1);
+        const MonedaFila m = i < monedaDeFila_.size() ? monedaDeFila_[i] : MonedaFila();
+        auto it = std::find_if(totales.begin(), totales.end(),
+                               [&m](const TotalMoneda& t) { return t.moneda == m.moneda; });
+        if (it == totales.end())
+            it = totales.insert(totales.end(), TotalMoneda{m.moneda, Decimal(), m.tasa, Decimal()});
+        const Decimal suma = it->contado + *valor;
+        if (ImporteRepresentable(suma))
+            it->contado = suma;
+    }
+    for (TotalMoneda& t : totales) {
+        try {
+            t.enLocal = t.tasa == Decimal(1) ? t.contado : (t.contado * t.tasa).redondeadoLejos(2);
+        } catch (const ErrorDesbordeDecimal&) {
+            t.enLocal = Decimal();
+        }
+    }
+    return totales;
+}
+
+void ConteoDenominaciones::CalcularFondo()
+{
+    fondo_ = Decimal();
+    const auto totales = TotalesPorMoneda();
+    for (const TotalMoneda& t : totales) {
+        const Decimal suma = fondo_ + t.enLocal;
+        if (ImporteRepresentable(suma))
+            fondo_ = suma;
     }
     lFondoInicial_->Caption(FormatoImporte(fondo_));
+    if (!lFondoMonedas_)
+        return;
+    // The register's currency alone: the total says it all, as it always did.
+    const bool varias = totales.size() > 1 || (totales.size() == 1 && totales.front().tasa != Decimal(1));
+    QStringList partes;
+    for (const TotalMoneda& t : totales) {
+        QString parte = t.moneda + u' ' + FormatoImporte(t.contado);
+        if (t.tasa != Decimal(1))
+            parte += QStringLiteral(" (") + FormatoImporte(t.enLocal) + u')';
+        partes << parte;
+    }
+    lFondoMonedas_->Caption(varias ? partes.join(QStringLiteral(" + ")) : QString());
+    lFondoMonedas_->setVisible(varias);
 }
 
 bool ConteoDenominaciones::RevisarConteo()
@@ -240,9 +296,12 @@ PantallaConteo CrearPantallaConteo(QWidget* p, const QString& titulo, const QStr
     c.lFondoInicial->setFont(total);
     c.lFondoInicial->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     c.lFondoInicial->setMinimumWidth(140);
+    c.lFondoMonedas = new Etiqueta(QStringLiteral("lFondoMonedas"), p);
+    c.lFondoMonedas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     c.vsData = new Rejilla(QStringLiteral("vsData"), p);
     c.conteo_ = new ConteoDenominaciones(c.vsData, c.lFondoInicial, p);
+    c.conteo_->MostrarPorMoneda(c.lFondoMonedas);
 
     c.Picture1 = Nombrado(new QFrame(p), "Picture1");
     c.Picture1->setFrameShape(QFrame::StyledPanel);
@@ -273,6 +332,7 @@ PantallaConteo CrearPantallaConteo(QWidget* p, const QString& titulo, const QStr
     todo->addLayout(datos);
     todo->addWidget(c.vsData, 1);
     todo->addLayout(fondo);
+    todo->addWidget(c.lFondoMonedas);
     todo->addWidget(c.Picture1);
     p->resize(560, 520);
     return c;

@@ -4,6 +4,11 @@
 // pieces of each there are (whole numbers, in "Cantidad" only), each row shows pieces times face
 // value and `lFondoInicial` the total of the count.
 //
+// Two currencies are never added at face value: when the server gives each denomination its currency
+// and what one unit of it is worth in the register's currency (columns IdMoneda and Tasa), the total
+// is each currency's count at its rate, and a second label shows each currency's own total when
+// another than the register's is counted. Without those columns every row is of the register's currency.
+//
 //   conteo_ = new ConteoDenominaciones(vsData, lFondoInicial, this);  // sets the grid's design up
 //   conteo_->Reiniciar();               // on load: total 0, "0.00"
 //   conteo_->CargarDenominaciones();    // on every activation: the quantities start empty again
@@ -48,7 +53,20 @@ public:
     // the offending row made current).
     bool RevisarConteo();
 
+    // A label that shows each currency's total while the count holds more than one, or one other than
+    // the register's; hidden otherwise.
+    void MostrarPorMoneda(Etiqueta* etiqueta);
+
+    // The total in the register's currency.
     Decimal Fondo() const { return fondo_; }
+    // What was counted in each currency, in the grid's order of currencies.
+    struct TotalMoneda {
+        QString moneda;  // empty: the register's currency, when the server names none
+        Decimal contado; // in the currency itself
+        Decimal tasa;    // units of the register's currency one unit is worth
+        Decimal enLocal; // `contado` at `tasa`, to the cent
+    };
+    std::vector<TotalMoneda> TotalesPorMoneda() const;
     // The total as the label shows it, read back as a number (thousands commas dropped).
     Decimal FondoDeEtiqueta() const;
 
@@ -70,7 +88,13 @@ private:
 
     Rejilla* vsData_;
     Etiqueta* lFondoInicial_;
+    Etiqueta* lFondoMonedas_ = nullptr;
     Decimal fondo_;
+    struct MonedaFila {
+        QString moneda;
+        Decimal tasa{1};
+    };
+    std::vector<MonedaFila> monedaDeFila_; // per data row, row 1 first
 };
 
 // The banner at the top of the opening and closing count screens: large bold white text on dark blue.
@@ -86,6 +110,7 @@ struct PantallaConteo {
     Etiqueta* Descripcion;
     Etiqueta* Label3;
     Etiqueta* lFondoInicial;
+    Etiqueta* lFondoMonedas; // each currency's total, when not only the register's is counted
     Rejilla* vsData;
     QFrame* Picture1;
     QPushButton* btActualizar;

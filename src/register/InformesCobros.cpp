@@ -276,6 +276,13 @@ void arRep_CobrosCajaFac::ReportStart()
         q.Left = hoja ? 8190 : 7920;
         q.Width = hoja ? 1170 : 1440;
     }
+    // Their headings likewise, each over its own column of amounts.
+    EtiquetaInforme& q = etiqueta(QStringLiteral("Label20"));
+    q.Left = hoja ? 8190 : 8100;
+    q.Width = hoja ? 1170 : 990;
+    EtiquetaInforme& usd = etiqueta(QStringLiteral("Label21"));
+    usd.Left = hoja ? 9360 : 9540;
+    usd.Width = hoja ? 1170 : 990;
 }
 
 // ---------------------------------------------------------------------------------------------

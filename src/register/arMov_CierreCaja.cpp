@@ -67,8 +67,10 @@ arMov_DetalleDen::arMov_DetalleDen() : Informe(QStringLiteral("Detalle Denominac
     gf.Height = 360;
     gf.AgregarLinea(QStringLiteral("Line2"), 90, 0, 8640, 0);
     letraCierre.rotulo(gf, "Label8", 90, 0, 2790, 270, "Totales:");
-    letraCierre.sumaInforme(gf, "Field1", 4410, 0, 1350, 270, "aValor", {}, Recuadro);
-    letraCierre.sumaInforme(gf, "Field2", 7290, 0, 1350, 270, "cValor", {}, Recuadro);
+    // The rows are each in their own currency; the totals add what each row is worth in the
+    // register's currency (aTotal, cTotal), never face values of two currencies.
+    letraCierre.sumaInforme(gf, "Field1", 4410, 0, 1350, 270, "aTotal", {}, Recuadro);
+    letraCierre.sumaInforme(gf, "Field2", 7290, 0, 1350, 270, "cTotal", {}, Recuadro);
 }
 
 arMov_DetalleVenta::arMov_DetalleVenta() : Informe(QStringLiteral("Detalle Venta"))

@@ -6,11 +6,13 @@
 // by Momento ('APERTURA', 'CIERRE'), each with the face value the denomination had when counted.
 // Cajas.Estado follows the period, as the register selector reads it.
 #include <QDateTime>
+#include <map>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Ayudas.h"
 #include "suitedb/Opciones.h"
+#include "suitedb/PeriodoCaja.h"
 
 namespace tramonta
 {
@@ -71,16 +73,37 @@ ORDER BY CAST(Valor AS REAL) DESC;
 }
 
 // "09": the denominations of the currencies taken at the desk, base currency first; within each,
-// notes before coins and the largest first.
+// notes before coins and the largest first. Each carries its currency and what one unit of it is worth
+// in local currency, so that a count in several currencies is totalled as the closing values it: at
+// the rates of the period open on this workstation, else at the rates in force now.
 Recordset denominaciones(ContextoProcedimiento& ctx)
 {
-    return ctx.Consultar(QStringLiteral(R"(
+    Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT d.IdTabla, d.Valor,
        d.IdMoneda || ' ' || CASE d.Tipo WHEN 'B' THEN 'BILLETE' ELSE 'MONEDA' END AS TipoD,
-       d.Denominacion
+       d.Denominacion, UPPER(d.IdMoneda) AS IdMoneda
 FROM MonedasDenominaciones d JOIN Monedas m ON m.IdMoneda = d.IdMoneda
 WHERE m.AceptaCaja = 'S'
 ORDER BY m.EsBase DESC, m.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST(d.Valor AS REAL) DESC, d.IdTabla)"));
+    const long long periodo = PeriodoAbiertoDelEquipo(ctx);
+    TasasDeCobro tasasEnCurso(ctx.db());
+    std::map<QString, Decimal> tasas;
+    std::vector<Recordset::Fila> filas;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        const QString moneda = rs["IdMoneda"].aTexto();
+        auto t = tasas.find(moneda);
+        if (t == tasas.end())
+            t = tasas
+                    .emplace(moneda, periodo > 0
+                                         ? TasaDeConteo(ctx.db(), periodo, moneda)
+                                         : tasasEnCurso.enMomento(moneda, QDateTime::currentDateTime()))
+                    .first;
+        filas.push_back(
+            {rs["IdTabla"], rs["Valor"], rs["TipoD"], rs["Denominacion"], rs["IdMoneda"], Valor(t->second)});
+    }
+    return Recordset({QStringLiteral("IdTabla"), QStringLiteral("Valor"), QStringLiteral("TipoD"),
+                      QStringLiteral("Denominacion"), QStringLiteral("IdMoneda"), QStringLiteral("Tasa")},
+                     std::move(filas));
 }
 
 // "45": the id the next opening takes. It is only read: "01" refuses an id already taken.

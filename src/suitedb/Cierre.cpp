@@ -98,6 +98,26 @@ void cobrosDelPeriodo(sqlite3* db, long long periodo, Lineas& lineas)
     }
 }
 
+// What one unit of `moneda` counted in the drawer is worth in local currency, given what the period
+// collected (`cobros`).
+Decimal tasaConteo(sqlite3* db, long long periodo, const QString& moneda, const Lineas& cobros)
+{
+    using namespace ayudas_suite;
+    TasasDeCobro tasas(db);
+    if (tasas.esBase(moneda))
+        return Decimal(1);
+    const auto it = cobros.porClave.find({moneda.toUpper(), Efectivo});
+    if (it != cobros.porClave.end() && !it->second.valor.esCero())
+        return tasaDe(it->second);
+    // Nothing of it was collected: what the desk converted it with, never its face value.
+    Recordset per = ConsultarSqlite(
+        db, QStringLiteral("SELECT FechaCierre FROM CajasAperturaCierre WHERE IdAperturaCierre = @id"),
+        {p("@id", periodo)});
+    const QDateTime momento = per.Fin() || per["FechaCierre"].esNulo() ? QDateTime::currentDateTime()
+                                                                       : per["FechaCierre"].aFechaHora();
+    return tasas.enMomento(moneda.toUpper(), momento);
+}
+
 // The cash counted at one moment of the period, per currency.
 std::map<QString, Decimal> contado(sqlite3* db, long long periodo, const char* momento)
 {
@@ -146,8 +166,8 @@ WHERE IdAperturaCierre = @id ORDER BY IdTabla)"),
     for (const auto& [moneda, v] : diferencia) {
         if (v.esCero())
             continue;
-        Linea& l = lineas.de(moneda, Efectivo);
-        l.respaldos += (v * tasaDe(l)).redondeadoLejos(2);
+        const Decimal tasa = tasaConteo(db, periodo, moneda, lineas);
+        lineas.de(moneda, Efectivo).respaldos += (v * tasa).redondeadoLejos(2);
     }
     return lineas;
 }
@@ -185,6 +205,7 @@ Recordset resultadoPeriodo(ContextoProcedimiento& ctx)
 Recordset fondoPeriodo(ContextoProcedimiento& ctx)
 {
     using namespace ayudas_suite;
+    const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT c.Momento, c.Valor, c.Cantidad, c.Total, d.IdMoneda, d.Tipo, d.IdTabla, m.Signo, m.EsBase
 FROM CajasAperturaCierreConteo c
@@ -192,9 +213,9 @@ JOIN MonedasDenominaciones d ON d.IdTabla = c.IdDenominacion
 JOIN Monedas m ON m.IdMoneda = d.IdMoneda
 WHERE c.IdAperturaCierre = @id
 ORDER BY m.EsBase DESC, d.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST(c.Valor AS REAL) DESC, d.IdTabla)"),
-                                 {p("@id", ctx.Entero(QStringLiteral("@IdAperturaCierre")))});
+                                 {p("@id", periodo)});
     struct Fila {
-        QString tipo, signo;
+        QString moneda, tipo, signo;
         Decimal valor, aCantidad, aValor, cCantidad, cValor;
     };
     std::vector<Fila> filas;
@@ -204,6 +225,7 @@ ORDER BY m.EsBase DESC, d.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST
         auto it = porDenominacion.find(den);
         if (it == porDenominacion.end()) {
             Fila f;
+            f.moneda = rs["IdMoneda"].aTexto().toUpper();
             f.tipo = rs["IdMoneda"].aTexto() + (rs["Tipo"].textoONada() == QLatin1String("B")
                                                     ? QStringLiteral(" BILLETE")
                                                     : QStringLiteral(" MONEDA"));
@@ -221,14 +243,33 @@ ORDER BY m.EsBase DESC, d.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST
             f.cValor += decimal(rs["Total"]);
         }
     }
+    // Each row's worth in local currency (aTotal, cTotal), so that the rows of one currency add up to
+    // that currency's count converted once, to the cent, as the closing result converts it.
+    Lineas cobros;
+    cobrosDelPeriodo(ctx.db(), periodo, cobros);
+    std::map<QString, Decimal> tasas;
+    struct Acumulado {
+        Decimal apertura, cierre;
+    };
+    std::map<QString, Acumulado> acumulado;
     std::vector<Recordset::Fila> r;
-    for (const Fila& f : filas)
+    for (const Fila& f : filas) {
+        auto t = tasas.find(f.moneda);
+        if (t == tasas.end())
+            t = tasas.emplace(f.moneda, tasaConteo(ctx.db(), periodo, f.moneda, cobros)).first;
+        Acumulado& a = acumulado[f.moneda];
+        const Decimal antesA = centavos(a.apertura * t->second), antesC = centavos(a.cierre * t->second);
+        a.apertura += f.aValor;
+        a.cierre += f.cValor;
         r.push_back({Valor(1LL), Valor(f.tipo), Valor(f.signo), Valor(centavos(f.valor)),
                      Valor(centavos(f.aCantidad)), Valor(centavos(f.aValor)), Valor(centavos(f.cCantidad)),
-                     Valor(centavos(f.cValor))});
+                     Valor(centavos(f.cValor)), Valor(centavos(a.apertura * t->second) - antesA),
+                     Valor(centavos(a.cierre * t->second) - antesC)});
+    }
     return Recordset({QStringLiteral("Grupo"), QStringLiteral("Tipo"), QStringLiteral("Signo"),
                       QStringLiteral("Valor"), QStringLiteral("aCantidad"), QStringLiteral("aValor"),
-                      QStringLiteral("cCantidad"), QStringLiteral("cValor")},
+                      QStringLiteral("cCantidad"), QStringLiteral("cValor"), QStringLiteral("aTotal"),
+                      QStringLiteral("cTotal")},
                      std::move(r));
 }
 
@@ -399,6 +440,13 @@ void crearTablasCierre(sqlite3* db)
 }
 
 } // namespace
+
+Decimal TasaDeConteo(sqlite3* db, long long periodo, const QString& moneda)
+{
+    Lineas cobros;
+    cobrosDelPeriodo(db, periodo, cobros);
+    return tasaConteo(db, periodo, moneda, cobros);
+}
 
 AreaSuite AreaCierre()
 {

@@ -362,7 +362,9 @@ INSERT INTO MonedasDenominaciones (IdMoneda, Denominacion, Valor, Tipo) VALUES
     ('GTQ', 'MONEDA DE 0.10', 0.1, 'M'), ('GTQ', 'MONEDA DE 0.05', 0.05, 'M'),
     ('USD', 'BILLETE DE 100', 100, 'B'), ('USD', 'BILLETE DE 50', 50, 'B'),
     ('USD', 'BILLETE DE 20', 20, 'B'), ('USD', 'BILLETE DE 10', 10, 'B'),
-    ('USD', 'BILLETE DE 5', 5, 'B'), ('USD', 'BILLETE DE 1', 1, 'B');
+    ('USD', 'BILLETE DE 5', 5, 'B'), ('USD', 'BILLETE DE 1', 1, 'B'),
+    ('USD', 'MONEDA DE 0.25', 0.25, 'M'), ('USD', 'MONEDA DE 0.10', 0.1, 'M'),
+    ('USD', 'MONEDA DE 0.05', 0.05, 'M'), ('USD', 'MONEDA DE 0.01', 0.01, 'M');
 INSERT INTO MonedasValor VALUES ('USD', 'GTQ'), ('USD', 'MXN'), ('EUR', 'GTQ'), ('EUR', 'USD'),
     ('EUR', 'MXN'), ('GTQ', 'MXN');
 INSERT INTO TiposPago VALUES (1, 'CONTADO EFECTIVO'), (2, 'TARJETA DE CREDITO'), (3, 'CHEQUE'),

@@ -219,6 +219,14 @@ ORDER BY f.IdCaja, f.Fecha, f.Serie, f.Numero, cp.IdTabla)"),
             r.push_back(pago);
             continue;
         }
+        // Paid in the order's own currency: the screen and the ticket both tell the cashier to give the
+        // change back in it, so it never leaves that currency's cash.
+        if (pago.moneda.compare(monedaPedido.trimmed(), Qt::CaseInsensitive) == 0) {
+            pago.valor = ((pagado - cambio) * recibida).redondeadoLejos(2).conEscala(2);
+            pago.total = enBase(pagado - cambio);
+            r.push_back(pago);
+            continue;
+        }
         pago.valor = (pagado * recibida).redondeadoLejos(2);
         pago.total = enBase(pagado);
         r.push_back(pago);

@@ -88,9 +88,10 @@ struct PagoCobrado {
 };
 
 // The collections of one register (0: every register) from `desde` to `hasta`, both included; an
-// invalid bound leaves that side open. The change, given in the base currency, comes off the base
-// currency's cash: a payment in another currency that got change is followed by a row of it. A
-// payment in the base currency counts what stayed in the drawer, what was tendered less the change.
+// invalid bound leaves that side open. A payment in the order's own currency, or in the base
+// currency, counts what stayed in the drawer: what was tendered less the change, given back in that
+// same currency. Any other payment that got change is followed by a row of the change, given in the
+// base currency and taken off its cash.
 std::vector<PagoCobrado> PagosCobrados(sqlite3* db, long long caja, const QDateTime& desde = {},
                                        const QDateTime& hasta = {});
 
@@ -102,6 +103,12 @@ struct LineaCobrada {
 // The collections summed by currency and payment type: the base currency first, then by currency
 // and type.
 std::vector<LineaCobrada> LineasCobradas(sqlite3* db, const std::vector<PagoCobrado>& pagos);
+
+// Units of the base currency one unit of `moneda` counted in the drawer is worth in period `periodo`:
+// the rate its cash collections of the period converted with, as the closing result reckons the count;
+// without any, the collection rate in force at the period's close (now while it is open). The base
+// currency is worth 1. The count grid, the closing result and the closing report all value a count so.
+Decimal TasaDeConteo(sqlite3* db, long long periodo, const QString& moneda);
 
 // The short code the reports and the cuts use for a payment type: EFE, CHQ, TC.
 QString CodigoTipoPago(const QString& tipo);

@@ -6,7 +6,12 @@
 #include "suitedb/Respaldos.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
 
+#include "db/Conexion.h"
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Ayudas.h"
@@ -404,6 +409,83 @@ VALUES (@periodo, @moneda, @tipo, @bolsa, @boleta, @cuenta, @operador, @efe, @ch
                        {p("@doc", r.idDocumento), p("@id", id)});
     }
     return id;
+}
+
+namespace
+{
+
+// A one-page PDF of a few lines of Helvetica: what a scanned bag or slip stands in for on the demo.
+QByteArray pdfDeLineas(const QStringList& lineas)
+{
+    QByteArray texto = "BT /F1 14 Tf 72 720 Td 18 TL\n";
+    for (const QString& l : lineas) {
+        QByteArray t = l.toLatin1();
+        t.replace('\\', "\\\\").replace('(', "\\(").replace(')', "\\)");
+        texto += "(" + t + ") Tj T*\n";
+    }
+    texto += "ET\n";
+    const QList<QByteArray> objetos = {
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> "
+        "/Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        "<< /Length " + QByteArray::number(texto.size()) + " >>\nstream\n" + texto + "endstream"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> posiciones;
+    for (qsizetype i = 0; i < objetos.size(); ++i) {
+        posiciones << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objetos[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objetos.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype p : posiciones)
+        pdf += QByteArray::number(p).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objetos.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+} // namespace
+
+int EscribirRespaldosDemo(ConexionAbierta& base, const QString& carpeta)
+{
+    using namespace ayudas_suite;
+    Recordset empresa =
+        base.Ejecutar(Comando::Sentencia(QStringLiteral("SELECT IdCliente, IdAgencia FROM SYSDATA LIMIT 1")));
+    if (empresa.Fin())
+        return 0;
+    // The folder's name comes from the database: only a number and an agency code make one.
+    const QString agencia = empresa["IdAgencia"].textoONada().trimmed();
+    if (empresa["IdCliente"].esNulo() || empresa["IdCliente"].aEntero() < 0 ||
+        !QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{1,20}$")).match(agencia).hasMatch())
+        return 0;
+    const QString destino =
+        QDir(carpeta).filePath(QString::number(empresa["IdCliente"].aEntero()) + u'.' + agencia);
+    // The demo's documents: those of its open period seeded with the demo data, never a cashier's.
+    Recordset rs = base.Ejecutar(Comando::Sentencia(QStringLiteral(R"(
+SELECT r.IdTabla, r.IdMoneda, r.Tipo, r.NumeroBolsa, r.NumeroBoleta, r.ValorEfe, r.ValorChP, r.ValorChO
+FROM CajasRespaldos r WHERE r.IdAperturaCierre = 1 AND r.IdUsuarioCrea = 'admin' ORDER BY r.IdTabla)")));
+    int escritos = 0;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        const QString archivo =
+            QDir(destino).filePath(QString::number(rs["IdTabla"].aEntero()) + QStringLiteral(".pdf"));
+        if (QFile::exists(archivo) || !QDir().mkpath(destino))
+            continue;
+        const Decimal valor = decimal(rs["ValorEfe"]) + decimal(rs["ValorChP"]) + decimal(rs["ValorChO"]);
+        QStringList lineas{QStringLiteral("Documento de respaldo %1").arg(rs["IdTabla"].aEntero()),
+                           descripcionTipo(rs["Tipo"].textoONada()),
+                           QStringLiteral("Moneda: %1   Valor: %2")
+                               .arg(rs["IdMoneda"].textoONada(), valor.redondeadoPar(2).qtexto())};
+        if (!rs["NumeroBolsa"].textoONada().isEmpty())
+            lineas << QStringLiteral("Bolsa No. ") + rs["NumeroBolsa"].textoONada();
+        if (!rs["NumeroBoleta"].textoONada().isEmpty())
+            lineas << QStringLiteral("Boleta ") + rs["NumeroBoleta"].textoONada();
+        lineas << QStringLiteral("Demostracion de Tramonta Caja");
+        QSaveFile f(archivo);
+        if (f.open(QIODevice::WriteOnly) && f.write(pdfDeLineas(lineas)) >= 0 && f.commit())
+            ++escritos;
+    }
+    return escritos;
 }
 
 AreaSuite AreaRespaldos()

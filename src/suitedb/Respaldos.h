@@ -23,6 +23,8 @@ struct sqlite3;
 namespace tramonta
 {
 
+class ConexionAbierta;
+
 struct RespaldoSembrado {
     long long idAperturaCierre = 0;
     QString idMoneda = QStringLiteral("GTQ");
@@ -50,5 +52,12 @@ void CrearTablasRespaldos(sqlite3* db);
 
 // Adds one document and answers its IdTabla.
 long long SembrarRespaldo(sqlite3* db, const RespaldoSembrado& respaldo);
+
+// The demo's own backing documents on its document server: a small PDF of each document the demo
+// data seeded, written under `carpeta` (the server's folder of the account ftpCajas) where the
+// closing's viewing address looks for it, "<IdCliente>.<IdAgencia>/<IdTabla>.pdf". A file already
+// there (an upload) is kept. Reads the demo database through `base`, an open stand-in file. Answers
+// how many were written.
+int EscribirRespaldosDemo(ConexionAbierta& base, const QString& carpeta);
 
 } // namespace tramonta

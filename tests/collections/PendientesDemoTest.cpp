@@ -2,7 +2,10 @@
 // the pending orders, which list its orders, release one, and accept this workstation as a register;
 // a list of 10,000 orders after one left or arrived at its top, middle or end.
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHash>
+#include <QHeaderView>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 #include "Teclas.h"
@@ -10,6 +13,7 @@
 #include "collections/frmMov_CobrosCon.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
+#include "platform/forms/Lista.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/settings/PerfilUsuario.h"
 #include "shell/Permisos.h"
@@ -85,10 +89,53 @@ TEST_F(PendientesDemo, TheSelectorHandsTheOpenRegisterToItsPendingOrders)
 
     EXPECT_TRUE(ValidaEquipoCaja());
     EXPECT_TRUE(cajas.Informaciones().isEmpty());
+    const int anchoCliente = con->lvData->AnchoColumna(3);
     con->Cerrar();
     procesar();
     EXPECT_EQ(vueltasAlMenu, 1);
-    EXPECT_EQ(LeerPerfil("cajero1-CCC", "C4", "?"), "1440");
+    EXPECT_EQ(LeerPerfil("cajero1-CCC", "C4", "?"), QString::number(anchoCliente));
+}
+
+// The demo's orders in the window as it first opens: every header and every cell shows its whole
+// text, measured in the font it is drawn with, in the columns' own order and alignment; a column the
+// user has sized keeps that width.
+TEST_F(PendientesDemo, EveryOrdersTextsShowWholeInTheirColumnsAtTheWindowsFirstSize)
+{
+    EscribirPerfil("cajero1-CCC", "C6", "2000");
+    auto* con = Pantallas::de<frmMov_CobrosCon>();
+    con->Tag = "1";
+    con->Mostrar();
+    procesar();
+    procesar();
+    Lista* l = con->lvData;
+    ASSERT_EQ(l->Cantidad(), 24);
+    EXPECT_EQ(con->size(), QSize(760, 480));
+    const QStringList titulos{"SERIE", "NUMERO", "FECHA", "CLIENTE", "MONEDA", "VALOR"};
+    ASSERT_EQ(l->Columnas(), titulos.size());
+    // What the item view keeps of a cell for its text: the focus frame's margin and a pixel each side.
+    const int margen = 2 * (l->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, l) + 1);
+    for (int c = 0; c < l->Columnas(); ++c) {
+        EXPECT_EQ(l->TituloColumna(c), titulos[c]);
+        const QFontMetrics cabecera(l->header()->font());
+        EXPECT_LE(cabecera.horizontalAdvance(titulos[c]) + margen, l->columnWidth(c))
+            << titulos[c].toStdString();
+        for (int f = 0; f < l->Cantidad(); ++f) {
+            const QModelIndex i = l->model()->index(f, c);
+            const QVariant letra = i.data(Qt::FontRole);
+            const QFontMetrics fm(letra.isValid() ? letra.value<QFont>() : l->font());
+            const QString texto = l->Texto(f, c);
+            EXPECT_LE(fm.horizontalAdvance(texto) + margen, l->visualRect(i).width())
+                << titulos[c].toStdString() << " " << f << ": " << texto.toStdString();
+        }
+    }
+    EXPECT_EQ(l->model()->index(0, 5).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    EXPECT_EQ(l->AnchoColumna(5), 2000);
+    // Whole rows fit in the window as it opens: nothing to scroll sideways for.
+    int ancho = 0;
+    for (int c = 0; c < l->Columnas(); ++c)
+        ancho += l->columnWidth(c);
+    EXPECT_LE(ancho, l->viewport()->width());
 }
 
 Recordset consultar(const Comando& c)

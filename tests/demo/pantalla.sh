@@ -182,5 +182,34 @@ print(claros * 1000 // n, oscuros * 1000 // n)')
     [ "$estado" = 0 ] || falla "the message box did not close with Enter (status ${estado:-still running}): $(tail -n 5 "$carpeta/caja.err" 2>/dev/null)"
 fi
 
+# A display asked for by number (TRAMONTA_PANTALLA): a taken one is refused and nothing is started;
+# a free one is the display and port given.
+if salida=$(TRAMONTA_PANTALLA=$pantalla_n abrir_pantalla "$carpeta/tomada" 2>&1); then
+    falla "the taken display :$pantalla_n was opened again"
+else
+    case "$salida" in
+    *"ya está en uso"*) ;;
+    *) falla "the taken display was refused otherwise: $salida" ;;
+    esac
+fi
+[ -e "$carpeta/tomada/Xvnc.log" ] && falla "a refused display started Xvnc"
+libre=
+for n in $(seq 60 99); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        libre=$n
+        break
+    fi
+done
+if [ -n "$libre" ]; then
+    pedida=$(
+        TRAMONTA_PANTALLA=$libre
+        abrir_pantalla "$carpeta/pedida" >/dev/null 2>&1 || exit 1
+        echo "$pantalla_n $pantalla_puerto"
+        cerrar_pantalla
+    )
+    [ "$pedida" = "$libre $((5900 + libre))" ] ||
+        falla "TRAMONTA_PANTALLA=$libre gave display and port \"$pedida\""
+fi
+
 [ "$fallos" = 0 ] && echo "pantalla de la demostración: bien"
 exit $((fallos > 0))

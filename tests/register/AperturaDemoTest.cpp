@@ -75,7 +75,7 @@ TEST_F(AperturaDemo, TheCashierOpensTheClosedRegisterWithACountedFund)
     EXPECT_EQ(a->idCaja->Caption(), "2");
     EXPECT_EQ(a->Descripcion->Caption(), "CAJA EXPRESS");
     EXPECT_EQ(a->IdAperturaCierre->Caption(), "2");
-    ASSERT_EQ(a->vsData->Filas(), 19);
+    ASSERT_EQ(a->vsData->Filas(), 23);
     EXPECT_TRUE(cajas.Mostradas().empty());
 
     Teclado teclado{a->vsData};
@@ -88,7 +88,10 @@ TEST_F(AperturaDemo, TheCashierOpensTheClosedRegisterWithACountedFund)
     teclado.escribir(veinte, C::Cantidad, "3");
     teclado.escribir(cora, C::Cantidad, "12");
     teclado.escribir(dolares, C::Cantidad, "2");
-    EXPECT_EQ(a->lFondoInicial->Caption(), "603.00");
+    // Q 563.00 and US$ 40.00, the dollars at the day's rate of 7.70: never 603.00, two currencies
+    // added at face value.
+    EXPECT_EQ(a->lFondoInicial->Caption(), "871.00");
+    EXPECT_EQ(a->lFondoMonedas->Caption(), "GTQ 563.00 + USD 40.00 (308.00)");
 
     cajas.ResponderSi();
     a->btActualizar->click();
@@ -104,7 +107,7 @@ TEST_F(AperturaDemo, TheCashierOpensTheClosedRegisterWithACountedFund)
     ASSERT_FALSE(p.Fin());
     EXPECT_EQ(p["IdCaja"].aEntero(), 2);
     EXPECT_EQ(p["Estado"].aTexto(), "ABIERTA");
-    EXPECT_EQ(p["FondoInicial"].aDecimal(), D("603"));
+    EXPECT_EQ(p["FondoInicial"].aDecimal(), D("871"));
     EXPECT_EQ(p["IdUsuarioApertura"].aTexto(), "cajero");
     Recordset c =
         leer("SELECT d.IdMoneda, d.Denominacion, c.Cantidad, c.Total FROM CajasAperturaCierreConteo c "

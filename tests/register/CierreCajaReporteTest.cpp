@@ -17,9 +17,11 @@ namespace
 Recordset fondo()
 {
     return ScriptedDb::Filas(
-        {"Grupo", "Tipo", "Signo", "Valor", "aCantidad", "aValor", "cCantidad", "cValor"},
-        {{Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), D("100"), D("4"), D("400"), D("5"), D("500")},
-         {Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), D("50"), D("2"), D("100"), D("1"), D("50")}});
+        {"Grupo", "Tipo", "Signo", "Valor", "aCantidad", "aValor", "cCantidad", "cValor", "aTotal", "cTotal"},
+        {{Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), D("100"), D("4"), D("400"), D("5"), D("500"),
+          D("400"), D("500")},
+         {Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), D("50"), D("2"), D("100"), D("1"), D("50"), D("100"),
+          D("50")}});
 }
 
 Recordset cobrosCierre()

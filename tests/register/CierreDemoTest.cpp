@@ -2,10 +2,14 @@
 // register through the register selector, sees the balanced result, closes and gets the closing
 // report; "XM04" confirms that closing; "XR03" finds it, reprints its report with its date line and
 // lists its backing documents, whose PDF opens in the desktop's viewer.
+#include <QUrl>
+#include <map>
+
 #include "CajaEnDemo.h"
 #include "Comun.h"
 #include "catalogs/frmMov_CajasSel.h"
 #include "db/Conexion.h"
+#include "db/sqlite/ConexionSqlite.h"
 #include "platform/net/AbridorUrl.h"
 #include "platform/reports/VistaPrevia.h"
 #include "register/arMov_CierreCaja.h"
@@ -15,9 +19,12 @@
 #include "register/frmRep_CierreCaja.h"
 #include "register/frmRep_CierreRespaldos.h"
 #include "shell/Empresa.h"
+#include "shell/Presentacion.h"
 #include "shell/frmMenu.h"
+#include "suitedb/Respaldos.h"
 #include "suitedb/SuiteDb.h"
 #include "support/GrabadorUrls.h"
+#include "support/PaginaPintada.h"
 #include "support/PuenteTds.h"
 #include "support/TempDir.h"
 
@@ -280,6 +287,133 @@ TEST_F(CierreDemo, ClosingTheRegisterOpenedLastLeavesTheOtherOpen)
     cajas.Olvidar();
     cerrarCaja();
     EXPECT_EQ(leer("SELECT Estado FROM Cajas WHERE IdCaja = 1")["Estado"].aTexto(), "CERRADA");
+}
+
+// A closing count in quetzales and dollars: the label gives the count in quetzales at the period's
+// dollar rate (the rate of its dollar collections, US$ 50.00 for Q 385.00), the currency line each
+// currency's own total, the server receives that one figure as the final fund, and the closing
+// report's total of the final fund is that figure again; the closing result values the dollars alike.
+TEST_F(CierreDemo, ACountInTwoCurrenciesIsTotalledInTheRegistersCurrencyAtThePeriodsRate)
+{
+    elegirCaja("XM03", "CAJA PRINCIPAL");
+    auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
+    ASSERT_NE(c, nullptr);
+    struct Piezas {
+        const char* tipo;
+        const char* nombre;
+        int cantidad;
+    };
+    const Piezas piezas[] = {{"GTQ BILLETE", "BILLETE DE 200", 3}, {"GTQ BILLETE", "BILLETE DE 50", 1},
+                             {"GTQ BILLETE", "BILLETE DE 10", 1},  {"GTQ MONEDA", "MONEDA DE 0.50", 1},
+                             {"GTQ MONEDA", "MONEDA DE 0.10", 2},  {"USD BILLETE", "BILLETE DE 100", 5},
+                             {"USD BILLETE", "BILLETE DE 50", 1},  {"USD BILLETE", "BILLETE DE 10", 1},
+                             {"USD BILLETE", "BILLETE DE 5", 1}};
+    Teclado teclado{c->vsData};
+    std::map<QString, Decimal> contado;
+    for (const Piezas& p : piezas) {
+        const int f = fila(c->vsData, p.tipo, p.nombre);
+        ASSERT_GT(f, 0) << p.tipo << " " << p.nombre;
+        teclado.escribir(f, C::Cantidad, QString::number(p.cantidad));
+        contado[QString::fromLatin1(p.tipo).left(3)] +=
+            Decimal(p.cantidad) * ValorNumerico(c->vsData->Texto(f, C::ValorFacial));
+    }
+    ASSERT_EQ(contado["GTQ"], D("660.70"));
+    ASSERT_EQ(contado["USD"], D("565.00"));
+    const Decimal tasa = D("385.00").dividido(D("50.00"), 5);
+    const Decimal dolaresEnQ = (contado["USD"] * tasa).redondeadoLejos(2);
+    const Decimal fondo = contado["GTQ"] + dolaresEnQ;
+    EXPECT_EQ(c->lFondoInicial->Caption(), FormatoImporte(fondo));
+    EXPECT_EQ(c->lFondoInicial->Caption(), "5,011.20");
+    EXPECT_TRUE(c->lFondoMonedas->isVisible());
+    EXPECT_EQ(c->lFondoMonedas->Caption(), "GTQ 660.70 + USD 565.00 (" + FormatoImporte(dolaresEnQ) + ")");
+
+    c->btActualizar->click();
+    procesar();
+    EXPECT_EQ(leer("SELECT FondoFinal FROM CajasCierres WHERE IdAperturaCierre = 1")["FondoFinal"].aDecimal(),
+              fondo);
+    auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    ASSERT_NE(fin, nullptr);
+    int dolares = -1;
+    for (int f = 1; f < fin->vsData->Filas(); ++f)
+        if (fin->vsData->Texto(f, 1) == "USD" && fin->vsData->Texto(f, 2) == "EFECTIVO")
+            dolares = f;
+    ASSERT_GT(dolares, 0);
+    // The US$ 50.00 bag and the dollars counted, at the same rate.
+    EXPECT_EQ(ValorNumerico(fin->vsData->Texto(dolares, 6)), D("385.00") + dolaresEnQ);
+
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+    ASSERT_NE(rep.Vista(), nullptr);
+    const auto pagina = LeerInformePintado(rep);
+    auto leido = [&](const char* control) {
+        QStringList r;
+        for (const TextoLeido& t : pagina)
+            if (t.control == QLatin1String(control) && t.seccion.startsWith(QLatin1String("srDeno")))
+                r << t.leido;
+        return r;
+    };
+    // The opening's fund was quetzales alone: Q 500.00.
+    EXPECT_EQ(leido("Field1"), QStringList{"500.00"});
+    EXPECT_EQ(leido("Field2"), QStringList{FormatoImporte(fondo)});
+    EXPECT_TRUE(InformeFiel(rep));
+}
+
+// The demo's backing documents open where the closing's viewing address points: the demo puts a PDF of
+// each on its document server, one that names the document.
+TEST_F(CierreDemo, EveryDemoBackingDocumentIsWhereItsViewingAddressPoints)
+{
+    cerrarCaja();
+    elegirCaja("XM04", "CAJA PRINCIPAL");
+    cajas.ResponderSi();
+    Pantallas::cargada<frmMov_CajasCerrarConfirma>()->btActualizar->click();
+    procesar();
+    TempDir servidor;
+    {
+        auto base = AbrirSqlite(dir.archivo("suite.db"), {});
+        EXPECT_EQ(EscribirRespaldosDemo(*base, servidor.archivo("ftpCajas")), 4);
+        // Once there, a document is kept.
+        EXPECT_EQ(EscribirRespaldosDemo(*base, servidor.archivo("ftpCajas")), 0);
+        base->Cerrar();
+    }
+
+    ASSERT_TRUE(AbrirOpcion("XR03"));
+    procesar();
+    auto* r = Pantallas::cargada<frmRep_CierreCaja>();
+    ASSERT_NE(r, nullptr);
+    r->idCaja->Seleccionar(0);
+    const QString hoy = QDate::currentDate().toString("dd-MM-yyyy");
+    r->fechaInicial->FijarTexto(hoy);
+    r->fechaFinal->FijarTexto(hoy);
+    r->cFiltrar->click();
+    procesar();
+    ASSERT_EQ(r->vsData->Filas(), 2);
+    r->vsData->FijarFilaActual(1);
+    r->cRespaldos->click();
+    procesar();
+    auto* resp = Pantallas::cargada<frmRep_CierreRespaldos>();
+    ASSERT_NE(resp, nullptr);
+    ASSERT_EQ(resp->vsRespaldos->Filas(), 5);
+    for (int f = 1; f < resp->vsRespaldos->Filas(); ++f) {
+        SCOPED_TRACE(f);
+        urls.abiertas.clear();
+        resp->vsRespaldos->FijarFilaActual(f);
+        emit resp->vsRespaldos->dobleClic();
+        ASSERT_EQ(urls.direcciones().size(), 1);
+        const QUrl url(urls.direcciones().front());
+        EXPECT_EQ(url.host(), "127.0.0.1");
+        // The demo's web side serves the folder above the account's.
+        const TextoPdf pdf = LeerTextoPdf(servidor.archivo(url.path().mid(1)));
+        ASSERT_TRUE(pdf.error.isEmpty()) << pdf.error.toStdString();
+        QStringList palabras;
+        for (const PalabraPdf& p : pdf.palabras)
+            palabras << p.texto;
+        const QString leido = palabras.join(u' ');
+        EXPECT_TRUE(leido.contains("Documento de respaldo " + resp->vsRespaldos->Texto(f, 1)))
+            << leido.toStdString();
+    }
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
 }
 
 } // namespace

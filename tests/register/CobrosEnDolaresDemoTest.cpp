@@ -1,5 +1,5 @@
 // Dollar orders collected on the demo database through the collection screens (one paid in
-// quetzales, one in dollars with its change in quetzales, one by card), then read where the
+// quetzales, one in dollars with its change in dollars, one by card), then read where the
 // supervisor reads them: the cut's sales and collections, the closing's result and the invoices
 // report. Every figure expected is reckoned here from what the cashier typed, the order's value and
 // the day's collection rate of 7.70 quetzales a dollar.
@@ -217,14 +217,16 @@ TEST_F(CobrosEnDolaresDemo, EachCollectionCountsWhatEnteredTheDrawerAndItsWorthA
     ASSERT_NO_FATAL_FAILURE(facturar(cobro));
     const Decimal efectivoQ1 = quetzales - cambioQ; // what stayed in the drawer, in quetzales
 
-    // PCA-1020, US$ 266.90, paid with US$ 270.00: the US$ 3.10 of change is given in quetzales.
+    // PCA-1020, US$ 266.90, paid with US$ 270.00: the US$ 3.10 of change is given back in dollars, as
+    // the cash screen and the collection screen show it.
     const Decimal pedido2 = D("266.90");
     const Decimal dolares = D("270.00");
-    const Decimal cambioEnQ = aCentavos((dolares - pedido2) * TasaDelDia);
+    const Decimal cambioUsd = dolares - pedido2;
     cobro = abrir("1020");
     ASSERT_NE(cobro, nullptr);
     EXPECT_EQ(cobro->Valor->Caption(), "266.90");
     EXPECT_EQ(pagarEfectivo(cobro, 1, "270"), "266.90 270.00 3.10 3.10");
+    EXPECT_EQ(ValorNumerico(cobro->Cambio->Caption()), cambioUsd);
     ASSERT_NO_FATAL_FAILURE(facturar(cobro));
 
     // PCA-1028, US$ 1,367.46, paid by card at the card price (5 % more), in dollars.
@@ -249,8 +251,7 @@ TEST_F(CobrosEnDolaresDemo, EachCollectionCountsWhatEnteredTheDrawerAndItsWorthA
     const Decimal valeQ1 = aCentavos(pedido1 * TasaDelDia);
     const Decimal valeQ2 = aCentavos(pedido2 * TasaDelDia);
     const Decimal valeQ3 = aCentavos(tarjeta * TasaDelDia);
-    const Decimal dolaresEnQ = aCentavos(dolares * TasaDelDia);
-    ASSERT_EQ(dolaresEnQ - cambioEnQ, valeQ2);
+    const Decimal dolaresQuedan = dolares - cambioUsd; // what stayed in the drawer, in dollars
 
     // The cut: each invoice in quetzales, and the sales grow by what the collections grow by.
     CorteLeido despues;
@@ -266,10 +267,10 @@ TEST_F(CobrosEnDolaresDemo, EachCollectionCountsWhatEnteredTheDrawerAndItsWorthA
         return valor ? despues.cobros[l].valor - antes.cobros[l].valor
                      : despues.cobros[l].total - antes.cobros[l].total;
     };
-    EXPECT_EQ(crece(efeQ, "valor"), efectivoQ1 - cambioEnQ) << "quetzales in, less the change given";
-    EXPECT_EQ(crece(efeQ, "total"), efectivoQ1 - cambioEnQ);
-    EXPECT_EQ(crece(efeUsd, "valor"), dolares);
-    EXPECT_EQ(crece(efeUsd, "total"), dolaresEnQ);
+    EXPECT_EQ(crece(efeQ, "valor"), efectivoQ1) << "quetzales in, less their change";
+    EXPECT_EQ(crece(efeQ, "total"), efectivoQ1);
+    EXPECT_EQ(crece(efeUsd, "valor"), dolaresQuedan) << "dollars in, less their change";
+    EXPECT_EQ(crece(efeUsd, "total"), valeQ2);
     EXPECT_EQ(crece(tcUsd, "valor"), tarjeta);
     EXPECT_EQ(crece(tcUsd, "total"), valeQ3);
     EXPECT_EQ(crece(tcQ, "total"), Decimal());
@@ -280,21 +281,21 @@ TEST_F(CobrosEnDolaresDemo, EachCollectionCountsWhatEnteredTheDrawerAndItsWorthA
     Sesion.IdUsuario = QStringLiteral("supervisor");
     ASSERT_NO_FATAL_FAILURE(leerInforme(informe));
     EXPECT_EQ(informe.facturas["1"], (std::vector<Decimal>{efectivoQ1, Decimal()}));
-    EXPECT_EQ(informe.facturas["2"], (std::vector<Decimal>{-cambioEnQ, dolares}));
+    EXPECT_EQ(informe.facturas["2"], (std::vector<Decimal>{Decimal(), dolaresQuedan}));
     EXPECT_EQ(informe.facturas["3"], (std::vector<Decimal>{Decimal(), tarjeta}));
     EXPECT_EQ(informe.tipos["1"], "EFE");
     EXPECT_EQ(informe.tipos["3"], "TC");
     auto sube = [&](const char* c) {
         return informe.totales[QString::fromLatin1(c)] - informeAntes.totales[QString::fromLatin1(c)];
     };
-    EXPECT_EQ(sube("totalefe"), efectivoQ1 - cambioEnQ);
+    EXPECT_EQ(sube("totalefe"), efectivoQ1);
     EXPECT_EQ(sube("totaltc"), Decimal());
-    EXPECT_EQ(sube("total"), efectivoQ1 - cambioEnQ);
-    EXPECT_EQ(sube("totalefeUSD"), dolares);
+    EXPECT_EQ(sube("total"), efectivoQ1);
+    EXPECT_EQ(sube("totalefeUSD"), dolaresQuedan);
     EXPECT_EQ(sube("totaltcUSD"), tarjeta);
-    EXPECT_EQ(sube("totalUSD"), dolares + tarjeta);
+    EXPECT_EQ(sube("totalUSD"), dolaresQuedan + tarjeta);
 
-    // The closing: the demo's count that balanced (Q 750.00) plus Q 4,300.00, and the US$ 270.00.
+    // The closing: the demo's count that balanced (Q 750.00) plus Q 4,300.00, and the US$ 266.90 left.
     // The demo's period held Q 6,520.00 in cash, US$ 50.00 worth Q 385.00 and Q 924.00 by card, all
     // backed.
     Sesion.IdUsuario = QStringLiteral("demo");
@@ -313,7 +314,9 @@ TEST_F(CobrosEnDolaresDemo, EachCollectionCountsWhatEnteredTheDrawerAndItsWorthA
     for (const auto& [tipo, nombre, cantidad] :
          {std::tuple{"GTQ BILLETE", "BILLETE DE 100", "50"}, std::tuple{"GTQ BILLETE", "BILLETE DE 50", "1"},
           std::tuple{"USD BILLETE", "BILLETE DE 100", "2"}, std::tuple{"USD BILLETE", "BILLETE DE 50", "1"},
-          std::tuple{"USD BILLETE", "BILLETE DE 20", "1"}}) {
+          std::tuple{"USD BILLETE", "BILLETE DE 10", "1"}, std::tuple{"USD BILLETE", "BILLETE DE 5", "1"},
+          std::tuple{"USD BILLETE", "BILLETE DE 1", "1"}, std::tuple{"USD MONEDA", "MONEDA DE 0.25", "3"},
+          std::tuple{"USD MONEDA", "MONEDA DE 0.10", "1"}, std::tuple{"USD MONEDA", "MONEDA DE 0.05", "1"}}) {
         const int f = filaConteo(tipo, nombre);
         ASSERT_GT(f, 0) << tipo << " " << nombre;
         ASSERT_NO_FATAL_FAILURE(teclado.escribir(f, C::Cantidad, QString::fromLatin1(cantidad)));
@@ -328,18 +331,94 @@ TEST_F(CobrosEnDolaresDemo, EachCollectionCountsWhatEnteredTheDrawerAndItsWorthA
             ValorNumerico(fin->vsData->Texto(f, 3)), ValorNumerico(fin->vsData->Texto(f, 5)),
             ValorNumerico(fin->vsData->Texto(f, 7))};
     const Decimal contadoQ = D("4300.00"); // beyond the count that balanced the demo's period
-    EXPECT_EQ(cierre[efeQ].total, D("6520.00") + efectivoQ1 - cambioEnQ);
-    EXPECT_EQ(cierre[efeQ].diferencia, contadoQ - (efectivoQ1 - cambioEnQ));
-    EXPECT_EQ(cierre[efeUsd].valor, D("50.00") + dolares);
-    EXPECT_EQ(cierre[efeUsd].total, D("385.00") + dolaresEnQ);
+    EXPECT_EQ(cierre[efeQ].total, D("6520.00") + efectivoQ1);
+    EXPECT_EQ(cierre[efeQ].diferencia, contadoQ - efectivoQ1);
+    EXPECT_EQ(cierre[efeUsd].valor, D("50.00") + dolaresQuedan);
+    EXPECT_EQ(cierre[efeUsd].total, D("385.00") + valeQ2);
     EXPECT_EQ(cierre[efeUsd].diferencia, Decimal()) << "the dollars counted back it at the same rate";
     EXPECT_EQ(cierre[tcUsd].valor, tarjeta);
     EXPECT_EQ(cierre[tcUsd].total, valeQ3);
     EXPECT_EQ(cierre[tcUsd].diferencia, -valeQ3) << "no batch close backs it yet";
     EXPECT_EQ(cierre[tcQ].diferencia, Decimal());
-    const Decimal diferencia = contadoQ - (efectivoQ1 - cambioEnQ) - valeQ3;
+    const Decimal diferencia = contadoQ - efectivoQ1 - valeQ3;
     EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: " + Formato(diferencia, QStringLiteral("##,##0.00")));
     EXPECT_EQ(fin->lblEstado->Caption(), "FALTANTE");
+    fin->btRegresar->click();
+    procesar();
+}
+
+// PCA-1004, US$ 565.78, paid with US$ 600.00: the screens tell the cashier to give US$ 34.22 back.
+// Counting then what is left in each currency, the demo's quetzales as they balanced and the dollars
+// less that change, closes square in each currency, wherever the supervisor reads it.
+TEST_F(CobrosEnDolaresDemo, ChangeGivenInDollarsLeavesEachCurrencysDrawerAsCounted)
+{
+    CorteLeido antes;
+    ASSERT_NO_FATAL_FAILURE(leerCorte(antes));
+    const Decimal pedido = D("565.78");
+    const Decimal recibido = D("600.00");
+    auto* cobro = abrir("1004");
+    ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(pagarEfectivo(cobro, 1, "600"), "565.78 600.00 34.22 34.22");
+    const Decimal cambio = ValorNumerico(cobro->Cambio->Caption());
+    ASSERT_EQ(cambio, recibido - pedido);
+    ASSERT_NO_FATAL_FAILURE(facturar(cobro));
+    const Decimal quedanUsd = recibido - cambio;
+
+    // The cut: the quetzales untouched by a change given in dollars.
+    CorteLeido despues;
+    ASSERT_NO_FATAL_FAILURE(leerCorte(despues));
+    const LineaMoneda efeQ{"GTQ", "EFECTIVO"}, efeUsd{"USD", "EFECTIVO"};
+    EXPECT_EQ(despues.cobros[efeQ].valor, antes.cobros[efeQ].valor);
+    EXPECT_EQ(despues.cobros[efeUsd].valor - antes.cobros[efeUsd].valor, quedanUsd);
+    EXPECT_EQ(despues.cobros[efeUsd].total - antes.cobros[efeUsd].total, aCentavos(pedido * TasaDelDia));
+
+    // The invoices report: the invoice brought dollars only.
+    InformeFacturas informe;
+    Sesion.IdUsuario = QStringLiteral("supervisor");
+    ASSERT_NO_FATAL_FAILURE(leerInforme(informe));
+    ASSERT_EQ(facturas, QStringList{"FEL-1"});
+    EXPECT_EQ(informe.facturas["1"], (std::vector<Decimal>{Decimal(), quedanUsd}));
+
+    // The count: the demo's quetzales that balanced (Q 750.00); its US$ 50.00 went in a bag, so the
+    // drawer holds the dollars of this order, US$ 565.78.
+    Sesion.IdUsuario = QStringLiteral("demo");
+    ASSERT_NO_FATAL_FAILURE(elegirPrincipal("XM03"));
+    auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
+    ASSERT_NE(conteo, nullptr);
+    using C = ConteoDenominaciones;
+    struct Piezas {
+        const char* tipo;
+        const char* nombre;
+        int cantidad;
+    };
+    const Piezas piezas[] = {{"GTQ BILLETE", "BILLETE DE 100", 7}, {"GTQ BILLETE", "BILLETE DE 50", 1},
+                             {"USD BILLETE", "BILLETE DE 100", 5}, {"USD BILLETE", "BILLETE DE 50", 1},
+                             {"USD BILLETE", "BILLETE DE 10", 1},  {"USD BILLETE", "BILLETE DE 5", 1},
+                             {"USD MONEDA", "MONEDA DE 0.25", 3},  {"USD MONEDA", "MONEDA DE 0.01", 3}};
+    std::map<QString, Decimal> contado;
+    Teclado teclado{conteo->vsData};
+    for (const Piezas& p : piezas) {
+        int fila = -1;
+        for (int f = 1; f < conteo->vsData->Filas(); ++f)
+            if (conteo->vsData->Texto(f, C::Tipo) == QLatin1String(p.tipo) &&
+                conteo->vsData->Texto(f, C::Denominacion) == QLatin1String(p.nombre))
+                fila = f;
+        ASSERT_GT(fila, 0) << p.tipo << " " << p.nombre;
+        ASSERT_NO_FATAL_FAILURE(teclado.escribir(fila, C::Cantidad, QString::number(p.cantidad)));
+        contado[QString::fromLatin1(p.tipo).left(3)] +=
+            Decimal(p.cantidad) * ValorNumerico(conteo->vsData->Texto(fila, C::ValorFacial));
+    }
+    ASSERT_EQ(contado["GTQ"], D("750.00"));
+    ASSERT_EQ(contado["USD"], quedanUsd);
+    conteo->btActualizar->click();
+    procesar();
+    auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    ASSERT_NE(fin, nullptr);
+    for (int f = 1; f < fin->vsData->Filas(); ++f)
+        EXPECT_EQ(ValorNumerico(fin->vsData->Texto(f, 7)), Decimal())
+            << fin->vsData->Texto(f, 1).toStdString() << " " << fin->vsData->Texto(f, 2).toStdString();
+    EXPECT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
+    EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: 0.00");
     fin->btRegresar->click();
     procesar();
 }

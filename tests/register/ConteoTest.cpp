@@ -7,6 +7,7 @@
 #include "Comun.h"
 #include "db/Conexion.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/Rutinas.h"
 
 namespace tramonta::pruebas
 {
@@ -23,14 +24,18 @@ public:
     {
         vsData = new Rejilla(QStringLiteral("vsData"), this);
         lFondoInicial = new Etiqueta(QStringLiteral("lFondoInicial"), this);
+        lFondoMonedas = new Etiqueta(QStringLiteral("lFondoMonedas"), this);
         conteo = new ConteoDenominaciones(vsData, lFondoInicial, this);
+        conteo->MostrarPorMoneda(lFondoMonedas);
         auto* l = new QVBoxLayout(this);
         l->addWidget(vsData);
         l->addWidget(lFondoInicial);
+        l->addWidget(lFondoMonedas);
         resize(700, 400);
     }
     Rejilla* vsData;
     Etiqueta* lFondoInicial;
+    Etiqueta* lFondoMonedas;
     ConteoDenominaciones* conteo;
 
 protected:
@@ -261,6 +266,55 @@ TEST_F(Conteo, TheSaveReadsBackTheCountedRowsInOrder)
     EXPECT_EQ(lineas[1].cantidad, D("2"));
     EXPECT_EQ(lineas[1].idDenominacion, 13);
     EXPECT_EQ(p->lFondoInicial->Caption(), "500.00");
+}
+
+// When the server names each denomination's currency and its worth in the register's currency, the
+// total is each currency's count at its rate, to the cent, and a line shows each currency's own total
+// unless only the register's was counted.
+TEST_F(Conteo, ACountInSeveralCurrenciesIsTotalledAtTheirRatesAndShownPerCurrency)
+{
+    db.Responder(
+        "qorGetMonedas", "09",
+        ScriptedDb::Filas(
+            {"IdTabla", "Valor", "TipoD", "Denominacion", "IdMoneda", "Tasa"},
+            {{Valor(2LL), D("100.00"), Valor("GTQ BILLETE"), Valor("BILLETE DE 100"), Valor("GTQ"), D("1")},
+             {Valor(10LL), D("0.25"), Valor("GTQ MONEDA"), Valor("MONEDA DE 0.25"), Valor("GTQ"), D("1")},
+             {Valor(13LL), D("100.00"), Valor("USD BILLETE"), Valor("BILLETE DE 100"), Valor("USD"),
+              D("7.7")},
+             {Valor(19LL), D("0.01"), Valor("USD MONEDA"), Valor("MONEDA DE 0.01"), Valor("USD"),
+              D("7.7")}}));
+    struct Caso {
+        const char* nombre;
+        std::vector<std::pair<int, const char*>> cantidades; // row, pieces
+        const char* total;
+        const char* porMoneda; // empty: the line is hidden
+    };
+    const Caso casos[] = {
+        {"quetzales only", {{1, "3"}, {2, "12"}}, "303.00", ""},
+        {"both", {{1, "3"}, {3, "2"}}, "1,840.00", "GTQ 300.00 + USD 200.00 (1,540.00)"},
+        // US$ 0.01 is worth Q 0.077: the cent it rounds to, half away from zero.
+        {"one cent of a dollar", {{4, "1"}}, "0.08", "USD 0.01 (0.08)"},
+        {"coins of both", {{2, "12"}, {4, "3"}}, "3.23", "GTQ 3.00 + USD 0.03 (0.23)"},
+    };
+    auto* p = abrir();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (int f = 1; f < p->vsData->Filas(); ++f)
+            teclado.escribir(f, C::Cantidad, "");
+        for (const auto& [f, n] : c.cantidades)
+            teclado.escribir(f, C::Cantidad, QString::fromLatin1(n));
+        EXPECT_EQ(p->lFondoInicial->Caption(), c.total);
+        EXPECT_EQ(p->conteo->FondoDeEtiqueta(), ValorNumerico(QString::fromLatin1(c.total)));
+        EXPECT_EQ(p->conteo->Fondo(), p->conteo->FondoDeEtiqueta());
+        EXPECT_EQ(p->lFondoMonedas->isVisible(), *c.porMoneda != 0);
+        EXPECT_EQ(p->lFondoMonedas->Caption(), c.porMoneda);
+        // Each row still shows its own pieces at face value, and the lines sent are the pieces.
+        EXPECT_EQ(p->conteo->LineasContadas().size(), c.cantidades.size());
+    }
+    // Reloaded, nothing is counted: the total and the line are those of an empty count.
+    p->conteo->CargarDenominaciones();
+    EXPECT_EQ(p->lFondoInicial->Caption(), "0.00");
+    EXPECT_FALSE(p->lFondoMonedas->isVisible());
 }
 
 } // namespace

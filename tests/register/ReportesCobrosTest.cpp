@@ -566,11 +566,22 @@ TEST_F(ReportesCobros, InTheInvoicesSheetTheTotalsSitUnderTheirAmounts)
     const int columnaUsd = dondeNumero(40.00, filaFactura).second;
     EXPECT_EQ(dondeNumero(2015.50, filaTotal), std::make_pair(filaTotal, columnaQ));
     EXPECT_EQ(dondeNumero(165.00, filaTotal), std::make_pair(filaTotal, columnaUsd));
+    // The headings of those totals head their columns.
+    auto columnaTexto = [&](const QString& texto) {
+        for (const auto& v : celdas)
+            if (v.toArray()[3].toString() == texto && v.toArray()[0].toInt() < filaTotal)
+                return v.toArray()[1].toInt();
+        return -1;
+    };
+    EXPECT_EQ(columnaTexto(QStringLiteral("Q")), columnaQ);
+    EXPECT_EQ(columnaTexto(QStringLiteral("USD")), columnaUsd);
 
     // The next preview prints the totals where the layout has them.
     f->Imprimir();
     EXPECT_EQ(rep.campo("Field22").Left, 7920);
     EXPECT_EQ(rep.campo("Field22").Width, 1440);
+    EXPECT_EQ(rep.etiqueta("Label20").Left, 8100);
+    EXPECT_EQ(rep.etiqueta("Label21").Left, 9540);
     rep.CerrarVista();
 }
 

@@ -190,13 +190,14 @@ TEST_F(TotalesImpresos, TheClosingReportsTotalsAreTheSumsOfItsLines)
                  ScriptedDb::Filas({"IdAperturaCierre", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta",
                                     "NumeroBoleta", "Total", "Tasa", "TTotal", "REPORTDATE"},
                                    std::move(filas19)));
-    db.Responder(
-        "qorGetCajas19", "14",
-        ScriptedDb::Filas({"Grupo", "Tipo", "Signo", "Valor", "aCantidad", "aValor", "cCantidad", "cValor"},
-                          {{Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), D("200"), D("499999999"),
-                            D("99999999800"), D("499999999"), D("99999999800")},
-                           {Valor(1LL), Valor("GTQ MONEDA"), Valor("Q"), D("0.01"), D("19999"), D("199.99"),
-                            D("19999"), D("199.99")}}));
+    db.Responder("qorGetCajas19", "14",
+                 ScriptedDb::Filas({"Grupo", "Tipo", "Signo", "Valor", "aCantidad", "aValor", "cCantidad",
+                                    "cValor", "aTotal", "cTotal"},
+                                   {{Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), D("200"), D("499999999"),
+                                     D("99999999800"), D("499999999"), D("99999999800"), D("99999999800"),
+                                     D("99999999800")},
+                                    {Valor(1LL), Valor("GTQ MONEDA"), Valor("Q"), D("0.01"), D("19999"),
+                                     D("199.99"), D("19999"), D("199.99"), D("199.99"), D("199.99")}}));
     db.Responder("qorGetCajas19", "15",
                  ScriptedDb::Filas(
                      {"IdMoneda", "Tipo", "Valor", "Tasa", "Total"},

@@ -59,7 +59,7 @@ protected:
 TEST_F(AreaApertura, TheCountListsTheDeskCurrenciesDenominationsBaseFirstNotesBeforeCoins)
 {
     Recordset rs = llamar(Comando::Procedimiento("qorGetMonedas").Param("@Opcion", "09"));
-    EXPECT_EQ(rs.Filas(), 18);
+    EXPECT_EQ(rs.Filas(), 22);
     QStringList filas;
     for (; !rs.Fin(); rs.Siguiente())
         filas << rs["TipoD"].aTexto() + "|" + rs["Denominacion"].aTexto() + "|" +
@@ -69,8 +69,24 @@ TEST_F(AreaApertura, TheCountListsTheDeskCurrenciesDenominationsBaseFirstNotesBe
     EXPECT_EQ(filas[7], "GTQ MONEDA|MONEDA DE 1|1");
     EXPECT_EQ(filas[11], "GTQ MONEDA|MONEDA DE 0.05|0.05");
     EXPECT_EQ(filas[12], "USD BILLETE|BILLETE DE 100|100");
-    EXPECT_EQ(filas.last(), "USD BILLETE|BILLETE DE 1|1");
+    EXPECT_EQ(filas[17], "USD BILLETE|BILLETE DE 1|1");
+    EXPECT_EQ(filas.last(), "USD MONEDA|MONEDA DE 0.01|0.01");
     EXPECT_FALSE(filas.join(",").contains("EUR"));
+}
+
+TEST_F(AreaApertura, EachDenominationCarriesItsCurrencyAndWhatItIsWorthInQuetzales)
+{
+    // The open period of register 1 took US$ 50.00 for Q 385.00; quetzales are worth 1.
+    QStringList monedas;
+    for (Recordset rs = llamar(Comando::Procedimiento("qorGetMonedas").Param("@Opcion", "09")); !rs.Fin();
+         rs.Siguiente()) {
+        const QString m = rs["IdMoneda"].aTexto() + " " + rs["Tasa"].aDecimal().normalizado().qtexto();
+        if (!monedas.contains(m))
+            monedas << m;
+        EXPECT_TRUE(rs["TipoD"].aTexto().startsWith(rs["IdMoneda"].aTexto()))
+            << rs["TipoD"].aTexto().toStdString();
+    }
+    EXPECT_EQ(monedas, (QStringList{"GTQ 1", "USD 7.7"}));
 }
 
 TEST_F(AreaApertura, AnOpeningStoresThePeriodItsCountAndTheRegistersState)
