@@ -34,20 +34,17 @@ Recordset filasLargas()
                                "CEMENTO GRIS", " ", "SACO", "UNIDAD", D("113.00"), D("13.00"), D("226.00")}});
 }
 
-struct CasoTicket {
+struct CasoTicketRollo {
     const char* nombre;
     std::function<void()> imprimir;
     int copias;
     const char* rotuloNombre;
     double puntos; // the ticket's letter
+
+    friend void PrintTo(const CasoTicketRollo& c, std::ostream* os) { *os << c.nombre; }
 };
 
-void PrintTo(const CasoTicket& c, std::ostream* os)
-{
-    *os << c.nombre;
-}
-
-class TicketOnTheRoll : public ::testing::TestWithParam<CasoTicket>
+class TicketOnTheRoll : public ::testing::TestWithParam<CasoTicketRollo>
 {
 protected:
     void SetUp() override
@@ -63,7 +60,7 @@ protected:
 
 TEST_P(TicketOnTheRoll, LongNameAndAddressWrapAtTheTicketsSize)
 {
-    const CasoTicket& c = GetParam();
+    const CasoTicketRollo& c = GetParam();
     const ImpresorasPdf salida;
     c.imprimir();
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
@@ -94,14 +91,14 @@ TEST_P(TicketOnTheRoll, LongNameAndAddressWrapAtTheTicketsSize)
 INSTANTIATE_TEST_SUITE_P(
     Tickets, TicketOnTheRoll,
     ::testing::Values(
-        CasoTicket{"CostaRica32", [] { ImprimirFormato1(QStringLiteral("CR32"), 5); }, 1, "Nombre: ", 7},
-        CasoTicket{"Nicaragua29",
+        CasoTicketRollo{"CostaRica32", [] { ImprimirFormato1(QStringLiteral("CR32"), 5); }, 1, "Nombre: ", 7},
+        CasoTicketRollo{"Nicaragua29",
                    [] {
                        ImprimirFormato29(QStringLiteral("NIC"), 5, QStringLiteral("ORIGINAL - CLIENTE"));
                        ImprimirFormato29(QStringLiteral("NIC"), 5, QStringLiteral("COPIA - ARCHIVO"));
                    },
                    2, "Cliente: ", 9}),
-    [](const ::testing::TestParamInfo<CasoTicket>& i) { return std::string(i.param.nombre); });
+    [](const ::testing::TestParamInfo<CasoTicketRollo>& i) { return std::string(i.param.nombre); });
 
 } // namespace
 } // namespace tramonta::pruebas
