@@ -306,7 +306,7 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
     QString estado = respuesta.TextoDe(QStringLiteral("estado"));
     const QString sello = respuesta.TextoDe(QStringLiteral("selloRecibido"));
     if (estado == QLatin1String("PROCESADO")) {
-        if (EsSelloRecepcion(sello))
+        if (respuesta.EsTexto(QStringLiteral("selloRecibido")) && EsSelloRecepcion(sello))
             return GuardarDTE(3, serie, numero, tipoDte, cuerpo, estado, sello);
         // Processed without a stamp is no reception: the invoice would count as received with nothing
         // to show for it. The server must not read it as processed either.

@@ -32,10 +32,11 @@ inline const QString ClaveFirmaDte = QStringLiteral("clave_firma_dte");
 bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDte);
 
 // Token, the stored signing answer read back, the reception request stored and posted, its answer
-// stored. True when the tax authority answers "PROCESADO" with a stamp (EsSelloRecepcion). A
-// "PROCESADO" without one is a failed reception: RecepcionSinSello in a box, the viewer as after a
-// refusal, and stored with @Respuesta EstadoSinSello and @Recibido empty, so that the server does not
-// count the invoice as received. The environment code is the one the last CertificarDTE read.
+// stored. True when the tax authority answers "PROCESADO" with a stamp, a string of the shape
+// EsSelloRecepcion checks. A "PROCESADO" without one is a failed reception: RecepcionSinSello in a
+// box, the viewer as after a refusal, and stored with @Respuesta EstadoSinSello and @Recibido empty,
+// so that the server does not count the invoice as received. The environment code is the one the last
+// CertificarDTE read.
 bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDte);
 
 // A reception stamp as the tax authority writes it: 40 characters, the year in four digits, then

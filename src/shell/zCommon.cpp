@@ -1,7 +1,9 @@
 #include "shell/zCommon.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QImageReader>
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -206,12 +208,17 @@ QByteArray FormatoDeImagen(const QByteArray& datos)
 
 bool zCommon::AgregarLogo(const QByteArray& datos)
 {
-    // Read as the format its first bytes say: without a format Qt would load every picture plugin
-    // it finds to ask each whether it reads the picture.
+    // Read as the format its first bytes say, and as that one only: guessing (QImage::fromData does,
+    // even with a format given) has Qt load every picture plugin it finds to ask each about it.
     const QByteArray formato = FormatoDeImagen(datos);
     if (formato.isEmpty())
         return false;
-    QImage logo = QImage::fromData(datos, formato.constData());
+    QBuffer entrada;
+    entrada.setData(datos);
+    entrada.open(QIODevice::ReadOnly);
+    QImageReader lector(&entrada, formato);
+    lector.setAutoDetectImageFormat(false);
+    QImage logo = lector.read();
     if (logo.isNull())
         return false;
     if (ListaDeIconos.Clave(IndiceLogo) == ClaveLogo)

@@ -468,6 +468,16 @@ bool ObjetoJson::Existe(const QString& ruta) const
     return o && leerRuta(ruta, indice_, pasos) && buscar(*o, pasos) != nullptr;
 }
 
+bool ObjetoJson::EsTexto(const QString& ruta) const
+{
+    Json* o = objetoDe(doc_, pasos_);
+    std::vector<Paso> pasos;
+    if (!o || !leerRuta(ruta, indice_, pasos))
+        return false;
+    const Json* v = buscar(*o, pasos);
+    return v && v->is_string();
+}
+
 int ObjetoJson::TamanoArreglo(const QString& ruta) const
 {
     Json* o = objetoDe(doc_, pasos_);

@@ -57,6 +57,8 @@ public:
     QString TextoDe(const QString& ruta) const;
     // Whether a member exists at `ruta`.
     bool Existe(const QString& ruta) const;
+    // Whether the member at `ruta` is a string (TextoDe also writes numbers and Booleans as text).
+    bool EsTexto(const QString& ruta) const;
     // The value that "[i]" stands for in paths; 0 at first.
     void FijarIndice(int i) { indice_ = i; }
     int Indice() const { return indice_; }

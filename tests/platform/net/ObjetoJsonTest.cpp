@@ -92,6 +92,28 @@ struct CasoNumero {
     const char* esperado;
 };
 
+// TextoDe escribe también números y booleanos: EsTexto dice si el miembro es una cadena.
+TEST(ObjetoJson, EsTextoSoloParaCadenas)
+{
+    ObjetoJson o;
+    ASSERT_TRUE(o.Cargar(QLatin1String(kRespuesta)));
+    const std::pair<const char*, bool> casos[] = {
+        {"descripcion", true},
+        {"body.token", true},
+        {"descripcion_errores[0].mensaje_error", true},
+        {"resultado", false},
+        {"cantidad_errores", false},
+        {"monto", false},
+        {"nada", false},
+        {"body", false},
+        {"descripcion_errores", false},
+        {"no_existe", false},
+        {"body.no_existe", false},
+    };
+    for (const auto& [ruta, esTexto] : casos)
+        EXPECT_EQ(o.EsTexto(QLatin1String(ruta)), esTexto) << ruta;
+}
+
 TEST(ObjetoJson, NumerosConQuinceCifrasSinExponenteNiCerosFinales)
 {
     const CasoNumero casos[] = {

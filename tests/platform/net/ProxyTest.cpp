@@ -80,7 +80,8 @@ TEST(ProxyOfTheEnvironment, NeverGetsALoopbackRequestPlainOrHttpsWhateverTheSett
         ASSERT_TRUE(r) << error.toStdString();
         EXPECT_EQ(r->estado, 200);
         ++recibidas;
-        EXPECT_EQ(plano.Peticiones().size() + seguro.Peticiones().size(), recibidas);
+        ASSERT_EQ(plano.Peticiones().size() + seguro.Peticiones().size(), recibidas)
+            << todo(ambiente.Conexiones());
         const PeticionHttp p =
             c.url.startsWith(QLatin1String("https")) ? seguro.Peticiones().back() : plano.Peticiones().back();
         EXPECT_EQ(p.cuerpo, Cuerpo);
