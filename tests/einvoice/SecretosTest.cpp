@@ -128,10 +128,8 @@ TEST(OcultarSecretos, MasksTheWritingsOfLinesCaseNormalFormsBareReferencesAndInv
     const QString hex = QStringLiteral("a1b2c3d4e5f60718");
     const QString acento = QStringLiteral("Contrase\u00f1a9");
     // A document long enough that the key falls across the first line break.
-    const QByteArray documento =
-        "<dte:Documento><dte:Emisor NITEmisor=\"12345678\" NombreEmisor=\"COMERCIAL LA ESPERANZA\"/>"
-        "<dte:Llave>" +
-        llave.toUtf8() + "</dte:Llave></dte:Documento>";
+    const QByteArray documento = "<dte:Documento><dte:Emisor NIT=\"12345678\"><dte:Llave>" + llave.toUtf8() +
+                                 "</dte:Llave></dte:Documento>";
     ASSERT_LT(documento.indexOf(llave.toUtf8()) * 4 / 3, 76);
     ASSERT_GT((documento.indexOf(llave.toUtf8()) + llave.size()) * 4 / 3, 76);
     struct Caso {
