@@ -20,6 +20,7 @@
 #include "register/frmRep_CierreRespaldos.h"
 #include "shell/Empresa.h"
 #include "shell/Presentacion.h"
+#include "shell/Rutinas.h"
 #include "shell/frmMenu.h"
 #include "suitedb/Respaldos.h"
 #include "suitedb/SuiteDb.h"
