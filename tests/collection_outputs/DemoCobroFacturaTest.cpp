@@ -203,7 +203,8 @@ TEST_F(DemoCobroFactura, UnPedidoEnDolaresSaleEnSuTicketEnDolares)
 
 // The calls of a cash collection up to its invoice, on every series: the pending-orders screen hands
 // the order over; the collection screen's totals; the cash screen's currencies, the order's rate and
-// the cash payments; the payment, then the balance it changed (paid, so the screen closes and the
+// the cash payments; the collection currency's denominations, which bound the change; the payment,
+// then the balance it changed (paid, so the screen closes and the
 // collection screen shows what it just read); the invoice made.
 QStringList LlamadasDelCobroEnEfectivo()
 {
@@ -211,9 +212,9 @@ QStringList LlamadasDelCobroEnEfectivo()
         QStringLiteral("qorGetCajas 07"),     QStringLiteral("qorGetCajas 42"),
         QStringLiteral("qorGetPedidosPos B"), QStringLiteral("qorGetMonedas 08"),
         QStringLiteral("qorGetTasas 01"),     QStringLiteral("qorGetFacturas H"),
-        QStringLiteral("qorSetCajas 07"),     QStringLiteral("qorGetPedidosPos B"),
-        QStringLiteral("qorValidaCobroCaja"), QStringLiteral("qorSetPedidos K"),
-        QStringLiteral("qorGetFacturas A"),
+        QStringLiteral("qorGetMonedas C"),    QStringLiteral("qorSetCajas 07"),
+        QStringLiteral("qorGetPedidosPos B"), QStringLiteral("qorValidaCobroCaja"),
+        QStringLiteral("qorSetPedidos K"),    QStringLiteral("qorGetFacturas A"),
     };
 }
 

@@ -280,8 +280,12 @@ TEST_F(CobrosEfeTest, AnAmountThatCannotBeCarriedIsRefusedWithItsOwnMessage)
         EXPECT_EQ(efe->CobroC->text(), monto);
         EXPECT_EQ(efe->CobroV->Caption(), "0.00");
         efe->cAplicar->click();
-        EXPECT_EQ(cajas.Informaciones(),
-                  QStringList{"ERROR: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"})
+        // An exponent is no amount typed keys could make; the rest are amounts too large to carry.
+        EXPECT_EQ(
+            cajas.Informaciones(),
+            QStringList{monto.contains(u'e')
+                            ? "ERROR: " + MensajeImporteNoEsMonto
+                            : QStringLiteral("ERROR: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR")})
             << monto.toStdString();
     }
     EXPECT_EQ(cuantas("qorSetCajas"), 0);

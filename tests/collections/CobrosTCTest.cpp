@@ -124,6 +124,7 @@ TEST_F(CobrosTCTest, TheAmountSentIsTheAmountShownInCents)
 {
     const QString excesivo = "Error: " + MensajeImporteExcesivo;
     const QString cero = "Error: EL COBRO NO PUEDE SER CERO";
+    const QString noEsMonto = "Error: " + MensajeImporteNoEsMonto;
     struct Caso {
         bool tecleado;
         QString entrada;
@@ -138,11 +139,11 @@ TEST_F(CobrosTCTest, TheAmountSentIsTheAmountShownInCents)
         {false, "0.005", "0.01", "", "0.01"},
         {false, "-50", "-50.00", cero, ""},
         {true, "-50", "50.00", "", "50"},
-        {false, "abc", "abc", excesivo, ""},
-        {false, "12,50", "12,50", excesivo, ""},
+        {false, "abc", "abc", noEsMonto, ""},
+        {false, "12,50", "12,50", noEsMonto, ""},
         {false, "1,250.50", "1,250.50", "Error: No puede cobrar mas del saldo actual en esta forma de pago",
          ""},
-        {false, "1,12.00", "1,12.00", excesivo, ""},
+        {false, "1,12.00", "1,12.00", noEsMonto, ""},
         {false, "99999999999999999999", "99,999,999,999,999,999,999.00",
          "Error: No puede cobrar mas del saldo actual en esta forma de pago", ""},
         {false, QString(38, u'9'), QString(38, u'9'), excesivo, ""},

@@ -130,7 +130,8 @@ TEST_F(PendientesDemo, EveryOrdersTextsShowWholeInTheirColumnsAtTheWindowsFirstS
     }
     EXPECT_EQ(l->model()->index(0, 5).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
               Qt::AlignRight);
-    EXPECT_EQ(l->AnchoColumna(5), 2000);
+    // Kept to the pixel it is drawn at (15 twips at 96 dpi).
+    EXPECT_NEAR(l->AnchoColumna(5), 2000, 15);
     // Whole rows fit in the window as it opens: nothing to scroll sideways for.
     int ancho = 0;
     for (int c = 0; c < l->Columnas(); ++c)

@@ -201,9 +201,14 @@ TEST(OcultarSecretosAlPrincipio, ShowsTheBeginningOfTheWholeMaskedText)
         QString(100000, u'b') + " " + llave,
         llave + " " + QString(100000, u'c') + " " + llave,
     };
+    // A Base64 run masked whole may end past the margin read: the beginning then stops where the
+    // mask does, a few characters short of the cut, never showing anything the whole would not.
     for (const QString& t : textos) {
         const QString todo = OcultarSecretos(t, {llave}).left(largo);
-        EXPECT_EQ(OcultarSecretosAlPrincipio(t, {llave}, largo), todo);
+        const QString principio = OcultarSecretosAlPrincipio(t, {llave}, largo);
+        EXPECT_TRUE(todo.startsWith(principio)) << principio.right(40).toStdString();
+        EXPECT_GE(principio.size(), largo - 8);
+        EXPECT_FALSE(principio.contains(llave));
         EXPECT_FALSE(todo.contains(llave));
     }
 }

@@ -215,19 +215,19 @@ TEST_F(EmisionRegionalDemo, LasFormasDteDeDemostracionSeAbrenEnElVisor)
         {"FSV",
          1001,
          "DTE 01 FSV-1001",
-         {"\"FACTURA\"", "\"MARÍA JOSÉ HERNÁNDEZ\"", "\"CEMENTO GRIS 42.5 KG\"", "\"22.60\"", "\"26.05\"",
+         {"\"FACTURA\"", "\"MARÍA JOSÉ HERNÁNDEZ\"", "\"CEMENTO GRIS 42.5 KG\"", "\"22.6000\"", "\"26.05\"",
           "\"SON: VEINTISEIS CON 05/100 DOLARES\"", "\"04567890-1\""}},
         {"CSV",
          2001,
          "DTE 03 CSV-2001",
-         {"\"COMPROBANTE DE CRÉDITO FISCAL\"", "\"VARILLA DE HIERRO 3/8\\\"\"", "\"50.00\"", "\"79.10\"",
+         {"\"COMPROBANTE DE CRÉDITO FISCAL\"", "\"VARILLA DE HIERRO 3/8\\\"\"", "\"50.0000\"", "\"79.10\"",
           "\"79.22\"", "A LA ORDEN DE DISTRIBUIDORA TRAMONTA EL SALVADOR, S.A. DE C.V. POR MERCADERIAS",
           "EL DIA JUEVES, 29 DE AGOSTO DE 2024 SEGUN"}},
         {"XSV",
          5001,
          "DTE 11 XSV-5001",
          {"\"FACTURA DE EXPORTACIÓN\"", "\"IMPORTADORA DEL ISTMO, S.A.\"", "\"CAFÉ ORO EN GRANO (QUINTAL)\"",
-          "\"110.00\"", "\"113.30\"", "\"A12345678\""}},
+          "\"110.0000\"", "\"113.30\"", "\"A12345678\""}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.serie);

@@ -223,12 +223,23 @@ TEST_F(FormasSalvador, PagoUnoImprimeSusCopiasRotuladasEnLaImpresoraDeLaSerie)
         }
         EXPECT_TRUE(CoincideConDorado(
             todo, Dorado(qPrintable(QStringLiteral("forma_%1_copias.txt").arg(QLatin1String(c.nombre))))));
-        // One read for the header, one per copy by the form itself; the clock is not asked.
-        const QString llamada = QStringLiteral("qorGetFESalvador @Opcion=Entero:%1 @Serie=Texto:'%2' "
-                                               "@Numero=Entero:%3")
-                                    .arg(c.doc.opcion, c.doc.serie)
-                                    .arg(c.doc.numero);
-        EXPECT_EQ(db.Descripciones(), QStringList(c.copias.size() + 1, llamada));
+        // One read for the header, one per copy by the form itself, each of the document and of the
+        // DTE's own values (its perception, its items); the clock is not asked.
+        const QString tipoDte = c.nombre == QLatin1String("40")   ? QStringLiteral("03")
+                                : c.nombre == QLatin1String("41") ? QStringLiteral("01")
+                                                                  : QStringLiteral("11");
+        const auto llamada = [&](const QString& opcion, const QString& resto) {
+            return QStringLiteral("qorGetFESalvador @Opcion=Entero:%1 @Serie=Texto:'%2' @Numero=Entero:%3")
+                       .arg(opcion, c.doc.serie)
+                       .arg(c.doc.numero) +
+                   resto;
+        };
+        QStringList esperadas;
+        for (int i = 0; i < c.copias.size() + 1; ++i)
+            esperadas << llamada(c.doc.opcion, {})
+                      << llamada(QStringLiteral("6"), QStringLiteral(" @TipoDTE=Texto:'%1'").arg(tipoDte))
+                      << llamada(QStringLiteral("7"), {});
+        EXPECT_EQ(db.Descripciones(), esperadas);
         EXPECT_FALSE(Conexion.Abierta());
     }
 }

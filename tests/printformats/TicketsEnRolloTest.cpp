@@ -93,11 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoTicketRollo{"CostaRica32", [] { ImprimirFormato1(QStringLiteral("CR32"), 5); }, 1, "Nombre: ", 7},
         CasoTicketRollo{"Nicaragua29",
-                   [] {
-                       ImprimirFormato29(QStringLiteral("NIC"), 5, QStringLiteral("ORIGINAL - CLIENTE"));
-                       ImprimirFormato29(QStringLiteral("NIC"), 5, QStringLiteral("COPIA - ARCHIVO"));
-                   },
-                   2, "Cliente: ", 9}),
+                        [] {
+                            ImprimirFormato29(QStringLiteral("NIC"), 5, QStringLiteral("ORIGINAL - CLIENTE"));
+                            ImprimirFormato29(QStringLiteral("NIC"), 5, QStringLiteral("COPIA - ARCHIVO"));
+                        },
+                        2, "Cliente: ", 9}),
     [](const ::testing::TestParamInfo<CasoTicketRollo>& i) { return std::string(i.param.nombre); });
 
 } // namespace

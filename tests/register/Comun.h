@@ -17,6 +17,7 @@
 #include "platform/forms/ComboCodigo.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Rejilla.h"
+#include "shell/ImportesTecleados.h"
 #include "shell/RegistroOpciones.h"
 #include "support/Elegir.h"
 #include "support/Pruebas.h"
@@ -146,6 +147,7 @@ inline std::vector<CasoImporte> casosImporteDeposito(const QString& cero)
     const QString cuarenta(40, u'9');
     const QString excesivo = QStringLiteral("Error: El monto es demasiado grande, no se puede registrar");
     const QString negativo = QStringLiteral("Error: El monto no puede ser negativo");
+    const QString noEsMonto = QStringLiteral("Error: ") + MensajeImporteNoEsMonto;
     return {
         {Via::Tecleada, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
         {Via::Pegada, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
@@ -162,17 +164,17 @@ inline std::vector<CasoImporte> casosImporteDeposito(const QString& cero)
         {Via::Pegada, "ValorChP", "1,250.50", "1,250.50", "", "100", "1250.5"},
         {Via::Pegada, "ValorChP", "1,234,567.5", "1,234,567.50", "", "100", "1234567.5"},
         {Via::Pegada, "ValorChP", ".5", "0.50", "", "100", "0.5"},
-        // What typed keys could not have written stays as pasted and is refused.
-        {Via::Pegada, "ValorChP", "abc", "abc", excesivo, "", ""},
-        {Via::Pegada, "ValorChP", "12abc", "12abc", excesivo, "", ""},
-        {Via::Pegada, "ValorEfe", "1E15", "1E15", excesivo, "", ""},
-        {Via::Pegada, "ValorEfe", "1D3", "1D3", excesivo, "", ""},
-        {Via::Pegada, "ValorChP", "12,50", "12,50", excesivo, "", ""},
-        {Via::Pegada, "ValorChP", "1,25,0.5", "1,25,0.5", excesivo, "", ""},
-        {Via::Pegada, "ValorChP", "1.250,50", "1.250,50", excesivo, "", ""},
-        {Via::Pegada, "ValorChP", "1.2.3", "1.2.3", excesivo, "", ""},
-        {Via::Pegada, "ValorChP", " 12", " 12", excesivo, "", ""},
-        {Via::Pegada, "ValorChP", "&H10", "&H10", excesivo, "", ""},
+        // What typed keys could not have written stays as pasted and is refused as no amount.
+        {Via::Pegada, "ValorChP", "abc", "abc", noEsMonto, "", ""},
+        {Via::Pegada, "ValorChP", "12abc", "12abc", noEsMonto, "", ""},
+        {Via::Pegada, "ValorEfe", "1E15", "1E15", noEsMonto, "", ""},
+        {Via::Pegada, "ValorEfe", "1D3", "1D3", noEsMonto, "", ""},
+        {Via::Pegada, "ValorChP", "12,50", "12,50", noEsMonto, "", ""},
+        {Via::Pegada, "ValorChP", "1,25,0.5", "1,25,0.5", noEsMonto, "", ""},
+        {Via::Pegada, "ValorChP", "1.250,50", "1.250,50", noEsMonto, "", ""},
+        {Via::Pegada, "ValorChP", "1.2.3", "1.2.3", noEsMonto, "", ""},
+        {Via::Pegada, "ValorChP", " 12", " 12", noEsMonto, "", ""},
+        {Via::Pegada, "ValorChP", "&H10", "&H10", noEsMonto, "", ""},
         // Longer than the box takes: never cut to the amount its first 20 characters make.
         {Via::Pegada, "ValorEfe", treintaYOcho, treintaYOcho, excesivo, "", ""},
         {Via::Pegada, "ValorEfe", veinte + "9", "999,999,999,999,999,999,999.00", excesivo, "", ""},

@@ -297,6 +297,8 @@ TEST_F(Conteo, ACountInSeveralCurrenciesIsTotalledAtTheirRatesAndShownPerCurrenc
         {"coins of both", {{2, "12"}, {4, "3"}}, "3.23", "GTQ 3.00 + USD 0.03 (0.23)"},
     };
     auto* p = abrir();
+    // The first load took the fixture's quetzal list; this one reads the two currencies.
+    p->conteo->CargarDenominaciones();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         for (int f = 1; f < p->vsData->Filas(); ++f)

@@ -74,14 +74,14 @@ TEST_F(AreaMonedas, DenominationsAreAddedAndChangedWithinTheirCurrency)
 {
     llamar(proc("qorSetMonedas", "C")
                .Param("@IDMONEDA", "USD")
-               .Param("@DENOMINACION", "MONEDA DE 0.25")
+               .Param("@DENOMINACION", "MONEDA NUEVA DE 0.25")
                .Param("@VALOR", D("0.25"))
                .Param("@TIPO", "M")
                .Param("@IDTABLA", 0));
     Recordset rs = llamar(proc("qorGetMonedas", "C").Param("@IDMONEDA", "USD"));
     long long id = 0;
     for (; !rs.Fin(); rs.Siguiente())
-        if (rs["DENOMINACION"].aTexto() == "MONEDA DE 0.25") {
+        if (rs["DENOMINACION"].aTexto() == "MONEDA NUEVA DE 0.25") {
             id = rs["IDTABLA"].aEntero();
             EXPECT_EQ(rs["VALOR"].aDecimal(), D("0.25"));
             EXPECT_EQ(rs["TIPO"].aTexto(), "M");
@@ -97,10 +97,10 @@ TEST_F(AreaMonedas, DenominationsAreAddedAndChangedWithinTheirCurrency)
     QStringList nombres =
         columna(llamar(proc("qorGetMonedas", "C").Param("@IDMONEDA", "USD")), "DENOMINACION");
     EXPECT_TRUE(nombres.contains("CUARTO DE DOLAR"));
-    EXPECT_FALSE(nombres.contains("MONEDA DE 0.25"));
-    // The notes come first, largest first.
+    EXPECT_FALSE(nombres.contains("MONEDA NUEVA DE 0.25"));
+    // The notes come first, largest first; the demo's cent is the smallest coin.
     EXPECT_EQ(nombres.first(), "BILLETE DE 100");
-    EXPECT_EQ(nombres.last(), "CUARTO DE DOLAR");
+    EXPECT_EQ(nombres.last(), "MONEDA DE 0.01");
 }
 
 TEST_F(AreaMonedas, ADenominationOfValueZeroIsNotStored)

@@ -120,9 +120,9 @@ TEST_F(PdfVirtual, LasPaginasSeCortanDondeSeLlenan)
     EXPECT_EQ(unicoPdf().medidas.size(), 3);
 }
 
-// A line-printed ticket is one strip of receipt roll as long as its lines, whatever their count, and
-// a line wider than the roll (a letterhead of 40 capitals in Arial 10, about 86 mm) still falls
-// inside its margins. The flag serves one document: the next one is a Letter page again.
+// A line-printed ticket is one strip of receipt roll as long as its lines, whatever their count (lines
+// wider than the roll wrap: TicketsEnRollo and PiezasDeRollo's cases). The flag serves one document:
+// the next one is a Letter page again.
 TEST_F(PdfVirtual, UnTicketEsUnaTiraDeRolloDelLargoDeSusLineas)
 {
     constexpr double puntosPorMm = 72 / 25.4;
@@ -131,10 +131,10 @@ TEST_F(PdfVirtual, UnTicketEsUnaTiraDeRolloDelLargoDeSusLineas)
         for (const QString& a : archivos())
             QFile::remove(QDir(carpeta()).filePath(a));
         Printer.DocumentoDeRollo(true);
-        Printer.Print(QStringLiteral("DISTRIBUIDORA TRAMONTA, SOCIEDAD ANONIMA"));
+        Printer.Print(QStringLiteral("DISTRIBUIDORA TRAMONTA"));
         Printer.FontName(QStringLiteral("FontB11[255]"));
         for (int i = 1; i < lineas; ++i)
-            Printer.Print(QStringLiteral("linea %1 ").arg(i) + QString(70, u'x'));
+            Printer.Print(QStringLiteral("linea %1 ").arg(i) + QString(30, u'x'));
         Printer.EndDoc();
         const QStringList a = archivos();
         ASSERT_EQ(a.size(), 1);
