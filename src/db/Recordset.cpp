@@ -77,30 +77,6 @@ int Recordset::indice(const char* columna) const
     return -1;
 }
 
-namespace
-{
-
-// The last cell a result set handed out by name, with its column's name. A value converted later
-// through any other way (a copy, a row's view) is another address and names no column.
-struct CeldaLeida {
-    const Valor* celda = nullptr;
-    QString columna;
-};
-thread_local CeldaLeida ultimaCelda;
-
-} // namespace
-
-void AnotarColumnaLeida(const Valor* celda, const QString& columna)
-{
-    ultimaCelda.celda = celda;
-    ultimaCelda.columna = columna;
-}
-
-QString ColumnaLeida(const Valor* valor)
-{
-    return valor && valor == ultimaCelda.celda ? ultimaCelda.columna : QString();
-}
-
 const Valor& Recordset::valor(int i, const QString& columna) const
 {
     if (i < 0)

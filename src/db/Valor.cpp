@@ -9,6 +9,14 @@ namespace tramonta
 
 namespace
 {
+// The last cell a result set handed out by name, with its column's name. A value converted later
+// through any other way (a copy, a row's view) is another address and names no column.
+struct CeldaLeida {
+    const Valor* celda = nullptr;
+    QString columna;
+};
+thread_local CeldaLeida ultimaCelda;
+
 [[noreturn]] void nulo()
 {
     throw ErrorBaseDatos(QStringLiteral("Uso no válido de Null"));
@@ -21,6 +29,17 @@ namespace
                              .arg(donde, desde, QString::fromUtf8(hacia)));
 }
 } // namespace
+
+void AnotarColumnaLeida(const Valor* celda, const QString& columna)
+{
+    ultimaCelda.celda = celda;
+    ultimaCelda.columna = columna;
+}
+
+QString ColumnaLeida(const Valor* valor)
+{
+    return valor && valor == ultimaCelda.celda ? ultimaCelda.columna : QString();
+}
 
 Valor Valor::Bytes(const QByteArray& b)
 {

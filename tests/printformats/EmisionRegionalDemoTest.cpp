@@ -250,26 +250,7 @@ QStringList lineasPdf(const QString& pdf)
 {
     const TextoPdf t = LeerTextoPdf(pdf);
     EXPECT_TRUE(t.error.isEmpty()) << t.error.toStdString();
-    std::vector<PalabraPdf> palabras;
-    for (const PalabraPdf& p : t.palabras)
-        if (p.pagina == 0)
-            palabras.push_back(p);
-    std::sort(palabras.begin(), palabras.end(), [](const PalabraPdf& a, const PalabraPdf& b) {
-        return qAbs(a.caja.bottom() - b.caja.bottom()) > 1.5 ? a.caja.bottom() < b.caja.bottom()
-                                                             : a.caja.left() < b.caja.left();
-    });
-    QStringList lineas;
-    double base = -100;
-    for (const PalabraPdf& p : palabras) {
-        if (qAbs(p.caja.bottom() - base) > 1.5) {
-            lineas << QString();
-            base = p.caja.bottom();
-        } else {
-            lineas.last() += QLatin1Char(' ');
-        }
-        lineas.last() += p.texto;
-    }
-    return lineas;
+    return RenglonesPrimeraPagina(t);
 }
 
 // An amount of the DTE document as the forms print amounts.

@@ -64,26 +64,7 @@ Decimal deJson(const QJsonValue& v, int decimales)
 QStringList renglonesPdf(const QString& pdf)
 {
     const TextoPdf t = LeerTextoPdf(pdf);
-    std::vector<PalabraPdf> palabras;
-    for (const PalabraPdf& p : t.palabras)
-        if (p.pagina == 0)
-            palabras.push_back(p);
-    std::sort(palabras.begin(), palabras.end(), [](const PalabraPdf& a, const PalabraPdf& b) {
-        return qAbs(a.caja.bottom() - b.caja.bottom()) > 1.5 ? a.caja.bottom() < b.caja.bottom()
-                                                             : a.caja.left() < b.caja.left();
-    });
-    QStringList lineas;
-    double base = -100;
-    for (const PalabraPdf& p : palabras) {
-        if (qAbs(p.caja.bottom() - base) > 1.5) {
-            lineas << QString();
-            base = p.caja.bottom();
-        } else {
-            lineas.last() += QLatin1Char(' ');
-        }
-        lineas.last() += p.texto;
-    }
-    return lineas;
+    return RenglonesPrimeraPagina(t);
 }
 
 // The last word of the printed line that holds `rotulo`: the figure printed against it.

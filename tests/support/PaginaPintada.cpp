@@ -85,6 +85,30 @@ QString describir(const TextoPuesto& t)
 
 } // namespace
 
+QStringList RenglonesPrimeraPagina(const TextoPdf& texto)
+{
+    std::vector<PalabraPdf> palabras;
+    for (const PalabraPdf& p : texto.palabras)
+        if (p.pagina == 0)
+            palabras.push_back(p);
+    std::sort(palabras.begin(), palabras.end(), [](const PalabraPdf& a, const PalabraPdf& b) {
+        return qAbs(a.caja.bottom() - b.caja.bottom()) > 1.5 ? a.caja.bottom() < b.caja.bottom()
+                                                             : a.caja.left() < b.caja.left();
+    });
+    QStringList lineas;
+    double base = -100;
+    for (const PalabraPdf& p : palabras) {
+        if (qAbs(p.caja.bottom() - base) > 1.5) {
+            lineas << QString();
+            base = p.caja.bottom();
+        } else {
+            lineas.last() += QLatin1Char(' ');
+        }
+        lineas.last() += p.texto;
+    }
+    return lineas;
+}
+
 TextoPdf LeerTextoPdf(const QString& archivo)
 {
     TextoPdf r;

@@ -42,6 +42,8 @@ struct TextoPdf {
     QString error; // empty when it could be read
 };
 TextoPdf LeerTextoPdf(const QString& archivo);
+// The words of a read PDF's first page by printed line (a shared baseline), left to right.
+QStringList RenglonesPrimeraPagina(const TextoPdf& texto);
 
 // One page of a PDF as a grey picture at `ppp` dots to the inch (null when it cannot be made).
 QImage PaginaPdfComoImagen(const QString& archivo, int pagina, int ppp = 72);
