@@ -209,7 +209,7 @@ QString sinSaltos(const QString& t)
 }
 
 // What the bytes say as text: UTF-8 or Latin-1, and UTF-16 (little-endian).
-QStringList textosDe(const QByteArray& b)
+QStringList textosDeLaMuestra(const QByteArray& b)
 {
     QStringList r{comoTexto(b)};
     if (b.size() >= 2)
@@ -221,7 +221,7 @@ bool enBase64(const QString& corrida, const QString& s)
 {
     QString c = corrida;
     c.replace(u'-', u'+').replace(u'_', u'/');
-    for (const QString& t : textosDe(QByteArray::fromBase64(c.toLatin1())))
+    for (const QString& t : textosDeLaMuestra(QByteArray::fromBase64(c.toLatin1())))
         for (const QString& d : unaEscritura(t))
             if (aparece(d, s))
                 return true;
@@ -253,7 +253,7 @@ const char* leible(const QString& mostrado, const QString& s)
                 QString resto = corrida.mid(k);
                 resto.replace(u'-', u'+').replace(u'_', u'/');
                 const QByteArray bytes = QByteArray::fromBase64(resto.toLatin1());
-                for (const QString& d : textosDe(bytes))
+                for (const QString& d : textosDeLaMuestra(bytes))
                     if (d.startsWith(s, Qt::CaseInsensitive) && aparece(d.left(s.size() + 1), s))
                         return "Base64 after a stop";
             }

@@ -69,22 +69,24 @@ void AjustarAnchosAlContenido(Lista* lista, const QString& codigo)
     }
     if (estado->libres.isEmpty())
         return;
-    const QPointer<Lista> cual(lista);
-    const auto ajustar = [cual, estado] {
+    // Watched as a QObject: the model also signals while the list is being destroyed, when it is no
+    // longer a Lista and must not be converted to one.
+    const QPointer<QObject> viva(lista);
+    const auto ajustar = [viva, lista, estado] {
         estado->pendiente = false;
-        if (!cual)
+        if (!viva)
             return;
         estado->ajustando = true;
         for (int c : std::as_const(estado->libres))
-            cual->resizeColumnToContents(c);
+            lista->resizeColumnToContents(c);
         estado->ajustando = false;
     };
     // Once per turn of the event loop, however many changes a reload made.
-    const auto programar = [cual, estado, ajustar] {
-        if (estado->pendiente || !cual)
+    const auto programar = [viva, estado, ajustar] {
+        if (estado->pendiente || !viva)
             return;
         estado->pendiente = true;
-        QTimer::singleShot(0, cual, ajustar);
+        QTimer::singleShot(0, viva.data(), ajustar);
     };
     QAbstractItemModel* modelo = lista->model();
     QObject::connect(modelo, &QAbstractItemModel::rowsInserted, lista, programar);
