@@ -41,7 +41,7 @@ struct Lectura {
     QString texto;
     std::vector<Corrida> corridas;
     // Whether its Base64 runs are worth reading (not in the reading of "+" as a blank: the same
-    // runs, cut at each "+", are read where they run on after one).
+    // runs, cut at each plus sign, are read where they run on after one).
     bool conBase64 = true;
 
     Tramo tramo(qsizetype i) const

@@ -97,6 +97,30 @@ QString programa()
     return QCoreApplication::applicationDirPath() + "/../bin/tramonta-caja";
 }
 
+// The program copied into `dir` with its settings file beside it (one stand-in connection) and a
+// credentials file of its own, as an installation has them (the settings file sits beside the
+// executable): `copia` and `credenciales` name them.
+void Instalar(const TempDir& dir, QString* copia, QString* credenciales)
+{
+    *copia = dir.ruta() + "/tramonta-caja";
+    ASSERT_TRUE(QFile::copy(programa(), *copia));
+    QFile(*copia).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile ini(dir.ruta() + "/Velora.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(
+        QStringLiteral("[GENERAL]\nCONEXIONES=1\n\n[CONEXION1]\nNOMBRE=Demo\nSERVER=sqlite:%1/suite.db\n"
+                       "DATABASE=TramontaOne\nWS1=\nWS2=\nWEBSERVICE=0\n\n[CAJA]\nCAJA=1\n")
+            .arg(dir.ruta())
+            .toUtf8());
+    ini.close();
+    QFile c(dir.ruta() + "/credenciales");
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    c.write("clave_sql = sin-uso\n");
+    c.close();
+    c.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    *credenciales = c.fileName();
+}
+
 TEST(StartUp, TheLoginWindowIsUpWithoutTheLibrariesOfExportsCertificationsAndSqlServer)
 {
     ASSERT_TRUE(QFileInfo::exists(programa())) << programa().toStdString();
@@ -123,26 +147,11 @@ TEST(StartUp, TheMenuIsUpWithoutTheLibrariesOfExportsCertificationsAndSqlServer)
 {
     ASSERT_TRUE(QFileInfo::exists(programa())) << programa().toStdString();
     TempDir dir;
-    // The settings file sits beside the executable: a copy of it in a folder of its own.
-    const QString copia = dir.ruta() + "/tramonta-caja";
-    ASSERT_TRUE(QFile::copy(programa(), copia));
-    QFile(copia).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile ini(dir.ruta() + "/Velora.ini");
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(
-        QStringLiteral("[GENERAL]\nCONEXIONES=1\n\n[CONEXION1]\nNOMBRE=Demo\nSERVER=sqlite:%1/suite.db\n"
-                       "DATABASE=TramontaOne\nWS1=\nWS2=\nWEBSERVICE=0\n\n[CAJA]\nCAJA=1\n")
-            .arg(dir.ruta())
-            .toUtf8());
-    ini.close();
-    QFile c(dir.ruta() + "/credenciales");
-    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
-    c.write("clave_sql = sin-uso\n");
-    c.close();
-    c.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString copia, credenciales;
+    ASSERT_NO_FATAL_FAILURE(Instalar(dir, &copia, &credenciales));
 
     ProgramaEnMarcha p(copia, {"-u", "demo", "-p", "demo2024", "-c", "0"}, dir.ruta(), "frmMenu",
-                       c.fileName());
+                       credenciales);
     ASSERT_TRUE(p.Visto());
     EXPECT_EQ(p.Cargadas(DeUnaFuncion, std::size(DeUnaFuncion)), QStringList());
 }
@@ -157,22 +166,8 @@ TEST(StartUp, APluginPlantedInTheProgramsFolderIsNeverLoadedOneInQtPluginPathIs)
 {
     ASSERT_TRUE(QFileInfo::exists(programa())) << programa().toStdString();
     TempDir dir;
-    const QString copia = dir.ruta() + "/tramonta-caja";
-    ASSERT_TRUE(QFile::copy(programa(), copia));
-    QFile(copia).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile ini(dir.ruta() + "/Velora.ini");
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(
-        QStringLiteral("[GENERAL]\nCONEXIONES=1\n\n[CONEXION1]\nNOMBRE=Demo\nSERVER=sqlite:%1/suite.db\n"
-                       "DATABASE=TramontaOne\nWS1=\nWS2=\nWEBSERVICE=0\n\n[CAJA]\nCAJA=1\n")
-            .arg(dir.ruta())
-            .toUtf8());
-    ini.close();
-    QFile c(dir.ruta() + "/credenciales");
-    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
-    c.write("clave_sql = sin-uso\n");
-    c.close();
-    c.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString copia, credenciales;
+    ASSERT_NO_FATAL_FAILURE(Instalar(dir, &copia, &credenciales));
     auto plantar = [](const QString& carpeta, const char* sub, const char* plugin) {
         QDir().mkpath(carpeta + "/" + sub);
         return QFile::copy(QString::fromUtf8(plugin), carpeta + "/" + sub + "/libmarca.so");
@@ -189,7 +184,7 @@ TEST(StartUp, APluginPlantedInTheProgramsFolderIsNeverLoadedOneInQtPluginPathIs)
     };
     {
         ProgramaEnMarcha p(
-            copia, {"-u", "demo", "-p", "demo2024", "-c", "0"}, dir.ruta(), "frmMenu", c.fileName(),
+            copia, {"-u", "demo", "-p", "demo2024", "-c", "0"}, dir.ruta(), "frmMenu", credenciales,
             {{"QT_QPA_PLATFORM", "marcatramonta;offscreen"}, {"TRAMONTA_MARCA_PLUGIN", marca}});
         ASSERT_TRUE(p.Visto());
         EXPECT_EQ(marcas(), QStringList());
@@ -205,7 +200,7 @@ TEST(StartUp, APluginPlantedInTheProgramsFolderIsNeverLoadedOneInQtPluginPathIs)
         conf.write(QStringLiteral("[Paths]\nPrefix=%1\nPlugins=%1\n").arg(otra.ruta()).toUtf8());
         conf.close();
         ProgramaEnMarcha p(
-            copia, {"-u", "demo", "-p", "demo2024", "-c", "0"}, dir.ruta(), "frmMenu", c.fileName(),
+            copia, {"-u", "demo", "-p", "demo2024", "-c", "0"}, dir.ruta(), "frmMenu", credenciales,
             {{"QT_QPA_PLATFORM", "marcatramonta;offscreen"}, {"TRAMONTA_MARCA_PLUGIN", marca}});
         ASSERT_TRUE(p.Visto());
         EXPECT_EQ(marcas(), QStringList());
@@ -215,7 +210,7 @@ TEST(StartUp, APluginPlantedInTheProgramsFolderIsNeverLoadedOneInQtPluginPathIs)
     // The environment is whoever starts the program's: a folder it names is searched.
     TempDir nombrada;
     ASSERT_TRUE(plantar(nombrada.ruta(), "platforms", TRAMONTA_MARCA_PLATAFORMA));
-    ProgramaEnMarcha p(copia, {}, dir.ruta(), "fLogin", c.fileName(),
+    ProgramaEnMarcha p(copia, {}, dir.ruta(), "fLogin", credenciales,
                        {{"QT_QPA_PLATFORM", "marcatramonta;offscreen"},
                         {"TRAMONTA_MARCA_PLUGIN", marca},
                         {"QT_PLUGIN_PATH", nombrada.ruta()}});
