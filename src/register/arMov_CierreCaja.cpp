@@ -127,8 +127,10 @@ arMov_ResumenRes::arMov_ResumenRes() : Informe(QStringLiteral("Resumen Respaldos
     Seccion& gf = Pie(gh);
     gf.Height = 495;
     gf.AgregarLinea(QStringLiteral("Line1"), 90, 0, 10620, 0);
+    // The words start just under the rule that closes the table, never on it; the footer's height
+    // still holds them.
     EtiquetaInforme& estado =
-        gf.AgregarEtiqueta(QStringLiteral("lblEstado"), 0, 0, 7110, 450, QStringLiteral("XXXXX"));
+        gf.AgregarEtiqueta(QStringLiteral("lblEstado"), 0, 45, 7110, 450, QStringLiteral("XXXXX"));
     estado.Font = {QStringLiteral("Tahoma"), 18, true, false};
     letraCierre.rotulo(gf, "Label9", 8190, 0, 1170, 270, "Diferencia", {}, Alineacion::Izquierda,
                        LadosYAbajo);

@@ -110,6 +110,98 @@ TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
     }
 }
 
+// The result in words prints in the summary's footer below the rule that closes the table, read
+// off the painted PDF: the words' boxes in its text layer (the font's full height) and the rows of
+// ink the words alone put on the page (the page painted with and without them), against the rows
+// the rule inks.
+TEST(CierreCajaReporte, TheResultInWordsPrintsBelowTheSummarysBottomRule)
+{
+    const struct {
+        const char* respaldoEfectivo;
+        const char* estado;
+    } casos[] = {{"500", "SE REPORTA FALTANTE"}, {"530", "SE REPORTA SOBRANTE"}, {"525", "CAJA CUADRADA"}};
+    constexpr int ppp = 300;
+    constexpr double pxPorTwip = ppp / 1440.0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.estado);
+        ScriptedDb db;
+        db.Responder("qorGetCajas19", "19", respaldosCierre(3));
+        db.Responder("qorGetCajas19", "14", fondo());
+        db.Responder("qorGetCajas19", "15", cobrosCierre());
+        db.Responder("qorGetCajas19", "13", resumen(c.respaldoEfectivo));
+        arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+        rep.Preparar();
+        rep.Origen = OrigenComando(
+            Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "19").Param("@IdAperturaCierre", 41LL));
+        rep.etiqueta("IdAperturaCierre").Text = "41";
+        ASSERT_TRUE(rep.Run());
+        const Pagina& con = rep.Pages()[0];
+        Pagina sin = con;
+        std::erase_if(sin.elementos,
+                      [](const Elemento& e) { return e.control == QLatin1String("lblEstado"); });
+        ASSERT_EQ(sin.elementos.size() + 1, con.elementos.size());
+        const Elemento* regla = nullptr;
+        const Elemento* debajo = nullptr; // the rule under the whole summary
+        for (const Elemento& e : con.elementos) {
+            if (e.seccion == QLatin1String("srResRes/GroupFooter1") && e.control == QLatin1String("Line1"))
+                regla = &e;
+            if (e.control == QLatin1String("Line8"))
+                debajo = &e;
+        }
+        ASSERT_NE(regla, nullptr);
+        ASSERT_NE(debajo, nullptr);
+        TempDir dir;
+        const QString pdfCon = dir.archivo("con.pdf"), pdfSin = dir.archivo("sin.pdf");
+        PintarPaginasEnPdf({con}, pdfCon);
+        PintarPaginasEnPdf({sin}, pdfSin);
+
+        // The text layer: every word of the result lies below the rule's lower edge.
+        const double bordeRegla = (regla->linea.y1() + regla->grosor / 2) / 20; // points
+        const TextoPdf texto = LeerTextoPdf(pdfCon);
+        ASSERT_TRUE(texto.error.isEmpty()) << texto.error.toStdString();
+        const QStringList palabras = QString::fromLatin1(c.estado).split(QLatin1Char(' '));
+        int halladas = 0;
+        for (const PalabraPdf& w : texto.palabras) {
+            if (!palabras.contains(w.texto) || w.caja.top() < bordeRegla - 20)
+                continue;
+            ++halladas;
+            EXPECT_GT(w.caja.top(), bordeRegla) << w.texto.toStdString();
+        }
+        EXPECT_EQ(halladas, palabras.size());
+
+        const QImage a = PaginaPdfComoImagen(pdfCon, 0, ppp);
+        const QImage b = PaginaPdfComoImagen(pdfSin, 0, ppp);
+        ASSERT_FALSE(a.isNull());
+        ASSERT_EQ(a.size(), b.size());
+        auto oscuro = [](const QImage& i, int x, int y) { return qGray(i.pixel(x, y)) < 160; };
+        // The words' ink: what is dark with them and light without them.
+        int tintaArriba = a.height(), tintaAbajo = -1;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (oscuro(a, x, y) && !oscuro(b, x, y)) {
+                    tintaArriba = std::min(tintaArriba, y);
+                    tintaAbajo = std::max(tintaAbajo, y);
+                }
+        ASSERT_GE(tintaAbajo, 0) << "the words left no ink";
+        // The rule: rows near where it was placed that are dark nearly all along it, without the words.
+        const int x1 = static_cast<int>(regla->linea.x1() * pxPorTwip) + 2;
+        const int x2 = static_cast<int>(regla->linea.x2() * pxPorTwip) - 2;
+        const int yRegla = static_cast<int>(regla->linea.y1() * pxPorTwip);
+        int reglaAbajo = -1;
+        for (int y = yRegla - 10; y <= yRegla + 10; ++y) {
+            int n = 0;
+            for (int x = x1; x <= x2; ++x)
+                n += oscuro(b, x, y);
+            if (n > (x2 - x1) * 9 / 10)
+                reglaAbajo = y;
+        }
+        ASSERT_GE(reglaAbajo, 0) << "no rule found near row " << yRegla;
+        EXPECT_GT(tintaArriba, reglaAbajo)
+            << "the words' ink starts at row " << tintaArriba << ", the rule ends at row " << reglaAbajo;
+        EXPECT_LT(tintaAbajo, static_cast<int>(debajo->linea.y1() * pxPorTwip) - 1);
+    }
+}
+
 TEST(CierreCajaReporte, AReusedReportForgetsWhatItsLastCallerSet)
 {
     arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();

@@ -509,6 +509,12 @@ Pintado pintar(const std::vector<Pagina>& paginas, const QString& archivo)
     return r;
 }
 
+void PintarPaginasEnPdf(const std::vector<Pagina>& paginas, const QString& archivo)
+{
+    if (!paginas.empty())
+        pintar(paginas, archivo);
+}
+
 std::vector<TextoLeido> LeerInformePintado(const Informe& informe)
 {
     std::vector<TextoLeido> r;

@@ -110,6 +110,9 @@ TextoEnTira BuscarEnTira(const std::vector<PalabraPdf>& palabras, const QString&
 ::testing::AssertionResult PaginasInformeFieles(const std::vector<Pagina>& paginas,
                                                 const std::vector<SolapeAdmitido>& admitidos = {});
 
+// Placed report pages painted into the PDF file `archivo`, as the preview and the printer paint them.
+void PintarPaginasEnPdf(const std::vector<Pagina>& paginas, const QString& archivo);
+
 // What a report's painted pages read, control by control: the PDF's words inside each placed text's
 // box, in reading order, joined by one blank.
 struct TextoLeido {
