@@ -47,9 +47,10 @@ void asegurarEsquemaCierre(sqlite3* db)
 // The open period of this workstation's register; 0 when none.
 // One line of the period per currency and payment type, in local currency where it says so.
 struct Linea {
-    Decimal valor;     // collected, in the currency
-    Decimal total;     // collected, in local currency
-    Decimal respaldos; // what justifies it, in local currency
+    Decimal valor;               // collected, in the currency
+    Decimal total;               // collected, in local currency
+    Decimal respaldos;           // what justifies it, in local currency
+    std::optional<Decimal> tasa; // the one rate its collections converted with, if they used one
 };
 using Clave = std::pair<QString, QString>; // currency, payment type
 
@@ -95,6 +96,7 @@ void cobrosDelPeriodo(sqlite3* db, long long periodo, Lineas& lineas)
         Linea& l = lineas.de(c.moneda, c.tipo);
         l.valor += c.valor;
         l.total += c.total;
+        l.tasa = c.tasa;
     }
 }
 
@@ -107,8 +109,10 @@ Decimal tasaConteo(sqlite3* db, long long periodo, const QString& moneda, const 
     if (tasas.esBase(moneda))
         return Decimal(1);
     const auto it = cobros.porClave.find({moneda.toUpper(), Efectivo});
+    // The rate itself when the collections used one: their sum's ratio carries each one's rounding to
+    // the cent, and a count of another amount would be worth a cent more or less than at that rate.
     if (it != cobros.porClave.end() && !it->second.valor.esCero())
-        return tasaDe(it->second);
+        return it->second.tasa && it->second.tasa->signo() > 0 ? *it->second.tasa : tasaDe(it->second);
     // Nothing of it was collected: what the desk converted it with, never its face value.
     Recordset per = ConsultarSqlite(
         db, QStringLiteral("SELECT FechaCierre FROM CajasAperturaCierre WHERE IdAperturaCierre = @id"),

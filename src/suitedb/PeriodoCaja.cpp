@@ -209,10 +209,27 @@ ORDER BY f.IdCaja, f.Fecha, f.Serie, f.Numero, cp.IdTabla)"),
         if (pago.moneda == base) {
             pago.valor = enBase(pagado - cambio);
             pago.total = pago.valor;
+            pago.tasa = Decimal(1);
             r.push_back(pago);
             continue;
         }
         const Decimal recibida = tasa.signo() > 0 ? tasa : Decimal(1);
+        pago.tasa = aBase;
+        if (recibida != Decimal(1)) {
+            // The desk keeps the rate between the two currencies to a few places: when the received
+            // currency's own collection rate of that moment gives that figure, it is the rate used,
+            // not the rounded figure's inverse.
+            pago.tasa = aBase.dividido(recibida).normalizado();
+            const Decimal propia =
+                tasas.enMomento(pago.moneda, rs["FechaPago"].esNulo() ? fecha : rs["FechaPago"].aFechaHora());
+            const Decimal guardada = recibida.normalizado();
+            const int lugares = guardada.escala();
+            if (propia.signo() > 0) {
+                const Decimal cruce = aBase.dividido(propia, lugares + 2);
+                if (cruce.redondeadoLejos(lugares) == guardada || cruce.truncado(lugares) == guardada)
+                    pago.tasa = propia;
+            }
+        }
         if (pago.tipo == QLatin1String("TARJETA")) {
             pago.valor = ((pagado - cambio) * recibida).redondeadoLejos(2).conEscala(2);
             pago.total = enBase(pagado - cambio);
@@ -235,6 +252,7 @@ ORDER BY f.IdCaja, f.Fecha, f.Serie, f.Numero, cp.IdTabla)"),
             pago.moneda = base;
             pago.valor = -enBase(cambio);
             pago.total = pago.valor;
+            pago.tasa = Decimal(1);
             r.push_back(pago);
         }
     }
@@ -246,12 +264,17 @@ std::vector<LineaCobrada> LineasCobradas(sqlite3* db, const std::vector<PagoCobr
     const QString base = monedaBaseDelPeriodo(db);
     std::map<std::pair<QString, QString>, LineaCobrada> lineas;
     for (const PagoCobrado& pago : pagos) {
-        LineaCobrada& l = lineas[{
-            (pago.moneda == base ? QStringLiteral("0") : QStringLiteral("1")) + pago.moneda, pago.tipo}];
+        const auto [it, primera] = lineas.try_emplace(
+            {(pago.moneda == base ? QStringLiteral("0") : QStringLiteral("1")) + pago.moneda, pago.tipo});
+        LineaCobrada& l = it->second;
         l.moneda = pago.moneda;
         l.tipo = pago.tipo;
         l.valor += pago.valor;
         l.total += pago.total;
+        if (primera)
+            l.tasa = pago.tasa;
+        else if (l.tasa && *l.tasa != pago.tasa)
+            l.tasa.reset();
     }
     std::vector<LineaCobrada> r;
     for (auto& [clave, linea] : lineas)

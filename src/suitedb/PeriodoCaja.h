@@ -85,6 +85,7 @@ struct PagoCobrado {
     QString moneda; // the currency received
     Decimal valor;  // in the currency received
     Decimal total;  // in the base currency
+    Decimal tasa;   // what one unit of the currency received was worth in the base currency here
 };
 
 // The collections of one register (0: every register) from `desde` to `hasta`, both included; an
@@ -98,6 +99,8 @@ std::vector<PagoCobrado> PagosCobrados(sqlite3* db, long long caja, const QDateT
 struct LineaCobrada {
     QString moneda, tipo;
     Decimal valor, total;
+    // The rate its collections converted with, when they all used one; empty when they used several.
+    std::optional<Decimal> tasa;
 };
 
 // The collections summed by currency and payment type: the base currency first, then by currency

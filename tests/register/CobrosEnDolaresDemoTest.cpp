@@ -19,6 +19,7 @@
 #include "register/frmMov_CajasCerrarFin.h"
 #include "register/frmMov_CortesCaja.h"
 #include "register/frmRep_CobrosCaja.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 #include "shell/frmMenu.h"
 
@@ -421,6 +422,74 @@ TEST_F(CobrosEnDolaresDemo, ChangeGivenInDollarsLeavesEachCurrencysDrawerAsCount
     EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: 0.00");
     fin->btRegresar->click();
     procesar();
+}
+
+// The dollars counted after the dollar order, however many, are worth the day's rate: the count's
+// per-currency label and total, and the closing's dollar line, against the coins and notes counted.
+TEST_F(CobrosEnDolaresDemo, DollarsCountedAreWorthTheDaysRateWhateverTheCount)
+{
+    CorteLeido antes;
+    ASSERT_NO_FATAL_FAILURE(leerCorte(antes));
+    auto* cobro = abrir("1004");
+    ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(pagarEfectivo(cobro, 1, "600"), "565.78 600.00 34.22 34.22");
+    ASSERT_NO_FATAL_FAILURE(facturar(cobro));
+    const LineaMoneda efeUsd{"USD", "EFECTIVO"};
+    // The demo's earlier dollars went in a bag at the day's rate; the drawer holds the rest of the order's.
+    const Decimal cobradoUsd = antes.cobros[efeUsd].total + aCentavos(D("565.78") * TasaDelDia);
+
+    Sesion.IdUsuario = QStringLiteral("demo");
+    ASSERT_NO_FATAL_FAILURE(elegirPrincipal("XM03"));
+    auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
+    ASSERT_NE(conteo, nullptr);
+    using C = ConteoDenominaciones;
+    const char* const billetes[] = {"BILLETE DE 100", "BILLETE DE 50", "BILLETE DE 10", "BILLETE DE 5"};
+    const struct {
+        int piezas[4]; // of each of `billetes`
+        const char* dolares;
+    } casos[] = {{{5, 1, 1, 0}, "560.00"}, {{5, 1, 1, 1}, "565.00"}, {{10, 0, 0, 0}, "1,000.00"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.dolares);
+        Teclado teclado{conteo->vsData};
+        Decimal usd;
+        for (int f = 1; f < conteo->vsData->Filas(); ++f) {
+            const QString tipo = conteo->vsData->Texto(f, C::Tipo);
+            const QString nombre = conteo->vsData->Texto(f, C::Denominacion);
+            int n = 0;
+            if (tipo == QLatin1String("GTQ BILLETE") && nombre == QLatin1String("BILLETE DE 100"))
+                n = 7;
+            for (int b = 0; b < 4; ++b)
+                if (tipo == QLatin1String("USD BILLETE") && nombre == QLatin1String(billetes[b]))
+                    n = c.piezas[b];
+            ASSERT_NO_FATAL_FAILURE(teclado.escribir(f, C::Cantidad, QString::number(n)));
+            if (tipo.startsWith(QLatin1String("USD")))
+                usd += Decimal(n) * ValorNumerico(conteo->vsData->Texto(f, C::ValorFacial));
+        }
+        ASSERT_EQ(FormatoImporte(usd), c.dolares);
+        const Decimal usdEnQ = aCentavos(usd * TasaDelDia);
+        EXPECT_EQ(conteo->lFondoMonedas->Caption(),
+                  "GTQ 700.00 + USD " + FormatoImporte(usd) + " (" + FormatoImporte(usdEnQ) + ")");
+        EXPECT_EQ(conteo->lFondoInicial->Caption(), FormatoImporte(D("700") + usdEnQ));
+
+        conteo->btActualizar->click();
+        procesar();
+        auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+        ASSERT_NE(fin, nullptr);
+        int fila = -1;
+        for (int f = 1; f < fin->vsData->Filas(); ++f)
+            if (fin->vsData->Texto(f, 1) == QLatin1String("USD") &&
+                fin->vsData->Texto(f, 2) == QLatin1String("EFECTIVO"))
+                fila = f;
+        ASSERT_GT(fila, 0);
+        EXPECT_EQ(ValorNumerico(fin->vsData->Texto(fila, 5)), cobradoUsd);
+        // The bag's dollars and the drawer's, each at the day's rate.
+        const Decimal respaldos = antes.cobros[efeUsd].total + usdEnQ;
+        EXPECT_EQ(ValorNumerico(fin->vsData->Texto(fila, 6)), respaldos);
+        EXPECT_EQ(ValorNumerico(fin->vsData->Texto(fila, 7)), respaldos - cobradoUsd);
+        fin->btRegresar->click();
+        procesar();
+        ASSERT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), conteo);
+    }
 }
 
 } // namespace
