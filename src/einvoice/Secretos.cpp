@@ -5,7 +5,10 @@
 #include <QList>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "einvoice/EntidadesHtml.h"
@@ -213,23 +216,31 @@ qsizetype referenciaNumerica(const QString& t, qsizetype i, QString& r)
 }
 
 // One reading of `e` undoing the escapes of `formas`; the stretches stay those of the original.
-Lectura decodificar(const Lectura& e, int formas)
+// Nothing when it has none of them to undo: the reading is `e` itself, and is never copied. Every
+// escape undone makes the text shorter, so a reading that changed anything differs from `e`.
+std::optional<Lectura> decodificar(const Lectura& e, int formas)
 {
     const QString& t = e.texto;
     const qsizetype n = t.size();
-    Escritor w(n);
+    std::optional<Escritor> w;
     Cursor cur(e);
+    // What of `e` lies before `hecho` is written (or dropped); the rest waits until an escape comes.
+    qsizetype hecho = 0;
+    auto hasta = [&](qsizetype a) {
+        if (!w)
+            w.emplace(n);
+        cur.copiar(hecho, a, *w);
+    };
     auto poner = [&](const QString& cs, qsizetype a, qsizetype b) {
+        hasta(a);
         const qsizetype ini = cur.en(a).ini;
-        w.poner(cs, ini, cur.en(b - 1).fin);
+        w->poner(cs, ini, cur.en(b - 1).fin);
+        hecho = b;
     };
     qsizetype i = 0;
     while (i < n) {
-        qsizetype j = i;
-        while (j < n && !marca(t[j], formas))
-            ++j;
-        cur.copiar(i, j, w);
-        i = j;
+        while (i < n && !marca(t[i], formas))
+            ++i;
         if (i >= n)
             break;
         const QChar c = t[i];
@@ -307,17 +318,33 @@ Lectura decodificar(const Lectura& e, int formas)
             }
         }
         if ((formas & Invisibles) && invisible(c)) {
-            ++i;
+            hasta(i);
+            hecho = ++i;
             continue;
         }
-        cur.copiar(i, i + 1, w);
         ++i;
     }
-    return w.tomar();
+    if (!w)
+        return std::nullopt;
+    cur.copiar(hecho, n, *w);
+    return w->tomar();
 }
 
+// What one masking shares while it reads: the secrets (each also in its composed and decomposed
+// Unicode forms), the shortest one's length, the bytes each can be in a Base64 run (lower case),
+// whether any holds a blank, and what each Base64 run already read was found to hide (the same run
+// turns up in every reading of a text, and again in the next round).
+struct Contexto {
+    QStringList secretos;
+    qsizetype minimo = 0;
+    std::vector<QByteArray> bytes;
+    bool conBlanco = false;
+    QHash<QString, bool> revelan[3];
+};
+
 // The original, each way of writing by itself, and all of them stacked until nothing more changes.
-std::vector<Lectura> lecturas(const QString& t)
+// A writing whose mark the text lacks, or that undoes nothing, reads it unchanged and is left out.
+std::vector<Lectura> lecturas(const QString& t, const Contexto& ctx)
 {
     std::vector<Lectura> r;
     r.push_back(literal(t));
@@ -328,77 +355,89 @@ std::vector<Lectura> lecturas(const QString& t)
     auto nueva = [&r](const QString& texto) {
         return std::none_of(r.begin(), r.end(), [&](const Lectura& l) { return l.texto == texto; });
     };
+    const int presentes = (json ? Json : 0) | (url ? Url : 0) | (xml ? Xml : 0) | (inv ? Invisibles : 0);
+    // A "+" read as a blank shows only a secret that holds one; any other it shows the reading of
+    // the percent escapes alone shows too.
     const std::pair<int, bool> formas[] = {
-        {Json, json}, {Url, url}, {UrlMas, url || mas}, {Xml, xml}, {Invisibles, inv}};
+        {Json, json}, {Url, url}, {UrlMas, (url || mas) && ctx.conBlanco}, {Xml, xml}, {Invisibles, inv}};
+    // With one writing's mark alone in the text, the stacked reading starts from that writing's.
+    std::optional<Lectura> apilada;
     for (const auto& [f, presente] : formas) {
-        // A writing whose mark the text lacks reads it unchanged.
         if (!presente)
             continue;
-        Lectura d = decodificar(r[0], f);
-        d.conBase64 = f != UrlMas;
-        if (nueva(d.texto))
-            r.push_back(std::move(d));
+        std::optional<Lectura> d = decodificar(r[0], f);
+        if (!d)
+            continue;
+        d->conBase64 = f != UrlMas;
+        if (f == presentes)
+            apilada = *d;
+        if (nueva(d->texto))
+            r.push_back(std::move(*d));
     }
     const int apiladas = Json | Url | Xml | Invisibles;
-    Lectura m = decodificar(r[0], apiladas);
+    if (std::popcount(unsigned(presentes)) > 1)
+        apilada = decodificar(r[0], apiladas);
+    if (!apilada)
+        return r;
     for (int vuelta = 1; vuelta < 4; ++vuelta) {
-        Lectura s = decodificar(m, apiladas);
-        if (s.texto == m.texto)
+        std::optional<Lectura> s = decodificar(*apilada, apiladas);
+        if (!s)
             break;
-        m = std::move(s);
+        apilada = std::move(s);
     }
-    if (nueva(m.texto))
-        r.push_back(std::move(m));
+    if (nueva(apilada->texto))
+        r.push_back(std::move(*apilada));
     return r;
 }
+
+// Each ASCII character's value as a Base64 digit of either alphabet, or -1.
+constexpr std::array<signed char, 128> ValoresBase64 = [] {
+    std::array<signed char, 128> v{};
+    v.fill(-1);
+    for (int c = 'A'; c <= 'Z'; ++c)
+        v[c] = static_cast<signed char>(c - 'A');
+    for (int c = 'a'; c <= 'z'; ++c)
+        v[c] = static_cast<signed char>(c - 'a' + 26);
+    for (int c = '0'; c <= '9'; ++c)
+        v[c] = static_cast<signed char>(c - '0' + 52);
+    v['+'] = v['-'] = 62;
+    v['/'] = v['_'] = 63;
+    return v;
+}();
 
 bool deBase64(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+' ||
-           u == u'/' || u == u'-' || u == u'_';
+    return u < 128 && ValoresBase64[u] >= 0;
 }
 
-int valorBase64(char16_t u)
+uint valorBase64(char16_t u)
 {
-    if (u >= u'A' && u <= u'Z')
-        return u - u'A';
-    if (u >= u'a' && u <= u'z')
-        return u - u'a' + 26;
-    if (u >= u'0' && u <= u'9')
-        return u - u'0' + 52;
-    return u == u'+' || u == u'-' ? 62 : 63;
+    return u < 128 && ValoresBase64[u] >= 0 ? uint(ValoresBase64[u]) : 63;
 }
 
 // Either alphabet; line breaks are passed over (MIME writes lines of 76); bits short of a whole byte
 // at the end are dropped.
 QByteArray desdeBase64(QStringView s)
 {
-    QByteArray r;
-    r.reserve(s.size() * 3 / 4 + 1);
+    QByteArray r(s.size() * 3 / 4 + 1, Qt::Uninitialized);
+    char* escrito = r.data();
     uint acumulado = 0;
     int bits = 0;
     for (QChar c : s) {
-        if (c == u'\n' || c == u'\r')
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r')
             continue;
-        acumulado = (acumulado << 6 | uint(valorBase64(c.unicode()))) & 0xffffff;
+        acumulado = (acumulado << 6 | valorBase64(u)) & 0xffffff;
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            r += char((acumulado >> bits) & 0xff);
+            *escrito++ = char((acumulado >> bits) & 0xff);
         }
     }
+    r.truncate(escrito - r.data());
     return r;
 }
-
-// What one masking shares while it reads: the secrets (each also in its composed and decomposed
-// Unicode forms), the shortest one's length, and what each Base64 run already read was found to
-// hide (the same run turns up in every reading of a text, and again in the next round).
-struct Contexto {
-    QStringList secretos;
-    qsizetype minimo = 0;
-    QHash<QString, bool> revelan[3];
-};
 
 void buscarEn(const QString& texto, Contexto& ctx, int profundidad, std::vector<Tramo>& tramos);
 
@@ -416,10 +455,14 @@ bool acotado(const QString& t, qsizetype i, const QString& s)
 std::vector<QString> textosDe(const QByteArray& bytes)
 {
     std::vector<QString> r;
-    const bool utf8 = utf8Valido(bytes);
+    QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString comoUtf8 = decodificador(bytes);
+    const bool utf8 = !decodificador.hasError();
     const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; });
     if (utf8)
-        r.push_back(QString::fromUtf8(bytes));
+        r.push_back(std::move(comoUtf8));
+    else
+        comoUtf8.clear();
     if (!ascii || !utf8)
         r.push_back(QString::fromLatin1(bytes));
     if (bytes.size() >= 2) {
@@ -438,47 +481,79 @@ bool palabraAscii(char b)
     return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_';
 }
 
-// Base64 that runs on after "-", "_", "/" or "+" (a token's prefix, an address's path, a blank in a
-// form) decodes anew from there: a secret written as it is right at such a start. The run read at
-// each of its four alignments holds every such start at once, each at a whole byte.
-bool revelaTrasSeparador(const QString& leida, const Contexto& ctx)
+char minuscula(char b)
 {
-    QString corrida = leida;
-    corrida.remove(u'\r').remove(u'\n');
-    std::vector<QByteArray> buscadas;
-    for (const QString& s : ctx.secretos) {
-        buscadas.push_back(s.toUtf8().toLower());
-        buscadas.push_back(s.toLatin1().toLower());
-        buscadas.push_back(QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2).toLower());
+    return b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b;
+}
+
+bool separador(QChar c)
+{
+    return c == u'-' || c == u'_' || c == u'/' || c == u'+';
+}
+
+// Base64 that runs on after "-", "_", "/" or "+" (a token's prefix, an address's path, a blank in a
+// form) decodes anew from there: a secret written as it is right at such a start. Only the starts
+// whose first digit can begin one of the secrets' bytes are decoded, and only as far as a secret
+// and the byte after it reach.
+bool revelaTrasSeparador(QStringView leida, const Contexto& ctx)
+{
+    QString sinSaltos;
+    QStringView corrida = leida;
+    if (leida.contains(u'\n') || leida.contains(u'\r')) {
+        sinSaltos = leida.toString();
+        sinSaltos.remove(u'\r').remove(u'\n');
+        corrida = sinSaltos;
     }
-    for (qsizetype r = 0; r < 4 && r < corrida.size(); ++r) {
-        std::vector<qsizetype> inicios;
-        for (qsizetype k = r > 0 ? r : 4; k < corrida.size(); k += 4) {
-            const QChar c = corrida[k - 1];
-            if (c == u'-' || c == u'_' || c == u'/' || c == u'+')
-                inicios.push_back((k - r) / 4 * 3);
-        }
-        if (inicios.empty())
+    // The digits a decoding can start with to give each secret's first byte, in either case.
+    quint64 primeras = 0;
+    qsizetype largo = 0;
+    for (const QByteArray& b : ctx.bytes) {
+        const uchar c = uchar(b.front());
+        primeras |= quint64(1) << (c >> 2);
+        if (c >= 'a' && c <= 'z')
+            primeras |= quint64(1) << (uchar(c - 'a' + 'A') >> 2);
+        largo = std::max(largo, b.size());
+    }
+    QByteArray leidos(largo + 1, '\0');
+    const qsizetype n = corrida.size();
+    for (qsizetype k = 1; k < n; ++k) {
+        if (!separador(corrida[k - 1]) || !(primeras >> valorBase64(corrida[k].unicode()) & 1))
             continue;
-        const QByteArray bytes = desdeBase64(QStringView(corrida).mid(r)).toLower();
-        for (const QByteArray& b : buscadas) {
-            for (qsizetype ini : inicios) {
-                const qsizetype fin = ini + b.size();
-                if (b.isEmpty() || fin > bytes.size() ||
-                    std::memcmp(bytes.constData() + ini, b.constData(), b.size()))
-                    continue;
-                if (fin == bytes.size() || !palabraAscii(bytes[fin]) || !palabraAscii(b.back()))
-                    return true;
+        // The bytes from `k`, as many as the longest secret and one more, or to the run's end.
+        const qsizetype disponibles = (n - k) * 6 / 8;
+        const qsizetype cuantos = std::min(disponibles, largo + 1);
+        uint acumulado = 0;
+        int bits = 0;
+        qsizetype hechos = 0;
+        for (qsizetype j = k; hechos < cuantos; ++j) {
+            acumulado = (acumulado << 6 | valorBase64(corrida[j].unicode())) & 0xffffff;
+            bits += 6;
+            if (bits >= 8) {
+                bits -= 8;
+                leidos[hechos++] = minuscula(char((acumulado >> bits) & 0xff));
             }
+        }
+        for (const QByteArray& b : ctx.bytes) {
+            const qsizetype fin = b.size();
+            if (fin > cuantos || std::memcmp(leidos.constData(), b.constData(), fin))
+                continue;
+            if (fin == disponibles || !palabraAscii(leidos[fin]) || !palabraAscii(b.back()))
+                return true;
         }
     }
     return false;
 }
 
-bool revela(const QString& corrida, Contexto& ctx, int profundidad)
+// Runs this long or shorter are remembered with what they hide; a longer one is read again where
+// it turns up again, rather than kept as a copy as large as itself.
+constexpr qsizetype LargoRecordado = 64 * 1024;
+
+bool revela(QStringView corrida, Contexto& ctx, int profundidad)
 {
     auto& memoria = ctx.revelan[profundidad];
-    const auto it = memoria.constFind(corrida);
+    const QString clave =
+        QString::fromRawData(reinterpret_cast<const QChar*>(corrida.utf16()), corrida.size());
+    const auto it = memoria.constFind(clave);
     if (it != memoria.constEnd())
         return *it;
     bool r = false;
@@ -491,7 +566,8 @@ bool revela(const QString& corrida, Contexto& ctx, int profundidad)
         }
     }
     r = r || revelaTrasSeparador(corrida, ctx);
-    memoria.insert(corrida, r);
+    if (corrida.size() <= LargoRecordado)
+        memoria.insert(corrida.toString(), r);
     return r;
 }
 
@@ -535,7 +611,7 @@ void buscar(const Lectura& l, Contexto& ctx, int profundidad, std::vector<Tramo>
         qsizetype fin = j;
         for (int relleno = 0; salto == 0 && relleno < 2 && fin < t.size() && t[fin] == u'='; ++relleno)
             ++fin;
-        if (largoBastante(cifras) && revela(t.mid(i, cifras), ctx, profundidad))
+        if (largoBastante(cifras) && revela(QStringView(t).mid(i, cifras), ctx, profundidad))
             tramos.push_back({l.tramo(i).ini, l.tramo(fin - 1).fin});
         if (bloque < 0) {
             bloque = i;
@@ -548,7 +624,8 @@ void buscar(const Lectura& l, Contexto& ctx, int profundidad, std::vector<Tramo>
             i = j + salto;
             continue;
         }
-        if (lineas > 1 && largoBastante(cifrasBloque) && revela(t.mid(bloque, j - bloque), ctx, profundidad))
+        if (lineas > 1 && largoBastante(cifrasBloque) &&
+            revela(QStringView(t).mid(bloque, j - bloque), ctx, profundidad))
             tramos.push_back({l.tramo(bloque).ini, l.tramo(fin - 1).fin});
         bloque = -1;
         i = fin;
@@ -557,7 +634,7 @@ void buscar(const Lectura& l, Contexto& ctx, int profundidad, std::vector<Tramo>
 
 void buscarEn(const QString& texto, Contexto& ctx, int profundidad, std::vector<Tramo>& tramos)
 {
-    for (const Lectura& l : lecturas(texto))
+    for (const Lectura& l : lecturas(texto, ctx))
         buscar(l, ctx, profundidad, tramos);
 }
 
@@ -611,6 +688,13 @@ QString OcultarSecretos(const QString& texto, const QStringList& secretos)
             if (ctx.secretos.contains(s))
                 continue;
             ctx.secretos << s;
+            ctx.conBlanco = ctx.conBlanco || s.contains(u' ');
+            for (QByteArray b : {s.toUtf8(), s.toLatin1(),
+                                 QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2)}) {
+                std::transform(b.begin(), b.end(), b.begin(), minuscula);
+                if (std::find(ctx.bytes.begin(), ctx.bytes.end(), b) == ctx.bytes.end())
+                    ctx.bytes.push_back(b);
+            }
             ctx.minimo = ctx.minimo < 0 ? s.size() : std::min(ctx.minimo, s.size());
         }
     }
