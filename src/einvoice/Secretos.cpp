@@ -182,12 +182,29 @@ bool invisible(QChar c)
 
 enum Forma { Json = 1, Url = 2, UrlMas = 4, Xml = 8, Invisibles = 16 };
 
-bool marca(QChar c, int formas)
+// The writings a character is the mark of.
+int marcas(QChar c)
 {
     const char16_t u = c.unicode();
-    return ((formas & Json) && u == u'\\') || ((formas & (Url | UrlMas)) && u == u'%') ||
-           ((formas & UrlMas) && u == u'+') || ((formas & Xml) && u == u'&') ||
-           ((formas & Invisibles) && invisible(c));
+    if (u >= 0x80)
+        return invisible(c) ? Invisibles : 0;
+    switch (u) {
+    case u'\\':
+        return Json;
+    case u'%':
+        return Url | UrlMas;
+    case u'+':
+        return UrlMas;
+    case u'&':
+        return Xml;
+    default:
+        return 0;
+    }
+}
+
+bool marca(QChar c, int formas)
+{
+    return marcas(c) & formas;
 }
 
 // A numeric character reference's letter (the text after "&#"), and how many characters of `t`
@@ -334,8 +351,56 @@ std::optional<Lectura> decodificar(const Lectura& e, int formas)
 // Unicode forms), the shortest one's length, the bytes each can be in a Base64 run (lower case),
 // whether any holds a blank, and what each Base64 run already read was found to hide (the same run
 // turns up in every reading of a text, and again in the next round).
+// Where a search for a secret starts: one of its characters (`posicion`) and every character that
+// reads as it in any case. The one chosen is the least common in texts: a sign before a digit
+// before a letter before a blank. posicion is -1 when it has no ASCII character, or a surrogate.
+struct Ancla {
+    qsizetype posicion = -1;
+    std::vector<char16_t> letras;
+};
+
+// The UTF-16 units that fold to each ASCII character.
+const std::array<std::vector<char16_t>, 128>& PlegadasAAscii()
+{
+    static const std::array<std::vector<char16_t>, 128> r = [] {
+        std::array<std::vector<char16_t>, 128> t;
+        for (uint u = 0; u < 0x10000; ++u) {
+            const char16_t f = QChar(char16_t(u)).toCaseFolded().unicode();
+            if (f < 128)
+                t[f].push_back(char16_t(u));
+        }
+        return t;
+    }();
+    return r;
+}
+
+Ancla anclaDe(const QString& s)
+{
+    Ancla a;
+    int mejor = 4;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (QChar::isSurrogate(u))
+            return {};
+        if (u >= 128)
+            continue;
+        const int rango = u == u' '                                              ? 3
+                          : (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ? 2
+                          : u >= u'0' && u <= u'9'                               ? 1
+                                                                                 : 0;
+        if (rango < mejor) {
+            mejor = rango;
+            a.posicion = i;
+        }
+    }
+    if (a.posicion >= 0)
+        a.letras = PlegadasAAscii()[QChar(s[a.posicion]).toCaseFolded().unicode()];
+    return a;
+}
+
 struct Contexto {
     QStringList secretos;
+    std::vector<Ancla> anclas;
     qsizetype minimo = 0;
     std::vector<QByteArray> bytes;
     bool conBlanco = false;
@@ -348,10 +413,13 @@ std::vector<Lectura> lecturas(const QString& t, const Contexto& ctx)
 {
     std::vector<Lectura> r;
     r.push_back(literal(t));
-    const bool json = t.contains(u'\\'), url = t.contains(u'%'), mas = t.contains(u'+'),
-               xml = t.contains(u'&'), inv = std::any_of(t.begin(), t.end(), invisible);
-    if (!json && !url && !mas && !xml && !inv)
+    int hay = 0;
+    for (QChar c : t)
+        hay |= marcas(c);
+    if (!hay)
         return r;
+    const bool json = hay & Json, url = hay & Url, mas = hay & UrlMas, xml = hay & Xml,
+               inv = hay & Invisibles;
     auto nueva = [&r](const QString& texto) {
         return std::none_of(r.begin(), r.end(), [&](const Lectura& l) { return l.texto == texto; });
     };
@@ -422,11 +490,25 @@ QByteArray desdeBase64(QStringView s)
 {
     QByteArray r(s.size() * 3 / 4 + 1, Qt::Uninitialized);
     char* escrito = r.data();
+    const char16_t* c = s.utf16();
+    const qsizetype n = s.size();
     uint acumulado = 0;
     int bits = 0;
-    for (QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u == u'\n' || u == u'\r')
+    auto salto = [](char16_t u) { return u == u'\n' || u == u'\r'; };
+    for (qsizetype i = 0; i < n;) {
+        // Four digits at a whole byte make three bytes.
+        if (bits == 0 && i + 4 <= n && !salto(c[i]) && !salto(c[i + 1]) && !salto(c[i + 2]) &&
+            !salto(c[i + 3])) {
+            const uint v = valorBase64(c[i]) << 18 | valorBase64(c[i + 1]) << 12 |
+                           valorBase64(c[i + 2]) << 6 | valorBase64(c[i + 3]);
+            *escrito++ = char(v >> 16);
+            *escrito++ = char(v >> 8 & 0xff);
+            *escrito++ = char(v & 0xff);
+            i += 4;
+            continue;
+        }
+        const char16_t u = c[i++];
+        if (salto(u))
             continue;
         acumulado = (acumulado << 6 | valorBase64(u)) & 0xffffff;
         bits += 6;
@@ -486,11 +568,6 @@ char minuscula(char b)
     return b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b;
 }
 
-bool separador(QChar c)
-{
-    return c == u'-' || c == u'_' || c == u'/' || c == u'+';
-}
-
 // Base64 that runs on after "-", "_", "/" or "+" (a token's prefix, an address's path, a blank in a
 // form) decodes anew from there: a secret written as it is right at such a start. Only the starts
 // whose first digit can begin one of the secrets' bytes are decoded, and only as far as a secret
@@ -517,7 +594,9 @@ bool revelaTrasSeparador(QStringView leida, const Contexto& ctx)
     QByteArray leidos(largo + 1, '\0');
     const qsizetype n = corrida.size();
     for (qsizetype k = 1; k < n; ++k) {
-        if (!separador(corrida[k - 1]) || !(primeras >> valorBase64(corrida[k].unicode()) & 1))
+        // "+", "-", "/" and "_" are the digits 62 and 63.
+        if (valorBase64(corrida[k - 1].unicode()) < 62 ||
+            !(primeras >> valorBase64(corrida[k].unicode()) & 1))
             continue;
         // The bytes from `k`, as many as the longest secret and one more, or to the run's end.
         const qsizetype disponibles = (n - k) * 6 / 8;
@@ -551,11 +630,13 @@ constexpr qsizetype LargoRecordado = 64 * 1024;
 bool revela(QStringView corrida, Contexto& ctx, int profundidad)
 {
     auto& memoria = ctx.revelan[profundidad];
-    const QString clave =
-        QString::fromRawData(reinterpret_cast<const QChar*>(corrida.utf16()), corrida.size());
-    const auto it = memoria.constFind(clave);
-    if (it != memoria.constEnd())
-        return *it;
+    const bool recordada = corrida.size() <= LargoRecordado;
+    if (recordada) {
+        const auto it = memoria.constFind(
+            QString::fromRawData(reinterpret_cast<const QChar*>(corrida.utf16()), corrida.size()));
+        if (it != memoria.constEnd())
+            return *it;
+    }
     bool r = false;
     std::vector<Tramo> tramos;
     for (const QString& d : textosDe(desdeBase64(corrida))) {
@@ -566,7 +647,7 @@ bool revela(QStringView corrida, Contexto& ctx, int profundidad)
         }
     }
     r = r || revelaTrasSeparador(corrida, ctx);
-    if (corrida.size() <= LargoRecordado)
+    if (recordada)
         memoria.insert(corrida.toString(), r);
     return r;
 }
@@ -585,11 +666,32 @@ qsizetype saltoDeLinea(const QString& t, qsizetype j)
 void buscar(const Lectura& l, Contexto& ctx, int profundidad, std::vector<Tramo>& tramos)
 {
     const QString& t = l.texto;
-    for (const QString& s : ctx.secretos) {
-        for (qsizetype i = t.indexOf(s, 0, Qt::CaseInsensitive); i >= 0;
-             i = t.indexOf(s, i + 1, Qt::CaseInsensitive))
-            if (acotado(t, i, s))
-                tramos.push_back({l.tramo(i).ini, l.tramo(i + s.size() - 1).fin});
+    auto hallada = [&](qsizetype i, const QString& s) {
+        if (acotado(t, i, s))
+            tramos.push_back({l.tramo(i).ini, l.tramo(i + s.size() - 1).fin});
+    };
+    for (qsizetype k = 0; k < ctx.secretos.size(); ++k) {
+        const QString& s = ctx.secretos[k];
+        const Ancla& a = ctx.anclas[size_t(k)];
+        if (a.posicion < 0) {
+            for (qsizetype i = t.indexOf(s, 0, Qt::CaseInsensitive); i >= 0;
+                 i = t.indexOf(s, i + 1, Qt::CaseInsensitive))
+                hallada(i, s);
+            continue;
+        }
+        // Each place one of the anchor's letters stands, compared whole from where the secret
+        // would start; the places found are put in order later.
+        const qsizetype ultimo = t.size() - s.size();
+        for (char16_t letra : a.letras) {
+            for (qsizetype j = t.indexOf(QChar(letra), a.posicion); j >= 0;
+                 j = t.indexOf(QChar(letra), j + 1)) {
+                const qsizetype i = j - a.posicion;
+                if (i > ultimo)
+                    break;
+                if (QStringView(t).mid(i, s.size()).compare(s, Qt::CaseInsensitive) == 0)
+                    hallada(i, s);
+            }
+        }
     }
     if (profundidad <= 0 || !l.conBase64)
         return;
@@ -688,6 +790,7 @@ QString OcultarSecretos(const QString& texto, const QStringList& secretos)
             if (ctx.secretos.contains(s))
                 continue;
             ctx.secretos << s;
+            ctx.anclas.push_back(anclaDe(s));
             ctx.conBlanco = ctx.conBlanco || s.contains(u' ');
             for (QByteArray b : {s.toUtf8(), s.toLatin1(),
                                  QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2)}) {
