@@ -183,23 +183,21 @@ bool invisible(QChar c)
 enum Forma { Json = 1, Url = 2, UrlMas = 4, Xml = 8, Invisibles = 16 };
 
 // The writings a character is the mark of.
+constexpr std::array<unsigned char, 128> MarcasAscii = [] {
+    std::array<unsigned char, 128> m{};
+    m['\\'] = Json;
+    m['%'] = Url | UrlMas;
+    m['+'] = UrlMas;
+    m['&'] = Xml;
+    return m;
+}();
+
 int marcas(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u >= 0x80)
-        return invisible(c) ? Invisibles : 0;
-    switch (u) {
-    case u'\\':
-        return Json;
-    case u'%':
-        return Url | UrlMas;
-    case u'+':
-        return UrlMas;
-    case u'&':
-        return Xml;
-    default:
-        return 0;
-    }
+    if (u < 0x80)
+        return MarcasAscii[u];
+    return invisible(c) ? Invisibles : 0;
 }
 
 bool marca(QChar c, int formas)
@@ -415,7 +413,8 @@ std::vector<Lectura> lecturas(const QString& t, const Contexto& ctx)
     r.push_back(literal(t));
     int hay = 0;
     for (QChar c : t)
-        hay |= marcas(c);
+        if ((hay |= marcas(c)) == (Json | Url | UrlMas | Xml | Invisibles))
+            break;
     if (!hay)
         return r;
     const bool json = hay & Json, url = hay & Url, mas = hay & UrlMas, xml = hay & Xml,
