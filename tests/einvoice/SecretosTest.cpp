@@ -142,6 +142,11 @@ TEST(OcultarSecretos, MasksTheWritingsOfLinesCaseNormalFormsBareReferencesAndInv
         {"MIME lines, JSON \\n", EnLineas(documento, "\\n"), llave},
         {"MIME lines, JSON \\r\\n", EnLineas(documento, "\\r\\n"), llave},
         {"Base64 after a dash", "tok-" + QString::fromLatin1(llave.toUtf8().toBase64()), llave},
+        // A run read from its own start meets the key's Base64 off its groups of four digits here.
+        {"Base64 after a dash, three digits in", "tk-" + QString::fromLatin1(llave.toUtf8().toBase64()),
+         llave},
+        {"Base64 after a dash, six digits in", "token-" + QString::fromLatin1(llave.toUtf8().toBase64()),
+         llave},
         {"Base64 after an underscore", "id_" + QString::fromLatin1(llave.toUtf8().toBase64()), llave},
         {"Base64 after a slash",
          "api/v2/" + QString::fromLatin1(llave.toUtf8().toBase64(QByteArray::Base64UrlEncoding |
