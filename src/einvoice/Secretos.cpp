@@ -478,9 +478,17 @@ bool deBase64(QChar c)
     return u < 128 && ValoresBase64[u] >= 0;
 }
 
+// What a character counts for in a Base64 run: its value, 63 for any other.
+constexpr std::array<unsigned char, 128> CuentaBase64 = [] {
+    std::array<unsigned char, 128> v{};
+    for (size_t c = 0; c < v.size(); ++c)
+        v[c] = ValoresBase64[c] >= 0 ? static_cast<unsigned char>(ValoresBase64[c]) : 63;
+    return v;
+}();
+
 uint valorBase64(char16_t u)
 {
-    return u < 128 && ValoresBase64[u] >= 0 ? uint(ValoresBase64[u]) : 63;
+    return u < 128 ? CuentaBase64[u] : 63;
 }
 
 // Either alphabet; line breaks are passed over (MIME writes lines of 76); bits short of a whole byte
@@ -494,10 +502,11 @@ QByteArray desdeBase64(QStringView s)
     uint acumulado = 0;
     int bits = 0;
     auto salto = [](char16_t u) { return u == u'\n' || u == u'\r'; };
+    const bool conSaltos = s.contains(u'\n') || s.contains(u'\r');
     for (qsizetype i = 0; i < n;) {
         // Four digits at a whole byte make three bytes.
-        if (bits == 0 && i + 4 <= n && !salto(c[i]) && !salto(c[i + 1]) && !salto(c[i + 2]) &&
-            !salto(c[i + 3])) {
+        if (bits == 0 && i + 4 <= n &&
+            (!conSaltos || (!salto(c[i]) && !salto(c[i + 1]) && !salto(c[i + 2]) && !salto(c[i + 3])))) {
             const uint v = valorBase64(c[i]) << 18 | valorBase64(c[i + 1]) << 12 |
                            valorBase64(c[i + 2]) << 6 | valorBase64(c[i + 3]);
             *escrito++ = char(v >> 16);
@@ -539,7 +548,9 @@ std::vector<QString> textosDe(const QByteArray& bytes)
     QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString comoUtf8 = decodificador(bytes);
     const bool utf8 = !decodificador.hasError();
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; });
+    // Valid UTF-8 reads as one character a byte only when every byte is ASCII.
+    const bool ascii = utf8 ? comoUtf8.size() == bytes.size()
+                            : std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; });
     if (utf8)
         r.push_back(std::move(comoUtf8));
     else
