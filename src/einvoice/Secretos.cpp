@@ -750,8 +750,26 @@ void buscarEn(const QString& texto, Contexto& ctx, int profundidad, std::vector<
         buscar(l, ctx, profundidad, tramos);
 }
 
-QString ocultar(const QString& texto, Contexto& ctx, int profundidad)
+// Whether a writing could end at `c`, just before a mask, with a letter of a secret: a letter or
+// digit, the ";" of a reference, Base64 and its padding, or a mark a reading drops.
+bool puedeCerrarEscritura(QChar c)
 {
+    return dePalabra(c) || deBase64(c) || c == u';' || c == u'=' || invisible(c);
+}
+
+// Whether a writing could start at `c`, just after a mask, with a letter of a secret: a letter or
+// digit, Base64, an escape's mark, or a line break that joins Base64 lines.
+bool puedeAbrirEscritura(QChar c)
+{
+    return dePalabra(c) || deBase64(c) || marcas(c) != 0 || c == u'\n' || c == u'\r';
+}
+
+// `texto` with the stretches found masked. `vecinos` tells whether a mask stands beside a character
+// that could start or end another writing: one that read as part of a longer word only through the
+// masked stretch's letters reads as a word of its own beside the mask.
+QString ocultar(const QString& texto, Contexto& ctx, int profundidad, bool& vecinos)
+{
+    vecinos = false;
     std::vector<Tramo> tramos;
     buscarEn(texto, ctx, profundidad, tramos);
     if (tramos.empty())
@@ -765,6 +783,8 @@ QString ocultar(const QString& texto, Contexto& ctx, int profundidad)
         qsizetype fin = tramos[k].fin;
         for (++k; k < tramos.size() && tramos[k].ini < fin; ++k)
             fin = std::max(fin, tramos[k].fin);
+        vecinos = vecinos || (ini > 0 && puedeCerrarEscritura(texto[ini - 1])) ||
+                  (fin < texto.size() && puedeAbrirEscritura(texto[fin]));
         r += QStringView(texto).mid(hecho, ini - hecho);
         r += MascaraClave;
         hecho = fin;
@@ -814,14 +834,15 @@ QString OcultarSecretos(const QString& texto, const QStringList& secretos)
     if (ctx.secretos.isEmpty())
         return texto;
     // A mask beside what follows it can spell another secret (one that starts or ends with an
-    // asterisk): then again until nothing changes. Each round leaves fewer letters other than
-    // asterisks, or a shorter text, so it ends. No other secret can be spelled by a mask.
+    // asterisk), or leave a writing of one standing alone: then again until nothing changes. Each
+    // round leaves fewer letters other than asterisks, or a shorter text, so it ends.
     const bool asteriscoAlBorde = std::any_of(ctx.secretos.begin(), ctx.secretos.end(), [](const QString& s) {
         return s.front() == u'*' || s.back() == u'*';
     });
-    QString r = ocultar(texto, ctx, 2);
-    while (asteriscoAlBorde) {
-        QString s = ocultar(r, ctx, 2);
+    bool vecinos = false;
+    QString r = ocultar(texto, ctx, 2, vecinos);
+    while (asteriscoAlBorde || vecinos) {
+        QString s = ocultar(r, ctx, 2, vecinos);
         if (s == r)
             break;
         r = std::move(s);

@@ -175,6 +175,26 @@ TEST(OcultarSecretos, MasksTheWritingsOfLinesCaseNormalFormsBareReferencesAndInv
     }
 }
 
+// Two writings of the key back to back: the second reads as a word of its own only once the first
+// is masked, and is masked then too.
+TEST(OcultarSecretos, AWritingLeftStandingAloneByAMaskIsMaskedToo)
+{
+    struct Caso {
+        const char* texto;
+        QStringList secretos;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"K%33y&#75;3y", {"K3y"}, "****************"},
+        {"&#75;3y%4B3y,", {"K3y"}, "****************,"},
+        {"l=%D1and%FA%209&#209;and&#xfa; 9", {"Ñandú 9"}, "l=****************"},
+        {"k=K%33y\\u004b3y", {"K3y"}, "k=****************"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(OcultarSecretos(QString::fromUtf8(c.texto), c.secretos).toStdString(), c.esperado)
+            << c.texto;
+}
+
 // What a longer word holds, or a run of Base64 that does not start anew at a stop, is still left.
 TEST(OcultarSecretos, LeavesRunsAndWordsThatOnlyHoldTheSecret)
 {
