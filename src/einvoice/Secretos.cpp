@@ -5,7 +5,10 @@
 #include <QList>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "einvoice/EntidadesHtml.h"
@@ -179,12 +182,27 @@ bool invisible(QChar c)
 
 enum Forma { Json = 1, Url = 2, UrlMas = 4, Xml = 8, Invisibles = 16 };
 
-bool marca(QChar c, int formas)
+// The writings a character is the mark of.
+constexpr std::array<unsigned char, 128> MarcasAscii = [] {
+    std::array<unsigned char, 128> m{};
+    m['\\'] = Json;
+    m['%'] = Url | UrlMas;
+    m['+'] = UrlMas;
+    m['&'] = Xml;
+    return m;
+}();
+
+int marcas(QChar c)
 {
     const char16_t u = c.unicode();
-    return ((formas & Json) && u == u'\\') || ((formas & (Url | UrlMas)) && u == u'%') ||
-           ((formas & UrlMas) && u == u'+') || ((formas & Xml) && u == u'&') ||
-           ((formas & Invisibles) && invisible(c));
+    if (u < 0x80)
+        return MarcasAscii[u];
+    return invisible(c) ? Invisibles : 0;
+}
+
+bool marca(QChar c, int formas)
+{
+    return marcas(c) & formas;
 }
 
 // A numeric character reference's letter (the text after "&#"), and how many characters of `t`
@@ -213,23 +231,31 @@ qsizetype referenciaNumerica(const QString& t, qsizetype i, QString& r)
 }
 
 // One reading of `e` undoing the escapes of `formas`; the stretches stay those of the original.
-Lectura decodificar(const Lectura& e, int formas)
+// Nothing when it has none of them to undo: the reading is `e` itself, and is never copied. Every
+// escape undone makes the text shorter, so a reading that changed anything differs from `e`.
+std::optional<Lectura> decodificar(const Lectura& e, int formas)
 {
     const QString& t = e.texto;
     const qsizetype n = t.size();
-    Escritor w(n);
+    std::optional<Escritor> w;
     Cursor cur(e);
+    // What of `e` lies before `hecho` is written (or dropped); the rest waits until an escape comes.
+    qsizetype hecho = 0;
+    auto hasta = [&](qsizetype a) {
+        if (!w)
+            w.emplace(n);
+        cur.copiar(hecho, a, *w);
+    };
     auto poner = [&](const QString& cs, qsizetype a, qsizetype b) {
+        hasta(a);
         const qsizetype ini = cur.en(a).ini;
-        w.poner(cs, ini, cur.en(b - 1).fin);
+        w->poner(cs, ini, cur.en(b - 1).fin);
+        hecho = b;
     };
     qsizetype i = 0;
     while (i < n) {
-        qsizetype j = i;
-        while (j < n && !marca(t[j], formas))
-            ++j;
-        cur.copiar(i, j, w);
-        i = j;
+        while (i < n && !marca(t[i], formas))
+            ++i;
         if (i >= n)
             break;
         const QChar c = t[i];
@@ -307,98 +333,201 @@ Lectura decodificar(const Lectura& e, int formas)
             }
         }
         if ((formas & Invisibles) && invisible(c)) {
-            ++i;
+            hasta(i);
+            hecho = ++i;
             continue;
         }
-        cur.copiar(i, i + 1, w);
         ++i;
     }
-    return w.tomar();
+    if (!w)
+        return std::nullopt;
+    cur.copiar(hecho, n, *w);
+    return w->tomar();
 }
 
+// What one masking shares while it reads: the secrets (each also in its composed and decomposed
+// Unicode forms), the shortest one's length, the bytes each can be in a Base64 run (lower case),
+// whether any holds a blank, and what each Base64 run already read was found to hide (the same run
+// turns up in every reading of a text, and again in the next round).
+// Where a search for a secret starts: one of its characters (`posicion`) and every character that
+// reads as it in any case. The one chosen is the least common in texts: a sign before a digit
+// before a letter before a blank. posicion is -1 when it has no ASCII character, or a surrogate.
+struct Ancla {
+    qsizetype posicion = -1;
+    std::vector<char16_t> letras;
+};
+
+// The UTF-16 units that fold to each ASCII character.
+const std::array<std::vector<char16_t>, 128>& PlegadasAAscii()
+{
+    static const std::array<std::vector<char16_t>, 128> r = [] {
+        std::array<std::vector<char16_t>, 128> t;
+        for (uint u = 0; u < 0x10000; ++u) {
+            const char16_t f = QChar(char16_t(u)).toCaseFolded().unicode();
+            if (f < 128)
+                t[f].push_back(char16_t(u));
+        }
+        return t;
+    }();
+    return r;
+}
+
+Ancla anclaDe(const QString& s)
+{
+    Ancla a;
+    int mejor = 4;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s[i].unicode();
+        if (QChar::isSurrogate(u))
+            return {};
+        if (u >= 128)
+            continue;
+        const int rango = u == u' '                                              ? 3
+                          : (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ? 2
+                          : u >= u'0' && u <= u'9'                               ? 1
+                                                                                 : 0;
+        if (rango < mejor) {
+            mejor = rango;
+            a.posicion = i;
+        }
+    }
+    if (a.posicion >= 0)
+        a.letras = PlegadasAAscii()[QChar(s[a.posicion]).toCaseFolded().unicode()];
+    return a;
+}
+
+struct Contexto {
+    QStringList secretos;
+    std::vector<Ancla> anclas;
+    qsizetype minimo = 0;
+    std::vector<QByteArray> bytes;
+    bool conBlanco = false;
+    QHash<QString, bool> revelan[3];
+};
+
 // The original, each way of writing by itself, and all of them stacked until nothing more changes.
-std::vector<Lectura> lecturas(const QString& t)
+// A writing whose mark the text lacks, or that undoes nothing, reads it unchanged and is left out.
+std::vector<Lectura> lecturas(const QString& t, const Contexto& ctx)
 {
     std::vector<Lectura> r;
     r.push_back(literal(t));
-    const bool json = t.contains(u'\\'), url = t.contains(u'%'), mas = t.contains(u'+'),
-               xml = t.contains(u'&'), inv = std::any_of(t.begin(), t.end(), invisible);
-    if (!json && !url && !mas && !xml && !inv)
+    int hay = 0;
+    for (QChar c : t)
+        if ((hay |= marcas(c)) == (Json | Url | UrlMas | Xml | Invisibles))
+            break;
+    if (!hay)
         return r;
+    const bool json = hay & Json, url = hay & Url, mas = hay & UrlMas, xml = hay & Xml,
+               inv = hay & Invisibles;
     auto nueva = [&r](const QString& texto) {
         return std::none_of(r.begin(), r.end(), [&](const Lectura& l) { return l.texto == texto; });
     };
+    const int presentes = (json ? Json : 0) | (url ? Url : 0) | (xml ? Xml : 0) | (inv ? Invisibles : 0);
+    // A "+" read as a blank shows only a secret that holds one; any other it shows the reading of
+    // the percent escapes alone shows too.
     const std::pair<int, bool> formas[] = {
-        {Json, json}, {Url, url}, {UrlMas, url || mas}, {Xml, xml}, {Invisibles, inv}};
+        {Json, json}, {Url, url}, {UrlMas, (url || mas) && ctx.conBlanco}, {Xml, xml}, {Invisibles, inv}};
+    // With one writing's mark alone in the text, the stacked reading starts from that writing's.
+    std::optional<Lectura> apilada;
     for (const auto& [f, presente] : formas) {
-        // A writing whose mark the text lacks reads it unchanged.
         if (!presente)
             continue;
-        Lectura d = decodificar(r[0], f);
-        d.conBase64 = f != UrlMas;
-        if (nueva(d.texto))
-            r.push_back(std::move(d));
+        std::optional<Lectura> d = decodificar(r[0], f);
+        if (!d)
+            continue;
+        d->conBase64 = f != UrlMas;
+        if (f == presentes)
+            apilada = *d;
+        if (nueva(d->texto))
+            r.push_back(std::move(*d));
     }
     const int apiladas = Json | Url | Xml | Invisibles;
-    Lectura m = decodificar(r[0], apiladas);
+    if (std::popcount(unsigned(presentes)) > 1)
+        apilada = decodificar(r[0], apiladas);
+    if (!apilada)
+        return r;
     for (int vuelta = 1; vuelta < 4; ++vuelta) {
-        Lectura s = decodificar(m, apiladas);
-        if (s.texto == m.texto)
+        std::optional<Lectura> s = decodificar(*apilada, apiladas);
+        if (!s)
             break;
-        m = std::move(s);
+        apilada = std::move(s);
     }
-    if (nueva(m.texto))
-        r.push_back(std::move(m));
+    if (nueva(apilada->texto))
+        r.push_back(std::move(*apilada));
     return r;
 }
+
+// Each ASCII character's value as a Base64 digit of either alphabet, or -1.
+constexpr std::array<signed char, 128> ValoresBase64 = [] {
+    std::array<signed char, 128> v{};
+    v.fill(-1);
+    for (int c = 'A'; c <= 'Z'; ++c)
+        v[c] = static_cast<signed char>(c - 'A');
+    for (int c = 'a'; c <= 'z'; ++c)
+        v[c] = static_cast<signed char>(c - 'a' + 26);
+    for (int c = '0'; c <= '9'; ++c)
+        v[c] = static_cast<signed char>(c - '0' + 52);
+    v['+'] = v['-'] = 62;
+    v['/'] = v['_'] = 63;
+    return v;
+}();
 
 bool deBase64(QChar c)
 {
     const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'+' ||
-           u == u'/' || u == u'-' || u == u'_';
+    return u < 128 && ValoresBase64[u] >= 0;
 }
 
-int valorBase64(char16_t u)
+// What a character counts for in a Base64 run: its value, 63 for any other.
+constexpr std::array<unsigned char, 128> CuentaBase64 = [] {
+    std::array<unsigned char, 128> v{};
+    for (size_t c = 0; c < v.size(); ++c)
+        v[c] = ValoresBase64[c] >= 0 ? static_cast<unsigned char>(ValoresBase64[c]) : 63;
+    return v;
+}();
+
+uint valorBase64(char16_t u)
 {
-    if (u >= u'A' && u <= u'Z')
-        return u - u'A';
-    if (u >= u'a' && u <= u'z')
-        return u - u'a' + 26;
-    if (u >= u'0' && u <= u'9')
-        return u - u'0' + 52;
-    return u == u'+' || u == u'-' ? 62 : 63;
+    return u < 128 ? CuentaBase64[u] : 63;
 }
 
 // Either alphabet; line breaks are passed over (MIME writes lines of 76); bits short of a whole byte
 // at the end are dropped.
 QByteArray desdeBase64(QStringView s)
 {
-    QByteArray r;
-    r.reserve(s.size() * 3 / 4 + 1);
+    QByteArray r(s.size() * 3 / 4 + 1, Qt::Uninitialized);
+    char* escrito = r.data();
+    const char16_t* c = s.utf16();
+    const qsizetype n = s.size();
     uint acumulado = 0;
     int bits = 0;
-    for (QChar c : s) {
-        if (c == u'\n' || c == u'\r')
+    auto salto = [](char16_t u) { return u == u'\n' || u == u'\r'; };
+    const bool conSaltos = s.contains(u'\n') || s.contains(u'\r');
+    for (qsizetype i = 0; i < n;) {
+        // Four digits at a whole byte make three bytes.
+        if (bits == 0 && i + 4 <= n &&
+            (!conSaltos || (!salto(c[i]) && !salto(c[i + 1]) && !salto(c[i + 2]) && !salto(c[i + 3])))) {
+            const uint v = valorBase64(c[i]) << 18 | valorBase64(c[i + 1]) << 12 |
+                           valorBase64(c[i + 2]) << 6 | valorBase64(c[i + 3]);
+            *escrito++ = char(v >> 16);
+            *escrito++ = char(v >> 8 & 0xff);
+            *escrito++ = char(v & 0xff);
+            i += 4;
             continue;
-        acumulado = (acumulado << 6 | uint(valorBase64(c.unicode()))) & 0xffffff;
+        }
+        const char16_t u = c[i++];
+        if (salto(u))
+            continue;
+        acumulado = (acumulado << 6 | valorBase64(u)) & 0xffffff;
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            r += char((acumulado >> bits) & 0xff);
+            *escrito++ = char((acumulado >> bits) & 0xff);
         }
     }
+    r.truncate(escrito - r.data());
     return r;
 }
-
-// What one masking shares while it reads: the secrets (each also in its composed and decomposed
-// Unicode forms), the shortest one's length, and what each Base64 run already read was found to
-// hide (the same run turns up in every reading of a text, and again in the next round).
-struct Contexto {
-    QStringList secretos;
-    qsizetype minimo = 0;
-    QHash<QString, bool> revelan[3];
-};
 
 void buscarEn(const QString& texto, Contexto& ctx, int profundidad, std::vector<Tramo>& tramos);
 
@@ -416,10 +545,16 @@ bool acotado(const QString& t, qsizetype i, const QString& s)
 std::vector<QString> textosDe(const QByteArray& bytes)
 {
     std::vector<QString> r;
-    const bool utf8 = utf8Valido(bytes);
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; });
+    QStringDecoder decodificador(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString comoUtf8 = decodificador(bytes);
+    const bool utf8 = !decodificador.hasError();
+    // Valid UTF-8 reads as one character a byte only when every byte is ASCII.
+    const bool ascii = utf8 ? comoUtf8.size() == bytes.size()
+                            : std::all_of(bytes.begin(), bytes.end(), [](char b) { return uchar(b) < 0x80; });
     if (utf8)
-        r.push_back(QString::fromUtf8(bytes));
+        r.push_back(std::move(comoUtf8));
+    else
+        comoUtf8.clear();
     if (!ascii || !utf8)
         r.push_back(QString::fromLatin1(bytes));
     if (bytes.size() >= 2) {
@@ -438,49 +573,80 @@ bool palabraAscii(char b)
     return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '_';
 }
 
-// Base64 that runs on after "-", "_", "/" or "+" (a token's prefix, an address's path, a blank in a
-// form) decodes anew from there: a secret written as it is right at such a start. The run read at
-// each of its four alignments holds every such start at once, each at a whole byte.
-bool revelaTrasSeparador(const QString& leida, const Contexto& ctx)
+char minuscula(char b)
 {
-    QString corrida = leida;
-    corrida.remove(u'\r').remove(u'\n');
-    std::vector<QByteArray> buscadas;
-    for (const QString& s : ctx.secretos) {
-        buscadas.push_back(s.toUtf8().toLower());
-        buscadas.push_back(s.toLatin1().toLower());
-        buscadas.push_back(QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2).toLower());
+    return b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b;
+}
+
+// Base64 that runs on after "-", "_", "/" or "+" (a token's prefix, an address's path, a blank in a
+// form) decodes anew from there: a secret written as it is right at such a start. Only the starts
+// whose first digit can begin one of the secrets' bytes are decoded, and only as far as a secret
+// and the byte after it reach.
+bool revelaTrasSeparador(QStringView leida, const Contexto& ctx)
+{
+    QString sinSaltos;
+    QStringView corrida = leida;
+    if (leida.contains(u'\n') || leida.contains(u'\r')) {
+        sinSaltos = leida.toString();
+        sinSaltos.remove(u'\r').remove(u'\n');
+        corrida = sinSaltos;
     }
-    for (qsizetype r = 0; r < 4 && r < corrida.size(); ++r) {
-        std::vector<qsizetype> inicios;
-        for (qsizetype k = r > 0 ? r : 4; k < corrida.size(); k += 4) {
-            const QChar c = corrida[k - 1];
-            if (c == u'-' || c == u'_' || c == u'/' || c == u'+')
-                inicios.push_back((k - r) / 4 * 3);
-        }
-        if (inicios.empty())
+    // The digits a decoding can start with to give each secret's first byte, in either case.
+    quint64 primeras = 0;
+    qsizetype largo = 0;
+    for (const QByteArray& b : ctx.bytes) {
+        const uchar c = uchar(b.front());
+        primeras |= quint64(1) << (c >> 2);
+        if (c >= 'a' && c <= 'z')
+            primeras |= quint64(1) << (uchar(c - 'a' + 'A') >> 2);
+        largo = std::max(largo, b.size());
+    }
+    QByteArray leidos(largo + 1, '\0');
+    const qsizetype n = corrida.size();
+    for (qsizetype k = 1; k < n; ++k) {
+        // "+", "-", "/" and "_" are the digits 62 and 63.
+        if (valorBase64(corrida[k - 1].unicode()) < 62 ||
+            !(primeras >> valorBase64(corrida[k].unicode()) & 1))
             continue;
-        const QByteArray bytes = desdeBase64(QStringView(corrida).mid(r)).toLower();
-        for (const QByteArray& b : buscadas) {
-            for (qsizetype ini : inicios) {
-                const qsizetype fin = ini + b.size();
-                if (b.isEmpty() || fin > bytes.size() ||
-                    std::memcmp(bytes.constData() + ini, b.constData(), b.size()))
-                    continue;
-                if (fin == bytes.size() || !palabraAscii(bytes[fin]) || !palabraAscii(b.back()))
-                    return true;
+        // The bytes from `k`, as many as the longest secret and one more, or to the run's end.
+        const qsizetype disponibles = (n - k) * 6 / 8;
+        const qsizetype cuantos = std::min(disponibles, largo + 1);
+        uint acumulado = 0;
+        int bits = 0;
+        qsizetype hechos = 0;
+        for (qsizetype j = k; hechos < cuantos; ++j) {
+            acumulado = (acumulado << 6 | valorBase64(corrida[j].unicode())) & 0xffffff;
+            bits += 6;
+            if (bits >= 8) {
+                bits -= 8;
+                leidos[hechos++] = minuscula(char((acumulado >> bits) & 0xff));
             }
+        }
+        for (const QByteArray& b : ctx.bytes) {
+            const qsizetype fin = b.size();
+            if (fin > cuantos || std::memcmp(leidos.constData(), b.constData(), fin))
+                continue;
+            if (fin == disponibles || !palabraAscii(leidos[fin]) || !palabraAscii(b.back()))
+                return true;
         }
     }
     return false;
 }
 
-bool revela(const QString& corrida, Contexto& ctx, int profundidad)
+// Runs this long or shorter are remembered with what they hide; a longer one is read again where
+// it turns up again, rather than kept as a copy as large as itself.
+constexpr qsizetype LargoRecordado = 64 * 1024;
+
+bool revela(QStringView corrida, Contexto& ctx, int profundidad)
 {
     auto& memoria = ctx.revelan[profundidad];
-    const auto it = memoria.constFind(corrida);
-    if (it != memoria.constEnd())
-        return *it;
+    const bool recordada = corrida.size() <= LargoRecordado;
+    if (recordada) {
+        const auto it = memoria.constFind(
+            QString::fromRawData(reinterpret_cast<const QChar*>(corrida.utf16()), corrida.size()));
+        if (it != memoria.constEnd())
+            return *it;
+    }
     bool r = false;
     std::vector<Tramo> tramos;
     for (const QString& d : textosDe(desdeBase64(corrida))) {
@@ -491,7 +657,8 @@ bool revela(const QString& corrida, Contexto& ctx, int profundidad)
         }
     }
     r = r || revelaTrasSeparador(corrida, ctx);
-    memoria.insert(corrida, r);
+    if (recordada)
+        memoria.insert(corrida.toString(), r);
     return r;
 }
 
@@ -509,11 +676,32 @@ qsizetype saltoDeLinea(const QString& t, qsizetype j)
 void buscar(const Lectura& l, Contexto& ctx, int profundidad, std::vector<Tramo>& tramos)
 {
     const QString& t = l.texto;
-    for (const QString& s : ctx.secretos) {
-        for (qsizetype i = t.indexOf(s, 0, Qt::CaseInsensitive); i >= 0;
-             i = t.indexOf(s, i + 1, Qt::CaseInsensitive))
-            if (acotado(t, i, s))
-                tramos.push_back({l.tramo(i).ini, l.tramo(i + s.size() - 1).fin});
+    auto hallada = [&](qsizetype i, const QString& s) {
+        if (acotado(t, i, s))
+            tramos.push_back({l.tramo(i).ini, l.tramo(i + s.size() - 1).fin});
+    };
+    for (qsizetype k = 0; k < ctx.secretos.size(); ++k) {
+        const QString& s = ctx.secretos[k];
+        const Ancla& a = ctx.anclas[size_t(k)];
+        if (a.posicion < 0) {
+            for (qsizetype i = t.indexOf(s, 0, Qt::CaseInsensitive); i >= 0;
+                 i = t.indexOf(s, i + 1, Qt::CaseInsensitive))
+                hallada(i, s);
+            continue;
+        }
+        // Each place one of the anchor's letters stands, compared whole from where the secret
+        // would start; the places found are put in order later.
+        const qsizetype ultimo = t.size() - s.size();
+        for (char16_t letra : a.letras) {
+            for (qsizetype j = t.indexOf(QChar(letra), a.posicion); j >= 0;
+                 j = t.indexOf(QChar(letra), j + 1)) {
+                const qsizetype i = j - a.posicion;
+                if (i > ultimo)
+                    break;
+                if (QStringView(t).mid(i, s.size()).compare(s, Qt::CaseInsensitive) == 0)
+                    hallada(i, s);
+            }
+        }
     }
     if (profundidad <= 0 || !l.conBase64)
         return;
@@ -535,7 +723,7 @@ void buscar(const Lectura& l, Contexto& ctx, int profundidad, std::vector<Tramo>
         qsizetype fin = j;
         for (int relleno = 0; salto == 0 && relleno < 2 && fin < t.size() && t[fin] == u'='; ++relleno)
             ++fin;
-        if (largoBastante(cifras) && revela(t.mid(i, cifras), ctx, profundidad))
+        if (largoBastante(cifras) && revela(QStringView(t).mid(i, cifras), ctx, profundidad))
             tramos.push_back({l.tramo(i).ini, l.tramo(fin - 1).fin});
         if (bloque < 0) {
             bloque = i;
@@ -548,7 +736,8 @@ void buscar(const Lectura& l, Contexto& ctx, int profundidad, std::vector<Tramo>
             i = j + salto;
             continue;
         }
-        if (lineas > 1 && largoBastante(cifrasBloque) && revela(t.mid(bloque, j - bloque), ctx, profundidad))
+        if (lineas > 1 && largoBastante(cifrasBloque) &&
+            revela(QStringView(t).mid(bloque, j - bloque), ctx, profundidad))
             tramos.push_back({l.tramo(bloque).ini, l.tramo(fin - 1).fin});
         bloque = -1;
         i = fin;
@@ -557,12 +746,30 @@ void buscar(const Lectura& l, Contexto& ctx, int profundidad, std::vector<Tramo>
 
 void buscarEn(const QString& texto, Contexto& ctx, int profundidad, std::vector<Tramo>& tramos)
 {
-    for (const Lectura& l : lecturas(texto))
+    for (const Lectura& l : lecturas(texto, ctx))
         buscar(l, ctx, profundidad, tramos);
 }
 
-QString ocultar(const QString& texto, Contexto& ctx, int profundidad)
+// Whether a writing could end at `c`, just before a mask, with a letter of a secret: a letter or
+// digit, the ";" of a reference, Base64 and its padding, or a mark a reading drops.
+bool puedeCerrarEscritura(QChar c)
 {
+    return dePalabra(c) || deBase64(c) || c == u';' || c == u'=' || invisible(c);
+}
+
+// Whether a writing could start at `c`, just after a mask, with a letter of a secret: a letter or
+// digit, Base64, an escape's mark, or a line break that joins Base64 lines.
+bool puedeAbrirEscritura(QChar c)
+{
+    return dePalabra(c) || deBase64(c) || marcas(c) != 0 || c == u'\n' || c == u'\r';
+}
+
+// `texto` with the stretches found masked. `vecinos` tells whether a mask stands beside a character
+// that could start or end another writing: one that read as part of a longer word only through the
+// masked stretch's letters reads as a word of its own beside the mask.
+QString ocultar(const QString& texto, Contexto& ctx, int profundidad, bool& vecinos)
+{
+    vecinos = false;
     std::vector<Tramo> tramos;
     buscarEn(texto, ctx, profundidad, tramos);
     if (tramos.empty())
@@ -576,6 +783,8 @@ QString ocultar(const QString& texto, Contexto& ctx, int profundidad)
         qsizetype fin = tramos[k].fin;
         for (++k; k < tramos.size() && tramos[k].ini < fin; ++k)
             fin = std::max(fin, tramos[k].fin);
+        vecinos = vecinos || (ini > 0 && puedeCerrarEscritura(texto[ini - 1])) ||
+                  (fin < texto.size() && puedeAbrirEscritura(texto[fin]));
         r += QStringView(texto).mid(hecho, ini - hecho);
         r += MascaraClave;
         hecho = fin;
@@ -611,20 +820,29 @@ QString OcultarSecretos(const QString& texto, const QStringList& secretos)
             if (ctx.secretos.contains(s))
                 continue;
             ctx.secretos << s;
+            ctx.anclas.push_back(anclaDe(s));
+            ctx.conBlanco = ctx.conBlanco || s.contains(u' ');
+            for (QByteArray b : {s.toUtf8(), s.toLatin1(),
+                                 QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2)}) {
+                std::transform(b.begin(), b.end(), b.begin(), minuscula);
+                if (std::find(ctx.bytes.begin(), ctx.bytes.end(), b) == ctx.bytes.end())
+                    ctx.bytes.push_back(b);
+            }
             ctx.minimo = ctx.minimo < 0 ? s.size() : std::min(ctx.minimo, s.size());
         }
     }
     if (ctx.secretos.isEmpty())
         return texto;
     // A mask beside what follows it can spell another secret (one that starts or ends with an
-    // asterisk): then again until nothing changes. Each round leaves fewer letters other than
-    // asterisks, or a shorter text, so it ends. No other secret can be spelled by a mask.
+    // asterisk), or leave a writing of one standing alone: then again until nothing changes. Each
+    // round leaves fewer letters other than asterisks, or a shorter text, so it ends.
     const bool asteriscoAlBorde = std::any_of(ctx.secretos.begin(), ctx.secretos.end(), [](const QString& s) {
         return s.front() == u'*' || s.back() == u'*';
     });
-    QString r = ocultar(texto, ctx, 2);
-    while (asteriscoAlBorde) {
-        QString s = ocultar(r, ctx, 2);
+    bool vecinos = false;
+    QString r = ocultar(texto, ctx, 2, vecinos);
+    while (asteriscoAlBorde || vecinos) {
+        QString s = ocultar(r, ctx, 2, vecinos);
         if (s == r)
             break;
         r = std::move(s);

@@ -416,15 +416,28 @@ TEST_F(CobrosEfeTest, ChangeBeyondTheCurrencysLargestNoteIsRefusedAndNothingIsSe
     }
 }
 
-TEST_F(CobrosEfeTest, AnAmountWithoutChangeAsksNothingOfTheCatalogue)
+// The exact amount gives no change to weigh against the catalogue; the same order paid with a note
+// more does ask it.
+TEST_F(CobrosEfeTest, OnlyAnAmountWithChangeAsksTheCatalogue)
 {
-    db.Responder("qorGetMonedas", "C", Denominaciones({{"200", "B"}}));
-    auto* efe = abrirEfectivo("703.35", "1");
-    entregar(efe, "703.35");
-    efe->cAplicar->click();
-    procesar();
-    EXPECT_EQ(cuantas("qorGetMonedas", "C"), 0);
-    EXPECT_EQ(cuantas("qorSetCajas", "07"), 1);
+    const struct {
+        const char* entregado;
+        int consultas;
+    } casos[] = {{"703.35", 0}, {"800", 1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.entregado);
+        db.Olvidar();
+        db.Responder("qorGetMonedas", "C", Denominaciones({{"200", "B"}}));
+        auto* efe = abrirEfectivo("703.35", "1");
+        ASSERT_NE(efe, nullptr);
+        entregar(efe, c.entregado);
+        efe->cAplicar->click();
+        procesar();
+        EXPECT_EQ(cuantas("qorGetMonedas", "C"), c.consultas);
+        EXPECT_EQ(cuantas("qorSetCajas", "07"), 1);
+        Pantallas::descargarTodas();
+        procesar();
+    }
 }
 
 TEST_F(CobrosEfeTest, AFailedReadOfTheCatalogueIsShownAndNothingIsSent)

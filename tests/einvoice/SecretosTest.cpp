@@ -142,6 +142,11 @@ TEST(OcultarSecretos, MasksTheWritingsOfLinesCaseNormalFormsBareReferencesAndInv
         {"MIME lines, JSON \\n", EnLineas(documento, "\\n"), llave},
         {"MIME lines, JSON \\r\\n", EnLineas(documento, "\\r\\n"), llave},
         {"Base64 after a dash", "tok-" + QString::fromLatin1(llave.toUtf8().toBase64()), llave},
+        // A run read from its own start meets the key's Base64 off its groups of four digits here.
+        {"Base64 after a dash, three digits in", "tk-" + QString::fromLatin1(llave.toUtf8().toBase64()),
+         llave},
+        {"Base64 after a dash, six digits in", "token-" + QString::fromLatin1(llave.toUtf8().toBase64()),
+         llave},
         {"Base64 after an underscore", "id_" + QString::fromLatin1(llave.toUtf8().toBase64()), llave},
         {"Base64 after a slash",
          "api/v2/" + QString::fromLatin1(llave.toUtf8().toBase64(QByteArray::Base64UrlEncoding |
@@ -168,6 +173,26 @@ TEST(OcultarSecretos, MasksTheWritingsOfLinesCaseNormalFormsBareReferencesAndInv
                   "{\"antes\": 1, \"eco\": \"********\", \"despues\": 2}")
             << texto.toStdString();
     }
+}
+
+// Two writings of the key back to back: the second reads as a word of its own only once the first
+// is masked, and is masked then too.
+TEST(OcultarSecretos, AWritingLeftStandingAloneByAMaskIsMaskedToo)
+{
+    struct Caso {
+        const char* texto;
+        QStringList secretos;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"K%33y&#75;3y", {"K3y"}, "****************"},
+        {"&#75;3y%4B3y,", {"K3y"}, "****************,"},
+        {"l=%D1and%FA%209&#209;and&#xfa; 9", {"Ñandú 9"}, "l=****************"},
+        {"k=K%33y\\u004b3y", {"K3y"}, "k=****************"},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(OcultarSecretos(QString::fromUtf8(c.texto), c.secretos).toStdString(), c.esperado)
+            << c.texto;
 }
 
 // What a longer word holds, or a run of Base64 that does not start anew at a stop, is still left.
