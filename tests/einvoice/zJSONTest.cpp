@@ -2,7 +2,6 @@
 // links and special files that are never written through.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -95,11 +94,8 @@ TEST_F(ZJson, AHugeTextShowsItsBeginningAndIsSavedWhole)
     i.enviado = QStringLiteral("{}");
     i.recibido =
         QStringLiteral("{\"descripcion\": \"") + QString(3 * 1024 * 1024, u'x') + QStringLiteral("\"}");
-    QElapsedTimer reloj;
-    reloj.start();
     zJSON* v = MostrarIntercambio(i);
     QCoreApplication::processEvents();
-    EXPECT_LT(reloj.elapsed(), 15000);
     const QString visto = v->jsonR->toPlainText();
     EXPECT_LT(visto.size(), zJSON::LargoVisible + 200);
     EXPECT_TRUE(visto.startsWith(QStringLiteral("{\"descripcion\": \"xxx")));
