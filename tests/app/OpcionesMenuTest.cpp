@@ -175,9 +175,9 @@ TEST_F(OptionsOfTheMenu, ClosingEachOptionsScreenShowsTheMenuAgain)
         } catch (const std::exception& e) {
             ADD_FAILURE()
                 << codigo.toStdString() << ": opening its screen failed with \"" << e.what()
-                << "\": every procedure the screen calls needs a handler in an area of the stand-in, "
-                   "declared in src/suitedb/Areas.h and listed in PrepararSuiteDb "
-                   "(src/suitedb/SuiteDb.cpp)";
+                << "\": every procedure the screen calls needs a handler that an area of the stand-in "
+                   "(src/suitedb) registers, the area declared in src/suitedb/Areas.h and listed in "
+                   "PrepararSuiteDb (src/suitedb/SuiteDb.cpp)";
             Pantallas::descargarTodas();
             procesar();
             menu = Pantallas::de<frmMenu>();

@@ -60,8 +60,8 @@ TEST_F(MenuArea, OffersEveryOptionCodeOfTheModuleInItsGroups)
         todas << Codigos(Opciones(QString::fromLatin1(g)));
     EXPECT_EQ(todas, (QStringList{"XC00", "XC01", "XC02", "XC03", "XM00", "XM01", "XM02", "XM03", "XM04",
                                   "XM05", "XM06", "XM07", "XM08", "XR00", "XR01", "XR02", "XR03"}))
-        << "the demo menu's options, in their groups' order: a new option's row in src/suitedb/Menu.cpp "
-           "adds its code here too";
+        << "the options the supervisor demo sees, in their groups' order: a new option adds its code here, "
+           "with its row in src/suitedb/Menu.cpp and demo's permission in src/suitedb/Usuarios.cpp";
     EXPECT_TRUE(Codigos(Opciones("FV")).isEmpty());
 }
 
