@@ -38,9 +38,10 @@ std::optional<Decimal> mayorDenominacion(Operacion& op, const QString& moneda)
     std::optional<Decimal> billete, pieza;
     for (; !rs.Fin(); rs.Siguiente()) {
         const Decimal valor = NoNulo(rs["VALOR"], Decimal());
-        auto& mayor = NoNulo(rs["TIPO"], "").trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0
-                          ? billete
-                          : pieza;
+        auto& mayor =
+            TextoMostrado(rs["TIPO"]).trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0
+                ? billete
+                : pieza;
         if (!mayor || *mayor < valor)
             mayor = valor;
     }

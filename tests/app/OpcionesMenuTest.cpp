@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QSet>
+#include <exception>
 #include <gtest/gtest.h>
 
 #include "app/Opciones.h"
@@ -166,8 +167,24 @@ TEST_F(OptionsOfTheMenu, ClosingEachOptionsScreenShowsTheMenuAgain)
     for (const QString& codigo : OpcionesRegistradas()) {
         SCOPED_TRACE(codigo.toStdString());
         cajas.Olvidar();
-        menu->EjecutarOpcion(codigo);
-        procesar();
+        // A procedure with no handler throws out of the screen's hooks (the program shows it); here it
+        // names the step and the next option is still tried.
+        try {
+            menu->EjecutarOpcion(codigo);
+            procesar();
+        } catch (const std::exception& e) {
+            ADD_FAILURE()
+                << codigo.toStdString() << ": opening its screen failed with \"" << e.what()
+                << "\": every procedure the screen calls needs a handler that an area of the stand-in "
+                   "(src/suitedb) registers, the area declared in src/suitedb/Areas.h and listed in "
+                   "PrepararSuiteDb (src/suitedb/SuiteDb.cpp)";
+            Pantallas::descargarTodas();
+            procesar();
+            menu = Pantallas::de<frmMenu>();
+            menu->Mostrar();
+            procesar();
+            continue;
+        }
         Pantalla* pantalla = Pantallas::activa();
         ASSERT_NE(pantalla, nullptr);
         if (pantalla == menu) {

@@ -59,7 +59,9 @@ TEST_F(MenuArea, OffersEveryOptionCodeOfTheModuleInItsGroups)
     for (const char* g : {"XC", "XM", "XR", "XA"})
         todas << Codigos(Opciones(QString::fromLatin1(g)));
     EXPECT_EQ(todas, (QStringList{"XC00", "XC01", "XC02", "XC03", "XM00", "XM01", "XM02", "XM03", "XM04",
-                                  "XM05", "XM06", "XM07", "XM08", "XR00", "XR01", "XR02", "XR03"}));
+                                  "XM05", "XM06", "XM07", "XM08", "XR00", "XR01", "XR02", "XR03"}))
+        << "the options the supervisor demo sees, in their groups' order: a new option adds its code here, "
+           "with its row in src/suitedb/Menu.cpp and demo's permission in src/suitedb/Usuarios.cpp";
     EXPECT_TRUE(Codigos(Opciones("FV")).isEmpty());
 }
 
@@ -86,6 +88,7 @@ TEST_F(MenuArea, AGroupListsOnlyTheOptionsTheUserMayOpen)
 TEST_F(MenuArea, FavouritesBelongToTheirUserAndAreRemovedByTheirOwnId)
 {
     Recordset xc = Opciones("XC");
+    const QStringList catalogos = Codigos(xc);
     long long monedas = xc["IdTabla"].aEntero();
     auto agregar = [&](const QString& usuario, long long id) {
         Llamar(Comando::Procedimiento("qorSetMenu")
@@ -109,7 +112,7 @@ TEST_F(MenuArea, FavouritesBelongToTheirUserAndAreRemovedByTheirOwnId)
                .Param("@Opcion", QStringLiteral("B"))
                .Param("@IdTabla", monedas));
     EXPECT_EQ(Codigos(Opciones("FV")), QStringList{"XC00"});
-    EXPECT_EQ(Codigos(Opciones("XC")).size(), 4);
+    EXPECT_EQ(Codigos(Opciones("XC")), catalogos);
 
     Llamar(Comando::Procedimiento("qorSetMenu")
                .Param("@Opcion", QStringLiteral("B"))
@@ -134,7 +137,15 @@ TEST_F(MenuArea, SearchMatchesTheTextLiterallyAndNeverListsFavourites)
     EXPECT_EQ(buscar("CAJA"), (QStringList{"XC02", "XM00", "XM02", "XM03", "XR01", "XR02", "XR03"}));
     EXPECT_EQ(buscar("moneda"), QStringList{"XC00"});
     EXPECT_TRUE(buscar("%").isEmpty());
-    EXPECT_EQ(buscar("").size(), 17);
+    // An empty text matches every option of the module once, as the table holds them.
+    QStringList opciones =
+        Codigos(Llamar(Comando::Sentencia("SELECT IdMenu FROM Menu WHERE IdModulo = 'TQ' AND IdPadre IN "
+                                          "('XC', 'XM', 'XR', 'XA')")));
+    QStringList halladas = buscar("");
+    opciones.sort();
+    halladas.sort();
+    EXPECT_EQ(halladas, opciones);
+    EXPECT_GE(halladas.size(), 17);
 }
 
 TEST_F(MenuArea, TheVersionGateAcceptsTheProgramsVersionOnly)
