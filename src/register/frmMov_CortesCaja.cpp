@@ -31,6 +31,12 @@ QString textoCompleto(const Decimal& d)
     return d.normalizado().qtexto();
 }
 
+// The same digits at the same scale: the same text, found without comparing the values.
+bool mismasCifras(const Decimal& a, const Decimal& b)
+{
+    return a.mantisa() == b.mantisa() && a.escala() == b.escala();
+}
+
 // The cell texts of one amount column down the rows: the previous text is given again for the same
 // amount, so that a column that repeats its amount shares one string.
 class TextosDeImporte
@@ -44,7 +50,8 @@ public:
     }
     QString operator()(const Decimal& d)
     {
-        if (!previo_ || *previo_ != d) {
+        // The same digits at the same scale write the same text; anything else is written anew.
+        if (!previo_ || !mismasCifras(*previo_, d)) {
             previo_ = d;
             texto_ = textoCompleto(d);
         }
@@ -240,7 +247,7 @@ void frmMov_CortesCaja::CargarVentas()
             fila.append(importes[3](otros));
             // What was collected is most often the total itself, whose text is then shared.
             const bool comoElTotal = !total.esNulo() && total.tipo() == tramonta::Valor::Tipo::Decimal &&
-                                     total.aDecimal() == cobrado;
+                                     mismasCifras(total.aDecimal(), cobrado);
             fila.append(comoElTotal ? fila.at(TotalVenta - 1) : importes[4](cobrado));
             fila.append(esActiva ? activa : anulada);
             if (!esActiva)

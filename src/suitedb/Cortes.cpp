@@ -103,12 +103,13 @@ Recordset ventas(ContextoProcedimiento& ctx)
                           QStringLiteral("Iva"), QStringLiteral("Total"), QStringLiteral("Otros"),
                           QStringLiteral("Estado")},
                          std::vector<Recordset::Fila>{});
-    // The statement reads the answer's columns; the amounts are then worked out in their cells, and
+    // The statement reads the answer's columns (the total, tax included, is the stored value); the
+    // amounts are then worked out in their cells, and
     // the rows kept moved up over those left out: a period can hold tens of thousands of rows, which
     // are not copied into another answer.
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT f.Serie AS Serie, f.Numero AS Numero, f.Fecha AS Fecha, COALESCE(c.Nit, 'CF') AS tNit,
-       COALESCE(c.Nombre, f.Nombre) AS tNombre, f.Valor AS Valor, f.Impuesto AS Iva, f.Valor AS Total,
+       COALESCE(c.Nombre, f.Nombre) AS tNombre, f.Valor AS Valor, f.Impuesto AS Iva, NULL AS Total,
        f.Otros AS Otros, f.Estado AS Estado
 FROM Facturas f LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
 WHERE f.IdCaja = @caja
@@ -126,7 +127,7 @@ ORDER BY f.Fecha, f.Serie, f.Numero)"),
         const tramonta::Valor& fecha = r(Fecha_);
         if (fecha.esNulo() || antesDeAbrir(fecha))
             continue;
-        Decimal total = decimal(r(Total_));
+        Decimal total = decimal(r(Valor_));
         Decimal otros = decimal(r(Otros_));
         if (!divisas.empty()) {
             const auto it = divisas.find({r(Serie_).aTexto(), r(Numero_).aEntero()});
