@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "db/Conexion.h"
@@ -209,6 +210,17 @@ TEST(ScriptedDbRespuestas, AnAnswerScriptedAfterTheLastWasUsedReplacesIt)
 
 namespace
 {
+
+// A whole number reads as text with the digits Qt writes for it, both ends of its range included.
+TEST(ValorTexto, AWholeNumberReadsAsTheDigitsQtWrites)
+{
+    for (long long n : {0LL, 7LL, -7LL, 10LL, -10LL, 99LL, 100LL, 700001LL, -123456789012LL,
+                        std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min(),
+                        std::numeric_limits<long long>::min() + 1}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Valor(n).aTexto(), QString::number(n));
+    }
+}
 
 TEST(ValorFechas, TextDatesAreReadInTheirIsoFormsOnly)
 {
