@@ -1,5 +1,7 @@
 #include "db/Recordset.h"
 
+#include <algorithm>
+
 #include "db/ColumnaLeida.h"
 
 namespace tramonta
@@ -98,6 +100,23 @@ const Valor& Recordset::operator[](const char* columna) const
 {
     const int i = indice(columna);
     return valor(i, i < 0 ? QString::fromUtf8(columna) : QString());
+}
+
+void Recordset::QuedarseConPrimeras(size_t filas)
+{
+    if (filas >= filas_)
+        return;
+    filas_ = filas;
+    actual_ = std::min(actual_, filas_);
+    if (ancho_ == 0)
+        return;
+    const size_t bloques = (filas + FilasPorBloque - 1) / FilasPorBloque;
+    bloques_.erase(bloques_.begin() + std::ptrdiff_t(bloques), bloques_.end());
+    if (!bloques_.empty()) {
+        std::vector<Valor>& ultimo = bloques_.back();
+        ultimo.erase(ultimo.begin() + std::ptrdiff_t((filas - (bloques - 1) * FilasPorBloque) * ancho_),
+                     ultimo.end());
+    }
 }
 
 void Recordset::Cerrar()

@@ -143,6 +143,9 @@ public:
         return bloques_[fila / FilasPorBloque][(fila % FilasPorBloque) * ancho_ + columna];
     }
 
+    // Keeps only the first `filas` rows: for a caller that moved the rows it keeps to the front.
+    void QuedarseConPrimeras(size_t filas);
+
     // Releases the rows and the connection they came from.
     void Cerrar();
     bool Abierto() const { return abierto_; }

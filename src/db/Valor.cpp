@@ -28,6 +28,22 @@ thread_local CeldaLeida ultimaCelda;
     throw ErrorBaseDatos(QStringLiteral("No coinciden los tipos%1: '%2' no es %3")
                              .arg(donde, desde, QString::fromUtf8(hacia)));
 }
+// A whole number's digits written straight into the text, as QString::number writes them: a grid
+// of many rows turns one in every row into text, and Qt's general conversion costs far more.
+QString textoDeEntero(long long n)
+{
+    char b[24];
+    int i = int(sizeof b);
+    unsigned long long u =
+        n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+        b[--i] = char('0' + int(u % 10));
+        u /= 10;
+    } while (u != 0);
+    if (n < 0)
+        b[--i] = '-';
+    return QString::fromLatin1(b + i, qsizetype(sizeof b) - i);
+}
 } // namespace
 
 void AnotarColumnaLeida(const Valor* celda, const QString& columna)
@@ -65,7 +81,7 @@ QString Valor::aTexto() const
     case Tipo::Texto:
         return std::get<QString>(dato_);
     case Tipo::Entero:
-        return QString::number(std::get<long long>(dato_));
+        return textoDeEntero(std::get<long long>(dato_));
     case Tipo::Decimal:
         return std::get<tramonta::Decimal>(dato_).qtexto();
     case Tipo::FechaHora:

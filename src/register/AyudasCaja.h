@@ -34,6 +34,41 @@ inline QString FechaDeCelda(const Valor& v)
     return TextoDeValor(v);
 }
 
+// FechaDeCelda for the many rows of one fill: a day with no clock change in it is formatted once,
+// its rows sharing the text, as long as the short date shows no time of day (found by formatting one
+// day at two times that differ in every part).
+class FechasDeCelda
+{
+public:
+    QString operator()(const Valor& v)
+    {
+        if (!dias_.Seguro(v) || !soloFecha())
+            return FechaDeCelda(v);
+        const QDate dia = v.fechaSinZona()->fecha;
+        if (dia != dia_ || texto_.isNull()) {
+            dia_ = dia;
+            texto_ = FechaDeCelda(v);
+        }
+        return texto_;
+    }
+
+private:
+    bool soloFecha()
+    {
+        if (soloFecha_ < 0) {
+            const QDate prueba(2001, 1, 1);
+            soloFecha_ = Formato(QDateTime(prueba, QTime(0, 0)), QStringLiteral("Short Date")) ==
+                         Formato(QDateTime(prueba, QTime(13, 59, 58)), QStringLiteral("Short Date"));
+        }
+        return soloFecha_ > 0;
+    }
+
+    DiasSinCambioDeHora dias_;
+    int soloFecha_ = -1; // not yet known
+    QDate dia_;
+    QString texto_;
+};
+
 // The deposit-slip and backing-document entries word their amount refusals as the rest of their
 // messages, in sentence case; the catalogues and the counts keep the capitals of ImportesTecleados.
 inline const QString AvisoImporteExcesivo =

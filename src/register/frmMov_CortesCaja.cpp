@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <array>
+#include <optional>
 
 #include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
@@ -29,6 +30,38 @@ QString textoCompleto(const Decimal& d)
 {
     return d.normalizado().qtexto();
 }
+
+// The same digits at the same scale: the same text, found without comparing the values.
+bool mismasCifras(const Decimal& a, const Decimal& b)
+{
+    return a.mantisa() == b.mantisa() && a.escala() == b.escala();
+}
+
+// The cell texts of one amount column down the rows: the previous text is given again for the same
+// amount, so that a column that repeats its amount shares one string.
+class TextosDeImporte
+{
+public:
+    QString operator()(const Valor& v)
+    {
+        if (v.esNulo() || v.tipo() != Valor::Tipo::Decimal)
+            return TextoDeCelda(v);
+        return (*this)(v.aDecimal());
+    }
+    QString operator()(const Decimal& d)
+    {
+        // The same digits at the same scale write the same text; anything else is written anew.
+        if (!previo_ || !mismasCifras(*previo_, d)) {
+            previo_ = d;
+            texto_ = textoCompleto(d);
+        }
+        return texto_;
+    }
+
+private:
+    std::optional<Decimal> previo_;
+    QString texto_;
+};
 
 void prepararRejilla(Rejilla* g, const std::vector<const char*>& encabezados)
 {
@@ -191,17 +224,32 @@ void frmMov_CortesCaja::CargarVentas()
         const auto& todas = rs.TodasLasFilas();
         filas.reserve(todas.size());
         const QString activa = QStringLiteral("Activa"), anulada = QStringLiteral("Anulada");
+        FechasDeCelda fechaDeCelda;
+        // Each amount column gives its previous text again for the same amount: many rows repeat one
+        // (no perception, a collected total that is the invoice's).
+        std::array<TextosDeImporte, 5> importes;
         for (const Recordset::VistaFila r : todas) {
             const tramonta::Valor& total = r[col[Total_]];
             const tramonta::Valor& otros = r[col[Otros_]];
             const tramonta::Valor& estado = r[col[Estado_]];
             const Decimal cobrado = ValorNumerico(total) + ValorNumerico(otros);
             const bool esActiva = !estado.esNulo() && estado.aTexto() == QLatin1String("I");
-            filas.push_back({TextoMostrado(r[col[Serie_]]), TextoMostrado(r[col[Numero_]]),
-                             FechaDeCelda(r[col[Fecha_]]), TextoMostrado(r[col[Nit_]]),
-                             TextoMostrado(r[col[Nombre_]]), TextoDeCelda(r[col[Valor_]]),
-                             TextoDeCelda(r[col[Iva_]]), TextoDeCelda(total), TextoDeCelda(otros),
-                             textoCompleto(cobrado), esActiva ? activa : anulada});
+            QStringList& fila = filas.emplace_back();
+            fila.reserve(11);
+            fila.append(TextoMostrado(r[col[Serie_]]));
+            fila.append(TextoMostrado(r[col[Numero_]]));
+            fila.append(fechaDeCelda(r[col[Fecha_]]));
+            fila.append(TextoMostrado(r[col[Nit_]]));
+            fila.append(TextoMostrado(r[col[Nombre_]]));
+            fila.append(importes[0](r[col[Valor_]]));
+            fila.append(importes[1](r[col[Iva_]]));
+            fila.append(importes[2](total));
+            fila.append(importes[3](otros));
+            // What was collected is most often the total itself, whose text is then shared.
+            const bool comoElTotal = !total.esNulo() && total.tipo() == tramonta::Valor::Tipo::Decimal &&
+                                     mismasCifras(total.aDecimal(), cobrado);
+            fila.append(comoElTotal ? fila.at(TotalVenta - 1) : importes[4](cobrado));
+            fila.append(esActiva ? activa : anulada);
             if (!esActiva)
                 anuladas += cobrado;
             suma += cobrado.redondeadoPar(2);

@@ -11,6 +11,7 @@
 // an annulled invoice and a tax-credit invoice with perception.
 #include <QDateTime>
 #include <map>
+#include <optional>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
@@ -62,34 +63,69 @@ WHERE IdCaja = @caja AND IdMoneda <> @base COLLATE NOCASE)"),
     return r;
 }
 
+// Whether a row's date comes before a moment, without asking the zone's rules for each row: on a day
+// with no clock change in it a date and time is its midnight's moment plus its time of day, and the
+// rows come a day at a time.
+class AntesDe
+{
+public:
+    explicit AntesDe(const QDateTime& momento) : momento_(momento), ms_(momento.toMSecsSinceEpoch()) {}
+
+    bool operator()(const Valor& fecha)
+    {
+        if (!dias_.Seguro(fecha))
+            return fecha.aFechaHora() < momento_;
+        const FechaSinZona& f = *fecha.fechaSinZona();
+        if (f.fecha != dia_) {
+            dia_ = f.fecha;
+            medianoche_ = QDateTime(dia_, QTime(0, 0)).toMSecsSinceEpoch();
+        }
+        return medianoche_ + f.hora.msecsSinceStartOfDay() < ms_;
+    }
+
+private:
+    QDateTime momento_;
+    qint64 ms_;
+    DiasSinCambioDeHora dias_;
+    QDate dia_;
+    qint64 medianoche_ = 0;
+};
+
 // "07": the invoices of the period, in the order they were made.
 Recordset ventas(ContextoProcedimiento& ctx)
 {
     using namespace ayudas_suite;
     AsegurarColumnasFacturas(ctx.db());
-    const QStringList columnas{QStringLiteral("Serie"), QStringLiteral("Numero"),  QStringLiteral("Fecha"),
-                               QStringLiteral("tNit"),  QStringLiteral("tNombre"), QStringLiteral("Valor"),
-                               QStringLiteral("Iva"),   QStringLiteral("Total"),   QStringLiteral("Otros"),
-                               QStringLiteral("Estado")};
     const Periodo periodo = periodoDelCorte(ctx);
-    CeldasLeidas celdas(size_t(columnas.size()));
     if (!periodo.apertura.isValid())
-        return Recordset(columnas, std::move(celdas));
+        return Recordset({QStringLiteral("Serie"), QStringLiteral("Numero"), QStringLiteral("Fecha"),
+                          QStringLiteral("tNit"), QStringLiteral("tNombre"), QStringLiteral("Valor"),
+                          QStringLiteral("Iva"), QStringLiteral("Total"), QStringLiteral("Otros"),
+                          QStringLiteral("Estado")},
+                         std::vector<Recordset::Fila>{});
+    // The statement reads the answer's columns (the total, tax included, is the stored value); the
+    // amounts are then worked out in their cells, and
+    // the rows kept moved up over those left out: a period can hold tens of thousands of rows, which
+    // are not copied into another answer.
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
-SELECT f.Serie, f.Numero, f.Fecha, COALESCE(c.Nit, 'CF') AS tNit, COALESCE(c.Nombre, f.Nombre) AS tNombre,
-       f.Valor, f.Impuesto, f.Otros, f.Estado
+SELECT f.Serie AS Serie, f.Numero AS Numero, f.Fecha AS Fecha, COALESCE(c.Nit, 'CF') AS tNit,
+       COALESCE(c.Nombre, f.Nombre) AS tNombre, f.Valor AS Valor, f.Impuesto AS Iva, NULL AS Total,
+       f.Otros AS Otros, f.Estado AS Estado
 FROM Facturas f LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
 WHERE f.IdCaja = @caja
 ORDER BY f.Fecha, f.Serie, f.Numero)"),
                                  {p("@caja", periodo.caja)});
-    // The columns by their place in the statement above; each row read becomes the row answered, its
-    // values moved, not copied: a period can hold tens of thousands of rows.
-    enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Impuesto_, Otros_, Estado_ };
+    enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Iva_, Total_, Otros_, Estado_, Cuantas_ };
     const auto divisas = tasasDeFacturasEnDivisa(ctx, periodo);
+    AntesDe antesDeAbrir(periodo.apertura);
+    // The tax rate is the same on most rows: its divisor is worked out once per rate.
+    std::optional<Decimal> tasaPrevia;
+    Decimal divisor;
+    size_t quedan = 0;
     for (size_t f = 0; f < size_t(rs.Filas()); ++f) {
         const auto r = [&rs, f](size_t c) -> tramonta::Valor& { return rs.Celda(f, c); };
         const tramonta::Valor& fecha = r(Fecha_);
-        if (fecha.esNulo() || fecha.aFechaHora() < periodo.apertura)
+        if (fecha.esNulo() || antesDeAbrir(fecha))
             continue;
         Decimal total = decimal(r(Valor_));
         Decimal otros = decimal(r(Otros_));
@@ -100,18 +136,24 @@ ORDER BY f.Fecha, f.Serie, f.Numero)"),
                 otros = (otros * it->second).redondeadoLejos(2).conEscala(2);
             }
         }
-        const Decimal tasaIva = decimal(r(Impuesto_));
+        const Decimal tasaIva = decimal(r(Iva_));
+        if (!tasaPrevia || tasaIva != *tasaPrevia || tasaIva.escala() != tasaPrevia->escala()) {
+            tasaPrevia = tasaIva;
+            divisor = Decimal(1) + tasaIva.dividido(Decimal(100), 6);
+        }
         // The value before tax, from the total that includes it.
-        const Decimal valor = total.dividido(Decimal(1) + tasaIva.dividido(Decimal(100), 6), 2);
-        for (size_t c : {size_t(Serie_), size_t(Numero_), size_t(Fecha_), size_t(Nit_), size_t(Nombre_)})
-            celdas.Agregar(std::move(r(c)));
-        celdas.Agregar(valor);
-        celdas.Agregar(total - valor);
-        celdas.Agregar(total);
-        celdas.Agregar(otros);
-        celdas.Agregar(std::move(r(Estado_)));
+        const Decimal valor = total.dividido(divisor, 2);
+        r(Valor_) = tramonta::Valor(valor);
+        r(Iva_) = tramonta::Valor(total - valor);
+        r(Total_) = tramonta::Valor(total);
+        r(Otros_) = tramonta::Valor(otros);
+        if (quedan != f)
+            for (size_t c = 0; c < Cuantas_; ++c)
+                rs.Celda(quedan, c) = std::move(r(c));
+        ++quedan;
     }
-    return Recordset(columnas, std::move(celdas));
+    rs.QuedarseConPrimeras(quedan);
+    return rs;
 }
 
 // "08": what the period's active invoices collected, by currency and payment type: the amount in

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
+#include <string>
 
 #include "db/Conexion.h"
 #include "db/Sesion.h"
@@ -208,6 +211,17 @@ TEST(ScriptedDbRespuestas, AnAnswerScriptedAfterTheLastWasUsedReplacesIt)
 namespace
 {
 
+// A whole number reads as text with the digits Qt writes for it, both ends of its range included.
+TEST(ValorTexto, AWholeNumberReadsAsTheDigitsQtWrites)
+{
+    for (long long n : {0LL, 7LL, -7LL, 10LL, -10LL, 99LL, 100LL, 700001LL, -123456789012LL,
+                        std::numeric_limits<long long>::max(), std::numeric_limits<long long>::min(),
+                        std::numeric_limits<long long>::min() + 1}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Valor(n).aTexto(), QString::number(n));
+    }
+}
+
 TEST(ValorFechas, TextDatesAreReadInTheirIsoFormsOnly)
 {
     struct Caso {
@@ -393,6 +407,54 @@ TEST(RecordsetFilas, RowsAcrossTheBlocksReadBackWhole)
             EXPECT_EQ(tomado.aEntero(), n - 1);
         }
     }
+}
+
+// Keeping the first rows of an answer, on either side of where its blocks end: the rows kept read
+// back as they were, by the cursor and by place, and the answer ends after them; asking to keep more
+// than there are keeps them all.
+TEST(RecordsetFilas, KeepingTheFirstRowsLeavesThemWholeAndEndsTheAnswerAfterThem)
+{
+    constexpr size_t porBloque = CeldasLeidas::FilasPorBloque;
+    const struct {
+        size_t filas, quedan;
+    } casos[] = {{0, 0},
+                 {5, 0},
+                 {5, 3},
+                 {5, 9},
+                 {3 * porBloque + 7, porBloque - 1},
+                 {3 * porBloque + 7, porBloque},
+                 {3 * porBloque + 7, porBloque + 1},
+                 {3 * porBloque + 7, 3 * porBloque},
+                 {3 * porBloque + 7, 3 * porBloque + 6}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::to_string(c.filas) + " rows, " + std::to_string(c.quedan) + " kept");
+        CeldasLeidas celdas(2);
+        for (size_t i = 0; i < c.filas; ++i) {
+            celdas.Agregar(static_cast<long long>(i));
+            celdas.Agregar(QStringLiteral("f%1").arg(i));
+        }
+        Recordset rs({"N", "T"}, std::move(celdas));
+        rs.QuedarseConPrimeras(c.quedan);
+        const size_t quedan = std::min(c.filas, c.quedan);
+        ASSERT_EQ(rs.Filas(), int(quedan));
+        size_t i = 0;
+        for (; !rs.Fin(); rs.Siguiente(), ++i) {
+            EXPECT_EQ(rs["N"].aEntero(), static_cast<long long>(i));
+            EXPECT_EQ(rs["T"].aTexto(), QStringLiteral("f%1").arg(i));
+            EXPECT_EQ(rs.Celda(i, 0).aEntero(), static_cast<long long>(i));
+        }
+        EXPECT_EQ(i, quedan);
+        EXPECT_EQ(rs.TodasLasFilas().size(), quedan);
+        EXPECT_THROW((void)rs["N"], ErrorBaseDatos);
+    }
+    // A cursor past the rows kept stands at the end.
+    Recordset rs({"N"}, std::vector<Recordset::Fila>{{Valor(1)}, {Valor(2)}, {Valor(3)}});
+    rs.Siguiente();
+    rs.Siguiente();
+    rs.QuedarseConPrimeras(1);
+    EXPECT_TRUE(rs.Fin());
+    rs.Primero();
+    EXPECT_EQ(rs["N"].aEntero(), 1);
 }
 
 // A reader that stops inside a row, or was made for other columns, has no answer.

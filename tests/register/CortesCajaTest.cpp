@@ -4,7 +4,11 @@
 // import of a deposit slip that gives the screen back with its documents refilled.
 #include "register/frmMov_CortesCaja.h"
 
+#include <ctime>
+
 #include "Comun.h"
+#include "platform/text/Formato.h"
+#include "register/AyudasCaja.h"
 #include "register/ListaRespaldos.h"
 #include "register/frmMov_BoletasCon.h"
 #include "register/frmMov_CajasRespaldos.h"
@@ -85,6 +89,51 @@ protected:
     ScriptedDialogs cajas;
     int vueltasAlMenu = 0;
 };
+
+// The dates of a fill's rows, shown one after another: each row shows what its own date shows
+// alone, whether the short date shows a time of day or not and whether its day has a clock change;
+// a time the zone skips fails as it does alone.
+TEST(FechasDeCeldas, EachRowShowsWhatItsOwnDateShowsAlone)
+{
+    const QByteArray antes = qgetenv("TZ");
+    const bool habia = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const RegionFormato region = RegionFormatoActual();
+    const auto fecha = [](int a, int m, int d, int h, int mi, int s = 0) {
+        return Valor(FechaSinZona{QDate(a, m, d), QTime(h, mi, s)});
+    };
+    const Valor fechas[] = {fecha(2024, 3, 30, 8, 0),
+                            fecha(2024, 3, 30, 23, 59, 59),
+                            fecha(2024, 3, 31, 1, 0),
+                            fecha(2024, 3, 31, 10, 0),
+                            Valor(QDateTime(QDate(2024, 4, 1), QTime(9, 0))),
+                            fecha(2024, 4, 1, 0, 0),
+                            Valor::Nulo(Valor::Tipo::FechaHora),
+                            fecha(2024, 4, 1, 13, 5),
+                            Valor("2024-04-01 14:00:00"),
+                            fecha(2024, 10, 27, 2, 30),
+                            fecha(2024, 10, 28, 12, 0),
+                            fecha(2024, 10, 28, 12, 1)};
+    for (const char* patron : {"dd/MM/yyyy", "d/m/yyyy h:nn AM/PM", "dd/mm/yy hh:nn:ss", "dddd d"}) {
+        SCOPED_TRACE(patron);
+        FijarFechaCorta(QString::fromLatin1(patron));
+        FechasDeCelda celdas;
+        for (const Valor& v : fechas) {
+            SCOPED_TRACE(v.describir().toStdString());
+            EXPECT_EQ(celdas(v), FechaDeCelda(v));
+        }
+        const Valor saltada = fecha(2024, 3, 31, 2, 30);
+        EXPECT_THROW(FechaDeCelda(saltada), ErrorBaseDatos);
+        EXPECT_THROW(celdas(saltada), ErrorBaseDatos);
+    }
+    FijarRegionFormato(region);
+    if (habia)
+        qputenv("TZ", antes);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
 
 TEST_F(CortesCaja, LoadingReadsTheSalesThenTheParameterAndShowsTheSalesTab)
 {

@@ -1,6 +1,8 @@
 #include "platform/forms/Rejilla.h"
 
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -95,8 +97,65 @@ public:
         emit rejilla_->despuesDeEditar(i.row() + 1, i.column() + 1);
     }
 
+    // While the columns are fitted nothing in the grid changes: the measure of a plain text cell is
+    // kept by its text, so that a text repeated down the rows (a series, a day, a state) is laid out
+    // once. Only a cell whose every other measured setting is that of the first one kept for its
+    // column is answered from what was kept.
+    void MedirConMemoria(bool si)
+    {
+        medidas_.clear();
+        base_.reset();
+        conMemoria_ = si;
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& i) const override
+    {
+        if (!conMemoria_)
+            return QStyledItemDelegate::sizeHint(opcion, i);
+        const QVariant propio = i.data(Qt::SizeHintRole);
+        if (propio.isValid())
+            return qvariant_cast<QSize>(propio);
+        QStyleOptionViewItem o = opcion;
+        initStyleOption(&o, i);
+        const QWidget* w = o.widget;
+        QStyle* estilo = w ? w->style() : QApplication::style();
+        const bool simple =
+            !(o.features & (QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator));
+        if (!simple)
+            return estilo->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), w);
+        if (!base_ || i.column() != columna_) {
+            // Kept per column: a column has its own format and alignment.
+            medidas_.clear();
+            base_.emplace(o);
+            columna_ = i.column();
+        } else if (!mismaMedida(*base_, o))
+            return estilo->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), w);
+        const auto hecha = medidas_.constFind(o.text);
+        if (hecha != medidas_.constEnd())
+            return hecha.value();
+        const QSize medida = estilo->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), w);
+        medidas_.insert(o.text, medida);
+        return medida;
+    }
+
 private:
+    // Everything of a cell's option that its measure may depend on, but its text.
+    static bool mismaMedida(const QStyleOptionViewItem& a, const QStyleOptionViewItem& b)
+    {
+        return a.features == b.features && a.font == b.font && a.displayAlignment == b.displayAlignment &&
+               a.decorationAlignment == b.decorationAlignment &&
+               a.decorationPosition == b.decorationPosition && a.decorationSize == b.decorationSize &&
+               a.textElideMode == b.textElideMode && a.state == b.state && a.direction == b.direction &&
+               a.rect == b.rect && a.viewItemPosition == b.viewItemPosition &&
+               a.fontMetrics.height() == b.fontMetrics.height() && a.styleObject == b.styleObject &&
+               a.widget == b.widget;
+    }
+
     Rejilla* rejilla_;
+    bool conMemoria_ = false;
+    mutable std::optional<QStyleOptionViewItem> base_;
+    mutable int columna_ = -1;
+    mutable QHash<QString, QSize> medidas_;
 };
 
 } // namespace
@@ -580,6 +639,17 @@ void Rejilla::AjustarColumnas(int desde, int hasta)
 {
     if (hasta < 0 || hasta >= Columnas())
         hasta = Columnas() - 1;
+    auto* delegado = dynamic_cast<DelegadoRejilla*>(itemDelegate());
+    struct Memoria {
+        DelegadoRejilla* d;
+        ~Memoria()
+        {
+            if (d)
+                d->MedirConMemoria(false);
+        }
+    } memoria{delegado};
+    if (delegado)
+        delegado->MedirConMemoria(true);
     for (int c = std::max(1, desde); c <= hasta; ++c)
         if (!isColumnHidden(c - 1))
             resizeColumnToContents(c - 1);

@@ -211,6 +211,16 @@ Decimal Decimal::conEscala(int decimales) const
 Decimal Decimal::normalizado() const
 {
     Decimal d = *this;
+    // 64-bit steps while the digits fit: a grid of amounts normalizes hundreds of thousands of them.
+    if (d.mantisa_ >= Mantisa(INT64_MIN) && d.mantisa_ <= Mantisa(INT64_MAX)) {
+        int64_t m = int64_t(d.mantisa_);
+        while (d.escala_ > 0 && m % 10 == 0) {
+            m /= 10;
+            --d.escala_;
+        }
+        d.mantisa_ = m;
+        return d;
+    }
     while (d.escala_ > 0 && d.mantisa_ % 10 == 0) {
         d.mantisa_ /= 10;
         --d.escala_;

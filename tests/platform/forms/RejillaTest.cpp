@@ -255,6 +255,37 @@ TEST_F(RejillaTest, HiddenColumnsStayHiddenWhenWidthsAreFitted)
     EXPECT_EQ(vs->AnchoColumna(4), ancho) << "only the columns asked for";
 }
 
+// Fitted columns are as wide as the view's own measure of their cells, with texts repeated down the
+// rows: a repeated text that is bold, has a check box or is shown through a format in one row only
+// is measured as it shows there.
+TEST_F(RejillaTest, AFittedColumnIsAsWideAsItsWidestCellAsShownWhenTextsRepeat)
+{
+    vs->FijarFilas(1);
+    vs->FormatoColumna(6, [](const QString& t) { return t == "7" ? QStringLiteral("7 7 7 7 7 7 7") : t; });
+    for (int i = 0; i < 40; ++i)
+        vs->AgregarFila({"1", "2", "MMMM", "MMMM", "7", "7"});
+    vs->FijarNegrita(20, 3, 20, 3);
+    vs->FijarCasilla(30, 4, true);
+    vs->AgregarFila({"1", "2", "MMMM", "MMMM", "7", "8"});
+    // The view's measure of a column, taken cell by cell as it fits one itself.
+    const auto medida = [this](int c) {
+        const QAbstractItemView* vista = vs;
+        return std::max(vista->sizeHintForColumn(c - 1), vs->horizontalHeader()->sectionSizeHint(c - 1));
+    };
+    vs->AjustarColumnas(1);
+    for (int c = 3; c <= 6; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(vs->columnWidth(c - 1), medida(c));
+    }
+    // The bold and the checked cell make their columns wider than the same text alone.
+    const int negrita = vs->columnWidth(2), casilla = vs->columnWidth(3);
+    vs->FijarNegrita(20, 3, 20, 3, false);
+    vs->AjustarColumnas(3, 3);
+    EXPECT_LT(vs->columnWidth(2), negrita);
+    EXPECT_LT(vs->columnWidth(2), casilla);
+    EXPECT_EQ(vs->columnWidth(2), medida(3));
+}
+
 TEST_F(RejillaTest, WidthsAreInTwips)
 {
     vs->FijarAnchoColumna(3, 1440);
