@@ -11,14 +11,16 @@ using namespace tramonta;
 namespace
 {
 
+// A text, the secrets to mask in it, and what must be left.
+struct CasoOcultar {
+    const char* texto;
+    QStringList secretos;
+    const char* esperado;
+};
+
 TEST(OcultarSecretos, MasksTheSecretAsAValueInEveryWritingAndNothingElse)
 {
-    struct Caso {
-        const char* texto;
-        QStringList secretos;
-        const char* esperado;
-    };
-    const Caso casos[] = {
+    const CasoOcultar casos[] = {
         {R"({"llave": "k"})", {"k"}, R"({"llave": "********"})"},
         {"llave=K3yF1rma", {"K3yF1rma"}, "llave=********"},
         {"K3yF1rma-expirada", {"K3yF1rma"}, "********-expirada"},
@@ -67,7 +69,7 @@ TEST(OcultarSecretos, MasksTheSecretAsAValueInEveryWritingAndNothingElse)
         {"nada", {}, "nada"},
         {"** nada **", {"**"}, "** nada **"},
     };
-    for (const Caso& c : casos)
+    for (const CasoOcultar& c : casos)
         EXPECT_EQ(OcultarSecretos(QString::fromUtf8(c.texto), c.secretos).toStdString(), c.esperado)
             << c.texto;
 }
@@ -179,18 +181,13 @@ TEST(OcultarSecretos, MasksTheWritingsOfLinesCaseNormalFormsBareReferencesAndInv
 // is masked, and is masked then too.
 TEST(OcultarSecretos, AWritingLeftStandingAloneByAMaskIsMaskedToo)
 {
-    struct Caso {
-        const char* texto;
-        QStringList secretos;
-        const char* esperado;
-    };
-    const Caso casos[] = {
+    const CasoOcultar casos[] = {
         {"K%33y&#75;3y", {"K3y"}, "****************"},
         {"&#75;3y%4B3y,", {"K3y"}, "****************,"},
         {"l=%D1and%FA%209&#209;and&#xfa; 9", {"Ñandú 9"}, "l=****************"},
         {"k=K%33y\\u004b3y", {"K3y"}, "k=****************"},
     };
-    for (const Caso& c : casos)
+    for (const CasoOcultar& c : casos)
         EXPECT_EQ(OcultarSecretos(QString::fromUtf8(c.texto), c.secretos).toStdString(), c.esperado)
             << c.texto;
 }

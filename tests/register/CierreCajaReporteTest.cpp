@@ -52,6 +52,21 @@ Recordset respaldosCierre(int cuantos)
                              std::move(filas));
 }
 
+// The closing report of period 41 over the seeded answers: that many backing documents of 50.00 and
+// the cash the backing summary says was backed.
+arMov_CierreCaja& prepararCierre(ScriptedDb& db, int documentos, const char* respaldoEfectivo)
+{
+    db.Responder("qorGetCajas19", "19", respaldosCierre(documentos));
+    db.Responder("qorGetCajas19", "14", fondo());
+    db.Responder("qorGetCajas19", "15", cobrosCierre());
+    db.Responder("qorGetCajas19", "13", resumen(respaldoEfectivo));
+    arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+    rep.Preparar();
+    rep.Origen = OrigenComando(
+        Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "19").Param("@IdAperturaCierre", 41LL));
+    return rep;
+}
+
 struct CasoReporteCierre {
     const char* nombre;
     int documentos;
@@ -72,14 +87,7 @@ TEST(CierreCajaReporte, SeededPeriodsPrintAsDesigned)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         ScriptedDb db;
-        db.Responder("qorGetCajas19", "19", respaldosCierre(c.documentos));
-        db.Responder("qorGetCajas19", "14", fondo());
-        db.Responder("qorGetCajas19", "15", cobrosCierre());
-        db.Responder("qorGetCajas19", "13", resumen(c.respaldoEfectivo));
-        arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
-        rep.Preparar();
-        rep.Origen = OrigenComando(
-            Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "19").Param("@IdAperturaCierre", 41LL));
+        arMov_CierreCaja& rep = prepararCierre(db, c.documentos, c.respaldoEfectivo);
         rep.etiqueta("NomCorp").Text = "DISTRIBUIDORA DEMO, S.A.";
         rep.etiqueta("lCaja").Text = "CAJA PRINCIPAL";
         rep.etiqueta("IdAperturaCierre").Text = "41";
@@ -125,14 +133,7 @@ TEST(CierreCajaReporte, TheResultInWordsPrintsBelowTheSummarysBottomRule)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.estado);
         ScriptedDb db;
-        db.Responder("qorGetCajas19", "19", respaldosCierre(3));
-        db.Responder("qorGetCajas19", "14", fondo());
-        db.Responder("qorGetCajas19", "15", cobrosCierre());
-        db.Responder("qorGetCajas19", "13", resumen(c.respaldoEfectivo));
-        arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
-        rep.Preparar();
-        rep.Origen = OrigenComando(
-            Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "19").Param("@IdAperturaCierre", 41LL));
+        arMov_CierreCaja& rep = prepararCierre(db, 3, c.respaldoEfectivo);
         rep.etiqueta("IdAperturaCierre").Text = "41";
         ASSERT_TRUE(rep.Run());
         const Pagina& con = rep.Pages()[0];
