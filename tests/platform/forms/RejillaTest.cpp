@@ -176,7 +176,10 @@ TEST_F(RejillaTest, RowsAddedAtOnceAreTheRowsAddedOneByOne)
 class FilasContadas : public FilasDiferidas
 {
 public:
-    explicit FilasContadas(std::vector<QStringList> filas, int columnas) : filas_(std::move(filas)), columnas_(columnas) {}
+    explicit FilasContadas(std::vector<QStringList> filas, int columnas)
+        : filas_(std::move(filas)), columnas_(columnas)
+    {
+    }
     size_t Filas() const override { return filas_.size(); }
     int Columnas() const override { return columnas_; }
     QString Texto(size_t fila, int columna) const override
