@@ -23,7 +23,8 @@
 // - A cell outside the grid throws std::out_of_range.
 // - The grid keeps its rows in a model of its own, each as the list of texts it was given (shared
 //   with the caller's): a cell's shown text is made only when it is painted or measured, so a grid of
-//   tens of thousands of rows costs its texts and little more.
+//   tens of thousands of rows costs its texts and little more. Rows from a FilasDiferidas
+//   (AgregarFilasDiferidas) do not even hold texts: each cell's is made from the source when read.
 #include <QTableView>
 #include <cstddef>
 #include <functional>
