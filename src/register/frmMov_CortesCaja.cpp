@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "db/Operacion.h"
@@ -61,6 +62,93 @@ public:
 private:
     std::optional<Decimal> previo_;
     QString texto_;
+};
+
+// The period's sales as the handler answered them; a cell's text is made when the grid reads it.
+class VentasLeidas : public FilasDiferidas
+{
+public:
+    explicit VentasLeidas(Recordset rs) : rs_(std::move(rs))
+    {
+        // Each column is found once, not on every row: a big period has tens of thousands of rows.
+        static const char* const nombres[Cuantas_] = {"Serie", "Numero", "Fecha", "tNit",  "tNombre",
+                                                      "Valor", "Iva",    "Total", "Otros", "Estado"};
+        const QStringList& columnas = rs_.Columnas();
+        for (size_t c = 0; c < col_.size(); ++c) {
+            qsizetype i = 0;
+            while (i < columnas.size() &&
+                   columnas.at(i).compare(QLatin1String(nombres[c]), Qt::CaseInsensitive) != 0)
+                ++i;
+            if (i == columnas.size())
+                (void)rs_[nombres[c]]; // throws as any missing column does
+            col_[c] = size_t(i);
+        }
+        // The rows stay with the grid; the connection they came from does not.
+        rs_.RetenerConexion({});
+    }
+
+    size_t Filas() const override { return size_t(rs_.Filas()); }
+    int Columnas() const override { return frmMov_CortesCaja::Estado; }
+
+    Decimal Cobrado(size_t f) const
+    {
+        return ValorNumerico(celda(f, Total_)) + ValorNumerico(celda(f, Otros_));
+    }
+    bool Activa(size_t f) const
+    {
+        const tramonta::Valor& estado = celda(f, Estado_);
+        return !estado.esNulo() && estado.aTexto() == QLatin1String("I");
+    }
+
+    QString Texto(size_t f, int columna) const override
+    {
+        switch (columna) {
+        case frmMov_CortesCaja::Serie:
+            return TextoMostrado(celda(f, Serie_));
+        case frmMov_CortesCaja::Numero:
+            return TextoMostrado(celda(f, Numero_));
+        case frmMov_CortesCaja::Fecha:
+            return fechas_(celda(f, Fecha_));
+        case frmMov_CortesCaja::Nit:
+            return TextoMostrado(celda(f, Nit_));
+        case frmMov_CortesCaja::Cliente:
+            return TextoMostrado(celda(f, Nombre_));
+        case frmMov_CortesCaja::Valor:
+            return importes_[0](celda(f, Valor_));
+        case frmMov_CortesCaja::Iva:
+            return importes_[1](celda(f, Iva_));
+        case frmMov_CortesCaja::TotalVenta:
+            return importes_[2](celda(f, Total_));
+        case frmMov_CortesCaja::Percepcion:
+            return importes_[3](celda(f, Otros_));
+        case frmMov_CortesCaja::TotalCobrado: {
+            // What was collected is most often the total itself, whose text is then the same.
+            const tramonta::Valor& total = celda(f, Total_);
+            const Decimal cobrado = Cobrado(f);
+            if (!total.esNulo() && total.tipo() == tramonta::Valor::Tipo::Decimal &&
+                mismasCifras(total.aDecimal(), cobrado))
+                return importes_[2](total);
+            return importes_[4](cobrado);
+        }
+        case frmMov_CortesCaja::Estado:
+            return Activa(f) ? activa_ : anulada_;
+        default:
+            return {};
+        }
+    }
+
+private:
+    enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Iva_, Total_, Otros_, Estado_, Cuantas_ };
+
+    const tramonta::Valor& celda(size_t f, int c) const { return rs_.Celda(f, col_[size_t(c)]); }
+
+    Recordset rs_;
+    std::array<size_t, Cuantas_> col_{};
+    const QString activa_ = QStringLiteral("Activa"), anulada_ = QStringLiteral("Anulada");
+    mutable FechasDeCelda fechas_;
+    // Each amount column gives its previous text again for the same amount: many rows repeat one
+    // (no perception, a collected total that is the invoice's).
+    mutable std::array<TextosDeImporte, 5> importes_;
 };
 
 void prepararRejilla(Rejilla* g, const std::vector<const char*>& encabezados)
@@ -199,63 +287,23 @@ void frmMov_CortesCaja::CargarVentas()
 {
     vsData->FijarFilas(1);
     Decimal suma, anuladas;
-    std::vector<QStringList> filas;
+    std::shared_ptr<VentasLeidas> ventas;
     // A failed read has been shown; the rows and totals are those read.
     EjecutarOperacion([&](Operacion& op) {
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
                                        .Param(QStringLiteral("@Opcion"), QStringLiteral("07")));
         if (rs.Fin())
             return;
-        // Each column is found once, not on every row: a big period has tens of thousands of rows.
-        enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Iva_, Total_, Otros_, Estado_, Cuantas_ };
-        static const char* const nombres[Cuantas_] = {"Serie", "Numero", "Fecha", "tNit",  "tNombre",
-                                                      "Valor", "Iva",    "Total", "Otros", "Estado"};
-        std::array<size_t, Cuantas_> col{};
-        for (size_t c = 0; c < col.size(); ++c) {
-            const QStringList& columnas = rs.Columnas();
-            qsizetype i = 0;
-            while (i < columnas.size() &&
-                   columnas.at(i).compare(QLatin1String(nombres[c]), Qt::CaseInsensitive) != 0)
-                ++i;
-            if (i == columnas.size())
-                (void)rs[nombres[c]]; // throws as any missing column does
-            col[c] = size_t(i);
-        }
-        const auto& todas = rs.TodasLasFilas();
-        filas.reserve(todas.size());
-        const QString activa = QStringLiteral("Activa"), anulada = QStringLiteral("Anulada");
-        FechasDeCelda fechaDeCelda;
-        // Each amount column gives its previous text again for the same amount: many rows repeat one
-        // (no perception, a collected total that is the invoice's).
-        std::array<TextosDeImporte, 5> importes;
-        for (const Recordset::VistaFila r : todas) {
-            const tramonta::Valor& total = r[col[Total_]];
-            const tramonta::Valor& otros = r[col[Otros_]];
-            const tramonta::Valor& estado = r[col[Estado_]];
-            const Decimal cobrado = ValorNumerico(total) + ValorNumerico(otros);
-            const bool esActiva = !estado.esNulo() && estado.aTexto() == QLatin1String("I");
-            QStringList& fila = filas.emplace_back();
-            fila.reserve(11);
-            fila.append(TextoMostrado(r[col[Serie_]]));
-            fila.append(TextoMostrado(r[col[Numero_]]));
-            fila.append(fechaDeCelda(r[col[Fecha_]]));
-            fila.append(TextoMostrado(r[col[Nit_]]));
-            fila.append(TextoMostrado(r[col[Nombre_]]));
-            fila.append(importes[0](r[col[Valor_]]));
-            fila.append(importes[1](r[col[Iva_]]));
-            fila.append(importes[2](total));
-            fila.append(importes[3](otros));
-            // What was collected is most often the total itself, whose text is then shared.
-            const bool comoElTotal = !total.esNulo() && total.tipo() == tramonta::Valor::Tipo::Decimal &&
-                                     mismasCifras(total.aDecimal(), cobrado);
-            fila.append(comoElTotal ? fila.at(TotalVenta - 1) : importes[4](cobrado));
-            fila.append(esActiva ? activa : anulada);
-            if (!esActiva)
+        auto leidas = std::make_shared<VentasLeidas>(std::move(rs));
+        for (size_t f = 0; f < leidas->Filas(); ++f) {
+            const Decimal cobrado = leidas->Cobrado(f);
+            if (!leidas->Activa(f))
                 anuladas += cobrado;
             suma += cobrado.redondeadoPar(2);
         }
+        ventas = std::move(leidas);
     });
-    vsData->AgregarFilas(filas);
+    vsData->AgregarFilasDiferidas(ventas);
     vsData->AjustarColumnas(1);
     subTotal->Caption(FormatoImporte(suma));
     Anulaciones->Caption(FormatoImporte(anuladas));

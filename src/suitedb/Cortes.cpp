@@ -198,6 +198,10 @@ WHERE r.IdTabla = @id AND a.Estado = 'ABIERTA')"),
 void crearTablasCortes(sqlite3* db)
 {
     AsegurarColumnasFacturas(db);
+    // The cut looks for its period's invoices in another currency among all of them: the index
+    // answers that without reading each invoice's row.
+    EjecutarScriptSqlite(db, QStringLiteral("CREATE INDEX IF NOT EXISTS FacturasPorCajaYMoneda ON Facturas "
+                                            "(IdCaja, IdMoneda)"));
     if (ConsultarSqlite(db, QStringLiteral("SELECT 1 FROM CajasAperturaCierre WHERE IdAperturaCierre = 1 AND "
                                            "IdCaja = 1 AND Estado = 'ABIERTA'"))
             .Fin())

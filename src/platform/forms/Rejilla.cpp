@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <stdexcept>
@@ -191,7 +192,7 @@ public:
             return x.marcaFija;
         const qsizetype i = columna - 1;
         if (x.marcas.empty())
-            return i < x.textos.size() ? ConTexto : 0;
+            return i < cuantosTextos(x) ? ConTexto : 0;
         return x.marcas[size_t(i)];
     }
     QString texto(int fila, int columna) const
@@ -201,7 +202,9 @@ public:
         if (fila == 0)
             return encabezados_[size_t(columna - 1)].texto;
         const Fila& x = filas_[size_t(fila - 1)];
-        return columna == 0 ? x.fija : x.textos.at(columna - 1);
+        if (columna == 0)
+            return x.fija;
+        return x.fuente ? diferido(x, columna) : x.textos.at(columna - 1);
     }
 
     void fijarTexto(int fila, int columna, const QString& t)
@@ -215,6 +218,7 @@ public:
             filas_[size_t(fila - 1)].fija = t;
         } else {
             Fila& x = filas_[size_t(fila - 1)];
+            propios(x);
             const qsizetype i = columna - 1;
             if (i >= x.textos.size()) {
                 marcasPropias(x); // the cells between keep having no text
@@ -268,12 +272,34 @@ public:
         endInsertRows();
     }
 
+    // The source's rows at the bottom, each reading its texts from it.
+    void insertarDiferidas(std::shared_ptr<const FilasDiferidas> fuente)
+    {
+        const size_t n = fuente->Filas();
+        if (n == 0)
+            return;
+        const int desde = filas();
+        beginInsertRows(QModelIndex(), desde, desde + int(n) - 1);
+        filas_.resize(filas_.size() + n);
+        for (size_t r = 0; r < n; ++r) {
+            Fila& x = filas_[size_t(desde) + r];
+            x.fuente = fuente.get();
+            x.indice = r;
+        }
+        fuentes_.push_back(std::move(fuente));
+        endInsertRows();
+    }
+
     void quitar(int desde, int n)
     {
         if (n <= 0)
             return;
         beginRemoveRows(QModelIndex(), desde, desde + n - 1);
         filas_.erase(filas_.begin() + desde, filas_.begin() + desde + n);
+        if (filas_.empty()) {
+            fuentes_.clear();
+            ultima_ = {};
+        }
         endRemoveRows();
     }
 
@@ -296,6 +322,9 @@ public:
         else
             beginRemoveColumns(QModelIndex(), n, columnas_ - 1);
         for (Fila& x : filas_) {
+            // Columns taken and then added again come back without text, as a list's would.
+            if (x.fuente && x.fuente->Columnas() > n)
+                propios(x);
             if (x.textos.size() > n)
                 x.textos.resize(n);
             if (!x.marcas.empty())
@@ -383,6 +412,8 @@ private:
         std::vector<quint8> marcas; // empty while every cell has only what `textos` says
         QString fija;               // the fixed column's text: empty, so the rows are not numbered
         quint8 marcaFija = ConTexto;
+        const FilasDiferidas* fuente = nullptr; // when set, the texts are its row `indice`'s
+        size_t indice = 0;
     };
     struct Encabezado {
         QString texto;
@@ -397,8 +428,36 @@ private:
         if (!x.marcas.empty() || columnas_ == 0)
             return;
         x.marcas.assign(size_t(columnas_), 0);
-        for (qsizetype i = 0; i < x.textos.size() && i < columnas_; ++i)
+        for (qsizetype i = 0; i < cuantosTextos(x) && i < columnas_; ++i)
             x.marcas[size_t(i)] = ConTexto;
+    }
+
+    qsizetype cuantosTextos(const Fila& x) const
+    {
+        return x.fuente ? std::min<qsizetype>(x.fuente->Columnas(), columnas_) : x.textos.size();
+    }
+
+    // A row read from a source gets texts of its own before one of them changes.
+    void propios(Fila& x)
+    {
+        if (!x.fuente)
+            return;
+        const qsizetype n = cuantosTextos(x);
+        QStringList t;
+        t.reserve(n);
+        for (qsizetype c = 1; c <= n; ++c)
+            t.append(diferido(x, int(c)));
+        x.textos = std::move(t);
+        x.fuente = nullptr;
+    }
+
+    // A painted or measured cell is read several times in a row (its text, its shown text, its
+    // alignment): the last cell made is kept.
+    QString diferido(const Fila& x, int columna) const
+    {
+        if (ultima_.fuente != x.fuente || ultima_.indice != x.indice || ultima_.columna != columna)
+            ultima_ = {x.fuente, x.indice, columna, x.fuente->Texto(x.indice, columna)};
+        return ultima_.texto;
     }
 
     QVariant valor(int fila, int columna, int rol) const
@@ -425,6 +484,14 @@ private:
     int columnas_ = 0;
     std::vector<Fila> filas_;
     std::vector<Encabezado> encabezados_;
+    std::vector<std::shared_ptr<const FilasDiferidas>> fuentes_;
+    struct Ultima {
+        const FilasDiferidas* fuente = nullptr;
+        size_t indice = 0;
+        int columna = 0;
+        QString texto;
+    };
+    mutable Ultima ultima_;
 };
 
 Rejilla::Rejilla(const QString& nombre, QWidget* padre) : QTableView(padre), modelo_(new Modelo(this))
@@ -516,6 +583,14 @@ void Rejilla::AgregarFilas(const std::vector<QStringList>& desdeColumna1)
         return;
     // The view hears of the block once, not of every cell.
     modelo_->insertar(rowCount(), int(desdeColumna1.size()), desdeColumna1.data());
+    asegurarFilaActual();
+}
+
+void Rejilla::AgregarFilasDiferidas(std::shared_ptr<const FilasDiferidas> filas)
+{
+    if (!filas || filas->Filas() == 0)
+        return;
+    modelo_->insertarDiferidas(std::move(filas));
     asegurarFilaActual();
 }
 

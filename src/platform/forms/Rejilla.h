@@ -23,15 +23,32 @@
 // - A cell outside the grid throws std::out_of_range.
 // - The grid keeps its rows in a model of its own, each as the list of texts it was given (shared
 //   with the caller's): a cell's shown text is made only when it is painted or measured, so a grid of
-//   tens of thousands of rows costs its texts and little more.
+//   tens of thousands of rows costs its texts and little more. Rows from a FilasDiferidas
+//   (AgregarFilasDiferidas) do not even hold texts: each cell's is made from the source when read.
 #include <QTableView>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/text/Decimal.h"
 
 namespace tramonta
 {
+
+// Rows whose cells' texts are made only when a cell is read (painted, measured, Texto()): for a grid
+// of tens of thousands of rows shown from values already in memory. A row's texts never change
+// while the grid shows it; a cell the grid is told a text for keeps its own from then on.
+class FilasDiferidas
+{
+public:
+    virtual ~FilasDiferidas() = default;
+    virtual size_t Filas() const = 0;
+    // The cells of every row, from column 1.
+    virtual int Columnas() const = 0;
+    // Row from 0, column from 1.
+    virtual QString Texto(size_t fila, int columna) const = 0;
+};
 
 class Rejilla : public QTableView
 {
@@ -59,6 +76,9 @@ public:
     int AgregarFila(const QStringList& desdeColumna1 = {});
     // Appends the rows at once, each as AgregarFila would: the way to fill a grid with many rows.
     void AgregarFilas(const std::vector<QStringList>& desdeColumna1);
+    // Appends the source's rows, their texts made when read; the grid keeps the source while it
+    // shows one of them.
+    void AgregarFilasDiferidas(std::shared_ptr<const FilasDiferidas> filas);
     void QuitarFila(int fila);
 
     QString Texto(int fila, int columna) const;

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/forms/Pantalla.h"
@@ -169,6 +170,95 @@ TEST_F(RejillaTest, RowsAddedAtOnceAreTheRowsAddedOneByOne)
     gemela->setFocus();
     procesar();
     EXPECT_EQ(pintada, gemela->grab().toImage());
+}
+
+// Rows whose texts are lists, handed to the grid as a source that counts the texts it makes.
+class FilasContadas : public FilasDiferidas
+{
+public:
+    explicit FilasContadas(std::vector<QStringList> filas, int columnas)
+        : filas_(std::move(filas)), columnas_(columnas)
+    {
+    }
+    size_t Filas() const override { return filas_.size(); }
+    int Columnas() const override { return columnas_; }
+    QString Texto(size_t fila, int columna) const override
+    {
+        ++hechos;
+        return filas_.at(fila).value(columna - 1);
+    }
+    mutable int hechos = 0;
+
+private:
+    std::vector<QStringList> filas_;
+    int columnas_;
+};
+
+TEST_F(RejillaTest, RowsFromASourceMakeTheirTextsWhenReadAndShowWhatTheirListsWould)
+{
+    const std::vector<QStringList> filas{
+        {"12", "0.05", "M", "CINCO CENTAVOS", "", ""},
+        {"13", "200", "B", "DOSCIENTOS QUETZALES DE LA SERIE NUEVA", "3", "600"},
+        {"14", "1", "B", "UN QUETZAL", "1,234.50", "x"},
+    };
+    auto* gemela = new Rejilla(QStringLiteral("gemela"), f);
+    gemela->FijarColumnas(7);
+    gemela->FijarFilas(1);
+    for (int c = 1; c <= 6; ++c)
+        gemela->FijarTexto(0, c, vs->Texto(0, c));
+    gemela->OcultarColumna(1);
+    gemela->OcultarColumna(2);
+    gemela->setGeometry(vs->geometry());
+    gemela->show();
+
+    vs->FijarFilas(1);
+    auto fuente = std::make_shared<FilasContadas>(filas, 6);
+    std::weak_ptr<FilasContadas> queda = fuente;
+    vs->AgregarFilasDiferidas(fuente);
+    gemela->AgregarFilas(filas);
+    EXPECT_EQ(fuente->hechos, 0) << "no text is made before a cell is read";
+    EXPECT_EQ(vs->FilaActual(), 1);
+    vs->AjustarColumnas(1);
+    gemela->AjustarColumnas(1);
+    for (int c = 1; c < vs->Columnas(); ++c)
+        EXPECT_EQ(vs->AnchoColumna(c), gemela->AnchoColumna(c)) << "column " << c;
+    for (int r = 0; r < vs->Filas(); ++r)
+        for (int c = 0; c < vs->Columnas(); ++c) {
+            EXPECT_EQ(vs->Texto(r, c), gemela->Texto(r, c)) << r << "," << c;
+            EXPECT_EQ(vs->TextoMostrado(r, c), gemela->TextoMostrado(r, c)) << r << "," << c;
+            EXPECT_EQ(vs->AlineacionMostrada(r, c), gemela->AlineacionMostrada(r, c)) << r << "," << c;
+        }
+    EXPECT_EQ(vs->Valor(3, 5), gemela->Valor(3, 5));
+    vs->setFocus();
+    procesar();
+    const QImage pintada = vs->grab().toImage();
+    gemela->setFocus();
+    procesar();
+    EXPECT_EQ(pintada, gemela->grab().toImage());
+
+    // A row told a text keeps its other cells; marks and cut columns act as on a list's row.
+    for (Rejilla* g : {vs, gemela}) {
+        g->FijarTexto(2, 4, "CAMBIADA");
+        g->FilaEnNegrita(3);
+        g->FijarColumnas(5);
+        g->FijarColumnas(7);
+    }
+    for (int r = 1; r < vs->Filas(); ++r)
+        for (int c = 1; c < vs->Columnas(); ++c) {
+            const QModelIndex i = vs->model()->index(r - 1, c - 1);
+            const QModelIndex j = gemela->model()->index(r - 1, c - 1);
+            EXPECT_EQ(i.data(Qt::DisplayRole), j.data(Qt::DisplayRole)) << r << "," << c;
+            EXPECT_EQ(vs->EsNegrita(r, c), gemela->EsNegrita(r, c)) << r << "," << c;
+        }
+    EXPECT_EQ(vs->Texto(2, 4), "CAMBIADA");
+    EXPECT_EQ(vs->Texto(2, 3), "B");
+
+    // The grid lets the source go once no row of it is left.
+    fuente.reset();
+    vs->QuitarFila(1);
+    EXPECT_FALSE(queda.expired()) << "rows of it are still shown";
+    vs->FijarFilas(1);
+    EXPECT_TRUE(queda.expired());
 }
 
 TEST_F(RejillaTest, ACellHoldsATextOnlyOnceGivenOneAndKeepsWhatElseItWasTold)
