@@ -10,9 +10,12 @@ raiz=$PWD
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=0:strict_init_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$raiz/scripts/lsan.supp:print_suppressions=0"
+# A compiler warning fails this build too (TRAMONTA_WERROR=OFF lets it pass). The program's code is
+# optimised as the tests' own (-Og): the sanitizers check the same code, compiled in less time.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-    -DTRAMONTA_SANITIZE=ON -DTRAMONTA_BENCH=OFF
-cmake --build build-asan ${TRAMONTA_JOBS:+-j"$TRAMONTA_JOBS"}
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG" \
+    -DTRAMONTA_SANITIZE=ON -DTRAMONTA_BENCH=OFF -DTRAMONTA_WERROR="${TRAMONTA_WERROR:-ON}"
+# As many compiles as processors, as in scripts/test.sh.
+cmake --build build-asan -j"${TRAMONTA_JOBS:-$(nproc)}"
 cd build-asan
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"${TRAMONTA_JOBS:-$(nproc)}" "$@"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "db/Sesion.h"
+#include "platform/forms/Pantallas.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "printformats/EmitirFactura.h"
@@ -42,7 +43,12 @@ protected:
             return true;
         });
     }
-    void TearDown() override { FijarCertificarFEL({}); }
+    // An issued form loads the common screen (the logo's list): the next case starts without it.
+    void TearDown() override
+    {
+        FijarCertificarFEL({});
+        Pantallas::descargarTodas();
+    }
 
     QStringList textos() const { return TextosImpresos(impresora.Lineas()); }
 

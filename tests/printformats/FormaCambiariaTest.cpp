@@ -124,6 +124,8 @@ protected:
         FijarObservadorFormas(previo);
         SYSDATA.LOGO_INDEX = logoPrevio;
         CerrarFormasEnVista();
+        // The forms load the common screen (the logo's list): the next case starts without it.
+        Pantallas::descargarTodas();
         QApplication::processEvents();
         QApplication::processEvents();
     }

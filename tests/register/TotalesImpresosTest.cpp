@@ -57,6 +57,16 @@ class TotalesImpresos : public ::testing::Test
 {
 protected:
     ScriptedDb db;
+
+    // The collection reports are one instance each for the whole program: as its screen does, a run
+    // starts again from the report's own state, not from what an earlier export left (it would ask
+    // for a file to export to).
+    template <class R> R& comoNuevo(R& rep)
+    {
+        rep.Restart();
+        rep.NuevaEjecucion();
+        return rep;
+    }
 };
 
 TEST_F(TotalesImpresos, TheCollectionsReportsSubtotalsAndTotalAreTheSumsOfItsRows)
@@ -80,7 +90,7 @@ TEST_F(TotalesImpresos, TheCollectionsReportsSubtotalsAndTotalAreTheSumsOfItsRow
                  ScriptedDb::Filas({"Caja", "Serie", "Numero", "Fecha", "Cliente", "IdUsuario", "TOTAL",
                                     "REPORTDATE", "NOMCAJA"},
                                    std::move(rs)));
-    arRep_CobrosCaja& rep = InformeCobrosCaja();
+    arRep_CobrosCaja& rep = comoNuevo(InformeCobrosCaja());
     rep.Origen = OrigenComando(Comando::Procedimiento("qorGetCajas").Param("@Opcion", "09"));
     rep.Grupo("ghAgrupa").DataField = "CAJA";
     rep.campo("fAgrupa").DataField = "CAJA";
@@ -118,7 +128,7 @@ TEST_F(TotalesImpresos, ThePaymentsFormsTotalIsTheSumOfItsRowsAndItsFooterTheLas
                  ScriptedDb::Filas({"seriefactura", "numerofactura", "hora", "tnombre", "idusuario", "VALOR",
                                     "tipo", "totalefe", "totaltc", "REPORTDATE", "NOMCAJA"},
                                    filas));
-    arRep_CobrosXCaja& rep = InformeCobrosXCaja();
+    arRep_CobrosXCaja& rep = comoNuevo(InformeCobrosXCaja());
     rep.Origen = OrigenComando(Comando::Procedimiento("qorRepCajaCobros").Param("@opcion", "01"));
     ASSERT_TRUE(rep.Run());
     const auto pagina = LeerInformePintado(rep);
@@ -162,7 +172,7 @@ TEST_F(TotalesImpresos, TheInvoicesFormPrintsEveryAmountWholeAndItsDateApartFrom
                            "totaltcUSD", "totalcUSD", "totalUSD", "REPORTDATE", "NOMCAJA"},
                           {fila("99999999999.99", "12987012987.01", "99999999999.99", "12987012987.01"),
                            fila("88888888888.88", "11544011544.01", "188888888888.87", "24531024531.02")}));
-    arRep_CobrosCajaFac& rep = InformeCobrosCajaFac();
+    arRep_CobrosCajaFac& rep = comoNuevo(InformeCobrosCajaFac());
     rep.Origen = OrigenComando(Comando::Procedimiento("qorRepCajaCobros").Param("@opcion", "02"));
     ASSERT_TRUE(rep.Run());
     const auto pagina = LeerInformePintado(rep);
