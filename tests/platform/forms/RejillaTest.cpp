@@ -75,6 +75,18 @@ protected:
         Pantallas::descargarTodas();
         procesar();
     }
+    // A grid laid out as the screen's (its columns, header and hidden columns), with no rows.
+    Rejilla* gemelaDeLaRejilla()
+    {
+        auto* gemela = new Rejilla(QStringLiteral("gemela"), f);
+        gemela->FijarColumnas(7);
+        gemela->FijarFilas(1);
+        for (int c = 1; c <= 6; ++c)
+            gemela->FijarTexto(0, c, vs->Texto(0, c));
+        gemela->OcultarColumna(1);
+        gemela->OcultarColumna(2);
+        return gemela;
+    }
     QPoint centro(int fila, int columna) const
     {
         return vs->visualRect(vs->model()->index(fila - 1, columna - 1)).center();
@@ -115,13 +127,7 @@ TEST_F(RejillaTest, RowsAddedAtOnceAreTheRowsAddedOneByOne)
         {"14"},
     };
     // A twin of the screen's grid, filled row by row.
-    auto* gemela = new Rejilla(QStringLiteral("gemela"), f);
-    gemela->FijarColumnas(7);
-    gemela->FijarFilas(1);
-    for (int c = 1; c <= 6; ++c)
-        gemela->FijarTexto(0, c, vs->Texto(0, c));
-    gemela->OcultarColumna(1);
-    gemela->OcultarColumna(2);
+    Rejilla* gemela = gemelaDeLaRejilla();
     gemela->resize(vs->size());
     gemela->show();
     const auto iguales = [&](const char* caso) {
@@ -201,13 +207,7 @@ TEST_F(RejillaTest, RowsFromASourceMakeTheirTextsWhenReadAndShowWhatTheirListsWo
         {"13", "200", "B", "DOSCIENTOS QUETZALES DE LA SERIE NUEVA", "3", "600"},
         {"14", "1", "B", "UN QUETZAL", "1,234.50", "x"},
     };
-    auto* gemela = new Rejilla(QStringLiteral("gemela"), f);
-    gemela->FijarColumnas(7);
-    gemela->FijarFilas(1);
-    for (int c = 1; c <= 6; ++c)
-        gemela->FijarTexto(0, c, vs->Texto(0, c));
-    gemela->OcultarColumna(1);
-    gemela->OcultarColumna(2);
+    Rejilla* gemela = gemelaDeLaRejilla();
     gemela->setGeometry(vs->geometry());
     gemela->show();
 
