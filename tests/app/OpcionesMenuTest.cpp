@@ -18,6 +18,7 @@
 #include "shell/RegistroOpciones.h"
 #include "shell/frmMenu.h"
 #include "suitedb/SuiteDb.h"
+#include "support/CajaDemo.h"
 #include "support/Pruebas.h"
 #include "support/PuenteTds.h"
 #include "support/ScriptedDialogs.h"
@@ -29,9 +30,10 @@ using namespace tramonta::pruebas;
 namespace
 {
 
-class OptionsOfTheMenu : public ::testing::Test
+class OptionsOfTheMenu : public CajaDemo
 {
 protected:
+    OptionsOfTheMenu() : CajaDemo("demo") {}
     static void SetUpTestSuite()
     {
         ConectarMenu();
@@ -39,23 +41,16 @@ protected:
     }
     void SetUp() override
     {
-        empresa_ = SYSDATA;
-        SYSDATA.IdAgencia = QStringLiteral("gt");
-        SYSDATA.IdCliente = 5;
-        PrepararSuiteDb();
-        Sesion.CadenaConexion = CadenaDemo(dir.archivo("suite.db"));
+        CajaDemo::SetUp();
         Sesion.CodigoModulo = QStringLiteral("TQ");
-        Sesion.IdUsuario = QStringLiteral("demo");
-        Sesion.ArchivoIni = dir.archivo("Velora.ini");
         FijarRutaPerfilUsuario(dir.archivo("Perfil.ini"));
+        // Closing a screen goes back to the real menu here.
+        FijarVolverAlMenu({});
     }
     void TearDown() override
     {
-        Pantallas::descargarTodas();
-        procesar();
-        FijarVolverAlMenu({});
+        CajaDemo::TearDown();
         FijarRutaPerfilUsuario({});
-        SYSDATA = empresa_;
     }
 
     Recordset consultar(const Comando& c)
@@ -107,12 +102,6 @@ protected:
         r.removeAll(OpcionCambiarClave);
         return r;
     }
-
-    TempDir dir;
-    ScriptedDialogs cajas;
-
-private:
-    RegistroSysData empresa_;
 };
 
 TEST_F(OptionsOfTheMenu, EveryRegisteredOptionHasAMenuRowAndADemoUserAllowedToOpenIt)

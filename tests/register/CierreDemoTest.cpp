@@ -49,6 +49,17 @@ class CierreDemo : public PruebaCajaDemo
 protected:
     CierreDemo() : PruebaCajaDemo("demo") {}
 
+    // The closing report screen filtered to every register's closings of today.
+    static void filtrarCierresDeHoy(frmRep_CierreCaja* r)
+    {
+        r->idCaja->Seleccionar(0);
+        const QString hoy = QDate::currentDate().toString("dd-MM-yyyy");
+        r->fechaInicial->FijarTexto(hoy);
+        r->fechaFinal->FijarTexto(hoy);
+        r->cFiltrar->click();
+        procesar();
+    }
+
     void SetUp() override
     {
         PruebaCajaDemo::SetUp();
@@ -157,12 +168,7 @@ TEST_F(CierreDemo, TheCashierClosesBalancedTheSupervisorConfirmsAndReprints)
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->idCaja->Cantidad(), 3);
     EXPECT_EQ(r->idCaja->Columna(0, 0), "TODAS LAS CAJAS");
-    r->idCaja->Seleccionar(0);
-    const QString hoy = QDate::currentDate().toString("dd-MM-yyyy");
-    r->fechaInicial->FijarTexto(hoy);
-    r->fechaFinal->FijarTexto(hoy);
-    r->cFiltrar->click();
-    procesar();
+    filtrarCierresDeHoy(r);
     ASSERT_EQ(r->vsData->Filas(), 2);
     EXPECT_EQ(r->vsData->Texto(1, 3), "CAJA PRINCIPAL");
     r->vsData->FijarFilaActual(1);
@@ -383,12 +389,7 @@ TEST_F(CierreDemo, EveryDemoBackingDocumentIsWhereItsViewingAddressPoints)
     procesar();
     auto* r = Pantallas::cargada<frmRep_CierreCaja>();
     ASSERT_NE(r, nullptr);
-    r->idCaja->Seleccionar(0);
-    const QString hoy = QDate::currentDate().toString("dd-MM-yyyy");
-    r->fechaInicial->FijarTexto(hoy);
-    r->fechaFinal->FijarTexto(hoy);
-    r->cFiltrar->click();
-    procesar();
+    filtrarCierresDeHoy(r);
     ASSERT_EQ(r->vsData->Filas(), 2);
     r->vsData->FijarFilaActual(1);
     r->cRespaldos->click();
