@@ -19,19 +19,13 @@ namespace tramonta::pruebas
 namespace
 {
 
-// 100 characters each; the address ends in a word of 72.
-const QString NombreLargo = QStringLiteral(
-    "DISTRIBUIDORA COMERCIAL E INDUSTRIAL DE FERRETERIA PINTURAS Y MATERIALES DE CONSTRUCCION EL PORVENIR");
-const QString DireccionLarga = QStringLiteral(
-    "BODEGA 17, KILOMETRO 14.50, WWW.FERRETERIA-PINTURAS-Y-MATERIALES-DE-CONSTRUCCION-EL-PORVENIR.EXAMPLE");
-
 Recordset filasLargas()
 {
-    return ScriptedDb::Filas({"tNit", "tNombre", "tDireccion", "SERIE_PED", "NUMERO_PED", "Cantidad",
-                              "IdArticulo", "Descripcion", "Tipo", "Empaque", "Medida", "Precio", "Impuesto",
-                              "tlinea"},
-                             {{"3101-123456", NombreLargo, DireccionLarga, "PCR", 77LL, D("2"), "A-1",
-                               "CEMENTO GRIS", " ", "SACO", "UNIDAD", D("113.00"), D("13.00"), D("226.00")}});
+    return ScriptedDb::Filas(
+        {"tNit", "tNombre", "tDireccion", "SERIE_PED", "NUMERO_PED", "Cantidad", "IdArticulo", "Descripcion",
+         "Tipo", "Empaque", "Medida", "Precio", "Impuesto", "tlinea"},
+        {{"3101-123456", NombreCienLetras, DireccionCienLetras, "PCR", 77LL, D("2"), "A-1", "CEMENTO GRIS",
+          " ", "SACO", "UNIDAD", D("113.00"), D("13.00"), D("226.00")}});
 }
 
 struct CasoTicketRollo {
@@ -69,22 +63,8 @@ TEST_P(TicketOnTheRoll, LongNameAndAddressWrapAtTheTicketsSize)
     for (const QString& pdf : pdfs) {
         std::vector<PalabraPdf> palabras;
         ASSERT_TRUE(EsTiraDeRollo(pdf, 3, &palabras));
-        // The name's line: label and name whole, at full size, on more than one line of the roll.
-        const TextoEnTira nombre = BuscarEnTira(palabras, QString::fromLatin1(c.rotuloNombre) + NombreLargo,
-                                                QStringLiteral("Serie:"));
-        ASSERT_TRUE(nombre.hallado);
-        EXPECT_NEAR(nombre.escala, 1, 0.03);
-        EXPECT_GE(nombre.lineas, 2);
-        // The address: its long last word alone smaller, never below 6 points.
-        const TextoEnTira direccion =
-            BuscarEnTira(palabras, QStringLiteral("Direccion: ") + DireccionLarga, QStringLiteral("Serie:"));
-        ASSERT_TRUE(direccion.hallado);
-        EXPECT_GE(direccion.escala * c.puntos, TamanoMinimoRollo - 0.2);
-        EXPECT_GE(direccion.lineas, 2);
-        const TextoEnTira inicio = BuscarEnTira(
-            palabras, QStringLiteral("Direccion: BODEGA 17, KILOMETRO 14.50,"), QStringLiteral("Serie:"));
-        ASSERT_TRUE(inicio.hallado);
-        EXPECT_NEAR(inicio.escala, 1, 0.03);
+        ASSERT_NO_FATAL_FAILURE(
+            ComprobarClienteLargoEnTira(palabras, QString::fromLatin1(c.rotuloNombre), c.puntos));
     }
 }
 

@@ -544,4 +544,28 @@ std::vector<TextoLeido> LeerInformePintado(const Informe& informe)
     return r;
 }
 
+const QString NombreCienLetras = QStringLiteral(
+    "DISTRIBUIDORA COMERCIAL E INDUSTRIAL DE FERRETERIA PINTURAS Y MATERIALES DE CONSTRUCCION EL PORVENIR");
+const QString DireccionCienLetras = QStringLiteral(
+    "BODEGA 17, KILOMETRO 14.50, WWW.FERRETERIA-PINTURAS-Y-MATERIALES-DE-CONSTRUCCION-EL-PORVENIR.EXAMPLE");
+
+void ComprobarClienteLargoEnTira(const std::vector<PalabraPdf>& palabras, const QString& rotuloNombre,
+                                 double puntos)
+{
+    const TextoEnTira nombre =
+        BuscarEnTira(palabras, rotuloNombre + NombreCienLetras, QStringLiteral("Serie:"));
+    ASSERT_TRUE(nombre.hallado);
+    EXPECT_NEAR(nombre.escala, 1, 0.03);
+    EXPECT_GE(nombre.lineas, 2);
+    const TextoEnTira direccion =
+        BuscarEnTira(palabras, QStringLiteral("Direccion: ") + DireccionCienLetras, QStringLiteral("Serie:"));
+    ASSERT_TRUE(direccion.hallado);
+    EXPECT_GE(direccion.escala * puntos, TamanoMinimoRollo - 0.2);
+    EXPECT_GE(direccion.lineas, 2);
+    const TextoEnTira inicio = BuscarEnTira(
+        palabras, QStringLiteral("Direccion: BODEGA 17, KILOMETRO 14.50,"), QStringLiteral("Serie:"));
+    ASSERT_TRUE(inicio.hallado);
+    EXPECT_NEAR(inicio.escala, 1, 0.03);
+}
+
 } // namespace tramonta::pruebas

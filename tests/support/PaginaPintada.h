@@ -103,6 +103,15 @@ struct TextoEnTira {
 TextoEnTira BuscarEnTira(const std::vector<PalabraPdf>& palabras, const QString& texto,
                          const QString& referencia);
 
+// A customer of 100 characters each; the address ends in a word of 72, longer than the roll.
+extern const QString NombreCienLetras;
+extern const QString DireccionCienLetras;
+// That customer on a strip of roll: the name after `rotuloNombre` whole at the ticket's size on more
+// than one line; the address wrapped, its start at full size and its long word smaller, never below
+// TamanoMinimoRollo for a ticket whose letter is `puntos` high.
+void ComprobarClienteLargoEnTira(const std::vector<PalabraPdf>& palabras, const QString& rotuloNombre,
+                                 double puntos);
+
 // A report's placed pages painted into a PDF (as the preview and the printer paint them) and checked.
 ::testing::AssertionResult InformeFiel(const Informe& informe,
                                        const std::vector<SolapeAdmitido>& admitidos = {});
