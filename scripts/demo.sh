@@ -139,9 +139,10 @@ with open(ini, "a", encoding="utf-8") as f:
             f.write("\n" + b.rstrip("\n") + "\n")
 FIN
 
-# The document server of the backing documents' PDFs: FTP on this machine only, account "ftpCajas"
-# with the password of the credentials file, files under build/demo/documentos/ftpCajas. The
-# settings file points the upload at its port.
+# The document server of the backing documents' PDFs: FTP with explicit TLS (the demo's certificate,
+# so the login and every file go encrypted) on this machine only, account "ftpCajas" with the password
+# of the credentials file, files under build/demo/documentos/ftpCajas. The settings file points the
+# upload at its port.
 puerto_ftp=2121
 documentos="$demo/documentos/ftpCajas"
 mkdir -p "$documentos"
@@ -196,12 +197,22 @@ $servir_en_puerto"
     esperar_servicio "$nombre" $! "$registro"
 }
 servidor_documentos "Servidor de documentos (FTP)" "$demo/ftp.log" "$puerto_ftp" \
-    "$documentos" "$TRAMONTA_CREDENCIALES" <<'FIN' &&
+    "$documentos" "$TRAMONTA_CREDENCIALES" "$tls/servidor.pem" "$tls/servidor.key" <<'FIN' &&
 import errno, logging, sys
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
+# libcurl starts a data connection's handshake as soon as it connects, before STOR; pyftpdlib's data
+# channel would take that early read for a hang-up and close.
+class DatosTls(TLS_DTPHandler):
+    def readable(self):
+        return True if self._ssl_accepting else super().readable()
 raiz, credenciales = sys.argv[2], sys.argv[3]
+TLS_FTPHandler.certfile, TLS_FTPHandler.keyfile = sys.argv[4], sys.argv[5]
+# Nothing in the clear: no login and no transfer before AUTH TLS and PROT P.
+TLS_FTPHandler.tls_control_required = True
+TLS_FTPHandler.tls_data_required = True
+TLS_FTPHandler.dtp_handler = DatosTls
 clave = None
 with open(credenciales, encoding="utf-8") as f:
     for linea in f:
@@ -213,9 +224,9 @@ if not clave:
 logging.basicConfig(stream=sys.stderr, level=logging.INFO)
 usuarios = DummyAuthorizer()
 usuarios.add_user("ftpCajas", clave, raiz, perm="elradfmw")
-FTPHandler.authorizer = usuarios
+TLS_FTPHandler.authorizer = usuarios
 def crear(direccion):
-    return FTPServer(direccion, FTPHandler)
+    return FTPServer(direccion, TLS_FTPHandler)
 FIN
     echo "Servidor de documentos (FTP): 127.0.0.1:$puerto_ftp, archivos en $documentos"
 # Its web side, where the closing's backing documents are viewed: the same files over HTTP on this

@@ -24,7 +24,8 @@ paquetes=(
     # checks the FEL documents against the tax authority's schemas with libxml2), and the demo's
     # certificates
     libcpp-httplib-dev libssl-dev openssl libxml2-dev
-    python3 python3-pyftpdlib
+    # the document server's FTP with TLS (pyftpdlib's TLS handler needs pyOpenSSL)
+    python3 python3-pyftpdlib python3-openssl
     # the anchor of the FEL document bench: the same tree built by lxml
     python3-lxml
     fonts-liberation fonts-dejavu-core

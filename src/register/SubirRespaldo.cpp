@@ -89,9 +89,17 @@ bool SubirRespaldo(const QString& archivo, const QString& idTabla)
                      .toInt(&puertoValido);
     if (!puertoValido || puerto <= 0 || puerto > 65535)
         puerto = 21;
+    const QString cifrado =
+        LeerIni(ini, SeccionFtp, QStringLiteral("CIFRADO"), QString()).trimmed().toLower();
+    if (!cifrado.isEmpty() && cifrado != QLatin1String("tls") && cifrado != QLatin1String("ninguno")) {
+        MensajeError(QStringLiteral("El valor \"%1\" de CIFRADO en la sección [FTP] no es válido: use tls o "
+                                    "ninguno.")
+                         .arg(cifrado));
+        return false;
+    }
     const DestinoFtp destino{SYSDATA.XFTP.trimmed(), puerto,
                              LeerIni(ini, SeccionFtp, QStringLiteral("USUARIO"), QStringLiteral("ftpCajas")),
-                             *clave};
+                             *clave, cifrado == QLatin1String("ninguno")};
 
     ResultadoFtp r;
     {

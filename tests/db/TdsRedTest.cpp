@@ -662,6 +662,44 @@ TEST_F(TdsCifrado, AnAnswerThatEncryptsTheLoginAloneEndsTheLinkBeforeAnyRequest)
     EXPECT_FALSE(peer_.Llamadas()[0].cifrada);
 }
 
+TEST_F(TdsCifrado, AServerThatOffersOnlyARetiredTlsVersionGetsNoLoginUnlessTheSettingsLowerTheFloor)
+{
+    const struct {
+        VersionTlsPeer version;
+        const char* nombre;
+        const char* minimo;
+    } casos[] = {{VersionTlsPeer::Tls10, "TLS 1.0", "1.0"}, {VersionTlsPeer::Tls11, "TLS 1.1", "1.1"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        peer_.Olvidar();
+        cajas_.Olvidar();
+        peer_.Cifrar(CifradoPeerTds::Completo, servidor_.certificado, servidor_.clave, c.version);
+        Ajustes("[SQLSERVER]\nCERTIFICADO=" + servidor_.certificado + "\n");
+        EXPECT_FALSE(AbrirConexion());
+        EXPECT_TRUE(peer_.Logins().empty()) << "no LOGIN7, so no password, went through the old protocol";
+        EXPECT_TRUE(peer_.Llamadas().empty());
+        ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+        const QString texto = cajas_.Mostradas()[0].texto;
+        EXPECT_TRUE(texto.contains(t("sólo ofreció ") + c.nombre)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("TLSMINIMO")) << texto.toStdString();
+        EXPECT_EQ(SesionesRetenidas(), 0);
+
+        // A legacy server is reached only where the settings say so.
+        peer_.Olvidar();
+        cajas_.Olvidar();
+        Ajustes(QString("[SQLSERVER]\nTLSMINIMO=") + c.minimo + "\nCERTIFICADO=" + servidor_.certificado +
+                "\n");
+        Recordset rs = Operacion(Comando::Procedimiento("qorGetUsuarios").Param("@Opcion", "01"));
+        EXPECT_EQ(rs["Clave"].aTexto(), "clave-de-ana");
+        rs.Cerrar();
+        ASSERT_EQ(peer_.Logins().size(), 1u);
+        EXPECT_TRUE(peer_.Logins()[0].cifrado);
+        EXPECT_TRUE(cajas_.Mostradas().empty());
+        CerrarSesionesRetenidas();
+        EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
+    }
+}
+
 TEST_F(TdsCifrado, ACertificateTheTillCannotTrustGetsNoLogin)
 {
     const CertificadoPrueba otroNombre = CrearCertificadoPrueba(dir_.archivo("otro"), {"otro.example"});

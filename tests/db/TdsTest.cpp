@@ -162,6 +162,19 @@ TEST(ConfiguracionTds, TheSettingsSectionAndItsValues)
     EXPECT_EQ(c.certificado, "/etc/ssl/caja.pem");
     EscribirArchivo(ini, "[SQLSERVER]\nCIFRADO=strict\n");
     EXPECT_THROW(LeerCifradoTds(ini), ErrorBaseDatos);
+    EXPECT_EQ(LeerCifradoTds(QString()).tlsMinimo, 12) << "TLS 1.2 at least unless the settings say less";
+    const struct {
+        const char* valor;
+        int minimo; // 0: refused
+    } versiones[] = {{"", 12}, {"1.0", 10}, {"1.1", 11},   {" 1.2 ", 12}, {"1.3", 13},
+                     {"1", 0}, {"1.4", 0},  {"TLS1.0", 0}, {"ssl3", 0}};
+    for (const auto& v : versiones) {
+        EscribirArchivo(ini, QByteArray("[SQLSERVER]\nTLSMINIMO=") + v.valor + "\n");
+        if (v.minimo)
+            EXPECT_EQ(LeerCifradoTds(ini).tlsMinimo, v.minimo) << v.valor;
+        else
+            EXPECT_THROW(LeerCifradoTds(ini), ErrorBaseDatos) << v.valor;
+    }
 }
 
 TEST(ConfiguracionTds, ThePrivateFileIsTheOwnersOnly)

@@ -6,10 +6,46 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <optional>
 #include <stdexcept>
+
+#include "support/PeerHttp.h"
 
 namespace tramonta::pruebas
 {
+
+namespace
+{
+
+// The server: the folder, the user and the mode as arguments, the password from the environment.
+const char* const ServidorFtp = R"(import logging, os, sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.servers import FTPServer
+# libcurl starts a data connection's handshake as soon as it connects, before STOR; pyftpdlib's data
+# channel would take that early read for a hang-up and close.
+class DatosTls(TLS_DTPHandler):
+    def readable(self):
+        return True if self._ssl_accepting else super().readable()
+raiz, usuario, modo = sys.argv[1], sys.argv[2], sys.argv[3]
+usuarios = DummyAuthorizer()
+usuarios.add_user(usuario, os.environ["CLAVE_PAR_FTP"], raiz, perm="elradfmwMT")
+if modo == "tls":
+    manejador = TLS_FTPHandler
+    manejador.certfile, manejador.keyfile = sys.argv[4], sys.argv[5]
+    manejador.tls_control_required = True
+    manejador.tls_data_required = True
+    manejador.dtp_handler = DatosTls
+else:
+    manejador = FTPHandler
+manejador.authorizer = usuarios
+logging.basicConfig(stream=sys.stderr, level=logging.INFO)
+servidor = FTPServer(("127.0.0.1", 0), manejador)
+print("starting FTP server on 127.0.0.1:%d" % servidor.address[1], flush=True)
+servidor.serve_forever()
+)";
+
+} // namespace
 
 struct PeerFtp::Estado {
     QString usuario;
@@ -17,9 +53,10 @@ struct PeerFtp::Estado {
     QTemporaryDir raiz;
     QProcess proceso;
     int puerto = 0;
+    std::optional<ConfianzaTls> confianza;
 };
 
-PeerFtp::PeerFtp(QString usuario, QString clave) : e_(std::make_unique<Estado>())
+PeerFtp::PeerFtp(QString usuario, QString clave, ModoFtpPeer modo) : e_(std::make_unique<Estado>())
 {
     e_->usuario = std::move(usuario);
     e_->clave = std::move(clave);
@@ -27,14 +64,20 @@ PeerFtp::PeerFtp(QString usuario, QString clave) : e_(std::make_unique<Estado>()
         throw std::runtime_error("el par FTP no pudo crear su carpeta");
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
+    entorno.insert(QStringLiteral("CLAVE_PAR_FTP"), e_->clave);
     e_->proceso.setProcessEnvironment(entorno);
     e_->proceso.setProcessChannelMode(QProcess::MergedChannels);
-    // Debian's interpreter, which sees the python3-pyftpdlib package.
-    e_->proceso.start(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                       QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QStringLiteral("0"),
-                       QStringLiteral("-w"), QStringLiteral("-d"), e_->raiz.path(), QStringLiteral("-u"),
-                       e_->usuario, QStringLiteral("-P"), e_->clave});
+    QStringList argumentos{QStringLiteral("-c"), QString::fromUtf8(ServidorFtp), e_->raiz.path(),
+                           e_->usuario};
+    if (modo == ModoFtpPeer::Tls) {
+        const CertificadoPrueba& c = CertificadoComun();
+        argumentos << QStringLiteral("tls") << c.certificado << c.clave;
+        e_->confianza.emplace();
+    } else {
+        argumentos << QStringLiteral("claro");
+    }
+    // Debian's interpreter, which sees the python3-pyftpdlib and python3-openssl packages.
+    e_->proceso.start(QStringLiteral("/usr/bin/python3"), argumentos);
     if (!e_->proceso.waitForStarted(10000))
         throw std::runtime_error("no se pudo iniciar /usr/bin/python3 -m pyftpdlib");
     static const QRegularExpression listo(QStringLiteral(R"(starting FTP server on 127\.0\.0\.1:(\d+))"));

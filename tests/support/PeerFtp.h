@@ -1,7 +1,9 @@
 #pragma once
-// An FTP server for one test: `/usr/bin/python3 -m pyftpdlib` on 127.0.0.1, on a port the system
-// picks, serving a temporary folder of its own with write access for one user and password. It
-// starts in the constructor (throws when it cannot) and is stopped with the object.
+// An FTP server for one test: Debian's pyftpdlib on 127.0.0.1, on a port the system picks, serving a
+// temporary folder of its own with write access for one user and password. By default it speaks
+// explicit TLS only (AUTH TLS before the login, PROT P for every transfer) with CertificadoComun(),
+// which the network settings trust while the peer lives; `EnClaro` is a plain server. It starts in
+// the constructor (throws when it cannot) and is stopped with the object.
 //
 // Usage:
 //     PeerFtp ftp;                                          // user "ftpCajas"
@@ -15,11 +17,18 @@
 namespace tramonta::pruebas
 {
 
+enum class ModoFtpPeer { Tls, EnClaro };
+
 class PeerFtp
 {
 public:
     explicit PeerFtp(QString usuario = QStringLiteral("ftpCajas"),
-                     QString clave = QStringLiteral("clave-ftp-de-prueba"));
+                     QString clave = QStringLiteral("clave-ftp-de-prueba"),
+                     ModoFtpPeer modo = ModoFtpPeer::Tls);
+    explicit PeerFtp(ModoFtpPeer modo)
+        : PeerFtp(QStringLiteral("ftpCajas"), QStringLiteral("clave-ftp-de-prueba"), modo)
+    {
+    }
     ~PeerFtp();
     PeerFtp(const PeerFtp&) = delete;
     PeerFtp& operator=(const PeerFtp&) = delete;

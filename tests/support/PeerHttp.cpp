@@ -113,6 +113,18 @@ PeerHttp::PeerHttp(const ConTls& tls) : e_(std::make_unique<Estado>())
     auto s = std::make_unique<httplib::SSLServer>(cert.constData(), clave.constData());
     if (!s->is_valid())
         throw std::runtime_error("el par HTTPS no pudo cargar su certificado");
+    SSL_CTX* ctx = s->ssl_context();
+    if (tls.version) {
+        SSL_CTX_set_min_proto_version(ctx, tls.version);
+        SSL_CTX_set_max_proto_version(ctx, tls.version);
+        SSL_CTX_set_security_level(ctx, 0);
+    }
+    if (!tls.cifrados.empty()) {
+        SSL_CTX_set_max_proto_version(ctx, TLS1_2_VERSION); // TLS 1.3 has suites of its own
+        SSL_CTX_set_security_level(ctx, 0);
+        if (SSL_CTX_set_cipher_list(ctx, tls.cifrados.c_str()) != 1)
+            throw std::runtime_error("el par HTTPS no admite esos cifrados");
+    }
     e_->servidor = std::move(s);
     e_->tls = true;
     e_->arrancar();
@@ -203,17 +215,18 @@ int PuertoCerrado()
     return ntohs(a.sin_port);
 }
 
-CertificadoPrueba CrearCertificadoPrueba(const QString& carpeta, const std::vector<std::string>& nombres)
+CertificadoPrueba CrearCertificadoPrueba(const QString& carpeta, const std::vector<std::string>& nombres,
+                                         const VigenciaPrueba& vigencia)
 {
     CertificadoPrueba c{carpeta + QStringLiteral("/certificado.pem"), carpeta + QStringLiteral("/clave.pem")};
-    EVP_PKEY* clave = EVP_EC_gen("P-256");
+    EVP_PKEY* clave = vigencia.rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256");
     X509* x = X509_new();
     if (!clave || !x)
         throw std::runtime_error("no se pudo crear el certificado de prueba");
     X509_set_version(x, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
-    X509_gmtime_adj(X509_getm_notBefore(x), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(x), 24 * 3600);
+    X509_gmtime_adj(X509_getm_notBefore(x), vigencia.desde);
+    X509_gmtime_adj(X509_getm_notAfter(x), vigencia.hasta);
     X509_set_pubkey(x, clave);
     X509_NAME* nombre = X509_get_subject_name(x);
     X509_NAME_add_entry_by_txt(nombre, "CN", MBSTRING_ASC,

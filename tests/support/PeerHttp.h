@@ -45,18 +45,31 @@ struct RespuestaPeer {
 
 // A self-signed certificate for a TLS peer, written as PEM files into `carpeta`: certificate.pem
 // (also the CA file a client must trust) and clave.pem. `nombres` go into its subject alternative
-// names ("localhost", "127.0.0.1", ...).
+// names ("localhost", "127.0.0.1", ...). It is valid from `desde` to `hasta` seconds from now (an hour
+// ago to a day ahead unless told: a negative `hasta` makes one that has expired), with an EC P-256
+// key, or an RSA one for the suites that need it.
 struct CertificadoPrueba {
     QString certificado;
     QString clave;
 };
-CertificadoPrueba CrearCertificadoPrueba(const QString& carpeta, const std::vector<std::string>& nombres);
+struct VigenciaPrueba {
+    long desde = -3600;
+    long hasta = 24 * 3600;
+    bool rsa = false;
+};
+CertificadoPrueba CrearCertificadoPrueba(const QString& carpeta, const std::vector<std::string>& nombres,
+                                         const VigenciaPrueba& vigencia = {});
 
 class PeerHttp
 {
 public:
     struct ConTls {
         CertificadoPrueba certificado;
+        // 0: whatever the system's OpenSSL takes; else the one version it speaks (OpenSSL's number:
+        // 0x0301 TLS 1.0, 0x0302 TLS 1.1, 0x0303 TLS 1.2), retired ones at OpenSSL's lowest level.
+        int version = 0;
+        // The TLS 1.2 suites it offers (OpenSSL's names); empty: the default.
+        std::string cifrados;
     };
 
     PeerHttp();

@@ -55,6 +55,7 @@ struct ProxyRetardo::Estado {
     int conexiones = 0;
     int cerradasPorServidor = 0;
     int conexionesTotales = 0;
+    QByteArray delCliente;
     std::condition_variable cierre;
 
     void aceptar()
@@ -103,6 +104,10 @@ struct ProxyRetardo::Estado {
             if (k <= 0)
                 break;
             const int quien = delCliente ? 1 : 2;
+            if (delCliente) {
+                std::lock_guard<std::mutex> g(m);
+                this->delCliente.append(buf, qsizetype(k));
+            }
             if (habla.exchange(quien) != quien && delCliente) {
                 std::lock_guard<std::mutex> g(m);
                 ++idas;
@@ -200,6 +205,12 @@ int ProxyRetardo::Conexiones() const
 {
     std::lock_guard<std::mutex> g(e_->m);
     return e_->conexiones;
+}
+
+QByteArray ProxyRetardo::DelCliente() const
+{
+    std::lock_guard<std::mutex> g(e_->m);
+    return e_->delCliente;
 }
 
 bool ProxyRetardo::EsperarCierresDelServidor(int ms) const

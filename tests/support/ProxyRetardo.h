@@ -21,6 +21,8 @@ public:
     QString Origen() const { return QStringLiteral("127.0.0.1,%1").arg(Puerto()); }
     int IdasYVueltas() const;
     int Conexiones() const; // accepted since the last Olvidar
+    // Every byte the clients sent, as it crossed the wire.
+    QByteArray DelCliente() const;
     // Waits up to `ms` until every connection the server ended has its end passed on to the client.
     bool EsperarCierresDelServidor(int ms) const;
     void Olvidar();

@@ -1,6 +1,7 @@
 // Opening a link: a held session when one fits, else a new one logged in through the program's own
-// FreeTDS configuration, and the check that a link the settings want encrypted stays so after the
-// login (nothing else is sent on one that does not).
+// FreeTDS configuration, the check that its TLS is no older than the settings take (before the login
+// is sent), and the check that a link the settings want encrypted stays so after the login (nothing
+// else is sent on one that does not).
 #include "db/tds/ConexionTds.h"
 
 #include <QCryptographicHash>
@@ -13,7 +14,51 @@ namespace
 {
 // While set, counts the TLS sessions that end on this thread.
 thread_local int* cierresTls = nullptr;
+
+// The TLS version a login's handshake came to, and the oldest it may be (GnuTLS's numbers:
+// 2 = TLS 1.0, 3 = 1.1, 4 = 1.2, 5 = 1.3).
+struct VersionTlsLogin {
+    int minima = 4;
+    int negociada = 0;
+    bool rechazada = false;
+};
+thread_local VersionTlsLogin* versionTls = nullptr;
+constexpr int GnuTlsVersionNoAdmitida = -8; // GNUTLS_E_UNSUPPORTED_VERSION_PACKET
+
+// GnuTLS's own definition of a function. db-lib is opened privately (RTLD_LOCAL), so GnuTLS, which
+// it brings, is not in the global scope that RTLD_NEXT searches; then GnuTLS is asked directly.
+void* funcionGnuTls(const char* nombre)
+{
+    if (void* f = dlsym(RTLD_NEXT, nombre))
+        return f;
+    void* gnutls = dlopen("libgnutls.so.30", RTLD_LAZY | RTLD_NOLOAD);
+    void* f = gnutls ? dlsym(gnutls, nombre) : nullptr;
+    if (gnutls)
+        dlclose(gnutls); // only the count RTLD_NOLOAD added
+    return f;
+}
 } // namespace
+
+// FreeTDS lets GnuTLS take whatever version the server and the system's policy agree on, TLS 1.0
+// included. A handshake that ends on a version older than the settings take fails here, before
+// FreeTDS sends the login (and its password) through it.
+extern "C" int gnutls_handshake(void* sesion)
+{
+    using Fn = int (*)(void*);
+    static const Fn real = reinterpret_cast<Fn>(funcionGnuTls("gnutls_handshake"));
+    static const Fn version = reinterpret_cast<Fn>(funcionGnuTls("gnutls_protocol_get_version"));
+    if (!real)
+        return GnuTlsVersionNoAdmitida;
+    const int r = real(sesion);
+    if (r == 0 && versionTls) {
+        versionTls->negociada = version ? version(sesion) : 0;
+        if (versionTls->negociada < versionTls->minima) {
+            versionTls->rechazada = true;
+            return GnuTlsVersionNoAdmitida;
+        }
+    }
+    return r;
+}
 
 // With "require", FreeTDS 1.3 meets a pre-login answer of ENCRYPT_OFF by encrypting the login packet
 // alone and then ending its TLS session: all that follows would go in the clear. libsybdb reaches
@@ -22,7 +67,7 @@ thread_local int* cierresTls = nullptr;
 extern "C" void gnutls_deinit(void* sesion)
 {
     using Fn = void (*)(void*);
-    static const Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "gnutls_deinit"));
+    static const Fn real = reinterpret_cast<Fn>(funcionGnuTls("gnutls_deinit"));
     if (cierresTls)
         ++*cierresTls;
     if (real)
@@ -35,13 +80,32 @@ namespace tramonta
 namespace
 {
 
-// Whether the libraries' calls of gnutls_deinit reach the definition above; without it a downgraded
-// link could not be told apart.
+// Whether the libraries' calls of gnutls_deinit and gnutls_handshake reach the definitions above;
+// without them a downgraded link could not be told apart.
 bool guardiaCifradoActiva()
 {
     static const bool activa =
-        dlsym(RTLD_DEFAULT, "gnutls_deinit") == reinterpret_cast<void*>(&::gnutls_deinit);
+        dlsym(RTLD_DEFAULT, "gnutls_deinit") == reinterpret_cast<void*>(&::gnutls_deinit) &&
+        dlsym(RTLD_DEFAULT, "gnutls_handshake") == reinterpret_cast<void*>(&::gnutls_handshake);
     return activa;
+}
+
+QString nombreVersionTls(int gnutls)
+{
+    switch (gnutls) {
+    case 1:
+        return QStringLiteral("SSL 3.0");
+    case 2:
+        return QStringLiteral("TLS 1.0");
+    case 3:
+        return QStringLiteral("TLS 1.1");
+    case 4:
+        return QStringLiteral("TLS 1.2");
+    case 5:
+        return QStringLiteral("TLS 1.3");
+    default:
+        return QStringLiteral("una versión desconocida");
+    }
 }
 
 } // namespace
@@ -65,7 +129,8 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
     const QByteArray base = cadena.value(QStringLiteral("initial catalog")).toUtf8();
     // What a held session must share with this open to stand in for it.
     QCryptographicHash h(QCryptographicHash::Sha256);
-    for (const QByteArray& parte : {configuracion.toUtf8(), usuario, base, clave.toUtf8()}) {
+    const QByteArray minimo = QByteArray::number(ajustes.cifrado.tlsMinimo);
+    for (const QByteArray& parte : {configuracion.toUtf8(), minimo, usuario, base, clave.toUtf8()}) {
         h.addData(QByteArray::number(parte.size()));
         h.addData(":" + parte);
     }
@@ -106,11 +171,26 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
             int cierres = 0;
             if (requerido)
                 cierresTls = &cierres;
+            VersionTlsLogin version;
+            version.minima = ajustes.cifrado.tlsMinimo - 8; // TLS 1.x is GnuTLS's x + 2
+            versionTls = &version;
             DBPROCESS* proc = tds::dblib().tdsdbopen(login, servidor.constData(), 0);
+            versionTls = nullptr;
             cierresTls = nullptr;
             pwd.fill('\0');
             tds::dblib().dbloginfree(login);
             tds::contexto().login = false;
+            if (version.rechazada) {
+                if (proc)
+                    tds::dblib().dbclose(proc);
+                tds::ultimoError().clear();
+                throw ErrorBaseDatos(
+                    QStringLiteral("El servidor %1 sólo ofreció %2 para cifrar la conexión, una versión más "
+                                   "antigua que TLS %3, la mínima que se admite: se cerró sin enviarle el "
+                                   "inicio de sesión (sección [SQLSERVER], clave TLSMINIMO de Velora.ini).")
+                        .arg(nombre, nombreVersionTls(version.negociada),
+                             QStringLiteral("1.%1").arg(ajustes.cifrado.tlsMinimo - 10)));
+            }
             if (!proc)
                 tds::fallar(QStringLiteral("No se pudo conectar con el servidor %1.").arg(nombre));
             if (cierres > 0) {

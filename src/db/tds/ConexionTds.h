@@ -45,11 +45,14 @@ EnvioTds PrepararEnvio(const Comando& comando);
 // (the default: no encryption, no login) or "request" (for a server that cannot encrypt: the link
 // then goes in the clear), "CERTIFICADO" the CA or server certificate file (PEM) the server's
 // certificate is checked against, the system's CA store when empty. The host name is always checked.
+// "TLSMINIMO" is the oldest TLS version the link takes ("1.2", the default, or "1.0", "1.1", "1.3"
+// for a legacy or a newer server), checked once the handshake is over and before the login is sent.
 struct CifradoTds {
     bool requerido = true;
     QString certificado;
+    int tlsMinimo = 12; // 10, 11, 12 or 13: TLS 1.0 to 1.3
 };
-// Throws ErrorBaseDatos for a CIFRADO value other than those two.
+// Throws ErrorBaseDatos for a CIFRADO or TLSMINIMO value other than those named.
 CifradoTds LeerCifradoTds(const QString& archivoIni);
 
 // Everything the link takes from section "SQLSERVER": its protection, and the limits in seconds that

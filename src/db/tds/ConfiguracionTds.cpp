@@ -50,6 +50,18 @@ CifradoTds LeerCifradoTds(const QString& archivoIni)
                                             "use require o request.")
                                  .arg(nivel, Seccion));
     c.certificado = ini.Leer(Seccion, QStringLiteral("CERTIFICADO")).trimmed();
+    const QString minimo = ini.Leer(Seccion, QStringLiteral("TLSMINIMO")).trimmed();
+    static const QStringList versiones{QStringLiteral("1.0"), QStringLiteral("1.1"), QStringLiteral("1.2"),
+                                       QStringLiteral("1.3")};
+    if (!minimo.isEmpty()) {
+        const auto i = versiones.indexOf(minimo);
+        if (i < 0)
+            throw ErrorBaseDatos(
+                QStringLiteral("El valor \"%1\" de TLSMINIMO en la sección [%2] no es válido: "
+                               "use 1.0, 1.1, 1.2 o 1.3.")
+                    .arg(minimo, Seccion));
+        c.tlsMinimo = 10 + int(i);
+    }
     return c;
 }
 

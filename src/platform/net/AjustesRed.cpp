@@ -121,6 +121,68 @@ const detalle::FuncionesCurl* detalle::Curl(QString* error)
     return e.tabla;
 }
 
+void detalle::FijarTls(const FuncionesCurl& k, CURL* c, const QByteArray& archivoCA)
+{
+    k.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    k.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!archivoCA.isEmpty()) {
+        k.easy_setopt(c, CURLOPT_CAINFO, archivoCA.constData());
+        // That file alone: libcurl's built-in CA folder would add every authority in it.
+        k.easy_setopt(c, CURLOPT_CAPATH, nullptr);
+    }
+    k.easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    k.easy_setopt(c, CURLOPT_SSL_CIPHER_LIST,
+                  "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+                  "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305:"
+                  "DHE-RSA-AES128-GCM-SHA256:DHE-RSA-AES256-GCM-SHA384:DHE-RSA-CHACHA20-POLY1305");
+}
+
+QString detalle::MotivoTls(CURLcode c, const QString& detalle, const AjustesRed& a)
+{
+    switch (c) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+        if (detalle.contains(QLatin1String("host name"), Qt::CaseInsensitive) ||
+            detalle.contains(QLatin1String("subject name"), Qt::CaseInsensitive))
+            return QStringLiteral("el certificado del servidor es de otro nombre; no se le envió nada");
+        if (c == CURLE_SSL_CACERT_BADFILE)
+            return QStringLiteral("no se pudo leer el archivo de autoridades (clave CA de la sección RED)");
+        // A till whose clock is wrong sees a sound certificate as out of date: say which it is.
+        if (detalle.contains(QLatin1String("has expired"), Qt::CaseInsensitive))
+            return QStringLiteral("el certificado del servidor está vencido (o la fecha y hora de este "
+                                  "equipo están adelantadas); no se le envió nada");
+        if (detalle.contains(QLatin1String("not yet valid"), Qt::CaseInsensitive))
+            return QStringLiteral("el certificado del servidor aún no es válido (o la fecha y hora de este "
+                                  "equipo están atrasadas); no se le envió nada");
+        return a.archivoCA.isEmpty()
+                   ? QStringLiteral("el certificado del servidor no es de confianza: no lo firma ninguna "
+                                    "autoridad del almacén del sistema; no se le envió nada")
+                   : QStringLiteral("el certificado del servidor no es de confianza: no lo firma una "
+                                    "autoridad del archivo %1 (clave CA de la sección RED); no se le envió "
+                                    "nada")
+                         .arg(a.archivoCA);
+    case CURLE_SSL_CONNECT_ERROR:
+        // A plain server answers a TLS greeting in the clear, which OpenSSL reads as a bad version.
+        if (detalle.contains(QLatin1String("wrong version number"), Qt::CaseInsensitive))
+            return QStringLiteral("el servidor no responde con conexión segura: en esa dirección no hay un "
+                                  "servicio con TLS");
+        if (detalle.contains(QLatin1String("protocol version"), Qt::CaseInsensitive) ||
+            detalle.contains(QLatin1String("no protocols available"), Qt::CaseInsensitive) ||
+            detalle.contains(QLatin1String("unsupported protocol"), Qt::CaseInsensitive))
+            return QStringLiteral("el servidor sólo ofrece versiones de TLS anteriores a la 1.2, que no se "
+                                  "admiten; no se le envió nada");
+        if (detalle.contains(QLatin1String("handshake failure"), Qt::CaseInsensitive) ||
+            detalle.contains(QLatin1String("no shared cipher"), Qt::CaseInsensitive) ||
+            detalle.contains(QLatin1String("no ciphers available"), Qt::CaseInsensitive))
+            return QStringLiteral("el servidor sólo ofrece cifrados que no se admiten (sin secreto hacia "
+                                  "adelante o sin cifrado autenticado); no se le envió nada");
+        return QStringLiteral("el servidor rechazó la conexión segura");
+    default:
+        return QString();
+    }
+}
+
 namespace
 {
 

@@ -1,8 +1,11 @@
 #pragma once
 // libcurl, opened the first time HTTP or FTP is used, with its one-time global set-up (the start-up
 // check loads it in a process of its own). Only the network sources include this header.
+#include <QByteArray>
 #include <QString>
 #include <curl/curl.h>
+
+#include "platform/net/AjustesRed.h"
 
 namespace tramonta::detalle
 {
@@ -24,5 +27,14 @@ struct FuncionesCurl {
 // The table once libcurl is loaded and set up; null when it cannot be, with the reason (in the
 // user's words) in `error`.
 const FuncionesCurl* Curl(QString* error = nullptr);
+
+// What every TLS link takes, whatever the system's OpenSSL configuration allows: the peer's
+// certificate and host name checked against `archivoCA` (the system's store when empty), TLS 1.2
+// or later, and in TLS 1.2 only suites with forward secrecy and authenticated encryption (no CBC,
+// no SHA-1 MAC, no static RSA key exchange).
+void FijarTls(const FuncionesCurl& k, CURL* c, const QByteArray& archivoCA);
+// The cashier's words for a TLS link that failed its checks or its handshake; empty for a failure of
+// another kind. `detalle` is libcurl's (or OpenSSL's) own text.
+QString MotivoTls(CURLcode c, const QString& detalle, const AjustesRed& a);
 
 } // namespace tramonta::detalle

@@ -77,24 +77,13 @@ QString motivo(CURLcode c, const QString& detalle, const AjustesRed& a)
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
-        if (detalle.contains(QLatin1String("host name"), Qt::CaseInsensitive) ||
-            detalle.contains(QLatin1String("subject name"), Qt::CaseInsensitive))
-            return QStringLiteral("el certificado del servidor es de otro nombre; no se le envió nada");
-        if (c == CURLE_SSL_CACERT_BADFILE)
-            return QStringLiteral("no se pudo leer el archivo de autoridades (clave CA de la sección RED)");
-        return a.archivoCA.isEmpty()
-                   ? QStringLiteral("el certificado del servidor no es de confianza: no lo firma ninguna "
-                                    "autoridad del almacén del sistema; no se le envió nada")
-                   : QStringLiteral("el certificado del servidor no es de confianza: no lo firma una "
-                                    "autoridad del archivo %1 (clave CA de la sección RED); no se le envió "
-                                    "nada")
-                         .arg(a.archivoCA);
-    case CURLE_SSL_CONNECT_ERROR:
-        // A plain web server answers a TLS greeting with HTTP, which OpenSSL reads as a bad version.
-        if (detalle.contains(QLatin1String("wrong version number"), Qt::CaseInsensitive))
+    case CURLE_SSL_CONNECT_ERROR: {
+        const QString tls = detalle::MotivoTls(c, detalle, a);
+        if (c == CURLE_SSL_CONNECT_ERROR && tls.endsWith(QLatin1String("servicio con TLS")))
             return QStringLiteral("el servidor no responde con conexión segura: en esa dirección no hay un "
                                   "servicio https");
-        return QStringLiteral("el servidor rechazó la conexión segura");
+        return tls;
+    }
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
@@ -264,13 +253,7 @@ std::optional<RespuestaHttp> HttpCliente::enviar(const QString& url, const QStri
     k->easy_setopt(c, CURLOPT_PROXY, proxy.constData());
     if (!proxy.isEmpty())
         k->easy_setopt(c, CURLOPT_HTTPPROXYTUNNEL, 1L);
-    k->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    k->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca.isEmpty()) {
-        k->easy_setopt(c, CURLOPT_CAINFO, ca.constData());
-        // That file alone: libcurl's built-in CA folder would add every authority in it.
-        k->easy_setopt(c, CURLOPT_CAPATH, nullptr);
-    }
+    detalle::FijarTls(*k, c, ca);
     k->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(ajustes_.segundosConexion) * 1000L);
     k->easy_setopt(c, CURLOPT_TIMEOUT_MS, long(ajustes_.segundosTotal) * 1000L);
     k->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);

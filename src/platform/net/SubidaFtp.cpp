@@ -49,14 +49,34 @@ size_t leer(char* destino, size_t tamano, size_t n, void* archivo)
     return k < 0 ? CURL_READFUNC_ABORT : size_t(k);
 }
 
-QString motivoFtp(CURLcode c, bool dentro, const QString& carpeta, const AjustesRed& a)
+// A reply that asks for TLS before the login ("530 SSL/TLS required", "534 ... TLS").
+bool pideTls(const QByteArray& respuesta)
 {
+    const QByteArray r = respuesta.toUpper();
+    return (r.startsWith("530") || r.startsWith("534") || r.startsWith("550") || r.startsWith("421")) &&
+           (r.contains("TLS") || r.contains("SSL"));
+}
+
+QString motivoFtp(CURLcode c, const Sesion& s, const QString& carpeta, const QString& detalle,
+                  const AjustesRed& a)
+{
+    const bool dentro = s.dentro;
+    const QString tls = detalle::MotivoTls(c, detalle, a);
+    if (!tls.isEmpty())
+        return tls;
     switch (c) {
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral(
+            "el servidor no ofrece conexión cifrada (FTP con TLS explícito); no se le envió "
+            "la contraseña");
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("no se encontró el servidor");
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("el servidor no acepta la conexión");
     case CURLE_LOGIN_DENIED:
+        if (pideTls(s.ultimaRespuesta))
+            return QStringLiteral("el servidor exige conexión cifrada (TLS) y la conexión está configurada "
+                                  "sin cifrar (clave CIFRADO de la sección FTP)");
         return QStringLiteral("el servidor rechazó el usuario o la contraseña");
     case CURLE_OPERATION_TIMEDOUT:
         return dentro ? QStringLiteral("la transferencia se detuvo (más de %1 s sin avanzar)")
@@ -151,6 +171,14 @@ ResultadoFtp SubirArchivoFtp(const DestinoFtp& d, const QString& carpeta, const 
     k->easy_setopt(c, CURLOPT_DEBUGFUNCTION, observar);
     k->easy_setopt(c, CURLOPT_DEBUGDATA, &sesion);
     k->easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    const QByteArray ca = a.archivoCA.toLocal8Bit();
+    if (!d.sinCifrar) {
+        // AUTH TLS before USER and PASS, and the data connections encrypted too; a server that cannot
+        // is left before the password is sent.
+        k->easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        k->easy_setopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        detalle::FijarTls(*k, c, ca);
+    }
 
     const CURLcode r = k->easy_perform(c);
     clave.fill('\0');
@@ -159,11 +187,12 @@ ResultadoFtp SubirArchivoFtp(const DestinoFtp& d, const QString& carpeta, const 
         bien.exito = true;
         return bien;
     }
-    QString causa = QString::fromUtf8(detalleError[0] ? detalleError : k->easy_strerror(r)).trimmed();
+    const QString texto = QString::fromUtf8(detalleError[0] ? detalleError : k->easy_strerror(r)).trimmed();
+    QString causa = texto;
     if (!sesion.ultimaRespuesta.isEmpty())
         causa += QStringLiteral("; el servidor dijo: ") + QString::fromUtf8(sesion.ultimaRespuesta);
     const QString descripcion =
-        motivoFtp(r, sesion.dentro, carpeta, a) + QStringLiteral(" (") + causa + QLatin1Char(')');
+        motivoFtp(r, sesion, carpeta, texto, a) + QStringLiteral(" (") + causa + QLatin1Char(')');
     return fallo(d, !sesion.dentro, descripcion);
 }
 

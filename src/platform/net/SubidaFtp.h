@@ -1,5 +1,7 @@
 #pragma once
-// Storing a file on the document server over FTP, on libcurl.
+// Storing a file on the document server over FTP with explicit TLS (AUTH TLS, then the login and
+// every transfer encrypted), on libcurl; the server's certificate and name are checked as the HTTPS
+// peers' are (AjustesRed's CA file, TLS 1.2 at least). Plain FTP only for a destination that says so.
 //
 // Usage:
 //     DestinoFtp d{SysData.XFTP, 21, QStringLiteral("ftpCajas"), *LeerCredencial(ClaveFtp)};
@@ -23,6 +25,9 @@ struct DestinoFtp {
     int puerto = 21;
     QString usuario;
     QString clave;
+    // Plain FTP: the password and the files cross the network in the clear. Only where the settings
+    // ask for it, for a server that cannot speak TLS.
+    bool sinCifrar = false;
 };
 
 struct ResultadoFtp {

@@ -1,4 +1,7 @@
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <arpa/inet.h>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -436,6 +439,92 @@ TEST(RedactarUrl, QuitaUsuarioClaveConsultaYFragmento)
     };
     for (const auto& c : casos)
         EXPECT_EQ(RedactarUrl(QString::fromUtf8(c.url)), QString::fromUtf8(c.esperado)) << c.url;
+}
+
+// A certificate out of date, as a till with a wrong clock sees a sound one: told as such.
+TEST(HttpCliente, TlsDiceSiElCertificadoEstaVencidoOAunNoEsValido)
+{
+    const struct {
+        const char* caso;
+        pruebas::VigenciaPrueba vigencia;
+        const char* motivo;
+    } casos[] = {
+        {"expired", {-48 * 3600, -3600, false}, "está vencido"},
+        {"not yet valid", {3600, 48 * 3600, false}, "aún no es válido"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        pruebas::TempDir dir;
+        auto cert = pruebas::CrearCertificadoPrueba(dir.ruta(), {"127.0.0.1"}, c.vigencia);
+        PeerHttp peer(PeerHttp::ConTls{cert});
+        AjustesRed a = ajustesHttpRapidos();
+        a.archivoCA = cert.certificado;
+        HttpCliente http(a);
+        EXPECT_FALSE(http.PostTexto(peer.Url(), QStringLiteral("application/json"), QStringLiteral("{}")));
+        EXPECT_TRUE(http.TextoError().contains(QString::fromUtf8(c.motivo))) << utf8(http.TextoError());
+        EXPECT_FALSE(http.TextoError().contains(QStringLiteral("no lo firma"))) << utf8(http.TextoError());
+        EXPECT_TRUE(peer.Peticiones().empty());
+    }
+}
+
+// The client's own floor holds whatever OpenSSL's configuration allows: the case runs again in a
+// process of its own under a configuration that lets TLS 1.0 and every suite through.
+TEST(HttpClienteTls, SoloTls12OPosteriorConSecretoHaciaAdelanteAunqueOpenSslAdmitaMas)
+{
+    if (qEnvironmentVariableIsEmpty("TRAMONTA_OPENSSL_PERMISIVO")) {
+        pruebas::TempDir dir;
+        const QString conf = dir.archivo(QStringLiteral("openssl.cnf"));
+        pruebas::EscribirArchivo(conf, "openssl_conf = inicio\n[inicio]\nssl_conf = ssl\n[ssl]\n"
+                                       "system_default = sistema\n[sistema]\nMinProtocol = TLSv1\n"
+                                       "CipherString = ALL:@SECLEVEL=0\n");
+        QProcess hijo;
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("OPENSSL_CONF"), conf);
+        entorno.insert(QStringLiteral("TRAMONTA_OPENSSL_PERMISIVO"), QStringLiteral("1"));
+        hijo.setProcessEnvironment(entorno);
+        hijo.setProcessChannelMode(QProcess::MergedChannels);
+        hijo.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=HttpClienteTls.SoloTls12OPosteriorConSecretoHaciaAdelante"
+                                   "AunqueOpenSslAdmitaMas")});
+        ASSERT_TRUE(hijo.waitForFinished(120000));
+        const QString salida = QString::fromUtf8(hijo.readAll());
+        EXPECT_EQ(hijo.exitCode(), 0) << utf8(salida);
+        EXPECT_TRUE(salida.contains(QStringLiteral("[  PASSED  ] 1 test"))) << utf8(salida);
+        return;
+    }
+    pruebas::TempDir dir;
+    QDir().mkpath(dir.archivo(QStringLiteral("ec")));
+    QDir().mkpath(dir.archivo(QStringLiteral("rsa")));
+    const auto ec = pruebas::CrearCertificadoPrueba(dir.archivo(QStringLiteral("ec")), {"127.0.0.1"});
+    const auto rsa = pruebas::CrearCertificadoPrueba(dir.archivo(QStringLiteral("rsa")), {"127.0.0.1"},
+                                                     {-3600, 3600, true});
+    const struct {
+        const char* caso;
+        PeerHttp::ConTls tls;
+        const char* motivo; // empty: it goes through
+    } casos[] = {
+        {"TLS 1.2 with a forward-secret AEAD suite", {ec, 0x0303, "ECDHE-ECDSA-AES128-GCM-SHA256"}, ""},
+        {"TLS 1.0 alone", {ec, 0x0301, ""}, "anteriores a la 1.2"},
+        {"TLS 1.1 alone", {ec, 0x0302, ""}, "anteriores a la 1.2"},
+        {"CBC with SHA-1", {ec, 0x0303, "ECDHE-ECDSA-AES128-SHA"}, "cifrados que no se admiten"},
+        {"no forward secrecy", {rsa, 0x0303, "AES128-GCM-SHA256"}, "cifrados que no se admiten"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        PeerHttp peer(c.tls);
+        AjustesRed a = ajustesHttpRapidos();
+        a.archivoCA = c.tls.certificado.certificado;
+        HttpCliente http(a);
+        const auto r = http.PostTexto(peer.Url(), QStringLiteral("application/json"), QStringLiteral("{}"));
+        if (!*c.motivo) {
+            EXPECT_TRUE(r) << utf8(http.TextoError());
+            EXPECT_EQ(peer.Peticiones().size(), 1u);
+            continue;
+        }
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(http.TextoError().contains(QString::fromUtf8(c.motivo))) << utf8(http.TextoError());
+        EXPECT_TRUE(peer.Peticiones().empty()) << "nothing was sent through the weak link";
+    }
 }
 
 } // namespace

@@ -156,6 +156,7 @@ TEST(ProxyOfTheEnvironment, NeverGetsAnFtpUploadNorItsPassword)
     AjustesRed a;
     a.segundosConexion = 10;
     a.segundosLentitud = 5;
+    a.archivoCA = CertificadoComun().certificado;
     const ResultadoFtp r = SubirArchivoFtp(
         DestinoFtp{QStringLiteral("127.0.0.1"), ftp.Puerto(), ftp.Usuario(), ftp.Clave()},
         QStringLiteral("1.gt"), QStringLiteral("7.pdf"), local.archivo(QStringLiteral("r.pdf")), a);

@@ -4,6 +4,7 @@
 #include "platform/net/SubidaFtp.h"
 #include "support/PeerFtp.h"
 #include "support/PeerHttp.h"
+#include "support/ProxyRetardo.h"
 #include "support/TempDir.h"
 
 namespace tramonta
@@ -19,6 +20,7 @@ AjustesRed ajustesFtpRapidos(int lentitud = 5)
     // For FTP the connect limit covers the login too, and the peer answers a wrong password after 3 s.
     a.segundosConexion = 10;
     a.segundosLentitud = lentitud;
+    a.archivoCA = pruebas::CertificadoComun().certificado;
     return a;
 }
 
@@ -166,6 +168,96 @@ TEST(SubidaFtpSinServidor, UnServidorCalladoSeDejaAlVencerElPlazo)
     EXPECT_TRUE(r.fallaConexion);
     EXPECT_TRUE(r.mensaje.startsWith(QStringLiteral("Error al conectarse a:127.0.0.1'. Description: ")))
         << r.mensaje.toStdString();
+}
+
+} // namespace
+} // namespace tramonta
+
+namespace tramonta
+{
+namespace
+{
+
+// The control connection goes through a relay that keeps every byte the client sent; the data
+// connections go straight to the server's passive port.
+struct SubidaVigilada {
+    pruebas::PeerFtp ftp;
+    pruebas::ProxyRetardo relevo;
+    pruebas::TempDir local;
+    QString ruta;
+
+    explicit SubidaVigilada(pruebas::ModoFtpPeer modo = pruebas::ModoFtpPeer::Tls)
+        : ftp(modo), relevo(ftp.Puerto(), 0)
+    {
+        ruta = local.archivo(QStringLiteral("r.pdf"));
+        pruebas::EscribirArchivo(ruta, pdfDePrueba(7));
+    }
+    DestinoFtp destino(bool sinCifrar = false) const
+    {
+        return DestinoFtp{QStringLiteral("127.0.0.1"), relevo.Puerto(), ftp.Usuario(), ftp.Clave(),
+                          sinCifrar};
+    }
+    ResultadoFtp subir(const DestinoFtp& d, const AjustesRed& a = ajustesFtpRapidos())
+    {
+        return SubirArchivoFtp(d, QStringLiteral("1.gt"), QStringLiteral("9.pdf"), ruta, a);
+    }
+};
+
+TEST(SubidaFtpCifrada, LaClaveYElUsuarioSoloCruzanLaRedDespuesDeAuthTls)
+{
+    SubidaVigilada s;
+    const ResultadoFtp r = s.subir(s.destino());
+    ASSERT_TRUE(r.exito) << r.mensaje.toStdString();
+    EXPECT_EQ(s.ftp.Leer(QStringLiteral("1.gt/9.pdf")), pdfDePrueba(7)) << "the same bytes arrived";
+    const QByteArray visto = s.relevo.DelCliente();
+    EXPECT_TRUE(visto.startsWith("AUTH TLS\r\n")) << visto.left(40).toStdString();
+    EXPECT_FALSE(visto.contains(s.ftp.Clave().toUtf8())) << "the password never crossed in the clear";
+    EXPECT_FALSE(visto.contains("USER ")) << "nor the login";
+    EXPECT_FALSE(visto.contains("PASS "));
+}
+
+TEST(SubidaFtpCifrada, UnServidorQueNoCifraNiUnoQueNoSeConfiaRecibenLaClave)
+{
+    pruebas::TempDir ajeno;
+    const pruebas::CertificadoPrueba otro = pruebas::CrearCertificadoPrueba(ajeno.ruta(), {"127.0.0.1"});
+    AjustesRed desconfiado = ajustesFtpRapidos();
+    desconfiado.archivoCA = otro.certificado;
+    const struct {
+        const char* caso;
+        pruebas::ModoFtpPeer modo;
+        AjustesRed ajustes;
+        const char* motivo;
+    } casos[] = {
+        {"a plain server", pruebas::ModoFtpPeer::EnClaro, ajustesFtpRapidos(), "no ofrece conexión cifrada"},
+        {"a certificate of another authority", pruebas::ModoFtpPeer::Tls, desconfiado, "no es de confianza"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        SubidaVigilada s(c.modo);
+        const ResultadoFtp r = s.subir(s.destino(), c.ajustes);
+        EXPECT_FALSE(r.exito);
+        EXPECT_TRUE(r.fallaConexion);
+        EXPECT_TRUE(r.descripcion.contains(QString::fromUtf8(c.motivo))) << r.mensaje.toStdString();
+        EXPECT_FALSE(s.relevo.DelCliente().contains(s.ftp.Clave().toUtf8()));
+        EXPECT_FALSE(s.relevo.DelCliente().contains("PASS "));
+        EXPECT_FALSE(s.ftp.Existe(QStringLiteral("1.gt/9.pdf")));
+    }
+}
+
+TEST(SubidaFtpCifrada, ElFtpEnClaroEsSoloElQueLosAjustesPiden)
+{
+    {
+        SubidaVigilada s(pruebas::ModoFtpPeer::EnClaro);
+        const ResultadoFtp r = s.subir(s.destino(true));
+        ASSERT_TRUE(r.exito) << r.mensaje.toStdString();
+        EXPECT_EQ(s.ftp.Leer(QStringLiteral("1.gt/9.pdf")), pdfDePrueba(7));
+    }
+    // A server that demands TLS from a till set to plain FTP is not a wrong password.
+    SubidaVigilada s(pruebas::ModoFtpPeer::Tls);
+    const ResultadoFtp r = s.subir(s.destino(true));
+    EXPECT_FALSE(r.exito);
+    EXPECT_TRUE(r.descripcion.contains(QStringLiteral("exige conexión cifrada"))) << r.mensaje.toStdString();
+    EXPECT_FALSE(r.descripcion.contains(QStringLiteral("contraseña"))) << r.mensaje.toStdString();
 }
 
 } // namespace
