@@ -51,7 +51,7 @@ registro=$dir/edicion.log
 
 # Runs a command, its output into the log, and writes "wall user+sys" (seconds) into the file
 # named first. The shell's `time` counts every process the command waited for (the compilers, the
-# linker, the test discovery).
+# linker, the moc steps).
 cronometrar() {
     local salida=$1
     shift

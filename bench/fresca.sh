@@ -2,7 +2,7 @@
 # What a fresh clone costs: the README's test command (scripts/test.sh: configure, build, every
 # test) run in a new clone of HEAD, ccache off, pinned to the given processors and timed with
 # /usr/bin/time, whose CPU figure counts every process the command waited for (compiles, links,
-# test discovery, the tests). With --asan the sanitized pass (scripts/test-asan.sh) follows in the
+# the tests). With --asan the sanitized pass (scripts/test-asan.sh) follows in the
 # same clone, as CI runs both. A failing test is reported, the times stand. Exits 1 when a goal is
 # missed.
 #

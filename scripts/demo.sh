@@ -25,7 +25,7 @@ fi
 echo $$ >"$demo/en-marcha"
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRAMONTA_TESTS=OFF -DTRAMONTA_BENCH=OFF -DTRAMONTA_DEMO=ON
-cmake --build build --target tramonta-caja base-demo par-fel par-registro par-firmador par-hacienda
+cmake --build build -j"${TRAMONTA_JOBS:-$(nproc)}" --target tramonta-caja base-demo par-fel par-registro par-firmador par-hacienda
 # From here on everything made (folders, logs, the uploaded documents, the program's PDFs) is made
 # for its owner only; the build above keeps the usual permissions.
 umask 077
