@@ -1,6 +1,8 @@
 #include "collection_outputs/FormaMatriz.h"
 
 #include <QTime>
+#include <algorithm>
+#include <cmath>
 
 #include "collections/frmMov_CobrosData.h"
 #include "db/Conexion.h"
@@ -219,26 +221,48 @@ LineaDesglose Desglosar(const Recordset& rs, const QString& flag)
     return l;
 }
 
+QString CortarAntesDe(const QString& texto, double x, double siguiente)
+{
+    // Whole characters before the next field, one of them left blank.
+    const auto caben = static_cast<qsizetype>(std::floor((siguiente - x) / AnchoCaracterCuerpo + 1e-6)) - 1;
+    return texto.left(std::max<qsizetype>(caben, 0));
+}
+
+double AreaLineas::Ubicar(double alto)
+{
+    // Positions add up in steps of tenths of a centimetre: a line ending right on the field fits.
+    constexpr double tolerancia = 1e-6;
+    if (conLineas_ && y_ + alto > fin_ + tolerancia) {
+        Printer.NewPage();
+        y_ = primera_;
+    }
+    const double y = y_;
+    y_ += alto;
+    conLineas_ = true;
+    return y;
+}
+
 SumasFilas ImprimirFilasLempiras(Recordset& rs, const FilasLempiras& f)
 {
     const QString flag = FormaMatriz.Desglozar;
     SumasFilas sumas;
-    double y = f.primeraFila;
+    AreaLineas area(f.primeraFila, f.finLineas);
     for (; !rs.Fin(); rs.Siguiente()) {
         const LineaDesglose l = Desglosar(rs, flag);
+        const double y = area.Ubicar(f.paso);
         ImprimirEn(1, y, ImporteDerecha(l.cantidad, 14));
         if (l.desglosada) {
             ImprimirEn(3, y, l.base);
             ImprimirEn(4.5, y, TextoCampo(rs["IdArticulo"]));
-            ImprimirEn(f.descripcionDesglosada, y, l.descripcion);
+            ImprimirEn(f.descripcionDesglosada, y,
+                       CortarAntesDe(l.descripcion, f.descripcionDesglosada, f.precio));
         } else {
             ImprimirEn(3.5, y, TextoCampo(rs["IdArticulo"]));
-            ImprimirEn(5, y, l.descripcion);
+            ImprimirEn(5, y, CortarAntesDe(l.descripcion, 5, f.precio));
         }
         ImprimirEn(f.precio, y, PrefijoLempiras + PrecioDerecha(l.precio, 14));
         ImprimirEn(f.importe, y,
                    PrefijoLempiras + ImporteDerecha(NumeroCampo(rs["SImpuesto"]), f.anchoImporte));
-        y += f.paso;
         sumas.subtotal += NumeroCampo(rs["SImpuesto"]);
         sumas.impuesto += NumeroCampo(rs["tImpuesto"]);
     }

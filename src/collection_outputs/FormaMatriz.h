@@ -1,8 +1,9 @@
 #pragma once
 // What every pre-printed dot-matrix invoice form shares: the per-series settings, the printer, the
 // custom paper, the two printer fonts, the invoice read, the print-at routine with its offsets, the
-// common text rules, the end of the job and the closing of the collection screen. Each format's
-// layout (FormatosMatriz.h) only says where its fields go.
+// lines area that keeps a form's lines above its totals, the common text rules, the end of the job
+// and the closing of the collection screen. Each format's layout (FormatosMatriz.h) only says where
+// its fields go.
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -95,9 +96,36 @@ struct LineaDesglose {
 };
 LineaDesglose Desglosar(const Recordset& rs, const QString& flag);
 
+// Width of one character of the body font ("Draft 20cpi"), in centimetres.
+inline constexpr double AnchoCaracterCuerpo = 2.54 / 20;
+
+// What of `texto`, printed at `x` in the body font, ends a blank before the next field of its row at
+// `siguiente`: the rest is cut, so that no field runs into the next one.
+QString CortarAntesDe(const QString& texto, double x, double siguiente);
+
+// The lines area of a form, in the layout's own positions: from its first line down to the first
+// field printed below the lines (totals, amount in words or delivery block). A line goes on the form
+// while it ends by that field; one that would pass it goes whole on the next form, at the area's
+// first position, so that the fields below the lines print once, on the last form, clear of them.
+class AreaLineas
+{
+public:
+    AreaLineas(double primera, double fin) : primera_(primera), fin_(fin), y_(primera) {}
+    // Where a line `alto` centimetres deep (its rows one under another) starts; the next line starts
+    // right below it. Throws ErrorImpresora when the next form cannot be started.
+    double Ubicar(double alto);
+
+private:
+    double primera_;
+    double fin_;
+    double y_;
+    bool conLineas_ = false; // on the current form
+};
+
 // The item rows of the lempira forms (formats 11 and 35) in the current breakdown flag: quantity,
 // base unit, article, description, unit price and line amount after "Lps. ", from the current row
-// to the end. Answers the sums of the amounts and of the taxes.
+// to the end, each on the form its lines area leaves room on. Answers the sums of the amounts and of
+// the taxes.
 struct FilasLempiras {
     double primeraFila;
     double paso;
@@ -105,6 +133,7 @@ struct FilasLempiras {
     double precio;
     double importe;
     int anchoImporte;
+    double finLineas; // the first field below the lines
 };
 struct SumasFilas {
     Decimal subtotal;

@@ -32,7 +32,7 @@ void cuerpo11(Recordset& rs)
     ImprimirEn(15.6, 7.4, QStringLiteral("Hora Operado: ") + HoraCampo(rs["Hora_Operado"]));
     ImprimirEn(15.6, 7.8, QStringLiteral("Hora Impreso: ") + HoraCampo(rs["Hora_Impreso"]));
 
-    const auto [subtotal, impuesto] = ImprimirFilasLempiras(rs, {9.1, 0.4, 6, 14.8, 17.6, 12});
+    const auto [subtotal, impuesto] = ImprimirFilasLempiras(rs, {9.1, 0.4, 6, 14.8, 17.6, 12, 22});
 
     ImprimirEn(1, 22.7, MontoEnLetras(subtotal + impuesto) + QStringLiteral(" LEMPIRAS"));
     ImprimirEn(16, 22, QStringLiteral("SUB TOTAL: "));

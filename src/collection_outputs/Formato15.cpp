@@ -36,16 +36,19 @@ void cuerpo15(Recordset& rs)
     ImprimirEn(FX + 17.5, FY + 7.3, TextoCampo(rs["IdVendedor"]));
 
     Decimal subtotal, impuesto;
-    double y = 8.2;
+    // Down to the subtotal's row.
+    AreaLineas area(8.2, 13.3);
     for (; !rs.Fin(); rs.Siguiente()) {
+        const double y = area.Ubicar(0.4);
         ImprimirEn(FX + 0.3, FY + y, FormatoImporte(NumeroCampo(rs["Cantidad"])));
         ImprimirEn(FX + 3.6, FY + y, TextoCampo(rs["IdArticulo"]));
-        ImprimirEn(FX + 5.8, FY + y,
-                   TextoCampo(rs["Articulo"]) + QStringLiteral(" ") + TextoCampo(rs["Presentacion"]));
+        ImprimirEn(
+            FX + 5.8, FY + y,
+            CortarAntesDe(TextoCampo(rs["Articulo"]) + QStringLiteral(" ") + TextoCampo(rs["Presentacion"]),
+                          5.8, 13.3));
         ImprimirEn(FX + 13.3, FY + y,
                    PrecioDerecha(NumeroCampo(rs["Precio_Final"]) - NumeroCampo(rs["Impuesto"]), 12));
         ImprimirEn(FX + 17.5, FY + y, ImporteDerecha(NumeroCampo(rs["SImpuesto"]), 12));
-        y += 0.4;
         subtotal += NumeroCampo(rs["SImpuesto"]);
         impuesto += NumeroCampo(rs["tImpuesto"]);
     }

@@ -1,6 +1,8 @@
 // Format 19: the cordoba form with a cash-or-credit mark, the date in three fields, descriptions that
 // wrap at 45 characters and the delivery block at the foot. Its offsets come from the settings
 // section "FAC", nearly every position carries them twice, and the collection screen stays open.
+#include <QStringList>
+
 #include "collection_outputs/FormaMatriz.h"
 #include "collection_outputs/FormatosMatriz.h"
 #include "platform/text/Formato.h"
@@ -25,22 +27,20 @@ void numero19(Recordset& rs)
     ImprimirEn(FX + 7.7, FY + 4, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"]));
 }
 
-// Prints the description in rows of at most 45 characters, each break after the last blank within
-// them (or right at 45 when there is none); answers the depth the extra rows took.
-double descripcion(QString texto, double y)
+// The description in rows of at most 45 characters, each break after the last blank within them (or
+// right at 45 when there is none).
+QStringList filasDescripcion(QString texto)
 {
-    const double FY = FormaMatriz.FY;
-    double extra = 0;
+    QStringList filas;
     while (texto.size() > AnchoDescripcion) {
         int corte = UltimoEspacio(texto.left(AnchoDescripcion));
         if (corte == 0)
             corte = AnchoDescripcion;
-        ImprimirEn(9, FY + y + extra, texto.left(corte));
+        filas << texto.left(corte);
         texto = texto.mid(corte);
-        extra += 0.4;
     }
-    ImprimirEn(9, FY + y + extra, texto);
-    return extra;
+    filas << texto;
+    return filas;
 }
 
 void cuerpo19(Recordset& rs)
@@ -58,24 +58,34 @@ void cuerpo19(Recordset& rs)
     ImprimirEn(FX + 6.8, FY + 6.8, TextoSinBlancosIzquierda(rs["PED_ID"]));
     ImprimirEn(FX + 14.6, FY + 6.8, CondicionPago(rs));
     ImprimirEn(FX + 18.4, FY + 6.8, TextoCampo(rs["IdVendedor"]));
-    ImprimirEn(FX + 1.8, FY + 22.3, QStringLiteral("DIRECCION DE ENTREGA: ") + TextoCampo(rs["Entrega"]));
-    ImprimirEn(FX + 1.8, FY + 22.8, QStringLiteral("INSTRUCCIONES: ") + TextoCampo(rs["Instrucciones"]));
+    const QString entrega = QStringLiteral("DIRECCION DE ENTREGA: ") + TextoCampo(rs["Entrega"]);
+    const QString instrucciones = QStringLiteral("INSTRUCCIONES: ") + TextoCampo(rs["Instrucciones"]);
 
     Decimal subtotal, impuesto;
-    double y = 8.1;
+    // A line with its wrapped rows is one unit, down to the subtotal's row.
+    AreaLineas area(8.1, 22.2);
     for (; !rs.Fin(); rs.Siguiente()) {
+        const QStringList filas = filasDescripcion(TextoCampo(rs["Articulo"]) + QStringLiteral(" ") +
+                                                   TextoCampo(rs["Presentacion"]));
+        const double y = area.Ubicar(0.4 * double(filas.size()));
         ImprimirEn(FX + 2, FY + y, FormatoImporte(NumeroCampo(rs["Cantidad"])));
         ImprimirEn(FX + 6.4, FY + y, TextoCampo(rs["IdArticulo"]));
-        const double extra =
-            descripcion(TextoCampo(rs["Articulo"]) + QStringLiteral(" ") + TextoCampo(rs["Presentacion"]), y);
+        double extra = 0;
+        for (const QString& fila : filas) {
+            ImprimirEn(9, FY + y + extra, fila);
+            extra += 0.4;
+        }
         ImprimirEn(FX + 15.2, FY + y,
                    Cordobas +
                        PrecioDerecha(NumeroCampo(rs["Precio_Final"]) - NumeroCampo(rs["Impuesto"]), 12));
         ImprimirEn(FX + 17.6, FY + y, Cordobas + ImporteDerecha(NumeroCampo(rs["SImpuesto"]), 12));
-        y += 0.4 + extra;
         subtotal += NumeroCampo(rs["SImpuesto"]);
         impuesto += NumeroCampo(rs["tImpuesto"]);
     }
+
+    // On the last form, with the totals.
+    ImprimirEn(FX + 1.8, FY + 22.3, entrega);
+    ImprimirEn(FX + 1.8, FY + 22.8, instrucciones);
 
     const Decimal total = subtotal + impuesto;
     const QString cordobas = QStringLiteral("C$. ");

@@ -28,16 +28,17 @@ void cuerpo25(Recordset& rs)
     ImprimirEn(FX + 2, FY + 4.2, TextoCampo(rs["IdVendedor"]));
 
     Decimal suma;
-    double y = 5.4;
+    // Each line's two rows together, down to the subtotal's row.
+    AreaLineas area(5.4, 15.3);
     for (; !rs.Fin(); rs.Siguiente()) {
+        double y = area.Ubicar(0.8);
         ImprimirEn(FX + 0.2, FY + y, FormatoImporte(NumeroCampo(rs["Cantidad"])));
         ImprimirEn(FX + 1.5, FY + y, TextoCampo(rs["IdArticulo"]));
         ImprimirEn(FX + 3, FY + y, TextoCampo(rs["Articulo"]));
         y += 0.4;
-        ImprimirEn(FX + 3, FY + y, TextoCampo(rs["Presentacion"]));
+        ImprimirEn(FX + 3, FY + y, CortarAntesDe(TextoCampo(rs["Presentacion"]), 3, 11));
         ImprimirEn(FX + 11, FY + y, PrecioDerecha(NumeroCampo(rs["Precio_Final"]), 12));
         ImprimirEn(FX + 15, FY + y, ImporteDerecha(NumeroCampo(rs["Valor"]), 12));
-        y += 0.4;
         suma += NumeroCampo(rs["Valor"]);
     }
 

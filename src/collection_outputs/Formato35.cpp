@@ -31,7 +31,7 @@ void cuerpo35(Recordset& rs)
     ImprimirEn(12.5, 3.9, QStringLiteral("Hora Operado: ") + HoraCampo(rs["Hora_Operado"]));
     ImprimirEn(12.5, 4.2, QStringLiteral("Hora Impreso: ") + HoraCampo(rs["Hora_Impreso"]));
 
-    const auto [subtotal, impuesto] = ImprimirFilasLempiras(rs, {5.0, 0.3, 5.8, 14.6, 17.4, 13});
+    const auto [subtotal, impuesto] = ImprimirFilasLempiras(rs, {5.0, 0.3, 5.8, 14.6, 17.4, 13, 8.3});
 
     ImprimirEn(16, 8.3, QStringLiteral("SUB TOTAL: "));
     ImprimirEn(17.4, 8.3, PrefijoLempiras + ImporteDerecha(subtotal, 13));

@@ -29,16 +29,17 @@ void cuerpoPOS(Recordset& rs)
     ImprimirEn(FX + 18.3, FY + 6.7, TextoCampo(rs["IdVendedor"]));
 
     Decimal subtotal, impuesto;
-    double y = 8.0;
+    // Each line's two rows together, down to the subtotal's row.
+    AreaLineas area(8.0, 24);
     for (; !rs.Fin(); rs.Siguiente()) {
+        double y = area.Ubicar(0.8);
         ImprimirEn(FX + 1.5, FY + y, FormatoImporte(NumeroCampo(rs["Cantidad"])));
         ImprimirEn(FX + 6.5, FY + y, TextoCampo(rs["IdArticulo"]));
-        ImprimirEn(FX + 9.3, FY + y, TextoCampo(rs["Articulo"]));
+        ImprimirEn(FX + 9.3, FY + y, CortarAntesDe(TextoCampo(rs["Articulo"]), 9.3, 15.5));
         ImprimirEn(FX + 15.5, FY + y, PrecioDerecha(NumeroCampo(rs["PSImpuesto"]), 12));
         ImprimirEn(FX + 18, FY + y, ImporteDerecha(NumeroCampo(rs["SImpuesto"]), 12));
         y += 0.4;
         ImprimirEn(FX + 9.3, FY + y, TextoCampo(rs["Presentacion"]));
-        y += 0.4;
         subtotal += NumeroCampo(rs["SImpuesto"]);
         impuesto += NumeroCampo(rs["tImpuesto"]);
     }

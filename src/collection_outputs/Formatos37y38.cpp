@@ -6,6 +6,8 @@
 #include "collection_outputs/FormaMatriz.h"
 #include "collection_outputs/FormatosMatriz.h"
 
+#include <algorithm>
+
 namespace tramonta
 {
 
@@ -74,7 +76,8 @@ void cuerpo(Recordset& rs, const Posiciones37& p)
     en(p.fecha, fecha(rs["Fecha"]));
     en(p.vence, fecha(rs["Vence"]));
     en(p.nit, TextoCampo(rs["tNit"]));
-    en(p.nombre, TextoCampo(rs["tNombre"]));
+    // The name shares its row with the due date.
+    en(p.nombre, CortarAntesDe(TextoCampo(rs["tNombre"]), p.nombre.x, p.vence.x));
     en(p.direccion, TextoCampo(rs["tDireccion"]));
     en(p.pedido, QStringLiteral("PEDIDO: "));
     en(p.pedido, TextoSinBlancosIzquierda(rs["PED_ID"]), Fila);
@@ -84,14 +87,16 @@ void cuerpo(Recordset& rs, const Posiciones37& p)
     en(p.vendedor, TextoCampo(rs["IdVendedor"]), Fila);
     en(p.operado, QStringLiteral("Hora Operado: ") + HoraCampo(rs["Hora_Operado"]));
     en(p.operado, QStringLiteral("Hora Impreso: ") + HoraCampo(rs["Hora_Impreso"]), Fila);
-    en(p.entrega, QStringLiteral("DIRECCION DE ENTREGA: ") + TextoCampo(rs["Entrega"]));
-    en(p.instrucciones, QStringLiteral("INSTRUCCIONES: ") + TextoCampo(rs["Instrucciones"]));
+    const QString entrega = QStringLiteral("DIRECCION DE ENTREGA: ") + TextoCampo(rs["Entrega"]);
+    const QString instrucciones = QStringLiteral("INSTRUCCIONES: ") + TextoCampo(rs["Instrucciones"]);
 
     const QString flag = FormaMatriz.Desglozar;
     Decimal subtotal, impuesto, gravado, exento, primeraCaja;
-    double y = p.primeraLinea;
+    // The delivery block is the first field below the lines.
+    AreaLineas area(p.primeraLinea, std::min(p.entrega.y, p.filaCajas));
     for (; !rs.Fin(); rs.Siguiente()) {
         const LineaDesglose l = Desglosar(rs, flag);
+        const double y = area.Ubicar(Fila);
         if (l.desglosada) {
             ImprimirEn(FX + 0.75, FY + y, ImporteDerecha(l.cantidad, 11));
             ImprimirEn(FX + 3.5, FY + y, l.base);
@@ -100,7 +105,7 @@ void cuerpo(Recordset& rs, const Posiciones37& p)
             ImprimirEn(FX + 0.75, FY + y, ImporteDerecha(l.cantidad, 14));
             ImprimirEn(FX + 3.5, FY + y, TextoCampo(rs["IdArticulo"]));
         }
-        ImprimirEn(FX + 5.5, FY + y, l.descripcion);
+        ImprimirEn(FX + 5.5, FY + y, CortarAntesDe(l.descripcion, 5.5, 14.3));
         ImprimirEn(FX + 14.3, FY + y, L + PrecioDerecha(l.precio, 14));
         const Decimal importe = NumeroCampo(rs["SImpuesto"]);
         if (NumeroCampo(rs["TImpuesto"]).signo() > 0)
@@ -108,7 +113,6 @@ void cuerpo(Recordset& rs, const Posiciones37& p)
         else
             exento += importe;
         ImprimirEn(FX + 17.7, FY + y, L + ImporteDerecha(importe, 12));
-        y += Fila;
         subtotal += importe;
         impuesto += NumeroCampo(rs["tImpuesto"]);
     }
@@ -116,6 +120,10 @@ void cuerpo(Recordset& rs, const Posiciones37& p)
         primeraCaja = exento;
         exento = Decimal();
     }
+
+    // On the last form, with the totals.
+    en(p.entrega, entrega);
+    en(p.instrucciones, instrucciones);
 
     const Decimal total = subtotal + impuesto;
     ImprimirEn(FX + 2.5, FY + p.filaCajas, ImporteDerecha(primeraCaja, 12));

@@ -1,6 +1,6 @@
 // An invoice with more lines than its pre-printed form holds, printed on the PDF printer and read
-// back: the lines that do not fit go on on one next form, each line whole on one page and in order,
-// every value once, and the totals once, on the last form, where their positions fall.
+// back: the lines that do not fit in a form's lines area go on on the next forms, each line whole on one page
+// and in order, every value once, and the totals once, on the last form, where their positions fall.
 #include <cmath>
 #include <map>
 
@@ -155,15 +155,16 @@ TEST_P(LongForm, SpendsWholeFormsWithEveryLineOnceAndTheTotalsOnce)
     EXPECT_EQ(cliente.front()->pagina, 0);
 }
 
-// 11-inch forms: format 11's rows from 9.1 cm, 0.4 apart, fill the first form with 47; format 37's
-// from 8.5 cm with 48 (and its positions carry the offsets themselves). The 5.5-inch form of format
-// 35 holds 29 rows from 5 cm, 0.3 apart.
+// Each form's lines end by the first field below them: format 11's rows from 9.1 cm, 0.4 apart, by
+// its subtotal at 22 cm, 32 a form; format 37's from 8.5 cm by its delivery block at 19, 26 (and its
+// positions carry the offsets themselves). The 5.5-inch form of format 35 holds 11 rows from 5 cm,
+// 0.3 apart, by its subtotal at 8.3.
 INSTANTIATE_TEST_SUITE_P(
     Forms, LongForm,
     ::testing::Values(CasoLargo{"Format11", ImprimirFormato11, "FM11", 11, 52, 2, "Lps. ", true},
-                      CasoLargo{"Format35", ImprimirFormato35, "FM35", 5.5, 32, 2, "Lps. ", true},
+                      CasoLargo{"Format35", ImprimirFormato35, "FM35", 5.5, 32, 3, "Lps. ", true},
                       CasoLargo{"Format37", ImprimirFormato37, "FM37", 11, 52, 2, "L. ", false},
-                      CasoLargo{"Format11ThreeForms", ImprimirFormato11, "FM11", 11, 120, 3, "Lps. ", true}),
+                      CasoLargo{"Format11FourForms", ImprimirFormato11, "FM11", 11, 120, 4, "Lps. ", true}),
     [](const ::testing::TestParamInfo<CasoLargo>& i) { return std::string(i.param.nombre); });
 
 // Painted beside their transcript, the long forms of formats 11 and 35 read back whole, with no two
@@ -179,7 +180,8 @@ TEST_F(LongFormPainted, FormsElevenAndThirtyFivePrintWholeWithoutOverlaps)
         const char* serie;
         double largo;
         int lineas;
-    } casos[] = {{ImprimirFormato11, "FM11", 11, 52}, {ImprimirFormato35, "FM35", 5.5, 32}};
+        int formas;
+    } casos[] = {{ImprimirFormato11, "FM11", 11, 52, 2}, {ImprimirFormato35, "FM35", 5.5, 32, 3}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.serie);
         RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("EPSON FX-890")});
@@ -189,7 +191,7 @@ TEST_F(LongFormPainted, FormsElevenAndThirtyFivePrintWholeWithoutOverlaps)
         Responder(QStringLiteral("D"), facturaLarga(serie, c.lineas));
         Cobro();
         ASSERT_TRUE(c.layout(serie, 1507, c.largo));
-        EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("pagina nueva")).size(), 1);
+        EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("pagina nueva")).size(), c.formas - 1);
         EXPECT_TRUE(impresora.PaginasFieles());
         Pantallas::descargarTodas();
     }

@@ -402,15 +402,25 @@ TEST_F(FormaMatrizTest, Formato19MarcaContadoOCreditoYRedondeaLosTotalesAlPar)
     }
 }
 
-TEST_F(FormaMatrizTest, LasLineasNoTienenLimiteNiSaltoDePagina)
+// The 32nd line ends by the subtotal's row at 22 cm; the 33rd, which would print on it, starts the
+// next form at the first line's row, and the 34th follows it there.
+TEST_F(FormaMatrizTest, LaLineaQuePasariaLosTotalesVaALaFormaSiguiente)
 {
     FacturaPrueba f = FacturaD(QStringLiteral("FM11"));
     while (f.lineas.size() < 34)
         f.lineas.push_back(f.lineas[2]);
+    f.lineas[31]["Cantidad"] = D("32");
+    f.lineas[32]["Cantidad"] = D("33");
     f.lineas[33]["Cantidad"] = D("34");
     const QStringList lineas = Imprimir(ImprimirFormato11, QStringLiteral("D"), QStringLiteral("FM11"), &f);
-    EXPECT_EQ(Donde(lineas, QStringLiteral("         34.00")), QStringLiteral("1,22.3"));
-    EXPECT_EQ(lineas.filter(QStringLiteral("pagina")).size(), 0);
+    EXPECT_EQ(Donde(lineas, QStringLiteral("         32.00")), QStringLiteral("1,21.5"));
+    EXPECT_EQ(Donde(lineas, QStringLiteral("         33.00")), QStringLiteral("1,9.1"));
+    EXPECT_EQ(Donde(lineas, QStringLiteral("         34.00")), QStringLiteral("1,9.5"));
+    const qsizetype pagina = lineas.indexOf(QStringLiteral("pagina nueva"));
+    ASSERT_GE(pagina, 0);
+    EXPECT_EQ(lineas.filter(QStringLiteral("pagina")).size(), 1);
+    EXPECT_EQ(lineas[pagina + 1], QStringLiteral("texto 1,9.1 cm \"         33.00\""));
+    EXPECT_GT(lineas.indexOf(QStringLiteral("texto 16,22 cm \"SUB TOTAL: \"")), pagina);
 }
 
 TEST_F(FormaMatrizTest, UnImporteDemasiadoLargoSeImprimeSinRelleno)
