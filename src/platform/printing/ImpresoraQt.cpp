@@ -168,7 +168,7 @@ private:
 
     [[noreturn]] void fallar(const QString& archivo)
     {
-        // The temporary file goes with its owner.
+        // The temporary file is removed as the exception leaves Terminar.
         if (!archivo.isEmpty())
             throw ErrorImpresora(
                 QStringLiteral("No se pudo escribir el archivo %1").arg(nombreBase() + ".pdf"));
