@@ -9,6 +9,8 @@
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "platform/dialogs/Dialogos.h"
+#include "platform/files/ArchivoCompleto.h"
 #include "platform/net/HttpCliente.h"
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
@@ -53,6 +55,13 @@ QString EnviarRegistraFactura(QString& documento)
 {
     const QString espacio = NamespaceRegistro();
     documento = SobreRegistraFactura(documento, espacio);
+    // A log that cannot be written is told once, whatever the number of its lines.
+    QString sinLog;
+    auto anotar = [&](long long numero, const QString& descripcion) {
+        const QString falla = EscribirLog(numero, descripcion, Fuente);
+        if (sinLog.isEmpty())
+            sinLog = falla;
+    };
 
     // The body is the parsed envelope; text that is no XML goes as an empty body. No DTD is read and
     // no entity beyond XML's own is expanded.
@@ -67,11 +76,9 @@ QString EnviarRegistraFactura(QString& documento)
         xml.save(salida, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
         cuerpo = QString::fromStdString(salida.str());
     } else {
-        EscribirLog(ErrorDocumento,
-                    QStringLiteral("El sobre no es un documento XML: %1 (posición %2)")
-                        .arg(QString::fromLatin1(leido.description()))
-                        .arg(leido.offset),
-                    Fuente);
+        anotar(ErrorDocumento, QStringLiteral("El sobre no es un documento XML: %1 (posición %2)")
+                                   .arg(QString::fromLatin1(leido.description()))
+                                   .arg(leido.offset));
     }
 
     // The certifier is reached over https only.
@@ -81,11 +88,12 @@ QString EnviarRegistraFactura(QString& documento)
     const auto respuesta =
         http.PostTexto(SYSDATA.eServicio, QStringLiteral("text/xml; charset=utf-8"), cuerpo);
     if (!respuesta) {
-        EscribirLog(ErrorEnvio, http.TextoError(), Fuente);
-        EscribirLog(ErrorRespuesta, QStringLiteral("El servicio no dio respuesta"), Fuente);
-        return QString();
+        anotar(ErrorEnvio, http.TextoError());
+        anotar(ErrorRespuesta, QStringLiteral("El servicio no dio respuesta"));
     }
-    return respuesta->Texto();
+    if (!sinLog.isEmpty())
+        MensajeError(sinLog);
+    return respuesta ? respuesta->Texto() : QString();
 }
 
 QString CarpetaLog()
@@ -107,28 +115,21 @@ QString NombreLog(const QDate& dia)
            QStringLiteral(".Log");
 }
 
-void EscribirLog(long long numero, const QString& descripcion, const QString& fuente)
+QString EscribirLog(long long numero, const QString& descripcion, const QString& fuente)
 {
     const QString carpeta = CarpetaLog();
-    if (!QDir().mkpath(carpeta))
-        return;
-    QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QDateTime ahora = QDateTime::currentDateTime();
     const QString ruta = carpeta + QStringLiteral("/") + NombreLog(ahora.date());
-    const bool nuevo = !ExisteArchivo(ruta);
+    if (!QDir().mkpath(carpeta))
+        return TextoFallaArchivo(ruta, QStringLiteral("no se pudo crear la carpeta %1").arg(carpeta));
+    QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     const QString linea = QLocale::system().toString(ahora, QStringLiteral("dd-MMM-yyyy HH:mm:ss")) +
                           QStringLiteral(" - ") + QString::number(numero) + QStringLiteral(" , ") +
                           descripcion + QStringLiteral(" , ") + fuente + Crlf;
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    archivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QByteArray bytes;
-    if (nuevo)
-        bytes.append("\xFF\xFE", 2); // UTF-16 little endian, marked as such
-    bytes.append(reinterpret_cast<const char*>(linea.utf16()), linea.size() * 2);
-    archivo.write(bytes);
+    // UTF-16 little endian, marked as such at the start of the file.
+    return AnexarArchivo(ruta, QByteArray(reinterpret_cast<const char*>(linea.utf16()), linea.size() * 2),
+                         QByteArray("\xFF\xFE", 2));
 }
 
 bool ExisteArchivo(const QString& ruta)

@@ -23,7 +23,7 @@ QString SobreRegistraFactura(const QString& documento, const QString& espacio);
 
 // Wraps `documento` in the envelope (the caller's text holds the whole envelope afterwards) and
 // posts the parsed envelope to SYSDATA.eServicio. The answer's text whatever the HTTP status; empty
-// text when no answer could be read.
+// text when no answer could be read. A log line that cannot be written is told in one box.
 QString EnviarRegistraFactura(QString& documento);
 
 // The text between the first "<tag>" and the first "</tag>" of `texto`, tag names compared without
@@ -38,9 +38,10 @@ void FijarCarpetaLog(const QString& carpeta);
 // The day's log file name: year, month and day without leading zeros, then ".Log".
 QString NombreLog(const QDate& dia);
 
-// Appends "dd-MMM-yyyy HH:MM:SS - numero , descripcion , fuente" to the day's file (UTF-16).
-// Gives no sign of failure.
-void EscribirLog(long long numero, const QString& descripcion, const QString& fuente);
+// Appends "dd-MMM-yyyy HH:MM:SS - numero , descripcion , fuente" to the day's file (UTF-16). A line
+// that cannot be written whole (a full disk) is not left in part: the lines before it stay as they
+// were. Answers "" or the failure's sentence, naming the file and the cause.
+QString EscribirLog(long long numero, const QString& descripcion, const QString& fuente);
 
 // True when `ruta` is an existing normal file (not hidden, not a folder).
 bool ExisteArchivo(const QString& ruta);

@@ -4,11 +4,11 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QResizeEvent>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 #include "einvoice/Base64.h"
+#include "platform/dialogs/Dialogos.h"
+#include "platform/files/ArchivoCompleto.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Twips.h"
 #include "shell/FiltrosTeclado.h"
@@ -100,34 +100,14 @@ QString zJSON::NombreSeguro(const QString& referencia)
     return r;
 }
 
-bool zJSON::GrabarArchivo(const QString& carpeta, const QString& nombre, const QString& texto)
+QString zJSON::GrabarArchivo(const QString& carpeta, const QString& nombre, const QString& texto)
 {
+    const QString ruta = QDir(carpeta).filePath(nombre);
     if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String("..") ||
         nombre.contains(u'/'))
-        return false;
-    const QByteArray ruta = QFile::encodeName(QDir(carpeta).filePath(nombre));
-    // No symbolic link is followed, and a FIFO or device never blocks nor receives the text. The
-    // files carry tax documents: readable by their owner only, also a file replaced.
-    const int fd = ::open(ruta.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fchmod(fd, 0600) != 0 || ::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return false;
-    }
+        return TextoFallaArchivo(ruta, QStringLiteral("el nombre no es el de un archivo"));
     // The workstation's single-byte code page: ISO-8859-1, "?" for what it cannot carry.
-    const QByteArray bytes = TextoABytes(texto) + "\r\n";
-    qsizetype hecho = 0;
-    while (hecho < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + hecho, size_t(bytes.size() - hecho));
-        if (n <= 0) {
-            ::close(fd);
-            return false;
-        }
-        hecho += n;
-    }
-    return ::close(fd) == 0;
+    return GrabarArchivoCompleto(ruta, TextoABytes(texto) + "\r\n");
 }
 
 void zJSON::Grabar()
@@ -144,10 +124,18 @@ void zJSON::Grabar()
     // The folder the user went to; the name typed is not used.
     const QString carpeta = QFileInfo(cd.FileName).absolutePath();
     const QString r = NombreSeguro(Referencia->Caption());
-    // Each file on its own: one that cannot be written does not stop the next, and nothing is said.
-    GrabarArchivo(carpeta, r + QStringLiteral(".xml"), textoGuardado(txtXML));
-    GrabarArchivo(carpeta, r + QStringLiteral("-JsonE.json"), textoGuardado(jsonE));
-    GrabarArchivo(carpeta, r + QStringLiteral("-JsonR.json"), textoGuardado(jsonR));
+    // Each file on its own: one that cannot be written does not stop the next. What failed is told
+    // once, at the end: a file the user believes saved must not be missing unseen.
+    QStringList fallas;
+    for (const auto& [nombre, caja] :
+         {std::pair{r + QStringLiteral(".xml"), txtXML}, std::pair{r + QStringLiteral("-JsonE.json"), jsonE},
+          std::pair{r + QStringLiteral("-JsonR.json"), jsonR}}) {
+        const QString falla = GrabarArchivo(carpeta, nombre, textoGuardado(caja));
+        if (!falla.isEmpty())
+            fallas << falla;
+    }
+    if (!fallas.isEmpty())
+        MensajeError(fallas.join(QLatin1Char('\n')));
 }
 
 void zJSON::Llenar(QPlainTextEdit* caja, const QString& texto, const QStringList& secretos)

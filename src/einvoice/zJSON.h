@@ -56,10 +56,11 @@ public:
 
     // The saving steps of "Grabar Archivos".
     void Grabar();
-    // Writes `texto` and CR LF into folder/name: created or replaced, never through a symbolic link
+    // Writes `texto` and CR LF into folder/name: created or replaced whole (written under a temporary
+    // name and renamed, so a full disk leaves the earlier file or none), never through a symbolic link
     // and never onto anything but a plain file; the file is left readable by its owner only (0600).
-    // False when it could not be written.
-    static bool GrabarArchivo(const QString& carpeta, const QString& nombre, const QString& texto);
+    // Answers "" or the failure's sentence, naming the file and the cause.
+    static QString GrabarArchivo(const QString& carpeta, const QString& nombre, const QString& texto);
     // The reference as a file-name stem: no "/", "\", NUL or control characters.
     static QString NombreSeguro(const QString& referencia);
 

@@ -9,7 +9,9 @@
 #include "einvoice/RegistroSoap.h"
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
+#include "support/DiscoLleno.h"
 #include "support/PeerHttp.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
 using namespace tramonta;
@@ -182,6 +184,33 @@ TEST_F(RegistroSoap, TwoErrorsOnOneDayLeaveTwoLinesInOrder)
     const QRegularExpression forma(QStringLiteral(R"(^\d\d-\S+-\d{4} \d\d:\d\d:\d\d - 5 , primero , A$)"));
     EXPECT_TRUE(forma.match(lineas[0]).hasMatch()) << lineas[0].toStdString();
     EXPECT_TRUE(lineas[1].endsWith(QStringLiteral(" - 6 , segundo , B")));
+}
+
+// A full disk: the line that does not fit is not left in part, so the earlier lines stay as they
+// were, and the failure is told once for the two lines the refused call logs.
+TEST_F(RegistroSoap, AFullDiskKeepsTheEarlierLinesWholeAndIsToldInOneBox)
+{
+    ScriptedDialogs cajas;
+    EscribirLog(5, QStringLiteral("primero"), QStringLiteral("A"));
+    const QString ruta = log_.archivo(NombreLog(QDate::currentDate()));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    PeerHttp claro;
+    SYSDATA.eServicio = claro.Url(QStringLiteral("/ws"));
+    {
+        // Room for part of the next line only.
+        DiscoLleno disco{rlim_t(antes.size() + 40)};
+        QString documento = QStringLiteral("<FACTURA/>");
+        EXPECT_EQ(EnviarRegistraFactura(documento), QString());
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: No se pudo escribir el archivo " + ruta +
+                                                 ": el archivo es más grande de lo que el sistema permite"});
+    ASSERT_EQ(LineasLog().size(), 1);
+    EXPECT_TRUE(LineasLog()[0].endsWith(QStringLiteral(" - 5 , primero , A")));
 }
 
 TEST(RegistroSoapLog, FileNamesWithoutLeadingZeros)

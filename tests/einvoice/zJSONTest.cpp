@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "FelPruebas.h"
 #include "einvoice/zJSON.h"
 #include "platform/forms/Pantallas.h"
+#include "support/DiscoLleno.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -183,6 +185,14 @@ TEST_F(ZJson, NeverWritesThroughALinkOrIntoAFifoAndTheOthersAreStillWritten)
     v->Grabar();
     EXPECT_EQ(LeerArchivo(ruta("victima")), QByteArray("intacto"));
     EXPECT_FALSE(QFile::exists(ruta("no-existe")));
+    // None was saved, and the box says so for each.
+    const QString otraCosa = QStringLiteral(
+        ": ya hay allí algo que no es un archivo común (un enlace, una carpeta o un dispositivo)");
+    const QString xml = QStringLiteral("No se pudo escribir el archivo ") + ruta("R.xml") + otraCosa;
+    const QString jsonE = QStringLiteral("No se pudo escribir el archivo ") + ruta("R-JsonE.json") + otraCosa;
+    const QString jsonR = QStringLiteral("No se pudo escribir el archivo ") + ruta("R-JsonR.json") + otraCosa;
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: " + xml + "\n" + jsonE + "\n" + jsonR});
+    cajas.Olvidar();
 
     // A plain file beside them is written although the others failed.
     ::unlink(QFile::encodeName(ruta("R-JsonR.json")).constData());
@@ -191,7 +201,64 @@ TEST_F(ZJson, NeverWritesThroughALinkOrIntoAFifoAndTheOthersAreStillWritten)
     v->Grabar();
     EXPECT_EQ(LeerArchivo(ruta("R-JsonR.json")), QByteArray("Text1\r\n"));
     EXPECT_EQ(LeerArchivo(ruta("victima")), QByteArray("intacto"));
-    EXPECT_TRUE(cajas.Informaciones().isEmpty());
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: " + xml + "\n" + jsonE});
+}
+
+// A full disk or a name longer than the file system takes: no file is left in part (an earlier one
+// stays as it was), the others are still saved, and one box names each file not saved and why.
+TEST_F(ZJson, AFullDiskOrATooLongNameLeavesNoPartialFileAndIsToldInOneBox)
+{
+    struct Caso {
+        const char* nombre;
+        QString referencia;
+        rlim_t disco; // 0: no limit
+        QString causa;
+    };
+    const QString largo = QString(300, u'R');
+    for (const Caso& c : {Caso{"full disk", QStringLiteral("FACT-A-1532"), 40960,
+                               QStringLiteral("el archivo es más grande de lo que el sistema permite")},
+                          Caso{"300-byte name", largo, 0, QStringLiteral("el nombre es demasiado largo")}}) {
+        SCOPED_TRACE(c.nombre);
+        TempDir carpeta;
+        auto enCarpeta = [&](const QString& n) { return carpeta.archivo(n); };
+        EscribirArchivo(enCarpeta(c.referencia.left(200) + "-JsonR.json"), "anterior");
+        IntercambioJSON i;
+        i.referencia = c.referencia;
+        i.xml = QStringLiteral("<a/>");
+        i.enviado = QStringLiteral("{}");
+        // 100,002 bytes with the line break.
+        i.recibido = QStringLiteral("{\"d\": \"") + QString(100000 - 9, u'x') + QStringLiteral("\"}");
+        ASSERT_EQ(i.recibido.size(), 100000);
+        zJSON* v = MostrarIntercambio(i);
+        cajas.Olvidar();
+        cajas.ResponderArchivo(enCarpeta("archivo"));
+        {
+            std::optional<DiscoLleno> disco;
+            if (c.disco)
+                disco.emplace(c.disco);
+            v->Grabar();
+        }
+        QStringList quedan = QDir(carpeta.ruta()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        quedan.sort();
+        QStringList faltan;
+        for (const QString& sufijo :
+             {QStringLiteral(".xml"), QStringLiteral("-JsonE.json"), QStringLiteral("-JsonR.json")}) {
+            if (c.disco && sufijo != QLatin1String("-JsonR.json"))
+                continue;
+            faltan << QStringLiteral("No se pudo escribir el archivo %1: %2")
+                          .arg(enCarpeta(c.referencia + sufijo), c.causa);
+        }
+        EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: " + faltan.join(u'\n')});
+        if (c.disco) {
+            EXPECT_EQ(quedan,
+                      (QStringList{"FACT-A-1532-JsonE.json", "FACT-A-1532-JsonR.json", "FACT-A-1532.xml"}));
+            EXPECT_EQ(LeerArchivo(enCarpeta("FACT-A-1532-JsonR.json")), QByteArray("anterior"));
+            EXPECT_EQ(LeerArchivo(enCarpeta("FACT-A-1532.xml")), QByteArray("<a/>\r\n"));
+        } else {
+            EXPECT_EQ(quedan, QStringList{largo.left(200) + "-JsonR.json"});
+        }
+        Pantallas::descargarTodas();
+    }
 }
 
 TEST_F(ZJson, TheSalvadorCallerLeavesTheReferenceAndTheXmlAndBringsTheAnswerToTheFront)

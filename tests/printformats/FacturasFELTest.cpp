@@ -2,6 +2,8 @@
 // golden files, the two copies, the carriage returns of the ticket, the failures they show and go
 // on after, and the three as PDF pages.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "FacturaEnPdf.h"
@@ -10,6 +12,7 @@
 #include "platform/text/Formato.h"
 #include "printformats/FacturasFEL.h"
 #include "printformats/TicketsFEL.h"
+#include "support/DiscoLleno.h"
 #include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -224,6 +227,33 @@ TEST_F(FacturaFELPdf, LasTresFacturasSalenEnPdf)
         EXPECT_FALSE(pdf.fuentes.isEmpty()) << a.toStdString();
     }
     dejarALaVista(archivos);
+}
+
+// A full disk: a certified invoice is never left as half a PDF, and the cashier is told in one box
+// which file could not be written and why.
+TEST_F(FacturaFELPdf, UnDiscoLlenoNoDejaLaFacturaAMediasYLoDiceEnUnaCaja)
+{
+    ResponderFactura(db, FacturaFEL::Demo());
+    ImprimirFormato300(QStringLiteral("FEL"), 12, Original);
+    ASSERT_EQ(pdfs().size(), 1);
+    const QString entera = QDir(salida.ruta()).filePath(pdfs().front());
+    const qint64 largo = QFileInfo(entera).size();
+    QFile::remove(entera);
+    ASSERT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+
+    {
+        DiscoLleno disco{rlim_t(largo / 2)};
+        ImprimirFormato300(QStringLiteral("FEL"), 12, Original);
+    }
+    EXPECT_EQ(QDir(salida.ruta()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    ASSERT_EQ(cajas.Mostradas().size(), 1u) << cajas.Informaciones().join(u'\n').toStdString();
+    const QString texto = cajas.Mostradas()[0].texto;
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("No se pudo escribir el archivo %1/").arg(salida.ruta())))
+        << texto.toStdString();
+    EXPECT_TRUE(
+        texto.endsWith(QStringLiteral(".pdf: el PDF quedó incompleto, sin su final (el archivo es más "
+                                      "grande de lo que el sistema permite)")))
+        << texto.toStdString();
 }
 
 } // namespace

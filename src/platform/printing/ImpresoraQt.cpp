@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/files/ArchivoCompleto.h"
+
 namespace tramonta
 {
 
@@ -79,11 +81,16 @@ public:
 
     void Terminar() override
     {
-        QString archivo;
+        // A PDF is painted under a temporary name and takes its own only once it is whole.
+        std::optional<ArchivoTemporal> temporal;
         if (!carpetaPdf_.isNull()) {
-            archivo = archivoNuevo();
-            printer_->setOutputFileName(archivo);
+            temporal.emplace(carpetaNueva(), QStringLiteral(".pdf"));
+            if (!temporal->Abierto())
+                throw ErrorImpresora(
+                    TextoFallaArchivo(nombreBase() + QStringLiteral(".pdf"), temporal->Causa()));
+            printer_->setOutputFileName(temporal->Ruta());
         }
+        const QString archivo = temporal ? temporal->Ruta() : QString();
         printer_->setPageLayout(inicial_);
         const std::vector<double> largos = largosRollo();
         size_t pagina = 0;
@@ -116,6 +123,8 @@ public:
         }
         if (!pintor.end())
             fallar(archivo);
+        if (temporal)
+            colocar(*temporal);
     }
 
     void Abortar() override { pasos_.clear(); }
@@ -159,35 +168,44 @@ private:
 
     [[noreturn]] void fallar(const QString& archivo)
     {
-        if (!archivo.isEmpty()) {
-            QFile::remove(archivo);
-            throw ErrorImpresora(QStringLiteral("No se pudo escribir el archivo %1").arg(archivo));
-        }
+        // The temporary file is removed as the exception leaves Terminar.
+        if (!archivo.isEmpty())
+            throw ErrorImpresora(
+                QStringLiteral("No se pudo escribir el archivo %1").arg(nombreBase() + ".pdf"));
         throw ErrorImpresora(QStringLiteral("No se pudo imprimir en %1").arg(impresora_));
     }
 
     // The invoices' PDFs are tax documents: the folder is its owner's only (0700, also the folders
-    // made on the way to it) and each file is created 0600 before the printer fills it, under a name
-    // no other file has.
-    QString archivoNuevo() const
+    // made on the way to it) and each file its owner's only too.
+    QString carpetaNueva() const
     {
         if (!crearCarpetaPrivada(carpetaPdf_))
             throw ErrorImpresora(QStringLiteral("No se pudo crear la carpeta %1").arg(carpetaPdf_));
-        QDir carpeta(carpetaPdf_);
-        const QString base =
-            NombreArchivoSeguro(printer_->docName().trimmed().left(80) + QLatin1Char('-') +
-                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        return carpetaPdf_;
+    }
+
+    QString nombreBase() const
+    {
+        return QDir(carpetaPdf_)
+            .filePath(NombreArchivoSeguro(
+                printer_->docName().trimmed().left(80) + QLatin1Char('-') +
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    }
+
+    // Qt's PDF engine says nothing of a write that failed: the file is whole only when it ends with
+    // its trailer. It then takes a name no other file has.
+    void colocar(ArchivoTemporal& temporal) const
+    {
+        const QString base = nombreBase();
+        if (!temporal.ComprobarPdf())
+            throw ErrorImpresora(TextoFallaArchivo(base + QStringLiteral(".pdf"), temporal.Causa()));
         for (int n = 1; n < 10000; ++n) {
-            const QString ruta = carpeta.filePath(n == 1 ? base + QStringLiteral(".pdf")
-                                                         : base + QStringLiteral("-%1.pdf").arg(n));
-            const int fd = ::open(QFile::encodeName(ruta).constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd >= 0) {
-                ::close(fd);
-                return ruta;
-            }
-            if (errno != EEXIST)
-                break;
+            const QString ruta =
+                n == 1 ? base + QStringLiteral(".pdf") : base + QStringLiteral("-%1.pdf").arg(n);
+            if (temporal.Colocar(ruta, Colocacion::SinReemplazar))
+                return;
+            if (temporal.Numero() != EEXIST)
+                throw ErrorImpresora(TextoFallaArchivo(ruta, temporal.Causa()));
         }
         throw ErrorImpresora(QStringLiteral("No se pudo crear un archivo en la carpeta %1").arg(carpetaPdf_));
     }

@@ -12,9 +12,10 @@
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
+#include "platform/files/ArchivoCompleto.h"
 #include "platform/loader/BibliotecaDinamica.h"
 
 namespace tramonta
@@ -306,15 +307,15 @@ QByteArray libro(const std::vector<CeldaXls>& celdas, const QString& hoja)
 // functions come through it, from the libraries it brings.
 struct FuncionesGsf {
     decltype(&gsf_init) iniciar;
-    decltype(&gsf_output_stdio_new) salidaArchivo;
+    decltype(&gsf_output_memory_new) memoria;
+    decltype(&gsf_output_memory_get_bytes) bytes;
+    decltype(&gsf_output_size) tamano;
     decltype(&gsf_outfile_msole_new) contenedor;
     decltype(&gsf_outfile_new_child) hijo;
     decltype(&gsf_output_write) escribir;
     decltype(&gsf_output_close) cerrar;
-    decltype(&gsf_output_set_error) fijarError;
     decltype(&gsf_output_error) error;
     decltype(&g_object_unref) soltar;
-    decltype(&g_error_free) soltarError;
 };
 
 const FuncionesGsf* funcionesGsf(QString& error)
@@ -324,11 +325,11 @@ const FuncionesGsf* funcionesGsf(QString& error)
     static FuncionesGsf f{};
     static const FuncionesGsf* tabla = nullptr;
     std::call_once(una, [] {
-        if (b.Buscar(f.iniciar, "gsf_init") && b.Buscar(f.salidaArchivo, "gsf_output_stdio_new") &&
+        if (b.Buscar(f.iniciar, "gsf_init") && b.Buscar(f.memoria, "gsf_output_memory_new") &&
+            b.Buscar(f.bytes, "gsf_output_memory_get_bytes") && b.Buscar(f.tamano, "gsf_output_size") &&
             b.Buscar(f.contenedor, "gsf_outfile_msole_new") && b.Buscar(f.hijo, "gsf_outfile_new_child") &&
             b.Buscar(f.escribir, "gsf_output_write") && b.Buscar(f.cerrar, "gsf_output_close") &&
-            b.Buscar(f.fijarError, "gsf_output_set_error") && b.Buscar(f.error, "gsf_output_error") &&
-            b.Buscar(f.soltar, "g_object_unref") && b.Buscar(f.soltarError, "g_error_free")) {
+            b.Buscar(f.error, "gsf_output_error") && b.Buscar(f.soltar, "g_object_unref")) {
             f.iniciar();
             tabla = &f;
         }
@@ -352,23 +353,15 @@ QString EscribirXls(const QString& archivo, const std::vector<CeldaXls>& celdas,
     const FuncionesGsf* g = funcionesGsf(sinBiblioteca);
     if (!g)
         return QStringLiteral("No se pudo escribir el archivo %1: %2").arg(archivo, sinBiblioteca);
-    auto fallo = [&](GError* err) {
-        QString m = QStringLiteral("No se pudo escribir el archivo %1").arg(archivo);
-        if (err) {
-            m += QStringLiteral(": ") + QString::fromUtf8(err->message);
-            g->soltarError(err);
-        }
-        return m;
-    };
-    GError* err = nullptr;
-    // The stdio output writes a temporary file and renames it at the end: no half file is left.
-    GsfOutput* salida = g->salidaArchivo(QFile::encodeName(archivo).constData(), &err);
-    if (!salida)
-        return fallo(err);
-    GsfOutfile* ole = g->contenedor(salida);
-    g->soltar(salida);
-    if (!ole)
-        return fallo(nullptr);
+    // The container is built in memory and the file written whole from it, as every result file is.
+    GsfOutput* memoria = g->memoria();
+    if (!memoria)
+        return QStringLiteral("No se pudo escribir el archivo %1").arg(archivo);
+    GsfOutfile* ole = g->contenedor(memoria);
+    if (!ole) {
+        g->soltar(memoria);
+        return QStringLiteral("No se pudo escribir el archivo %1").arg(archivo);
+    }
     GsfOutput* flujo = g->hijo(ole, "Workbook", FALSE);
     bool bien = flujo && g->escribir(flujo, static_cast<size_t>(datos.size()),
                                      reinterpret_cast<const guint8*>(datos.constData()));
@@ -376,20 +369,24 @@ QString EscribirXls(const QString& archivo, const std::vector<CeldaXls>& celdas,
         bien = g->cerrar(flujo) && bien;
         g->soltar(flujo);
     }
-    if (!bien) {
-        // Never renamed into place.
-        g->fijarError(reinterpret_cast<GsfOutput*>(ole), 0, "aborted");
-    }
-    const bool cerrado = g->cerrar(reinterpret_cast<GsfOutput*>(ole));
+    bien = g->cerrar(reinterpret_cast<GsfOutput*>(ole)) && bien;
     QString mensaje;
-    if (!bien || !cerrado) {
+    QByteArray contenedor;
+    if (bien) {
+        contenedor =
+            QByteArray(reinterpret_cast<const char*>(g->bytes(reinterpret_cast<GsfOutputMemory*>(memoria))),
+                       static_cast<qsizetype>(g->tamano(memoria)));
+    } else {
         const GError* e = g->error(reinterpret_cast<GsfOutput*>(ole));
         mensaje = QStringLiteral("No se pudo escribir el archivo %1").arg(archivo);
         if (e && e->message)
             mensaje += QStringLiteral(": ") + QString::fromUtf8(e->message);
     }
     g->soltar(ole);
-    return mensaje;
+    g->soltar(memoria);
+    if (!bien)
+        return mensaje;
+    return GrabarArchivoCompleto(archivo, contenedor);
 }
 
 QString ExportarXls(const Informe& informe, const QString& archivo)

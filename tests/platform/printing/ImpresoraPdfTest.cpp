@@ -8,6 +8,7 @@
 
 #include "DocumentoPequeno.h"
 #include "platform/printing/Impresora.h"
+#include "support/DiscoLleno.h"
 #include "support/PaginaPintada.h"
 #include "support/RecordingPrinter.h"
 #include "support/TempDir.h"
@@ -159,6 +160,41 @@ TEST_F(PdfVirtual, UnTicketEsUnaTiraDeRolloDelLargoDeSusLineas)
     for (const QString& n : archivos())
         carta = carta || LeerPaginasPdf(QDir(carpeta()).filePath(n)).medidas.value(0) == QSizeF(612, 792);
     EXPECT_TRUE(carta) << "a document not marked keeps its paper";
+}
+
+// Qt's PDF engine does not say that a write failed: half a document is left neither under its name
+// nor under a temporary one, and the error names the file and the cause.
+TEST_F(PdfVirtual, UnDiscoLlenoNoDejaUnPdfAMediasYDiceCualYPorQue)
+{
+    ImprimirDocumentoPequeno();
+    const QStringList hechos = archivos();
+    ASSERT_EQ(hechos.size(), 1);
+    const QString entero = QDir(carpeta()).filePath(hechos.front());
+    const qint64 largo = QFileInfo(entero).size();
+    ASSERT_GT(largo, 4096);
+    QFile::remove(entero);
+
+    for (const qint64 cabe : {largo / 2, largo - 8}) {
+        QString mensaje;
+        {
+            DiscoLleno disco{rlim_t(cabe)};
+            try {
+                ImprimirDocumentoPequeno();
+            } catch (const ErrorImpresora& e) {
+                mensaje = e.mensaje();
+            }
+        }
+        EXPECT_EQ(archivos(), QStringList()) << cabe;
+        const QString inicio = QStringLiteral("No se pudo escribir el archivo %1/Recibo 7-").arg(carpeta());
+        EXPECT_TRUE(mensaje.startsWith(inicio)) << mensaje.toStdString();
+        EXPECT_TRUE(
+            mensaje.endsWith(QStringLiteral(".pdf: el PDF quedó incompleto, sin su final (el archivo es "
+                                            "más grande de lo que el sistema permite)")))
+            << mensaje.toStdString();
+    }
+    // With room again the same document is whole.
+    ImprimirDocumentoPequeno();
+    EXPECT_EQ(unicoPdf().medidas.size(), 1);
 }
 
 TEST_F(PdfVirtual, UnaCarpetaQueNoSePuedeCrearEsUnError)

@@ -16,6 +16,7 @@
 #include "platform/reports/ExportarXls.h"
 #include "platform/reports/VistaPrevia.h"
 #include "platform/text/Formato.h"
+#include "support/DiscoLleno.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -236,6 +237,28 @@ TEST_F(VistaPreviaTest, AFailedWriteIsShownAndThePreviewStays)
         << dialogos.Informaciones()[0].toStdString();
     EXPECT_NE(rep->Vista(), nullptr);
     EXPECT_TRUE(QDir(dir.ruta()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A full disk: the workbook is written whole or not at all, an earlier file of that name stays as it
+// was, and the box names the file and the cause.
+TEST_F(VistaPreviaTest, AFullDiskLeavesNoPartialWorkbookAndNamesTheFileAndTheCause)
+{
+    EscribirArchivo(dir.archivo("cobros.xls"), "anterior");
+    ASSERT_NE(rep->Show(), nullptr);
+    dialogos.ResponderArchivo(dir.archivo("cobros"));
+    {
+        DiscoLleno disco(2048);
+        clic(QStringLiteral("Excel"));
+    }
+    EXPECT_EQ(dialogos.Informaciones(),
+              QStringList{"Error: No se pudo escribir el archivo " + dir.archivo("cobros.xls") +
+                          ": el archivo es más grande de lo que el sistema permite"});
+    EXPECT_NE(rep->Vista(), nullptr);
+    EXPECT_EQ(QDir(dir.ruta()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{"cobros.xls"});
+    QFile f(dir.archivo("cobros.xls"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("anterior"));
 }
 
 TEST_F(VistaPreviaTest, ANewRunFromTheScreenStartsAgainFromTheDesign)

@@ -1,0 +1,246 @@
+#include "platform/files/ArchivoCompleto.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tramonta
+{
+
+namespace
+{
+
+// 0 or the errno of the write that fell short (a write that takes nothing counts as a full disk).
+int escribirTodo(int fd, const char* datos, qsizetype largo)
+{
+    while (largo > 0) {
+        const ssize_t n = ::write(fd, datos, size_t(largo));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return ENOSPC;
+        datos += n;
+        largo -= n;
+    }
+    return 0;
+}
+
+// The new name is itself a write of the folder: it must reach the disk too.
+void sincronizarCarpeta(const QString& carpeta)
+{
+    const int d = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+        ::fsync(d);
+        ::close(d);
+    }
+}
+
+int renombrarSinReemplazar(const char* de, const char* a)
+{
+    if (::renameat2(AT_FDCWD, de, AT_FDCWD, a, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // A file system without the flag: a second name is made only where none is.
+    if (::link(de, a) != 0)
+        return errno;
+    ::unlink(de);
+    return 0;
+}
+
+} // namespace
+
+QString TextoFallaArchivo(const QString& ruta, const QString& causa)
+{
+    return QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, causa);
+}
+
+QString CausaDelSistema(int numero)
+{
+    switch (numero) {
+    case ENOSPC:
+        return QStringLiteral("no queda espacio en el disco");
+    case EDQUOT:
+        return QStringLiteral("se agotó el espacio en disco permitido al usuario");
+    case EFBIG:
+        return QStringLiteral("el archivo es más grande de lo que el sistema permite");
+    case ENAMETOOLONG:
+        return QStringLiteral("el nombre es demasiado largo");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no hay permiso para escribir allí");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("la carpeta no existe");
+    case EROFS:
+        return QStringLiteral("el disco es de solo lectura");
+    case EIO:
+        return QStringLiteral("falló la escritura en el disco");
+    case EEXIST:
+        return QStringLiteral("ya existe un archivo con ese nombre");
+    case EISDIR:
+        return QStringLiteral("el nombre es el de una carpeta");
+    case ELOOP:
+        return QStringLiteral("el nombre es un enlace");
+    default:
+        return QStringLiteral("error del sistema %1 (%2)")
+            .arg(numero)
+            .arg(QString::fromLocal8Bit(std::strerror(numero)));
+    }
+}
+
+ArchivoTemporal::ArchivoTemporal(const QString& carpeta, const QString& sufijo)
+{
+    const QByteArray final = QFile::encodeName(sufijo);
+    QByteArray plantilla =
+        QFile::encodeName(QDir(carpeta).filePath(QStringLiteral(".tramonta-XXXXXX"))) + final;
+    // Created 0600 under a name no other file has.
+    fd_ = ::mkostemps(plantilla.data(), int(final.size()), O_CLOEXEC);
+    if (fd_ < 0) {
+        fallar(errno);
+        return;
+    }
+    ruta_ = QFile::decodeName(plantilla);
+}
+
+ArchivoTemporal::~ArchivoTemporal()
+{
+    descartar();
+}
+
+void ArchivoTemporal::descartar()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!colocado_ && !ruta_.isEmpty())
+        ::unlink(QFile::encodeName(ruta_).constData());
+}
+
+bool ArchivoTemporal::fallar(int numero, const QString& causa)
+{
+    numero_ = numero;
+    causa_ = causa.isEmpty() ? CausaDelSistema(numero) : causa;
+    return false;
+}
+
+bool ArchivoTemporal::Escribir(const QByteArray& bytes)
+{
+    if (fd_ < 0)
+        return false;
+    if (const int e = escribirTodo(fd_, bytes.constData(), bytes.size()))
+        return fallar(e);
+    return true;
+}
+
+bool ArchivoTemporal::ComprobarPdf()
+{
+    if (fd_ < 0)
+        return false;
+    struct stat st {
+    };
+    if (::fstat(fd_, &st) != 0)
+        return fallar(errno);
+    const off_t largo = std::min<off_t>(st.st_size, 1024);
+    QByteArray cola(qsizetype(largo), '\0');
+    if (largo > 0 && ::pread(fd_, cola.data(), size_t(largo), st.st_size - largo) != ssize_t(largo))
+        return fallar(errno ? errno : EIO);
+    while (!cola.isEmpty() && std::strchr(" \t\r\n", cola.back()) && cola.back() != '\0')
+        cola.chop(1);
+    if (cola.endsWith("%%EOF") && cola.contains("startxref"))
+        return true;
+    // The writer does not say why it stopped; the same write at the same place does.
+    errno = 0;
+    const ssize_t n = ::pwrite(fd_, "\n", 1, st.st_size);
+    const int e = n == 1 ? 0 : (n < 0 ? errno : ENOSPC);
+    QString causa = QStringLiteral("el PDF quedó incompleto, sin su final");
+    if (e != 0)
+        causa += QStringLiteral(" (") + CausaDelSistema(e) + QLatin1Char(')');
+    return fallar(e, causa);
+}
+
+bool ArchivoTemporal::Colocar(const QString& destino, Colocacion modo)
+{
+    if (fd_ < 0)
+        return false;
+    if (::fsync(fd_) != 0)
+        return fallar(errno);
+    const QByteArray de = QFile::encodeName(ruta_);
+    const QByteArray a = QFile::encodeName(destino);
+    // Replacing a link would not write through it, but a link, a FIFO or a device under the name was
+    // put there by someone on purpose.
+    struct stat st {
+    };
+    if (::lstat(a.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fallar(EEXIST, QStringLiteral("ya hay allí algo que no es un archivo común (un enlace, "
+                                             "una carpeta o un dispositivo)"));
+    const int e = modo == Colocacion::Reemplazar ? (::rename(de.constData(), a.constData()) == 0 ? 0 : errno)
+                                                 : renombrarSinReemplazar(de.constData(), a.constData());
+    if (e != 0)
+        return fallar(e);
+    colocado_ = true;
+    ::close(fd_);
+    fd_ = -1;
+    sincronizarCarpeta(QFileInfo(destino).absolutePath());
+    return true;
+}
+
+QString GrabarArchivoCompleto(const QString& ruta, const QByteArray& bytes, Colocacion modo)
+{
+    ArchivoTemporal t(QFileInfo(ruta).absolutePath());
+    if (!t.Abierto() || !t.Escribir(bytes) || !t.Colocar(ruta, modo))
+        return TextoFallaArchivo(ruta, t.Causa());
+    return QString();
+}
+
+QString AnexarArchivo(const QString& ruta, const QByteArray& bytes, const QByteArray& inicio)
+{
+    const QByteArray r = QFile::encodeName(ruta);
+    const int banderas = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    bool creado = true;
+    int fd = ::open(r.constData(), banderas | O_CREAT | O_EXCL, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        creado = false;
+        fd = ::open(r.constData(), banderas);
+    }
+    if (fd < 0)
+        return TextoFallaArchivo(ruta, CausaDelSistema(errno));
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return TextoFallaArchivo(ruta, QStringLiteral("no es un archivo común"));
+    }
+    ::fchmod(fd, 0600);
+    const off_t antes = st.st_size;
+    const QByteArray datos = antes == 0 ? inicio + bytes : bytes;
+    int e = escribirTodo(fd, datos.constData(), datos.size());
+    if (e == 0 && ::fsync(fd) != 0)
+        e = errno;
+    if (e != 0) {
+        // Half a line would run into the next one written.
+        ::ftruncate(fd, antes);
+        ::fsync(fd);
+    }
+    ::close(fd);
+    if (e != 0) {
+        if (creado && antes == 0)
+            ::unlink(r.constData());
+        return TextoFallaArchivo(ruta, CausaDelSistema(e));
+    }
+    return QString();
+}
+
+} // namespace tramonta
