@@ -2,8 +2,9 @@
 // through the real database layer on the stand-in database, run on the user-interface thread as the
 // refresh runs it: the steady tick (nothing changed), a tick after one order left or arrived (the
 // first, or one in the middle, alternately out and back in), and the first fill (the screen opened
-// afresh); beside them the database layer's share alone and the bare SQLite query. The process is
-// set up as the program sets itself up, nothing more.
+// afresh); beside them the database layer's share alone and the bare SQLite query. Then the model's
+// memory over a day of ticks: 20,000 answers of 1,000 orders, one order changed every 10th. The
+// process is set up as the program sets itself up, nothing more.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,9 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "Razones.h"
 
+#include "collections/PedidosPendientes.h"
 #include "collections/frmMov_CobrosCon.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
@@ -191,6 +194,54 @@ void BM_PrimerLlenado(benchmark::State& state)
 }
 BENCHMARK(BM_PrimerLlenado)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// The resident set, in megabytes.
+double megasResidentes()
+{
+    long paginas = 0, residentes = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f || std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2)
+        std::abort();
+    std::fclose(f);
+    return double(residentes) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// An answer of `n` orders from `primero` on, read into blocks as the database layer reads one (it
+// cannot know how many rows come).
+Recordset respuestaDe(long long primero, int n)
+{
+    CeldasLeidas celdas(7);
+    const QDateTime fecha(QDate(2024, 7, 1), QTime(8, 0));
+    for (int i = 0; i < n; ++i) {
+        celdas.Agregar(QStringLiteral("GTQ"));
+        celdas.Agregar(QStringLiteral("PC1"));
+        celdas.Agregar(primero + i);
+        celdas.Agregar(fecha);
+        celdas.Agregar(QStringLiteral("FERRETERIA EL MARTILLO, S.A."));
+        celdas.Agregar(Decimal::desdeMantisa(155025, 2));
+        celdas.Agregar(1);
+    }
+    return Recordset({"IDMONEDA", "SERIE", "NUMERO", "FECHA", "TNOMBRE", "VALOR", "IDCAJA"},
+                     std::move(celdas));
+}
+
+// The model's resident memory after 1,000 ticks and after `ticks`, one order invoiced and another
+// arrived every 10th tick; what grows between them is memory the model keeps for good.
+std::pair<double, double> memoriaDelDia(int ticks)
+{
+    PedidosPendientes pedidos;
+    long long primero = 1;
+    double tras1000 = 0;
+    for (int t = 1; t <= ticks; ++t) {
+        if (t % 10 == 0)
+            ++primero;
+        Recordset rs = respuestaDe(primero, 1000);
+        pedidos.Leer(rs);
+        if (t == 1000)
+            tras1000 = megasResidentes();
+    }
+    return {tras1000, megasResidentes()};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -232,5 +283,10 @@ int main(int argc, char** argv)
     const double tick = razones.Mediana("BM_RecargaSinCambios/10000", bench::Reloj::Real);
     if (tick > 0)
         razones.Meta("steady tick at 10,000 orders", tick * 1e3, 25, "ms");
+    const int ticks = 20000;
+    const auto [tras1000, alFinal] = memoriaDelDia(ticks);
+    razones.Meta("model's RSS after 20,000 ticks with a change every 10th, over RSS after 1,000 (1,000 "
+                 "orders)",
+                 alFinal - tras1000, 2, "MB");
     return razones.Salida(medidas, humo);
 }

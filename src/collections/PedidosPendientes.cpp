@@ -122,7 +122,7 @@ size_t PedidosPendientes::FilasGuardadas() const
 {
     size_t n = 0;
     for (const auto& l : lotes_)
-        n += size_t(l->filas.Filas());
+        n += l->filas.FilasReservadas();
     return n;
 }
 
@@ -209,7 +209,7 @@ void PedidosPendientes::Leer(Recordset& rs)
             lote = std::make_shared<LotePedidos>(LotePedidos{std::move(rs), indices});
             lote->filas.Cerrar(); // the values stay; the connection they came from goes
         } else {
-            CeldasLeidas celdas(indices.size());
+            CeldasLeidas celdas(indices.size(), leidas.size());
             for (size_t i : leidas)
                 for (size_t c = 0; c < indices.size(); ++c)
                     celdas.Agregar(std::move(rs.Celda(i, indices[c])));
@@ -260,7 +260,7 @@ void PedidosPendientes::soltarLotes()
     size_t quedan = 0, guardadas = 0;
     for (size_t l = 0; l < lotes_.size(); ++l)
         if (leido[l]) {
-            guardadas += size_t(lotes_[l]->filas.Filas());
+            guardadas += lotes_[l]->filas.FilasReservadas(); // what it costs, not what it shows
             lotes_[quedan++] = std::move(lotes_[l]);
         }
     lotes_.resize(quedan);
@@ -268,7 +268,7 @@ void PedidosPendientes::soltarLotes()
     // (copied: the list's rows not yet shown may still read the old ones).
     if (guardadas <= 2 * filas_.size() + CeldasLeidas::FilasPorBloque)
         return;
-    CeldasLeidas celdas(ColumnasFila.size());
+    CeldasLeidas celdas(ColumnasFila.size(), filas_.size());
     for (const Fila& v : filas_)
         for (size_t c = 0; c < ColumnasFila.size(); ++c)
             celdas.Agregar(v.crudo(c));

@@ -58,7 +58,7 @@ public:
     // reads them; they keep their values alive however the model moves on.
     std::shared_ptr<TextosDiferidos> Entrantes(int desde, int cuantas) const;
 
-    // The rows of values the model holds, in every lote it keeps: a measure of what it costs.
+    // The rows of values the model holds room for, in every lote it keeps: a measure of what it costs.
     size_t FilasGuardadas() const;
 
 private:

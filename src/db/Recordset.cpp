@@ -9,7 +9,7 @@ namespace tramonta
 
 Recordset::Recordset(QStringList columnas, std::vector<Fila> filas) : columnas_(std::move(columnas))
 {
-    CeldasLeidas celdas(size_t(columnas_.size()));
+    CeldasLeidas celdas(size_t(columnas_.size()), filas.size());
     for (Fila& f : filas) {
         if (celdas.Columnas() == 0)
             celdas.FilaSinColumnas();
@@ -32,6 +32,16 @@ Recordset::Recordset(QStringList columnas, CeldasLeidas celdas)
         throw ErrorBaseDatos(QStringLiteral("La respuesta no tiene tantas columnas como nombra."));
     if (ancho_ > 0 && !bloques_.empty() && bloques_.back().size() % ancho_ != 0)
         throw ErrorBaseDatos(QStringLiteral("La respuesta tiene una fila incompleta."));
+}
+
+size_t Recordset::FilasReservadas() const
+{
+    if (ancho_ == 0)
+        return filas_;
+    size_t celdas = 0;
+    for (const auto& b : bloques_)
+        celdas += b.capacity();
+    return celdas / ancho_;
 }
 
 int Recordset::indice(const QString& columna) const

@@ -23,14 +23,22 @@ class CeldasLeidas
 public:
     static constexpr size_t FilasPorBloque = 512;
 
-    explicit CeldasLeidas(size_t columnas) : ancho_(columnas) {}
+    // `filasPrevistas`: how many rows the caller knows will come, so that a few rows do not reserve a
+    // whole block; a reader that cannot know leaves it.
+    explicit CeldasLeidas(size_t columnas, size_t filasPrevistas = FilasPorBloque)
+        : ancho_(columnas), previstas_(filasPrevistas)
+    {
+    }
 
     // The next cell, made in place; a row is whole after as many cells as there are columns.
     template <class... A> Valor& Agregar(A&&... a)
     {
         if (bloques_.empty() || bloques_.back().size() == FilasPorBloque * ancho_) {
+            const size_t hechas = bloques_.size() * FilasPorBloque;
+            const size_t filas =
+                previstas_ > hechas ? std::min(previstas_ - hechas, FilasPorBloque) : FilasPorBloque;
             bloques_.emplace_back();
-            bloques_.back().reserve(FilasPorBloque * ancho_);
+            bloques_.back().reserve(filas * ancho_);
         }
         return bloques_.back().emplace_back(std::forward<A>(a)...);
     }
@@ -50,6 +58,7 @@ public:
 private:
     friend class Recordset;
     size_t ancho_;
+    size_t previstas_;
     size_t sinColumnas_ = 0;
     std::vector<std::vector<Valor>> bloques_;
 };
@@ -126,6 +135,8 @@ public:
     }
     void Primero() { actual_ = 0; }
     int Filas() const { return static_cast<int>(filas_); }
+    // The rows its memory holds room for: its rows, and what its last block reserved beyond them.
+    size_t FilasReservadas() const;
 
     // Column of the current row. A missing column, or a read past the last row, throws ErrorBaseDatos.
     const Valor& operator[](const QString& columna) const;
