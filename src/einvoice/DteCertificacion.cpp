@@ -259,6 +259,7 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
     const SecretosEnCurso secretos(token.isEmpty() ? QStringList() : formasToken(token));
 
     QString pedido;
+    QString codigoGeneracion;
     const bool leido = EjecutarOperacion([&](Operacion& op) {
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
                                        .Param(QStringLiteral("@Opcion"), Valor(8))
@@ -283,7 +284,8 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
             p.AgregarEntero(QStringLiteral("version"), 1);
         p.AgregarTexto(QStringLiteral("tipoDte"), rs["Tipo"].textoONada());
         p.AgregarTexto(QStringLiteral("documento"), firmado.TextoDe(QStringLiteral("body")));
-        p.AgregarTexto(QStringLiteral("codigoGeneracion"), rs["IdDocumento"].textoONada());
+        codigoGeneracion = rs["IdDocumento"].textoONada();
+        p.AgregarTexto(QStringLiteral("codigoGeneracion"), codigoGeneracion);
         rs.Cerrar();
         p.FijarCompacto(false);
         pedido = p.Emitir();
@@ -306,11 +308,23 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
     QString estado = respuesta.TextoDe(QStringLiteral("estado"));
     const QString sello = respuesta.TextoDe(QStringLiteral("selloRecibido"));
     if (estado == QLatin1String("PROCESADO")) {
-        if (respuesta.EsTexto(QStringLiteral("selloRecibido")) && EsSelloRecepcion(sello))
+        // The answer must be about what was sent: another document's reception, or one in another
+        // environment (tests instead of production), receives nothing of this one.
+        const bool esteDocumento =
+            respuesta.EsTexto(QStringLiteral("codigoGeneracion")) &&
+            respuesta.TextoDe(QStringLiteral("codigoGeneracion")) == codigoGeneracion &&
+            respuesta.EsTexto(QStringLiteral("ambiente")) &&
+            respuesta.TextoDe(QStringLiteral("ambiente")) == FESVAmbiente;
+        const bool conSello = respuesta.EsTexto(QStringLiteral("selloRecibido")) && EsSelloRecepcion(sello);
+        if (conSello && esteDocumento)
             return GuardarDTE(3, serie, numero, tipoDte, cuerpo, estado, sello);
-        // Processed without a stamp is no reception: the invoice would count as received with nothing
-        // to show for it. The server must not read it as processed either.
-        MensajeError(RecepcionSinSello.arg(documento(tipoDte, serie, numero)));
+        // Processed without a stamp, or for another document, is no reception: the invoice would count
+        // as received with nothing to show for it. The server must not read it as processed either.
+        if (!conSello)
+            MensajeError(RecepcionSinSello.arg(documento(tipoDte, serie, numero)));
+        else
+            MensajeError(RecepcionDeOtroDocumento.arg(documento(tipoDte, serie, numero), codigoGeneracion,
+                                                      FESVAmbiente));
         estado = EstadoSinSello;
     }
 

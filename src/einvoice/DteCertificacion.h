@@ -33,10 +33,11 @@ bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDt
 
 // Token, the stored signing answer read back, the reception request stored and posted, its answer
 // stored. True when the tax authority answers "PROCESADO" with a stamp, a string of the shape
-// EsSelloRecepcion checks. A "PROCESADO" without one is a failed reception: RecepcionSinSello in a
-// box, the viewer as after a refusal, and stored with @Respuesta EstadoSinSello and @Recibido empty,
-// so that the server does not count the invoice as received. The environment code is the one the last
-// CertificarDTE read.
+// EsSelloRecepcion checks, and names the `codigoGeneracion` and `ambiente` sent (both strings, equal
+// as written). A "PROCESADO" without a stamp is a failed reception: RecepcionSinSello in a box, the
+// viewer as after a refusal, and stored with @Respuesta EstadoSinSello and @Recibido empty, so that the
+// server does not count the invoice as received; one for another document or environment likewise,
+// with RecepcionDeOtroDocumento. The environment code is the one the last CertificarDTE read.
 bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDte);
 
 // A reception stamp as the tax authority writes it: 40 characters, the year in four digits, then
@@ -47,6 +48,11 @@ inline const QString EstadoSinSello = QStringLiteral("SIN SELLO");
 inline const QString RecepcionSinSello =
     QStringLiteral("Hacienda respondió PROCESADO para el documento %1 sin un sello de recepción válido: el "
                    "documento no se da por recibido.");
+
+// %1: the document ("01 FSV-1001"); %2 and %3: the code and environment sent.
+inline const QString RecepcionDeOtroDocumento =
+    QStringLiteral("Hacienda respondió PROCESADO para el documento %1 sin nombrar el código de generación %2 "
+                   "y el ambiente %3 enviados: el documento no se da por recibido.");
 
 // One qorSetFESalvador call with @Opcion, @TipoDTE, @Serie, @Numero and the option's own texts:
 // 5 @JSonDTE; 2 @JSonFirmado; 1 @JSonRespuesta; 4 @JSonEnviado; 3 @JSonRespuesta, @Respuesta,

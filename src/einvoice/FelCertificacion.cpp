@@ -1,6 +1,8 @@
 #include "einvoice/FelCertificacion.h"
 
+#include <QDateTime>
 #include <limits>
+#include <pugixml.hpp>
 
 #include "db/Operacion.h"
 #include "db/Sesion.h"
@@ -13,6 +15,7 @@
 #include "platform/net/ObjetoJson.h"
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
+#include "shell/Presentacion.h"
 
 namespace tramonta
 {
@@ -127,6 +130,53 @@ bool esDocumentoCertificado(const QString& b64)
     return !b64.trimmed().isEmpty();
 }
 
+// The tax authority numbers a document by its authorisation: the series is the UUID's first 8
+// hexadecimal digits, the number the next 8 read as a decimal.
+bool concuerdaConAutorizacion(const QString& uuid, const QString& serie, const QString& numero)
+{
+    bool ok = false;
+    const unsigned long long esperado = (uuid.mid(9, 4) + uuid.mid(14, 4)).toULongLong(&ok, 16);
+    return ok && serie.compare(uuid.left(8), Qt::CaseInsensitive) == 0 && numero.toULongLong() == esperado;
+}
+
+// The certified document is Base64 of an XML document whose NumeroAutorizacion is this
+// authorisation, with the answer's series and number where it states them.
+bool nombraAutorizacion(const QString& b64, const QString& uuid, const QString& serie, const QString& numero)
+{
+    QByteArray texto;
+    for (QChar c : b64) {
+        // Line breaks and blanks are how Base64 is wrapped, not part of it.
+        if (c == u' ' || c == u'\r' || c == u'\n' || c == u'\t')
+            continue;
+        if (c.unicode() > 0x7f)
+            return false;
+        texto += char(c.unicode());
+    }
+    const auto leido = QByteArray::fromBase64Encoding(texto, QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray& bytes = leido.decoded;
+    if (!leido || bytes.isEmpty())
+        return false;
+    pugi::xml_document xml;
+    // No DTD is read and no entity of one expanded.
+    if (!xml.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_auto))
+        return false;
+    auto iguales = [](const char* a, const QString& b) {
+        return QString::fromUtf8(a).trimmed().compare(b, Qt::CaseInsensitive) == 0;
+    };
+    // Any prefix: the tax authority's is "dte", but the namespace decides, not the prefix.
+    const pugi::xml_node autorizacion = xml.find_node([&](const pugi::xml_node& n) {
+        const QString nombre = QString::fromUtf8(n.name());
+        if (n.type() != pugi::node_element ||
+            nombre.mid(nombre.indexOf(u':') + 1) != QLatin1String("NumeroAutorizacion"))
+            return false;
+        const pugi::xml_attribute s = n.attribute("Serie");
+        const pugi::xml_attribute num = n.attribute("Numero");
+        return iguales(n.child_value(), uuid) && (!s || iguales(s.value(), serie)) &&
+               (!num || QString::fromUtf8(num.value()).trimmed().toULongLong() == numero.toULongLong());
+    });
+    return bool(autorizacion);
+}
+
 // The certifier's keys travel in its headers and bodies: never to a plain http address.
 HttpCliente clienteFel(const AjustesRed& ajustes)
 {
@@ -155,9 +205,55 @@ void verIntercambio(const QString& referencia, const QString& xml, const QString
     MostrarIntercambio(i);
 }
 
+std::vector<FacturaSinRegistro>& sinRegistro()
+{
+    static std::vector<FacturaSinRegistro> f;
+    return f;
+}
+
+void quitarSinRegistro(const QString& serie, long long numero)
+{
+    std::erase_if(sinRegistro(),
+                  [&](const FacturaSinRegistro& f) { return f.Serie == serie && f.Numero == numero; });
+}
+
+// What the list shows of an invoice, from its document: the server's row is not at hand.
+void anotarSinRegistro(const QString& serie, long long numero, const QString& xml)
+{
+    quitarSinRegistro(serie, numero);
+    FacturaSinRegistro f;
+    f.Serie = serie;
+    f.Numero = numero;
+    pugi::xml_document doc;
+    const QByteArray texto = xml.toUtf8();
+    if (doc.load_buffer(texto.constData(), size_t(texto.size()), pugi::parse_default, pugi::encoding_utf8)) {
+        auto elemento = [&](const char* nombre) {
+            return doc.find_node([nombre](const pugi::xml_node& n) {
+                return n.type() == pugi::node_element && QString::fromUtf8(n.name()) == QLatin1String(nombre);
+            });
+        };
+        const QString emision =
+            QString::fromUtf8(elemento("dte:DatosGenerales").attribute("FechaHoraEmision").value());
+        const QDateTime fecha =
+            QDateTime::fromString(emision.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        if (fecha.isValid())
+            f.Fecha = TextoMostrado(Valor(fecha));
+        const pugi::xml_node receptor = elemento("dte:Receptor");
+        f.Nit = QString::fromUtf8(receptor.attribute("IDReceptor").value());
+        f.Cliente = QString::fromUtf8(receptor.attribute("NombreReceptor").value());
+        f.Total = QString::fromUtf8(elemento("dte:GranTotal").child_value()).trimmed();
+    }
+    sinRegistro().push_back(f);
+}
+
 } // namespace
 
-void GuardarFEL(const QString& estado, const QString& tipo, const QString& serie, long long numero,
+std::vector<FacturaSinRegistro> FacturasSinRegistro()
+{
+    return sinRegistro();
+}
+
+bool GuardarFEL(const QString& estado, const QString& tipo, const QString& serie, long long numero,
                 const QString& Resultado, const QString& Descripcion, const QString& IdSat,
                 const QString& IdSerieSat, const QString& cae, const QString& RespuestaB64)
 {
@@ -165,7 +261,7 @@ void GuardarFEL(const QString& estado, const QString& tipo, const QString& serie
     QString opcion;
     if (tipo == QLatin1String("NCDA")) {
         if (!cer)
-            return;
+            return true;
         opcion = QStringLiteral("03");
     } else {
         opcion = !cer                            ? QStringLiteral("02")
@@ -187,8 +283,9 @@ void GuardarFEL(const QString& estado, const QString& tipo, const QString& serie
         .Param(QStringLiteral("@RespuestaB64"), RespuestaB64);
     Operacion op;
     if (!op.Abierta())
-        return;
+        return false;
     op.Ejecutar(c);
+    return true;
 }
 
 bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
@@ -220,8 +317,12 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
         }
         const long long existe = rs["Existe"].esNulo() ? 0 : rs["Existe"].aEntero();
         rs.Cerrar();
-        if (existe == 1 || existe == 2)
+        if (existe == 1 || existe == 2) {
+            // Recorded after all (the answer to the write was what got lost).
+            if (tipo == QLatin1String("FAC"))
+                quitarSinRegistro(serie, numero);
             return true;
+        }
     }
 
     const DocumentoFEL doc = ConstruirFEL(tipo, serie, int(numero));
@@ -282,8 +383,37 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
             verIntercambio(referencia, doc.xml, certificacion, r->Texto());
             return false;
         }
-        GuardarFEL(QStringLiteral("CER"), tipo, serie, numero, de("resultado"), de("descripcion"),
-                   de("numero"), de("serie"), de("uuid"), de("xml_certificado"));
+        // Values of the right shape that are not one certification's: another document's series or
+        // number, or a certified document that names another authorisation.
+        if (!concuerdaConAutorizacion(de("uuid"), de("serie"), de("numero")) ||
+            !nombraAutorizacion(de("xml_certificado"), de("uuid"), de("serie"), de("numero"))) {
+            const QString texto = RespuestaFelDiscordante.arg(de("uuid"));
+            MensajeError(texto);
+            fallo(tipo, serie, numero, texto);
+            verIntercambio(referencia, doc.xml, certificacion, r->Texto());
+            return false;
+        }
+        // Certified now, whatever becomes of the record. A failed record is no reason to print an
+        // invoice the server does not count as certified, nor to certify it again: the next issue
+        // sends the same reference, and the certifier answers this same certification to be recorded.
+        QString causa;
+        bool registrada = false;
+        try {
+            registrada =
+                GuardarFEL(QStringLiteral("CER"), tipo, serie, numero, de("resultado"), de("descripcion"),
+                           de("numero"), de("serie"), de("uuid"), de("xml_certificado"));
+        } catch (const ErrorBaseDatos& e) {
+            causa = e.mensaje();
+        }
+        if (!registrada) {
+            if (tipo == QLatin1String("FAC"))
+                anotarSinRegistro(serie, numero, doc.xml);
+            const QString despues = causa.isEmpty() ? QString() : QStringLiteral("\n\n") + sinClaves(causa);
+            MensajeError(CertificadaSinRegistro.arg(referencia, de("uuid"), despues));
+            return false;
+        }
+        if (tipo == QLatin1String("FAC"))
+            quitarSinRegistro(serie, numero);
         return true;
     }
     const int errores = respuesta.TamanoArreglo(QStringLiteral("descripcion_errores"));

@@ -21,8 +21,13 @@
 // `numero` 1 to 10 digits (1 to 4294967295), `uuid` 8-4-4-4-12 hexadecimal digits other than the nil
 // UUID, and a certified document (`xml_certificado`) that is not blank. Anything else is stored as a failed
 // attempt with RespuestaFelInvalida, said in a box, and nothing is printed; the invoice waits among the
-// unsigned ones.
+// unsigned ones. The values must also be one certification's, as the tax authority numbers it: the
+// series the authorisation's first 8 hexadecimal digits, the number the next 8 read as a decimal, and
+// the certified document Base64 of XML whose NumeroAutorizacion is that authorisation (with that series
+// and number where it states them). An answer that mixes another document's values is a failed
+// attempt the same way, with RespuestaFelDiscordante.
 #include <QString>
+#include <vector>
 
 namespace tramonta
 {
@@ -35,12 +40,39 @@ inline const QString RespuestaFelInvalida =
     QStringLiteral("La respuesta del certificador no trae una serie, un número, una autorización y un "
                    "documento certificado válidos");
 
+// %1: the authorisation the answer gives.
+inline const QString RespuestaFelDiscordante =
+    QStringLiteral("La respuesta del certificador no concuerda con su autorización %1: la serie y el número "
+                   "no son los de esa autorización o el documento certificado no la nombra. La factura no se "
+                   "da por certificada.");
+
+// A certification that could not be recorded: the certifier certified the document and the write of
+// that state (qorSetFEL) failed or lost its answer. Nothing is printed; the invoice is said as
+// certified and not recorded, and is kept, for this run, among FacturasSinRegistro until an issue
+// finds it certified on the server or records the certification the certifier answers again for the
+// same reference. %1: the reference, %2: the authorisation, %3: the cause on a line of its own, or
+// empty.
+inline const QString CertificadaSinRegistro =
+    QStringLiteral("La factura %1 quedó certificada (autorización %2), pero el servidor no confirmó que "
+                   "quedara registrada como certificada. No se imprimió: vuelva a emitirla desde \"Facturas "
+                   "sin firma electronica\"; se registrará esa misma certificación y se imprimirá.%3");
+
+// An invoice ("FAC") certified and not recorded, with what the list of unsigned invoices shows of it,
+// taken from its document.
+struct FacturaSinRegistro {
+    QString Serie;
+    long long Numero = 0;
+    QString Fecha, Nit, Cliente, Total;
+};
+std::vector<FacturaSinRegistro> FacturasSinRegistro();
+
 // One qorSetFEL call: "CER" stores option "01" ("FAC"), "04" ("FESP") or "03" ("NCDA", with
 // @IdNCR); any other status "02" for "FAC" and "FESP" and nothing for "NCDA". The keys of
 // ParametrosFEL are masked in `Descripcion` and in no other text. The texts other than RespuestaB64
 // are cut to 4000 characters: our assumption of what the server's parameters
 // hold, not a size the server states (the certifier's values, checked above, are far shorter).
-void GuardarFEL(const QString& estado, const QString& tipo, const QString& serie, long long numero,
+// False when the connection did not open (said by it); a failed command throws ErrorBaseDatos.
+bool GuardarFEL(const QString& estado, const QString& tipo, const QString& serie, long long numero,
                 const QString& Resultado, const QString& Descripcion, const QString& IdSat,
                 const QString& IdSerieSat, const QString& cae, const QString& RespuestaB64);
 

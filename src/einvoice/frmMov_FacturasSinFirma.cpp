@@ -4,6 +4,7 @@
 
 #include "db/Operacion.h"
 #include "db/Sesion.h"
+#include "einvoice/FelCertificacion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Twips.h"
 #include "platform/text/Formato.h"
@@ -92,6 +93,16 @@ void frmMov_FacturasSinFirma::GetFacturasSinFirma()
                                  TextoMostrado(rs["Fecha"]), TextoMostrado(rs["tNit"]),
                                  TextoMostrado(rs["tNombre"]), TextoMostrado(rs["Total"])});
     });
+    // Certified invoices whose record failed: the server may count them as signed, yet nothing has
+    // printed them; a double-click records and prints them.
+    for (const FacturaSinRegistro& f : FacturasSinRegistro()) {
+        bool listada = false;
+        for (int r = 1; r < vsData->Filas() && !listada; ++r)
+            listada = vsData->Texto(r, Serie) == f.Serie &&
+                      ValorNumerico(vsData->Texto(r, Numero)).parteEntera() == f.Numero;
+        if (!listada)
+            vsData->AgregarFila({f.Serie, QString::number(f.Numero), f.Fecha, f.Nit, f.Cliente, f.Total});
+    }
     vsData->AjustarColumnas(1);
 }
 

@@ -18,6 +18,7 @@
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosEfe.h"
 #include "db/Conexion.h"
+#include "db/tds/ConexionTds.h"
 #include "einvoice/DteCertificacion.h"
 #include "einvoice/FelCertificacion.h"
 #include "einvoice/RegistroSoap.h"
@@ -30,6 +31,7 @@
 #include "shell/Ini.h"
 #include "support/CajaDemo.h"
 #include "support/PeerHttp.h"
+#include "support/PuenteTds.h"
 
 namespace tramonta::pruebas
 {
@@ -218,6 +220,78 @@ protected:
         return QString::fromUtf8(texto.readAllStandardOutput()).simplified();
     }
 
+    // Register 1's order invoiced on the FEL series over the SQL link to the TDS bridge, the link cut
+    // at the write of the certification (`guardada`: right after the server ran it, else before it
+    // arrived); then the invoice issued again from the unsigned-invoices screen. It ends certified
+    // once, recorded once and printed once.
+    void CortarElRegistroYEmitirDeNuevo(bool guardada)
+    {
+        PuenteTds& puente = PuenteComun();
+        CerrarSesionesRetenidas();
+        puente.Servir(dir.archivo("suite.db"));
+        InstalarAbridor([&puente](const OpcionesApertura& op) { return puente.Abrir(op); });
+        Sesion.CadenaConexion = puente.Cadena();
+        struct Restaurar {
+            ~Restaurar()
+            {
+                CerrarConexion();
+                CerrarSesionesRetenidas();
+                InstalarAbridor({});
+            }
+        } restaurar;
+        Sql(QStringLiteral("UPDATE Cajas SET SerieFactura = 'FEL' WHERE IdCaja = 1"));
+        if (guardada)
+            puente.Peer().CortarTrasLlamadaA(QStringLiteral("qorSetFEL"));
+        else
+            puente.Peer().CortarEnLlamadaA(QStringLiteral("qorSetFEL"));
+
+        ASSERT_NO_FATAL_FAILURE(CobrarYFacturar());
+
+        const QString numero =
+            Fila(QStringLiteral("SELECT MAX(Numero) AS n FROM Facturas WHERE Serie = 'FEL'"), {"n"}).value(0);
+        const QStringList vistas = cajas.Informaciones();
+        ASSERT_EQ(vistas.size(), 1) << vistas.join(" | ").toStdString();
+        EXPECT_TRUE(vistas[0].contains(QStringLiteral("La factura FACT-FEL-") + numero +
+                                       QStringLiteral(" quedó certificada")))
+            << vistas[0].toStdString();
+        EXPECT_TRUE(QDir(pdf.ruta()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+        const QString certificadas = QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM FelIntentos WHERE Serie = 'FEL' AND Resultado = 'true') AS "
+            "intentos, "
+            "(SELECT COUNT(DISTINCT cae) FROM FelIntentos WHERE Serie = 'FEL' AND Resultado = 'true') AS "
+            "autorizaciones, (SELECT COUNT(*) FROM FacturasFEL WHERE Serie = 'FEL') AS facturas, "
+            "(SELECT MAX(Cae) FROM FacturasFEL WHERE Serie = 'FEL') AS cae");
+        const QStringList columnas{"intentos", "autorizaciones", "facturas"};
+        EXPECT_EQ(Fila(certificadas, columnas),
+                  guardada ? QStringList({"1", "1", "1"}) : QStringList({"0", "0", "0"}));
+
+        cajas.Olvidar();
+        auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+        f->Mostrar();
+        procesar();
+        int fila = -1;
+        for (int i = 1; i < f->vsData->Filas(); ++i)
+            if (f->vsData->Texto(i, 1) == QLatin1String("FEL") && f->vsData->Texto(i, 2) == numero)
+                fila = i;
+        ASSERT_GE(fila, 1) << "the certified invoice is offered";
+        f->vsData->FijarFilaActual(fila);
+        f->vsData_DblClick();
+        procesar();
+
+        EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+        EXPECT_EQ(Fila(certificadas, columnas), QStringList({"1", "1", "1"}));
+        const QString uuid = Fila(certificadas, {"cae"}).value(0);
+        const QString t = TextoImpreso("TRAMONTA_PDF_DEMO_FEL_CORTE");
+        EXPECT_TRUE(!uuid.isEmpty() && t.contains(uuid)) << uuid.toStdString() << "\n" << t.toStdString();
+        for (int i = 1; i < f->vsData->Filas(); ++i)
+            EXPECT_FALSE(f->vsData->Texto(i, 1) == QLatin1String("FEL") && f->vsData->Texto(i, 2) == numero)
+                << "the printed invoice left the list";
+        // Asked once when the first record was stored, twice when it was not: the certifier answered the
+        // same reference with the same certification (one authorisation among the stored rows).
+        EXPECT_EQ(fel->Registro().count(QStringLiteral("POST /fel/certificacion/v2/dte/ -> 200")),
+                  guardada ? 1 : 2);
+    }
+
     TempDir pdf;
     std::unique_ptr<ParDemo> fel, registro, firmador, hacienda;
 };
@@ -257,6 +331,21 @@ TEST_F(DemoPares, FacturarCertificaConElCertificadorEImprimeElTicketConSuAutoriz
     EXPECT_TRUE(r.contains(QStringLiteral("POST /sign_solicitud_firmas/firma_xml -> 200")))
         << r.toStdString();
     EXPECT_TRUE(r.contains(QStringLiteral("POST /fel/certificacion/v2/dte/ -> 200"))) << r.toStdString();
+}
+
+// The SQL link is cut right after the server stored the invoice's certification, and its answer is
+// lost: the cashier is told the invoice is certified and not recorded, and the unsigned-invoices
+// screen still offers it and prints it, with no second certification.
+TEST_F(DemoPares, UnaCertificacionCuyoRegistroPierdeSuRespuestaSeImprimeUnaVezDesdeFacturasSinFirma)
+{
+    CortarElRegistroYEmitirDeNuevo(true);
+}
+
+// The link is cut before the write of the certification reaches the server: the next issue asks the
+// certifier again with the same reference, records the certification it answers again and prints it.
+TEST_F(DemoPares, UnaCertificacionQueNoLlegaARegistrarseSeRegistraUnaVezYSeImprimeAlEmitirlaDeNuevo)
+{
+    CortarElRegistroYEmitirDeNuevo(false);
 }
 
 // A customer tax number that the tax authority's pattern does not admit: the certifier refuses the

@@ -304,7 +304,8 @@ TEST_F(DteCertificacion, EachFailureStoresWhatReachedItAndReturnsFalse)
 TEST_F(DteCertificacion, AProcessedAnswerWithoutAStampOfItsShapeIsAFailedReception)
 {
     auto procesado = [](const std::string& sello) {
-        return R"({"version":2,"ambiente":"00","estado":"PROCESADO","codigoGeneracion":"5D1E7A52",)"
+        return R"({"version":2,"ambiente":"00","estado":"PROCESADO",)"
+               R"("codigoGeneracion":"5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01",)"
                R"("selloRecibido":)" +
                sello + R"(,"descripcionMsg":"RECIBIDO","observaciones":[]})";
     };
@@ -366,6 +367,73 @@ TEST_F(DteCertificacion, AProcessedAnswerWithoutAStampOfItsShapeIsAFailedRecepti
     }
 }
 
+// "PROCESADO" with a stamp is a reception of what was sent only when it names the code of generation
+// and the environment sent: an answer about another document, or from another environment, receives
+// nothing. Said, shown in the viewer, stored as received with no stamp; the server still has the
+// document as signed, so it stays among the unsigned ones.
+TEST_F(DteCertificacion, AProcessedAnswerForAnotherDocumentOrEnvironmentIsAFailedReception)
+{
+    const std::string codigo = "5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01";
+    auto procesado = [](const std::string& miembros) {
+        return R"({"version":2,)" + miembros +
+               R"("estado":"PROCESADO","selloRecibido":"2024A1B2C3D4E5F6A7B8C9D0E1F2A3B4C5D6E7F8",)"
+               R"("descripcionMsg":"RECIBIDO","observaciones":[]})";
+    };
+    auto ambos = [&](const std::string& ambiente, const std::string& cg) {
+        return procesado(R"("ambiente":)" + ambiente + R"(,"codigoGeneracion":)" + cg + ",");
+    };
+    const std::string q = "\"";
+    struct Caso {
+        const char* nombre;
+        std::string cuerpo;
+        bool recibido;
+    };
+    const Caso casos[] = {
+        {"the code and environment sent", ambos(q + "00" + q, q + codigo + q), true},
+        {"another document and another environment",
+         ambos(q + "01" + q, q + "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D" + q), false},
+        {"another document", ambos(q + "00" + q, q + "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D" + q), false},
+        {"another environment", ambos(q + "01" + q, q + codigo + q), false},
+        {"the code in small letters", ambos(q + "00" + q, q + "5d1e7a52-3c8b-4f0e-9a41-0b6c2d9e1f01" + q),
+         false},
+        {"the environment as a number", ambos("0", q + codigo + q), false},
+        {"no code", procesado(R"("ambiente":"00",)"), false},
+        {"no environment", procesado(R"("codigoGeneracion":")" + codigo + R"(",)"), false},
+        {"a null code", ambos(q + "00" + q, "null"), false},
+    };
+    const QString aviso = RecepcionDeOtroDocumento.arg(QStringLiteral("01 FSV-1001"),
+                                                       QString::fromStdString(codigo), QStringLiteral("00"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Reiniciar(false);
+        firmador->Responder({200, FirmaOk()});
+        token->Responder({200, TokenOk()});
+        recepcion->Responder({200, c.cuerpo});
+
+        EXPECT_EQ(certificar(), c.recibido);
+        ASSERT_EQ(recepcion->Peticiones().size(), 1u);
+        EXPECT_EQ(ordered_json::parse(recepcion->Peticiones()[0].cuerpo)["codigoGeneracion"], codigo);
+        EXPECT_EQ(Opciones(), (std::vector<long long>{5, 2, 4, 3}));
+        const std::vector<Guardado> g = Guardados();
+        ASSERT_EQ(g.size(), 4u);
+        EXPECT_EQ(g[3].JSonRespuesta.aTexto().toStdString(), c.cuerpo);
+        if (c.recibido) {
+            EXPECT_EQ(g[3].Respuesta.aTexto(), "PROCESADO");
+            EXPECT_EQ(Estado(Serie, Numero, Tipo), 4);
+            EXPECT_TRUE(cajas.Informaciones().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(g[3].Respuesta.aTexto(), EstadoSinSello);
+        EXPECT_TRUE(g[3].Recibido.aTexto().isEmpty());
+        EXPECT_EQ(Estado(Serie, Numero, Tipo), 3);
+        EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") + aviso});
+        zJSON* v = Pantallas::cargada<zJSON>();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->SSTab1->currentIndex(), zJSON::PestanaRecibido);
+        EXPECT_EQ(v->jsonE->toPlainText(), g[2].JSonEnviado.aTexto());
+    }
+}
+
 // A proxy that the environment names (common on firm networks, e.g. in /etc/environment) gets
 // nothing of a certification: not the signing request with the key's password, nor the token, nor
 // the reception. The signer's own answer is what is stored.
@@ -408,8 +476,22 @@ TEST_F(DteCertificacion, TheReceptionVersionFollowsTheArgumentAndTheDateIsANumbe
         SCOPED_TRACE(c.tipo);
         FirmadoAntes(QLatin1String(c.serie), c.numero, QLatin1String(c.tipo),
                      QStringLiteral(R"({"status":"OK","body":"firma-%1"})").arg(QLatin1String(c.tipo)));
+        // A reception that names this document's code of generation.
+        auto codigo = Consultar(Comando::Sentencia(QStringLiteral("SELECT IdDocumento FROM DteDocumentos "
+                                                                  "WHERE Serie = @s AND Numero = @n"))
+                                    .Param(QStringLiteral("@s"), Valor(QString::fromLatin1(c.serie)))
+                                    .Param(QStringLiteral("@n"), Valor(c.numero)));
+        ASSERT_TRUE(codigo && !codigo->Fin());
+        std::string procesado = Procesado();
+        const std::string propio = "5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01";
+        procesado.replace(procesado.find(propio), propio.size(),
+                          (*codigo)["IdDocumento"].aTexto().toStdString());
+        PeerHttp recibe(TlsComun());
+        recibe.Responder({200, procesado});
+        FijarParametro("FESVRecepcion", recibe.Url(QStringLiteral("/fesv/recepciondte")));
         EXPECT_TRUE(CertificarDTE(QLatin1String(c.serie), c.numero, QLatin1String(c.tipo)));
-        const ordered_json envio = ordered_json::parse(recepcion->Peticiones().back().cuerpo);
+        ASSERT_EQ(recibe.Peticiones().size(), 1u);
+        const ordered_json envio = ordered_json::parse(recibe.Peticiones().back().cuerpo);
         EXPECT_EQ(envio.contains("version"), c.version.has_value());
         if (c.version) {
             EXPECT_TRUE(envio["version"].is_number_integer());
@@ -625,16 +707,19 @@ TEST(DteCertificacionLlamadas, TheProceduresGetTheirParametersInOrderWithTheirTy
     ConfianzaTls confianza;
     PeerHttp token(TlsComun()), recepcion(TlsComun());
     token.Responder({200, TokenOk()});
-    recepcion.Responder({200, Procesado()});
+    // Processed in the environment the parameters name.
+    std::string procesado = Procesado();
+    procesado.replace(procesado.find(R"("ambiente":"00")"), 15, R"("ambiente":"01")");
+    recepcion.Responder({200, procesado});
     const QString parametro = QStringLiteral("SELECT Valor FROM Parametros WHERE Parametro = @Parametro");
     for (const QString& v : {QStringLiteral(""), QStringLiteral("01"), token.Url(), recepcion.Url()})
         db.ResponderSentencia(parametro, ScriptedDb::Filas({"Valor"}, {{Valor(v)}}));
     db.Responder("qorGetFESalvador", "5", ScriptedDb::Filas({"fError", "Error"}, {{Valor(3LL), Valor()}}));
     db.Responder("qorGetFESalvador", "8",
-                 ScriptedDb::Filas(
-                     {"JSonFirmado", "Fecha", "Tipo", "IdDocumento"},
-                     {{Valor(QStringLiteral(R"({"body":"f"})")),
-                       Valor(QDateTime(QDate(2024, 7, 30), QTime(14, 5, 9))), Valor("01"), Valor("ID")}}));
+                 ScriptedDb::Filas({"JSonFirmado", "Fecha", "Tipo", "IdDocumento"},
+                                   {{Valor(QStringLiteral(R"({"body":"f"})")),
+                                     Valor(QDateTime(QDate(2024, 7, 30), QTime(14, 5, 9))), Valor("01"),
+                                     Valor("5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01")}}));
 
     EXPECT_TRUE(CertificarDTE(QStringLiteral("FSV"), 1001, QStringLiteral("01")));
 
@@ -655,7 +740,7 @@ TEST(DteCertificacionLlamadas, TheProceduresGetTheirParametersInOrderWithTheirTy
             QStringLiteral("qorSetFESalvador @Opcion=Entero:3 @TipoDTE=Texto:'01' @Serie=Texto:'FSV' "
                            "@Numero=Entero:1001 @JSonRespuesta=Texto:'%1' @Respuesta=Texto:'PROCESADO' "
                            "@Recibido=Texto:'2024A1B2C3D4E5F6A7B8C9D0E1F2A3B4C5D6E7F8'")
-                .arg(QString::fromStdString(Procesado())),
+                .arg(QString::fromStdString(procesado)),
         }));
     EXPECT_EQ(ordered_json::parse(enviado)["ambiente"], "01");
     // Every database step had a connection of its own, closed again.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FelPruebas.h"
+#include "db/Conexion.h"
+#include "db/tds/ConexionTds.h"
 #include "einvoice/FelCertificacion.h"
 #include "einvoice/frmMov_FacturasSinFirma.h"
 #include "platform/forms/Pantallas.h"
@@ -10,6 +12,7 @@
 #include "printformats/Maquetas.h"
 #include "shell/Ini.h"
 #include "support/PeerHttp.h"
+#include "support/PuenteTds.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedDb.h"
 
@@ -18,6 +21,23 @@ using namespace tramonta::pruebas;
 
 namespace
 {
+
+const std::string kUuid = "5E7F9A1B-3A9B-4C1D-8E2F-112233445566";
+
+// A certifier's answer for the authorisation kUuid: its series, its number (0x3A9B4C1D) and the
+// certified document naming it.
+std::string Certificado()
+{
+    return R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B", "numero": 983256093,)"
+           R"( "uuid": ")" +
+           kUuid + R"(", "xml_certificado": ")" + CertificadoB64(kUuid, "5E7F9A1B", "983256093") + R"("})";
+}
+
+// What the cashier is told when FELT-2's certification could not be recorded, `causa` after it.
+QString Aviso(const QString& causa)
+{
+    return CertificadaSinRegistro.arg(QStringLiteral("FACT-FELT-2"), QString::fromStdString(kUuid), causa);
+}
 
 class EmisionFel : public PruebaFelDemo
 {
@@ -41,6 +61,35 @@ protected:
         EscribirIni(Sesion.ArchivoIni, QStringLiteral("FEL"), QStringLiteral("FIRMA"), firma);
         EscribirIni(Sesion.ArchivoIni, QStringLiteral("FEL"), QStringLiteral("CERTIFICACION"), certificacion);
     }
+    // The row of `serie`-`numero` on the screen, -1 when it is not listed.
+    static int Fila(const frmMov_FacturasSinFirma& f, const QString& factura)
+    {
+        for (int r = 1; r < f.vsData->Filas(); ++r)
+            if (f.vsData->Texto(r, 1) + QStringLiteral("-") + f.vsData->Texto(r, 2) == factura)
+                return r;
+        return -1;
+    }
+    // What the server holds of FELT-2's certification: the attempts stored as certified, their
+    // distinct authorisations, and the certified invoice's rows.
+    static QStringList Registro()
+    {
+        EXPECT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Recordset rs = Conexion.Ejecutar(Comando::Sentencia(QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM FelIntentos WHERE Serie = 'FELT' AND Numero = 2 AND Resultado = "
+            "'true') "
+            "AS intentos, (SELECT COUNT(DISTINCT cae) FROM FelIntentos WHERE Serie = 'FELT' AND Numero = 2 "
+            "AND "
+            "Resultado = 'true') AS autorizaciones, (SELECT COUNT(*) FROM FacturasFEL WHERE Serie = 'FELT' "
+            "AND "
+            "Numero = 2) AS certificadas, (SELECT MAX(Cae) FROM FacturasFEL WHERE Serie = 'FELT' AND "
+            "Numero = 2) AS cae")));
+        QStringList r;
+        for (const char* c : {"intentos", "autorizaciones", "certificadas", "cae"})
+            r << rs[QLatin1String(c)].textoONada();
+        rs.Cerrar();
+        return r;
+    }
     static QStringList Lista(const frmMov_FacturasSinFirma& f)
     {
         QStringList l;
@@ -58,8 +107,7 @@ TEST_F(EmisionFel, TheDispatcherCertifiesA301InvoiceThroughThePeersAndPrintsItOn
     PeerHttp firma(TlsComun());
     PeerHttp certificacion(TlsComun());
     firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
-    certificacion.Responder({200, R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B",
-        "numero": 987654321, "uuid": "5E7F9A1B-3A9B-4C1D-8E2F-112233445566", "xml_certificado": "PD94"})"});
+    certificacion.Responder({200, Certificado()});
     Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
               certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
 
@@ -73,7 +121,7 @@ TEST_F(EmisionFel, TheDispatcherCertifiesA301InvoiceThroughThePeersAndPrintsItOn
     // The ticket shows what the certification stored.
     const QString t = impresora.Transcripcion();
     EXPECT_TRUE(t.contains(QStringLiteral("\"Serie: 5E7F9A1B\""))) << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("\"Numero: 987654321\"")));
+    EXPECT_TRUE(t.contains(QStringLiteral("\"Numero: 983256093\"")));
     EXPECT_TRUE(t.contains(QStringLiteral("\"5E7F9A1B-3A9B-4C1D-8E2F-112233445566\"")));
 
     // Issued again: certified already, so nothing is sent and the ticket prints once more.
@@ -243,6 +291,142 @@ TEST(ResultadoEmisionFel, TheOutcomeSaysWhetherTheLayoutRanOrWhatStoppedIt)
     }
     FijarCertificarFEL({});
     InstalarMaquetas(previas);
+}
+
+// The issue's answer: "true", with another document's series and number. Nothing prints, the cashier is
+// told, and the invoice waits among the unsigned ones.
+TEST_F(EmisionFel, AnAnswerWithAnotherDocumentsSeriesAndNumberPrintsNothing)
+{
+    ConfianzaTls confianza;
+    PeerHttp firma(TlsComun());
+    PeerHttp certificacion(TlsComun());
+    firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
+    certificacion.Responder(
+        {200, R"({"resultado": "true", "descripcion": "Certificado", "serie": "ZZZZ9999",)"
+              R"( "numero": 1, "uuid": ")" +
+                  kUuid + R"(", "xml_certificado": ")" + CertificadoB64(kUuid, "5E7F9A1B", "983256093") +
+                  R"("})"});
+    Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
+              certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+    f->vsData->FijarFilaActual(Fila(*f, QStringLiteral("FELT-2")));
+    f->vsData_DblClick();
+
+    EXPECT_EQ(impresora.Terminados(), 0);
+    EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") +
+                                                 RespuestaFelDiscordante.arg(QString::fromStdString(kUuid))});
+    EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
+    EXPECT_NE(Fila(*f, QStringLiteral("FELT-2")), -1);
+}
+
+// The certifier certifies and the write of that state fails before the server stores it: the cashier
+// is told the invoice is certified and not recorded, nothing prints, and the next issue from the list
+// asks the certifier again with the same reference, records the one certification it answers again
+// and prints the ticket once.
+TEST_F(EmisionFel, ACertificationWhoseRecordFailsIsToldAndTheNextIssueRecordsItAndPrintsOnce)
+{
+    ConfianzaTls confianza;
+    PeerHttp firma(TlsComun());
+    PeerHttp certificacion(TlsComun());
+    firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
+    // A certifier answers a reference it certified with the same certification.
+    certificacion.Responder({200, Certificado()});
+    Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
+              certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+    const QString perdida = QStringLiteral("Se perdió la conexión con el servidor");
+    auto sql = [](const QString& texto) {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Conexion.Ejecutar(Comando::Sentencia(texto));
+    };
+    sql(QStringLiteral("CREATE TRIGGER corte BEFORE INSERT ON FelIntentos WHEN NEW.Resultado = 'true' "
+                       "BEGIN SELECT RAISE(ABORT, '") +
+        perdida + QStringLiteral("'); END"));
+
+    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+    f->vsData->FijarFilaActual(Fila(*f, QStringLiteral("FELT-2")));
+    f->vsData_DblClick();
+
+    EXPECT_EQ(impresora.Terminados(), 0);
+    const QStringList vistas = cajas.Informaciones();
+    ASSERT_EQ(vistas.size(), 1) << vistas.join(u'\n').toStdString();
+    EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") + Aviso(QStringLiteral("\n\n"))))
+        << vistas[0].toStdString();
+    EXPECT_TRUE(vistas[0].contains(perdida)) << vistas[0].toStdString();
+    EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
+    ASSERT_NE(Fila(*f, QStringLiteral("FELT-2")), -1);
+
+    sql(QStringLiteral("DROP TRIGGER corte"));
+    cajas.Olvidar();
+    f->vsData->FijarFilaActual(Fila(*f, QStringLiteral("FELT-2")));
+    f->vsData_DblClick();
+
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(impresora.Terminados(), 1);
+    EXPECT_TRUE(impresora.Transcripcion().contains(QString::fromStdString(kUuid)));
+    const auto c = certificacion.Peticiones();
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[1].Encabezado("identificador"), "FACT-FELT-2");
+    EXPECT_EQ(c[1].Encabezado("identificador"), c[0].Encabezado("identificador"));
+    EXPECT_EQ(c[1].cuerpo, c[0].cuerpo);
+    EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
+    EXPECT_EQ(Fila(*f, QStringLiteral("FELT-2")), -1);
+}
+
+// The same with the write stored and its answer lost on the way back (the SQL link cut right after
+// the server ran it): the server counts the invoice as certified, yet the list still offers it, and
+// its issue prints it once without asking the certifier again.
+TEST_F(EmisionFel, ACertificationWhoseRecordAnswerIsLostStaysListedAndPrintsOnceWithoutASecondCertification)
+{
+    PuenteTds& puente = PuenteComun();
+    CerrarSesionesRetenidas();
+    puente.Servir(dir.archivo(QStringLiteral("suite.db")));
+    InstalarAbridor([&puente](const OpcionesApertura& op) { return puente.Abrir(op); });
+    Sesion.CadenaConexion = puente.Cadena();
+    struct Restaurar {
+        ~Restaurar()
+        {
+            CerrarConexion();
+            CerrarSesionesRetenidas();
+            InstalarAbridor({});
+        }
+    } restaurar;
+
+    ConfianzaTls confianza;
+    PeerHttp firma(TlsComun());
+    PeerHttp certificacion(TlsComun());
+    firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
+    certificacion.Responder({200, Certificado()});
+    Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
+              certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+
+    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+    ASSERT_NE(Fila(*f, QStringLiteral("FELT-2")), -1);
+    puente.Peer().CortarTrasLlamadaA(QStringLiteral("qorSetFEL"));
+    f->vsData->FijarFilaActual(Fila(*f, QStringLiteral("FELT-2")));
+    f->vsData_DblClick();
+
+    EXPECT_EQ(impresora.Terminados(), 0);
+    const QStringList vistas = cajas.Informaciones();
+    ASSERT_EQ(vistas.size(), 1) << vistas.join(u'\n').toStdString();
+    EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") + Aviso(QStringLiteral("\n\n"))))
+        << vistas[0].toStdString();
+    // Stored on the server, which no longer counts it among the unsigned ones.
+    EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
+    const int fila = Fila(*f, QStringLiteral("FELT-2"));
+    ASSERT_NE(fila, -1) << "still offered";
+    EXPECT_EQ(f->vsData->Texto(fila, 5), QStringLiteral("CONSUMIDOR FINAL"));
+
+    cajas.Olvidar();
+    f->vsData->FijarFilaActual(fila);
+    f->vsData_DblClick();
+
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(impresora.Terminados(), 1);
+    EXPECT_TRUE(impresora.Transcripcion().contains(QString::fromStdString(kUuid)));
+    EXPECT_EQ(certificacion.Peticiones().size(), 1u);
+    EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
+    EXPECT_EQ(Fila(*f, QStringLiteral("FELT-2")), -1);
 }
 
 } // namespace

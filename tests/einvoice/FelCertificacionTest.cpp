@@ -39,15 +39,20 @@ const char* const kSinCertificacion = "No se logro certificacion del FACE InFile
 // The signing answer of a signer that signs: `archivo` is what the certification request carries on.
 const char* const kFirmado = R"({"resultado": "true", "descripcion": "Firmado", "archivo": "RklSTUFETw=="})";
 
-const char* const kCertificado = R"({
+// The series and number are the authorisation's (its first 8 hexadecimal digits; the next 8, 0x499643E8,
+// in decimal), and the certified document names it.
+const std::string kCertificadoB64 =
+    CertificadoB64("9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F", "9A3B1C2D", "1234584552");
+const std::string kCertificado = R"({
   "resultado": "true",
   "fecha": "2024-08-06T12:00:00-06:00",
   "origen": "Certificador",
   "descripcion": "Documento certificado correctamente",
   "serie": "9A3B1C2D",
-  "numero": 1234567890,
+  "numero": 1234584552,
   "uuid": "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F",
-  "xml_certificado": "PD94bWwgdmVyc2lvbj0iMS4wIj8+"
+  "xml_certificado": ")" + kCertificadoB64 +
+                                 R"("
 })";
 
 // One stored attempt, as the stand-in recorded the qorSetFEL call.
@@ -228,8 +233,9 @@ TEST_F(CertificacionFel, ASuccessSendsBothRequestsExactlyAndStoresTheCertifiersV
     // The certifier's series and number (a JSON number), not the invoice's; uuid as the cae.
     const auto g = Intentos();
     ASSERT_EQ(g.size(), 1u);
-    EXPECT_EQ(g[0].todo(), "01|FA|true|Documento certificado correctamente|1234567890|9A3B1C2D|"
-                           "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F|cajero1|PD94bWwgdmVyc2lvbj0iMS4wIj8+");
+    EXPECT_EQ(g[0].todo().toStdString(), "01|FA|true|Documento certificado correctamente|1234584552|9A3B1C2D|"
+                                         "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F|cajero1|" +
+                                             kCertificadoB64);
     EXPECT_EQ(g[0].Numero, 1001);
 
     // Certified now: the next issue asks the server and sends nothing.
@@ -678,9 +684,11 @@ TEST(GuardarFel, TheDescriptionIsCutAndMaskedTheCertifiersValuesAreStoredAsGiven
 // hold a key (a short one does, now and then): the printed invoice and the server read it back.
 TEST_F(CertificacionFel, TheCertifiedDocumentAndValuesAreStoredAsTheCertifierSentThem)
 {
-    // Base64 groups of four encode three bytes: "fOj" after 21 bytes is "Zk9q" in the text.
+    // Base64 groups of four encode three bytes: "fOj" after 24 bytes is "Zk9q" in the text.
     const QString corta = QStringLiteral("Zk9q");
-    const QByteArray xml = "<?xml version=\"1.0\"?>fOj<dte:GTDocumento/>";
+    const QByteArray xml =
+        "<?xml version=\"1.0\"?><a>fOj<dte:NumeroAutorizacion Numero=\"1234584552\" "
+        "Serie=\"9A3B1C2D\">9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F</dte:NumeroAutorizacion></a>";
     const std::string b64 = xml.toBase64().toStdString();
     ASSERT_NE(b64.find(corta.toStdString()), std::string::npos) << b64;
     for (const char* cual : {"FelPassword1", "FelPassword2"}) {
@@ -694,7 +702,7 @@ TEST_F(CertificacionFel, TheCertifiedDocumentAndValuesAreStoredAsTheCertifierSen
         firma.Responder({200, kFirmado});
         const std::string respuesta =
             R"({"resultado": "true", "descripcion": "Certificado", "serie": "9A3B1C2D",)"
-            R"( "numero": 1234567890, "uuid": "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F",)"
+            R"( "numero": 1234584552, "uuid": "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F",)"
             R"( "xml_certificado": ")" +
             b64 + "\"}";
         certificacion.Responder({200, respuesta});
@@ -707,6 +715,92 @@ TEST_F(CertificacionFel, TheCertifiedDocumentAndValuesAreStoredAsTheCertifierSen
         EXPECT_EQ(g[0].cae.toStdString(), enviada["uuid"].get<std::string>());
         EXPECT_EQ(g[0].IdSerieSat.toStdString(), enviada["serie"].get<std::string>());
         EXPECT_EQ(g[0].IdSat.toStdString(), enviada["numero"].dump());
+    }
+}
+
+// A certification's series and number come from its authorisation (the first 8 hexadecimal digits;
+// the next 8 in decimal) and its certified document names it: an answer that says "true" with values
+// that are not one certification's is a failed attempt, said and stored as such, and nothing certifies.
+TEST_F(CertificacionFel, AnAnswerWhoseValuesAreNotItsAuthorisationsIsAFailedAttempt)
+{
+    const std::string u = "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F";
+    const std::string s = "9A3B1C2D";
+    const std::string n = "1234584552";
+    auto respuesta = [](const std::string& serie, const std::string& numero, const std::string& uuid,
+                        const std::string& b64) {
+        return R"({"resultado": "true", "descripcion": "Certificado", "serie": ")" + serie +
+               R"(", "numero": )" + numero + R"(, "uuid": ")" + uuid + R"(", "xml_certificado": ")" + b64 +
+               R"("})";
+    };
+    auto b64 = [](const std::string& texto) {
+        return QByteArray::fromStdString(texto).toBase64().toStdString();
+    };
+    std::string envuelto = CertificadoB64(u, s, n);
+    for (size_t i = 76; i < envuelto.size(); i += 80)
+        envuelto.insert(i, "\\r\\n");
+    QString minusculas = QString::fromStdString(u).toLower();
+    struct Caso {
+        const char* nombre;
+        std::string cuerpo;
+        bool certifica;
+    };
+    const Caso casos[] = {
+        {"another document's series and number", respuesta("ZZZZ9999", "1", u, CertificadoB64(u, s, n)),
+         false},
+        {"a series one digit off", respuesta("9A3B1C2E", n, u, CertificadoB64(u, s, n)), false},
+        {"a number one off", respuesta(s, "1234584553", u, CertificadoB64(u, s, n)), false},
+        {"the series taken from the next digits", respuesta("499643E8", n, u, CertificadoB64(u, s, n)),
+         false},
+        {"the number read from the first digits", respuesta(s, "2587565101", u, CertificadoB64(u, s, n)),
+         false},
+        {"a document naming another authorisation",
+         respuesta(s, n, u, CertificadoB64("1B2C3D4E-4996-43E8-A5B2-1A2B3C4D5E6F", s, n)), false},
+        {"a document naming it with another series", respuesta(s, n, u, CertificadoB64(u, "ZZZZ9999", n)),
+         false},
+        {"a document naming it with another number", respuesta(s, n, u, CertificadoB64(u, s, "1")), false},
+        {"a document without the authorisation",
+         respuesta(s, n, u, b64("<?xml version=\"1.0\"?><dte:GTDocumento><dte:SAT/></dte:GTDocumento>")),
+         false},
+        {"a document holding the authorisation only as text",
+         respuesta(s, n, u, b64("<?xml version=\"1.0\"?><dte:GTDocumento>" + u + "</dte:GTDocumento>")),
+         false},
+        {"a document that is not XML", respuesta(s, n, u, b64("NumeroAutorizacion " + u)), false},
+        {"a text that is not Base64", respuesta(s, n, u, "<dte:NumeroAutorizacion>" + u), false},
+        {"the series in small letters", respuesta("9a3b1c2d", n, u, CertificadoB64(u, s, n)), true},
+        {"the document naming it in small letters",
+         respuesta(s, n, u, CertificadoB64(minusculas.toStdString(), s, n)), true},
+        {"the document's Base64 in lines", respuesta(s, n, u, envuelto), true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Olvidar();
+        PeerHttp firma(TlsComun()), certificacion(TlsComun());
+        Servicios(firma, certificacion);
+        firma.Responder({200, kFirmado});
+        certificacion.Responder({200, c.cuerpo});
+
+        EXPECT_EQ(Certificar(), c.certifica);
+        const auto g = Intentos();
+        ASSERT_EQ(g.size(), 1u);
+        ASSERT_TRUE(AbrirConexion());
+        long long certificadas = 0;
+        {
+            CierreConexion cierre;
+            Recordset rs = Conexion.Ejecutar(Comando::Sentencia(QStringLiteral(
+                "SELECT COUNT(*) AS n FROM FacturasFEL WHERE Serie = 'FA' AND Numero = 1001")));
+            certificadas = rs["n"].aEntero();
+            rs.Cerrar();
+        }
+        if (c.certifica) {
+            EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
+            EXPECT_EQ(g[0].Resultado + u'|' + g[0].cae, QStringLiteral("true|") + QString::fromStdString(u));
+            EXPECT_EQ(certificadas, 1);
+            continue;
+        }
+        const QString texto = RespuestaFelDiscordante.arg(QString::fromStdString(u));
+        EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") + texto});
+        EXPECT_EQ(g[0].todo(), QStringLiteral("01|FA|false|") + texto + QStringLiteral("||||cajero1|"));
+        EXPECT_EQ(certificadas, 0);
     }
 }
 

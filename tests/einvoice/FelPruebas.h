@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "db/Conexion.h"
 #include "db/Sesion.h"
@@ -58,6 +59,20 @@ inline ::testing::AssertionResult CoincideConDoradoBytes(const QByteArray& bytes
            << nombre.toStdString() << ": first difference at line " << (i + 1)
            << "\n  expected: " << (i < a.size() ? a[i].toStdString() : std::string("<end>"))
            << "\n  actual:   " << (i < b.size() ? b[i].toStdString() : std::string("<end>"));
+}
+
+// The certified document as a certifier returns it, in Base64: the tax authority's element that names
+// the authorisation, with the series and number given.
+inline std::string CertificadoB64(const std::string& uuid, const std::string& serie,
+                                  const std::string& numero)
+{
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"
+                            "<dte:GTDocumento xmlns:dte=\"http://www.sat.gob.gt/dte/fel/0.2.0\"><dte:SAT>"
+                            "<dte:DTE><dte:Certificacion><dte:NumeroAutorizacion Numero=\"" +
+                            numero + "\" Serie=\"" + serie + "\">" + uuid +
+                            "</dte:NumeroAutorizacion></dte:Certificacion></dte:DTE></dte:SAT>"
+                            "</dte:GTDocumento>";
+    return QByteArray::fromStdString(xml).toBase64().toStdString();
 }
 
 // The demo database, fresh for each test.

@@ -343,6 +343,7 @@ public:
     ManejadorTds manejador_;
     std::vector<PreparacionTds> preparaciones_;
     QString cortarA_;
+    QString cortarTras_;
     int peticiones_ = 0;
     bool mudo_ = false;
     CifradoPeerTds modo_ = CifradoPeerTds::Ninguno;
@@ -499,7 +500,10 @@ private:
                         cambio_.notify_all();
                         return;
                     }
+                    const bool sinRespuesta = cortarTras(l);
                     r = responder(std::move(l), true, tamanoTexto);
+                    if (sinRespuesta)
+                        return;
                 } catch (const tds::ErrorPeticion& e) {
                     r = rechazar(QString::fromStdString(e.what()), tds::kDoneProc);
                 }
@@ -610,6 +614,22 @@ private:
         if (cortarA_.isEmpty() || nombre.compare(cortarA_, Qt::CaseInsensitive) != 0)
             return false;
         cortarA_.clear();
+        return true;
+    }
+
+    // True when this call is to be run and its answer never sent.
+    bool cortarTras(const LlamadaTds& l)
+    {
+        QString nombre = l.procedimiento;
+        if (nombre.compare(QLatin1String("sp_executesql"), Qt::CaseInsensitive) == 0) {
+            QString resto;
+            if (auto dentro = tds::desenvolver(l, &resto))
+                nombre = dentro->procedimiento;
+        }
+        std::lock_guard<std::mutex> g(m_);
+        if (cortarTras_.isEmpty() || nombre.compare(cortarTras_, Qt::CaseInsensitive) != 0)
+            return false;
+        cortarTras_.clear();
         return true;
     }
 
@@ -736,6 +756,12 @@ void PeerTds::CortarEnLlamadaA(const QString& procedimiento)
 {
     std::lock_guard<std::mutex> g(impl_->m_);
     impl_->cortarA_ = procedimiento;
+}
+
+void PeerTds::CortarTrasLlamadaA(const QString& procedimiento)
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    impl_->cortarTras_ = procedimiento;
 }
 
 int PeerTds::Peticiones() const
