@@ -496,5 +496,56 @@ TEST_F(CobrosEnDolaresDemo, DollarsCountedAreWorthTheDaysRateWhateverTheCount)
     }
 }
 
+// Dollar orders paid in quetzales: the cash screen asks the balance in quetzales raised to the cent
+// that covers it, and the cashier gives back the change it shows. The cut and the invoices report
+// hold, to the cent, what stayed in the drawer: what was received less that change.
+TEST_F(CobrosEnDolaresDemo, DollarOrdersPaidInQuetzalesLeaveInTheCutWhatTheDrawerKept)
+{
+    CorteLeido antes;
+    ASSERT_NO_FATAL_FAILURE(leerCorte(antes));
+    InformeFacturas informeAntes;
+    Sesion.IdUsuario = QStringLiteral("supervisor");
+    ASSERT_NO_FATAL_FAILURE(leerInforme(informeAntes));
+    Sesion.IdUsuario = QStringLiteral("cajero");
+    const struct {
+        const char* pedido;
+        const char* valor;    // in dollars
+        const char* recibido; // in quetzales
+        const char* saldoQ;   // the balance in quetzales the screen asks, a cent above the rounded figure
+    } casos[] = {{"1016", "2216.62", "17100", "17067.98"}, {"1008", "1171.86", "9100", "9023.33"}};
+    Decimal enCaja;
+    std::vector<Decimal> porFactura;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pedido);
+        ASSERT_GT(D(c.saldoQ), aCentavos(D(c.valor) * TasaDelDia)) << "the case needs the covering cent";
+        auto* cobro = abrir(c.pedido);
+        ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+        ASSERT_EQ(ValorNumerico(cobro->Valor->Caption()), D(c.valor));
+        const QStringList vista = QString::fromStdString(pagarEfectivo(cobro, 0, c.recibido)).split(u' ');
+        ASSERT_EQ(vista.size(), 4) << vista.join(u' ').toStdString();
+        EXPECT_EQ(ValorNumerico(vista[0]), D(c.saldoQ));
+        const Decimal cambioQ = ValorNumerico(vista[2]);
+        EXPECT_EQ(cambioQ, D(c.recibido) - D(c.saldoQ));
+        ASSERT_NO_FATAL_FAILURE(facturar(cobro));
+        porFactura.push_back(D(c.recibido) - cambioQ);
+        enCaja += porFactura.back();
+    }
+    ASSERT_EQ(facturas, (QStringList{"FEL-1", "FEL-2"}));
+
+    CorteLeido despues;
+    ASSERT_NO_FATAL_FAILURE(leerCorte(despues));
+    const LineaMoneda efeQ{"GTQ", "EFECTIVO"};
+    EXPECT_EQ(despues.cobros[efeQ].valor - antes.cobros[efeQ].valor, enCaja);
+    EXPECT_EQ(despues.cobros[efeQ].total - antes.cobros[efeQ].total, enCaja);
+    EXPECT_EQ(despues.totalCobros - antes.totalCobros, enCaja);
+
+    InformeFacturas informe;
+    Sesion.IdUsuario = QStringLiteral("supervisor");
+    ASSERT_NO_FATAL_FAILURE(leerInforme(informe));
+    EXPECT_EQ(informe.facturas["1"], (std::vector<Decimal>{porFactura[0], Decimal()}));
+    EXPECT_EQ(informe.facturas["2"], (std::vector<Decimal>{porFactura[1], Decimal()}));
+    EXPECT_EQ(informe.totales["totalefe"] - informeAntes.totales["totalefe"], enCaja);
+}
+
 } // namespace
 } // namespace tramonta::pruebas
