@@ -6,6 +6,7 @@
 
 #include "db/OrigenInforme.h"
 #include "platform/reports/Rotulos.h"
+#include "register/AyudasCaja.h"
 #include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
@@ -67,10 +68,10 @@ arMov_DetalleDen::arMov_DetalleDen() : Informe(QStringLiteral("Detalle Denominac
     gf.Height = 360;
     gf.AgregarLinea(QStringLiteral("Line2"), 90, 0, 8640, 0);
     letraCierre.rotulo(gf, "Label8", 90, 0, 2790, 270, "Totales:");
-    // The rows are each in their own currency; the totals add what each row is worth in the
-    // register's currency (aTotal, cTotal), never face values of two currencies.
-    letraCierre.sumaInforme(gf, "Field1", 4410, 0, 1350, 270, "aTotal", {}, Recuadro);
-    letraCierre.sumaInforme(gf, "Field2", 7290, 0, 1350, 270, "cTotal", {}, Recuadro);
+    // The rows are each in their own currency, one group per currency: the totals add the rows
+    // printed above them, never face values of two currencies.
+    letraCierre.sumaGrupo(gf, "Field1", 4410, 0, 1350, 270, "aValor", {}, Recuadro);
+    letraCierre.sumaGrupo(gf, "Field2", 7290, 0, 1350, 270, "cValor", {}, Recuadro);
 }
 
 arMov_DetalleVenta::arMov_DetalleVenta() : Informe(QStringLiteral("Detalle Venta"))
@@ -134,15 +135,34 @@ arMov_ResumenRes::arMov_ResumenRes() : Informe(QStringLiteral("Resumen Respaldos
     estado.Font = {QStringLiteral("Tahoma"), 18, true, false};
     letraCierre.rotulo(gf, "Label9", 8190, 0, 1170, 270, "Diferencia", {}, Alineacion::Izquierda,
                        LadosYAbajo);
-    letraCierre.sumaInforme(gf, "tDiferencia", 9450, 0, 1170, 270, "Diferencia", {}, LadosYAbajo);
+    // The one result, in the register's currency: each line's difference at its rate.
+    letraCierre.dato(gf, "tDiferencia", 9450, 0, 1170, 270, "", Montos, {}, D, LadosYAbajo);
+}
+
+void arMov_ResumenRes::ReportStart()
+{
+    diferencia_ = Decimal();
+}
+
+void arMov_ResumenRes::DetailBeforePrint()
+{
+    Decimal diferencia, tasa;
+    if (!ValorColumna(QStringLiteral("Diferencia")).comoNumero(diferencia))
+        return;
+    diferencia_ += ValorEnMonedaDeCaja(
+        diferencia, ValorColumna(QStringLiteral("Tasa")).comoNumero(tasa) ? tasa : Decimal(1));
 }
 
 void arMov_ResumenRes::GroupFooterFormat(Seccion& s)
 {
     if (s.Name() != QLatin1String("GroupFooter1"))
         return;
+    Campo& total = campo(QStringLiteral("tDiferencia"));
+    total.Text = Formato(diferencia_, rotulos::Montos);
+    total.tieneNumero = true;
+    total.numero = diferencia_;
     // The sum as printed, so to the cent.
-    const int signo = ValorNumerico(etiqueta(QStringLiteral("tDiferencia")).Text).signo();
+    const int signo = ValorNumerico(total.Text).signo();
     etiqueta(QStringLiteral("lblEstado")).Text = signo > 0   ? QStringLiteral("SE REPORTA SOBRANTE")
                                                  : signo < 0 ? QStringLiteral("SE REPORTA FALTANTE")
                                                              : QStringLiteral("CAJA CUADRADA");

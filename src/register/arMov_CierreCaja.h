@@ -32,7 +32,12 @@ public:
     arMov_ResumenRes();
 
 protected:
+    void ReportStart() override;
+    void DetailBeforePrint() override;
     void GroupFooterFormat(Seccion& s) override;
+
+private:
+    Decimal diferencia_; // the lines' differences so far, in the register's currency
 };
 
 class arMov_CierreCaja : public Informe

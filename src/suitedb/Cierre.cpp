@@ -8,7 +8,8 @@
 // its opening and its closing, read as the cut and the reports read it. The result compares, per
 // currency and payment type, what was collected with what justifies it: for cash and cheques, the
 // cash-transport bags and deposits, and for cash the cash counted at the closing beyond the opening
-// fund; for cards, the batch closes.
+// fund; for cards, the batch closes. Each result line is in its own currency, with the rate that
+// values it in the register's.
 #include <QDateTime>
 #include <map>
 
@@ -49,7 +50,7 @@ void asegurarEsquemaCierre(sqlite3* db)
 struct Linea {
     Decimal valor;               // collected, in the currency
     Decimal total;               // collected, in local currency
-    Decimal respaldos;           // what justifies it, in local currency
+    Decimal respaldos;           // what justifies it, in the currency
     std::optional<Decimal> tasa; // the one rate its collections converted with, if they used one
 };
 using Clave = std::pair<QString, QString>; // currency, payment type
@@ -143,37 +144,42 @@ Lineas resultado(sqlite3* db, long long periodo)
     Lineas lineas;
     cobrosDelPeriodo(db, periodo, lineas);
     Recordset rs = ConsultarSqlite(db, QStringLiteral(R"(
-SELECT IdMoneda, Tipo, ValorEfe, ValorChP, ValorChO, Tasa FROM CajasRespaldos
+SELECT IdMoneda, Tipo, ValorEfe, ValorChP, ValorChO FROM CajasRespaldos
 WHERE IdAperturaCierre = @id ORDER BY IdTabla)"),
                                    {p("@id", periodo)});
     for (; !rs.Fin(); rs.Siguiente()) {
         const Decimal efectivo = decimal(rs["ValorEfe"]);
         const Decimal cheques = decimal(rs["ValorChP"]) + decimal(rs["ValorChO"]);
-        Decimal tasa = decimal(rs["Tasa"]);
-        if (tasa.signo() <= 0)
-            tasa = Decimal(1);
         const QString moneda = rs["IdMoneda"].aTexto();
+        // A document's amounts are in its currency, as the line it backs.
         if (rs["Tipo"].textoONada() == QLatin1String("P")) {
-            lineas.de(moneda, Tarjeta).respaldos += ((efectivo + cheques) * tasa).redondeadoLejos(2);
+            lineas.de(moneda, Tarjeta).respaldos += efectivo + cheques;
             continue;
         }
         if (!efectivo.esCero())
-            lineas.de(moneda, Efectivo).respaldos += (efectivo * tasa).redondeadoLejos(2);
+            lineas.de(moneda, Efectivo).respaldos += efectivo;
         if (!cheques.esCero())
-            lineas.de(moneda, Cheque).respaldos += (cheques * tasa).redondeadoLejos(2);
+            lineas.de(moneda, Cheque).respaldos += cheques;
     }
     const auto apertura = contado(db, periodo, "APERTURA");
     const auto cierre = contado(db, periodo, "CIERRE");
     std::map<QString, Decimal> diferencia = cierre;
     for (const auto& [moneda, v] : apertura)
         diferencia[moneda] -= v;
-    for (const auto& [moneda, v] : diferencia) {
-        if (v.esCero())
-            continue;
-        const Decimal tasa = tasaConteo(db, periodo, moneda, lineas);
-        lineas.de(moneda, Efectivo).respaldos += (v * tasa).redondeadoLejos(2);
-    }
+    for (const auto& [moneda, v] : diferencia)
+        if (!v.esCero())
+            lineas.de(moneda, Efectivo).respaldos += v;
     return lineas;
+}
+
+// The rate that values a result line in local currency: its collections' own, or, with nothing
+// collected, what the period's count of that currency is worth.
+Decimal tasaLinea(sqlite3* db, long long periodo, const Clave& k, const Lineas& lineas)
+{
+    const Linea& l = lineas.porClave.at(k);
+    if (!l.valor.esCero())
+        return l.tasa && l.tasa->signo() > 0 ? *l.tasa : tasaDe(l);
+    return tasaConteo(db, periodo, k.first, lineas);
 }
 
 // "11": the period being closed: the open one of this workstation's register.
@@ -190,14 +196,17 @@ Recordset periodoACerrar(ContextoProcedimiento& ctx)
 Recordset resultadoPeriodo(ContextoProcedimiento& ctx)
 {
     asegurarEsquemaCierre(ctx.db());
-    Lineas lineas = resultado(ctx.db(), ctx.Entero(QStringLiteral("@IdAperturaCierre")));
+    const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
+    Lineas lineas = resultado(ctx.db(), periodo);
     std::vector<Recordset::Fila> filas;
     for (const Clave& k : lineas.orden) {
         const Linea& l = lineas.porClave[k];
-        const Decimal total = centavos(l.total);
+        // What the line must account for and what accounts for it, both in its currency.
+        const Decimal total = centavos(l.valor);
         const Decimal respaldos = centavos(l.respaldos);
-        filas.push_back({Valor(k.first), Valor(k.second), Valor(centavos(l.valor)), Valor(tasaDe(l)),
-                         Valor(total), Valor(respaldos), Valor(centavos(respaldos - total))});
+        filas.push_back({Valor(k.first), Valor(k.second), Valor(total),
+                         Valor(tasaLinea(ctx.db(), periodo, k, lineas)), Valor(total), Valor(respaldos),
+                         Valor(centavos(respaldos - total))});
     }
     return Recordset({QStringLiteral("IdMoneda"), QStringLiteral("Tipo"), QStringLiteral("Valor"),
                       QStringLiteral("Tasa"), QStringLiteral("Total"), QStringLiteral("Respaldos"),
@@ -247,33 +256,19 @@ ORDER BY m.EsBase DESC, d.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST
             f.cValor += decimal(rs["Total"]);
         }
     }
-    // Each row's worth in local currency (aTotal, cTotal), so that the rows of one currency add up to
-    // that currency's count converted once, to the cent, as the closing result converts it.
-    Lineas cobros;
-    cobrosDelPeriodo(ctx.db(), periodo, cobros);
-    std::map<QString, Decimal> tasas;
-    struct Acumulado {
-        Decimal apertura, cierre;
-    };
-    std::map<QString, Acumulado> acumulado;
+    // One group per currency, the register's first: each group's totals add its own rows.
+    std::map<QString, long long> grupos;
     std::vector<Recordset::Fila> r;
     for (const Fila& f : filas) {
-        auto t = tasas.find(f.moneda);
-        if (t == tasas.end())
-            t = tasas.emplace(f.moneda, tasaConteo(ctx.db(), periodo, f.moneda, cobros)).first;
-        Acumulado& a = acumulado[f.moneda];
-        const Decimal antesA = centavos(a.apertura * t->second), antesC = centavos(a.cierre * t->second);
-        a.apertura += f.aValor;
-        a.cierre += f.cValor;
-        r.push_back({Valor(1LL), Valor(f.tipo), Valor(f.signo), Valor(centavos(f.valor)),
+        const long long grupo =
+            grupos.emplace(f.moneda, static_cast<long long>(grupos.size()) + 1).first->second;
+        r.push_back({Valor(grupo), Valor(f.tipo), Valor(f.signo), Valor(centavos(f.valor)),
                      Valor(centavos(f.aCantidad)), Valor(centavos(f.aValor)), Valor(centavos(f.cCantidad)),
-                     Valor(centavos(f.cValor)), Valor(centavos(a.apertura * t->second) - antesA),
-                     Valor(centavos(a.cierre * t->second) - antesC)});
+                     Valor(centavos(f.cValor))});
     }
     return Recordset({QStringLiteral("Grupo"), QStringLiteral("Tipo"), QStringLiteral("Signo"),
                       QStringLiteral("Valor"), QStringLiteral("aCantidad"), QStringLiteral("aValor"),
-                      QStringLiteral("cCantidad"), QStringLiteral("cValor"), QStringLiteral("aTotal"),
-                      QStringLiteral("cTotal")},
+                      QStringLiteral("cCantidad"), QStringLiteral("cValor")},
                      std::move(r));
 }
 

@@ -154,6 +154,15 @@ SELECT IdMoneda, Tasa, Fecha FROM CobrosPagos WHERE Serie = @s AND Numero = @n O
                   primero["Fecha"].esNulo() ? fecha : primero["Fecha"].aFechaHora());
 }
 
+Decimal CubrirSaldo(const Decimal& saldo, const Decimal& tasa)
+{
+    const Decimal exacto = saldo * tasa;
+    Decimal r = exacto.redondeadoLejos(2).conEscala(2);
+    while (exacto > r)
+        r += Decimal::desdeMantisa(1, 2);
+    return r;
+}
+
 std::vector<PagoCobrado> PagosCobrados(sqlite3* db, long long caja, const QDateTime& desde,
                                        const QDateTime& hasta)
 {
@@ -165,7 +174,7 @@ std::vector<PagoCobrado> PagosCobrados(sqlite3* db, long long caja, const QDateT
 SELECT f.IdCaja, COALESCE(k.Descripcion, '') AS NomCaja, f.Serie, f.Numero, f.Fecha,
        COALESCE(f.IdCliente, '') AS CodCliente, COALESCE(c.Nombre, f.Nombre, '') AS Cliente,
        COALESCE(f.IdUsuario, '') AS Usuario, COALESCE(f.IdMoneda, '') AS MonedaFactura, cp.Forma,
-       cp.IdMoneda, cp.Tasa, cp.Pago, cp.Cambio, cp.Fecha AS FechaPago
+       cp.IdMoneda, cp.Tasa, cp.Saldo, cp.Pago, cp.Cambio, cp.Fecha AS FechaPago
 FROM Facturas f
 JOIN CobrosPagos cp ON cp.Serie = f.SeriePedido AND cp.Numero = f.NumeroPedido
 LEFT JOIN Cajas k ON k.IdCaja = f.IdCaja
@@ -208,6 +217,11 @@ ORDER BY f.IdCaja, f.Fecha, f.Serie, f.Numero, cp.IdTabla)"),
         };
         if (pago.moneda == base) {
             pago.valor = enBase(pagado - cambio);
+            // An order in another currency, settled in the base one: the drawer kept what the cash
+            // screen asked for, the balance raised to the cent that covers it, and gave the rest back.
+            const Decimal saldo = decimal(rs["Saldo"]);
+            if (aBase != Decimal(1) && saldo.signo() > 0 && pagado >= saldo)
+                pago.valor = CubrirSaldo(saldo, aBase);
             pago.total = pago.valor;
             pago.tasa = Decimal(1);
             r.push_back(pago);

@@ -88,11 +88,16 @@ struct PagoCobrado {
     Decimal tasa;   // what one unit of the currency received was worth in the base currency here
 };
 
+// A balance of an order's currency in the currency received at `tasa` units of it per unit, as the
+// cash screen asks for it: converted, and raised to the cent that covers the balance.
+Decimal CubrirSaldo(const Decimal& saldo, const Decimal& tasa);
+
 // The collections of one register (0: every register) from `desde` to `hasta`, both included; an
 // invalid bound leaves that side open. A payment in the order's own currency, or in the base
 // currency, counts what stayed in the drawer: what was tendered less the change, given back in that
-// same currency. Any other payment that got change is followed by a row of the change, given in the
-// base currency and taken off its cash.
+// same currency; a payment in the base currency that settled an order in another one, the balance
+// the cash screen asked for (CubrirSaldo). Any other payment that got change is followed by a row of the
+// change, given in the base currency and taken off its cash.
 std::vector<PagoCobrado> PagosCobrados(sqlite3* db, long long caja, const QDateTime& desde = {},
                                        const QDateTime& hasta = {});
 

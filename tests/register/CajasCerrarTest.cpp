@@ -186,6 +186,31 @@ TEST_F(CajasCerrar, TheResultIsTheDifferenceToTheCent)
          "Diferencia: 0.00",
          frmMov_CajasCerrarFin::ColorCuadrada,
          nullptr},
+        // Each line in its currency: Q 10.00 short and US$ 5.00 over at 7.70 are Q 28.50 over; the
+        // dollar line's own difference stays in dollars.
+        {"dos monedas",
+         {linea("EFECTIVO", D("100.30"), D("90.30")),
+          {Valor("USD"), Valor("EFECTIVO"), D("10.00"), D("7.70"), D("10.00"), D("15.00")}},
+         "SOBRANTE",
+         "Diferencia: 28.50",
+         frmMov_CajasCerrarFin::ColorSobrante,
+         "5"},
+        // Each line's worth to the cent, then added: US$ 0.01 short at 7.70 is Q 0.08 short.
+        {"centavo de dolar",
+         {{Valor("USD"), Valor("EFECTIVO"), D("10.00"), D("7.70"), D("10.00"), D("9.99")},
+          {Valor("USD"), Valor("TARJETA"), D("10.00"), D("7.70"), D("10.00"), D("10.00")}},
+         "FALTANTE",
+         "Diferencia: -0.08",
+         frmMov_CajasCerrarFin::ColorFaltante,
+         "0"},
+        // A line without a rate is in the register's currency.
+        {"sin tasa",
+         {linea("EFECTIVO", D("10.00"), D("10.00")),
+          {Valor("GTQ"), Valor("CHEQUE"), D("5.00"), Valor(), D("5.00"), D("4.00")}},
+         "FALTANTE",
+         "Diferencia: -1.00",
+         frmMov_CajasCerrarFin::ColorFaltante,
+         "-1"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -11,6 +11,7 @@
 #include "db/Conexion.h"
 #include "db/sqlite/ConexionSqlite.h"
 #include "platform/net/AbridorUrl.h"
+#include "platform/reports/PintarInforme.h"
 #include "platform/reports/VistaPrevia.h"
 #include "register/arMov_CierreCaja.h"
 #include "register/frmMov_CajasCerrar.h"
@@ -299,7 +300,7 @@ TEST_F(CierreDemo, ClosingTheRegisterOpenedLastLeavesTheOtherOpen)
 // A closing count in quetzales and dollars: the label gives the count in quetzales at the period's
 // dollar rate (the rate of its dollar collections, US$ 50.00 for Q 385.00), the currency line each
 // currency's own total, the server receives that one figure as the final fund, and the closing
-// report's total of the final fund is that figure again; the closing result values the dollars alike.
+// report totals each currency's fund in that currency; the closing result's dollar line is in dollars.
 TEST_F(CierreDemo, ACountInTwoCurrenciesIsTotalledInTheRegistersCurrencyAtThePeriodsRate)
 {
     elegirCaja("XM03", "CAJA PRINCIPAL");
@@ -345,8 +346,8 @@ TEST_F(CierreDemo, ACountInTwoCurrenciesIsTotalledInTheRegistersCurrencyAtThePer
         if (fin->vsData->Texto(f, 1) == "USD" && fin->vsData->Texto(f, 2) == "EFECTIVO")
             dolares = f;
     ASSERT_GT(dolares, 0);
-    // The US$ 50.00 bag and the dollars counted, at the same rate.
-    EXPECT_EQ(ValorNumerico(fin->vsData->Texto(dolares, 6)), D("385.00") + dolaresEnQ);
+    // The US$ 50.00 bag and the dollars counted.
+    EXPECT_EQ(ValorNumerico(fin->vsData->Texto(dolares, 6)), D("50.00") + contado["USD"]);
 
     cajas.ResponderSi();
     fin->btActualizar->click();
@@ -362,9 +363,206 @@ TEST_F(CierreDemo, ACountInTwoCurrenciesIsTotalledInTheRegistersCurrencyAtThePer
         return r;
     };
     // The opening's fund was quetzales alone: Q 500.00.
-    EXPECT_EQ(leido("Field1"), QStringList{"500.00"});
-    EXPECT_EQ(leido("Field2"), QStringList{FormatoImporte(fondo)});
+    EXPECT_EQ(leido("Field1"), (QStringList{"500.00", "0.00"}));
+    EXPECT_EQ(leido("Field2"), (QStringList{FormatoImporte(contado["GTQ"]), FormatoImporte(contado["USD"])}));
     EXPECT_TRUE(InformeFiel(rep));
+}
+
+// CAJA EXPRESS opens with Q 200.30 and US$ 20.00, sends Q 100.00 and US$ 10.00 away in bags and
+// collects nothing; the cashier counts Q 90.30 and US$ 15.00. Each currency's line reads in its own
+// currency, at its rate (Q 10.00 short, US$ 5.00 over), the one result is their worth in quetzales,
+// and every total of the printed closing is the sum of the figures printed above it.
+TEST_F(CierreDemo, AClosingInTwoCurrenciesShowsEachLineInItsOwnCurrencyAndItsTotalsAddUp)
+{
+    struct Piezas {
+        const char* moneda;
+        const char* nombre;
+        int cantidad;
+    };
+    const Piezas fondo[] = {
+        {"GTQ", "BILLETE DE 200", 1}, {"GTQ", "MONEDA DE 0.10", 3}, {"USD", "BILLETE DE 20", 1}};
+    const Piezas contado[] = {{"GTQ", "BILLETE DE 50", 1},
+                              {"GTQ", "BILLETE DE 20", 2},
+                              {"GTQ", "MONEDA DE 0.10", 3},
+                              {"USD", "BILLETE DE 10", 1},
+                              {"USD", "BILLETE DE 5", 1}};
+    const std::map<QString, Decimal> bolsas{{"GTQ", D("100.00")}, {"USD", D("10.00")}};
+    const Decimal tasa = D("7.70"); // the day's dollar rate
+    std::map<QString, Decimal> enFondo, enCaja;
+    {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        auto denominacion = [](const Piezas& p) {
+            return Conexion.Ejecutar(
+                Comando::Sentencia("SELECT IdTabla, Valor FROM MonedasDenominaciones WHERE "
+                                   "IdMoneda = @m AND Denominacion = @d")
+                    .Param("@m", p.moneda)
+                    .Param("@d", p.nombre));
+        };
+        for (const Piezas& p : fondo) {
+            Recordset d = denominacion(p);
+            ASSERT_FALSE(d.Fin()) << p.moneda << " " << p.nombre;
+            enFondo[p.moneda] += Decimal(p.cantidad) * d["Valor"].aDecimal();
+        }
+        ASSERT_EQ(enFondo["GTQ"], D("200.30"));
+        ASSERT_EQ(enFondo["USD"], D("20.00"));
+        Recordset e = Conexion.Ejecutar(Comando::Procedimiento("qorSetCajas19")
+                                            .Param("@OPCION", "01")
+                                            .Param("@IDCAJA", 2LL)
+                                            .Param("@idUSUARIO", "cajero")
+                                            .Param("@Fondo", enFondo["GTQ"] + enFondo["USD"] * tasa)
+                                            .Param("@IdAperturaCierre", 2LL));
+        ASSERT_EQ(e["Error"].aTexto(), "");
+        for (const Piezas& p : fondo) {
+            e = Conexion.Ejecutar(Comando::Procedimiento("qorSetCajas19")
+                                      .Param("@Opcion", "02")
+                                      .Param("@IdAperturaCierre", 2LL)
+                                      .Param("@Cantidad", Decimal(p.cantidad))
+                                      .Param("@IdDenominacion", denominacion(p)["IdTabla"]));
+            ASSERT_EQ(e["Error"].aTexto(), "");
+        }
+        for (const auto& [moneda, valor] : bolsas)
+            Conexion.Ejecutar(
+                Comando::Sentencia(
+                    "INSERT INTO CajasRespaldos (IdAperturaCierre, IdMoneda, Tipo, NumeroBolsa, "
+                    "ValorEfe, Tasa) VALUES (2, @m, 'V', @b, @v, @t)")
+                    .Param("@m", moneda)
+                    .Param("@b", "TV-9" + moneda)
+                    .Param("@v", valor)
+                    .Param("@t", moneda == "USD" ? tasa : Decimal(1)));
+    }
+
+    elegirCaja("XM03", "CAJA EXPRESS");
+    auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
+    ASSERT_NE(c, nullptr);
+    Teclado teclado{c->vsData};
+    for (const Piezas& p : contado) {
+        const int f = fila(c->vsData,
+                           QString::fromLatin1(p.moneda) +
+                               (QString::fromLatin1(p.nombre).startsWith("B") ? " BILLETE" : " MONEDA"),
+                           p.nombre);
+        ASSERT_GT(f, 0) << p.moneda << " " << p.nombre;
+        teclado.escribir(f, C::Cantidad, QString::number(p.cantidad));
+        enCaja[p.moneda] += Decimal(p.cantidad) * ValorNumerico(c->vsData->Texto(f, C::ValorFacial));
+    }
+    ASSERT_EQ(enCaja["GTQ"], D("90.30"));
+    ASSERT_EQ(enCaja["USD"], D("15.00"));
+    c->btActualizar->click();
+    procesar();
+    auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    ASSERT_NE(fin, nullptr);
+
+    // What each currency's drawer should hold, and how far the count is from it, in that currency.
+    std::map<QString, Decimal> diferencia;
+    Decimal resultado;
+    for (const QString m : {"GTQ", "USD"}) {
+        diferencia[m] = enCaja[m] - (enFondo[m] - bolsas.at(m));
+        resultado += (diferencia[m] * (m == "USD" ? tasa : Decimal(1))).redondeadoLejos(2);
+    }
+    ASSERT_EQ(diferencia["GTQ"], D("-10.00"));
+    ASSERT_EQ(diferencia["USD"], D("5.00"));
+    ASSERT_EQ(resultado, D("28.50"));
+    // Valor, Tasa, Total, Respaldos and Diferencia of each currency's line.
+    std::map<QString, std::vector<Decimal>> enPantalla;
+    for (int f = 1; f < fin->vsData->Filas(); ++f) {
+        ASSERT_EQ(fin->vsData->Texto(f, 2), "EFECTIVO");
+        for (int col = 3; col <= 7; ++col)
+            enPantalla[fin->vsData->Texto(f, 1)].push_back(ValorNumerico(fin->vsData->Texto(f, col)));
+    }
+    EXPECT_EQ(enPantalla["GTQ"],
+              (std::vector<Decimal>{Decimal(), Decimal(1), Decimal(), diferencia["GTQ"], diferencia["GTQ"]}));
+    EXPECT_EQ(enPantalla["USD"],
+              (std::vector<Decimal>{Decimal(), tasa, Decimal(), diferencia["USD"], diferencia["USD"]}));
+    EXPECT_EQ(fin->lblEstado->Caption(), "SOBRANTE");
+    EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: " + FormatoImporte(resultado));
+
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
+    arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+    ASSERT_NE(rep.Vista(), nullptr);
+    // The painted page, sub-report by sub-report, in the order it reads.
+    std::map<QString, std::vector<std::pair<QString, QString>>> leido;
+    const auto pintado = LeerInformePintado(rep);
+    for (const TextoLeido& t : pintado)
+        for (const char* sub : {"srDeno", "srResRes"})
+            if (t.seccion.startsWith(QLatin1String(sub)))
+                leido[QString::fromLatin1(sub)].push_back({t.control, t.leido});
+    auto numero = [](const QString& t) { return ValorNumerico(t); };
+    // The fund: each total is the sum of the rows above it, in their currency.
+    {
+        Decimal a, cc;
+        QStringList tipos, totales, esperados;
+        for (const auto& [control, texto] : leido["srDeno"]) {
+            if (control == "fTipo")
+                tipos << texto;
+            else if (control == "faValor")
+                a += numero(texto);
+            else if (control == "fcValor")
+                cc += numero(texto);
+            else if (control == "Field1") {
+                totales << texto;
+                esperados << FormatoImporte(a);
+                a = Decimal();
+            } else if (control == "Field2") {
+                totales << texto;
+                esperados << FormatoImporte(cc);
+                cc = Decimal();
+            }
+        }
+        EXPECT_EQ(totales, esperados);
+        EXPECT_EQ(totales, (QStringList{"200.30", "90.30", "20.00", "15.00"}));
+        EXPECT_FALSE(tipos.isEmpty());
+    }
+    // The summary: each line in its currency at its rate, the one result its worth in quetzales.
+    {
+        QStringList monedas, tasas, respaldos, diferencias;
+        QString total, estado;
+        Decimal suma;
+        Decimal tasaFila;
+        for (const auto& [control, texto] : leido["srResRes"]) {
+            if (control == "fMoneda")
+                monedas << texto;
+            else if (control == "fTasa") {
+                tasas << texto;
+                tasaFila = numero(texto);
+            } else if (control == "Field1")
+                respaldos << texto;
+            else if (control == "Field2") {
+                diferencias << texto;
+                suma += (numero(texto) * tasaFila).redondeadoLejos(2);
+            } else if (control == "tDiferencia")
+                total = texto;
+            else if (control == "lblEstado")
+                estado = texto;
+        }
+        EXPECT_EQ(monedas, (QStringList{"GTQ", "USD"}));
+        EXPECT_EQ(tasas, (QStringList{"1.00", FormatoImporte(tasa)}));
+        EXPECT_EQ(respaldos,
+                  (QStringList{FormatoImporte(diferencia["GTQ"]), FormatoImporte(diferencia["USD"])}));
+        EXPECT_EQ(diferencias, respaldos);
+        EXPECT_EQ(total, FormatoImporte(suma));
+        EXPECT_EQ(total, FormatoImporte(resultado));
+        EXPECT_EQ(estado, "SE REPORTA SOBRANTE");
+    }
+    // The bags: each in its currency, the total their worth in quetzales.
+    {
+        Decimal suma;
+        QString total;
+        for (const TextoLeido& t : pintado) {
+            if (t.control == "Field27")
+                suma += numero(t.leido);
+            if (t.control == "Field28")
+                total = t.leido;
+        }
+        EXPECT_EQ(total, FormatoImporte(suma));
+        EXPECT_EQ(total, FormatoImporte(bolsas.at("GTQ") + bolsas.at("USD") * tasa));
+    }
+    EXPECT_TRUE(InformeFiel(rep));
+    if (qEnvironmentVariableIsSet("TRAMONTA_PAGINA_CIERRE"))
+        ImagenPagina(rep.Pages()[0], 100)
+            .save(qEnvironmentVariable("TRAMONTA_PAGINA_CIERRE") + "dos_monedas.png");
 }
 
 // The demo's backing documents open where the closing's viewing address points: the demo puts a PDF of

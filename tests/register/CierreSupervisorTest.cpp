@@ -7,14 +7,18 @@
 #include "register/frmRep_CierreCaja.h"
 #include "register/frmRep_CierreRespaldos.h"
 
+#include <functional>
+
 #include "Comun.h"
 #include "db/OrigenInforme.h"
 #include "platform/net/AbridorUrl.h"
 #include "register/ReporteCierre.h"
 #include "register/arMov_CierreCaja.h"
 #include "shell/Empresa.h"
+#include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 #include "support/GrabadorUrls.h"
+#include "support/PaginaPintada.h"
 #include "support/PruebaGuionada.h"
 
 namespace tramonta::pruebas
@@ -393,6 +397,81 @@ TEST_F(ReporteCierreScreen, AReprintCarriesItsDateLineAndALaterFinalCloseNone)
     procesar();
     EXPECT_TRUE(r->isEnabled());
     EXPECT_EQ(vueltasAlMenu, 0);
+}
+
+// A server answers the fund by denomination with no column beyond what the report binds: the fund
+// totals of the reprint and of the print at the final close are the sums of the rows they stand under.
+TEST_F(ReporteCierreScreen, TheFundTotalsAddTheRowsOfAnAnswerWithNoOtherColumns)
+{
+    struct FilaFondo {
+        const char* tipo;
+        const char* valor;
+        const char* aCantidad;
+        const char* cCantidad;
+    };
+    const FilaFondo filas[] = {
+        {"GTQ BILLETE", "200", "2", "3"}, {"GTQ BILLETE", "50", "1", "0"}, {"GTQ MONEDA", "0.25", "4", "7"}};
+    std::vector<Recordset::Fila> fondo;
+    Decimal apertura, cierre;
+    for (const FilaFondo& f : filas) {
+        const Decimal a = D(f.valor) * D(f.aCantidad), c = D(f.valor) * D(f.cCantidad);
+        fondo.push_back(
+            {Valor(1LL), Valor(f.tipo), Valor("Q"), D(f.valor), D(f.aCantidad), a, D(f.cCantidad), c});
+        apertura += a;
+        cierre += c;
+    }
+    db.Responder(
+        "qorGetCajas19", "14",
+        ScriptedDb::Filas({"Grupo", "Tipo", "Signo", "Valor", "aCantidad", "aValor", "cCantidad", "cValor"},
+                          std::move(fondo)));
+    db.Responder("qorGetCajas19", "19",
+                 ScriptedDb::Filas({"IdAperturaCierre", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta",
+                                    "NumeroBoleta", "Total", "Tasa", "TTotal", "REPORTDATE"}));
+    db.Responder("qorGetCajas19", "15", ScriptedDb::Filas({"IdMoneda", "Tipo", "Valor", "Tasa", "Total"}));
+    db.Responder(
+        "qorGetCajas19", "13",
+        ScriptedDb::Filas({"IdMoneda", "Tipo", "Valor", "Tasa", "Total", "Respaldos", "Diferencia"}));
+    ASSERT_NE(apertura, cierre);
+    auto r = abrir(false);
+    r->fechaInicial->FijarTexto("14-12-2026");
+    r->fechaFinal->FijarTexto("14-12-2026");
+    r->idCaja->Seleccionar(0);
+    r->cFiltrar->click();
+    procesar();
+    arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+    const struct {
+        const char* nombre;
+        std::function<void()> imprimir;
+    } casos[] = {{"reprint",
+                  [&] {
+                      r->vsData->FijarFilaActual(1);
+                      emit r->vsData->dobleClic();
+                      procesar();
+                  }},
+                 {"final close", [] {
+                      EncabezadoCierre e;
+                      e.idAperturaCierre = 41;
+                      e.caja = QStringLiteral("CAJA EXPRESS");
+                      MostrarReporteCierre(e);
+                  }}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        rep.CerrarVista();
+        c.imprimir();
+        ASSERT_NE(rep.Vista(), nullptr);
+        QStringList totales, filasLeidas;
+        for (const TextoLeido& t : LeerInformePintado(rep)) {
+            if (!t.seccion.startsWith(QLatin1String("srDeno")))
+                continue;
+            if (t.control == QLatin1String("Field1") || t.control == QLatin1String("Field2"))
+                totales << t.leido;
+            if (t.control == QLatin1String("faValor"))
+                filasLeidas << t.leido;
+        }
+        EXPECT_EQ(filasLeidas.size(), 3);
+        EXPECT_EQ(totales, (QStringList{FormatoImporte(apertura), FormatoImporte(cierre)}));
+        EXPECT_TRUE(InformeFiel(rep));
+    }
 }
 
 } // namespace

@@ -334,12 +334,13 @@ TEST_F(CobrosEnDolaresDemo, EachCollectionCountsWhatEnteredTheDrawerAndItsWorthA
     const Decimal contadoQ = D("4300.00"); // beyond the count that balanced the demo's period
     EXPECT_EQ(cierre[efeQ].total, D("6520.00") + efectivoQ1);
     EXPECT_EQ(cierre[efeQ].diferencia, contadoQ - efectivoQ1);
+    // The dollar lines in dollars; the one result values them at the rate they were collected at.
     EXPECT_EQ(cierre[efeUsd].valor, D("50.00") + dolaresQuedan);
-    EXPECT_EQ(cierre[efeUsd].total, D("385.00") + valeQ2);
-    EXPECT_EQ(cierre[efeUsd].diferencia, Decimal()) << "the dollars counted back it at the same rate";
+    EXPECT_EQ(cierre[efeUsd].total, D("50.00") + dolaresQuedan);
+    EXPECT_EQ(cierre[efeUsd].diferencia, Decimal()) << "the dollars counted back it";
     EXPECT_EQ(cierre[tcUsd].valor, tarjeta);
-    EXPECT_EQ(cierre[tcUsd].total, valeQ3);
-    EXPECT_EQ(cierre[tcUsd].diferencia, -valeQ3) << "no batch close backs it yet";
+    EXPECT_EQ(cierre[tcUsd].total, tarjeta);
+    EXPECT_EQ(cierre[tcUsd].diferencia, -tarjeta) << "no batch close backs it yet";
     EXPECT_EQ(cierre[tcQ].diferencia, Decimal());
     const Decimal diferencia = contadoQ - efectivoQ1 - valeQ3;
     EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: " + Formato(diferencia, QStringLiteral("##,##0.00")));
@@ -435,8 +436,10 @@ TEST_F(CobrosEnDolaresDemo, DollarsCountedAreWorthTheDaysRateWhateverTheCount)
     EXPECT_EQ(pagarEfectivo(cobro, 1, "600"), "565.78 600.00 34.22 34.22");
     ASSERT_NO_FATAL_FAILURE(facturar(cobro));
     const LineaMoneda efeUsd{"USD", "EFECTIVO"};
-    // The demo's earlier dollars went in a bag at the day's rate; the drawer holds the rest of the order's.
-    const Decimal cobradoUsd = antes.cobros[efeUsd].total + aCentavos(D("565.78") * TasaDelDia);
+    // The demo's earlier dollars went in a bag; the drawer holds the rest of the order's. The closing's
+    // dollar line is in dollars.
+    const Decimal bolsaUsd = antes.cobros[efeUsd].valor;
+    const Decimal cobradoUsd = bolsaUsd + D("565.78");
 
     Sesion.IdUsuario = QStringLiteral("demo");
     ASSERT_NO_FATAL_FAILURE(elegirPrincipal("XM03"));
@@ -482,14 +485,66 @@ TEST_F(CobrosEnDolaresDemo, DollarsCountedAreWorthTheDaysRateWhateverTheCount)
                 fila = f;
         ASSERT_GT(fila, 0);
         EXPECT_EQ(ValorNumerico(fin->vsData->Texto(fila, 5)), cobradoUsd);
-        // The bag's dollars and the drawer's, each at the day's rate.
-        const Decimal respaldos = antes.cobros[efeUsd].total + usdEnQ;
+        // The bag's dollars and the drawer's, at the day's rate.
+        EXPECT_EQ(ValorNumerico(fin->vsData->Texto(fila, 4)), TasaDelDia);
+        const Decimal respaldos = bolsaUsd + usd;
         EXPECT_EQ(ValorNumerico(fin->vsData->Texto(fila, 6)), respaldos);
         EXPECT_EQ(ValorNumerico(fin->vsData->Texto(fila, 7)), respaldos - cobradoUsd);
         fin->btRegresar->click();
         procesar();
         ASSERT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), conteo);
     }
+}
+
+// Dollar orders paid in quetzales: the cash screen asks the balance in quetzales raised to the cent
+// that covers it, and the cashier gives back the change it shows. The cut and the invoices report
+// hold, to the cent, what stayed in the drawer: what was received less that change.
+TEST_F(CobrosEnDolaresDemo, DollarOrdersPaidInQuetzalesLeaveInTheCutWhatTheDrawerKept)
+{
+    CorteLeido antes;
+    ASSERT_NO_FATAL_FAILURE(leerCorte(antes));
+    InformeFacturas informeAntes;
+    Sesion.IdUsuario = QStringLiteral("supervisor");
+    ASSERT_NO_FATAL_FAILURE(leerInforme(informeAntes));
+    Sesion.IdUsuario = QStringLiteral("cajero");
+    const struct {
+        const char* pedido;
+        const char* valor;    // in dollars
+        const char* recibido; // in quetzales
+        const char* saldoQ;   // the balance in quetzales the screen asks, a cent above the rounded figure
+    } casos[] = {{"1016", "2216.62", "17100", "17067.98"}, {"1008", "1171.86", "9100", "9023.33"}};
+    Decimal enCaja;
+    std::vector<Decimal> porFactura;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.pedido);
+        ASSERT_GT(D(c.saldoQ), aCentavos(D(c.valor) * TasaDelDia)) << "the case needs the covering cent";
+        auto* cobro = abrir(c.pedido);
+        ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+        ASSERT_EQ(ValorNumerico(cobro->Valor->Caption()), D(c.valor));
+        const QStringList vista = QString::fromStdString(pagarEfectivo(cobro, 0, c.recibido)).split(u' ');
+        ASSERT_EQ(vista.size(), 4) << vista.join(u' ').toStdString();
+        EXPECT_EQ(ValorNumerico(vista[0]), D(c.saldoQ));
+        const Decimal cambioQ = ValorNumerico(vista[2]);
+        EXPECT_EQ(cambioQ, D(c.recibido) - D(c.saldoQ));
+        ASSERT_NO_FATAL_FAILURE(facturar(cobro));
+        porFactura.push_back(D(c.recibido) - cambioQ);
+        enCaja += porFactura.back();
+    }
+    ASSERT_EQ(facturas, (QStringList{"FEL-1", "FEL-2"}));
+
+    CorteLeido despues;
+    ASSERT_NO_FATAL_FAILURE(leerCorte(despues));
+    const LineaMoneda efeQ{"GTQ", "EFECTIVO"};
+    EXPECT_EQ(despues.cobros[efeQ].valor - antes.cobros[efeQ].valor, enCaja);
+    EXPECT_EQ(despues.cobros[efeQ].total - antes.cobros[efeQ].total, enCaja);
+    EXPECT_EQ(despues.totalCobros - antes.totalCobros, enCaja);
+
+    InformeFacturas informe;
+    Sesion.IdUsuario = QStringLiteral("supervisor");
+    ASSERT_NO_FATAL_FAILURE(leerInforme(informe));
+    EXPECT_EQ(informe.facturas["1"], (std::vector<Decimal>{porFactura[0], Decimal()}));
+    EXPECT_EQ(informe.facturas["2"], (std::vector<Decimal>{porFactura[1], Decimal()}));
+    EXPECT_EQ(informe.totales["totalefe"] - informeAntes.totales["totalefe"], enCaja);
 }
 
 } // namespace

@@ -57,7 +57,8 @@ protected:
                           .Param("@Diferencia", D(diferencia)))["Error"]
             .aTexto();
     }
-    // "moneda tipo valor tasa total respaldos diferencia" per line, lines joined by " | ".
+    // "moneda tipo valor tasa total respaldos diferencia" per line, lines joined by " | "; the amounts
+    // are in the line's currency.
     std::string resultado(long long periodo)
     {
         QStringList r;
@@ -104,7 +105,7 @@ TEST_F(AreaCierre, TheDemosOpenPeriodClosesBalancedShortOrOverByItsCount)
         const QString respaldos = (D("6520.00") + D(c.diferencia)).qtexto();
         EXPECT_EQ(resultado(1),
                   ("GTQ EFECTIVO 6520.00 1 6520.00 " + respaldos + " " + dif +
-                   " | GTQ TARJETA 924.00 1 924.00 924.00 0.00 | USD EFECTIVO 50.00 7.7 385.00 385.00 0.00")
+                   " | GTQ TARJETA 924.00 1 924.00 924.00 0.00 | USD EFECTIVO 50.00 7.7 50.00 50.00 0.00")
                       .toStdString());
     }
     Recordset n = llamar(Comando::Sentencia("SELECT COUNT(*) AS N FROM CajasAperturaCierreConteo WHERE "
@@ -136,7 +137,8 @@ TEST_F(AreaCierre, TheReportsFundAndCollectionsAndAPeriodWithSeveralDocumentsAnd
     EXPECT_EQ(cobros.join(" | ").toStdString(),
               "GTQ EFECTIVO 6520.00 1 6520.00 | GTQ TARJETA 924.00 1 924.00 | USD EFECTIVO 50.00 7.7 385.00");
 
-    // A card payment, a dollar payment and documents of both kinds: each line against its own.
+    // A card payment, a dollar payment and documents of both kinds: each line against its own, in its
+    // currency; the dollars collected at two rates show their ratio.
     conArchivo([](sqlite3* db) {
         EjecutarScriptSqlite(db, QStringLiteral(R"(
 INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, NumeroCaja, IdUsuario, Fecha)
@@ -160,7 +162,7 @@ VALUES ('PCA', 2001, 'T', 'GTQ', 1, 0, 420.00, 0, '1', 'admin', '2024-07-01 12:0
     });
     EXPECT_EQ(resultado(1),
               "GTQ EFECTIVO 6520.00 1 6520.00 6520.00 0.00 | GTQ TARJETA 1344.00 1 1344.00 1324.00 -20.00 | "
-              "USD EFECTIVO 150.00 7.76667 1165.00 1165.00 0.00");
+              "USD EFECTIVO 150.00 7.76667 150.00 150.00 0.00");
 }
 
 TEST_F(AreaCierre, TheFinalCloseClosesOnceAfterACountAndWaitsForItsConfirmation)
@@ -193,7 +195,7 @@ TEST_F(AreaCierre, TheFinalCloseClosesOnceAfterACountAndWaitsForItsConfirmation)
     // The closed period keeps its result for a reprint.
     EXPECT_EQ(resultado(1),
               "GTQ EFECTIVO 6520.00 1 6520.00 6495.00 -25.00 | GTQ TARJETA 924.00 1 924.00 924.00 0.00 | "
-              "USD EFECTIVO 50.00 7.7 385.00 385.00 0.00");
+              "USD EFECTIVO 50.00 7.7 50.00 50.00 0.00");
 
     // The closing waits for the supervisor.
     Recordset espera = llamar(get("21"));
