@@ -172,6 +172,26 @@ TotalesPedido LeerTotalesPedido(const Recordset& rs)
     return t;
 }
 
+std::optional<TotalesPedido> ReleerTotalesPedido(Operacion& op, const QString& serie, long long numero)
+{
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                   .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                                   .Param(QStringLiteral("@SERIE"), serie)
+                                   .Param(QStringLiteral("@NUMERO"), numero));
+    if (rs.Fin())
+        return std::nullopt;
+    return LeerTotalesPedido(rs);
+}
+
+QString TextoSaldoCambiado(const QString& moneda, const Decimal& saldo)
+{
+    const QString importe = moneda.isEmpty() ? FormatoImporte(saldo) : moneda + u' ' + FormatoImporte(saldo);
+    const QString ahora = saldo.signo() > 0 ? QStringLiteral("SALDO ACTUAL: ") + importe
+                                            : QStringLiteral("EL PEDIDO YA ESTA PAGADO");
+    return QStringLiteral("OTRO PAGO DEL PEDIDO SE REGISTRO MIENTRAS COBRABA: ESTE COBRO NO SE APLICO. ") +
+           ahora;
+}
+
 void frmMov_CobrosData::Activate()
 {
     if (totalesAlVolver_) {

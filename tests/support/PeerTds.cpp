@@ -343,6 +343,7 @@ public:
     ManejadorTds manejador_;
     std::vector<PreparacionTds> preparaciones_;
     QString cortarA_;
+    QString cortarTrasA_;
     int peticiones_ = 0;
     bool mudo_ = false;
     CifradoPeerTds modo_ = CifradoPeerTds::Ninguno;
@@ -499,7 +500,10 @@ private:
                         cambio_.notify_all();
                         return;
                     }
+                    const bool perderRespuesta = cortarTrasAhora(l);
                     r = responder(std::move(l), true, tamanoTexto);
+                    if (perderRespuesta)
+                        return;
                 } catch (const tds::ErrorPeticion& e) {
                     r = rechazar(QString::fromStdString(e.what()), tds::kDoneProc);
                 }
@@ -610,6 +614,22 @@ private:
         if (cortarA_.isEmpty() || nombre.compare(cortarA_, Qt::CaseInsensitive) != 0)
             return false;
         cortarA_.clear();
+        return true;
+    }
+
+    // True when the call is the one whose answer is to be lost once it has run.
+    bool cortarTrasAhora(const LlamadaTds& l)
+    {
+        QString nombre = l.procedimiento;
+        if (nombre.compare(QLatin1String("sp_executesql"), Qt::CaseInsensitive) == 0) {
+            QString resto;
+            if (auto dentro = tds::desenvolver(l, &resto))
+                nombre = dentro->procedimiento;
+        }
+        std::lock_guard<std::mutex> g(m_);
+        if (cortarTrasA_.isEmpty() || nombre.compare(cortarTrasA_, Qt::CaseInsensitive) != 0)
+            return false;
+        cortarTrasA_.clear();
         return true;
     }
 
@@ -736,6 +756,12 @@ void PeerTds::CortarEnLlamadaA(const QString& procedimiento)
 {
     std::lock_guard<std::mutex> g(impl_->m_);
     impl_->cortarA_ = procedimiento;
+}
+
+void PeerTds::CortarTrasLlamadaA(const QString& procedimiento)
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    impl_->cortarTrasA_ = procedimiento;
 }
 
 int PeerTds::Peticiones() const

@@ -152,6 +152,9 @@ public:
     // The next call to this procedure is recorded, and its connection ended without an answer (a
     // session dropped in the middle of a call); empty = none.
     void CortarEnLlamadaA(const QString& procedimiento);
+    // The next call to this procedure is run as usual (what it writes stays written) and its
+    // connection ended before the answer leaves: an answer lost on its way back; empty = none.
+    void CortarTrasLlamadaA(const QString& procedimiento);
     // Requests that arrived since the start or the last Olvidar, across every connection.
     int Peticiones() const;
     // From the next connection on: how the peer encrypts, with this certificate and key (PEM files).
