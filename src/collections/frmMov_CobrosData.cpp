@@ -274,11 +274,12 @@ void frmMov_CobrosData::mostrarTotales(const TotalesPedido& t)
 void frmMov_CobrosData::LimpiarCobros()
 {
     mostrados_.reset();
-    if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
-                       .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
-                       .Param(QStringLiteral("@Serie_F"), Serie->Caption())
-                       .Param(QStringLiteral("@Numero_F"), NumeroPedido())))
-        return;
+    // Also after a failure: one whose answer was lost may have cleared them, and the screen shows
+    // what the server holds before anything is sent again.
+    Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+                  .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
+                  .Param(QStringLiteral("@Serie_F"), Serie->Caption())
+                  .Param(QStringLiteral("@Numero_F"), NumeroPedido()));
     CargarCobro();
 }
 
@@ -300,8 +301,12 @@ void frmMov_CobrosData::AbrirTarjeta()
                            .Param(QStringLiteral("@Opcion"), QStringLiteral("D"))
                            .Param(QStringLiteral("@IdTipoPago"), TipoPagoTarjeta)
                            .Param(QStringLiteral("@Serie"), Serie->Caption())
-                           .Param(QStringLiteral("@Numero"), NumeroPedido())))
+                           .Param(QStringLiteral("@Numero"), NumeroPedido()))) {
+            // One whose answer was lost may have re-priced the order: its type and totals are shown
+            // as the server holds them before the cashier is asked again.
+            CargarCobro();
             return;
+        }
     }
     Pantallas::abrirModal(this, Pantallas::de<frmMov_CobrosTC>());
 }

@@ -276,4 +276,51 @@ TEST_F(CobroPuente, APaymentWhoseAnswerIsLostIsReadBackAndASecondPressStoresNoth
     }
 }
 
+// The other writes of a collection, their answer lost the same way: clearing the payments (F9) and
+// switching the order to card payment (the surcharge). The collection screen shows what the server
+// holds, and the second press sends nothing the first one stored.
+TEST_F(CobroPuente, AClearingOrARepricingWhoseAnswerIsLostIsReadBackAndNotSentTwice)
+{
+    // F9 after a payment of Q 300.00.
+    frmMov_CobrosCon* con = nullptr;
+    auto* cobro = AbrirPedido(con, "PCA", "1002");
+    ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+    procesar();
+    auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
+    ASSERT_NE(efe, nullptr);
+    efe->CobroC->setText("300");
+    efe->Convertir();
+    efe->cAplicar->click();
+    procesar();
+    ASSERT_EQ(cobro->Cobrado->Caption(), "300.00");
+    cajas.Olvidar();
+    puente_.Peer().CortarTrasLlamadaA(QStringLiteral("qorSetCajas"));
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
+    procesar();
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << "the lost link is told";
+    EXPECT_TRUE(pagosDe1002().isEmpty()) << "cleared before the answer was lost";
+    EXPECT_EQ(cobro->Cobrado->Caption(), "0.00") << "the screen shows what the server holds";
+    EXPECT_EQ(cobro->Saldo->Caption(), "290.64");
+
+    // The card surcharge: once re-priced, the order is a card order and the question is not asked
+    // again, nor the re-pricing sent again.
+    cajas.Olvidar();
+    cajas.ResponderSi();
+    puente_.Peer().Olvidar();
+    puente_.Peer().CortarTrasLlamadaA(QStringLiteral("qorSetPedidosPos"));
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F12);
+    procesar();
+    ASSERT_EQ(cajas.Mostradas().size(), 2u) << "the question, then the lost link";
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosTC>(), nullptr);
+    EXPECT_EQ(cobro->fPago->Caption(), "TARJETA DE CREDITO/DEBITO");
+    EXPECT_EQ(cobro->Valor->Caption(), "305.17");
+    cajas.Olvidar();
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F12);
+    procesar();
+    EXPECT_TRUE(cajas.Mostradas().empty()) << "no question for a card order";
+    EXPECT_NE(Pantallas::cargada<frmMov_CobrosTC>(), nullptr);
+    EXPECT_EQ(puente_.Peer().LlamadasA(QStringLiteral("qorSetPedidosPos")).size(), 1u);
+}
+
 } // namespace cobro_puente
