@@ -140,7 +140,7 @@ void frmCat_MonedasData::Grabar()
         return;
     }
     // A code is the key the collections and the denominations find the currency by: it holds only what
-    // typed keys write, and no blank. A stored code is not the cashier's to change.
+    // typed keys write, and no blank. A modification keeps the code stored, whatever it holds.
     const QString codigo = IdMoneda->text();
     if (NuevoRegistro && (tieneInvisibles(codigo) || codigo.contains(u' '))) {
         Dialogos::Informar(QStringLiteral("El codigo de moneda tiene espacios o caracteres que no se teclean "
