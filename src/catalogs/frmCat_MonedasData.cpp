@@ -18,7 +18,37 @@ namespace tramonta
 
 namespace
 {
+
+// A character no key of a keyboard types into a box: a control (a tab, a line break), an invisible
+// format mark (the right-to-left marks), a blank other than the plain one, or one outside the
+// characters assigned. Pasted into a code, it makes a second currency that looks like the first.
+bool esInvisible(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    case QChar::Separator_Space:
+        return c != U' ';
+    default:
+        return false;
+    }
 }
+
+bool tieneInvisibles(const QString& texto)
+{
+    for (const char32_t c : texto.toUcs4())
+        if (esInvisible(c))
+            return true;
+    return false;
+}
+
+} // namespace
 
 frmCat_MonedasData::frmCat_MonedasData() : Pantalla(QStringLiteral("frmCat_MonedasData"))
 {
@@ -107,6 +137,25 @@ void frmCat_MonedasData::Grabar()
     }
     if (Signo->text().trimmed().isEmpty()) {
         Dialogos::Informar(QStringLiteral("Debe de ingresar un signo de moneda válido"), TituloError);
+        return;
+    }
+    // A code is the key the collections and the denominations find the currency by: it holds only what
+    // typed keys write, and no blank. A modification keeps the code stored, whatever it holds.
+    const QString codigo = IdMoneda->text();
+    if (NuevoRegistro && (tieneInvisibles(codigo) || codigo.contains(u' '))) {
+        Dialogos::Informar(QStringLiteral("El codigo de moneda tiene espacios o caracteres que no se teclean "
+                                          "(tabuladores, marcas invisibles): escribalo de nuevo"),
+                           TituloError);
+        IdMoneda->setFocus();
+        return;
+    }
+    const QString signo = Signo->text();
+    if (tieneInvisibles(signo) || signo != signo.trimmed()) {
+        Dialogos::Informar(
+            QStringLiteral("El signo de moneda tiene caracteres que no se teclean (tabuladores, "
+                           "marcas invisibles) o espacios al inicio o al final: escribalo de nuevo"),
+            TituloError);
+        Signo->setFocus();
         return;
     }
     {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <limits>
+#include <optional>
 
 #include "collections/AyudasCobro.h"
 #include "collections/Importes.h"
@@ -308,9 +309,46 @@ void frmMov_CobrosChe::Aplicar()
         .Param(QStringLiteral("@PAGO"), enVenta)
         .Param(QStringLiteral("@TCAutorizacion"), autorizacion.parteEntera())
         .Param(QStringLiteral("@CAMBIO"), 0);
-    // Nothing reloads when it did not go through: the cashier sees the failure and the cheque as typed.
-    if (!Consultar(pago))
+    // What the order owes is read again on the session the cheque goes on: another till's payment,
+    // or an earlier press whose answer was lost, is never paid over.
+    const Decimal saldoMostrado = ValorNumerico(SaldoV->Caption());
+    std::optional<Decimal> saldoActual;
+    bool enviado = false;
+    const bool hecho = EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(delPedido(QStringLiteral("qorGetPedidos"), QStringLiteral("08")));
+        if (rs.Fin())
+            return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2")
+                                       .arg(SeriePedidoEnCobro())
+                                       .arg(NumeroPedidoEnCobro()));
+        saldoActual = NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal());
+        rs.Cerrar();
+        if (*saldoActual != saldoMostrado)
+            return;
+        enviado = true;
+        op.Ejecutar(pago);
+    });
+    if (saldoActual && !enviado) {
+        Dialogos::Informar(TextoSaldoCambiado(MonV->Caption(), *saldoActual), TituloErrorCheque);
+        IdMoneda->setFocus();
+        activar();
         return;
+    }
+    if (!hecho) {
+        // The failure has been shown. A refused cheque leaves the balance as it was and the cheque as
+        // typed; one whose answer was lost may have been stored, so the cheques are read again and
+        // shown before anything can be sent again.
+        if (enviado) {
+            const QString tecleado = Valor->text();
+            CargarSaldos();
+            if (ValorNumerico(SaldoV->Caption()) == saldoMostrado) {
+                Valor->setText(tecleado);
+            } else {
+                IdMoneda->setFocus();
+                activar();
+            }
+        }
+        return;
+    }
     IdMoneda->setFocus();
     activar();
 }

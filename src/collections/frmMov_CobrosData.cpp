@@ -172,6 +172,26 @@ TotalesPedido LeerTotalesPedido(const Recordset& rs)
     return t;
 }
 
+std::optional<TotalesPedido> ReleerTotalesPedido(Operacion& op, const QString& serie, long long numero)
+{
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                   .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                                   .Param(QStringLiteral("@SERIE"), serie)
+                                   .Param(QStringLiteral("@NUMERO"), numero));
+    if (rs.Fin())
+        return std::nullopt;
+    return LeerTotalesPedido(rs);
+}
+
+QString TextoSaldoCambiado(const QString& moneda, const Decimal& saldo)
+{
+    const QString importe = moneda.isEmpty() ? FormatoImporte(saldo) : moneda + u' ' + FormatoImporte(saldo);
+    const QString ahora = saldo.signo() > 0 ? QStringLiteral("SALDO ACTUAL: ") + importe
+                                            : QStringLiteral("EL PEDIDO YA ESTA PAGADO");
+    return QStringLiteral("OTRO PAGO DEL PEDIDO SE REGISTRO MIENTRAS COBRABA: ESTE COBRO NO SE APLICO. ") +
+           ahora;
+}
+
 void frmMov_CobrosData::Activate()
 {
     if (totalesAlVolver_) {
@@ -254,11 +274,12 @@ void frmMov_CobrosData::mostrarTotales(const TotalesPedido& t)
 void frmMov_CobrosData::LimpiarCobros()
 {
     mostrados_.reset();
-    if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
-                       .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
-                       .Param(QStringLiteral("@Serie_F"), Serie->Caption())
-                       .Param(QStringLiteral("@Numero_F"), NumeroPedido())))
-        return;
+    // Also after a failure: one whose answer was lost may have cleared them, and the screen shows
+    // what the server holds before anything is sent again.
+    Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+                  .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
+                  .Param(QStringLiteral("@Serie_F"), Serie->Caption())
+                  .Param(QStringLiteral("@Numero_F"), NumeroPedido()));
     CargarCobro();
 }
 
@@ -280,8 +301,12 @@ void frmMov_CobrosData::AbrirTarjeta()
                            .Param(QStringLiteral("@Opcion"), QStringLiteral("D"))
                            .Param(QStringLiteral("@IdTipoPago"), TipoPagoTarjeta)
                            .Param(QStringLiteral("@Serie"), Serie->Caption())
-                           .Param(QStringLiteral("@Numero"), NumeroPedido())))
+                           .Param(QStringLiteral("@Numero"), NumeroPedido()))) {
+            // One whose answer was lost may have re-priced the order: its type and totals are shown
+            // as the server holds them before the cashier is asked again.
+            CargarCobro();
             return;
+        }
     }
     Pantallas::abrirModal(this, Pantallas::de<frmMov_CobrosTC>());
 }

@@ -36,6 +36,18 @@ struct TotalesPedido {
 // The current row of a qorGetPedidosPos "B" answer.
 TotalesPedido LeerTotalesPedido(const Recordset& rs);
 
+class Operacion;
+
+// The order's totals read on the operation's session, as a payment screen reads them right before it
+// sends a payment on that same session; nothing when the server does not find the order. Throws
+// ErrorBaseDatos.
+std::optional<TotalesPedido> ReleerTotalesPedido(Operacion& op, const QString& serie, long long numero);
+
+// What a payment screen says when the order's balance changed since it was shown (another till's
+// payment, or a payment whose answer was lost): nothing was sent, and the balance now (in `moneda`
+// when one is given).
+QString TextoSaldoCambiado(const QString& moneda, const Decimal& saldo);
+
 class frmMov_CobrosData : public Pantalla
 {
     Q_OBJECT

@@ -71,6 +71,9 @@ frmMov_CobrosEfe::frmMov_CobrosEfe() : Pantalla(QStringLiteral("frmMov_CobrosEfe
     CobroC->setFont(QFont(QStringLiteral("Courier New"), 12, QFont::Bold));
     CobroC->SeleccionarAlEnfocar(true);
     CobroC->FiltroTecla = FiltroImporte;
+    // As the other amount boxes; a longer paste is taken whole, so that it is refused rather than cut.
+    CobroC->setMaxLength(20);
+    CobroC->PegarEntero(true);
     CobroV = EtiquetaMonto(QStringLiteral("CobroV"), this);
     Label4 = new Etiqueta(QStringLiteral("Label4"), this, QStringLiteral("Cambio.:"));
     CambioC = EtiquetaMonto(QStringLiteral("CambioC"), this);
@@ -329,11 +332,50 @@ void frmMov_CobrosEfe::Aplicar()
         .Param(QStringLiteral("@PAGO"), ValorNumerico(CobroV->Caption()))
         .Param(QStringLiteral("@USUARIO"), Sesion.IdUsuario)
         .Param(QStringLiteral("@CAMBIO"), ValorNumerico(CambioV->Caption()));
-    // A refused payment is shown; the amount stays as typed.
-    if (!Consultar(pago))
+    // Another till may have paid the order since its balance was read, or an earlier press whose
+    // answer was lost may have been stored: what it owes is read again on the session the payment
+    // goes on, and a payment reckoned on another balance is never sent.
+    const Decimal saldoMostrado = ValorNumerico(SaldoV->Caption());
+    std::optional<Decimal> saldoActual;
+    bool enviado = false;
+    const bool hecho = EjecutarOperacion([&](Operacion& op) {
+        const auto totales = ReleerTotalesPedido(op, SeriePedidoEnCobro(), NumeroPedidoEnCobro());
+        if (!totales)
+            return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2")
+                                       .arg(SeriePedidoEnCobro())
+                                       .arg(NumeroPedidoEnCobro()));
+        saldoActual = totales->valor - totales->cobrado;
+        if (*saldoActual != saldoMostrado)
+            return;
+        enviado = true;
+        op.Ejecutar(pago);
+    });
+    if (saldoActual && !enviado) {
+        Dialogos::Informar(TextoSaldoCambiado(MonV->Caption(), *saldoActual), QStringLiteral("ERROR"));
+        IdMoneda->setFocus();
+        activar();
         return;
+    }
+    if (!hecho) {
+        // The failure has been shown. A payment sent whose answer was lost may have been stored: the
+        // payments are read again and shown before anything can be sent again.
+        if (enviado)
+            releerTrasFallo(saldoMostrado);
+        return;
+    }
     IdMoneda->setFocus();
     activar();
+}
+
+void frmMov_CobrosEfe::releerTrasFallo(const Decimal& saldoEnviado)
+{
+    CargarSaldos();
+    // A refused payment leaves the balance as it was and the amount as typed; a stored one leaves
+    // another balance, which the amount typed no longer belongs to.
+    if (ValorNumerico(SaldoV->Caption()) != saldoEnviado) {
+        IdMoneda->setFocus();
+        activar();
+    }
 }
 
 bool frmMov_CobrosEfe::CambioPosible()
@@ -345,7 +387,19 @@ bool frmMov_CobrosEfe::CambioPosible()
     std::optional<Decimal> mayor;
     if (!EjecutarOperacion([&](Operacion& op) { mayor = mayorDenominacion(op, moneda); }))
         return false;
-    if (!mayor || cambio <= *mayor)
+    if (!mayor) {
+        // Nothing catalogued says how large a note of this currency can be: the customer is taken to
+        // have handed over no more than twice what he owed, so the change is at most the balance.
+        const Decimal saldo = ValorNumerico(SaldoC->Caption());
+        if (cambio <= saldo)
+            return true;
+        Dialogos::Informar(QStringLiteral("EL CAMBIO (%1 %2) ES MAYOR QUE EL SALDO (%1 %3) Y NO HAY BILLETES "
+                                          "DE %1 EN EL CATALOGO: REVISE EL MONTO RECIBIDO")
+                               .arg(moneda, FormatoImporte(cambio), FormatoImporte(saldo)),
+                           QStringLiteral("ERROR"));
+        return false;
+    }
+    if (cambio <= *mayor)
         return true;
     Dialogos::Informar(
         QStringLiteral(

@@ -52,7 +52,8 @@ public:
     void Aplicar();
     // False, with a box, when the change is more than the currency's largest banknote in the
     // denominations catalogue: the customer would have handed over a note the order did not need, so
-    // the amount is a slip or a scanned code, not cash. With no denomination listed, any change.
+    // the amount is a slip or a scanned code, not cash. With no denomination listed, a change larger
+    // than the balance in that currency.
     bool CambioPosible();
 
 protected:
@@ -62,6 +63,7 @@ protected:
 
 private:
     void activar();
+    void releerTrasFallo(const Decimal& saldoEnviado);
     void cambioDeMoneda();
     bool rechazarTasa(const QString& texto);
     bool tomarTasa(const QString& moneda, const TasaDelPedido& tasa);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 #include "collections/frmMov_CobrosCon.h"
@@ -46,6 +47,24 @@ std::optional<PedidoACobrar> LeerPedidoACobrar(const QString& serie, const QStri
     return pedido;
 }
 
+std::optional<bool> PendienteEnCaja(const QString& caja, const QString& serie, long long numero)
+{
+    auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                            .Param(QStringLiteral("@IDCAJA"), Valor(caja))
+                            .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("07"))));
+    if (!rs)
+        return std::nullopt;
+    if (!rs->Fin() && !TextoMostrado((*rs)["ERR"]).isEmpty()) {
+        MensajeError(TextoMostrado((*rs)["ERR"]));
+        return std::nullopt;
+    }
+    for (; !rs->Fin(); rs->Siguiente())
+        if (TextoMostrado((*rs)["SERIE"]).trimmed().compare(serie.trimmed(), Qt::CaseInsensitive) == 0 &&
+            ValorNumerico(TextoMostrado((*rs)["NUMERO"])).parteEntera() == numero)
+            return true;
+    return false;
+}
+
 void SalirDeBusqueda(Pantalla* busqueda, bool pedidoSeleccionado)
 {
     if (pedidoSeleccionado) {
@@ -74,6 +93,8 @@ frmMov_CobrosScan::frmMov_CobrosScan() : Pantalla(QStringLiteral("frmMov_CobrosS
     Serie = new Etiqueta(QStringLiteral("Serie"), this);
     Numero = new CajaTexto(QStringLiteral("Numero"), this);
     Numero->setMaxLength(10);
+    // A longer paste is taken whole, to be refused, never cut into another number.
+    Numero->PegarEntero(true);
     Numero->FiltroTecla = FiltroEnteros;
     Label1 = new Etiqueta(QStringLiteral("Label1"), this,
                           QStringLiteral("Presione Enter para buscar pedido Escape para cerrar"));
@@ -143,7 +164,12 @@ void frmMov_CobrosScan::BuscarPedido()
         Numero->setFocus();
         Numero->setSelection(0, int(Numero->text().size()));
     };
-    if (!NumeroPedidoValido(numero)) {
+    // A paste is taken only as typed keys could have written it: digits alone, within the box. Read
+    // as the old runtime's Val, "&H3E9" or "1e3" would open another order than the one shown.
+    const bool tecleable =
+        numero.size() <= Numero->maxLength() &&
+        std::all_of(numero.cbegin(), numero.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!tecleable || !NumeroPedidoValido(numero)) {
         MensajeError(TextoNumeroNoValido);
         seleccionarNumero();
         return;
@@ -155,6 +181,22 @@ void frmMov_CobrosScan::BuscarPedido()
         MensajeError(pedido->error);
         seleccionarNumero();
         return;
+    }
+    // The series searched in is the one the server gives this workstation, which may be another
+    // register's when several are open on it: only an order waiting at the register the list shows
+    // is collected from it (at another it would be missing from its register's cut).
+    const QString caja = IdCajaCobro();
+    if (!caja.isEmpty()) {
+        const auto pendiente = PendienteEnCaja(caja, Serie->Caption(), ValorNumerico(numero).parteEntera());
+        if (!pendiente)
+            return;
+        if (!*pendiente) {
+            MensajeError(QStringLiteral("El pedido %1-%2 no esta pendiente de cobro en esta caja (%3): "
+                                        "cobrelo desde la lista de su caja")
+                             .arg(Serie->Caption(), numero, caja));
+            seleccionarNumero();
+            return;
+        }
     }
     // The number goes on exactly as typed, leading zeros included.
     EntregarPedidoACobro(Serie->Caption(), numero, pedido->cliente);

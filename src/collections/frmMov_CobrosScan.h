@@ -52,4 +52,8 @@ struct PedidoACobrar {
 // Nullopt when the connection could not be opened (the reason has been shown).
 std::optional<PedidoACobrar> LeerPedidoACobrar(const QString& serie, const QString& numero);
 
+// Whether the order waits among the pending orders of register `caja` (qorGetCajas "07"); nullopt
+// when that could not be read (the reason has been shown).
+std::optional<bool> PendienteEnCaja(const QString& caja, const QString& serie, long long numero);
+
 } // namespace tramonta

@@ -226,9 +226,43 @@ void frmMov_CobrosTC::Aplicar()
         .Param(QStringLiteral("@VALOR"), *valor)
         .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
         .Param(QStringLiteral("@TCAutorizacion"), TCAutorizacion->text());
-    // A refused payment is shown; the amount stays as typed.
-    if (!Consultar(pago))
+    // What the order owes is read again on the session the payment goes on: another till's payment,
+    // or an earlier press whose answer was lost, is never paid over.
+    const Decimal saldoMostrado = ValorNumerico(Saldo->text());
+    const QString serie = cobro ? cobro->Serie->Caption() : QString();
+    const long long numero = cobro ? cobro->NumeroPedido() : 0;
+    std::optional<Decimal> saldoActual;
+    bool enviado = false;
+    const bool hecho = EjecutarOperacion([&](Operacion& op) {
+        const auto totales = ReleerTotalesPedido(op, serie, numero);
+        if (!totales)
+            return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2").arg(serie).arg(numero));
+        saldoActual = totales->valor - totales->cobrado;
+        if (*saldoActual != saldoMostrado)
+            return;
+        enviado = true;
+        op.Ejecutar(pago);
+    });
+    if (saldoActual && !enviado) {
+        MensajeError(TextoSaldoCambiado(QString(), *saldoActual));
+        CargarTarjeta();
         return;
+    }
+    if (!hecho) {
+        // The failure has been shown; a payment whose answer was lost may have been stored, so the
+        // payments are read again and shown before anything can be sent again. A refused one leaves
+        // the balance, and the amount typed, as they were.
+        if (enviado) {
+            const QString valorTecleado = Valor->text();
+            CargarTarjeta();
+            // The authorisation belongs to the payment stored; a refused one keeps both as typed.
+            if (ValorNumerico(Saldo->text()) == saldoMostrado)
+                Valor->setText(valorTecleado);
+            else
+                TCAutorizacion->clear();
+        }
+        return;
+    }
     TCAutorizacion->clear();
     CargarTarjeta();
 }

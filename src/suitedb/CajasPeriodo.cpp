@@ -51,7 +51,9 @@ FROM Cajas WHERE IdCaja = @caja)"),
                      std::move(filas));
 }
 
-// The registers authorised for the calling workstation whose period is in the given state.
+// The registers authorised for the calling workstation whose period is in the given state. The
+// register the header names as this workstation's ("23") comes first: the selector highlights the
+// first row, and it must be the one the header says.
 ManejadorProcedimiento cajasEnEstado(const char* condicion)
 {
     const QString sql = QStringLiteral(R"(
@@ -59,9 +61,12 @@ SELECT c.IdCaja, c.Descripcion AS DESCRIPCION
 FROM Cajas c
 WHERE EXISTS (SELECT 1 FROM CajasEquipos e WHERE e.IdCaja = c.IdCaja AND e.IdEquipo = @Equipo)
   AND %1
-ORDER BY c.IdCaja)")
+ORDER BY CASE WHEN c.IdCaja = @caja THEN 0 ELSE 1 END, c.IdCaja)")
                             .arg(QString::fromLatin1(condicion));
-    return [sql](ContextoProcedimiento& ctx) { return ctx.Consultar(sql, {equipo()}); };
+    return [sql](ContextoProcedimiento& ctx) {
+        using namespace ayudas_suite;
+        return ctx.Consultar(sql, {equipo(), p("@caja", LeerCajaDelEquipo(ctx).caja)});
+    };
 }
 
 // The register whose period is open on this workstation: the one its cut and closing act on, so the

@@ -68,8 +68,15 @@ Recordset pagoCheque(ContextoProcedimiento& ctx)
         throw ErrorBaseDatos(QStringLiteral("La autorizacion del cheque es obligatoria"));
     if (ctx.Consultar(QStringLiteral("SELECT 1 FROM Monedas WHERE IdMoneda = @m"), {p("@m", moneda)}).Fin())
         throw ErrorBaseDatos(QStringLiteral("La moneda %1 no existe").arg(moneda));
-    // A cheque for the whole balance in another currency may convert back to a cent above it.
-    const Decimal saldo = pedido->valor - CobradoPedido(ctx, pedido->serie, pedido->numero);
+    // A cheque for the whole balance in another currency may convert back to a cent of its currency
+    // above it, and half a cent more for the rounding; beyond that it pays what the order no longer
+    // owes (another till's payment came first).
+    const Decimal saldo = SaldoPedido(ctx, *pedido);
+    RechazarPagoSinSaldo(*pedido, saldo);
+    const Decimal holgura = Decimal::desdeMantisa(1, 2).dividido(tasa, 6) + Decimal::desdeMantisa(5, 3);
+    if (pago - saldo > holgura)
+        throw ErrorBaseDatos(QStringLiteral("El cheque de %1 excede el saldo de %2 del pedido")
+                                 .arg(pago.qtexto(), saldo.qtexto()));
     ctx.Ejecutar(QStringLiteral(R"(
 INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, TCAutorizacion, NumeroCaja,
                          Banco, NumeroCheque, Fecha)

@@ -119,6 +119,27 @@ void RechazarPago(const ContextoProcedimiento& ctx, const std::optional<PedidoEn
                                  .arg(pedido->numero));
     if (pago.signo() <= 0)
         throw ErrorBaseDatos(QStringLiteral("El cobro debe ser mayor que cero"));
+    // Installation 23 names the register the payment is taken at.
+    const long long caja = ctx.Entero(QStringLiteral("@NUMERO"));
+    if (caja != 0 && caja != pedido->idCaja)
+        throw ErrorBaseDatos(QStringLiteral("El pedido %1-%2 es de la caja %3: no se cobra en la caja %4")
+                                 .arg(pedido->serie)
+                                 .arg(pedido->numero)
+                                 .arg(pedido->idCaja)
+                                 .arg(caja));
+}
+
+Decimal SaldoPedido(const ContextoProcedimiento& ctx, const PedidoEnCaja& pedido)
+{
+    return pedido.valor - CobradoPedido(ctx, pedido.serie, pedido.numero);
+}
+
+void RechazarPagoSinSaldo(const PedidoEnCaja& pedido, const Decimal& saldo)
+{
+    if (saldo.signo() <= 0)
+        throw ErrorBaseDatos(QStringLiteral("El pedido %1-%2 ya esta pagado: no se registro el cobro")
+                                 .arg(pedido.serie)
+                                 .arg(pedido.numero));
 }
 
 namespace
@@ -138,12 +159,29 @@ Recordset pagoEfectivo(ContextoProcedimiento& ctx)
         throw ErrorBaseDatos(QStringLiteral("La tasa de cambio %1 no es valida").arg(tasa.qtexto()));
     if (!existeMoneda(ctx, moneda))
         throw ErrorBaseDatos(QStringLiteral("La moneda %1 no existe").arg(moneda));
+    // Two tills may hold one order: a payment reckoned on a balance the order no longer owes (another
+    // payment came first) would turn that payment into this one's change.
+    const Decimal saldo = SaldoPedido(ctx, *pedido);
+    RechazarPagoSinSaldo(*pedido, saldo);
+    const Decimal saldoEnviado = ctx.Numero(QStringLiteral("@VALOR")).redondeadoPar(2);
+    if (saldoEnviado != saldo)
+        throw ErrorBaseDatos(
+            QStringLiteral(
+                "El pedido %1-%2 debe %3, no %4: otro cobro se registro antes; no se registro este")
+                .arg(pedido->serie)
+                .arg(pedido->numero)
+                .arg(saldo.qtexto(), saldoEnviado.qtexto()));
+    // The change is what was tendered beyond what the order owed, never more.
+    const Decimal cambio = ctx.Numero(QStringLiteral("@CAMBIO")).redondeadoPar(2);
+    const Decimal sobrante = pago > saldo ? pago - saldo : Decimal();
+    if (cambio.signo() < 0 || cambio > sobrante)
+        throw ErrorBaseDatos(QStringLiteral("El cambio de %1 excede lo recibido sobre el saldo (%2)")
+                                 .arg(cambio.qtexto(), sobrante.qtexto()));
     ctx.Ejecutar(QStringLiteral(R"(
 INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, NumeroCaja, IdUsuario, Fecha)
 VALUES (@s, @n, 'E', @m, @tasa, @saldo, @pago, @cambio, @caja, @u, @f))"),
                  {p("@s", pedido->serie), p("@n", pedido->numero), p("@m", moneda), p("@tasa", tasa),
-                  p("@saldo", ctx.Numero(QStringLiteral("@VALOR")).redondeadoPar(2)), p("@pago", pago),
-                  p("@cambio", ctx.Numero(QStringLiteral("@CAMBIO")).redondeadoPar(2)),
+                  p("@saldo", saldo), p("@pago", pago), p("@cambio", cambio),
                   p("@caja", ctx.Param(QStringLiteral("@NUMERO"))),
                   p("@u", ctx.Texto(QStringLiteral("@USUARIO"))), p("@f", QDateTime::currentDateTime())});
     return Recordset();
@@ -159,7 +197,8 @@ Recordset pagoTarjeta(ContextoProcedimiento& ctx)
     RechazarPago(ctx, pedido, "@SERIE_F", "@NUMERO_F", valor);
     if (autorizacion.isEmpty())
         throw ErrorBaseDatos(QStringLiteral("El numero de autorizacion es obligatorio"));
-    const Decimal saldo = pedido->valor - CobradoPedido(ctx, pedido->serie, pedido->numero);
+    const Decimal saldo = SaldoPedido(ctx, *pedido);
+    RechazarPagoSinSaldo(*pedido, saldo);
     if (valor > saldo)
         throw ErrorBaseDatos(QStringLiteral("El cobro de %1 excede el saldo de %2 del pedido")
                                  .arg(valor.qtexto(), saldo.qtexto()));

@@ -31,7 +31,13 @@ Decimal CobradoPedido(const ContextoProcedimiento& ctx, const QString& serie, lo
 // A payment the server cannot take is refused with an error, never left out without a word: an order
 // that is missing or not waiting at the desk, or an amount at or below zero. The order's series and
 // number are those of the parameters named.
+// A payment that names the register it is taken at (@NUMERO) is refused at another register than
+// the order's.
 void RechazarPago(const ContextoProcedimiento& ctx, const std::optional<PedidoEnCaja>& pedido,
                   const char* serie, const char* numero, const Decimal& pago);
+// What the order still owes: its value less every payment taken on it.
+Decimal SaldoPedido(const ContextoProcedimiento& ctx, const PedidoEnCaja& pedido);
+// An order that owes nothing takes no payment: a second till's payment of a paid order is refused.
+void RechazarPagoSinSaldo(const PedidoEnCaja& pedido, const Decimal& saldo);
 
 } // namespace tramonta

@@ -67,6 +67,14 @@ Recordset facturar(ContextoProcedimiento& ctx)
         return respuestaFactura(4, QStringLiteral("La caja '%1' no existe").arg(textoCaja));
     if (rc["Estado"].textoONada() != QLatin1String("ABIERTA"))
         return respuestaFactura(5, QStringLiteral("La caja %1 no esta abierta").arg(caja));
+    // An order waits at one register: invoiced at another, it would be missing from its own cut.
+    if (caja != pedido->idCaja)
+        return respuestaFactura(
+            8, QStringLiteral("El pedido %1-%2 es de la caja %3: no se factura en la caja %4")
+                   .arg(serie)
+                   .arg(numero)
+                   .arg(pedido->idCaja)
+                   .arg(caja));
     const QString documento = ctx.Texto(QStringLiteral("@DocFactura")).trimmed().toUpper();
     if (documento != QLatin1String("F") && documento != QLatin1String("C"))
         return respuestaFactura(6, QStringLiteral("El tipo de documento '%1' no es valido").arg(documento));

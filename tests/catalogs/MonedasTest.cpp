@@ -218,15 +218,53 @@ TEST_F(MonedasTest, TextsAreSentAsTypedWithTheirBlanks)
 {
     abrirLista()->cNuevo->click();
     procesar();
-    escribir(" HN ", " LEMPIRAS ", " L ");
+    escribir("HN", " LEMPIRAS ", "L $");
     datos()->btActualizar->click();
     procesar();
     ASSERT_EQ(cuantas("qorSetMonedas"), 1);
     const auto l = db.LlamadasA("qorSetMonedas").front();
-    EXPECT_EQ(l.parametro("@IDMONEDA")->aTexto(), " HN ");
+    EXPECT_EQ(l.parametro("@IDMONEDA")->aTexto(), "HN");
     EXPECT_EQ(l.parametro("@DESCRIPCION")->aTexto(), " LEMPIRAS ");
-    EXPECT_EQ(l.parametro("@SIGNO")->aTexto(), " L ");
+    EXPECT_EQ(l.parametro("@SIGNO")->aTexto(), "L $");
     EXPECT_EQ(l.parametro("@ACEPTA_CAJA")->aTexto(), "N");
+}
+
+// A code or a sign pasted with what no key types (a blank around it, a tab, a right-to-left mark, a
+// right-to-left override) would be a second currency that looks like the first: refused, nothing
+// sent.
+TEST_F(MonedasTest, ACodeOrSignHoldingWhatNoKeyTypesIsRefused)
+{
+    const QString codigo = QStringLiteral("El codigo de moneda tiene espacios o caracteres que no se teclean "
+                                          "(tabuladores, marcas invisibles): escribalo de nuevo");
+    const QString signo =
+        QStringLiteral("El signo de moneda tiene caracteres que no se teclean (tabuladores, "
+                       "marcas invisibles) o espacios al inicio o al final: escribalo de nuevo");
+    const struct {
+        QString id, signo, mensaje;
+    } casos[] = {
+        {QStringLiteral("\u200FGTQ"), QStringLiteral("Q."), codigo},
+        {QStringLiteral(" USD"), QStringLiteral("US$"), codigo},
+        {QStringLiteral("US D"), QStringLiteral("US$"), codigo},
+        {QStringLiteral("G\tQ"), QStringLiteral("Q."), codigo},
+        {QStringLiteral("GTQ\u00A0"), QStringLiteral("Q."), codigo},
+        {QStringLiteral("HNL"), QStringLiteral("\u202EL."), signo},
+        {QStringLiteral("HNL"), QStringLiteral(" L."), signo},
+        {QStringLiteral("HNL"), QStringLiteral("L.\n"), signo},
+    };
+    abrirLista()->cNuevo->click();
+    procesar();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.id.toStdString() + " / " + c.signo.toStdString());
+        cajas.Olvidar();
+        datos()->IdMoneda->setText(c.id);
+        datos()->Descripcion->setText(QStringLiteral("MONEDA"));
+        datos()->Signo->setText(c.signo);
+        datos()->btActualizar->click();
+        procesar();
+        EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("ERROR: ") + c.mensaje});
+        ASSERT_NE(datos(), nullptr);
+    }
+    EXPECT_EQ(cuantas("qorSetMonedas"), 0);
 }
 
 TEST_F(MonedasTest, SalirClosesTheEditScreenWithoutSaving)

@@ -201,10 +201,62 @@ TEST_F(DemoCobroFactura, UnPedidoEnDolaresSaleEnSuTicketEnDolares)
     EXPECT_TRUE(lineas.filter(QStringLiteral("Q.")).isEmpty()) << lineas.join(u'\n').toStdString();
 }
 
+// Dos cajas abrieron PCA-1002 (Q 290.64) y recibieron Q 300.00 cada una; esta aplicó primero. El
+// pago de la otra, calculado sobre el saldo que leyó antes, lo rechaza el servidor, y el ticket de
+// esta dice lo recibido y el cambio de lo que aún se debía: Q 9.36, nunca el pago de la otra caja.
+TEST_F(DemoCobroFactura, DosCajasCobranUnPedidoYElTicketDaElCambioDeLoQueSeDebia)
+{
+    SerieDeLaCaja(QStringLiteral("FELT"));
+    EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=PDF\n");
+    CertificarComoElCertificador();
+
+    ASSERT_NO_FATAL_FAILURE(PagarPedido1002());
+    QString rechazo;
+    try {
+        auto otraCaja = AbrirConexionPropia();
+        otraCaja->Ejecutar(Comando::Procedimiento("qorSetCajas")
+                               .Param("@OPCION", "07")
+                               .Param("@SERIE_F", "PCA")
+                               .Param("@NUMERO_F", 1002)
+                               .Param("@IDMONEDA", "GTQ")
+                               .Param("@TASA", Decimal(1))
+                               .Param("@VALOR", D("290.64"))
+                               .Param("@PAGO", D("300"))
+                               .Param("@USUARIO", "cajero2")
+                               .Param("@CAMBIO", D("9.36")));
+    } catch (const ErrorBaseDatos& e) {
+        rechazo = e.mensaje();
+    }
+    EXPECT_TRUE(rechazo.contains("ya esta pagado")) << rechazo.toStdString();
+    cobro_->cFacturar->click();
+    procesar();
+    FijarCertificarFEL({});
+
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    const QStringList impresas =
+        QDir(pdf.ruta()).entryList({QStringLiteral("Factura FELT-*.pdf")}, QDir::Files);
+    ASSERT_EQ(impresas.size(), 1) << QDir(pdf.ruta()).entryList().join(" ").toStdString();
+    QProcess texto;
+    texto.start(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"), QDir(pdf.ruta()).filePath(impresas.front()), QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(30000));
+    const QStringList lineas = QString::fromUtf8(texto.readAllStandardOutput()).split(u'\n');
+    auto linea = [&](const QString& etiqueta) {
+        const QStringList l = lineas.filter(etiqueta);
+        return l.isEmpty() ? QString() : l.first().simplified();
+    };
+    const Decimal recibido = D("300.00"), debido = D("290.64");
+    EXPECT_EQ(linea(QStringLiteral("Total :")), QStringLiteral("Total : Q. ") + debido.qtexto());
+    EXPECT_EQ(linea(QStringLiteral("Pago ")), QStringLiteral("Pago : Q. ") + recibido.qtexto());
+    EXPECT_EQ(linea(QStringLiteral("Cambio")), QStringLiteral("Cambio: Q. ") + (recibido - debido).qtexto());
+}
+
 // The calls of a cash collection up to its invoice, on every series: the pending-orders screen hands
 // the order over; the collection screen's totals; the cash screen's currencies, the order's rate and
-// the cash payments; the collection currency's denominations, which bound the change; the payment,
-// then the balance it changed (paid, so the screen closes and the
+// the cash payments; the collection currency's denominations, which bound the change; what the
+// order owes read again right before the payment, on its session (another till may have paid it);
+// the payment, then the balance it changed (paid, so the screen closes and the
 // collection screen shows what it just read); the invoice made.
 QStringList LlamadasDelCobroEnEfectivo()
 {
@@ -212,9 +264,10 @@ QStringList LlamadasDelCobroEnEfectivo()
         QStringLiteral("qorGetCajas 07"),     QStringLiteral("qorGetCajas 42"),
         QStringLiteral("qorGetPedidosPos B"), QStringLiteral("qorGetMonedas 08"),
         QStringLiteral("qorGetTasas 01"),     QStringLiteral("qorGetFacturas H"),
-        QStringLiteral("qorGetMonedas C"),    QStringLiteral("qorSetCajas 07"),
-        QStringLiteral("qorGetPedidosPos B"), QStringLiteral("qorValidaCobroCaja"),
-        QStringLiteral("qorSetPedidos K"),    QStringLiteral("qorGetFacturas A"),
+        QStringLiteral("qorGetMonedas C"),    QStringLiteral("qorGetPedidosPos B"),
+        QStringLiteral("qorSetCajas 07"),     QStringLiteral("qorGetPedidosPos B"),
+        QStringLiteral("qorValidaCobroCaja"), QStringLiteral("qorSetPedidos K"),
+        QStringLiteral("qorGetFacturas A"),
     };
 }
 
@@ -256,7 +309,9 @@ TEST_F(DemoCobroFactura, UnCobroConTarjetaHaceSoloLasLlamadasQueNecesita)
     const QStringList despues = {
         // The card screen: the card payments taken.
         QStringLiteral("qorGetPedidosPos E"),
-        // The payment, then the balance it changed: paid, so the screen closes.
+        // What the order owes read again, the payment on the same session, then the balance it
+        // changed: paid, so the screen closes.
+        QStringLiteral("qorGetPedidosPos B"),
         QStringLiteral("qorSetCajas 13"),
         QStringLiteral("qorGetPedidosPos B"),
         QStringLiteral("qorValidaCobroCaja"),

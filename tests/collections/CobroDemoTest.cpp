@@ -17,9 +17,11 @@
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/Empresa.h"
+#include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
 #include "support/CajaDemo.h"
+#include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -123,11 +125,16 @@ TEST_F(CobroDemo, ABarcodeTypedOrPastedIntoTheCashBoxIsRefusedAndNoPaymentIsStor
             } else {
                 QTest::keyClicks(efe->CobroC, numero);
             }
-            ASSERT_EQ(efe->CobroC->text(), numero);
+            // The box takes 20 typed characters, as the other amount boxes; a longer paste whole.
+            ASSERT_EQ(efe->CobroC->text(), pegado ? numero : numero.left(20));
             efe->cAplicar->click();
             procesar();
             ASSERT_EQ(cajas.Informaciones().size(), 1);
-            EXPECT_TRUE(cajas.Informaciones()[0].contains("MAYOR QUE EL BILLETE MAS GRANDE (GTQ 200.00)"))
+            const bool largo = pegado && numero.size() > 20;
+            EXPECT_TRUE(
+                cajas.Informaciones()[0].contains(largo ? QStringLiteral("EL MONTO ES DEMASIADO GRANDE")
+                                                        : QStringLiteral("MAYOR QUE EL BILLETE MAS GRANDE "
+                                                                         "(GTQ 200.00)")))
                 << cajas.Informaciones()[0].toStdString();
             EXPECT_EQ(pagosGuardados("PCA", 1002), 0);
             EXPECT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), efe);
@@ -150,6 +157,211 @@ TEST_F(CobroDemo, ABarcodeTypedOrPastedIntoTheCashBoxIsRefusedAndNoPaymentIsStor
     procesar();
     EXPECT_EQ(pagosGuardados("PCA", 1002), 1);
     EXPECT_EQ(cobro->Cambio->Caption(), "9.36");
+}
+
+// The same barcode in a currency whose notes and coins are not catalogued: nothing says how large a
+// note of it can be, and the change is still bounded, by the balance in that currency.
+TEST_F(CobroDemo, ABarcodeInACurrencyWithoutCataloguedDenominationsIsRefused)
+{
+    ASSERT_TRUE(EjecutarOperacion([](Operacion& op) {
+        op.Ejecutar(
+            Comando::Sentencia(QStringLiteral("DELETE FROM MonedasDenominaciones WHERE IdMoneda = 'USD'")));
+    }));
+    frmMov_CobrosCon* con = nullptr;
+    auto* cobro = AbrirPedido(con, "PCA", "1002");
+    ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+    procesar();
+    auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
+    ASSERT_NE(efe, nullptr);
+    ASSERT_EQ(efe->IdMoneda->Columna(1, 1), "USD");
+    efe->IdMoneda->Seleccionar(1);
+    emit efe->IdMoneda->activated(1);
+    ASSERT_EQ(efe->SaldoC->Caption(), "37.75");
+    struct Caso {
+        const char* recibido;
+        bool tomado;
+    };
+    // 75.50 is twice the balance: a change of 37.75 is the most taken without a catalogue.
+    const Caso casos[] = {{"7501234567890", false}, {"75.51", false}, {"75.50", true}};
+    int guardados = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.recibido);
+        cajas.Olvidar();
+        efe = Pantallas::cargada<frmMov_CobrosEfe>();
+        if (!efe) {
+            QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
+            procesar();
+            QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+            procesar();
+            efe = Pantallas::cargada<frmMov_CobrosEfe>();
+            ASSERT_NE(efe, nullptr);
+            efe->IdMoneda->Seleccionar(1);
+            emit efe->IdMoneda->activated(1);
+            guardados = 0;
+        }
+        efe->CobroC->setText(QString::fromLatin1(c.recibido));
+        efe->Convertir();
+        efe->cAplicar->click();
+        procesar();
+        if (c.tomado) {
+            EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+            ++guardados;
+        } else {
+            ASSERT_EQ(cajas.Informaciones().size(), 1);
+            EXPECT_TRUE(cajas.Informaciones()[0].contains("ES MAYOR QUE EL SALDO (USD 37.75)"))
+                << cajas.Informaciones()[0].toStdString();
+        }
+        EXPECT_EQ(pagosGuardados("PCA", 1002), guardados);
+    }
+}
+
+// Another till's payment, as the program sends it, on a session of its own: the balance it read
+// and the tender it took, the change being the tender less that balance.
+QString pagarEnOtraCaja(const char* forma, const QString& serie, long long numero, const Decimal& saldoLeido,
+                        const Decimal& recibido)
+{
+    Comando pago = Comando::Procedimiento(QStringLiteral("qorSetCajas"));
+    if (QLatin1String(forma) == QLatin1String("13")) {
+        pago.Param(QStringLiteral("@OPCION"), QStringLiteral("13"))
+            .Param(QStringLiteral("@SERIE_F"), serie)
+            .Param(QStringLiteral("@NUMERO_F"), numero)
+            .Param(QStringLiteral("@VALOR"), recibido)
+            .Param(QStringLiteral("@IdUsuario"), QStringLiteral("cajero2"))
+            .Param(QStringLiteral("@TCAutorizacion"), QStringLiteral("5521"));
+    } else {
+        pago.Param(QStringLiteral("@OPCION"), QStringLiteral("07"))
+            .Param(QStringLiteral("@SERIE_F"), serie)
+            .Param(QStringLiteral("@NUMERO_F"), numero)
+            .Param(QStringLiteral("@IDMONEDA"), QStringLiteral("GTQ"))
+            .Param(QStringLiteral("@TASA"), Decimal(1))
+            .Param(QStringLiteral("@VALOR"), saldoLeido)
+            .Param(QStringLiteral("@PAGO"), recibido)
+            .Param(QStringLiteral("@USUARIO"), QStringLiteral("cajero2"))
+            .Param(QStringLiteral("@CAMBIO"), recibido > saldoLeido ? recibido - saldoLeido : Decimal());
+    }
+    try {
+        auto otra = AbrirConexionPropia();
+        otra->Ejecutar(pago);
+        otra->Cerrar();
+        return {};
+    } catch (const ErrorBaseDatos& e) {
+        return e.mensaje();
+    }
+}
+
+// Every payment stored on the order, each as "Forma Pago/Cambio".
+QStringList pagosDelPedido(const QString& serie, long long numero)
+{
+    QStringList r;
+    EXPECT_TRUE(EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(
+            Comando::Sentencia(QStringLiteral("SELECT Forma, Pago, Cambio FROM CobrosPagos "
+                                              "WHERE Serie = @s AND Numero = @n ORDER BY IdTabla"))
+                .Param(QStringLiteral("@s"), serie)
+                .Param(QStringLiteral("@n"), numero));
+        for (; !rs.Fin(); rs.Siguiente())
+            r << rs["Forma"].aTexto() + u' ' + FormatoImporte(rs["Pago"].aDecimal()) + u'/' +
+                     FormatoImporte(rs["Cambio"].aDecimal());
+    }));
+    return r;
+}
+
+// Both tills opened PCA-1002 (Q 290.64) and took Q 300.00; the other till's "Aplicar" came first.
+// This till reads the balance again before it sends: nothing is sent, the cashier is told, and the
+// collection screen shows the one payment with its own change.
+TEST_F(CobroDemo, APaymentOnABalanceAnotherTillHasPaidIsNotSentAndTheCashierIsTold)
+{
+    frmMov_CobrosCon* con = nullptr;
+    auto* cobro = AbrirPedido(con, "PCA", "1002");
+    ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+    procesar();
+    auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
+    ASSERT_NE(efe, nullptr);
+    efe->CobroC->setText("300");
+    efe->Convertir();
+    ASSERT_EQ(efe->CambioV->Caption(), "9.36");
+
+    ASSERT_EQ(pagarEnOtraCaja("07", "PCA", 1002, D("290.64"), D("300")), "");
+    efe->cAplicar->click();
+    procesar();
+
+    ASSERT_EQ(cajas.Informaciones().size(), 1);
+    EXPECT_TRUE(cajas.Informaciones()[0].contains("ESTE COBRO NO SE APLICO. EL PEDIDO YA ESTA PAGADO"))
+        << cajas.Informaciones()[0].toStdString();
+    EXPECT_EQ(pagosDelPedido("PCA", 1002), QStringList{"E 300.00/9.36"});
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr) << "the balance is paid";
+    EXPECT_EQ(cobro->Cobrado->Caption(), "300.00");
+    EXPECT_EQ(cobro->Cambio->Caption(), "9.36") << "the tender less what was still owed";
+
+    // A partial payment of the other till: this till is shown the new balance, and what it then takes
+    // is reckoned on it.
+    cajas.Olvidar();
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
+    procesar();
+    ASSERT_TRUE(pagosDelPedido("PCA", 1002).isEmpty());
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+    procesar();
+    efe = Pantallas::cargada<frmMov_CobrosEfe>();
+    ASSERT_NE(efe, nullptr);
+    efe->CobroC->setText("300");
+    efe->Convertir();
+    ASSERT_EQ(pagarEnOtraCaja("07", "PCA", 1002, D("290.64"), D("100")), "");
+    efe->cAplicar->click();
+    procesar();
+    ASSERT_EQ(cajas.Informaciones().size(), 1);
+    EXPECT_TRUE(cajas.Informaciones()[0].contains("SALDO ACTUAL: GTQ 190.64"))
+        << cajas.Informaciones()[0].toStdString();
+    ASSERT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), efe);
+    EXPECT_EQ(efe->SaldoV->Caption(), "190.64");
+    EXPECT_EQ(efe->CobroC->text(), "0.00");
+    efe->CobroC->setText("300");
+    efe->Convertir();
+    efe->cAplicar->click();
+    procesar();
+    EXPECT_EQ(pagosDelPedido("PCA", 1002), (QStringList{"E 100.00/0.00", "E 300.00/109.36"}));
+    EXPECT_EQ(cobro->Cambio->Caption(), "109.36");
+}
+
+// This till's payment came first: the server refuses the other till's, reckoned on the balance it
+// read before, in words; only one payment is stored.
+TEST_F(CobroDemo, TheServerRefusesAPaymentReckonedOnABalanceTheOrderNoLongerOwes)
+{
+    struct Caso {
+        const char* recibido; // by this till, through its screens
+        const char* forma;    // of the other till's payment, of Q 300.00 on the balance of 290.64
+        const char* rechazo;
+        const char* pagos;
+    };
+    const Caso casos[] = {
+        {"300", "07", "El pedido PCA-1002 ya esta pagado", "E 300.00/9.36"},
+        {"300", "13", "El pedido PCA-1002 ya esta pagado", "E 300.00/9.36"},
+        {"100", "07", "El pedido PCA-1002 debe 190.64, no 290.64", "E 100.00/0.00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.recibido) + " " + c.forma);
+        Pantallas::descargarTodas();
+        procesar();
+        frmMov_CobrosCon* con = nullptr;
+        auto* cobro = AbrirPedido(con, "PCA", "1002");
+        ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+        QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
+        procesar();
+        QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+        procesar();
+        auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
+        ASSERT_NE(efe, nullptr);
+        efe->CobroC->setText(QString::fromLatin1(c.recibido));
+        efe->Convertir();
+        efe->cAplicar->click();
+        procesar();
+        EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+
+        const QString rechazo = pagarEnOtraCaja(c.forma, "PCA", 1002, D("290.64"), D("300"));
+        EXPECT_TRUE(rechazo.contains(QString::fromLatin1(c.rechazo))) << rechazo.toStdString();
+        EXPECT_EQ(pagosDelPedido("PCA", 1002), QStringList{QString::fromLatin1(c.pagos)});
+    }
 }
 
 TEST_F(CobroDemo, ACardPaymentAfterTheSurchargeQuestion)

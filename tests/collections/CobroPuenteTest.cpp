@@ -10,13 +10,16 @@
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosData.h"
 #include "collections/frmMov_CobrosEfe.h"
+#include "collections/frmMov_CobrosTC.h"
 #include "db/Conexion.h"
+#include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "db/tds/ConexionTds.h"
 #include "platform/forms/Aplicacion.h"
 #include "platform/forms/Pantallas.h"
 #include "support/CajaDemo.h"
 #include "support/ProxyRetardo.h"
+#include "support/Pruebas.h"
 #include "support/PuenteTds.h"
 
 using namespace tramonta;
@@ -179,6 +182,145 @@ TEST_F(CobroPuente, ASessionDroppedInTheMiddleOfTheSaveIsReportedAndTheSaveNotRe
     procesar();
     EXPECT_EQ(procedimientos().count("qorSetPedidos"), 1);
     EXPECT_NE(fila(con->lvData, "PCA", "1002"), -1);
+}
+
+// Each payment stored on PCA-1002, as "Forma Pago".
+QStringList pagosDe1002()
+{
+    QStringList r;
+    EXPECT_TRUE(EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(Comando::Sentencia(QStringLiteral(
+            "SELECT Forma, Pago FROM CobrosPagos WHERE Serie = 'PCA' AND Numero = 1002 ORDER BY IdTabla")));
+        for (; !rs.Fin(); rs.Siguiente())
+            r << rs["Forma"].aTexto() + u' ' + rs["Pago"].aDecimal().redondeadoPar(2).qtexto();
+    }));
+    return r;
+}
+
+// The link is lost after a payment is stored and before its answer comes back: the cashier is told,
+// the screen reads the order's payments again and shows them, and a second "Aplicar" stores nothing
+// twice (an amount paid in full closes the screen; a partial one leaves the new balance and an
+// empty amount, and for a card no authorisation).
+TEST_F(CobroPuente, APaymentWhoseAnswerIsLostIsReadBackAndASecondPressStoresNothingTwice)
+{
+    struct Caso {
+        const char* forma; // "E" cash, "T" card
+        const char* monto;
+        const char* saldo; // shown once the payments are read again
+    };
+    const Caso casos[] = {{"E", "300", nullptr}, {"E", "100", "190.64"}, {"T", "100", "205.17"}};
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.forma) + " " + c.monto);
+        Pantallas::descargarTodas();
+        procesar();
+        puente_.Servir(dir.archivo(QStringLiteral("perdida%1.db").arg(++n)));
+        puente_.Peer().Olvidar();
+        cajas.Olvidar();
+        frmMov_CobrosCon* con = nullptr;
+        auto* cobro = AbrirPedido(con, "PCA", "1002");
+        ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+        const bool tarjeta = QLatin1String(c.forma) == QLatin1String("T");
+        QPushButton* aplicar = nullptr;
+        if (tarjeta) {
+            cajas.ResponderSi();
+            QTest::keyClick(cobro->cFacturar, Qt::Key_F12);
+            procesar();
+            auto* tc = Pantallas::cargada<frmMov_CobrosTC>();
+            ASSERT_NE(tc, nullptr);
+            tc->Valor->setText(QString::fromLatin1(c.monto));
+            tc->TCAutorizacion->setText("004512");
+            aplicar = tc->cAplicar;
+        } else {
+            QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+            procesar();
+            auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
+            ASSERT_NE(efe, nullptr);
+            efe->CobroC->setText(QString::fromLatin1(c.monto));
+            efe->Convertir();
+            aplicar = efe->cAplicar;
+        }
+        cajas.Olvidar();
+        puente_.Peer().CortarTrasLlamadaA(QStringLiteral("qorSetCajas"));
+        aplicar->click();
+        procesar();
+        ASSERT_FALSE(cajas.Informaciones().isEmpty()) << "the lost link is told";
+        EXPECT_TRUE(cajas.Informaciones()[0].contains(QStringLiteral("se perdi")))
+            << cajas.Informaciones()[0].toStdString();
+        const QString guardado = QString::fromLatin1(c.forma) + u' ' + D(c.monto).redondeadoPar(2).qtexto();
+        ASSERT_EQ(pagosDe1002(), QStringList{guardado}) << "stored before the answer was lost";
+
+        QWidget* pago = tarjeta ? static_cast<QWidget*>(Pantallas::cargada<frmMov_CobrosTC>())
+                                : static_cast<QWidget*>(Pantallas::cargada<frmMov_CobrosEfe>());
+        if (!c.saldo) {
+            EXPECT_EQ(pago, nullptr) << "paid in full: the screen closed on the payments read again";
+            EXPECT_EQ(cobro->Saldo->Caption(), "0.00");
+        } else {
+            ASSERT_NE(pago, nullptr);
+            if (tarjeta) {
+                auto* tc = Pantallas::cargada<frmMov_CobrosTC>();
+                EXPECT_EQ(tc->Saldo->text(), c.saldo);
+                EXPECT_EQ(tc->lvData->Cantidad(), 1) << "the stored payment is listed";
+                EXPECT_TRUE(tc->TCAutorizacion->text().isEmpty());
+            } else {
+                auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
+                EXPECT_EQ(efe->SaldoV->Caption(), c.saldo);
+                EXPECT_EQ(efe->lvData->Cantidad(), 1) << "the stored payment is listed";
+                EXPECT_EQ(efe->CobroC->text(), "0.00");
+            }
+            aplicar->click();
+            procesar();
+        }
+        EXPECT_EQ(pagosDe1002(), QStringList{guardado}) << "a second press stores nothing twice";
+        EXPECT_EQ(puente_.Peer().LlamadasA(QStringLiteral("qorSetCajas")).size(), 1u);
+    }
+}
+
+// The other writes of a collection, their answer lost the same way: clearing the payments (F9) and
+// switching the order to card payment (the surcharge). The collection screen shows what the server
+// holds, and the second press sends nothing the first one stored.
+TEST_F(CobroPuente, AClearingOrARepricingWhoseAnswerIsLostIsReadBackAndNotSentTwice)
+{
+    // F9 after a payment of Q 300.00.
+    frmMov_CobrosCon* con = nullptr;
+    auto* cobro = AbrirPedido(con, "PCA", "1002");
+    ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+    procesar();
+    auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
+    ASSERT_NE(efe, nullptr);
+    efe->CobroC->setText("300");
+    efe->Convertir();
+    efe->cAplicar->click();
+    procesar();
+    ASSERT_EQ(cobro->Cobrado->Caption(), "300.00");
+    cajas.Olvidar();
+    puente_.Peer().CortarTrasLlamadaA(QStringLiteral("qorSetCajas"));
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
+    procesar();
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << "the lost link is told";
+    EXPECT_TRUE(pagosDe1002().isEmpty()) << "cleared before the answer was lost";
+    EXPECT_EQ(cobro->Cobrado->Caption(), "0.00") << "the screen shows what the server holds";
+    EXPECT_EQ(cobro->Saldo->Caption(), "290.64");
+
+    // The card surcharge: once re-priced, the order is a card order and the question is not asked
+    // again, nor the re-pricing sent again.
+    cajas.Olvidar();
+    cajas.ResponderSi();
+    puente_.Peer().Olvidar();
+    puente_.Peer().CortarTrasLlamadaA(QStringLiteral("qorSetPedidosPos"));
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F12);
+    procesar();
+    ASSERT_EQ(cajas.Mostradas().size(), 2u) << "the question, then the lost link";
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosTC>(), nullptr);
+    EXPECT_EQ(cobro->fPago->Caption(), "TARJETA DE CREDITO/DEBITO");
+    EXPECT_EQ(cobro->Valor->Caption(), "305.17");
+    cajas.Olvidar();
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F12);
+    procesar();
+    EXPECT_TRUE(cajas.Mostradas().empty()) << "no question for a card order";
+    EXPECT_NE(Pantallas::cargada<frmMov_CobrosTC>(), nullptr);
+    EXPECT_EQ(puente_.Peer().LlamadasA(QStringLiteral("qorSetPedidosPos")).size(), 1u);
 }
 
 } // namespace cobro_puente

@@ -279,24 +279,32 @@ TEST_F(CobrosCheTest, LeavingAnEmptyAmountFillsInTheBalance)
 TEST_F(CobrosCheTest, AChequeForTheWholeBalanceAtRateOneClosesTheScreen)
 {
     auto* che = abrirCheque("10.00", "1");
+    // What the order owes, read again right before the cheque; then the balance the cheque changed.
+    db.Responder("qorGetPedidos", "08", Saldo("10.00", "0"));
     db.Responder("qorGetPedidos", "08", Saldo("10.00", "10.00"));
     llenar(che, "10");
     che->cAplicar->click();
     procesar();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(cuantas("qorSetCajas", "08"), 1);
     EXPECT_EQ(Pantallas::cargada<frmMov_CobrosChe>(), nullptr);
     EXPECT_TRUE(cobro->isEnabled());
-    EXPECT_EQ(cuantas("qorGetPedidos", "08"), 2) << "the activation steps ran again after the cheque";
+    EXPECT_EQ(cuantas("qorGetPedidos", "08"), 3)
+        << "read right before the cheque, then the activation steps ran again after it";
     EXPECT_EQ(cuantas("qorGetTasas", "01"), 1) << "the order's rate holds for the collection";
 }
 
 TEST_F(CobrosCheTest, APartialChequeReloadsAndKeepsBankNumberAndAuthorisation)
 {
     auto* che = abrirCheque("10.00", "1");
+    db.Responder("qorGetPedidos", "08", Saldo("10.00", "0"));
     db.Responder("qorGetPedidos", "08", Saldo("10.00", "4.00"));
     che->cbBanco->setCurrentIndex(1);
     llenar(che, "4");
     che->cAplicar->click();
     procesar();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(cuantas("qorSetCajas", "08"), 1);
     ASSERT_EQ(Pantallas::cargada<frmMov_CobrosChe>(), che);
     EXPECT_EQ(che->SaldoV->Caption(), "6.00");
     EXPECT_EQ(che->SaldoC->Caption(), "6.00");
@@ -304,6 +312,25 @@ TEST_F(CobrosCheTest, APartialChequeReloadsAndKeepsBankNumberAndAuthorisation)
     EXPECT_EQ(che->cbBanco->currentText(), "BANRURAL");
     EXPECT_EQ(che->Numero_Ch->text(), "000123");
     EXPECT_EQ(che->Autorizacion->text(), "4455");
+}
+
+// Another till paid part of the order after this screen read its balance: the cheque is not sent,
+// the cashier is told the balance now, and the screen shows it.
+TEST_F(CobrosCheTest, AChequeOnABalanceAnotherTillHasChangedIsNotSent)
+{
+    auto* che = abrirCheque("10.00", "1");
+    db.Responder("qorGetPedidos", "08", Saldo("10.00", "4.00"));
+    llenar(che, "10");
+    che->cAplicar->click();
+    procesar();
+    EXPECT_EQ(cuantas("qorSetCajas", "08"), 0);
+    EXPECT_EQ(
+        cajas.Informaciones(),
+        QStringList{"ERROR: OTRO PAGO DEL PEDIDO SE REGISTRO MIENTRAS COBRABA: ESTE COBRO NO SE APLICO. "
+                    "SALDO ACTUAL: GTQ 6.00"});
+    ASSERT_EQ(Pantallas::cargada<frmMov_CobrosChe>(), che);
+    EXPECT_EQ(che->SaldoV->Caption(), "6.00");
+    EXPECT_EQ(che->Valor->text(), "6.00");
 }
 
 TEST_F(CobrosCheTest, ANegativeBalanceLeavesTheScreenOpen)

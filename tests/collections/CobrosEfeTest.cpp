@@ -15,6 +15,16 @@ using namespace tramonta::pruebas;
 namespace
 {
 
+// The denominations of qorGetMonedas "C", each a value and its kind ("B" note, "M" coin).
+Recordset Denominaciones(std::initializer_list<std::pair<const char*, const char*>> piezas)
+{
+    std::vector<Recordset::Fila> filas;
+    long long id = 0;
+    for (const auto& [valor, tipo] : piezas)
+        filas.push_back({Valor(++id), Valor(QStringLiteral("PIEZA")), Valor(D(valor)), Valor(tipo)});
+    return ScriptedDb::Filas({"IDTABLA", "DENOMINACION", "VALOR", "TIPO"}, std::move(filas));
+}
+
 class CobrosEfeTest : public PruebaCobro
 {
 protected:
@@ -131,6 +141,8 @@ TEST_F(CobrosEfeTest, AplicarSendsThePaymentAndASettlingPaymentClosesTheScreen)
 {
     auto* efe = abrirEfectivo("10.00", "0.1283");
     entregar(efe, "2");
+    // What the order owes, read again right before the payment; then the balance the payment changed.
+    db.Responder("qorGetPedidosPos", "B", Encabezado("10.00", "0"));
     db.Responder("qorGetPedidosPos", "B", Encabezado("10.00", "15.59"));
     efe->cAplicar->click();
     procesar();
@@ -144,9 +156,10 @@ TEST_F(CobrosEfeTest, AplicarSendsThePaymentAndASettlingPaymentClosesTheScreen)
     EXPECT_EQ(cobro->Cobrado->Caption(), "15.59")
         << "the collection screen shows the totals after the payment";
     EXPECT_EQ(cobro->Cambio->Caption(), "5.59");
-    // The collection screen's, then the one after the payment: the cash screen starts from the
-    // totals the collection screen shows, which shows those the cash screen closed on.
-    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 2)
+    // The collection screen's, the one right before the payment, then the one after it: the cash
+    // screen starts from the totals the collection screen shows, which shows those the cash screen
+    // closed on.
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3)
         << "the totals the cash screen closed on are not read again";
     EXPECT_EQ(cuantas("qorGetFacturas", "H"), 1) << "the paid screen closes without its payments";
 }
@@ -167,6 +180,7 @@ TEST_F(CobrosEfeTest, APartialPaymentReloadsAndResetsTheAmounts)
 {
     auto* efe = abrirEfectivo("100.00", "1");
     entregar(efe, "40");
+    db.Responder("qorGetPedidosPos", "B", Encabezado("100.00", "0"));
     db.Responder("qorGetPedidosPos", "B", Encabezado("100.00", "40"));
     efe->cAplicar->click();
     procesar();
@@ -175,7 +189,8 @@ TEST_F(CobrosEfeTest, APartialPaymentReloadsAndResetsTheAmounts)
     EXPECT_EQ(efe->CobroC->text(), "0.00");
     EXPECT_EQ(efe->CobroV->Caption(), "0.00");
     EXPECT_EQ(efe->CambioC->Caption(), "0.00");
-    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 2) << "the balance the payment changed is read again";
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3)
+        << "the balance read right before the payment, then the one the payment changed";
     EXPECT_EQ(cuantas("qorGetFacturas", "H"), 2) << "the payments of a balance still open";
     EXPECT_EQ(cuantas("qorGetTasas", "01"), 1) << "the order's rate holds for the collection";
 }
@@ -289,14 +304,14 @@ TEST_F(CobrosEfeTest, AnAmountThatCannotBeCarriedIsRefusedWithItsOwnMessage)
             << monto.toStdString();
     }
     EXPECT_EQ(cuantas("qorSetCajas"), 0);
-    // A large amount that the conversion can carry is still taken, exactly.
+    // The box takes 20 characters, as the other amount boxes: a longer amount the conversion could
+    // carry is refused all the same, never sent.
     cajas.Olvidar();
     entregar(efe, "12345678901234567890123456");
     efe->cAplicar->click();
-    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
-    ASSERT_EQ(cuantas("qorSetCajas"), 1);
-    EXPECT_EQ(db.LlamadasA("qorSetCajas", "07")[0].parametro("@PAGO")->aDecimal().texto(),
-              "100005499402467135602458128.8");
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList{"ERROR: EL MONTO ES DEMASIADO GRANDE, NO SE PUEDE REGISTRAR"});
+    EXPECT_EQ(cuantas("qorSetCajas"), 0);
 }
 
 // Pasted into the box for an order of Q 290.64: taken when typed keys could have written it, else
@@ -334,7 +349,12 @@ TEST_F(CobrosEfeTest, APastedAmountIsPaidOnlyWhenTypedKeysCouldHaveWrittenIt)
         QGuiApplication::clipboard()->setText(c.pegado);
         QTest::keyClick(efe->CobroC, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(efe->CobroC->text(), c.pegado);
-        db.Responder("qorGetPedidosPos", "B", Encabezado("290.64", "290.64"));
+        db.Responder("qorGetMonedas", "C", Denominaciones({{"1000", "B"}}));
+        if (c.pago) {
+            // Read again right before the payment, then after it.
+            db.Responder("qorGetPedidosPos", "B", Encabezado("290.64", "0"));
+            db.Responder("qorGetPedidosPos", "B", Encabezado("290.64", "290.64"));
+        }
         efe->cAplicar->click();
         procesar();
         const auto pagos = db.LlamadasA("qorSetCajas", "07");
@@ -352,16 +372,6 @@ TEST_F(CobrosEfeTest, APastedAmountIsPaidOnlyWhenTypedKeysCouldHaveWrittenIt)
         Pantallas::descargarTodas();
         procesar();
     }
-}
-
-// The denominations of qorGetMonedas "C", each a value and its kind ("B" note, "M" coin).
-Recordset Denominaciones(std::initializer_list<std::pair<const char*, const char*>> piezas)
-{
-    std::vector<Recordset::Fila> filas;
-    long long id = 0;
-    for (const auto& [valor, tipo] : piezas)
-        filas.push_back({Valor(++id), Valor(QStringLiteral("PIEZA")), Valor(D(valor)), Valor(tipo)});
-    return ScriptedDb::Filas({"IDTABLA", "DENOMINACION", "VALOR", "TIPO"}, std::move(filas));
 }
 
 // An order of Q 703.35: change up to the largest note of the catalogue is given, more means a note
@@ -383,7 +393,10 @@ TEST_F(CobrosEfeTest, ChangeBeyondTheCurrencysLargestNoteIsRefusedAndNothingIsSe
         {"a barcode", billetes, "7501234567890", nullptr},
         {"coins only: the largest coin", soloMonedas, "704.35", "1.00"},
         {"coins only, past it", soloMonedas, "704.36", nullptr},
-        {"nothing listed: any change", ninguna, "7501234567890", "7,501,234,567,186.65"},
+        // Nothing listed: the customer handed over at most twice what he owed.
+        {"nothing listed: the balance", ninguna, "1406.70", "703.35"},
+        {"nothing listed, past it", ninguna, "1406.71", nullptr},
+        {"nothing listed: a barcode", ninguna, "7501234567890", nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -408,7 +421,10 @@ TEST_F(CobrosEfeTest, ChangeBeyondTheCurrencysLargestNoteIsRefusedAndNothingIsSe
             ASSERT_EQ(cajas.Informaciones().size(), 1);
             EXPECT_TRUE(cajas.Informaciones()[0].startsWith("ERROR: EL CAMBIO (GTQ "))
                 << cajas.Informaciones()[0].toStdString();
-            EXPECT_TRUE(cajas.Informaciones()[0].contains("MAYOR QUE EL BILLETE MAS GRANDE"));
+            EXPECT_TRUE(cajas.Informaciones()[0].contains(&c.catalogo == &ninguna
+                                                              ? "MAYOR QUE EL SALDO (GTQ 703.35)"
+                                                              : "MAYOR QUE EL BILLETE MAS GRANDE"))
+                << cajas.Informaciones()[0].toStdString();
             EXPECT_EQ(efe->CobroC->text(), FormatoImporte(D(c.entregado))) << "left for the cashier to mend";
         }
         Pantallas::descargarTodas();
@@ -457,6 +473,7 @@ TEST_F(CobrosEfeTest, ACurrencyChangeBeforeAplicarConvertsAgainAtTheNewRate)
     entregar(efe, "10");
     ASSERT_EQ(efe->CobroV->Caption(), "10.00");
     db.Responder("qorGetTasas", "01", Tasa("0.1283"));
+    db.Responder("qorGetMonedas", "C", Denominaciones({{"100", "B"}}));
     efe->IdMoneda->Seleccionar(1);
     emit efe->IdMoneda->activated(1);
     procesar();

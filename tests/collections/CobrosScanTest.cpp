@@ -15,6 +15,11 @@ protected:
                                  const std::vector<Recordset::Fila>& serie = {{Valor("PCA")}})
     {
         db.Responder("qorGetCajas19", "24", ScriptedDb::Filas({"Serie"}, serie));
+        // The orders waiting at the list's register, among which a found order must be.
+        db.Responder(
+            "qorGetCajas", "07",
+            ScriptedDb::Filas({"ERR", "SERIE", "NUMERO"}, {{Valor(""), Valor("PCA"), Valor(1002)},
+                                                           {Valor(""), Valor("PCA"), Valor(2147483647LL)}}));
         pulsar(con->lvData, Qt::Key_F1);
         procesar();
         auto* scan = Pantallas::cargada<frmMov_CobrosScan>();
@@ -153,6 +158,31 @@ TEST_F(CobrosScanTest, ASeriesAnswerWithoutARowIsShownAndTheScanStillOpens)
     esc(scan->Numero);
     procesar();
     esperarDevueltos(con);
+}
+
+} // namespace
+
+namespace
+{
+
+// An order the server accepts but that does not wait at the register the list shows (another
+// register's series, given the workstation for the scan) is refused in words and not handed over.
+TEST_F(CobrosScanTest, AnOrderNotWaitingAtTheListsRegisterIsRefusedAndNotHandedOver)
+{
+    auto* con = abrirPendientes();
+    auto* scan = abrirScan(con, {{Valor("PCB")}});
+    ASSERT_NE(scan, nullptr);
+    db.Responder("qorGetPedidosPos", "05", PedidoAceptado("FERRETERIA EL MARTILLO, S.A."));
+    escribir(scan->Numero, "1002");
+    enter(scan->Numero);
+    procesar();
+    EXPECT_EQ(llamadas("qorGetCajas", "07").value(1), "qorGetCajas @IDCAJA=Texto:'1' @OPCION=Texto:'07'");
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList{"Error: El pedido PCB-1002 no esta pendiente de cobro en esta caja (1): cobrelo "
+                          "desde la lista de su caja"});
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosScan>(), scan);
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr);
+    EXPECT_EQ(scan->Numero->selectedText(), "1002");
 }
 
 } // namespace

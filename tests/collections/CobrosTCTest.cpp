@@ -182,6 +182,8 @@ TEST_F(CobrosTCTest, APartialPaymentKeepsTheScreenWithTheRemainingBalance)
     auto* tc = abrirTarjeta("112.00");
     tc->Valor->setText("100");
     tc->TCAutorizacion->setText("889911");
+    // What the order owes, read again right before the payment; then the balance it changed.
+    db.Responder("qorGetPedidosPos", "B", Encabezado("112.00", "0", 6, "Tarjeta"));
     db.Responder("qorGetPedidosPos", "B", Encabezado("112.00", "100.00", 6, "Tarjeta"));
     tc->cAplicar->click();
     procesar();
@@ -198,6 +200,7 @@ TEST_F(CobrosTCTest, ChargingTheWholeBalanceClosesTheScreenOnceRecorded)
 {
     auto* tc = abrirTarjeta("112.00");
     tc->TCAutorizacion->setText("5521");
+    db.Responder("qorGetPedidosPos", "B", Encabezado("112.00", "0", 6, "Tarjeta"));
     db.Responder("qorGetPedidosPos", "B", Encabezado("112.00", "112.00", 6, "Tarjeta"));
     tc->cAplicar->click();
     procesar();
@@ -205,10 +208,10 @@ TEST_F(CobrosTCTest, ChargingTheWholeBalanceClosesTheScreenOnceRecorded)
     EXPECT_TRUE(cobro->isEnabled());
     EXPECT_EQ(cobro->Saldo->Caption(), "0.00");
     EXPECT_EQ(cobro->Cobrado->Caption(), "112.00");
-    // The collection screen, then the card screen's reload after the payment: the card screen starts
-    // from the totals the collection screen shows, and the collection screen shows what the card
-    // screen closed on.
-    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 2);
+    // The collection screen, the card screen's read right before the payment, then its reload after
+    // it: the card screen starts from the totals the collection screen shows, and the collection
+    // screen shows what the card screen closed on.
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3);
     EXPECT_EQ(cuantas("qorGetPedidosPos", "E"), 1) << "the paid screen closes without its payments";
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
 
@@ -45,15 +47,22 @@ protected:
         }
     }
 
+    // On the balance the order owes when it is sent, unless another is given (a till that read it
+    // before another till's payment).
     QString pagarEfectivo(const char* serie, long long numero, const char* moneda, const Decimal& tasa,
-                          const Decimal& pago, const Decimal& cambio = {})
+                          const Decimal& pago, const Decimal& cambio = {},
+                          std::optional<Decimal> saldoLeido = std::nullopt)
     {
+        if (!saldoLeido) {
+            Recordset t = encabezado(serie, numero);
+            saldoLeido = t.Fin() ? Decimal() : t["VALOR"].aDecimal() - t["COBRADO"].aDecimal();
+        }
         return rechazo(proc("qorSetCajas", "07")
                            .Param("@SERIE_F", serie)
                            .Param("@NUMERO_F", numero)
                            .Param("@IDMONEDA", moneda)
                            .Param("@TASA", tasa)
-                           .Param("@VALOR", Decimal())
+                           .Param("@VALOR", *saldoLeido)
                            .Param("@PAGO", pago)
                            .Param("@USUARIO", "cajero")
                            .Param("@CAMBIO", cambio));
@@ -300,6 +309,93 @@ TEST_F(AreaCobros, DemoSeriesCoverSeveralPrintFormats)
                            "NIC:29",   "CR32:32",  "FM35:35", "FM37:37",  "FM38:38", "CSV:40",   "FSV:41",
                            "XSV:42",   "FTK:50",   "FEL:250", "FELB:250", "CFE:251", "FELD:251", "FELP:300",
                            "FELT:301", "FELC:304", "HN1:310", "HNC:311"}));
+}
+
+} // namespace
+
+namespace
+{
+
+// Two tills opened PCA-1002 (290.64) and read its balance before either paid. Whatever the second
+// sends on that balance is refused in words; only payments reckoned on what the order still owed
+// are stored, each with its change the tender less that balance.
+TEST_F(AreaCobros, APaymentReckonedOnABalanceTheOrderNoLongerOwesIsRefused)
+{
+    const Decimal leido = D("290.64");
+    EXPECT_EQ(pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("100"), D("0"), leido), "");
+    EXPECT_EQ(pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("300"), D("9.36"), leido),
+              "El pedido PCA-1002 debe 190.64, no 290.64: otro cobro se registro antes; no se registro este");
+    EXPECT_EQ(pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("300"), D("109.37")),
+              "El cambio de 109.37 excede lo recibido sobre el saldo (109.36)");
+    EXPECT_EQ(pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("300"), D("-1")),
+              "El cambio de -1 excede lo recibido sobre el saldo (109.36)");
+    EXPECT_EQ(pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("300"), D("109.36")), "");
+    EXPECT_EQ(cobrado("PCA", 1002), D("400.00"));
+    // Paid: nothing more is taken, cash, card or cheque.
+    EXPECT_EQ(pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("300"), D("9.36"), leido),
+              "El pedido PCA-1002 ya esta pagado: no se registro el cobro");
+    EXPECT_EQ(pagarTarjeta("PCA", 1002, D("10"), "777"),
+              "El pedido PCA-1002 ya esta pagado: no se registro el cobro");
+    EXPECT_EQ(rechazo(proc("qorSetCajas", "08")
+                          .Param("@BANCO", "BANCO INDUSTRIAL")
+                          .Param("@NUMERO_CH", "1001")
+                          .Param("@SERIE_F", "PCA")
+                          .Param("@NUMERO_F", 1002)
+                          .Param("@IDMONEDA", "GTQ")
+                          .Param("@TASA", D("1"))
+                          .Param("@VALOR", D("10"))
+                          .Param("@PAGO", D("10"))
+                          .Param("@TCAutorizacion", 55)
+                          .Param("@CAMBIO", 0)),
+              "El pedido PCA-1002 ya esta pagado: no se registro el cobro");
+    Recordset rs = llamar(proc("qorGetFacturas", "H").Param("@SERIE", "PCA").Param("@NUMERO", 1002));
+    EXPECT_EQ(rs.Filas(), 2);
+}
+
+// A cheque is taken up to the balance it converts back to, a cent of its currency and the rounding
+// above it at most: the rest would pay what the order no longer owes.
+TEST_F(AreaCobros, ACheckLargerThanTheBalanceBeyondItsConversionIsRefused)
+{
+    auto cheque = [&](const char* tasa, const char* pago) {
+        return rechazo(proc("qorSetCajas", "08")
+                           .Param("@BANCO", "BANCO INDUSTRIAL")
+                           .Param("@NUMERO_CH", "1001")
+                           .Param("@SERIE_F", "PCA")
+                           .Param("@NUMERO_F", 1002)
+                           .Param("@IDMONEDA", "USD")
+                           .Param("@TASA", D(tasa))
+                           .Param("@VALOR", D(pago))
+                           .Param("@PAGO", D(pago))
+                           .Param("@TCAutorizacion", 55)
+                           .Param("@CAMBIO", 0));
+    };
+    EXPECT_EQ(cheque("0.1298701299", "300.00"), "El cheque de 300.00 excede el saldo de 290.64 del pedido");
+    // 37.75 dollars at 7.70 are 290.65 quetzales.
+    EXPECT_EQ(cheque("0.1298701299", "290.65"), "");
+    EXPECT_EQ(cobrado("PCA", 1002), D("290.65"));
+}
+
+// An order waits at its own register: it is neither collected (where the payment names its register)
+// nor invoiced at another.
+TEST_F(AreaCobros, AnOrderIsNeitherCollectedNorInvoicedAtAnotherRegister)
+{
+    EXPECT_EQ(rechazo(proc("qorSetCajas", "07")
+                          .Param("@NUMERO", "1")
+                          .Param("@SERIE_F", "PCB")
+                          .Param("@NUMERO_F", 1003)
+                          .Param("@IDMONEDA", "GTQ")
+                          .Param("@TASA", D("1"))
+                          .Param("@VALOR", encabezado("PCB", 1003)["VALOR"].aDecimal())
+                          .Param("@PAGO", encabezado("PCB", 1003)["VALOR"].aDecimal())
+                          .Param("@USUARIO", "cajero")
+                          .Param("@CAMBIO", D("0"))),
+              "El pedido PCB-1003 es de la caja 2: no se cobra en la caja 1");
+    const Decimal valor = encabezado("PCB", 1003)["VALOR"].aDecimal();
+    ASSERT_EQ(pagarEfectivo("PCB", 1003, "GTQ", D("1"), valor), "");
+    Recordset rs = facturar("PCB", 1003, "1", "F");
+    EXPECT_EQ(rs["Error"].aEntero(), 8);
+    EXPECT_EQ(rs["ErrDesc"].aTexto(), "El pedido PCB-1003 es de la caja 2: no se factura en la caja 1");
+    EXPECT_TRUE(rs["Serie"].esNulo());
 }
 
 } // namespace
