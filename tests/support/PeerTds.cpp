@@ -343,6 +343,7 @@ public:
     ManejadorTds manejador_;
     std::vector<PreparacionTds> preparaciones_;
     QString cortarA_;
+    QString cortarTrasA_, cortarTrasOpcion_;
     int peticiones_ = 0;
     bool mudo_ = false;
     CifradoPeerTds modo_ = CifradoPeerTds::Ninguno;
@@ -499,7 +500,10 @@ private:
                         cambio_.notify_all();
                         return;
                     }
+                    const bool perderRespuesta = cortarTras(l);
                     r = responder(std::move(l), true, tamanoTexto);
+                    if (perderRespuesta)
+                        return;
                 } catch (const tds::ErrorPeticion& e) {
                     r = rechazar(QString::fromStdString(e.what()), tds::kDoneProc);
                 }
@@ -610,6 +614,31 @@ private:
         if (cortarA_.isEmpty() || nombre.compare(cortarA_, Qt::CaseInsensitive) != 0)
             return false;
         cortarA_.clear();
+        return true;
+    }
+
+    // True when the call is the one to run and whose answer is to be lost with its connection.
+    bool cortarTras(const LlamadaTds& l)
+    {
+        QString nombre = l.procedimiento;
+        const LlamadaTds* llamada = &l;
+        std::optional<LlamadaTds> dentro;
+        if (nombre.compare(QLatin1String("sp_executesql"), Qt::CaseInsensitive) == 0) {
+            QString resto;
+            if ((dentro = tds::desenvolver(l, &resto))) {
+                nombre = dentro->procedimiento;
+                llamada = &*dentro;
+            }
+        }
+        std::lock_guard<std::mutex> g(m_);
+        if (cortarTrasA_.isEmpty() || nombre.compare(cortarTrasA_, Qt::CaseInsensitive) != 0)
+            return false;
+        if (!cortarTrasOpcion_.isEmpty()) {
+            const ParametroTds* op = llamada->parametro(QStringLiteral("@Opcion"));
+            if (!op || !op->valor || op->valor->trimmed() != cortarTrasOpcion_)
+                return false;
+        }
+        cortarTrasA_.clear();
         return true;
     }
 
@@ -736,6 +765,13 @@ void PeerTds::CortarEnLlamadaA(const QString& procedimiento)
 {
     std::lock_guard<std::mutex> g(impl_->m_);
     impl_->cortarA_ = procedimiento;
+}
+
+void PeerTds::CortarTrasLlamadaA(const QString& procedimiento, const QString& opcion)
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    impl_->cortarTrasA_ = procedimiento;
+    impl_->cortarTrasOpcion_ = opcion;
 }
 
 int PeerTds::Peticiones() const

@@ -152,6 +152,10 @@ public:
     // The next call to this procedure is recorded, and its connection ended without an answer (a
     // session dropped in the middle of a call); empty = none.
     void CortarEnLlamadaA(const QString& procedimiento);
+    // The next call to this procedure (with this @Opcion, when one is given) is run and its answer
+    // lost: its connection ends right after the call ran, before the answer is sent (a link cut after
+    // a write was stored). Empty = none.
+    void CortarTrasLlamadaA(const QString& procedimiento, const QString& opcion = {});
     // Requests that arrived since the start or the last Olvidar, across every connection.
     int Peticiones() const;
     // From the next connection on: how the peer encrypts, with this certificate and key (PEM files).
