@@ -6,6 +6,7 @@
 #include "platform/forms/Pantallas.h"
 #include "register/frmMov_CajasCerrarFin.h"
 #include "shell/RegistroOpciones.h"
+#include "shell/Rutinas.h"
 
 namespace tramonta
 {
@@ -50,6 +51,7 @@ void frmMov_CajasCerrar::Grabar()
 {
     if (!conteo_->RevisarConteo())
         return;
+    grabado_.reset();
     if (!EjecutarYComprobar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
                                 .Param(QStringLiteral("@OPCION"), QStringLiteral("10"))
                                 .Param(QStringLiteral("@idUSUARIO"), Sesion.IdUsuario)
@@ -61,6 +63,16 @@ void frmMov_CajasCerrar::Grabar()
         MensajeError(ConteoIncompleto);
         return;
     }
+    std::vector<LineaGrabada> grabado;
+    for (const auto& linea : conteo_->LineasContadas())
+        for (int f = 1; f < vsData->Filas(); ++f)
+            if (ValorNumerico(vsData->Texto(f, ConteoDenominaciones::IdDen)).parteEntera() ==
+                linea.idDenominacion) {
+                grabado.push_back(
+                    {ValorNumerico(vsData->Texto(f, ConteoDenominaciones::ValorFacial)), linea.cantidad});
+                break;
+            }
+    grabado_ = std::move(grabado);
     setEnabled(false);
     Pantallas::de<frmMov_CajasCerrarFin>()->Mostrar();
 }

@@ -7,6 +7,8 @@
 // the menu again.
 #include <QFrame>
 #include <QPushButton>
+#include <optional>
+#include <vector>
 
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Pantalla.h"
@@ -29,6 +31,14 @@ public:
     // "Grabar".
     void Grabar();
 
+    // The count the last "Grabar" stored whole, as face value and pieces of each counted line; empty
+    // until then. The closing result closes only on it.
+    struct LineaGrabada {
+        Decimal valor;
+        Decimal cantidad;
+    };
+    const std::optional<std::vector<LineaGrabada>>& ConteoGrabado() const { return grabado_; }
+
 protected:
     void Load() override;
     void Activate() override;
@@ -36,6 +46,8 @@ protected:
 
 private:
     bool grabarLineas();
+
+    std::optional<std::vector<LineaGrabada>> grabado_;
 };
 
 } // namespace tramonta

@@ -31,6 +31,10 @@ namespace
 const QString SinPeriodoAbierto =
     QStringLiteral("El servidor no devolvió la apertura abierta de esta caja; no se "
                    "puede cerrar. Salga y vuelva a grabar el conteo.");
+const QString ConteoDeOtroEquipo =
+    QStringLiteral("Otro equipo grabó un conteo de cierre de esta caja: el conteo que tiene el servidor no "
+                   "es el que grabó este equipo, y la caja no se cierra con él. Salga y vuelva a grabar su "
+                   "conteo.");
 const QString PreguntaCerrar = QStringLiteral("Se procede a cerrar la caja, este proceso\n\r"
                                               "no tiene ni anulacion ni reversion, revise\n\r"
                                               "muy bien su informacion antes de proceder.\n\r");
@@ -104,6 +108,39 @@ void frmMov_CajasCerrarFin::Activate()
 {
     CargarPeriodo();
     CargarResultado();
+    if (idAperturaCierre_ != 0)
+        conteoPropio();
+}
+
+bool frmMov_CajasCerrarFin::conteoPropio()
+{
+    auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
+    if (!conteo || !conteo->ConteoGrabado())
+        return true;
+    auto rs = Consultar(Cajas19("14").Param(QStringLiteral("@IdAperturaCierre"), idAperturaCierre_));
+    if (!rs)
+        return false;
+    // A server whose answer does not give the counted pieces leaves nothing to compare.
+    if (!rs->TieneColumna(QStringLiteral("cCantidad")))
+        return true;
+    // Face value and pieces of every counted line, in one order on both sides.
+    auto texto = [](const Decimal& valor, const Decimal& cantidad) {
+        return valor.normalizado().qtexto() + QLatin1Char('x') + cantidad.normalizado().qtexto();
+    };
+    QStringList delServidor, propio;
+    for (; !rs->Fin(); rs->Siguiente()) {
+        const Decimal cantidad = ValorNumerico((*rs)["cCantidad"]);
+        if (!cantidad.esCero())
+            delServidor << texto(ValorNumerico((*rs)["Valor"]), cantidad);
+    }
+    for (const auto& l : *conteo->ConteoGrabado())
+        propio << texto(l.valor, l.cantidad);
+    delServidor.sort();
+    propio.sort();
+    if (delServidor == propio)
+        return true;
+    MensajeError(ConteoDeOtroEquipo);
+    return false;
 }
 
 void frmMov_CajasCerrarFin::CargarPeriodo()
@@ -165,6 +202,9 @@ void frmMov_CajasCerrarFin::CerrarCaja()
         return;
     }
     if (!Dialogos::PreguntarSiNo(PreguntaCerrar, QStringLiteral("Cerrar?")))
+        return;
+    // Read again right before the close: another till may have counted since the result was shown.
+    if (!conteoPropio())
         return;
 
     // The close goes first: a refused or failed close is shown, the screens stay and no report of

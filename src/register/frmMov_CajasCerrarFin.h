@@ -51,6 +51,10 @@ protected:
 
 private:
     EncabezadoCierre encabezadoReporte() const;
+    // Whether the closing count the server holds for the period is the one the closing count screen
+    // stored (read again each time); false, shown, when another workstation's count took its place
+    // or was mixed into it, or when it could not be read.
+    bool conteoPropio();
 
     long long idAperturaCierre_ = 0;
     Decimal diferencia_;

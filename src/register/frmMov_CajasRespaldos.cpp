@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "db/Operacion.h"
 #include "db/Sesion.h"
@@ -368,6 +369,12 @@ void frmMov_CajasRespaldos::Grabar()
         Tasa = *TasaDelDocumento;
     }
 
+    if (m == 1) {
+        bool yaGrabado = false;
+        if (!revisarCorte(tipo, &yaGrabado) || yaGrabado)
+            return;
+    }
+
     if (m != 1 && !SubirRespaldo(cRespaldoDoc->Tag, Tag)) {
         MensajeError(QStringLiteral("Hubo un problema al cargar su respaldo, intente denuevo"));
         return;
@@ -389,11 +396,120 @@ void frmMov_CajasRespaldos::Grabar()
         .Param(QStringLiteral("@ValorChP"), importes[1])
         .Param(QStringLiteral("@ValorChO"), importes[2])
         .Param(QStringLiteral("@Tasa"), Tasa);
-    if (!EjecutarYComprobar(guardar,
-                            QStringLiteral("El servidor no confirmó que el respaldo fuera grabado.")))
+    if (m != 1) {
+        if (!EjecutarYComprobar(guardar,
+                                QStringLiteral("El servidor no confirmó que el respaldo fuera grabado.")))
+            return;
+        if (getRespaldosDelAbridor)
+            getRespaldosDelAbridor();
+        Cerrar();
         return;
+    }
+
+    enviado_ = {IdMoneda->Tag, NumeroBolsa->text(), NumeroBoleta->text(),
+                importes[0],   importes[1],         importes[2]};
+    std::optional<QString> rechazo;
+    QString falla;
+    {
+        Operacion op;
+        if (!op.Abierta())
+            return;
+        try {
+            rechazo = LeerRechazo(op.Ejecutar(guardar),
+                                  QStringLiteral("El servidor no confirmó que el respaldo fuera grabado."));
+        } catch (const ErrorBaseDatos& e) {
+            falla = e.mensaje();
+        }
+    }
+    if (!falla.isNull()) {
+        // The request went out: it may have been stored although its answer never came back.
+        envioIncierto_ = true;
+        MensajeError(falla);
+        revisarTrasFalla();
+        return;
+    }
+    if (rechazo)
+        return (void)MensajeError(*rechazo);
     if (getRespaldosDelAbridor)
         getRespaldosDelAbridor();
+    Cerrar();
+}
+
+namespace
+{
+
+bool mismaBolsa(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool frmMov_CajasRespaldos::revisarCorte(const QString& tipo, bool* yaGrabado)
+{
+    auto corte = Consultar(Cajas19("09"));
+    if (!corte)
+        return false;
+    if (envioIncierto_) {
+        if (hallarEnviado(*corte)) {
+            *yaGrabado = true;
+            quedoGrabado();
+            return true;
+        }
+        envioIncierto_ = false;
+    }
+    antesDeEnviar_.clear();
+    for (corte->Primero(); !corte->Fin(); corte->Siguiente()) {
+        // One bag is one document of the cut, whichever till entered it first.
+        if (tipo == QLatin1String("V") &&
+            mismaBolsa(TextoMostrado((*corte)["NumeroBolsa"]), NumeroBolsa->text()))
+            return rechazar(QStringLiteral("La bolsa %1 ya esta registrada en este corte; no se puede "
+                                           "registrar dos veces")
+                                .arg(NumeroBolsa->text().trimmed()),
+                            NumeroBolsa);
+        antesDeEnviar_.push_back(ValorNumerico((*corte)["IdTabla"]).parteEntera());
+    }
+    return true;
+}
+
+bool frmMov_CajasRespaldos::hallarEnviado(Recordset& corte) const
+{
+    for (corte.Primero(); !corte.Fin(); corte.Siguiente()) {
+        const long long id = ValorNumerico(corte["IdTabla"]).parteEntera();
+        if (std::find(antesDeEnviar_.begin(), antesDeEnviar_.end(), id) != antesDeEnviar_.end())
+            continue;
+        if (TextoMostrado(corte["IdMoneda"]).compare(enviado_.moneda, Qt::CaseInsensitive) == 0 &&
+            mismaBolsa(TextoMostrado(corte["NumeroBolsa"]), enviado_.bolsa) &&
+            TextoMostrado(corte["NumeroBoleta"]).trimmed() == enviado_.boleta.trimmed() &&
+            ValorNumerico(corte["ValorEFE"]) == enviado_.efe &&
+            ValorNumerico(corte["ValorCHP"]) == enviado_.chp &&
+            ValorNumerico(corte["ValorCHO"]) == enviado_.cho)
+            return true;
+    }
+    return false;
+}
+
+void frmMov_CajasRespaldos::revisarTrasFalla()
+{
+    auto corte = Consultar(Cajas19("09"));
+    // Unread, the outcome stays unknown: the next "Grabar" reads the cut again before it sends.
+    if (!corte)
+        return;
+    if (hallarEnviado(*corte))
+        return quedoGrabado();
+    envioIncierto_ = false;
+    if (getRespaldosDelAbridor)
+        getRespaldosDelAbridor();
+    MensajeError(QStringLiteral("El respaldo no quedo grabado en el corte; puede grabarlo de nuevo"));
+}
+
+void frmMov_CajasRespaldos::quedoGrabado()
+{
+    envioIncierto_ = false;
+    if (getRespaldosDelAbridor)
+        getRespaldosDelAbridor();
+    MensajeError(QStringLiteral("El respaldo quedo grabado en el corte aunque se perdio la respuesta del "
+                                "servidor; no se graba de nuevo"));
     Cerrar();
 }
 

@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "catalogs/ControlesConTag.h"
+#include "db/Recordset.h"
 #include "platform/forms/CajaTexto.h"
 #include "platform/forms/ComboCodigo.h"
 #include "platform/forms/Etiqueta.h"
@@ -85,6 +87,28 @@ private:
     void llenarCuentas();
     void elegirOperador();
     bool rechazar(const QString& texto, QWidget* foco);
+
+    // A new document as it went to the cut, to find it again in the cut's list.
+    struct EnviadoAlCorte {
+        QString moneda, bolsa, boleta;
+        Decimal efe, chp, cho;
+    };
+    // Before a new document is sent: the cut's list read again. False when it cannot be sent (the
+    // reason has been shown) or need not be (`yaGrabado`: an earlier send whose answer was lost
+    // stored it, and the screen has closed).
+    bool revisarCorte(const QString& tipo, bool* yaGrabado);
+    // After a send whose outcome is unknown: the cut's list read again and shown in the opener, and
+    // the cashier told whether the document is in it (then the screen closes, as after a save).
+    void revisarTrasFalla();
+    // The sent document among the cut's documents that were not there before it was sent.
+    bool hallarEnviado(Recordset& corte) const;
+    void quedoGrabado();
+
+    EnviadoAlCorte enviado_;
+    std::vector<long long> antesDeEnviar_;
+    // The last new document went out and its answer was lost: until the cut's list has been read
+    // again, nothing more is sent.
+    bool envioIncierto_ = false;
 };
 
 // Opens the entry over `abridor`, which stays disabled until the entry closes and is then enabled

@@ -11,6 +11,7 @@
 // fund; for cards, the batch closes. Each result line is in its own currency, with the rate that
 // values it in the register's.
 #include <QDateTime>
+#include <QStringList>
 #include <map>
 
 #include "db/sqlite/ConexionSqlite.h"
@@ -43,6 +44,54 @@ void asegurarEsquemaCierre(sqlite3* db)
 {
     EjecutarScriptSqlite(db, EsquemaCierre);
     CrearTablasRespaldos(db);
+}
+
+// A closing count is a "10" followed by its "11" lines, independent calls: while one is being written,
+// another workstation's "10" would take its place or mix its lines into it. So a count being written
+// holds the period against any other user's count until its till reads the result ("13"), the period
+// closes, or it has taken no line for this long (a till that stopped half-way).
+const QString EsquemaConteoEnCurso = QStringLiteral(R"(
+CREATE TABLE IF NOT EXISTS CajasConteoEnCurso (
+    IdAperturaCierre INTEGER PRIMARY KEY,
+    IdUsuario TEXT NOT NULL,
+    Ultimo DATETIME NOT NULL);
+)");
+constexpr int SegundosConteoEnCurso = 120;
+
+// The user whose count of the period is being written, when it is not `usuario`; empty otherwise.
+QString conteoDeOtro(ContextoProcedimiento& ctx, long long periodo, const QString& usuario)
+{
+    using namespace ayudas_suite;
+    EjecutarScriptSqlite(ctx.db(), EsquemaConteoEnCurso);
+    Recordset rs = ctx.Consultar(
+        QStringLiteral("SELECT IdUsuario, Ultimo FROM CajasConteoEnCurso WHERE IdAperturaCierre = @id"),
+        {p("@id", periodo)});
+    if (rs.Fin() || rs["IdUsuario"].textoONada().compare(usuario, Qt::CaseInsensitive) == 0)
+        return {};
+    if (rs["Ultimo"].aFechaHora().secsTo(QDateTime::currentDateTime()) > SegundosConteoEnCurso)
+        return {};
+    return rs["IdUsuario"].textoONada();
+}
+
+void marcarConteoEnCurso(ContextoProcedimiento& ctx, long long periodo, const QString& usuario)
+{
+    using namespace ayudas_suite;
+    EjecutarScriptSqlite(ctx.db(), EsquemaConteoEnCurso);
+    if (usuario.isNull())
+        ctx.Ejecutar(QStringLiteral("UPDATE CajasConteoEnCurso SET Ultimo = @f WHERE IdAperturaCierre = @id"),
+                     {p("@f", QDateTime::currentDateTime()), p("@id", periodo)});
+    else
+        ctx.Ejecutar(QStringLiteral("INSERT OR REPLACE INTO CajasConteoEnCurso (IdAperturaCierre, IdUsuario, "
+                                    "Ultimo) VALUES (@id, @u, @f)"),
+                     {p("@id", periodo), p("@u", usuario), p("@f", QDateTime::currentDateTime())});
+}
+
+void terminarConteoEnCurso(ContextoProcedimiento& ctx, long long periodo)
+{
+    using namespace ayudas_suite;
+    EjecutarScriptSqlite(ctx.db(), EsquemaConteoEnCurso);
+    ctx.Ejecutar(QStringLiteral("DELETE FROM CajasConteoEnCurso WHERE IdAperturaCierre = @id"),
+                 {p("@id", periodo)});
 }
 
 // The open period of this workstation's register; 0 when none.
@@ -197,6 +246,8 @@ Recordset resultadoPeriodo(ContextoProcedimiento& ctx)
 {
     asegurarEsquemaCierre(ctx.db());
     const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
+    // The till that wrote the count reads its result: the count is whole.
+    terminarConteoEnCurso(ctx, periodo);
     Lineas lineas = resultado(ctx.db(), periodo);
     std::vector<Recordset::Fila> filas;
     for (const Clave& k : lineas.orden) {
@@ -303,6 +354,11 @@ Recordset grabarConteo(ContextoProcedimiento& ctx)
     const Decimal fondo = ctx.Numero(QStringLiteral("@Fondo"));
     if (fondo.signo() < 0)
         return respuesta(QStringLiteral("El fondo final no puede ser negativo."));
+    if (const QString otro = conteoDeOtro(ctx, periodo, usuario); !otro.isEmpty())
+        return respuesta(QStringLiteral("Otro equipo está grabando el conteo de cierre de esta caja (usuario "
+                                        "%1); espere a que termine y vuelva a grabar el suyo.")
+                             .arg(otro));
+    marcarConteoEnCurso(ctx, periodo, usuario);
     ctx.Ejecutar(
         QStringLiteral(
             "DELETE FROM CajasAperturaCierreConteo WHERE IdAperturaCierre = @id AND Momento = 'CIERRE'"),
@@ -337,12 +393,40 @@ Recordset contarCierre(ContextoProcedimiento& ctx)
     if (cantidad.signo() <= 0)
         return respuesta(QStringLiteral("La cantidad debe ser mayor que cero."));
     const Decimal valor = decimal(den["Valor"]);
+    marcarConteoEnCurso(ctx, periodo, QString());
     ctx.Ejecutar(QStringLiteral(R"(
 INSERT INTO CajasAperturaCierreConteo (IdAperturaCierre, Momento, IdDenominacion, IdMoneda, Valor, Cantidad, Total)
 VALUES (@id, 'CIERRE', @den, @moneda, @valor, @cantidad, @total))"),
                  {p("@id", periodo), p("@den", denominacion), p("@moneda", den["IdMoneda"]),
                   p("@valor", valor), p("@cantidad", cantidad), p("@total", valor * cantidad)});
     return respuesta(QString());
+}
+
+// The orders of the register that took a payment in the period and are not invoiced yet, named in a
+// refusal of its close: closed under them, a collection in course could never be finished. Empty when
+// there are none.
+QString pedidosCobradosSinFacturar(const ContextoProcedimiento& ctx, long long periodo, long long caja)
+{
+    using namespace ayudas_suite;
+    Recordset rs = ctx.Consultar(QStringLiteral(R"(
+SELECT p.Serie, p.Numero FROM Pedidos p
+WHERE p.IdCaja = @caja AND p.Estado <> 'FACTURADO'
+  AND EXISTS (SELECT 1 FROM CobrosPagos c JOIN CajasAperturaCierre a ON a.IdAperturaCierre = @periodo
+              WHERE c.Serie = p.Serie AND c.Numero = p.Numero AND c.Fecha >= a.FechaApertura)
+ORDER BY p.Serie, p.Numero)"),
+                                 {p("@caja", caja), p("@periodo", periodo)});
+    QStringList pedidos;
+    for (; !rs.Fin(); rs.Siguiente())
+        pedidos << QStringLiteral("%1-%2").arg(rs["Serie"].aTexto()).arg(rs["Numero"].aEntero());
+    if (pedidos.isEmpty())
+        return {};
+    return (pedidos.size() == 1
+                ? QStringLiteral(
+                      "No se puede cerrar la caja: el pedido %1 tiene pagos y no ha sido facturado. ")
+                : QStringLiteral("No se puede cerrar la caja: los pedidos %1 tienen pagos y no han sido "
+                                 "facturados. "))
+               .arg(pedidos.join(QStringLiteral(", "))) +
+           QStringLiteral("Termine su cobro antes de cerrar.");
 }
 
 // "12": the final close of the period with its difference; the register waits for the supervisor's
@@ -369,7 +453,10 @@ Recordset cerrarPeriodo(ContextoProcedimiento& ctx)
             .Fin())
         return respuesta(QStringLiteral("No se ha grabado el conteo de cierre de la caja."));
     const long long caja = rs["IdCaja"].aEntero();
+    if (const QString cobrados = pedidosCobradosSinFacturar(ctx, periodo, caja); !cobrados.isEmpty())
+        return respuesta(cobrados);
     const QDateTime ahora = QDateTime::currentDateTime();
+    terminarConteoEnCurso(ctx, periodo);
     ctx.Ejecutar(QStringLiteral("UPDATE CajasCierres SET Diferencia = @dif WHERE IdAperturaCierre = @id"),
                  {p("@dif", ctx.Numero(QStringLiteral("@Diferencia")).redondeadoPar(2)), p("@id", periodo)});
     ctx.Ejecutar(QStringLiteral("UPDATE CajasAperturaCierre SET Estado = 'CERRADA', IdUsuarioCierre = @u, "

@@ -209,6 +209,27 @@ QString revisar(const ContextoProcedimiento& ctx, const Documento& d)
     return {};
 }
 
+// One cash-transport bag is one document of its period, however many tills enter it: the document
+// `propio` (0 for a new one) may keep its own number.
+QString revisarBolsa(const ContextoProcedimiento& ctx, const Documento& d, long long periodo,
+                     long long propio)
+{
+    using namespace ayudas_suite;
+    if (d.tipo != QLatin1String("V"))
+        return {};
+    Recordset otra = ctx.Consultar(QStringLiteral(R"(
+SELECT IdTabla FROM CajasRespaldos
+WHERE IdAperturaCierre = @periodo AND Tipo = 'V' AND UPPER(TRIM(NumeroBolsa)) = UPPER(@bolsa) AND IdTabla <> @propio
+ORDER BY IdTabla LIMIT 1)"),
+                                   {p("@periodo", periodo), p("@bolsa", d.bolsa), p("@propio", propio)});
+    if (otra.Fin())
+        return {};
+    return QStringLiteral("La bolsa %1 ya esta registrada en este periodo (respaldo %2); no se puede "
+                          "registrar dos veces")
+        .arg(d.bolsa)
+        .arg(otra["IdTabla"].aEntero());
+}
+
 // "07": a new document in the open period of this workstation's register.
 Recordset agregarRespaldo(ContextoProcedimiento& ctx)
 {
@@ -220,6 +241,8 @@ Recordset agregarRespaldo(ContextoProcedimiento& ctx)
             QStringLiteral("La caja de este equipo no esta abierta, no se puede agregar el respaldo"));
     const Documento d = documentoDe(ctx);
     if (QString error = revisar(ctx, d); !error.isEmpty())
+        return respuesta(error);
+    if (QString error = revisarBolsa(ctx, d, periodo, 0); !error.isEmpty())
         return respuesta(error);
     ctx.Ejecutar(QStringLiteral(R"(
 INSERT INTO CajasRespaldos (IdAperturaCierre, IdMoneda, Tipo, NumeroBolsa, NumeroBoleta, IdBancoCuenta,
@@ -242,7 +265,7 @@ Recordset corregirRespaldo(ContextoProcedimiento& ctx)
     asegurarEsquemaRespaldos(ctx);
     const long long id = ctx.Entero(QStringLiteral("@IdTabla"));
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
-SELECT a.Confirmada FROM CajasRespaldos r LEFT JOIN CajasAperturaCierre a ON a.IdAperturaCierre = r.IdAperturaCierre
+SELECT a.Confirmada, r.IdAperturaCierre FROM CajasRespaldos r LEFT JOIN CajasAperturaCierre a ON a.IdAperturaCierre = r.IdAperturaCierre
 WHERE r.IdTabla = @id)"),
                                  {p("@id", id)});
     if (rs.Fin())
@@ -252,6 +275,8 @@ WHERE r.IdTabla = @id)"),
             QStringLiteral("El cierre del respaldo %1 ya fue confirmado, no se puede modificar").arg(id));
     const Documento d = documentoDe(ctx);
     if (QString error = revisar(ctx, d); !error.isEmpty())
+        return respuesta(error);
+    if (QString error = revisarBolsa(ctx, d, rs["IdAperturaCierre"].aEntero(), id); !error.isEmpty())
         return respuesta(error);
     ctx.Ejecutar(QStringLiteral(R"(
 UPDATE CajasRespaldos SET IdMoneda = @moneda, Tipo = @tipo, NumeroBolsa = @bolsa, NumeroBoleta = @boleta,

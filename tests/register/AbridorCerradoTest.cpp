@@ -160,6 +160,8 @@ TEST_P(AbridorCerrado, LaEntradaGrabaYNadaLlegaAUnaPantallaQueYaNoEsta)
     }
 
     llenarYGrabar(r);
+    // A new document of the cut is sent only after the entry has read the cut's list itself.
+    const int propia = GetParam().abridor == QuienAbre::Corte ? 1 : 0;
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join("|").toStdString();
     EXPECT_EQ(grabaciones(), 1);
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), nullptr);
@@ -168,9 +170,9 @@ TEST_P(AbridorCerrado, LaEntradaGrabaYNadaLlegaAUnaPantallaQueYaNoEsta)
         ASSERT_FALSE(abridor.isNull());
         EXPECT_TRUE(abridor->isEnabled());
         EXPECT_EQ(Pantallas::activa(), abridor.data());
-        EXPECT_EQ(lecturasDeLaLista(), lecturas + 1) << "the opener's list is refilled";
+        EXPECT_EQ(lecturasDeLaLista(), lecturas + propia + 1) << "the opener's list is refilled";
     } else {
-        EXPECT_EQ(lecturasDeLaLista(), lecturas) << "no refill of a screen that is gone";
+        EXPECT_EQ(lecturasDeLaLista(), lecturas + propia) << "no refill of a screen that is gone";
         EXPECT_EQ(vueltasAlMenu, 1);
     }
 }

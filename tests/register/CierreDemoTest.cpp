@@ -1,12 +1,14 @@
 // The closing on the demo database, as the cashier and the supervisor make it: "XM03" counts the open
 // register through the register selector, sees the balanced result, closes and gets the closing
 // report; "XM04" confirms that closing; "XR03" finds it, reprints its report with its date line and
-// lists its backing documents, whose PDF opens in the desktop's viewer.
+// lists its backing documents, whose PDF opens in the desktop's viewer. Two tills counting one
+// register never close on a count mixed from both, nor on the other's.
 #include <QUrl>
 #include <map>
 
 #include "CajaEnDemo.h"
 #include "Comun.h"
+#include "OtraCaja.h"
 #include "catalogs/frmMov_CajasSel.h"
 #include "db/Conexion.h"
 #include "db/sqlite/ConexionSqlite.h"
@@ -126,6 +128,66 @@ protected:
         procesar();
         EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), nullptr);
         EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), nullptr);
+    }
+
+    // The closing count and its result screen, counted as cerrarCaja counts: Q 750.00 in seven notes
+    // of 100 and one of 50.
+    frmMov_CajasCerrarFin* contar()
+    {
+        elegirCaja("XM03", "CAJA PRINCIPAL");
+        auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
+        if (!c)
+            return nullptr;
+        Teclado teclado{c->vsData};
+        teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 100"), C::Cantidad, "7");
+        teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 50"), C::Cantidad, "1");
+        c->btActualizar->click();
+        procesar();
+        return Pantallas::cargada<frmMov_CajasCerrarFin>();
+    }
+    long long billete(const char* nombre)
+    {
+        return leer(QStringLiteral("SELECT IdTabla FROM MonedasDenominaciones WHERE IdMoneda = 'GTQ' AND "
+                                   "Denominacion = '%1'")
+                        .arg(QString::fromLatin1(nombre))
+                        .toUtf8()
+                        .constData())["IdTabla"]
+            .aEntero();
+    }
+    // The other till's count as the program sends it: its fund, then one line.
+    static Comando fondoDeOtra(const char* fondo, const char* usuario = "cajero2")
+    {
+        return Comando::Procedimiento("qorSetCajas19")
+            .Param("@OPCION", "10")
+            .Param("@idUSUARIO", QString::fromLatin1(usuario))
+            .Param("@Fondo", D(fondo));
+    }
+    static Comando lineaDeOtra(const char* cantidad, long long denominacion)
+    {
+        return Comando::Procedimiento("qorSetCajas19")
+            .Param("@Opcion", "11")
+            .Param("@Cantidad", D(cantidad))
+            .Param("@IdDenominacion", denominacion);
+    }
+    // The closing count the server holds for the demo's period: "pieces x face value", and its fund.
+    QStringList conteoGuardado()
+    {
+        Recordset rs =
+            leer("SELECT Cantidad, Valor FROM CajasAperturaCierreConteo WHERE IdAperturaCierre = 1 "
+                 "AND Momento = 'CIERRE' ORDER BY CAST(Valor AS REAL) DESC");
+        QStringList r;
+        for (; !rs.Fin(); rs.Siguiente())
+            r << rs["Cantidad"].aDecimal().normalizado().qtexto() + " x " +
+                     rs["Valor"].aDecimal().normalizado().qtexto();
+        r << "fondo " + leer("SELECT FondoFinal FROM CajasCierres WHERE IdAperturaCierre = 1")["FondoFinal"]
+                            .aDecimal()
+                            .normalizado()
+                            .qtexto();
+        return r;
+    }
+    QString estadoDelPeriodo()
+    {
+        return leer("SELECT Estado FROM CajasAperturaCierre WHERE IdAperturaCierre = 1")["Estado"].aTexto();
     }
 
     GrabadorUrls urls;
@@ -614,6 +676,120 @@ TEST_F(CierreDemo, EveryDemoBackingDocumentIsWhereItsViewingAddressPoints)
             << leido.toStdString();
     }
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
+}
+
+// Two tills close CAJA PRINCIPAL at once and interleave as 10, 10, 11, 11: the other till's fund comes
+// while this till's count is being written. The server refuses it, so nothing of the other's count is
+// mixed in, and this till closes balanced on its own count alone.
+TEST_F(CierreDemo, ASecondTillsCountWhileOneIsBeingWrittenIsRefusedAndNothingIsMixed)
+{
+    OtraCaja otra(Sesion.CadenaConexion);
+    const long long de50 = billete("BILLETE DE 50");
+    VigiaDeLlamadas vigia(dir.archivo("suite.db"));
+    QString respuestaOtra = "(no llamó)";
+    bool fondo = false, linea = false;
+    vigia.despues = [&](const Comando& k) {
+        if (!fondo && VigiaDeLlamadas::EsOpcion(k, "qorSetCajas19", "10")) {
+            fondo = true;
+            respuestaOtra = otra.Error(fondoDeOtra("700.00"));
+        } else if (!linea && VigiaDeLlamadas::EsOpcion(k, "qorSetCajas19", "11")) {
+            linea = true;
+            // The other till sends its lines only after its fund went through.
+            if (respuestaOtra.isEmpty())
+                otra.Error(lineaDeOtra("14", de50));
+        }
+    };
+    auto* fin = contar();
+    ASSERT_NE(fin, nullptr);
+    vigia.despues = {};
+    EXPECT_TRUE(respuestaOtra.startsWith("Otro equipo está grabando el conteo de cierre de esta caja"))
+        << respuestaOtra.toStdString();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
+    EXPECT_EQ(conteoGuardado(), (QStringList{"7 x 100", "1 x 50", "fondo 750"}));
+    EXPECT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    EXPECT_EQ(estadoDelPeriodo(), "CERRADA");
+    EXPECT_EQ(conteoGuardado(), (QStringList{"7 x 100", "1 x 50", "fondo 750"}));
+    EXPECT_EQ(leer("SELECT Diferencia FROM CajasCierres WHERE IdAperturaCierre = 1")["Diferencia"].aDecimal(),
+              Decimal());
+}
+
+// The same user logged in at both tills: the server cannot tell the two counts apart and takes both
+// (fourteen notes of 50 mixed into this till's count). This till's result says another workstation counted
+// and "Cerrar" does not close on the mixed count.
+TEST_F(CierreDemo, AMixedCountOfOneUserAtTwoTillsIsNotClosedOn)
+{
+    OtraCaja otra(Sesion.CadenaConexion);
+    const long long de50 = billete("BILLETE DE 50");
+    VigiaDeLlamadas vigia(dir.archivo("suite.db"));
+    bool fondo = false, linea = false;
+    vigia.despues = [&](const Comando& k) {
+        if (!fondo && VigiaDeLlamadas::EsOpcion(k, "qorSetCajas19", "10")) {
+            fondo = true;
+            EXPECT_EQ(otra.Error(fondoDeOtra("700.00", "demo")), "");
+        } else if (!linea && VigiaDeLlamadas::EsOpcion(k, "qorSetCajas19", "11")) {
+            linea = true;
+            EXPECT_EQ(otra.Error(lineaDeOtra("14", de50)), "");
+        }
+    };
+    auto* fin = contar();
+    ASSERT_NE(fin, nullptr);
+    vigia.despues = {};
+    EXPECT_EQ(conteoGuardado(), (QStringList{"7 x 100", "14 x 50", "1 x 50", "fondo 700"}));
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join('\n').toStdString();
+    EXPECT_TRUE(
+        cajas.Informaciones()[0].startsWith("Error: Otro equipo grabó un conteo de cierre de esta caja"));
+    cajas.Olvidar();
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join('\n').toStdString();
+    EXPECT_TRUE(
+        cajas.Informaciones()[0].startsWith("Error: Otro equipo grabó un conteo de cierre de esta caja"));
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+    EXPECT_EQ(estadoDelPeriodo(), "ABIERTA");
+}
+
+// This till has counted and reads its balanced result; the other till then saves its own count
+// (fourteen notes of 50, Q 50.00 less). "Cerrar" refuses to close on a count that is not this till's,
+// saying another workstation counted: the period stays open with the other's count, not a mix. Counted
+// again, this till closes on its own.
+TEST_F(CierreDemo, AResultWhoseCountAnotherTillReplacedRefusesToClose)
+{
+    OtraCaja otra(Sesion.CadenaConexion);
+    auto* fin = contar();
+    ASSERT_NE(fin, nullptr);
+    EXPECT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
+    ASSERT_EQ(otra.Error(fondoDeOtra("700.00")), "");
+    ASSERT_EQ(otra.Error(lineaDeOtra("14", billete("BILLETE DE 50"))), "");
+    // Its result screen reads its result, as the program's does right after the lines.
+    otra.Ejecutar(
+        Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "13").Param("@IdAperturaCierre", 1LL));
+    cajas.Olvidar();
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join('\n').toStdString();
+    EXPECT_TRUE(
+        cajas.Informaciones()[0].startsWith("Error: Otro equipo grabó un conteo de cierre de esta caja"))
+        << cajas.Informaciones()[0].toStdString();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+    EXPECT_EQ(estadoDelPeriodo(), "ABIERTA");
+    EXPECT_EQ(conteoGuardado(), (QStringList{"14 x 50", "fondo 700"}));
+
+    fin->btRegresar->click();
+    procesar();
+    auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
+    ASSERT_NE(c, nullptr);
+    c->btRegresar->click();
+    procesar();
+    cajas.Olvidar();
+    cerrarCaja();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
+    EXPECT_EQ(estadoDelPeriodo(), "CERRADA");
+    EXPECT_EQ(conteoGuardado(), (QStringList{"7 x 100", "1 x 50", "fondo 750"}));
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // quetzales, one in dollars with its change in dollars, one by card), then read where the
 // supervisor reads them: the cut's sales and collections, the closing's result and the invoices
 // report. Every figure expected is reckoned here from what the cashier typed, the order's value and
-// the day's collection rate of 7.70 quetzales a dollar.
+// the day's collection rate of 7.70 quetzales a dollar. A closing from another till while an order is
+// paid and not yet invoiced is refused, so the order can still be invoiced.
 #include <QTest>
 #include <map>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "platform/reports/VistaPrevia.h"
 #include "platform/text/Formato.h"
 #include "register/InformesCobros.h"
+#include "register/arMov_CierreCaja.h"
 #include "register/frmMov_CajasCerrar.h"
 #include "register/frmMov_CajasCerrarFin.h"
 #include "register/frmMov_CortesCaja.h"
@@ -545,6 +547,64 @@ TEST_F(CobrosEnDolaresDemo, DollarOrdersPaidInQuetzalesLeaveInTheCutWhatTheDrawe
     EXPECT_EQ(informe.facturas["1"], (std::vector<Decimal>{porFactura[0], Decimal()}));
     EXPECT_EQ(informe.facturas["2"], (std::vector<Decimal>{porFactura[1], Decimal()}));
     EXPECT_EQ(informe.totales["totalefe"] - informeAntes.totales["totalefe"], enCaja);
+}
+
+// One till has taken the cash of PCA-1002 and not yet pressed "FACTURAR" when another till closes
+// CAJA PRINCIPAL: the final close is refused, naming the order, and nothing is closed; the first
+// till then invoices the order, and the register closes afterwards.
+TEST_F(CobrosEnDolaresDemo, AClosingWhileAnOrderIsPaidAndNotInvoicedIsRefusedNamingIt)
+{
+    auto* cobro = abrir("1002");
+    ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+    const std::string pago = pagarEfectivo(cobro, 0, "300");
+    ASSERT_EQ(pago.rfind("still open", 0), std::string::npos) << pago;
+    ASSERT_EQ(cobro->Saldo->Caption(), "0.00");
+
+    // The other till: counted, and "Cerrar" answered Yes.
+    Sesion.IdUsuario = QStringLiteral("demo");
+    ASSERT_NO_FATAL_FAILURE(elegirPrincipal("XM03"));
+    auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
+    ASSERT_NE(conteo, nullptr);
+    Teclado teclado{conteo->vsData};
+    ASSERT_NO_FATAL_FAILURE(teclado.escribir(1, ConteoDenominaciones::Cantidad, "1"));
+    conteo->btActualizar->click();
+    procesar();
+    auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    ASSERT_NE(fin, nullptr);
+    cajas.Olvidar();
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_TRUE(cajas.Informaciones()[0].startsWith(
+        "Error: No se puede cerrar la caja: el pedido PCA-1002 tiene pagos y no ha sido facturado"))
+        << cajas.Informaciones()[0].toStdString();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+    fin->btRegresar->click();
+    procesar();
+    conteo->btRegresar->click();
+    procesar();
+
+    // The first till finishes its collection on the register still open.
+    Sesion.IdUsuario = QStringLiteral("cajero");
+    cajas.Olvidar();
+    ASSERT_NO_FATAL_FAILURE(facturar(cobro));
+    ASSERT_EQ(facturas, QStringList{"FEL-1"});
+
+    Sesion.IdUsuario = QStringLiteral("demo");
+    ASSERT_NO_FATAL_FAILURE(elegirPrincipal("XM03"));
+    conteo = Pantallas::cargada<frmMov_CajasCerrar>();
+    ASSERT_NE(conteo, nullptr);
+    conteo->btActualizar->click();
+    procesar();
+    fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    ASSERT_NE(fin, nullptr);
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), nullptr);
+    arMov_CierreCaja::Instancia().CerrarVista();
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // Backing documents on the demo database through the real database layer: a cashier adds a
 // deposit at the cut and sees it in the list; the supervisor attaches its PDF at the closing
-// confirmation, which stores it on a loopback document server and records it.
+// confirmation, which stores it on a loopback document server and records it. A bag entered at two
+// tills' cuts is stored once, and so is a document whose save lost its answer.
 
 #include "Comun.h"
+#include "OtraCaja.h"
 #include "db/Conexion.h"
 #include "register/ListaRespaldos.h"
 #include "register/frmMov_CajasRespaldos.h"
@@ -66,6 +68,61 @@ protected:
             Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "22").Param("@IdTabla", id));
     }
 
+    // The documents of the open period that carry this bag number, and what they are worth.
+    QStringList bolsas(const char* numero)
+    {
+        EXPECT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Recordset rs = Conexion.Ejecutar(
+            Comando::Sentencia("SELECT ValorEfe FROM CajasRespaldos WHERE IdAperturaCierre = 1 AND "
+                               "Tipo = 'V' AND UPPER(TRIM(NumeroBolsa)) = UPPER(@b) ORDER BY IdTabla")
+                .Param("@b", QString::fromLatin1(numero)));
+        QStringList r;
+        for (; !rs.Fin(); rs.Siguiente())
+            r << rs["ValorEfe"].aDecimal().conEscala(2).qtexto();
+        return r;
+    }
+    int documentos()
+    {
+        EXPECT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        return int(Conexion
+                       .Ejecutar(Comando::Sentencia(
+                           "SELECT COUNT(*) AS n FROM CajasRespaldos WHERE IdAperturaCierre = 1"))["n"]
+                       .aEntero());
+    }
+    // The cut with the entry open on a new document: a bag or a deposit, ready to be saved.
+    frmMov_CajasRespaldos* entrada(CorteDemo*& corte, bool bolsa, const QString& numero)
+    {
+        corte = Pantallas::de<CorteDemo>();
+        corte->Mostrar();
+        corte->getRespaldos();
+        auto* r = AbrirRespaldo(corte, "1", {}, [corte] { corte->getRespaldos(); });
+        procesar();
+        elegir(r->IdMoneda, "QUETZALES");
+        elegir(r->Tipo, bolsa ? "Transporte de Valores" : "Deposito a Cuenta");
+        elegir(r->IdBanco, "BANCO INDUSTRIAL");
+        elegir(r->IdCuenta, "001-012345-6");
+        (bolsa ? r->NumeroBolsa : r->NumeroBoleta)->setText(numero);
+        r->ValorEfe->setText("1,250.00");
+        return r;
+    }
+    static Comando bolsaDeOtraCaja(const char* numero)
+    {
+        return Comando::Procedimiento("qorSetCajas19")
+            .Param("@Opcion", "07")
+            .Param("@IdMoneda", "GTQ")
+            .Param("@Tipo", "V")
+            .Param("@NumeroBolsa", QString::fromLatin1(numero))
+            .Param("@NumeroBoletaR", "")
+            .Param("@IdBancoCuenta", 1LL)
+            .Param("@IdOperadorTC", 0LL)
+            .Param("@ValorEfe", D("1250.00"))
+            .Param("@ValorChP", D("0"))
+            .Param("@ValorChO", D("0"))
+            .Param("@Tasa", D("1"));
+    }
+
     TempDir dir;
     PeerFtp ftp;
     ScriptedDialogs cajas;
@@ -125,6 +182,125 @@ TEST_F(RespaldosDemo, UnDepositoDelCorteQuedaListadoYSuPdfSeSubeEnLaConfirmacion
     EXPECT_EQ(corte->vsRespaldos->Filas(), 6);
     // Saved again with the rate it was made with.
     EXPECT_EQ(corte->vsRespaldos->TextoMostrado(5, L::Tasa), "7.7");
+}
+
+// TV-2001 with Q 1,250.00 at two tills' cuts: entered at the other till first, this till's entry
+// refuses it before sending; entered there between this till's look at the cut and its save, the
+// server refuses it and the entry shows why. Either way the period holds the one bag.
+TEST_F(RespaldosDemo, UnaBolsaEntradaEnLosCortesDeDosCajasQuedaUnaSolaVez)
+{
+    struct Caso {
+        const char* nombre;
+        bool otraPrimero; // the other till's save before this till's entry looks at the cut
+        const char* numero;
+        const char* aviso;
+    };
+    const Caso casos[] = {
+        {"antes", true, "tv-2001 ", "La bolsa tv-2001 ya esta registrada en este corte"},
+        {"entre la lectura y el grabar", false, "TV-2001",
+         "La bolsa TV-2001 ya esta registrada en este periodo"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TempDir propio;
+        Sesion.CadenaConexion = CadenaDemo(propio.archivo("suite.db"));
+        OtraCaja otra(Sesion.CadenaConexion);
+        cajas.Olvidar();
+        VigiaDeLlamadas vigia(propio.archivo("suite.db"));
+        bool entro = false, grabando = false;
+        if (c.otraPrimero)
+            ASSERT_EQ(otra.Error(bolsaDeOtraCaja("TV-2001")), "");
+        else
+            vigia.despues = [&](const Comando& k) {
+                // The entry's own look at the cut, right before it saves.
+                if (!entro && VigiaDeLlamadas::EsOpcion(k, "qorGetCajas19", "09") &&
+                    Pantallas::cargada<frmMov_CajasRespaldos>() && grabando) {
+                    entro = true;
+                    EXPECT_EQ(otra.Error(bolsaDeOtraCaja("TV-2001")), "");
+                }
+            };
+        CorteDemo* corte = nullptr;
+        auto* r = entrada(corte, true, c.numero);
+        grabando = true;
+        r->btActualizar->click();
+        procesar();
+        ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join("|").toStdString();
+        EXPECT_TRUE(cajas.Informaciones()[0].startsWith(QLatin1String("Error: ") + QLatin1String(c.aviso)))
+            << cajas.Informaciones()[0].toStdString();
+        // The entry stays with what was typed; nothing was stored by this till.
+        EXPECT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), r);
+        EXPECT_EQ(r->NumeroBolsa->text(), c.numero);
+        EXPECT_EQ(bolsas("TV-2001"), QStringList{"1250.00"});
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
+// The link is cut after "Grabar" sent a new document, before its answer came back (the server ran
+// it) or before the server got it. The entry reads the cut again before anything else can be sent,
+// shows it in the cut's list and says whether the document is there; pressing "Grabar" again where
+// the entry is still open stores nothing twice. Every case ends with the document stored once.
+TEST_F(RespaldosDemo, TrasPerderseLaRespuestaDelGrabarElRespaldoQuedaUnaSolaVez)
+{
+    struct Caso {
+        const char* nombre;
+        bool bolsa;
+        bool corrioEnElServidor;
+        const char* aviso; // the entry's last box after the failure
+        bool cierra;
+    };
+    const Caso casos[] = {
+        {"bolsa grabada", true, true, "El respaldo quedo grabado en el corte", true},
+        {"deposito grabado", false, true, "El respaldo quedo grabado en el corte", true},
+        {"bolsa sin grabar", true, false, "El respaldo no quedo grabado en el corte", false},
+        {"deposito sin grabar", false, false, "El respaldo no quedo grabado en el corte", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TempDir propio;
+        Sesion.CadenaConexion = CadenaDemo(propio.archivo("suite.db"));
+        cajas.Olvidar();
+        VigiaDeLlamadas vigia(propio.archivo("suite.db"));
+        const int antes = documentos();
+        bool cortado = false;
+        auto cortarAlGrabar = [&](const Comando& k) {
+            if (cortado || !VigiaDeLlamadas::EsOpcion(k, "qorSetCajas19", "07"))
+                return false;
+            return cortado = true;
+        };
+        if (PorPuente()) {
+            if (c.corrioEnElServidor)
+                PuenteComun().Peer().CortarTrasLlamadaA("qorSetCajas19", "07");
+            else
+                PuenteComun().Peer().CortarEnLlamadaA("qorSetCajas19");
+        } else if (c.corrioEnElServidor) {
+            vigia.perder = cortarAlGrabar;
+        } else {
+            vigia.antes = cortarAlGrabar;
+        }
+        CorteDemo* corte = nullptr;
+        auto* r = entrada(corte, c.bolsa, "2001");
+        r->btActualizar->click();
+        procesar();
+        const QStringList avisos = cajas.Informaciones();
+        ASSERT_EQ(avisos.size(), 2) << avisos.join("|").toStdString();
+        EXPECT_TRUE(avisos[0].contains(QLatin1String("se perdi"))) << avisos[0].toStdString();
+        EXPECT_TRUE(avisos[1].startsWith(QLatin1String("Error: ") + QLatin1String(c.aviso)))
+            << avisos[1].toStdString();
+        EXPECT_EQ(documentos(), antes + (c.corrioEnElServidor ? 1 : 0));
+        // The cut's list already shows what the server holds.
+        EXPECT_EQ(corte->vsRespaldos->Filas() - 1, documentos());
+        EXPECT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>() == nullptr, c.cierra);
+        if (auto* abierta = Pantallas::cargada<frmMov_CajasRespaldos>()) {
+            abierta->btActualizar->click();
+            procesar();
+        }
+        EXPECT_EQ(documentos(), antes + 1);
+        EXPECT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), nullptr);
+        EXPECT_EQ(corte->vsRespaldos->Filas() - 1, antes + 1);
+        Pantallas::descargarTodas();
+        procesar();
+    }
 }
 
 } // namespace

@@ -241,6 +241,48 @@ TEST_F(AreaCierre, TheFinalCloseClosesOnceAfterACountAndWaitsForItsConfirmation)
     EXPECT_TRUE(nada["IdAperturaCierre"].esNulo());
 }
 
+// A count is its fund ("10") and its lines ("11"), independent calls: while one user's count is being
+// written, another user's fund is refused, so two counts never mix. Its own user may start it again;
+// its result read ends it, and so does a count that took no line for two minutes.
+TEST_F(AreaCierre, ACountBeingWrittenHoldsThePeriodAgainstAnotherUsersCount)
+{
+    auto fondo = [this](const char* usuario) {
+        return llamar(Comando::Procedimiento("qorSetCajas19")
+                          .Param("@OPCION", "10")
+                          .Param("@idUSUARIO", usuario)
+                          .Param("@Fondo", D("700")))["Error"]
+            .aTexto();
+    };
+    auto retenido = [](const char* usuario) {
+        return QStringLiteral("Otro equipo está grabando el conteo de cierre de esta caja (usuario %1); "
+                              "espere a que termine y vuelva a grabar el suyo.")
+            .arg(QString::fromLatin1(usuario));
+    };
+    ASSERT_EQ(contar({{"BILLETE DE 100", 7}, {"BILLETE DE 50", 1}}, "cajero1"), "");
+    EXPECT_EQ(fondo("cajero2"), retenido("cajero1"));
+    // A line of its own keeps it being written.
+    EXPECT_EQ(llamar(set("11")
+                         .Param("@Cantidad", D("1"))
+                         .Param("@IdDenominacion", denominacion("BILLETE DE 5")))["Error"]
+                  .aTexto(),
+              "");
+    EXPECT_EQ(fondo("cajero2"), retenido("cajero1"));
+    // Its own user counts again (a count that could not be written whole).
+    EXPECT_EQ(contar({{"BILLETE DE 100", 7}, {"BILLETE DE 50", 1}}, "CAJERO1"), "");
+    EXPECT_EQ(fondo("cajero2"), retenido("CAJERO1"));
+    // Its till reads the result: the count is whole, and another may count after it.
+    resultado(1);
+    EXPECT_EQ(fondo("cajero2"), "");
+    // A till that stopped half-way holds the period no longer than two minutes.
+    EXPECT_EQ(fondo("cajero1"), retenido("cajero2"));
+    llamar(Comando::Sentencia("UPDATE CajasConteoEnCurso SET Ultimo = @u")
+               .Param("@u", QDateTime::currentDateTime().addSecs(-121)));
+    EXPECT_EQ(fondo("cajero1"), "");
+    // The final close ends it as well.
+    ASSERT_EQ(cerrar(1, "-50.00"), "");
+    EXPECT_TRUE(llamar(Comando::Sentencia("SELECT 1 FROM CajasConteoEnCurso")).Fin());
+}
+
 TEST_F(AreaCierre, AnOpenPeriodIsNotConfirmed)
 {
     Recordset p = llamar(set("15").Param("@IdUsuario", "supervisor").Param("@IdAperturaCierre", 1LL));

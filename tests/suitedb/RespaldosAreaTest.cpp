@@ -334,4 +334,50 @@ TEST_F(AreaRespaldos, LaTasaDeUnaMonedaEsLaDelDia)
     EXPECT_EQ(tasa("ZZZ")["ERRDESC"].aTexto(), "La moneda ZZZ no existe");
 }
 
+TEST_F(AreaRespaldos, UnaBolsaYaRegistradaEnElPeriodoSeRechazaAlAgregarlaYAlCorregirOtra)
+{
+    auto bolsa = [](const char* numero, const char* moneda = "GTQ") {
+        Doc d;
+        d.tipo = "V";
+        d.bolsa = numero;
+        d.moneda = moneda;
+        d.cuenta = QByteArray(moneda) == "USD" ? 2 : 1;
+        d.efe = "1250.00";
+        return d;
+    };
+    ASSERT_EQ(agregar(bolsa("TV-2001")), "");
+    const int antes = corte().Filas();
+    struct Caso {
+        const char* nombre;
+        Doc doc;
+    };
+    // The bag is one, whatever the currency, its spelling or the blanks around it; the demo's own bag
+    // counts as well.
+    const Caso casos[] = {{"la misma", bolsa("TV-2001")},
+                          {"minusculas y blancos", bolsa(" tv-2001 ")},
+                          {"otra moneda", bolsa("TV-2001", "USD")},
+                          {"la de la demo", bolsa("TV-000118")}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        EXPECT_TRUE(agregar(c.doc).startsWith("La bolsa ")) << agregar(c.doc).toStdString();
+        EXPECT_TRUE(agregar(c.doc).contains("ya esta registrada en este periodo"));
+    }
+    EXPECT_EQ(corte().Filas(), antes);
+    // A deposit carries no bag: its slip number may repeat a bag's.
+    Doc deposito;
+    deposito.boleta = "2001";
+    EXPECT_EQ(agregar(deposito), "");
+
+    Recordset rs = corte();
+    long long id = 0;
+    for (; !rs.Fin(); rs.Siguiente())
+        if (rs["NumeroBolsa"].aTexto() == "TV-2001")
+            id = rs["IdTabla"].aEntero();
+    ASSERT_GT(id, 0);
+    // Its own correction keeps its number; turning the demo's bag into it is refused.
+    EXPECT_EQ(corregir(id, bolsa("TV-2001")), "");
+    EXPECT_TRUE(corregir(1, bolsa("TV-2001")).contains("ya esta registrada en este periodo"));
+    EXPECT_EQ(leer(1)["NumeroBolsa"].aTexto(), "TV-000118");
+}
+
 } // namespace

@@ -343,7 +343,7 @@ public:
     ManejadorTds manejador_;
     std::vector<PreparacionTds> preparaciones_;
     QString cortarA_;
-    QString cortarTras_;
+    QString cortarTrasA_, cortarTrasOpcion_;
     int peticiones_ = 0;
     bool mudo_ = false;
     CifradoPeerTds modo_ = CifradoPeerTds::Ninguno;
@@ -500,9 +500,9 @@ private:
                         cambio_.notify_all();
                         return;
                     }
-                    const bool sinRespuesta = cortarTras(l);
+                    const bool perderRespuesta = cortarTras(l);
                     r = responder(std::move(l), true, tamanoTexto);
-                    if (sinRespuesta)
+                    if (perderRespuesta)
                         return;
                 } catch (const tds::ErrorPeticion& e) {
                     r = rechazar(QString::fromStdString(e.what()), tds::kDoneProc);
@@ -617,19 +617,28 @@ private:
         return true;
     }
 
-    // True when this call is to be run and its answer never sent.
+    // True when the call is the one to run and whose answer is to be lost with its connection.
     bool cortarTras(const LlamadaTds& l)
     {
         QString nombre = l.procedimiento;
+        const LlamadaTds* llamada = &l;
+        std::optional<LlamadaTds> dentro;
         if (nombre.compare(QLatin1String("sp_executesql"), Qt::CaseInsensitive) == 0) {
             QString resto;
-            if (auto dentro = tds::desenvolver(l, &resto))
+            if ((dentro = tds::desenvolver(l, &resto))) {
                 nombre = dentro->procedimiento;
+                llamada = &*dentro;
+            }
         }
         std::lock_guard<std::mutex> g(m_);
-        if (cortarTras_.isEmpty() || nombre.compare(cortarTras_, Qt::CaseInsensitive) != 0)
+        if (cortarTrasA_.isEmpty() || nombre.compare(cortarTrasA_, Qt::CaseInsensitive) != 0)
             return false;
-        cortarTras_.clear();
+        if (!cortarTrasOpcion_.isEmpty()) {
+            const ParametroTds* op = llamada->parametro(QStringLiteral("@Opcion"));
+            if (!op || !op->valor || op->valor->trimmed() != cortarTrasOpcion_)
+                return false;
+        }
+        cortarTrasA_.clear();
         return true;
     }
 
@@ -758,10 +767,11 @@ void PeerTds::CortarEnLlamadaA(const QString& procedimiento)
     impl_->cortarA_ = procedimiento;
 }
 
-void PeerTds::CortarTrasLlamadaA(const QString& procedimiento)
+void PeerTds::CortarTrasLlamadaA(const QString& procedimiento, const QString& opcion)
 {
     std::lock_guard<std::mutex> g(impl_->m_);
-    impl_->cortarTras_ = procedimiento;
+    impl_->cortarTrasA_ = procedimiento;
+    impl_->cortarTrasOpcion_ = opcion;
 }
 
 int PeerTds::Peticiones() const
@@ -776,8 +786,7 @@ void PeerTds::Enmudecer(bool mudo)
     impl_->mudo_ = mudo;
 }
 
-void PeerTds::Cifrar(CifradoPeerTds modo, const QString& certificado, const QString& clave,
-                     VersionTlsPeer version)
+void PeerTds::Cifrar(CifradoPeerTds modo, const QString& certificado, const QString& clave)
 {
     std::shared_ptr<SSL_CTX> ctx;
     if (modo != CifradoPeerTds::Ninguno) {
@@ -789,14 +798,7 @@ void PeerTds::Cifrar(CifradoPeerTds modo, const QString& certificado, const QStr
             throw std::runtime_error("el par TDS no pudo cargar su certificado");
         // TLS 1.2, as SQL Server speaks it inside TDS 7 (FreeTDS 1.3 would drop its last TLS 1.3
         // handshake message); no tickets, which would follow the handshake unwrapped.
-        const int v = version == VersionTlsPeer::Tls10   ? TLS1_VERSION
-                      : version == VersionTlsPeer::Tls11 ? TLS1_1_VERSION
-                                                         : TLS1_2_VERSION;
-        SSL_CTX_set_min_proto_version(ctx.get(), v);
-        SSL_CTX_set_max_proto_version(ctx.get(), v);
-        // The retired versions need OpenSSL's lowest security level (their handshakes sign with SHA-1).
-        if (v != TLS1_2_VERSION)
-            SSL_CTX_set_security_level(ctx.get(), 0);
+        SSL_CTX_set_max_proto_version(ctx.get(), TLS1_2_VERSION);
         SSL_CTX_set_num_tickets(ctx.get(), 0);
     }
     std::lock_guard<std::mutex> g(impl_->m_);

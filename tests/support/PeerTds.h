@@ -111,9 +111,6 @@ struct LoginTds {
 };
 
 enum class CifradoPeerTds { Ninguno, Completo, SoloLogin };
-// The one TLS version the peer speaks: TLS 1.2, as SQL Server does inside TDS 7, or an older one
-// of a legacy server.
-enum class VersionTlsPeer { Tls10, Tls11, Tls12 };
 
 // A batch of SET statements alone ("SET TEXTSIZE 2147483647"): the session's options, which a
 // client sets after its login; kept apart from the calls.
@@ -155,14 +152,14 @@ public:
     // The next call to this procedure is recorded, and its connection ended without an answer (a
     // session dropped in the middle of a call); empty = none.
     void CortarEnLlamadaA(const QString& procedimiento);
-    // The next call to this procedure is run (its script or handler answers it) and its connection
-    // then ended before the answer is sent (an answer lost on its way back); empty = none.
-    void CortarTrasLlamadaA(const QString& procedimiento);
+    // The next call to this procedure (with this @Opcion, when one is given) is run and its answer
+    // lost: its connection ends right after the call ran, before the answer is sent (a link cut after
+    // a write was stored). Empty = none.
+    void CortarTrasLlamadaA(const QString& procedimiento, const QString& opcion = {});
     // Requests that arrived since the start or the last Olvidar, across every connection.
     int Peticiones() const;
     // From the next connection on: how the peer encrypts, with this certificate and key (PEM files).
-    void Cifrar(CifradoPeerTds modo, const QString& certificado = {}, const QString& clave = {},
-                VersionTlsPeer version = VersionTlsPeer::Tls12);
+    void Cifrar(CifradoPeerTds modo, const QString& certificado = {}, const QString& clave = {});
     // Messages that arrived in the clear after a login.
     int MensajesEnClaro() const;
     // Handshakes the client broke off (a certificate it refused).
