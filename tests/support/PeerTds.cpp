@@ -786,7 +786,8 @@ void PeerTds::Enmudecer(bool mudo)
     impl_->mudo_ = mudo;
 }
 
-void PeerTds::Cifrar(CifradoPeerTds modo, const QString& certificado, const QString& clave)
+void PeerTds::Cifrar(CifradoPeerTds modo, const QString& certificado, const QString& clave,
+                     VersionTlsPeer version)
 {
     std::shared_ptr<SSL_CTX> ctx;
     if (modo != CifradoPeerTds::Ninguno) {
@@ -798,7 +799,14 @@ void PeerTds::Cifrar(CifradoPeerTds modo, const QString& certificado, const QStr
             throw std::runtime_error("el par TDS no pudo cargar su certificado");
         // TLS 1.2, as SQL Server speaks it inside TDS 7 (FreeTDS 1.3 would drop its last TLS 1.3
         // handshake message); no tickets, which would follow the handshake unwrapped.
-        SSL_CTX_set_max_proto_version(ctx.get(), TLS1_2_VERSION);
+        const int v = version == VersionTlsPeer::Tls10   ? TLS1_VERSION
+                      : version == VersionTlsPeer::Tls11 ? TLS1_1_VERSION
+                                                         : TLS1_2_VERSION;
+        SSL_CTX_set_min_proto_version(ctx.get(), v);
+        SSL_CTX_set_max_proto_version(ctx.get(), v);
+        // The retired versions need OpenSSL's lowest security level (their handshakes sign with SHA-1).
+        if (v != TLS1_2_VERSION)
+            SSL_CTX_set_security_level(ctx.get(), 0);
         SSL_CTX_set_num_tickets(ctx.get(), 0);
     }
     std::lock_guard<std::mutex> g(impl_->m_);

@@ -111,6 +111,9 @@ struct LoginTds {
 };
 
 enum class CifradoPeerTds { Ninguno, Completo, SoloLogin };
+// The one TLS version the peer speaks: TLS 1.2, as SQL Server does inside TDS 7, or an older one
+// of a legacy server.
+enum class VersionTlsPeer { Tls10, Tls11, Tls12 };
 
 // A batch of SET statements alone ("SET TEXTSIZE 2147483647"): the session's options, which a
 // client sets after its login; kept apart from the calls.
@@ -159,7 +162,8 @@ public:
     // Requests that arrived since the start or the last Olvidar, across every connection.
     int Peticiones() const;
     // From the next connection on: how the peer encrypts, with this certificate and key (PEM files).
-    void Cifrar(CifradoPeerTds modo, const QString& certificado = {}, const QString& clave = {});
+    void Cifrar(CifradoPeerTds modo, const QString& certificado = {}, const QString& clave = {},
+                VersionTlsPeer version = VersionTlsPeer::Tls12);
     // Messages that arrived in the clear after a login.
     int MensajesEnClaro() const;
     // Handshakes the client broke off (a certificate it refused).
