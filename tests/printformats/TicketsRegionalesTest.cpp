@@ -7,6 +7,7 @@
 #include "platform/text/Formato.h"
 #include "printformats/MaquetaLineas.h"
 #include "printformats/TicketsRegionales.h"
+#include "support/PaginaPintada.h"
 #include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -87,6 +88,24 @@ Recordset Filas(const Valor& impuestoPrimero = D("13.00"))
                                D("50.00")}});
 }
 
+// The first item alone, once and exempt, worth `importe`.
+Recordset UnaFila(const Decimal& importe)
+{
+    Recordset rs = Filas();
+    Recordset::Fila f;
+    for (const QString& c : rs.Columnas()) {
+        if (c == QLatin1String("Cantidad"))
+            f.push_back(D("1"));
+        else if (c == QLatin1String("Impuesto"))
+            f.push_back(D("0"));
+        else if (c == QLatin1String("Precio") || c == QLatin1String("tlinea"))
+            f.push_back(importe);
+        else
+            f.push_back(rs[c]);
+    }
+    return Recordset(rs.Columnas(), {f});
+}
+
 class TicketRegional : public ::testing::Test
 {
 protected:
@@ -148,6 +167,45 @@ TEST_F(TicketRegional, CadaFormatoCoincideConSuDorado)
     EXPECT_TRUE(t.contains(QString(20, u' ') + QStringLiteral("FACTURA")));
     EXPECT_TRUE(t.contains(CentrarTexto(QStringLiteral("COPIA: OBLIGADO TRIBUTARIO EMISOR"), 48)));
     EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+// The Honduras invoice says a thousand millions and more in words on the painted PDF: the words'
+// lines after the total read, word for word, as the amount's words and " LEMPIRAS".
+TEST_F(TicketRegional, ElTotalEnLetrasDeMilMillonesSaleEnElPdf)
+{
+    struct Caso {
+        const char* importe;
+        const char* letras;
+    } casos[] = {
+        {"1000000000.00", "UN MIL MILLONES CON 00/100 LEMPIRAS"},
+        {"2001000000.00", "DOS MIL UN MILLONES CON 00/100 LEMPIRAS"},
+        {"3000000000.00", "TRES MIL MILLONES CON 00/100 LEMPIRAS"},
+        {"2147483648.00", "DOS MIL CIENTO CUARENTA Y SIETE MILLONES CUATROCIENTOS OCHENTA Y TRES MIL "
+                          "SEISCIENTOS CUARENTA Y OCHO CON 00/100 LEMPIRAS"},
+    };
+    const ImpresorasPdf salida;
+    EscribirArchivo(Sesion.ArchivoIni, "[HN1]\nPRNFACTURAS=PDF\n");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.importe);
+        responder(UnaFila(D(c.importe)));
+        const QStringList antes = salida.Archivos();
+        ImprimirFormato310(QStringLiteral("HN1"), 5, QString());
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        QStringList nuevos = salida.Archivos();
+        for (const QString& a : antes)
+            nuevos.removeAll(a);
+        ASSERT_EQ(nuevos.size(), 1);
+        const QStringList renglones = RenglonesPrimeraPagina(LeerTextoPdf(nuevos.first()));
+        const qsizetype total =
+            renglones.indexOf(QStringLiteral("Total L.: ") + FormatoImporte(D(c.importe)));
+        // The roll wraps a line wider than itself: the foot is the line that begins with its words.
+        qsizetype pie = total;
+        while (pie >= 0 && pie < renglones.size() && !renglones[pie].startsWith(QLatin1String("REVISE BIEN")))
+            ++pie;
+        ASSERT_GE(total, 0) << renglones.join(u'\n').toStdString();
+        ASSERT_GT(pie, total) << renglones.join(u'\n').toStdString();
+        EXPECT_EQ(renglones.mid(total + 1, pie - total - 1).join(u' '), QString::fromLatin1(c.letras));
+    }
 }
 
 TEST_F(TicketRegional, CentrarTexto)
