@@ -254,21 +254,31 @@ QString LineaPedido(MaquetaLineas& m)
            m.Concatenado(QStringLiteral("NUMERO_PED"));
 }
 
-MonedaTicket MonedaDeCodigo(const QString& codigo)
+MonedaTicket MonedaDeCodigo(const QString& codigo, const MonedaTicket& propia)
 {
     const QString c = codigo.trimmed().toUpper();
-    if (c.isEmpty() || c == QLatin1String("GTQ"))
-        return {};
-    if (c == QLatin1String("USD"))
-        return {QStringLiteral("US$"), QStringLiteral("DOLARES")};
+    if (c.isEmpty())
+        return propia;
+    static const struct {
+        const char* codigo;
+        const char* signo;
+        const char* nombre;
+    } conocidas[] = {{"GTQ", "Q.", "QUETZALES"},
+                     {"USD", "US$", "DOLARES"},
+                     {"NIO", "C$.", "CORDOBAS"},
+                     {"HNL", "L.", "LEMPIRAS"},
+                     {"CRC", "CRC", "COLONES"}};
+    for (const auto& k : conocidas)
+        if (c == QLatin1String(k.codigo))
+            return {QString::fromLatin1(k.signo), QString::fromLatin1(k.nombre)};
     return {c, c};
 }
 
-MonedaTicket MonedaDelDocumento(const Recordset& datos, const QString& columna)
+MonedaTicket MonedaDelDocumento(const Recordset& datos, const QString& columna, const MonedaTicket& propia)
 {
     if (!datos.TieneColumna(columna) || datos.Fin())
-        return {};
-    return MonedaDeCodigo(datos[columna].textoONada());
+        return propia;
+    return MonedaDeCodigo(datos[columna].textoONada(), propia);
 }
 
 } // namespace tramonta

@@ -166,15 +166,17 @@ QString TituloFactura(const QString& serie, long long numero);
 // The ticket line of the invoice's order: "Pedido: " with SERIE_PED-NUMERO_PED of the current row.
 QString LineaPedido(MaquetaLineas& m);
 
-// The currency a receipt ticket's amounts print under, from the document's currency code: "Q." and
-// "QUETZALES" for quetzales and where the rows carry no currency (an empty or Null code), "US$" and
-// "DOLARES" for dollars; any other currency is shown by its code.
+// The currency a receipt ticket's amounts print under, from the document's currency code: the
+// layout's own currency (`propia`: quetzales unless said) where the rows carry no currency (an empty
+// or Null code); "Q.", "US$", "C$." and "L." with their names for quetzales, dollars, córdobas and
+// lempiras, "COLONES" for colones; any other currency is shown by its code.
 struct MonedaTicket {
     QString signo = QStringLiteral("Q.");
     QString nombre = QStringLiteral("QUETZALES");
 };
-MonedaTicket MonedaDeCodigo(const QString& codigo);
+MonedaTicket MonedaDeCodigo(const QString& codigo, const MonedaTicket& propia = {});
 // The currency of the rows' `columna` (first row), when the read carries that column.
-MonedaTicket MonedaDelDocumento(const Recordset& datos, const QString& columna = QStringLiteral("Moneda"));
+MonedaTicket MonedaDelDocumento(const Recordset& datos, const QString& columna = QStringLiteral("Moneda"),
+                                const MonedaTicket& propia = {});
 
 } // namespace tramonta

@@ -1,6 +1,8 @@
 // The Costa Rica, Nicaragua and Honduras invoices: transcripts against golden files, the running
 // sums and the exempt/taxed split, centring, and a Null amount that reaches the caller.
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
@@ -88,6 +90,23 @@ Recordset Filas(const Valor& impuestoPrimero = D("13.00"))
                                D("50.00")}});
 }
 
+// The rows of Filas, each also carrying the invoice's currency (the registration's column).
+Recordset FilasEnMoneda(const Valor& moneda)
+{
+    Recordset rs = Filas();
+    QStringList columnas = rs.Columnas();
+    columnas << QStringLiteral("eMoneda");
+    std::vector<Recordset::Fila> filas;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        Recordset::Fila f;
+        for (const QString& c : rs.Columnas())
+            f.push_back(rs[c]);
+        f.push_back(moneda);
+        filas.push_back(std::move(f));
+    }
+    return Recordset(columnas, std::move(filas));
+}
+
 // The first item alone, once and exempt, worth `importe`.
 Recordset UnaFila(const Decimal& importe)
 {
@@ -167,6 +186,58 @@ TEST_F(TicketRegional, CadaFormatoCoincideConSuDorado)
     EXPECT_TRUE(t.contains(QString(20, u' ') + QStringLiteral("FACTURA")));
     EXPECT_TRUE(t.contains(CentrarTexto(QStringLiteral("COPIA: OBLIGADO TRIBUTARIO EMISOR"), 48)));
     EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+// The Nicaragua and Costa Rica tickets say the currency of the invoice's rows: a dollar invoice is
+// the córdoba (colón) invoice with "US$" ("DOLARES") wherever that one has "C$." ("COLONES"); rows
+// without the column, a Null or empty code and the layout's own currency print its own sign.
+TEST_F(TicketRegional, CadaTicketDiceLaMonedaDeSusFilas)
+{
+    struct Formato {
+        const char* nombre;
+        const char* propia;
+        QString signo;
+        QString dolares;
+        std::function<void()> imprimir;
+    } formatos[] = {
+        {"29", "NIO", QStringLiteral("C$."), QStringLiteral("US$"),
+         [] { ImprimirFormato29(QStringLiteral("NI1"), 5, QStringLiteral("ORIGINAL - CLIENTE")); }},
+        {"1", "CRC", QStringLiteral("COLONES"), QStringLiteral("DOLARES"),
+         [] { ImprimirFormato1(QStringLiteral("CR1"), 5); }},
+    };
+    auto imprimir = [&](const Formato& f, std::optional<Valor> moneda) {
+        impresora.Olvidar();
+        responder(moneda ? FilasEnMoneda(*moneda) : Filas());
+        f.imprimir();
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        return textos();
+    };
+    for (const Formato& f : formatos) {
+        SCOPED_TRACE(f.nombre);
+        const QStringList sinColumna = imprimir(f, std::nullopt);
+        ASSERT_FALSE(sinColumna.filter(f.signo).isEmpty());
+        for (const Valor& v :
+             {Valor(QString::fromLatin1(f.propia)), Valor(QString::fromLatin1(f.propia).toLower() + u' '),
+              Valor(), Valor(QString())})
+            EXPECT_EQ(imprimir(f, v), sinColumna) << v.textoONada().toStdString();
+
+        const QStringList dolares = imprimir(f, Valor(QStringLiteral("USD")));
+        EXPECT_TRUE(dolares.filter(f.signo).isEmpty()) << dolares.join(u'\n').toStdString();
+        QStringList comoPropia = dolares;
+        for (QString& l : comoPropia)
+            l.replace(f.dolares, f.signo);
+        EXPECT_EQ(comoPropia, sinColumna);
+        EXPECT_EQ(dolares.filter(f.dolares).size(), sinColumna.filter(f.signo).size());
+    }
+    const QStringList nic = imprimir(formatos[0], Valor(QStringLiteral("USD")));
+    EXPECT_TRUE(nic.contains(QStringLiteral("Total     US$:          276.00")))
+        << nic.join(u'\n').toStdString();
+    EXPECT_TRUE(nic.contains(QStringLiteral("Esta Linea US$: 200.00")));
+    EXPECT_TRUE(imprimir(formatos[1], Valor(QStringLiteral("USD")))
+                    .contains(QStringLiteral("DATOS EXPRESADOS EN DOLARES")));
+    // A currency the tickets do not know prints by its code.
+    EXPECT_TRUE(imprimir(formatos[0], Valor(QStringLiteral("EUR")))
+                    .contains(QStringLiteral("Sub Total EUR:          250.00")));
 }
 
 // The Honduras invoice says a thousand millions and more in words on the painted PDF: the words'
