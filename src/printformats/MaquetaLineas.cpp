@@ -31,7 +31,10 @@ MaquetaLineas::~MaquetaLineas()
 void MaquetaLineas::ElegirImpresora(const QString& seccion)
 {
     Paso([&] {
-        SeleccionarImpresora(LeerIni(Sesion.ArchivoIni, seccion, QStringLiteral("PRNFACTURAS"), QString()));
+        // The box comes with the cursor back, then the wait cursor returns for the steps that follow.
+        espera_.reset();
+        ElegirImpresoraDeTicket(seccion, titulo_);
+        espera_.emplace();
     });
 }
 
@@ -241,6 +244,21 @@ QStringList LineasConfiguradas(const QString& seccion, const QString& prefijo, i
     for (int i = 1; i <= cuenta; ++i)
         lineas << LeerIni(Sesion.ArchivoIni, seccion, prefijo + QString::number(i), QString());
     return lineas;
+}
+
+bool ElegirImpresoraDeTicket(const QString& seccion, const QString& documento)
+{
+    const QString nombre = LeerIni(Sesion.ArchivoIni, seccion, QStringLiteral("PRNFACTURAS"), QString());
+    if (SeleccionarImpresora(nombre))
+        return true;
+    // A name that matches no printer keeps the current one (a typo would otherwise send every
+    // ticket to another printer unseen): the cashier is told where this one goes.
+    if (!nombre.trimmed().isEmpty())
+        Dialogos::Informar(QStringLiteral("La impresora \"%1\" (PRNFACTURAS de [%2]) no esta instalada; "
+                                          "\"%3\" se imprime en la impresora \"%4\".")
+                               .arg(nombre.trimmed(), seccion, documento, Printer.DeviceName()),
+                           QStringLiteral("Aviso"));
+    return false;
 }
 
 QString TituloFactura(const QString& serie, long long numero)

@@ -279,6 +279,25 @@ TEST_F(TicketRegional, ElTotalEnLetrasDeMilMillonesSaleEnElPdf)
     }
 }
 
+// A ticket printer name that is not installed keeps the printer used last, as the name that matches
+// none always did, and each document says so in one box: the printer asked for and the one used.
+TEST_F(TicketRegional, UnaImpresoraNoInstaladaSeAvisaEnCadaDocumento)
+{
+    EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=NoExiste\n");
+    ASSERT_TRUE(SeleccionarImpresora(QStringLiteral("TM-T88")));
+    responder(Filas());
+    ImprimirFormato29(QStringLiteral("NI1"), 5, QStringLiteral("ORIGINAL - CLIENTE"));
+    responder(Filas());
+    ImprimirFormato29(QStringLiteral("NI1"), 5, QStringLiteral("COPIA - ARCHIVO"));
+    EXPECT_EQ(impresora.Terminados(), 2);
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"TM-T88\" \"Factura NI1-5\"")).size(), 2)
+        << impresora.Transcripcion().toStdString();
+    const QString aviso =
+        QStringLiteral("Aviso: La impresora \"NoExiste\" (PRNFACTURAS de [POS]) no esta "
+                       "instalada; \"Factura NI1-5\" se imprime en la impresora \"TM-T88\".");
+    EXPECT_EQ(cajas.Informaciones(), QStringList({aviso, aviso}));
+}
+
 TEST_F(TicketRegional, CentrarTexto)
 {
     EXPECT_EQ(CentrarTexto(QStringLiteral("FACTURA"), 48), QString(20, u' ') + QStringLiteral("FACTURA"));
