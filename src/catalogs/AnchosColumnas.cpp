@@ -10,6 +10,7 @@
 
 #include "db/Sesion.h"
 #include "platform/forms/Lista.h"
+#include "platform/forms/Twips.h"
 #include "platform/settings/PerfilUsuario.h"
 
 namespace tramonta
@@ -77,8 +78,13 @@ void AjustarAnchosAlContenido(Lista* lista, const QString& codigo)
         if (!viva)
             return;
         estado->ajustando = true;
-        for (int c : std::as_const(estado->libres))
+        // Never below the inch a column starts with: the width is written at closing and comes back
+        // as the user's, so a fit to a header alone (no row yet) would stay narrow for good.
+        for (int c : std::as_const(estado->libres)) {
             lista->resizeColumnToContents(c);
+            if (lista->columnWidth(c) < TwipsAPixeles(AnchoColumnaInicial))
+                lista->FijarAnchoColumna(c, AnchoColumnaInicial);
+        }
         estado->ajustando = false;
     };
     // Once per turn of the event loop, however many changes a reload made.

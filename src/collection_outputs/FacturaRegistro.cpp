@@ -280,10 +280,7 @@ void EmitirTicketPOS(const QString& serie, long long numero)
     // The registered document and its ticket are one invoice issued at one moment.
     MismaFechaServidor unaHora;
     UnidadesRegistro u(serie, numero);
-    u.Unidad([] {
-        SeleccionarImpresora(
-            LeerIni(Sesion.ArchivoIni, QStringLiteral("POS"), QStringLiteral("PRNFACTURAS"), QString()));
-    });
+    u.Unidad([&] { ElegirImpresoraDeTicket(QStringLiteral("POS"), TituloFactura(serie, numero)); });
 
     bool leida = false;
     {

@@ -80,7 +80,8 @@ frmMov_CobrosCon::frmMov_CobrosCon() : Pantalla(QStringLiteral("frmMov_CobrosCon
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(lvData, 1);
     todo->addLayout(pie);
-    resize(760, 480);
+    // Wide enough for six columns of at least an inch with the demo's dates and customers.
+    resize(840, 480);
 }
 
 frmMov_CobrosCon::~frmMov_CobrosCon()

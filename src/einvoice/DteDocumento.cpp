@@ -406,7 +406,10 @@ void resumenExportacion(ObjetoJson& raiz, const Sumas& s, const Encabezado& e)
 void resumenNacional(ObjetoJson& raiz, const Sumas& s, const QString& tipo, const Encabezado& e)
 {
     ObjetoJson r = objeto(raiz, "resumen");
-    const Decimal total = R2(s.I + s.P + e.perc);
+    // A consumer invoice states no perception (its schema has no member for one), so none is
+    // charged on it: its total is what its lines make.
+    const Decimal perc = tipo == QLatin1String("01") ? Decimal() : e.perc;
+    const Decimal total = R2(s.I + s.P + perc);
     for (const char* m : {"totalNoSuj", "totalExenta", "descuNoSuj", "descuExenta", "descuGravada"})
         entero(r, m, 0);
     if (tipo != QLatin1String("05"))

@@ -292,9 +292,10 @@ CifrasDTE LeerCifrasDTE(Operacion& op, const QString& serie, long long numero, c
         c.total = (neto_ + impuesto + c.percibido).redondeadoPar(2);
         break;
     case arFormatoDTE::Tipo::Factura:
+        // No perception on a consumer invoice, as its DTE charges none.
+        c.percibido = Decimal();
         c.sumas = final_.redondeadoPar(2);
-        c.subTotal = (neto_ + impuesto).redondeadoPar(2);
-        c.total = (neto_ + impuesto + c.percibido).redondeadoPar(2);
+        c.subTotal = c.total = (neto_ + impuesto).redondeadoPar(2);
         break;
     case arFormatoDTE::Tipo::Exportacion:
         c.sumas = c.subTotal = c.total = neto_.redondeadoPar(2);

@@ -31,7 +31,10 @@ MaquetaLineas::~MaquetaLineas()
 void MaquetaLineas::ElegirImpresora(const QString& seccion)
 {
     Paso([&] {
-        SeleccionarImpresora(LeerIni(Sesion.ArchivoIni, seccion, QStringLiteral("PRNFACTURAS"), QString()));
+        // The box comes with the cursor back, then the wait cursor returns for the steps that follow.
+        espera_.reset();
+        ElegirImpresoraDeTicket(seccion, titulo_);
+        espera_.emplace();
     });
 }
 
@@ -243,6 +246,21 @@ QStringList LineasConfiguradas(const QString& seccion, const QString& prefijo, i
     return lineas;
 }
 
+bool ElegirImpresoraDeTicket(const QString& seccion, const QString& documento)
+{
+    const QString nombre = LeerIni(Sesion.ArchivoIni, seccion, QStringLiteral("PRNFACTURAS"), QString());
+    if (SeleccionarImpresora(nombre))
+        return true;
+    // A name that matches no printer keeps the current one (a typo would otherwise send every
+    // ticket to another printer unseen): the cashier is told where this one goes.
+    if (!nombre.trimmed().isEmpty())
+        Dialogos::Informar(QStringLiteral("La impresora \"%1\" (PRNFACTURAS de [%2]) no esta instalada; "
+                                          "\"%3\" se imprime en la impresora \"%4\".")
+                               .arg(nombre.trimmed(), seccion, documento, Printer.DeviceName()),
+                           QStringLiteral("Aviso"));
+    return false;
+}
+
 QString TituloFactura(const QString& serie, long long numero)
 {
     return QStringLiteral("Factura %1-%2").arg(serie).arg(numero);
@@ -254,21 +272,31 @@ QString LineaPedido(MaquetaLineas& m)
            m.Concatenado(QStringLiteral("NUMERO_PED"));
 }
 
-MonedaTicket MonedaDeCodigo(const QString& codigo)
+MonedaTicket MonedaDeCodigo(const QString& codigo, const MonedaTicket& propia)
 {
     const QString c = codigo.trimmed().toUpper();
-    if (c.isEmpty() || c == QLatin1String("GTQ"))
-        return {};
-    if (c == QLatin1String("USD"))
-        return {QStringLiteral("US$"), QStringLiteral("DOLARES")};
+    if (c.isEmpty())
+        return propia;
+    static const struct {
+        const char* codigo;
+        const char* signo;
+        const char* nombre;
+    } conocidas[] = {{"GTQ", "Q.", "QUETZALES"},
+                     {"USD", "US$", "DOLARES"},
+                     {"NIO", "C$.", "CORDOBAS"},
+                     {"HNL", "L.", "LEMPIRAS"},
+                     {"CRC", "CRC", "COLONES"}};
+    for (const auto& k : conocidas)
+        if (c == QLatin1String(k.codigo))
+            return {QString::fromLatin1(k.signo), QString::fromLatin1(k.nombre)};
     return {c, c};
 }
 
-MonedaTicket MonedaDelDocumento(const Recordset& datos, const QString& columna)
+MonedaTicket MonedaDelDocumento(const Recordset& datos, const QString& columna, const MonedaTicket& propia)
 {
     if (!datos.TieneColumna(columna) || datos.Fin())
-        return {};
-    return MonedaDeCodigo(datos[columna].textoONada());
+        return propia;
+    return MonedaDeCodigo(datos[columna].textoONada(), propia);
 }
 
 } // namespace tramonta

@@ -77,7 +77,8 @@ public:
     MaquetaLineas& operator=(const MaquetaLineas&) = delete;
 
     // The printer choice: PRNFACTURAS of `seccion` in the settings file; the first installed printer
-    // whose trimmed name equals it becomes current, otherwise the current one stays.
+    // whose trimmed name equals it becomes current, otherwise the current one stays (and a name that
+    // is set is told, as ElegirImpresoraDeTicket says).
     void ElegirImpresora(const QString& seccion);
 
     // The data read on the shared connection. False when there is nothing to print: the connection
@@ -160,21 +161,28 @@ QString Rellenado(const QString& texto, int ancho, const QString& lado);
 // blanks); a missing key is an empty line.
 QStringList LineasConfiguradas(const QString& seccion, const QString& prefijo, int cuenta);
 
+// A ticket's printer choice: PRNFACTURAS of `seccion`; the first installed printer whose trimmed name
+// equals it becomes current, otherwise the current one stays and, when a name is set, one box names
+// the printer asked for, the document and the printer it goes to. True when the name was found.
+bool ElegirImpresoraDeTicket(const QString& seccion, const QString& documento);
+
 // The title a printed invoice goes by: "Factura <serie>-<numero>".
 QString TituloFactura(const QString& serie, long long numero);
 
 // The ticket line of the invoice's order: "Pedido: " with SERIE_PED-NUMERO_PED of the current row.
 QString LineaPedido(MaquetaLineas& m);
 
-// The currency a receipt ticket's amounts print under, from the document's currency code: "Q." and
-// "QUETZALES" for quetzales and where the rows carry no currency (an empty or Null code), "US$" and
-// "DOLARES" for dollars; any other currency is shown by its code.
+// The currency a receipt ticket's amounts print under, from the document's currency code: the
+// layout's own currency (`propia`: quetzales unless said) where the rows carry no currency (an empty
+// or Null code); "Q.", "US$", "C$." and "L." with their names for quetzales, dollars, córdobas and
+// lempiras, "COLONES" for colones; any other currency is shown by its code.
 struct MonedaTicket {
     QString signo = QStringLiteral("Q.");
     QString nombre = QStringLiteral("QUETZALES");
 };
-MonedaTicket MonedaDeCodigo(const QString& codigo);
+MonedaTicket MonedaDeCodigo(const QString& codigo, const MonedaTicket& propia = {});
 // The currency of the rows' `columna` (first row), when the read carries that column.
-MonedaTicket MonedaDelDocumento(const Recordset& datos, const QString& columna = QStringLiteral("Moneda"));
+MonedaTicket MonedaDelDocumento(const Recordset& datos, const QString& columna = QStringLiteral("Moneda"),
+                                const MonedaTicket& propia = {});
 
 } // namespace tramonta

@@ -106,7 +106,12 @@ void ImprimirFormato1(const QString& serie, long long numero)
     m.Linea(QStringLiteral("Numero: ") + QString::number(numero));
     m.Linea([&] { return LineaPedido(m); });
     m.LineaEnBlanco();
-    m.Linea(QStringLiteral("DATOS EXPRESADOS EN COLONES"));
+    // The rows' currency (the registration's column), colones where they carry none.
+    const MonedaTicket colones{QStringLiteral("CRC"), QStringLiteral("COLONES")};
+    m.Linea([&] {
+        return QStringLiteral("DATOS EXPRESADOS EN ") +
+               MonedaDelDocumento(m.Datos(), QStringLiteral("eMoneda"), colones).nombre;
+    });
     m.LineaEnBlanco();
     m.Negrita(false);
     m.Fuente(QStringLiteral("FontB11[255]"));
@@ -171,12 +176,18 @@ void ImprimirFormato29(const QString& serie, long long numero, const QString& co
     m.Linea([&] { return QStringLiteral("Cliente: ") + m.Concatenado(QStringLiteral("tNombre")); });
     m.Linea([&] { return QStringLiteral("Direccion: ") + m.Concatenado(QStringLiteral("tDireccion")); });
     m.LineaEnBlanco();
+    // The rows' currency (the registration's column), córdobas where they carry none.
+    QString signo = QStringLiteral("C$.");
+    m.Paso([&] {
+        signo = MonedaDelDocumento(m.Datos(), QStringLiteral("eMoneda"), {signo, QStringLiteral("CORDOBAS")})
+                    .signo;
+    });
     Sumas s;
-    detalle(m, s, QStringLiteral("C$."));
+    detalle(m, s, signo);
     m.Negrita(true);
-    m.Linea(relleno(QStringLiteral("Sub Total C$.: "), s.total - s.impuesto));
-    m.Linea(relleno(QStringLiteral("Impuesto  C$.: "), s.impuesto));
-    m.Linea(relleno(QStringLiteral("Total     C$.: "), s.total));
+    m.Linea(relleno(QStringLiteral("Sub Total ") + signo + QStringLiteral(": "), s.total - s.impuesto));
+    m.Linea(relleno(QStringLiteral("Impuesto  ") + signo + QStringLiteral(": "), s.impuesto));
+    m.Linea(relleno(QStringLiteral("Total     ") + signo + QStringLiteral(": "), s.total));
     m.LineaEnBlanco();
     m.Negrita(false);
     m.LineaEnBlanco();

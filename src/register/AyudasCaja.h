@@ -82,6 +82,8 @@ private:
 inline const QString AvisoImporteExcesivo =
     QStringLiteral("El monto es demasiado grande, no se puede registrar");
 inline const QString AvisoImporteNegativo = QStringLiteral("El monto no puede ser negativo");
+inline const QString AvisoImporteNoEsMonto =
+    QStringLiteral("El texto no es un monto: escriba solo cifras y un punto decimal");
 
 inline Comando Cajas19(const char* opcion)
 {

@@ -145,7 +145,8 @@ void frmMov_BoletasData::Grabar()
     Decimal importes[3];
     CajaTexto* cajas[] = {ValorEfe, ValorChP, ValorChO};
     for (int i = 0; i < 3; ++i) {
-        const auto v = ImporteParaGrabar(cajas[i], AvisoImporteExcesivo, AvisoImporteNegativo);
+        const auto v =
+            ImporteParaGrabar(cajas[i], AvisoImporteExcesivo, AvisoImporteNegativo, AvisoImporteNoEsMonto);
         if (!v)
             return;
         importes[i] = *v;

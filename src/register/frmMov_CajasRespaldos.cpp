@@ -338,7 +338,9 @@ void frmMov_CajasRespaldos::Grabar()
     for (int i = 0; i < 3; ++i) {
         const auto v = ImporteDeCaja(*cajas[i]);
         if (!v)
-            return (void)rechazar(MensajeImporteRechazado(cajas[i]->text(), AvisoImporteExcesivo), cajas[i]);
+            return (void)rechazar(
+                MensajeImporteRechazado(cajas[i]->text(), AvisoImporteExcesivo, AvisoImporteNoEsMonto),
+                cajas[i]);
         importes[i] = *v;
         try {
             suma += *v;

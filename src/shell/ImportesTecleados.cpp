@@ -53,9 +53,9 @@ bool EscritoComoImporte(const QString& texto)
     return escritoComoImporte(texto);
 }
 
-QString MensajeImporteRechazado(const QString& texto, const QString& excesivo)
+QString MensajeImporteRechazado(const QString& texto, const QString& excesivo, const QString& noEsMonto)
 {
-    return escritoComoImporte(texto) ? excesivo : MensajeImporteNoEsMonto;
+    return escritoComoImporte(texto) ? excesivo : noEsMonto;
 }
 
 std::optional<Decimal> ImporteTecleado(const QString& texto)
@@ -112,11 +112,12 @@ std::optional<Decimal> ImporteDeCaja(const CajaTexto& caja)
     return ImporteEnCentavos(caja.text());
 }
 
-std::optional<Decimal> ImporteParaGrabar(CajaTexto* caja, const QString& excesivo, const QString& negativo)
+std::optional<Decimal> ImporteParaGrabar(CajaTexto* caja, const QString& excesivo, const QString& negativo,
+                                         const QString& noEsMonto)
 {
     const auto v = ImporteDeCaja(*caja);
     if (!v) {
-        MensajeError(MensajeImporteRechazado(caja->text(), excesivo));
+        MensajeError(MensajeImporteRechazado(caja->text(), excesivo, noEsMonto));
         return std::nullopt;
     }
     if (v->signo() < 0) {

@@ -13,6 +13,12 @@
 namespace tramonta
 {
 
+// What a screen says about refused values.
+extern const QString MensajeImporteExcesivo;
+extern const QString MensajeImporteNoEsMonto;
+extern const QString MensajeImporteNegativo;
+extern const QString MensajeCantidadNoEntera;
+
 // An amount typed into a box, read as ValorNumerico reads it (thousands commas dropped); nullopt
 // when typed keys could not have written it (anything but digits, one point and thousands commas in
 // their places, a leading minus aside: "1E15", "12,50", "1 000" are none), or when it cannot be
@@ -43,8 +49,10 @@ std::optional<Decimal> ImporteDeCaja(const CajaTexto& caja);
 // An amount box read for a save: ImporteDeCaja, written back into the box when it held text (the
 // value sent is the value shown). A text that is no amount is refused with MensajeError of
 // MensajeImporteNoEsMonto, an amount that cannot be carried with `excesivo`, a negative one with `negativo`,
-// each in the wording of the screen that asks; both answer nullopt.
-std::optional<Decimal> ImporteParaGrabar(CajaTexto* caja, const QString& excesivo, const QString& negativo);
+// each in the wording of the screen that asks (`noEsMonto` too, for a screen whose messages are not
+// in capitals); both answer nullopt.
+std::optional<Decimal> ImporteParaGrabar(CajaTexto* caja, const QString& excesivo, const QString& negativo,
+                                         const QString& noEsMonto = MensajeImporteNoEsMonto);
 
 // A value as a grid cell holds it: a Null is empty, an amount its exact digits (the old runtime's
 // 15-digit text would show "1E+20"), anything else as TextoDeValor writes it.
@@ -59,14 +67,10 @@ QString FormatoDeCelda(const QString& texto, const QString& patron);
 // their places, a leading minus), whatever its size.
 bool EscritoComoImporte(const QString& texto);
 
-// What a screen says about a refused amount: MensajeImporteNoEsMonto when the text is not written
-// as an amount at all ("abc", "12,50", "+25", full-width digits), else `excesivo`.
-QString MensajeImporteRechazado(const QString& texto, const QString& excesivo);
-
-// What a screen says about such values.
-extern const QString MensajeImporteExcesivo;
-extern const QString MensajeImporteNoEsMonto;
-extern const QString MensajeImporteNegativo;
-extern const QString MensajeCantidadNoEntera;
+// What a screen says about a refused amount: `noEsMonto` (MensajeImporteNoEsMonto unless the screen
+// words it in its own case) when the text is not written as an amount at all ("abc", "12,50", "+25",
+// full-width digits), else `excesivo`.
+QString MensajeImporteRechazado(const QString& texto, const QString& excesivo,
+                                const QString& noEsMonto = MensajeImporteNoEsMonto);
 
 } // namespace tramonta

@@ -1,7 +1,6 @@
 #include "shell/Rutinas.h"
 
 #include <QSysInfo>
-#include <limits>
 
 #include "platform/text/Formato.h"
 #include "platform/text/Val.h"
@@ -123,47 +122,61 @@ QString LetrasGrupo(int n)
     return t;
 }
 
+namespace
+{
+// Up to 999,999 in words: the thousands, " MIL", a blank, the rest; nothing for 0.
+QString letrasSeisCifras(int n)
+{
+    const int t1 = n / 1000, t2 = n % 1000;
+    QString t;
+    if (t1 > 0)
+        t += LetrasGrupo(t1) + QStringLiteral(" MIL");
+    if (t1 > 0 && t2 > 0)
+        t += u' ';
+    if (t2 > 0)
+        t += LetrasGrupo(t2);
+    return t;
+}
+} // namespace
+
 QString NumeroALetras(Decimal& monto)
 {
     monto = monto.redondeadoPar(2);
-    const QString cifra = Formato(monto, QStringLiteral("##0.00"));
-    const QString centavos = cifra.right(2);
+    const Decimal::Mantisa m = monto.mantisa() < 0 ? -monto.mantisa() : monto.mantisa();
+    const int escala = monto.escala();
+    const int cent = escala == 2 ? int(m % 100) : (escala == 1 ? int(m % 10) * 10 : 0);
+    const QString centavos = QStringLiteral("%1").arg(cent, 2, 10, QLatin1Char('0'));
 
-    // Whole part: the largest whole number not above the rounded amount.
-    Decimal entero = monto.truncado(0);
-    if (monto < entero)
-        entero = entero - Decimal(1);
-    if (entero > Decimal(static_cast<long long>(std::numeric_limits<int>::max())) ||
-        entero < Decimal(static_cast<long long>(std::numeric_limits<int>::min())))
-        throw ErrorDesbordamiento();
-    const long long total = entero.parteEntera();
+    Decimal::Mantisa total = m;
+    for (int i = 0; i < escala; ++i)
+        total /= 10;
+    if (monto.signo() < 0)
+        total = 0;
 
     QString letras;
     if (total < 1) {
         letras = QStringLiteral("CERO");
     } else {
-        const int millones = int(total / 1000000);
-        const int resto = int(total % 1000000);
-        if (millones > 0) {
-            const int m1 = millones / 1000, m2 = millones % 1000;
-            if (m1 > 0)
-                letras += LetrasGrupo(m1) + QStringLiteral(" MIL");
-            if (m1 > 0 && m2 > 0)
-                letras += u' ';
-            if (m2 > 0)
-                letras += LetrasGrupo(m2);
-            letras += m2 > 1 ? QStringLiteral(" MILLONES") : QStringLiteral(" MILLON");
+        // Each million power (long scale) over six digits of its own; the plural follows that whole
+        // count, so a thousand millions are "MIL MILLONES". A blank always follows the word.
+        static const char* const Escalas[] = {"MILLON",     "BILLON",     "TRILLON",
+                                              "CUATRILLON", "QUINTILLON", "SEXTILLON"};
+        Decimal::Mantisa potencia = 1;
+        int mayor = 0;
+        while (mayor < 6 && total / (potencia * 1000000) > 0) {
+            potencia *= 1000000;
+            ++mayor;
+        }
+        for (int k = mayor; k >= 1; --k, potencia /= 1000000) {
+            const int cuenta = int((total / potencia) % 1000000);
+            if (cuenta == 0)
+                continue;
+            letras += letrasSeisCifras(cuenta) + u' ' + QString::fromLatin1(Escalas[k - 1]);
+            if (cuenta > 1)
+                letras += QStringLiteral("ES");
             letras += u' ';
         }
-        if (resto > 0) {
-            const int t1 = resto / 1000, t2 = resto % 1000;
-            if (t1 > 0)
-                letras += LetrasGrupo(t1) + QStringLiteral(" MIL");
-            if (t1 > 0 && t2 > 0)
-                letras += u' ';
-            if (t2 > 0)
-                letras += LetrasGrupo(t2);
-        }
+        letras += letrasSeisCifras(int(total % 1000000));
     }
     return letras + QStringLiteral(" CON ") + centavos + QStringLiteral("/100");
 }

@@ -65,8 +65,9 @@ QString Rellenar(const Valor& valor, int ancho, const QString& lado);
 // ---------------------------------------------------------------- amounts in words
 
 // "UN MIL DOSCIENTOS CINCUENTA CON 75/100": the amount rounded half to even to two places, its whole
-// part in upper-case words ("CERO" below 1), " CON ", the two cent digits and "/100". A whole part
-// beyond a signed 32-bit number throws ErrorDesbordamiento.
+// part in upper-case words ("CERO" below 1), " CON ", the two cent digits and "/100". Every amount a
+// Decimal holds has its words: millions, billions (10^12) and so on up the long scale, each in the
+// plural when its whole count is more than one ("UN MIL MILLONES").
 QString NumeroALetras(const Decimal& monto);
 // Also leaves the rounded amount in the caller's variable, as the layouts that print it expect.
 QString NumeroALetras(Decimal& monto);

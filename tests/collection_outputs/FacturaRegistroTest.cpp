@@ -131,7 +131,8 @@ private:
         ImpresoraQueFalla& i_;
     };
 
-    ImpresorasGrabadas grabador_;
+    // The fixture's ticket printer is installed.
+    ImpresorasGrabadas grabador_{{ImpresoraPdf, QStringLiteral("TM-T88")}};
     int k_;
     int escritos_ = 0;
 };
@@ -290,6 +291,28 @@ TEST_F(FacturaRegistro, UnaRespuestaCompletaSeImprimeYSeGuarda)
     EXPECT_FALSE(CobroAbierto());
 }
 
+// A ticket printer name that is not installed keeps the printer used last, and the cashier is told
+// in one box which printer was asked for and which one the ticket goes to.
+TEST_F(FacturaRegistro, UnaImpresoraNoInstaladaSeAvisaYElTicketSaleEnLaActual)
+{
+    PeerHttp peer(TlsComun());
+    peer.Responder({200, Respuesta(Cae100), "text/xml"});
+    SYSDATA.eServicio = peer.Url(QStringLiteral("/registro.asmx"));
+    RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88"), QStringLiteral("EPSON TM-U220")});
+    EscribirIni(Sesion.ArchivoIni, QStringLiteral("POS"), QStringLiteral("PRNFACTURAS"),
+                QStringLiteral("NoExiste"));
+    ASSERT_TRUE(SeleccionarImpresora(QStringLiteral("EPSON TM-U220")));
+    db.Responder("qorGetFacturas", "09", Factura09(Valor(112LL)).Respuesta());
+
+    EmitirTicketPOS(QStringLiteral("FTK"), 7);
+
+    EXPECT_EQ(impresora.Terminados(), 1);
+    EXPECT_TRUE(impresora.Lineas().front().startsWith(QStringLiteral("documento \"EPSON TM-U220\"")));
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList{"Aviso: La impresora \"NoExiste\" (PRNFACTURAS de [POS]) no esta instalada; "
+                          "\"Factura FTK-7\" se imprime en la impresora \"EPSON TM-U220\"."});
+}
+
 // Characters XML cannot carry in a customer's name, tax number, address or a description: the
 // service still receives a body that a strict parser reads, with the values less those characters,
 // and the ticket and the record carry its answer instead of "N/A".
@@ -412,7 +435,7 @@ TEST_F(FacturaRegistro, UnaImpresoraQueNoArrancaDaUnSoloMensaje)
 {
     SYSDATA.eServicio = QStringLiteral("https://127.0.0.1:%1/").arg(PuertoCerrado());
     db.Responder("qorGetFacturas", "09", Factura09().Respuesta());
-    RecordingPrinter impresora;
+    RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88")});
     impresora.FallarAlAbrir(QStringLiteral("La cola TM-T88 no existe"));
 
     EmitirTicketPOS(QStringLiteral("FTK"), 7);
@@ -427,7 +450,7 @@ TEST_F(FacturaRegistro, UnaFacturaQueNoSeEncuentraNoSeEnvia)
 {
     PeerHttp peer(TlsComun());
     SYSDATA.eServicio = peer.Url();
-    RecordingPrinter impresora;
+    RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88")});
     db.Responder("qorGetFacturas", "09", ScriptedDb::Filas(Factura09().Respuesta().Columnas()));
 
     EmitirTicketPOS(QStringLiteral("FTK"), 7);
@@ -444,7 +467,7 @@ TEST_F(FacturaRegistro, UnaFacturaQueNoSeEncuentraNoSeEnvia)
 
 TEST_F(FacturaRegistro, UnRegistroDeFallaQueFallaDaUnMensajeYTermina)
 {
-    RecordingPrinter impresora;
+    RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("TM-T88")});
     db.FallarComando("qorGetFacturas", "09", "Timeout expired");
     db.FallarComando("qorSetFacturas", "01", "Permiso denegado");
 

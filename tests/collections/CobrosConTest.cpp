@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "Teclas.h"
+#include "catalogs/AnchosColumnas.h"
 #include "collections/frmMov_CobrosCon.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Pantallas.h"
+#include "platform/forms/Twips.h"
 #include "platform/settings/PerfilUsuario.h"
 #include "platform/text/Formato.h"
 #include "shell/RegistroOpciones.h"
@@ -625,6 +627,46 @@ TEST_F(CobrosConTest, WidthsAreReadOnLoadAndWrittenOnClosePerUser)
         EXPECT_EQ(LeerPerfil("super-CCC", QStringLiteral("C%1").arg(c + 1), "?"), esperados[c]) << c;
     EXPECT_EQ(LeerPerfil("otro-CCC", "C1", "?"), "720");
     EXPECT_EQ(LeerPerfil("otro-CCC", "C2", "?"), "?");
+}
+
+// A first opening with no order waiting fits each column to its header alone: never narrower than
+// the inch a column starts with, so the widths written at closing, which come back as the user's,
+// keep every column at least that wide, and a column that needs more for its texts gets it.
+TEST_F(CobrosConTest, AFirstOpeningWithNoOrderKeepsEveryColumnAtLeastAnInch)
+{
+    const int pulgada = TwipsAPixeles(AnchoColumnaInicial);
+    db.Responder("qorGetCajas", "07", pendientes({}));
+    auto* f = abrir();
+    procesar();
+    ASSERT_EQ(f->lvData->Cantidad(), 0);
+    for (int c = 0; c < f->lvData->Columnas(); ++c)
+        EXPECT_GE(f->lvData->columnWidth(c), pulgada) << c;
+    f->Cerrar();
+    procesar();
+    for (int c = 0; c < 6; ++c)
+        EXPECT_GE(LeerPerfil("super-CCC", QStringLiteral("C%1").arg(c + 1), "0").toInt(), AnchoColumnaInicial)
+            << c;
+
+    // The next opening with orders: each column as wide as it was left, none below the inch.
+    db.Responder("qorGetCajas", "07", pendientes({P1, P2, P3, P4}));
+    f = abrir();
+    procesar();
+    ASSERT_EQ(f->lvData->Cantidad(), 4);
+    for (int c = 0; c < f->lvData->Columnas(); ++c)
+        EXPECT_GE(f->lvData->columnWidth(c), pulgada) << c;
+    f->Cerrar();
+    procesar();
+
+    // A column the user has never sized, with texts wider than an inch, fits them.
+    EscribirPerfil("otro-CCC", "C1", "1440");
+    Sesion.IdUsuario = QStringLiteral("otro");
+    const Pedido largo{"PCA", 1005, Tarde, "DISTRIBUIDORA DE MATERIALES DE CONSTRUCCION EL PROGRESO",
+                       "GTQ", "1"};
+    db.Responder("qorGetCajas", "07", pendientes({largo}));
+    f = abrir();
+    procesar();
+    EXPECT_GT(f->lvData->columnWidth(3), pulgada);
+    EXPECT_EQ(f->lvData->AnchoColumna(0), 1440);
 }
 
 } // namespace

@@ -109,7 +109,7 @@ TEST_F(PendientesDemo, EveryOrdersTextsShowWholeInTheirColumnsAtTheWindowsFirstS
     procesar();
     Lista* l = con->lvData;
     ASSERT_EQ(l->Cantidad(), 24);
-    EXPECT_EQ(con->size(), QSize(760, 480));
+    EXPECT_EQ(con->size(), QSize(840, 480));
     const QStringList titulos{"SERIE", "NUMERO", "FECHA", "CLIENTE", "MONEDA", "VALOR"};
     ASSERT_EQ(l->Columnas(), titulos.size());
     // What the item view keeps of a cell for its text: the focus frame's margin and a pixel each side.

@@ -341,6 +341,45 @@ TEST_F(DocumentoDte, AnItemQueryWithoutRowsGivesAnEmptyBodyAndZeroTotals)
     EXPECT_EQ(doc->TextoDe(QStringLiteral("resumen.totalLetras")), QStringLiteral("CERO CON 00/100"));
 }
 
+// A thousand millions and more in words: the plural of the millions follows their whole count, and an
+// amount past a 32-bit whole part is a document like any other, within the schema's 200 characters.
+TEST_F(DocumentoDte, TheTotalInWordsIsRightFromAThousandMillionsOn)
+{
+    struct Caso {
+        const char* tipo;
+        Articulo item;
+        const char* total;
+        const char* letras;
+    } casos[] = {
+        {"01",
+         {"1", "1000000000.00", "884955752.21", "115044247.79"},
+         "1000000000",
+         "UN MIL MILLONES  CON 00/100"},
+        {"01",
+         {"1", "2001000000.00", "1770796460.18", "230203539.82"},
+         "2001000000",
+         "DOS MIL UN MILLONES  CON 00/100"},
+        {"01",
+         {"1", "3000000000.00", "2654867256.64", "345132743.36"},
+         "3000000000",
+         "TRES MIL MILLONES  CON 00/100"},
+        {"03",
+         {"1", "3000000000.00", "2654867256.64", "345132743.36"},
+         "3000000000",
+         "TRES MIL MILLONES  CON 00/100"},
+        {"11", {"1", "3000000000.00", "3000000000.00", "0"}, "3000000000", "TRES MIL MILLONES  CON 00/100"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.total);
+        auto doc = construir(c.tipo, {}, {c.item});
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->TextoDe(QStringLiteral("resumen.totalPagar")), QString::fromLatin1(c.total));
+        const QString letras = doc->TextoDe(QStringLiteral("resumen.totalLetras"));
+        EXPECT_EQ(letras, QString::fromLatin1(c.letras));
+        EXPECT_LE(letras.size(), 200);
+    }
+}
+
 TEST_F(DocumentoDte, WhatCannotBeReadStopsTheDocumentWithAMessage)
 {
     struct Caso {

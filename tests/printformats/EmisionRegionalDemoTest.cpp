@@ -408,6 +408,73 @@ TEST_F(EmisionRegionalDemo, LosTicketsSalenEnUnaTiraDeRolloEnElPdf)
     }
 }
 
+// A dollar invoice of the Nicaragua and Costa Rica series (a copy of the demo invoice, number 2, in
+// USD) says dollars on the painted PDF: every amount line that the córdoba (colón) invoice prints
+// with "C$." ("COLONES") prints with "US$" ("DOLARES"), with the same figures, and the total is the
+// sum of the printed line amounts.
+TEST_F(EmisionRegionalDemo, UnaFacturaEnDolaresDiceDolaresEnElPdf)
+{
+    const ImpresorasPdf salida;
+    EscribirArchivo(Sesion.ArchivoIni, QByteArray(Ini).replace("TM-T88", "PDF"));
+    ASSERT_TRUE(AbrirConexion());
+    for (const char* serie : {"NIC", "CR1"}) {
+        for (const char* sql :
+             {"INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, "
+              "IdUsuario, IdCliente, Nombre, IdMoneda, Valor, Impuesto, IdTipoPago) SELECT Serie, 2, "
+              "Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente, Nombre, 'USD', "
+              "Valor, Impuesto, IdTipoPago FROM Facturas WHERE Serie = @s AND Numero = 1",
+              "INSERT INTO FacturasDetalle (Serie, Numero, Linea, Descripcion, Cantidad, Precio) SELECT "
+              "Serie, 2, Linea, Descripcion, Cantidad, Precio FROM FacturasDetalle WHERE Serie = @s AND "
+              "Numero = 1",
+              "INSERT INTO FacturasDetalleArticulos (Serie, Numero, Linea, IdArticulo, Tipo, Empaque, "
+              "Medida) "
+              "SELECT Serie, 2, Linea, IdArticulo, Tipo, Empaque, Medida FROM FacturasDetalleArticulos "
+              "WHERE Serie = @s AND Numero = 1"})
+            Conexion.Ejecutar(
+                Comando::Sentencia(QString::fromLatin1(sql)).Param("@s", QString::fromLatin1(serie)));
+    }
+    CerrarConexion();
+    auto renglones = [&](const char* serie, long long numero, int copias) {
+        const QStringList antes = salida.Archivos();
+        EmitirFactura(QString::fromLatin1(serie), numero);
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        QStringList nuevos = salida.Archivos();
+        for (const QString& a : antes)
+            nuevos.removeAll(a);
+        EXPECT_EQ(nuevos.size(), copias);
+        return RenglonesPrimeraPagina(LeerTextoPdf(nuevos.value(0)));
+    };
+    struct Caso {
+        const char* serie;
+        int copias;
+        QString propia;
+        QString dolares;
+    } casos[] = {{"NIC", 2, QStringLiteral("C$."), QStringLiteral("US$")},
+                 {"CR1", 1, QStringLiteral("COLONES"), QStringLiteral("DOLARES")}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.serie);
+        const QStringList propia = renglones(c.serie, 1, c.copias);
+        const QStringList dolares = renglones(c.serie, 2, c.copias);
+        ASSERT_FALSE(propia.filter(c.propia).isEmpty()) << propia.join(u'\n').toStdString();
+        EXPECT_TRUE(dolares.filter(c.propia).isEmpty()) << dolares.join(u'\n').toStdString();
+        EXPECT_EQ(dolares.filter(c.dolares).size(), propia.filter(c.propia).size());
+        QStringList comoPropia = dolares.filter(c.dolares);
+        for (QString& l : comoPropia)
+            l.replace(c.dolares, c.propia);
+        EXPECT_EQ(comoPropia, propia.filter(c.propia));
+    }
+    // NIC-2: 4 x 460.00 and 2 x 57.50 with 15 % inside, the total the sum of the lines.
+    const QStringList nic = renglones("NIC", 2, 2);
+    Decimal lineas;
+    for (const QString& l : nic.filter(QStringLiteral("Esta Linea US$:")))
+        lineas += *Decimal::leer(l.section(u' ', -1).remove(u','));
+    const Decimal impuesto =
+        *Decimal::leer(nic.filter(QStringLiteral("Impuesto US$:")).value(0).section(u' ', -1).remove(u','));
+    EXPECT_TRUE(nic.contains(QStringLiteral("Total US$: 1,955.00"))) << nic.join(u'\n').toStdString();
+    EXPECT_TRUE(nic.contains(QStringLiteral("Sub Total US$: ") + FormatoImporte(lineas)));
+    EXPECT_EQ(lineas + impuesto, D("1955.00"));
+}
+
 TEST_F(EmisionRegionalDemo, LasLecturasDeLosFormulariosDteTraenSusColumnas)
 {
     for (const auto& [opcion, serie, numero, filas] :

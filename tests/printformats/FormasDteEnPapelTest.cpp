@@ -14,6 +14,7 @@
 #include "einvoice/DteDocumento.h"
 #include "printformats/FormasSalvador.h"
 #include "shell/Presentacion.h"
+#include "shell/Rutinas.h"
 #include "support/PaginaPintada.h"
 
 namespace tramonta::pruebas
@@ -188,6 +189,89 @@ TEST_P(DteOnPaper, EveryFigureIsTheDtesAndTheSumOfItsRows)
         EXPECT_EQ(figuraDe(lineas, QStringLiteral("SUB-TOTAL")), FormatoImporte(R(sumaFinal, 2)));
         EXPECT_EQ(deJson(resumen.value(QStringLiteral("ivaPerci1")), 2), Decimal());
         EXPECT_EQ(figuraDe(lineas, QStringLiteral("IVA PERCIBIDO")), FormatoImporte(Decimal()));
+    }
+}
+
+// A document with a VAT perception of 2.50. A tax-credit voucher prints it and adds it to its total;
+// a consumer invoice, whose DTE (type 01) has no member for a perception, charges none. On each form
+// the total is the sum of the figures printed above it, equal to the DTE's, and the amount in words
+// says it.
+class DtePerception : public DteOnPaper
+{
+};
+
+TEST_F(DtePerception, EachFormsTotalIsTheSumOfTheFiguresItPrints)
+{
+    const DocumentoDte documentos[] = {
+        {"Invoice", "FSV", 1102, 1001, "01", ImprimirFormato41, 3, {{"1", "27.17", "24.044248"}}},
+        {"TaxCreditVoucher", "CSV", 2103, 2001, "03", ImprimirFormato40, 4, {{"1", "27.17", "24.044248"}}},
+    };
+    const ImpresorasPdf salida;
+    for (const DocumentoDte& d : documentos) {
+        SCOPED_TRACE(d.nombre);
+        insertar(d);
+        const bool credito = QLatin1String(d.tipo) == QLatin1String("03");
+        // What the server charges: the perception only where the document states one.
+        const QString total = credito ? QStringLiteral("29.67") : QStringLiteral("27.17");
+        ASSERT_TRUE(AbrirConexion());
+        Conexion.Ejecutar(Comando::Sentencia(
+                              "UPDATE DteDocumentos SET Percepcion = '2.50' WHERE Serie = @s AND Numero = @n")
+                              .Param("@s", QString::fromLatin1(d.serie))
+                              .Param("@n", d.numero));
+        Conexion.Ejecutar(
+            Comando::Sentencia("UPDATE FormasDte SET Total = @t WHERE Serie = @s AND Numero = @n")
+                .Param("@t", total)
+                .Param("@s", QString::fromLatin1(d.serie))
+                .Param("@n", d.numero));
+        CerrarConexion();
+
+        const QString serie = QString::fromLatin1(d.serie);
+        const std::optional<ObjetoJson> dte =
+            ConstruirDTE(serie, d.numero, QString::fromLatin1(d.tipo), QStringLiteral("00"));
+        ASSERT_TRUE(dte.has_value()) << cajas.Informaciones().join(u'\n').toStdString();
+        const QJsonObject resumen = QJsonDocument::fromJson(dte->Emitir().toUtf8())
+                                        .object()
+                                        .value(QStringLiteral("resumen"))
+                                        .toObject();
+
+        const QStringList antes = salida.Archivos();
+        d.imprimir(serie, d.numero, D("1"));
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        QStringList nuevos = salida.Archivos();
+        for (const QString& a : antes)
+            nuevos.removeAll(a);
+        ASSERT_EQ(nuevos.size(), d.copias);
+        const QStringList lineas = renglonesPdf(nuevos.first());
+        const QString impreso = figuraDe(lineas, QStringLiteral("TOTAL US$"));
+        auto cifra = [&](const QString& rotulo) {
+            return D(figuraDe(lineas, rotulo).remove(u',').toLatin1().constData());
+        };
+
+        Decimal sumados;
+        if (credito) {
+            EXPECT_EQ(cifra(QStringLiteral("SUMAS")) + cifra(QStringLiteral("13% IVA")),
+                      cifra(QStringLiteral("SUB-TOTAL")));
+            EXPECT_EQ(figuraDe(lineas, QStringLiteral("IVA PERCIBIDO")), QStringLiteral("2.50"));
+            sumados = cifra(QStringLiteral("SUB-TOTAL")) + cifra(QStringLiteral("IVA PERCIBIDO"));
+            EXPECT_EQ(deJson(resumen.value(QStringLiteral("ivaPerci1")), 2), D("2.50"));
+        } else {
+            EXPECT_TRUE(lineas.filter(QStringLiteral("PERCIBIDO")).isEmpty())
+                << lineas.join(u'\n').toStdString();
+            for (const QString& l : lineas.filter(QStringLiteral("ARTICULO ")))
+                sumados += D(l.section(u' ', -1).remove(u',').toLatin1().constData());
+            sumados = sumados.redondeadoPar(2);
+            EXPECT_FALSE(resumen.contains(QStringLiteral("ivaPerci1")));
+            EXPECT_EQ(deJson(resumen.value(QStringLiteral("montoTotalOperacion")), 2), sumados);
+        }
+        EXPECT_EQ(impreso, FormatoImporte(sumados)) << lineas.join(u'\n').toStdString();
+        EXPECT_EQ(impreso, total);
+        EXPECT_EQ(FormatoImporte(deJson(resumen.value(QStringLiteral("totalPagar")), 2)), impreso);
+        const QJsonObject pago = resumen.value(QStringLiteral("pagos")).toArray().at(0).toObject();
+        EXPECT_EQ(FormatoImporte(deJson(pago.value(QStringLiteral("montoPago")), 2)), impreso);
+        EXPECT_TRUE(lineas.join(u' ').contains(QStringLiteral("SON: ") +
+                                               NumeroALetras(D(total.toLatin1().constData())).simplified() +
+                                               QStringLiteral(" DOLARES")))
+            << lineas.join(u'\n').toStdString();
     }
 }
 

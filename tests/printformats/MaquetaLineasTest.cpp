@@ -94,17 +94,25 @@ TEST_F(Maqueta, EleccionDeImpresoraPorNombreRecortado)
         QString seccion;
         QString antes; // the current printer before the choice
         QString despues;
+        QStringList avisos;
     } casos[] = {
         // Blanks around the name still find it; of two with the same trimmed name, the first.
-        {"[POS]\nPRNFACTURAS=\"  TM-T88  \"\n", "POS", "PDF", " TM-T88 "},
-        // Case counts: no match, the current printer stays.
-        {"[POS]\nPRNFACTURAS=tm-t88\n", "POS", "EPSON LX-350", "EPSON LX-350"},
-        // No key, no section, no file: it stays too.
-        {"[POS]\n", "POS", "EPSON LX-350", "EPSON LX-350"},
-        {"[FEL]\nPRNFACTURAS=TM-T88\n", "FEL", "PDF", " TM-T88 "},
-        {"[FEL]\nPRNFACTURAS=TM-T88\n", "POS", "PDF", "PDF"},
+        {"[POS]\nPRNFACTURAS=\"  TM-T88  \"\n", "POS", "PDF", " TM-T88 ", {}},
+        // Case counts: no match, the current printer stays, and the cashier is told where it prints.
+        {"[POS]\nPRNFACTURAS=tm-t88\n",
+         "POS",
+         "EPSON LX-350",
+         "EPSON LX-350",
+         {"Aviso: La impresora \"tm-t88\" (PRNFACTURAS de [POS]) no esta instalada; \"prueba\" se imprime "
+          "en la impresora \"EPSON LX-350\"."}},
+        // No key, no section, no file: it stays too, with nothing to tell.
+        {"[POS]\n", "POS", "EPSON LX-350", "EPSON LX-350", {}},
+        {"[FEL]\nPRNFACTURAS=TM-T88\n", "FEL", "PDF", " TM-T88 ", {}},
+        {"[FEL]\nPRNFACTURAS=TM-T88\n", "POS", "PDF", "PDF", {}},
+        {"[POS]\nPRNFACTURAS=\"  \"\n", "POS", "PDF", "PDF", {}},
     };
     for (const Caso& c : casos) {
+        cajas.Olvidar();
         ini(c.ini);
         ASSERT_TRUE(SeleccionarImpresora(c.antes));
         {
@@ -112,8 +120,8 @@ TEST_F(Maqueta, EleccionDeImpresoraPorNombreRecortado)
             m.ElegirImpresora(c.seccion);
         }
         EXPECT_EQ(Printer.DeviceName(), c.despues) << c.ini.toStdString();
+        EXPECT_EQ(cajas.Informaciones(), c.avisos) << c.ini.toStdString();
     }
-    EXPECT_TRUE(cajas.Mostradas().empty());
 }
 
 // A small layout whose failures go up to the caller: three header lines, one per item row and a

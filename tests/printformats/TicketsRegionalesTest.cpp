@@ -1,12 +1,15 @@
 // The Costa Rica, Nicaragua and Honduras invoices: transcripts against golden files, the running
 // sums and the exempt/taxed split, centring, and a Null amount that reaches the caller.
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "printformats/MaquetaLineas.h"
 #include "printformats/TicketsRegionales.h"
+#include "support/PaginaPintada.h"
 #include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -87,6 +90,41 @@ Recordset Filas(const Valor& impuestoPrimero = D("13.00"))
                                D("50.00")}});
 }
 
+// The rows of Filas, each also carrying the invoice's currency (the registration's column).
+Recordset FilasEnMoneda(const Valor& moneda)
+{
+    Recordset rs = Filas();
+    QStringList columnas = rs.Columnas();
+    columnas << QStringLiteral("eMoneda");
+    std::vector<Recordset::Fila> filas;
+    for (; !rs.Fin(); rs.Siguiente()) {
+        Recordset::Fila f;
+        for (const QString& c : rs.Columnas())
+            f.push_back(rs[c]);
+        f.push_back(moneda);
+        filas.push_back(std::move(f));
+    }
+    return Recordset(columnas, std::move(filas));
+}
+
+// The first item alone, once and exempt, worth `importe`.
+Recordset UnaFila(const Decimal& importe)
+{
+    Recordset rs = Filas();
+    Recordset::Fila f;
+    for (const QString& c : rs.Columnas()) {
+        if (c == QLatin1String("Cantidad"))
+            f.push_back(D("1"));
+        else if (c == QLatin1String("Impuesto"))
+            f.push_back(D("0"));
+        else if (c == QLatin1String("Precio") || c == QLatin1String("tlinea"))
+            f.push_back(importe);
+        else
+            f.push_back(rs[c]);
+    }
+    return Recordset(rs.Columnas(), {f});
+}
+
 class TicketRegional : public ::testing::Test
 {
 protected:
@@ -148,6 +186,116 @@ TEST_F(TicketRegional, CadaFormatoCoincideConSuDorado)
     EXPECT_TRUE(t.contains(QString(20, u' ') + QStringLiteral("FACTURA")));
     EXPECT_TRUE(t.contains(CentrarTexto(QStringLiteral("COPIA: OBLIGADO TRIBUTARIO EMISOR"), 48)));
     EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+// The Nicaragua and Costa Rica tickets say the currency of the invoice's rows: a dollar invoice is
+// the córdoba (colón) invoice with "US$" ("DOLARES") wherever that one has "C$." ("COLONES"); rows
+// without the column, a Null or empty code and the layout's own currency print its own sign.
+TEST_F(TicketRegional, CadaTicketDiceLaMonedaDeSusFilas)
+{
+    struct Formato {
+        const char* nombre;
+        const char* propia;
+        QString signo;
+        QString dolares;
+        std::function<void()> imprimir;
+    } formatos[] = {
+        {"29", "NIO", QStringLiteral("C$."), QStringLiteral("US$"),
+         [] { ImprimirFormato29(QStringLiteral("NI1"), 5, QStringLiteral("ORIGINAL - CLIENTE")); }},
+        {"1", "CRC", QStringLiteral("COLONES"), QStringLiteral("DOLARES"),
+         [] { ImprimirFormato1(QStringLiteral("CR1"), 5); }},
+    };
+    auto imprimir = [&](const Formato& f, std::optional<Valor> moneda) {
+        impresora.Olvidar();
+        responder(moneda ? FilasEnMoneda(*moneda) : Filas());
+        f.imprimir();
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        return textos();
+    };
+    for (const Formato& f : formatos) {
+        SCOPED_TRACE(f.nombre);
+        const QStringList sinColumna = imprimir(f, std::nullopt);
+        ASSERT_FALSE(sinColumna.filter(f.signo).isEmpty());
+        for (const Valor& v :
+             {Valor(QString::fromLatin1(f.propia)), Valor(QString::fromLatin1(f.propia).toLower() + u' '),
+              Valor(), Valor(QString())})
+            EXPECT_EQ(imprimir(f, v), sinColumna) << v.textoONada().toStdString();
+
+        const QStringList dolares = imprimir(f, Valor(QStringLiteral("USD")));
+        EXPECT_TRUE(dolares.filter(f.signo).isEmpty()) << dolares.join(u'\n').toStdString();
+        QStringList comoPropia = dolares;
+        for (QString& l : comoPropia)
+            l.replace(f.dolares, f.signo);
+        EXPECT_EQ(comoPropia, sinColumna);
+        EXPECT_EQ(dolares.filter(f.dolares).size(), sinColumna.filter(f.signo).size());
+    }
+    const QStringList nic = imprimir(formatos[0], Valor(QStringLiteral("USD")));
+    EXPECT_TRUE(nic.contains(QStringLiteral("Total     US$:          276.00")))
+        << nic.join(u'\n').toStdString();
+    EXPECT_TRUE(nic.contains(QStringLiteral("Esta Linea US$: 200.00")));
+    EXPECT_TRUE(imprimir(formatos[1], Valor(QStringLiteral("USD")))
+                    .contains(QStringLiteral("DATOS EXPRESADOS EN DOLARES")));
+    // A currency the tickets do not know prints by its code.
+    EXPECT_TRUE(imprimir(formatos[0], Valor(QStringLiteral("EUR")))
+                    .contains(QStringLiteral("Sub Total EUR:          250.00")));
+}
+
+// The Honduras invoice says a thousand millions and more in words on the painted PDF: the words'
+// lines after the total read, word for word, as the amount's words and " LEMPIRAS".
+TEST_F(TicketRegional, ElTotalEnLetrasDeMilMillonesSaleEnElPdf)
+{
+    struct Caso {
+        const char* importe;
+        const char* letras;
+    } casos[] = {
+        {"1000000000.00", "UN MIL MILLONES CON 00/100 LEMPIRAS"},
+        {"2001000000.00", "DOS MIL UN MILLONES CON 00/100 LEMPIRAS"},
+        {"3000000000.00", "TRES MIL MILLONES CON 00/100 LEMPIRAS"},
+        {"2147483648.00", "DOS MIL CIENTO CUARENTA Y SIETE MILLONES CUATROCIENTOS OCHENTA Y TRES MIL "
+                          "SEISCIENTOS CUARENTA Y OCHO CON 00/100 LEMPIRAS"},
+    };
+    const ImpresorasPdf salida;
+    EscribirArchivo(Sesion.ArchivoIni, "[HN1]\nPRNFACTURAS=PDF\n");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.importe);
+        responder(UnaFila(D(c.importe)));
+        const QStringList antes = salida.Archivos();
+        ImprimirFormato310(QStringLiteral("HN1"), 5, QString());
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        QStringList nuevos = salida.Archivos();
+        for (const QString& a : antes)
+            nuevos.removeAll(a);
+        ASSERT_EQ(nuevos.size(), 1);
+        const QStringList renglones = RenglonesPrimeraPagina(LeerTextoPdf(nuevos.first()));
+        const qsizetype total =
+            renglones.indexOf(QStringLiteral("Total L.: ") + FormatoImporte(D(c.importe)));
+        // The roll wraps a line wider than itself: the foot is the line that begins with its words.
+        qsizetype pie = total;
+        while (pie >= 0 && pie < renglones.size() && !renglones[pie].startsWith(QLatin1String("REVISE BIEN")))
+            ++pie;
+        ASSERT_GE(total, 0) << renglones.join(u'\n').toStdString();
+        ASSERT_GT(pie, total) << renglones.join(u'\n').toStdString();
+        EXPECT_EQ(renglones.mid(total + 1, pie - total - 1).join(u' '), QString::fromLatin1(c.letras));
+    }
+}
+
+// A ticket printer name that is not installed keeps the printer used last, as the name that matches
+// none always did, and each document says so in one box: the printer asked for and the one used.
+TEST_F(TicketRegional, UnaImpresoraNoInstaladaSeAvisaEnCadaDocumento)
+{
+    EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=NoExiste\n");
+    ASSERT_TRUE(SeleccionarImpresora(QStringLiteral("TM-T88")));
+    responder(Filas());
+    ImprimirFormato29(QStringLiteral("NI1"), 5, QStringLiteral("ORIGINAL - CLIENTE"));
+    responder(Filas());
+    ImprimirFormato29(QStringLiteral("NI1"), 5, QStringLiteral("COPIA - ARCHIVO"));
+    EXPECT_EQ(impresora.Terminados(), 2);
+    EXPECT_EQ(impresora.Lineas().filter(QStringLiteral("documento \"TM-T88\" \"Factura NI1-5\"")).size(), 2)
+        << impresora.Transcripcion().toStdString();
+    const QString aviso =
+        QStringLiteral("Aviso: La impresora \"NoExiste\" (PRNFACTURAS de [POS]) no esta "
+                       "instalada; \"Factura NI1-5\" se imprime en la impresora \"TM-T88\".");
+    EXPECT_EQ(cajas.Informaciones(), QStringList({aviso, aviso}));
 }
 
 TEST_F(TicketRegional, CentrarTexto)

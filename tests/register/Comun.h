@@ -147,7 +147,9 @@ inline std::vector<CasoImporte> casosImporteDeposito(const QString& cero)
     const QString cuarenta(40, u'9');
     const QString excesivo = QStringLiteral("Error: El monto es demasiado grande, no se puede registrar");
     const QString negativo = QStringLiteral("Error: El monto no puede ser negativo");
-    const QString noEsMonto = QStringLiteral("Error: ") + MensajeImporteNoEsMonto;
+    // In the entries' own sentence case, as their other refusals.
+    const QString noEsMonto =
+        QStringLiteral("Error: El texto no es un monto: escriba solo cifras y un punto decimal");
     return {
         {Via::Tecleada, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},
         {Via::Pegada, "ValorChP", "1250.5", "1,250.50", "", "100", "1250.5"},

@@ -537,8 +537,8 @@ TEST_F(ValesCaja, WhatTheAmountBoxShowsIsWhatIsSent)
         {Via::Pegada, "abc", "abc", "ERROR: " + MensajeImporteNoEsMonto, ""},
         {Via::Pegada, "1E3", "1E3", "ERROR: " + MensajeImporteNoEsMonto, ""},
         {Via::Pegada, "123456789.5", "123,456,789.50", "", "123456789.5"},
-        // Carried, but beyond what the amount in words can say: no voucher.
-        {Via::Pegada, QString(20, u'9'), "99,999,999,999,999,999,999.00", "Error: Desbordamiento", ""},
+        // Carried, and said in words however large: the voucher is made.
+        {Via::Pegada, QString(20, u'9'), "99,999,999,999,999,999,999.00", "", QString(20, u'9')},
         {Via::Programa, QString(38, u'9'), QString(38, u'9'), tooLarge, ""},
         {Via::Programa, QString(40, u'9'), QString(40, u'9'), tooLarge, ""},
     };

@@ -1,4 +1,7 @@
+#include <QStringList>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 
 #include "platform/text/Formato.h"
 #include "shell/Rutinas.h"
@@ -57,8 +60,6 @@ TEST(NumeroALetras, WholeMillionsLeaveTwoBlanksBeforeCon)
     for (const auto& c : {
              CasoLetras{"1000000", "UN MILLON  CON 00/100"},
              CasoLetras{"2000000", "DOS MILLONES  CON 00/100"},
-             CasoLetras{"1000000000", "UN MIL MILLON  CON 00/100"},
-             CasoLetras{"2001000000", "DOS MIL UN MILLON  CON 00/100"},
              CasoLetras{"5000000.25", "CINCO MILLONES  CON 25/100"},
          })
         EXPECT_EQ(NumeroALetras(D(c.monto)), QString::fromUtf8(c.letras)) << c.monto;
@@ -87,12 +88,120 @@ TEST(NumeroALetras, LeavesTheRoundedAmountInTheCallersVariable)
     EXPECT_EQ(fijo.texto(), "2.675");
 }
 
-TEST(NumeroALetras, RefusesAWholePartBeyond32Bits)
+// From a thousand millions on, the plural of each million power follows its whole count, and every
+// amount a Decimal holds has its words: none is refused.
+TEST(NumeroALetras, AThousandMillionsAndBeyondHaveTheirWords)
 {
-    EXPECT_THROW(NumeroALetras(D("2147483648")), ErrorDesbordamiento);
-    EXPECT_THROW(NumeroALetras(D("2147483647.995")), ErrorDesbordamiento); // rounds up to ...648
-    EXPECT_THROW(NumeroALetras(D("-3000000000")), ErrorDesbordamiento);
-    EXPECT_NO_THROW(NumeroALetras(D("-2147483648")));
+    for (const auto& c : {
+             CasoLetras{"1000000000.00", "UN MIL MILLONES  CON 00/100"},
+             CasoLetras{"2001000000.00", "DOS MIL UN MILLONES  CON 00/100"},
+             CasoLetras{"3000000000.00", "TRES MIL MILLONES  CON 00/100"},
+             CasoLetras{"1001000001", "UN MIL UN MILLONES UN CON 00/100"},
+             CasoLetras{"2147483648", "DOS MIL CIENTO CUARENTA Y SIETE MILLONES CUATROCIENTOS OCHENTA Y "
+                                      "TRES MIL SEISCIENTOS CUARENTA Y OCHO CON 00/100"},
+             CasoLetras{"2147483647.995", "DOS MIL CIENTO CUARENTA Y SIETE MILLONES CUATROCIENTOS OCHENTA Y "
+                                          "TRES MIL SEISCIENTOS CUARENTA Y OCHO CON 00/100"},
+             CasoLetras{"1000000000000", "UN BILLON  CON 00/100"},
+             CasoLetras{"1000001000000", "UN BILLON UN MILLON  CON 00/100"},
+             CasoLetras{"2000000000005.10", "DOS BILLONES CINCO CON 10/100"},
+             CasoLetras{"922337203685477.58",
+                        "NOVECIENTOS VEINTIDOS BILLONES TRESCIENTOS TREINTA Y SIETE MIL "
+                        "DOSCIENTOS TRES MILLONES SEISCIENTOS OCHENTA Y CINCO MIL "
+                        "CUATROCIENTOS SETENTA Y SIETE CON 58/100"},
+             CasoLetras{"1000000000000000000", "UN TRILLON  CON 00/100"},
+             CasoLetras{"99000000000000000000000000000000000000", "NOVENTA Y NUEVE SEXTILLONES  CON 00/100"},
+             CasoLetras{"-3000000000", "CERO CON 00/100"},
+         })
+        EXPECT_EQ(NumeroALetras(D(c.monto)), QString::fromUtf8(c.letras)) << c.monto;
+}
+
+// The words read back as a number, word by word; -1 for a word it does not know or a plural that
+// does not match its count.
+Decimal::Mantisa LeerLetras(const QString& letras, int* centavos)
+{
+    static const QStringList unidades = {"UN",   "DOS",   "TRES", "CUATRO", "CINCO",
+                                         "SEIS", "SIETE", "OCHO", "NUEVE"};
+    static const QStringList decenas = {"DIEZ",    "VEINTE",  "TREINTA", "CUARENTA", "CINCUENTA",
+                                        "SESENTA", "SETENTA", "OCHENTA", "NOVENTA"};
+    static const QStringList especiales = {"ONCE", "DOCE", "TRECE", "CATORCE", "QUINCE"};
+    static const QStringList centenas = {"CIENTO",        "DOSCIENTOS",  "TRESCIENTOS",
+                                         "CUATROCIENTOS", "QUINIENTOS",  "SEISCIENTOS",
+                                         "SETECIENTOS",   "OCHOCIENTOS", "NOVECIENTOS"};
+    static const QStringList escalas = {"MILLON",     "BILLON",     "TRILLON",
+                                        "CUATRILLON", "QUINTILLON", "SEXTILLON"};
+    Decimal::Mantisa total = 0;
+    long long seis = 0, grupo = 0;
+    const QStringList palabras = letras.split(u' ', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < palabras.size(); ++i) {
+        QString w = palabras[i];
+        if (w == QLatin1String("CON")) {
+            *centavos = palabras.value(i + 1).left(2).toInt();
+            break;
+        }
+        if (w == QLatin1String("Y") || w == QLatin1String("CERO"))
+            continue;
+        if (w == QLatin1String("CIEN")) {
+            grupo += 100;
+        } else if (w == QLatin1String("MIL")) {
+            seis += (grupo == 0 ? 1 : grupo) * 1000;
+            grupo = 0;
+        } else if (w.startsWith(QLatin1String("DIECI")) || w.startsWith(QLatin1String("VEINTI"))) {
+            const bool diez = w.startsWith(QLatin1String("DIECI"));
+            grupo += (diez ? 10 : 20) + unidades.indexOf(w.mid(diez ? 5 : 6)) + 1;
+        } else if (const qsizetype u = unidades.indexOf(w); u >= 0) {
+            grupo += u + 1;
+        } else if (const qsizetype d = decenas.indexOf(w); d >= 0) {
+            grupo += (d + 1) * 10;
+        } else if (const qsizetype e = especiales.indexOf(w); e >= 0) {
+            grupo += e + 11;
+        } else if (const qsizetype c = centenas.indexOf(w); c >= 0) {
+            grupo += (c + 1) * 100;
+        } else {
+            // The plural stands for a count above one, the singular for one.
+            const bool plural = w.endsWith(QLatin1String("ONES"));
+            if (plural)
+                w.chop(2);
+            const qsizetype k = escalas.indexOf(w);
+            if (k < 0 || plural != (seis + grupo > 1))
+                return -1;
+            Decimal::Mantisa potencia = 1;
+            for (qsizetype j = 0; j <= k; ++j)
+                potencia *= 1000000;
+            total += (seis + grupo) * potencia;
+            seis = grupo = 0;
+        }
+    }
+    return total + seis + grupo;
+}
+
+// Read back, the words give the amount's whole part and its cents, at every size up to the 38 digits
+// a Decimal holds.
+TEST(NumeroALetras, TheWordsReadBackAsTheAmountAtEverySize)
+{
+    std::mt19937_64 azar(72);
+    for (int digitos = 1; digitos <= 38; ++digitos) {
+        for (int vez = 0; vez < 40; ++vez) {
+            std::string cifras(size_t(digitos), '0');
+            for (char& c : cifras)
+                c = char('0' + azar() % 10);
+            if (vez == 0)
+                cifras.assign(size_t(digitos), '9');
+            // Two of the digits as cents where there is room for a whole part.
+            const std::string texto =
+                digitos > 2 ? cifras.substr(0, cifras.size() - 2) + "." + cifras.substr(cifras.size() - 2)
+                            : cifras;
+            SCOPED_TRACE(texto);
+            const Decimal monto = *Decimal::leer(texto);
+            const QString letras = NumeroALetras(monto);
+            int centavos = -1;
+            const Decimal::Mantisa leido = LeerLetras(letras, &centavos);
+            Decimal::Mantisa entero = monto.mantisa();
+            for (int i = 0; i < monto.escala(); ++i)
+                entero /= 10;
+            EXPECT_TRUE(leido == entero) << letras.toStdString();
+            EXPECT_EQ(centavos, monto.escala() == 2 ? int(monto.mantisa() % 100) : 0) << letras.toStdString();
+        }
+    }
 }
 
 TEST(NumeroALetras, Pieces)
