@@ -1,7 +1,12 @@
 #include "einvoice/FelCertificacion.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 #include <limits>
+#include <optional>
 #include <pugixml.hpp>
 
 #include "db/Operacion.h"
@@ -11,8 +16,10 @@
 #include "einvoice/Secretos.h"
 #include "einvoice/zJSON.h"
 #include "platform/dialogs/Dialogos.h"
+#include "platform/files/ArchivoCompleto.h"
 #include "platform/net/HttpCliente.h"
 #include "platform/net/ObjetoJson.h"
+#include "platform/settings/PerfilUsuario.h"
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
 #include "shell/Presentacion.h"
@@ -205,20 +212,123 @@ void verIntercambio(const QString& referencia, const QString& xml, const QString
     MostrarIntercambio(i);
 }
 
-std::vector<FacturaSinRegistro>& sinRegistro()
+// The list as this run holds it: read from its file at first use, written back whole at each change.
+struct ListaSinRegistro {
+    bool leida = false;
+    QString ruta;
+    std::vector<FacturaSinRegistro> facturas;
+};
+
+ListaSinRegistro& listaSinRegistro()
 {
-    static std::vector<FacturaSinRegistro> f;
-    return f;
+    static ListaSinRegistro l;
+    return l;
 }
 
-void quitarSinRegistro(const QString& serie, long long numero)
+const QByteArray kEncabezadoSinRegistro = "TramontaCaja facturas certificadas sin registro 1";
+
+// A field of a line: no tab or line break inside it.
+QString campoSinRegistro(const QString& t)
 {
-    std::erase_if(sinRegistro(),
-                  [&](const FacturaSinRegistro& f) { return f.Serie == serie && f.Numero == numero; });
+    QString c = t;
+    for (QChar& ch : c)
+        if (ch == u'\t' || ch == u'\r' || ch == u'\n')
+            ch = u' ';
+    return c;
+}
+
+// The entries of the file's bytes; none when they are not the file this program writes.
+std::optional<std::vector<FacturaSinRegistro>> leerSinRegistro(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    QStringList lineas = texto.split(u'\n');
+    if (lineas.isEmpty() || lineas.takeFirst() != QLatin1String(kEncabezadoSinRegistro))
+        return std::nullopt;
+    // Every line ends with its break: a file cut short lacks the last one.
+    if (lineas.isEmpty() || !lineas.takeLast().isEmpty())
+        return std::nullopt;
+    std::vector<FacturaSinRegistro> l;
+    for (const QString& linea : lineas) {
+        const QStringList c = linea.split(u'\t');
+        bool ok = false;
+        FacturaSinRegistro f;
+        if (c.size() == 6) {
+            f.Numero = c[1].toLongLong(&ok);
+            f.Serie = c[0];
+        }
+        if (!ok || f.Numero <= 0 || f.Serie.trimmed().isEmpty() || c[1] != QString::number(f.Numero))
+            return std::nullopt;
+        f.Fecha = c[2];
+        f.Nit = c[3];
+        f.Cliente = c[4];
+        f.Total = c[5];
+        l.push_back(f);
+    }
+    return l;
+}
+
+// This run's list; the file of this workstation is read the first time, or again when its place
+// has changed. A file that cannot be read or is not ours is said once and counts as empty.
+std::vector<FacturaSinRegistro>& sinRegistro()
+{
+    ListaSinRegistro& l = listaSinRegistro();
+    const QString ruta = RutaFacturasSinRegistro();
+    if (l.leida && l.ruta == ruta)
+        return l.facturas;
+    l = ListaSinRegistro{true, ruta, {}};
+    QFile archivo(ruta);
+    if (!archivo.exists())
+        return l.facturas;
+    // A few invoices take a few hundred bytes: anything near this size is not our file.
+    constexpr qint64 kMaximo = 1 << 20;
+    std::optional<std::vector<FacturaSinRegistro>> leidas;
+    if (archivo.open(QIODevice::ReadOnly) && archivo.size() <= kMaximo)
+        leidas = leerSinRegistro(archivo.read(kMaximo));
+    if (leidas)
+        l.facturas = std::move(*leidas);
+    else
+        MensajeError(ArchivoSinRegistroDanado.arg(ruta));
+    return l.facturas;
+}
+
+// The list written whole, or the file removed when nothing waits; "" or the failure's sentence.
+QString grabarSinRegistro()
+{
+    const ListaSinRegistro& l = listaSinRegistro();
+    if (l.facturas.empty()) {
+        QFile archivo(l.ruta);
+        if (!archivo.exists() || archivo.remove())
+            return QString();
+        return TextoFallaArchivo(l.ruta, archivo.errorString());
+    }
+    QByteArray bytes = kEncabezadoSinRegistro + '\n';
+    for (const FacturaSinRegistro& f : l.facturas)
+        bytes +=
+            QStringList{campoSinRegistro(f.Serie), QString::number(f.Numero),   campoSinRegistro(f.Fecha),
+                        campoSinRegistro(f.Nit),   campoSinRegistro(f.Cliente), campoSinRegistro(f.Total)}
+                .join(u'\t')
+                .toUtf8() +
+            '\n';
+    if (!QDir().mkpath(QFileInfo(l.ruta).absolutePath()))
+        return TextoFallaArchivo(l.ruta, QStringLiteral("no se pudo crear su carpeta"));
+    return GrabarArchivoCompleto(l.ruta, bytes);
+}
+
+// False when the invoice was not on the list.
+bool quitarSinRegistro(const QString& serie, long long numero)
+{
+    return std::erase_if(sinRegistro(), [&](const FacturaSinRegistro& f) {
+               return f.Serie == serie && f.Numero == numero;
+           }) > 0;
 }
 
 // What the list shows of an invoice, from its document: the server's row is not at hand.
-void anotarSinRegistro(const QString& serie, long long numero, const QString& xml)
+// Written before the cashier is told, so that a program killed on the box still knows it. "" or the
+// failure's sentence.
+QString anotarSinRegistro(const QString& serie, long long numero, const QString& xml)
 {
     quitarSinRegistro(serie, numero);
     FacturaSinRegistro f;
@@ -244,13 +354,33 @@ void anotarSinRegistro(const QString& serie, long long numero, const QString& xm
         f.Total = QString::fromUtf8(elemento("dte:GranTotal").child_value()).trimmed();
     }
     sinRegistro().push_back(f);
+    return grabarSinRegistro();
 }
 
 } // namespace
 
+QString RutaFacturasSinRegistro()
+{
+    return QFileInfo(RutaPerfilUsuario()).absoluteDir().filePath(QStringLiteral("FacturasSinRegistro.txt"));
+}
+
 std::vector<FacturaSinRegistro> FacturasSinRegistro()
 {
     return sinRegistro();
+}
+
+void QuitarFacturaSinRegistro(const QString& serie, long long numero)
+{
+    if (!quitarSinRegistro(serie, numero))
+        return;
+    const QString falla = grabarSinRegistro();
+    if (!falla.isEmpty())
+        MensajeError(falla);
+}
+
+void OlvidarFacturasSinRegistro()
+{
+    listaSinRegistro() = ListaSinRegistro{};
 }
 
 bool GuardarFEL(const QString& estado, const QString& tipo, const QString& serie, long long numero,
@@ -317,12 +447,8 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
         }
         const long long existe = rs["Existe"].esNulo() ? 0 : rs["Existe"].aEntero();
         rs.Cerrar();
-        if (existe == 1 || existe == 2) {
-            // Recorded after all (the answer to the write was what got lost).
-            if (tipo == QLatin1String("FAC"))
-                quitarSinRegistro(serie, numero);
+        if (existe == 1 || existe == 2)
             return true;
-        }
     }
 
     const DocumentoFEL doc = ConstruirFEL(tipo, serie, int(numero));
@@ -406,14 +532,14 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
             causa = e.mensaje();
         }
         if (!registrada) {
-            if (tipo == QLatin1String("FAC"))
-                anotarSinRegistro(serie, numero, doc.xml);
+            const QString sinAnotar =
+                tipo == QLatin1String("FAC") ? anotarSinRegistro(serie, numero, doc.xml) : QString();
             const QString despues = causa.isEmpty() ? QString() : QStringLiteral("\n\n") + sinClaves(causa);
             MensajeError(CertificadaSinRegistro.arg(referencia, de("uuid"), despues));
+            if (!sinAnotar.isEmpty())
+                MensajeError(sinAnotar);
             return false;
         }
-        if (tipo == QLatin1String("FAC"))
-            quitarSinRegistro(serie, numero);
         return true;
     }
     const int errores = respuesta.TamanoArreglo(QStringLiteral("descripcion_errores"));

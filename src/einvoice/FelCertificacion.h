@@ -48,14 +48,19 @@ inline const QString RespuestaFelDiscordante =
 
 // A certification that could not be recorded: the certifier certified the document and the write of
 // that state (qorSetFEL) failed or lost its answer. Nothing is printed; the invoice is said as
-// certified and not recorded, and is kept, for this run, among FacturasSinRegistro until an issue
-// finds it certified on the server or records the certification the certifier answers again for the
-// same reference. %1: the reference, %2: the authorisation, %3: the cause on a line of its own, or
-// empty.
+// certified and not recorded, and is kept among FacturasSinRegistro until an issue from the list of
+// unsigned invoices prints it, finding it certified on the server or recording the certification the
+// certifier answers again for the same reference. %1: the reference, %2: the authorisation, %3: the
+// cause on a line of its own, or empty.
 inline const QString CertificadaSinRegistro =
     QStringLiteral("La factura %1 quedó certificada (autorización %2), pero el servidor no confirmó que "
                    "quedara registrada como certificada. No se imprimió: vuelva a emitirla desde \"Facturas "
                    "sin firma electronica\"; se registrará esa misma certificación y se imprimirá.%3");
+
+// %1: the file. Its entries are not taken; the next change writes the file anew.
+inline const QString ArchivoSinRegistroDanado =
+    QStringLiteral("El archivo %1 de las facturas certificadas sin registro no se pudo leer o está dañado; "
+                   "no se tomó en cuenta.");
 
 // An invoice ("FAC") certified and not recorded, with what the list of unsigned invoices shows of it,
 // taken from its document.
@@ -64,7 +69,18 @@ struct FacturaSinRegistro {
     long long Numero = 0;
     QString Fecha, Nit, Cliente, Total;
 };
+
+// The list outlives the run: it is this workstation's file "FacturasSinRegistro.txt" beside the user's
+// profile (RutaPerfilUsuario), its owner's only and written whole at each change (removed when empty).
+// UTF-8: the line "TramontaCaja facturas certificadas sin registro 1", then one line per invoice with
+// its series, number, date, tax number, customer and total, separated by tabs; every line ends with a
+// line break. No key or password is in it. It is read at the list's first use in a run.
+QString RutaFacturasSinRegistro();
 std::vector<FacturaSinRegistro> FacturasSinRegistro();
+// The invoice has been recorded and printed: it leaves the list. A failed write is said.
+void QuitarFacturaSinRegistro(const QString& serie, long long numero);
+// What this run holds of the list is dropped, as at a new start: the next use reads the file again.
+void OlvidarFacturasSinRegistro();
 
 // One qorSetFEL call: "CER" stores option "01" ("FAC"), "04" ("FESP") or "03" ("NCDA", with
 // @IdNCR); any other status "02" for "FAC" and "FESP" and nothing for "NCDA". The keys of

@@ -93,8 +93,8 @@ void frmMov_FacturasSinFirma::GetFacturasSinFirma()
                                  TextoMostrado(rs["Fecha"]), TextoMostrado(rs["tNit"]),
                                  TextoMostrado(rs["tNombre"]), TextoMostrado(rs["Total"])});
     });
-    // Certified invoices whose record failed: the server may count them as signed, yet nothing has
-    // printed them; a double-click records and prints them.
+    // Certified invoices whose record failed, in this run or an earlier one: the server may count them
+    // as signed, yet nothing has printed them; a double-click records and prints them.
     for (const FacturaSinRegistro& f : FacturasSinRegistro()) {
         bool listada = false;
         for (int r = 1; r < vsData->Filas() && !listada; ++r)
@@ -117,7 +117,9 @@ void frmMov_FacturasSinFirma::vsData_DblClick()
         // The invoice stays listed after a failure, so it can be tried again. What went wrong the
         // issue has said itself, once; an unknown format it passes over in silence.
         try {
-            EmitirFactura(serie, numero, {}, {}, {});
+            // Printed means recorded too: the issue prints only an invoice the server counts as certified.
+            if (EmitirFactura(serie, numero, {}, {}, {}) == ResultadoEmision::Impresa)
+                QuitarFacturaSinRegistro(serie, numero);
         } catch (const FallaMostrada&) {
             // Its box has been shown.
         } catch (const std::exception& e) {

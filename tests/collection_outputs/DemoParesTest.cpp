@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include "platform/net/HttpCliente.h"
 #include "platform/reports/VistaPrevia.h"
 #include "platform/settings/ArchivoIni.h"
+#include "platform/settings/PerfilUsuario.h"
 #include "printformats/EmitirFactura.h"
 #include "shell/Ini.h"
 #include "support/CajaDemo.h"
@@ -93,6 +95,8 @@ protected:
         FijarCarpetaPdf(pdf.ruta());
         InstalarImpresoras(nullptr);
         FijarCarpetaLog(dir.archivo("log"));
+        FijarRutaPerfilUsuario(dir.archivo("perfil/Perfil.ini"));
+        OlvidarFacturasSinRegistro();
 
         QDir().mkpath(dir.archivo("tls"));
         const CertificadoPrueba tls = CrearCertificadoPrueba(dir.archivo("tls"), {"127.0.0.1"});
@@ -151,6 +155,8 @@ protected:
         qunsetenv("TRAMONTA_CREDENCIALES");
         FijarAjustesRed(AjustesRed{});
         FijarCarpetaPrograma({});
+        FijarRutaPerfilUsuario({});
+        OlvidarFacturasSinRegistro();
     }
 
     static void Sql(const QString& sql, const QString& valor = {})
@@ -222,9 +228,9 @@ protected:
 
     // Register 1's order invoiced on the FEL series over the SQL link to the TDS bridge, the link cut
     // at the write of the certification (`guardada`: right after the server ran it, else before it
-    // arrived); then the invoice issued again from the unsigned-invoices screen. It ends certified
-    // once, recorded once and printed once.
-    void CortarElRegistroYEmitirDeNuevo(bool guardada)
+    // arrived); then, the program started anew when `reiniciada`, the invoice issued again from the
+    // unsigned-invoices screen. It ends certified once, recorded once and printed once.
+    void CortarElRegistroYEmitirDeNuevo(bool guardada, bool reiniciada = false)
     {
         PuenteTds& puente = PuenteComun();
         CerrarSesionesRetenidas();
@@ -265,6 +271,27 @@ protected:
         EXPECT_EQ(Fila(certificadas, columnas),
                   guardada ? QStringList({"1", "1", "1"}) : QStringList({"0", "0", "0"}));
 
+        // What waits is this workstation's file, its owner's only, naming no key.
+        const QString lista = RutaFacturasSinRegistro();
+        ASSERT_TRUE(QFileInfo(lista).absoluteFilePath().startsWith(dir.ruta()));
+        QFile archivo(lista);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly)) << lista.toStdString();
+        const QByteArray anotada = archivo.readAll();
+        archivo.close();
+        EXPECT_EQ(anotada.count("\nFEL\t" + numero.toUtf8() + "\t"), 1) << anotada.toStdString();
+        EXPECT_FALSE(anotada.contains("certificacion-de-prueba") || anotada.contains("firma-de-prueba"));
+        EXPECT_EQ(archivo.permissions() &
+                      ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                  QFile::Permissions());
+        if (reiniciada) {
+            // The process ends: its screens, its sessions and what it kept in memory go with it.
+            Pantallas::descargarTodas();
+            procesar();
+            CerrarConexion();
+            CerrarSesionesRetenidas();
+            OlvidarFacturasSinRegistro();
+        }
+
         cajas.Olvidar();
         auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
         f->Mostrar();
@@ -290,6 +317,7 @@ protected:
         // same reference with the same certification (one authorisation among the stored rows).
         EXPECT_EQ(fel->Registro().count(QStringLiteral("POST /fel/certificacion/v2/dte/ -> 200")),
                   guardada ? 1 : 2);
+        EXPECT_FALSE(QFile::exists(lista)) << "nothing waits any more";
     }
 
     TempDir pdf;
@@ -339,6 +367,14 @@ TEST_F(DemoPares, FacturarCertificaConElCertificadorEImprimeElTicketConSuAutoriz
 TEST_F(DemoPares, UnaCertificacionCuyoRegistroPierdeSuRespuestaSeImprimeUnaVezDesdeFacturasSinFirma)
 {
     CortarElRegistroYEmitirDeNuevo(true);
+}
+
+// The same, and the program is killed and started again before the invoice is issued again: the
+// unsigned-invoices screen of the new run still offers it, from this workstation's file, and prints it
+// once, with no second certification.
+TEST_F(DemoPares, UnaCertificacionCuyoRegistroPierdeSuRespuestaSeImprimeUnaVezTrasReiniciarElPrograma)
+{
+    CortarElRegistroYEmitirDeNuevo(true, true);
 }
 
 // The link is cut before the write of the certification reaches the server: the next issue asks the

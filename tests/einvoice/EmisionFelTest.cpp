@@ -1,5 +1,7 @@
 // The whole road of a FEL invoice on the demo database: the dispatcher certifying through loopback
 // peers and printing the ticket, and the unsigned-invoices screen when no certifier answers.
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "FelPruebas.h"
@@ -7,7 +9,9 @@
 #include "db/tds/ConexionTds.h"
 #include "einvoice/FelCertificacion.h"
 #include "einvoice/frmMov_FacturasSinFirma.h"
+#include "platform/files/ArchivoCompleto.h"
 #include "platform/forms/Pantallas.h"
+#include "platform/settings/PerfilUsuario.h"
 #include "printformats/EmitirFactura.h"
 #include "printformats/Maquetas.h"
 #include "shell/Ini.h"
@@ -427,6 +431,50 @@ TEST_F(EmisionFel, ACertificationWhoseRecordAnswerIsLostStaysListedAndPrintsOnce
     EXPECT_EQ(certificacion.Peticiones().size(), 1u);
     EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
     EXPECT_EQ(Fila(*f, QStringLiteral("FELT-2")), -1);
+}
+
+// The workstation's file of certified invoices not recorded cannot be written (its folder's place is
+// taken by a file): the cashier is told that too, after the certification's box, and this run still
+// keeps the invoice among those waiting.
+TEST_F(EmisionFel, ACertificationNotRecordedWhoseFileCannotBeWrittenIsToldAndKeptForThisRun)
+{
+    ConfianzaTls confianza;
+    PeerHttp firma(TlsComun());
+    PeerHttp certificacion(TlsComun());
+    firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
+    certificacion.Responder({200, Certificado()});
+    Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
+              certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+    {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Conexion.Ejecutar(Comando::Sentencia(
+            QStringLiteral("CREATE TRIGGER corte BEFORE INSERT ON FelIntentos WHEN NEW.Resultado = 'true' "
+                           "BEGIN SELECT RAISE(ABORT, 'sin registro'); END")));
+    }
+    {
+        QFile ocupado(dir.archivo(QStringLiteral("ocupado")));
+        ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
+    }
+    FijarRutaPerfilUsuario(dir.archivo(QStringLiteral("ocupado/Perfil.ini")));
+    const QString ruta = RutaFacturasSinRegistro();
+
+    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+    f->vsData->FijarFilaActual(Fila(*f, QStringLiteral("FELT-2")));
+    f->vsData_DblClick();
+
+    EXPECT_EQ(impresora.Terminados(), 0);
+    const QStringList vistas = cajas.Informaciones();
+    ASSERT_EQ(vistas.size(), 2) << vistas.join(u'\n').toStdString();
+    EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") + Aviso(QStringLiteral("\n\n"))))
+        << vistas[0].toStdString();
+    EXPECT_TRUE(vistas[1].startsWith(QStringLiteral("Error: ") + TextoFallaArchivo(ruta, QString())))
+        << vistas[1].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ruta));
+    const std::vector<FacturaSinRegistro> esperan = FacturasSinRegistro();
+    ASSERT_EQ(esperan.size(), 1u);
+    EXPECT_EQ(esperan[0].Serie + QStringLiteral("-") + QString::number(esperan[0].Numero),
+              QStringLiteral("FELT-2"));
 }
 
 } // namespace

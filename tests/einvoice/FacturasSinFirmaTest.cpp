@@ -1,5 +1,9 @@
 // The unsigned-invoices screen on the demo database: which invoices each user and register sees,
 // and what a double-click does.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "FelPruebas.h"
 #include "db/Comando.h"
 #include "einvoice/frmMov_FacturasSinFirma.h"
@@ -184,6 +188,73 @@ TEST_F(FacturasSinFirma, AFailedIssueIsSaidOnceByTheIssueAndTheInvoiceStaysListe
     FijarCertificarFEL({});
     FijarCertificarDTE({});
     InstalarMaquetas(previas);
+}
+
+// This workstation's file of certified invoices not recorded, as a new run reads it: a sound one adds
+// its invoices after the server's rows; one that is not the program's, or cut short, is said once and
+// ignored, and is left as it was.
+TEST_F(FacturasSinFirma, TheFileOfCertifiedInvoicesNotRecordedIsReadAtStartAndADamagedOneIsSaidAndIgnored)
+{
+    Caja(QStringLiteral("1"));
+    const QByteArray encabezado = "TramontaCaja facturas certificadas sin registro 1\n";
+    const QByteArray linea = "FEL\t9\t17/12/2026 08:00\tCF\tCONSUMIDOR FINAL\t290.64\n";
+    const QStringList servidor{"FSV-1001", "FELB-2", "FELT-2"};
+    struct Caso {
+        const char* nombre;
+        QByteArray bytes;
+        bool sano;
+    };
+    const Caso casos[] = {
+        {"sound", encabezado + linea, true},
+        {"another program's text", "[Caja]\nCaja=1\n", false},
+        {"empty", "", false},
+        {"cut in its header", encabezado.left(20), false},
+        {"cut in a line", encabezado + linea.left(12), false},
+        {"a field missing", encabezado + "FEL\t9\t17/12/2026 08:00\tCF\t290.64\n", false},
+        {"a number that is none", encabezado + "FEL\tnueve\t17/12/2026 08:00\tCF\tCF\t290.64\n", false},
+        {"a number of zero", encabezado + "FEL\t0\t17/12/2026 08:00\tCF\tCF\t290.64\n", false},
+        {"no series", encabezado + "\t9\t17/12/2026 08:00\tCF\tCF\t290.64\n", false},
+        {"not UTF-8",
+         encabezado + "FEL\t9\t17/12/2026 08:00\tCF\tPE\xd1"
+                      "A\t290.64\n",
+         false},
+        {"too large", encabezado + QByteArray(2 << 20, 'x') + "\n", false},
+    };
+    const QString ruta = RutaFacturasSinRegistro();
+    ASSERT_TRUE(ruta.startsWith(dir.ruta())) << ruta.toStdString();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).absolutePath()));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        {
+            QFile archivo(ruta);
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(archivo.write(c.bytes), c.bytes.size());
+        }
+        OlvidarFacturasSinRegistro();
+        cajas.Olvidar();
+        frmMov_FacturasSinFirma f;
+        f.GetFacturasSinFirma();
+        f.GetFacturasSinFirma(); // said once in a run, not at each reload
+        if (c.sano) {
+            EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
+            EXPECT_EQ(Lista(f), servidor + QStringList{"FEL-9"});
+            EXPECT_EQ(f.vsData->Texto(4, 5), QStringLiteral("CONSUMIDOR FINAL"));
+            EXPECT_EQ(f.vsData->TextoMostrado(4, 6), QStringLiteral("290.64"));
+            // Printed and recorded: it leaves the list, and nothing waits in the file.
+            QuitarFacturaSinRegistro(QStringLiteral("FEL"), 9);
+            EXPECT_FALSE(QFile::exists(ruta));
+            OlvidarFacturasSinRegistro();
+            f.GetFacturasSinFirma();
+            EXPECT_EQ(Lista(f), servidor);
+        } else {
+            EXPECT_EQ(cajas.Informaciones(),
+                      QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroDanado.arg(ruta)});
+            EXPECT_EQ(Lista(f), servidor);
+            QFile archivo(ruta);
+            ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+            EXPECT_EQ(archivo.readAll(), c.bytes) << "left as it was";
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include "db/Conexion.h"
 #include "db/Sesion.h"
+#include "einvoice/FelCertificacion.h"
+#include "platform/settings/PerfilUsuario.h"
 #include "suitedb/SuiteDb.h"
 #include "support/PuenteTds.h"
 #include "support/ScriptedDialogs.h"
@@ -75,6 +77,25 @@ inline std::string CertificadoB64(const std::string& uuid, const std::string& se
     return QByteArray::fromStdString(xml).toBase64().toStdString();
 }
 
+// The user's profile folder, with the list of certified invoices not recorded, inside a test's own
+// folder; this run's list is dropped on the way in and out.
+class PerfilDePrueba
+{
+public:
+    explicit PerfilDePrueba(const QString& ruta)
+    {
+        FijarRutaPerfilUsuario(ruta);
+        OlvidarFacturasSinRegistro();
+    }
+    ~PerfilDePrueba()
+    {
+        FijarRutaPerfilUsuario({});
+        OlvidarFacturasSinRegistro();
+    }
+    PerfilDePrueba(const PerfilDePrueba&) = delete;
+    PerfilDePrueba& operator=(const PerfilDePrueba&) = delete;
+};
+
 // The demo database, fresh for each test.
 class PruebaFelDemo : public ::testing::Test
 {
@@ -95,6 +116,7 @@ protected:
                 .Param(QStringLiteral("@v"), Valor(valor)));
     }
     TempDir dir;
+    const PerfilDePrueba perfil{dir.archivo(QStringLiteral("perfil/Perfil.ini"))};
     ScriptedDialogs cajas;
 };
 
