@@ -425,15 +425,19 @@ Json* arregloDe(const std::shared_ptr<DocumentoJson>& doc, const std::vector<int
 
 // A member's name is const, so its pair cannot be moved without a possible throw, and a growing
 // vector copies the members whole, every object and array below them included. Grown here instead:
-// each name copied (most fit the string itself), each value moved.
+// each name copied (most fit the string itself) while the members are untouched, then each value
+// swapped in, which cannot throw.
 void hacerLugar(Json::object_t& m)
 {
     if (m.size() < m.capacity())
         return;
     Json::object_t mayor;
     mayor.reserve(std::max<size_t>(8, 2 * m.size()));
-    for (auto& [nombre, valor] : m)
-        mayor.emplace_back(nombre, std::move(valor));
+    for (const auto& miembro : m)
+        mayor.emplace_back(miembro.first, Json());
+    auto destino = mayor.begin();
+    for (auto& miembro : m)
+        (destino++)->second.swap(miembro.second);
     m.swap(mayor);
 }
 
