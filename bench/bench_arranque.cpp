@@ -289,6 +289,6 @@ int main(int argc, char** argv)
     razones.Pares("peak memory to the login / bare window's", campo(alLogin, &Medida::picoMb),
                   campo(deAncla, &Medida::picoMb), 1.5, "rss");
     razones.Pares("memory idle at the menu / bare window idle", campo(alMenu, &Medida::residenteMb),
-                  campo(deAncla, &Medida::residenteMb), 1.6, "rss");
+                  campo(deAncla, &Medida::residenteMb), 1.4, "rss");
     return razones.Salida(!alLogin.empty() && !deAncla.empty() && !alMenu.empty(), humo);
 }

@@ -1,4 +1,4 @@
-// Opening the cut screen with 5,000 and with 50,000 invoices in the register's period, on the
+// Opening the cut screen with 5,000, 50,000 and 200,000 invoices in the register's period, on the
 // stand-in database through the real database layer: the whole open (the screen made and loaded, its
 // sales read and shown with the column widths fitted), the grid's fill alone with the same texts, and
 // the anchor, the screen's work done with the least code: the bare SQLite query of the same rows,
@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <map>
 #include <sqlite3.h>
+#include <tuple>
+#include <vector>
 
 #include "Razones.h"
 #include "db/Conexion.h"
@@ -119,7 +121,7 @@ void BM_AbrirCorte(benchmark::State& state)
     }
     state.counters["filas"] = double(p.guardados.size());
 }
-BENCHMARK(BM_AbrirCorte)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AbrirCorte)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // The grid alone, filled as the screen fills it (its columns' formats and alignments included).
 void BM_LlenarRejilla(benchmark::State& state)
@@ -137,7 +139,7 @@ void BM_LlenarRejilla(benchmark::State& state)
     }
     descargar();
 }
-BENCHMARK(BM_LlenarRejilla)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LlenarRejilla)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // The texts the grid shows, nothing more: no formats, alignments or marks.
 class ModeloMinimo : public QAbstractTableModel
@@ -212,7 +214,7 @@ void BM_Ancla(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Ancla)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ancla)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // The anchor's two halves, each on its own.
 void BM_AnclaConsulta(benchmark::State& state)
@@ -221,7 +223,7 @@ void BM_AnclaConsulta(benchmark::State& state)
     for (auto _ : state)
         consultaCruda(p);
 }
-BENCHMARK(BM_AnclaConsulta)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnclaConsulta)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_AnclaVista(benchmark::State& state)
 {
@@ -233,7 +235,7 @@ void BM_AnclaVista(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AnclaVista)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnclaVista)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -246,18 +248,28 @@ int main(int argc, char** argv)
     PrepararSuiteDb();
     FijarRutaPerfilUsuario(carpeta.path() + QStringLiteral("/Perfil.ini"));
     Sesion.IdUsuario = QStringLiteral("bench");
-    for (int n : {5000, 50000})
-        preparar(carpeta.path(), n);
-    benchmark::Initialize(&argc, argv);
+    // The smoke run under ctest stays brief: the largest period is measured only when run whole.
+    for (int n : {5000, 50000, 200000})
+        if (n < 200000 || !humo)
+            preparar(carpeta.path(), n);
+    std::vector<char*> argumentos(argv, argv + argc);
+    char sinMayor[] = "--benchmark_filter=-/200000";
+    if (humo)
+        argumentos.push_back(sinMayor);
+    argumentos.push_back(nullptr);
+    int cuantos = int(argumentos.size()) - 1;
+    benchmark::Initialize(&cuantos, argumentos.data());
     bench::Razones razones;
-    for (const char* n : {"5000", "50000"}) {
-        const std::string facturas = n == std::string("5000") ? "5,000" : "50,000";
-        razones.Agregar(std::string("BM_AbrirCorte/") + n, std::string("BM_Ancla/") + n,
-                        "cut screen open / bare query and minimal view, " + facturas + " invoices", 1.5);
+    for (const auto& [n, facturas, meta] :
+         {std::tuple{"5000", "5,000", 1.5}, std::tuple{"50000", "50,000", 1.3},
+          std::tuple{"200000", "200,000", 1.3}}) {
+        razones.Agregar(
+            std::string("BM_AbrirCorte/") + n, std::string("BM_Ancla/") + n,
+            std::string("cut screen open / bare query and minimal view, ") + facturas + " invoices", meta);
         razones.Agregar(std::string("BM_LlenarRejilla/") + n, std::string("BM_AnclaVista/") + n,
-                        "grid fill / minimal view, " + facturas + " invoices");
+                        std::string("grid fill / minimal view, ") + facturas + " invoices");
         razones.Agregar(std::string("BM_AnclaConsulta/") + n, std::string("BM_Ancla/") + n,
-                        "bare query / bare query and minimal view, " + facturas + " invoices");
+                        std::string("bare query / bare query and minimal view, ") + facturas + " invoices");
     }
     benchmark::RunSpecifiedBenchmarks(&razones);
     benchmark::Shutdown();

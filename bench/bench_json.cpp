@@ -196,7 +196,7 @@ int main(int argc, char** argv)
                 capa.size());
     benchmark::Initialize(&argc, argv);
     bench::Razones razones;
-    razones.Agregar("Capa", "NlohmannDirecto", "layer / nlohmann per document", 1.5);
+    razones.Agregar("Capa", "NlohmannDirecto", "layer / nlohmann per document", 1.2);
     benchmark::RunSpecifiedBenchmarks(&razones);
     benchmark::Shutdown();
     const bool medidas = razones.Imprimir();

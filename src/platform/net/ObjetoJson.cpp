@@ -1,5 +1,6 @@
 #include "platform/net/ObjetoJson.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -422,12 +423,32 @@ Json* arregloDe(const std::shared_ptr<DocumentoJson>& doc, const std::vector<int
     return n && n->is_array() ? n : nullptr;
 }
 
+// A member's name is const, so its pair cannot be moved without a possible throw, and a growing
+// vector copies the members whole, every object and array below them included. Grown here instead:
+// each name copied (most fit the string itself) while the members are untouched, then each value
+// swapped in, which cannot throw.
+void hacerLugar(Json::object_t& m)
+{
+    if (m.size() < m.capacity())
+        return;
+    Json::object_t mayor;
+    mayor.reserve(std::max<size_t>(8, 2 * m.size()));
+    for (const auto& miembro : m)
+        mayor.emplace_back(miembro.first, Json());
+    auto destino = mayor.begin();
+    for (auto& miembro : m)
+        (destino++)->second.swap(miembro.second);
+    m.swap(mayor);
+}
+
 bool agregar(Json* o, const QString& nombre, Json valor)
 {
     if (!o)
         return false;
-    // push_back, not emplace: a repeated name is added again rather than replacing the first.
-    o->get_ptr<Json::object_t*>()->push_back({utf8(nombre), std::move(valor)});
+    hacerLugar(*o->get_ptr<Json::object_t*>());
+    // Appended to the members' vector, not through the map's emplace: a repeated name is added again
+    // rather than replacing the first. Made in place, since a pair's const name cannot be moved.
+    o->get_ptr<Json::object_t*>()->emplace_back(utf8(nombre), std::move(valor));
     return true;
 }
 

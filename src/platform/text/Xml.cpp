@@ -11,39 +11,67 @@ bool fueraDeXml(char16_t c)
     return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
 }
 
-QString escapar(const QString& valor, bool atributo)
+// What a value cannot carry as it is: markup, the double quote, controls (tab and line feed too, which
+// only attributes change) and the two non-characters.
+bool especial(char16_t c)
 {
-    QString r;
-    r.reserve(valor.size() + valor.size() / 8);
-    for (QChar q : valor) {
-        const char16_t c = q.unicode();
+    return c < 0x20 || c == u'&' || c == u'<' || c == u'>' || c == u'"' || c >= 0xFFFE;
+}
+
+} // namespace
+
+// Runs of plain characters are copied whole: most values have nothing to escape.
+void AgregarEscapadoXml(QString& destino, const QString& valor, bool atributo)
+{
+    const char16_t* d = reinterpret_cast<const char16_t*>(valor.constData());
+    const qsizetype n = valor.size();
+    qsizetype tramo = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i];
+        if (!especial(c))
+            continue;
+        destino.append(valor.constData() + tramo, i - tramo);
+        tramo = i + 1;
         switch (c) {
         case u'&':
-            r += QLatin1String("&amp;");
+            destino += QLatin1String("&amp;");
             break;
         case u'<':
-            r += QLatin1String("&lt;");
+            destino += QLatin1String("&lt;");
             break;
         case u'>':
-            r += QLatin1String("&gt;");
+            destino += QLatin1String("&gt;");
             break;
         case u'"':
-            r += QLatin1String("&quot;");
+            destino += QLatin1String("&quot;");
             break;
         case u'\t':
-            r += atributo ? QLatin1String("&#9;") : QLatin1String("\t");
+            destino += atributo ? QLatin1String("&#9;") : QLatin1String("\t");
             break;
         case u'\n':
-            r += atributo ? QLatin1String("&#10;") : QLatin1String("\n");
+            destino += atributo ? QLatin1String("&#10;") : QLatin1String("\n");
             break;
         case u'\r':
-            r += QLatin1String("&#13;"); // a parser reads a bare CR as a line feed
+            destino += QLatin1String("&#13;"); // a parser reads a bare CR as a line feed
             break;
         default:
             if (!fueraDeXml(c))
-                r += q;
+                destino += QChar(c);
         }
     }
+    if (tramo == 0)
+        destino += valor;
+    else
+        destino.append(valor.constData() + tramo, n - tramo);
+}
+
+namespace
+{
+
+QString escapar(const QString& valor, bool atributo)
+{
+    QString r;
+    AgregarEscapadoXml(r, valor, atributo);
     return r;
 }
 
@@ -59,14 +87,40 @@ QString EscaparAtributoXml(const QString& valor)
     return escapar(valor, true);
 }
 
+void AgregarCdataSeparado(QString& destino, const QString& valor)
+{
+    const char16_t* d = reinterpret_cast<const char16_t*>(valor.constData());
+    const qsizetype n = valor.size();
+    // The characters left out go first: what closes a section may only show once they are gone.
+    for (qsizetype i = 0; i < n; ++i)
+        if (fueraDeXml(d[i])) {
+            QString limpio;
+            limpio.reserve(n);
+            for (qsizetype j = 0; j < n; ++j)
+                if (!fueraDeXml(d[j]))
+                    limpio += QChar(d[j]);
+            AgregarCdataSeparado(destino, limpio);
+            return;
+        }
+    qsizetype tramo = 0;
+    for (qsizetype i = 0; i + 2 < n; ++i) {
+        if (d[i] != u']' || d[i + 1] != u']' || d[i + 2] != u'>')
+            continue;
+        destino.append(valor.constData() + tramo, i - tramo);
+        destino += QLatin1String("]]]]><![CDATA[>");
+        i += 2;
+        tramo = i + 1;
+    }
+    if (tramo == 0)
+        destino += valor;
+    else
+        destino.append(valor.constData() + tramo, n - tramo);
+}
+
 QString SepararCdata(const QString& valor)
 {
     QString r;
-    r.reserve(valor.size());
-    for (QChar q : valor)
-        if (!fueraDeXml(q.unicode()))
-            r += q;
-    r.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+    AgregarCdataSeparado(r, valor);
     return r;
 }
 

@@ -20,4 +20,8 @@ QString EscaparAtributoXml(const QString& valor);
 // are left out.
 QString SepararCdata(const QString& valor);
 
+// The same, appended to `destino` (EscaparXml, or EscaparAtributoXml when `atributo`; SepararCdata).
+void AgregarEscapadoXml(QString& destino, const QString& valor, bool atributo);
+void AgregarCdataSeparado(QString& destino, const QString& valor);
+
 } // namespace tramonta

@@ -300,5 +300,46 @@ TEST(ObjetoJson, ObjetoYArregloTomadosPorRuta)
     EXPECT_EQ(o.TextoDe(QStringLiteral("body.extra")), QStringLiteral("e"));
 }
 
+// An object grows past every size its members' storage had (1 to 40 members), with objects, arrays
+// and repeated names among them: each member keeps its place, its value and what hangs below it.
+TEST(ObjetoJson, UnObjetoQueCreceConservaCadaMiembroYLoQueCuelgaDeEl)
+{
+    ObjetoJson doc;
+    QString esperado = QStringLiteral("{");
+    for (int n = 0; n < 40; ++n) {
+        const QString nombre =
+            n % 7 == 6 ? QStringLiteral("repetido") : QStringLiteral("miembro_numero_%1").arg(n);
+        if (n > 0)
+            esperado += QLatin1Char(',');
+        esperado += QStringLiteral("\"%1\":").arg(nombre);
+        if (n % 3 == 0) {
+            doc.AgregarObjeto(nombre);
+            ObjetoJson o = doc.ObjetoEn(doc.Cantidad() - 1);
+            o.AgregarTexto(QStringLiteral("descripcion_larga_del_miembro"),
+                           QStringLiteral("valor %1").arg(n));
+            esperado += QStringLiteral("{\"descripcion_larga_del_miembro\":\"valor %1\"}").arg(n);
+        } else if (n % 3 == 1) {
+            doc.AgregarArreglo(nombre);
+            doc.ArregloEn(doc.Cantidad() - 1).AgregarTexto(QStringLiteral("elemento %1").arg(n));
+            esperado += QStringLiteral("[\"elemento %1\"]").arg(n);
+        } else {
+            doc.AgregarEntero(nombre, n);
+            esperado += QString::number(n);
+        }
+    }
+    esperado += QLatin1Char('}');
+    // The first references still write into their own members after all that growth.
+    doc.ObjetoEn(0).AgregarNulo(QStringLiteral("despues"));
+    esperado.replace(QStringLiteral("\"valor 0\"}"), QStringLiteral("\"valor 0\",\"despues\":null}"));
+
+    EXPECT_EQ(doc.Cantidad(), 40);
+    EXPECT_EQ(doc.Emitir(), esperado);
+    EXPECT_EQ(doc.TextoDe(QStringLiteral("miembro_numero_39.descripcion_larga_del_miembro")),
+              QStringLiteral("valor 39"));
+    EXPECT_EQ(doc.TextoDe(QStringLiteral("repetido.descripcion_larga_del_miembro")),
+              QStringLiteral("valor 6"))
+        << "the first of the name";
+}
+
 } // namespace
 } // namespace tramonta

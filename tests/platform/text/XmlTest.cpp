@@ -33,6 +33,10 @@ std::vector<CasoXml> casos()
         {"x\ry", "x&#13;y", "x&#13;y", "x\ry", "x\ry"},
         {QString::fromUtf8("ñandú €"), "ñandú €", "ñandú €", "ñandú €", QString::fromUtf8("ñandú €")},
         {kControl, "ab", "ab", "ab", "ab"},
+        // A control left out can bring a section's end together; one "]" too many stays in front.
+        {QStringLiteral("a]]") + QChar(0x01) + QStringLiteral(">b"), "a]]&gt;b", "a]]&gt;b",
+         "a]]]]><![CDATA[>b", "a]]>b"},
+        {"]]]>", "]]]&gt;", "]]]&gt;", "]]]]]><![CDATA[>", "]]]>"},
     };
 }
 
