@@ -20,6 +20,7 @@
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
 #include "support/CajaDemo.h"
+#include "support/CasosDemo.h"
 #include "support/LlamadasEnviadas.h"
 
 namespace tramonta::pruebas
@@ -171,6 +172,7 @@ TEST_F(DemoCobroFactura, UnPedidoCobradoEnLaSerieTicketSaleEnSuTicket)
 // the change, never a quetzal sign.
 TEST_F(DemoCobroFactura, UnPedidoEnDolaresSaleEnSuTicketEnDolares)
 {
+    SALTAR_SIN_COLUMNAS_EXTRA("qorGetEDocumento \"01\" Moneda");
     SerieDeLaCaja(QStringLiteral("FELT"));
     EscribirArchivo(Sesion.ArchivoIni, "[POS]\nPRNFACTURAS=PDF\n");
     CertificarComoElCertificador();

@@ -12,6 +12,7 @@
 #include "printformats/MaquetaLineas.h"
 #include "printformats/TicketsFEL.h"
 #include "suitedb/SuiteDb.h"
+#include "support/CasosDemo.h"
 #include "support/Pruebas.h"
 #include "support/PuenteTds.h"
 #include "support/ScriptedDialogs.h"
@@ -69,6 +70,7 @@ TEST_F(EmisionDemo, LaFacturaDeFormato250ImprimeSuTicketConRetencion)
 // currency and the total are the ones stored with the invoice.
 TEST_F(EmisionDemo, UnaFacturaEnDolaresImprimeSusImportesEnDolares)
 {
+    SALTAR_SIN_COLUMNAS_EXTRA("qorGetEDocumento \"01\" Moneda");
     ASSERT_TRUE(AbrirConexion());
     Conexion.Ejecutar(Comando::Sentencia(
         "INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, "
@@ -119,6 +121,7 @@ TEST_F(EmisionDemo, SerieDesconocidaOFacturaInexistenteSeDicen)
 
 TEST_F(EmisionDemo, ElDocumentoElectronicoTraeLasColumnasDeLosTickets)
 {
+    SALTAR_SIN_COLUMNAS_EXTRA("qorGetEDocumento \"01\" Moneda");
     ASSERT_TRUE(AbrirConexion());
     Recordset rs = Conexion.Ejecutar(LecturaEDocumento(QStringLiteral("FELB"), 1));
     Recordset vacio = Conexion.Ejecutar(LecturaEDocumento(QStringLiteral("FELB"), 77));

@@ -9,6 +9,7 @@
 #include "register/frmMov_CajasAbrir.h"
 #include "shell/frmMenu.h"
 #include "suitedb/SuiteDb.h"
+#include "support/CasosDemo.h"
 #include "support/PuenteTds.h"
 #include "support/TempDir.h"
 
@@ -56,6 +57,7 @@ protected:
 
 TEST_F(AperturaDemo, TheCashierOpensTheClosedRegisterWithACountedFund)
 {
+    SALTAR_SIN_COLUMNAS_EXTRA("qorGetMonedas \"09\" IdMoneda and Tasa");
     ASSERT_TRUE(AbrirOpcion("XM00"));
     procesar();
     auto* sel = Pantallas::cargada<frmMov_CajasSel>();
