@@ -7,6 +7,7 @@
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Opciones.h"
 #include "suitedb/RespuestasEstrictas.h"
+#include "support/CasosDemo.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -154,3 +155,33 @@ TEST(StandInOptions, AnOptionRegisteredTwiceIsRefusedAndTheFirstHandlerStays)
 }
 
 } // namespace respuestas_estrictas
+
+namespace lista_casos_demo
+{
+
+// The demo-case list is a GoogleTest filter: the check that holds each demo case against it reads it
+// as GoogleTest does (patterns by ":", "*" and "?", the cases after "-" left out).
+TEST(DemoCaseList, TheFilterTakesCasesAsGoogleTestDoes)
+{
+    using tramonta::pruebas::FiltroToma;
+    const struct {
+        const char* filtro;
+        const char* caso;
+        bool toma;
+    } casos[] = {
+        {"DemoTest.*:CajasSuite.ARegisterIsCreated", "DemoTest.Anything", true},
+        {"DemoTest.*:CajasSuite.ARegisterIsCreated", "CajasSuite.ARegisterIsCreated", true},
+        {"DemoTest.*:CajasSuite.ARegisterIsCreated", "CajasSuite.Another", false},
+        {"DemoTest.*", "OtherDemoTest.Case", false},
+        {"Documents/DteOnPaper.*", "Documents/DteOnPaper.EveryFigure/ShelfPrices", true},
+        {"Cierre?emo.*", "CierreDemo.Case", true},
+        {"CierreDemo.*-CierreDemo.TheReport", "CierreDemo.TheReport", false},
+        {"CierreDemo.*-CierreDemo.TheReport", "CierreDemo.Other", true},
+        {"-CierreDemo.TheReport", "Anything.Else", true},
+        {"", "Anything.Else", true},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(FiltroToma(c.filtro, c.caso), c.toma) << c.filtro << " / " << c.caso;
+}
+
+} // namespace lista_casos_demo
