@@ -43,6 +43,9 @@ void RegistrarOpcionProcedimiento(const QString& procedimiento, const QString& o
             return it.value()(ctx);
         });
     }
+    if (tabla->contains(opcion.toUpper()))
+        throw ErrorBaseDatos(QStringLiteral("La opción '%1' del procedimiento '%2' ya está registrada.")
+                                 .arg(opcion, procedimiento));
     tabla->insert(opcion.toUpper(), std::move(manejador));
 }
 

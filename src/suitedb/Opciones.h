@@ -10,7 +10,8 @@ namespace tramonta
 {
 
 // Registers `manejador` for `opcion` of `procedimiento` (both compared without regard to case). The
-// option is read from @Opcion, else from @Query. An option registered twice keeps the last handler.
+// option is read from @Opcion, else from @Query. An option registered twice is refused (ErrorBaseDatos
+// naming both), so that no area silently replaces another's handler.
 void RegistrarOpcionProcedimiento(const QString& procedimiento, const QString& opcion,
                                   ManejadorProcedimiento manejador);
 

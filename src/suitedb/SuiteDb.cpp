@@ -4,6 +4,7 @@
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
+#include "suitedb/RespuestasEstrictas.h"
 
 namespace tramonta
 {
@@ -61,6 +62,7 @@ void PrepararSuiteDb()
     for (const auto& a : areas)
         if (a.registrar)
             a.registrar();
+    InstalarRespuestasEstrictas();
 }
 
 QString CadenaSuiteDb(const QString& ruta)

@@ -15,6 +15,7 @@
 #include "printformats/FormasSalvador.h"
 #include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
+#include "suitedb/SuiteDb.h"
 #include "support/PaginaPintada.h"
 
 namespace tramonta::pruebas
@@ -90,8 +91,11 @@ protected:
     // as given, and the form's own rows with the line totals a server rounds to cents.
     void insertar(const DocumentoDte& d)
     {
-        ASSERT_TRUE(AbrirConexion()); // the file and its demo data are made at the first open
-        CerrarConexion();
+        // The file and its demo data are made at its first open, which over the bridge waits for the
+        // first call: open it here.
+        OpcionesApertura op;
+        op.cadena = CadenaSuiteDb(dir.archivo("suite.db"));
+        AbrirSqlite(dir.archivo("suite.db"), op)->Cerrar();
         QString sql =
             QStringLiteral(
                 "CREATE TEMP TABLE d AS SELECT * FROM DteDocumentos WHERE Serie = '%1' AND Numero = %3;"

@@ -27,6 +27,7 @@
 #include "shell/frmMenu.h"
 #include "suitedb/Respaldos.h"
 #include "suitedb/SuiteDb.h"
+#include "support/CasosDemo.h"
 #include "support/GrabadorUrls.h"
 #include "support/PaginaPintada.h"
 #include "support/PuenteTds.h"
@@ -320,7 +321,10 @@ TEST_F(CierreDemo, ClosingTheRegisterOpenedLastLeavesTheOtherOpen)
                                   .Param("@IdAperturaCierre", 2LL)
                                   .Param("@Cantidad", D("2"))
                                   .Param("@IdDenominacion", cien));
-        ASSERT_EQ(e["Error"].aTexto(), "");
+        // A count's answer is not read by the program, and the strict stand-in sends none.
+        if (e.TieneColumna("Error")) {
+            ASSERT_EQ(e["Error"].aTexto(), "");
+        }
     }
     elegirCaja("XM03", "CAJA EXPRESS");
     auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
@@ -365,6 +369,7 @@ TEST_F(CierreDemo, ClosingTheRegisterOpenedLastLeavesTheOtherOpen)
 // report totals each currency's fund in that currency; the closing result's dollar line is in dollars.
 TEST_F(CierreDemo, ACountInTwoCurrenciesIsTotalledInTheRegistersCurrencyAtThePeriodsRate)
 {
+    SALTAR_SIN_COLUMNAS_EXTRA("qorGetMonedas \"09\" IdMoneda and Tasa");
     elegirCaja("XM03", "CAJA PRINCIPAL");
     auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
     ASSERT_NE(c, nullptr);
@@ -625,6 +630,53 @@ TEST_F(CierreDemo, AClosingInTwoCurrenciesShowsEachLineInItsOwnCurrencyAndItsTot
     if (qEnvironmentVariableIsSet("TRAMONTA_PAGINA_CIERRE"))
         ImagenPagina(rep.Pages()[0], 100)
             .save(qEnvironmentVariable("TRAMONTA_PAGINA_CIERRE") + "dos_monedas.png");
+}
+
+// The fund totals under the denomination rows are the sum of those rows, at the close and on the XR03
+// reprint, whatever columns the suite adds to the rows (run in the strict stand-in's mode, whose
+// rows carry only the counted values of each count).
+TEST_F(CierreDemo, TheClosingReportsFundTotalsAreTheSumOfItsCountedRows)
+{
+    auto totales = [](arMov_CierreCaja& rep) {
+        const auto pagina = LeerInformePintado(rep);
+        auto suma = [&](const char* control) {
+            Decimal s;
+            for (const TextoLeido& t : pagina)
+                if (t.control == QLatin1String(control) && t.seccion.startsWith(QLatin1String("srDeno")))
+                    s += ValorNumerico(t.leido);
+            return FormatoImporte(s);
+        };
+        QStringList leidos;
+        for (const TextoLeido& t : pagina)
+            if ((t.control == QLatin1String("Field1") || t.control == QLatin1String("Field2")) &&
+                t.seccion.startsWith(QLatin1String("srDeno")))
+                leidos << t.leido;
+        return std::pair{leidos, QStringList{suma("faValor"), suma("fcValor")}};
+    };
+    cerrarCaja();
+    arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+    ASSERT_NE(rep.Vista(), nullptr);
+    const auto [alCerrar, filasAlCerrar] = totales(rep);
+    EXPECT_EQ(alCerrar, filasAlCerrar);
+    // The closing counted Q 750.00.
+    EXPECT_EQ(filasAlCerrar.value(1), "750.00");
+
+    ASSERT_TRUE(AbrirOpcion("XR03"));
+    procesar();
+    auto* r = Pantallas::cargada<frmRep_CierreCaja>();
+    ASSERT_NE(r, nullptr);
+    filtrarCierresDeHoy(r);
+    ASSERT_GE(r->vsData->Filas(), 2);
+    r->vsData->FijarFilaActual(1);
+    rep.CerrarVista();
+    emit r->vsData->dobleClic();
+    procesar();
+    ASSERT_NE(rep.Vista(), nullptr);
+    const auto [reimpreso, filasReimpresas] = totales(rep);
+    EXPECT_EQ(reimpreso, filasReimpresas);
+    EXPECT_EQ(filasReimpresas, filasAlCerrar);
+    r->Cerrar();
+    procesar();
 }
 
 // The demo's backing documents open where the closing's viewing address points: the demo puts a PDF of

@@ -24,6 +24,7 @@
 #include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 #include "shell/frmMenu.h"
+#include "support/CasosDemo.h"
 
 namespace tramonta::pruebas
 {
@@ -431,6 +432,7 @@ TEST_F(CobrosEnDolaresDemo, ChangeGivenInDollarsLeavesEachCurrencysDrawerAsCount
 // per-currency label and total, and the closing's dollar line, against the coins and notes counted.
 TEST_F(CobrosEnDolaresDemo, DollarsCountedAreWorthTheDaysRateWhateverTheCount)
 {
+    SALTAR_SIN_COLUMNAS_EXTRA("qorGetMonedas \"09\" IdMoneda and Tasa");
     CorteLeido antes;
     ASSERT_NO_FATAL_FAILURE(leerCorte(antes));
     auto* cobro = abrir("1004");

@@ -10,6 +10,7 @@
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/SuiteDb.h"
+#include "support/CasosDemo.h"
 
 namespace tramonta::pruebas
 {
@@ -326,6 +327,7 @@ bool PorPuente()
 
 QString CadenaDemo(const QString& ruta)
 {
+    AnotarCasoDemo();
     if (!PorPuente())
         return CadenaSuiteDb(ruta);
     PuenteTds& puente = PuenteComun();

@@ -18,6 +18,7 @@ namespace
 struct Registro {
     QHash<QString, ManejadorProcedimiento> procedimientos;
     QHash<QString, ManejadorProcedimiento> sentencias; // by their text, simplified and lower-cased
+    RevisionRespuesta revisar;
     std::function<void(sqlite3*)> crear;
     std::mutex preparando;
     std::function<void()> preparar;
@@ -239,7 +240,10 @@ public:
             throw ErrorBaseDatos(
                 QStringLiteral("No se encontró el procedimiento almacenado '%1'.").arg(comando.texto()));
         ContextoProcedimiento ctx(db_, comando);
-        return it.value()(ctx);
+        Recordset respuesta = it.value()(ctx);
+        if (registro().revisar)
+            registro().revisar(comando, respuesta);
+        return respuesta;
     }
 
     void Cerrar() override
@@ -304,6 +308,11 @@ long long ContextoProcedimiento::UltimoId() const
 void RegistrarProcedimiento(const QString& nombre, ManejadorProcedimiento manejador)
 {
     registro().procedimientos.insert(nombre.toLower(), std::move(manejador));
+}
+
+void FijarRevisionRespuestas(RevisionRespuesta revisar)
+{
+    registro().revisar = std::move(revisar);
 }
 
 void RegistrarSentencia(const QString& texto, ManejadorProcedimiento manejador)

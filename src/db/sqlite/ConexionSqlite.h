@@ -44,6 +44,10 @@ bool ProcedimientoRegistrado(const QString& nombre);
 // A statement the stand-in answers itself instead of running it on the file (compared by its text,
 // blanks simplified and without regard to case); its parameters are read as a procedure's are.
 void RegistrarSentencia(const QString& texto, ManejadorProcedimiento manejador);
+// Sees every procedure's answer before its caller reads it, and may change or refuse it (the suite
+// stand-in's strict mode keeps there only the columns the real suite answers). A later one replaces it.
+using RevisionRespuesta = std::function<void(const Comando&, Recordset&)>;
+void FijarRevisionRespuestas(RevisionRespuesta revisar);
 // Runs once on a file that did not exist yet (schema and demo data), inside one transaction.
 void RegistrarCreacionBase(std::function<void(sqlite3*)> crear);
 // Runs `preparar` once, right before the next file is opened, whatever thread opens it (the others
