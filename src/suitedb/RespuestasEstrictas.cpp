@@ -359,8 +359,29 @@ QStringList& rechazos()
     return r;
 }
 
+// A refusal a handler answers in an `Error` column where the suite's answer has none. A procedure
+// that answers no such column refuses by raising its error, as the strict stand-in then does.
+std::optional<QString> rechazoSinColumna(const Comando& comando, const Recordset& respuesta)
+{
+    if (!respuesta.TieneColumna(QStringLiteral("Error")) || respuesta.Fin())
+        return std::nullopt;
+    std::optional<QStringList> columnas = ColumnasDeRespuesta(comando.texto(), opcionDeComando(comando));
+    if (!columnas)
+        columnas = ColumnasDeRespuesta(comando.texto(), QString());
+    if (!columnas || columnas->value(0) == QLatin1String("+") || columnas->value(0) == QLatin1String("*") ||
+        columnas->contains(QStringLiteral("Error"), Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString error = respuesta["Error"].textoONada().trimmed();
+    if (error.isEmpty())
+        return std::nullopt;
+    return error;
+}
+
 void recortarYAnotar(const Comando& comando, Recordset& respuesta)
 {
+    if (SuiteEstricta())
+        if (auto error = rechazoSinColumna(comando, respuesta))
+            throw ErrorBaseDatos(*error);
     try {
         recortarColumnasParte(comando, respuesta);
     } catch (const ErrorBaseDatos& e) {

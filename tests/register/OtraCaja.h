@@ -39,10 +39,13 @@ public:
         conexion->Cerrar();
         return r;
     }
-    // The text of the Error column a write answered.
+    // The text of the Error column a write answered; empty for a write whose answer has no columns
+    // (the strict stand-in's answer to a count line), which refuses by raising its error instead.
     QString Error(const Comando& c) const
     {
         Recordset r = Ejecutar(c);
+        if (r.Columnas().isEmpty())
+            return QString();
         return r.Fin() ? QStringLiteral("(sin fila)") : r["Error"].textoONada();
     }
 
