@@ -137,6 +137,7 @@ void frmMov_CobrosEfe::Activate()
 void frmMov_CobrosEfe::activar()
 {
     totalesLeidos_.reset();
+    pagosLeidos_ = false;
     activando_ = true;
     const bool tasa = CargarTasa();
     activando_ = false;
@@ -208,8 +209,14 @@ bool frmMov_CobrosEfe::tomarTasa(const QString& moneda, const TasaDelPedido& tas
 
 void frmMov_CobrosEfe::CargarSaldos()
 {
-    totalesLeidos_.reset();
     std::optional<TotalesPedido> totales;
+    bool listados = false;
+    if (conservarLeidos_) {
+        totales = totalesLeidos_;
+        listados = pagosLeidos_;
+    }
+    totalesLeidos_.reset();
+    pagosLeidos_ = listados;
     if (std::exchange(recienAbierta_, false))
         if (auto* cobro = Pantallas::cargada<frmMov_CobrosData>())
             totales = cobro->TotalesMostrados();
@@ -245,6 +252,8 @@ void frmMov_CobrosEfe::CargarSaldos()
         }
         if (activando_ && ValorNumerico(SaldoC->Caption()).signo() <= 0)
             return;
+        if (pagosLeidos_)
+            return;
         if (!abierta())
             return;
         Recordset pagos = op->Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
@@ -259,6 +268,7 @@ void frmMov_CobrosEfe::CargarSaldos()
                                                     TasaMostrada(NoNulo(pagos["TASA"], Decimal())),
                                                     FormatoImporte(NoNulo(pagos["TOTAL"], Decimal()))});
         }
+        pagosLeidos_ = true;
     } catch (const ErrorBaseDatos&) {
         // Passed over, as a failed read of the rate is.
     }
@@ -300,8 +310,12 @@ bool frmMov_CobrosEfe::Convertir()
 void frmMov_CobrosEfe::cambioDeMoneda()
 {
     // The amount tendered now counts in the new currency: what "Aplicar" sends is converted at the
-    // rate it sends.
-    if (CargarTasa())
+    // rate it sends. Only the rate belongs to the currency: the order's totals and payments, read
+    // with nothing written since, are shown at the new rate without being read again.
+    conservarLeidos_ = true;
+    const bool tasa = CargarTasa();
+    conservarLeidos_ = false;
+    if (tasa)
         Convertir();
 }
 

@@ -70,6 +70,10 @@ private:
 
     // The order's totals this activation read, for the collection screen when this one closes.
     std::optional<TotalesPedido> totalesLeidos_;
+    // The payments of the order listed since the last activation or write.
+    bool pagosLeidos_ = false;
+    // A change of currency: the totals and payments already read still hold.
+    bool conservarLeidos_ = false;
     // The first balance is the one the collection screen shows as this screen opens.
     bool recienAbierta_ = true;
     // An activation closes the screen on a paid balance: the payments would not be seen.
