@@ -9,6 +9,7 @@
 
 #include "collections/AyudasCobro.h"
 #include "collections/Importes.h"
+#include "collections/ReglasCobro.h"
 #include "collections/frmMov_CobrosData.h"
 #include "db/Operacion.h"
 #include "db/Sesion.h"
@@ -127,7 +128,7 @@ frmMov_CobrosChe::frmMov_CobrosChe() : Pantalla(QStringLiteral("frmMov_CobrosChe
     connect(IdMoneda, &ComboCodigo::elegido, this, [this](int) { cambioDeMoneda(); });
     connect(Valor, &CajaTexto::perdioFoco, this, [this] {
         if (ValorNumerico(Valor->text()).esCero())
-            Valor->setText(SaldoC->Caption());
+            Valor->setText(FormatoImporte(saldoC_));
         Valor->setText(ImporteAlSalir(Valor->text()));
     });
     connect(cAplicar, &QPushButton::clicked, this, &frmMov_CobrosChe::Aplicar);
@@ -167,7 +168,7 @@ void frmMov_CobrosChe::activar()
         return;
     CargarSaldos();
     // Nothing left to collect. A negative balance stays on screen.
-    if (ValorNumerico(SaldoC->Caption()).esCero())
+    if (saldoC_.esCero())
         Cerrar();
 }
 
@@ -221,15 +222,15 @@ void frmMov_CobrosChe::CargarSaldos()
             return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2")
                                        .arg(SeriePedidoEnCobro())
                                        .arg(NumeroPedidoEnCobro()));
-        SaldoV->Caption(FormatoImporte(NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal())));
+        const Decimal saldoV =
+            SaldoEnCentavos(NoNulo(rs["VALOR"], Decimal()), NoNulo(rs["COBRADO"], Decimal()));
         rs.Cerrar();
-        const Decimal saldoV = ValorNumerico(SaldoV->Caption());
-        SaldoC->Caption(FormatoImporte((saldoV * Tasa).redondeadoPar(2)));
-        // The balance in the cheque's currency must cover the order's balance once converted back:
-        // a cent more while it falls short.
-        while (saldoV * Tasa > ValorNumerico(SaldoC->Caption()))
-            SaldoC->Caption(FormatoImporte(ValorNumerico(SaldoC->Caption()) + Decimal::desdeMantisa(1, 2)));
-        Valor->setText(SaldoC->Caption());
+        const Decimal saldoC = SaldoQueCubre(saldoV, Tasa);
+        SaldoV->Caption(FormatoImporte(saldoV));
+        SaldoC->Caption(FormatoImporte(saldoC));
+        saldoV_ = saldoV;
+        saldoC_ = saldoC;
+        Valor->setText(FormatoImporte(saldoC));
 
         Recordset cheques = op.Ejecutar(delPedido(QStringLiteral("qorGetFacturas"), QStringLiteral("I")));
         lvData->Limpiar();
@@ -269,7 +270,7 @@ void frmMov_CobrosChe::Aplicar()
         Dialogos::Informar(QStringLiteral("EL VALOR DEL CHEQUE NO PUEDE SER CERO"), TituloErrorCheque);
         return;
     }
-    if (ValorNumerico(SaldoC->Caption()) < valor) {
+    if (saldoC_ < valor) {
         Dialogos::Informar(QStringLiteral("EL VALOR DEL CHEQUE NO PUEDE SER MAYOR AL SALDO"),
                            TituloErrorCheque);
         return;
@@ -311,7 +312,7 @@ void frmMov_CobrosChe::Aplicar()
         .Param(QStringLiteral("@CAMBIO"), 0);
     // What the order owes is read again on the session the cheque goes on: another till's payment,
     // or an earlier press whose answer was lost, is never paid over.
-    const Decimal saldoMostrado = ValorNumerico(SaldoV->Caption());
+    const Decimal saldoMostrado = saldoV_;
     std::optional<Decimal> saldoActual;
     bool enviado = false;
     const bool hecho = EjecutarOperacion([&](Operacion& op) {
@@ -340,7 +341,7 @@ void frmMov_CobrosChe::Aplicar()
         if (enviado) {
             const QString tecleado = Valor->text();
             CargarSaldos();
-            if (ValorNumerico(SaldoV->Caption()) == saldoMostrado) {
+            if (saldoV_ == saldoMostrado) {
                 Valor->setText(tecleado);
             } else {
                 IdMoneda->setFocus();

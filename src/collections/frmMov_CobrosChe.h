@@ -64,6 +64,10 @@ private:
     void cambioDeMoneda();
     bool rechazarTasa(const QString& texto);
     bool tomarTasa(const QString& moneda, const TasaDelPedido& tasa);
+
+    // What SaldoV and SaldoC show.
+    Decimal saldoV_;
+    Decimal saldoC_;
 };
 
 } // namespace tramonta

@@ -8,6 +8,7 @@
 
 #include "collections/AyudasCobro.h"
 #include "collections/Importes.h"
+#include "collections/ReglasCobro.h"
 #include "collections/SalidaFactura.h"
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosEfe.h"
@@ -258,17 +259,12 @@ void frmMov_CobrosData::mostrarTotales(const TotalesPedido& t)
     mostrados_ = TotalesDe{Serie->Caption(), Numero->Caption(), t};
     fPago->Tag = t.idTipoPago;
     fPago->Caption(t.fPago.toUpper());
-    const Decimal& valor = t.valor;
-    const Decimal& cobrado = t.cobrado;
-    Valor->Caption(FormatoImporte(valor));
-    Cobrado->Caption(FormatoImporte(cobrado));
-    if (cobrado >= valor) {
-        Cambio->Caption(FormatoImporte(cobrado - valor));
-        Saldo->Caption(ImporteCero());
-    } else {
-        Cambio->Caption(ImporteCero());
-        Saldo->Caption(FormatoImporte(valor - cobrado));
-    }
+    const SaldoYCambio r = SaldoYCambioDelPedido(t.valor, t.cobrado);
+    Valor->Caption(FormatoImporte(t.valor));
+    Cobrado->Caption(FormatoImporte(t.cobrado));
+    Cambio->Caption(FormatoImporte(r.cambio));
+    Saldo->Caption(FormatoImporte(r.saldo));
+    saldo_ = r.saldo;
 }
 
 void frmMov_CobrosData::LimpiarCobros()
@@ -313,7 +309,7 @@ void frmMov_CobrosData::AbrirTarjeta()
 
 void frmMov_CobrosData::Facturar()
 {
-    if (ValorNumerico(Saldo->Caption()).signo() > 0) {
+    if (saldo_.signo() > 0) {
         AbrirEfectivo();
         return;
     }

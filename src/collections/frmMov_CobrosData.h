@@ -109,6 +109,8 @@ private:
     void mostrarTotales(const TotalesPedido& t);
 
     std::optional<TotalesPedido> totalesAlVolver_;
+    // What Saldo shows.
+    Decimal saldo_;
 
     struct TotalesDe {
         QString serie;

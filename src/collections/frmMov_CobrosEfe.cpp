@@ -8,6 +8,7 @@
 
 #include "collections/AyudasCobro.h"
 #include "collections/Importes.h"
+#include "collections/ReglasCobro.h"
 #include "collections/frmMov_CobrosData.h"
 #include "db/Conexion.h"
 #include "db/Operacion.h"
@@ -137,16 +138,15 @@ void frmMov_CobrosEfe::Activate()
 void frmMov_CobrosEfe::activar()
 {
     totalesLeidos_.reset();
+    pagosLeidos_ = false;
     activando_ = true;
     const bool tasa = CargarTasa();
     activando_ = false;
     if (!tasa)
         return;
-    CobroV->Caption(ImporteCero());
-    CambioV->Caption(ImporteCero());
-    CambioC->Caption(ImporteCero());
+    mostrarCobro({}, {});
     CobroC->setText(ImporteCero());
-    if (ValorNumerico(SaldoC->Caption()).signo() <= 0) {
+    if (saldoC_.signo() <= 0) {
         auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
         if (cobro && totalesLeidos_)
             cobro->VolverConTotales(*totalesLeidos_);
@@ -208,8 +208,14 @@ bool frmMov_CobrosEfe::tomarTasa(const QString& moneda, const TasaDelPedido& tas
 
 void frmMov_CobrosEfe::CargarSaldos()
 {
-    totalesLeidos_.reset();
     std::optional<TotalesPedido> totales;
+    bool listados = false;
+    if (conservarLeidos_) {
+        totales = totalesLeidos_;
+        listados = pagosLeidos_;
+    }
+    totalesLeidos_.reset();
+    pagosLeidos_ = listados;
     if (std::exchange(recienAbierta_, false))
         if (auto* cobro = Pantallas::cargada<frmMov_CobrosData>())
             totales = cobro->TotalesMostrados();
@@ -234,16 +240,16 @@ void frmMov_CobrosEfe::CargarSaldos()
         }
         if (totales) {
             totalesLeidos_ = totales;
-            SaldoV->Caption(FormatoImporte(totales->valor - totales->cobrado));
-            const Decimal saldoV = ValorNumerico(SaldoV->Caption());
-            SaldoC->Caption(FormatoImporte(saldoV * TASA));
-            // The balance in the collection currency must cover the order's balance once converted
-            // back: a cent more while it falls short.
-            while (saldoV * TASA > ValorNumerico(SaldoC->Caption()))
-                SaldoC->Caption(
-                    FormatoImporte(ValorNumerico(SaldoC->Caption()) + Decimal::desdeMantisa(1, 2)));
+            const Decimal saldoV = SaldoEnCentavos(totales->valor, totales->cobrado);
+            const Decimal saldoC = SaldoQueCubre(saldoV, TASA);
+            SaldoV->Caption(FormatoImporte(saldoV));
+            SaldoC->Caption(FormatoImporte(saldoC));
+            saldoV_ = saldoV;
+            saldoC_ = saldoC;
         }
-        if (activando_ && ValorNumerico(SaldoC->Caption()).signo() <= 0)
+        if (activando_ && saldoC_.signo() <= 0)
+            return;
+        if (pagosLeidos_)
             return;
         if (!abierta())
             return;
@@ -259,6 +265,7 @@ void frmMov_CobrosEfe::CargarSaldos()
                                                     TasaMostrada(NoNulo(pagos["TASA"], Decimal())),
                                                     FormatoImporte(NoNulo(pagos["TOTAL"], Decimal()))});
         }
+        pagosLeidos_ = true;
     } catch (const ErrorBaseDatos&) {
         // Passed over, as a failed read of the rate is.
     }
@@ -271,19 +278,11 @@ bool frmMov_CobrosEfe::Convertir()
     try {
         if (tecleado) {
             const Decimal cobroC = *tecleado;
-            CobroV->Caption(FormatoImporte(TASA.signo() > 0 ? cobroC.dividido(TASA, 2) : Decimal()));
-            const Decimal saldoC = ValorNumerico(SaldoC->Caption());
-            if (saldoC < cobroC) {
-                CambioC->Caption(FormatoImporte(cobroC - saldoC));
-                CambioV->Caption(
-                    FormatoImporte(ValorNumerico(CobroV->Caption()) - ValorNumerico(SaldoV->Caption())));
-            } else {
-                CambioC->Caption(ImporteCero());
-                CambioV->Caption(ImporteCero());
-            }
-            // What "Aplicar" sends is read back from these labels: each must read as the amount it shows.
-            for (Etiqueta* e : {CobroV, CambioC, CambioV})
-                if (!ImporteTecleado(e->Caption()))
+            const Decimal cobroV = CobroEnVenta(cobroC, TASA);
+            mostrarCobro(cobroV, CambioDe(cobroC, saldoC_, cobroV, saldoV_));
+            // What "Aplicar" sends is what these labels show: each must show its amount whole.
+            for (const Decimal* v : {&cobroV_, &cambio_.enCobro, &cambio_.enVenta})
+                if (!ImporteRepresentable(*v))
                     throw ErrorDesbordeDecimal();
             CobroC->setText(FormatoImporte(cobroC));
             return true;
@@ -291,17 +290,28 @@ bool frmMov_CobrosEfe::Convertir()
     } catch (const ErrorDesbordeDecimal&) {
     }
     // Left as typed, so the cashier sees what "Aplicar" refuses.
-    CobroV->Caption(ImporteCero());
-    CambioC->Caption(ImporteCero());
-    CambioV->Caption(ImporteCero());
+    mostrarCobro({}, {});
     return false;
+}
+
+void frmMov_CobrosEfe::mostrarCobro(const Decimal& cobroV, const CambioDelCobro& cambio)
+{
+    CobroV->Caption(FormatoImporte(cobroV));
+    CambioC->Caption(FormatoImporte(cambio.enCobro));
+    CambioV->Caption(FormatoImporte(cambio.enVenta));
+    cobroV_ = cobroV;
+    cambio_ = cambio;
 }
 
 void frmMov_CobrosEfe::cambioDeMoneda()
 {
     // The amount tendered now counts in the new currency: what "Aplicar" sends is converted at the
-    // rate it sends.
-    if (CargarTasa())
+    // rate it sends. Only the rate belongs to the currency: the order's totals and payments, read
+    // with nothing written since, are shown at the new rate without being read again.
+    conservarLeidos_ = true;
+    const bool tasa = CargarTasa();
+    conservarLeidos_ = false;
+    if (tasa)
         Convertir();
 }
 
@@ -328,14 +338,15 @@ void frmMov_CobrosEfe::Aplicar()
         .Param(QStringLiteral("@NUMERO_F"), NumeroPedidoEnCobro())
         .Param(QStringLiteral("@IDMONEDA"), MonC->Caption())
         .Param(QStringLiteral("@TASA"), TASA)
-        .Param(QStringLiteral("@VALOR"), ValorNumerico(SaldoV->Caption()))
-        .Param(QStringLiteral("@PAGO"), ValorNumerico(CobroV->Caption()))
+        // The amounts with the places they need, as the figures shown read.
+        .Param(QStringLiteral("@VALOR"), saldoV_.normalizado())
+        .Param(QStringLiteral("@PAGO"), cobroV_.normalizado())
         .Param(QStringLiteral("@USUARIO"), Sesion.IdUsuario)
-        .Param(QStringLiteral("@CAMBIO"), ValorNumerico(CambioV->Caption()));
+        .Param(QStringLiteral("@CAMBIO"), cambio_.enVenta.normalizado());
     // Another till may have paid the order since its balance was read, or an earlier press whose
     // answer was lost may have been stored: what it owes is read again on the session the payment
     // goes on, and a payment reckoned on another balance is never sent.
-    const Decimal saldoMostrado = ValorNumerico(SaldoV->Caption());
+    const Decimal saldoMostrado = saldoV_;
     std::optional<Decimal> saldoActual;
     bool enviado = false;
     const bool hecho = EjecutarOperacion([&](Operacion& op) {
@@ -372,7 +383,7 @@ void frmMov_CobrosEfe::releerTrasFallo(const Decimal& saldoEnviado)
     CargarSaldos();
     // A refused payment leaves the balance as it was and the amount as typed; a stored one leaves
     // another balance, which the amount typed no longer belongs to.
-    if (ValorNumerico(SaldoV->Caption()) != saldoEnviado) {
+    if (saldoV_ != saldoEnviado) {
         IdMoneda->setFocus();
         activar();
     }
@@ -380,7 +391,7 @@ void frmMov_CobrosEfe::releerTrasFallo(const Decimal& saldoEnviado)
 
 bool frmMov_CobrosEfe::CambioPosible()
 {
-    const Decimal cambio = ValorNumerico(CambioC->Caption());
+    const Decimal cambio = cambio_.enCobro;
     if (cambio.signo() <= 0)
         return true;
     const QString moneda = MonC->Caption();
@@ -390,7 +401,7 @@ bool frmMov_CobrosEfe::CambioPosible()
     if (!mayor) {
         // Nothing catalogued says how large a note of this currency can be: the customer is taken to
         // have handed over no more than twice what he owed, so the change is at most the balance.
-        const Decimal saldo = ValorNumerico(SaldoC->Caption());
+        const Decimal& saldo = saldoC_;
         if (cambio <= saldo)
             return true;
         Dialogos::Informar(QStringLiteral("EL CAMBIO (%1 %2) ES MAYOR QUE EL SALDO (%1 %3) Y NO HAY BILLETES "

@@ -4,6 +4,7 @@
 // currency, the change in both. Closes by itself once the balance is paid.
 #include <QPushButton>
 
+#include "collections/ReglasCobro.h"
 #include "collections/frmMov_CobrosData.h"
 #include "platform/forms/CajaTexto.h"
 #include "platform/forms/ComboCodigo.h"
@@ -68,8 +69,20 @@ private:
     bool rechazarTasa(const QString& texto);
     bool tomarTasa(const QString& moneda, const TasaDelPedido& tasa);
 
+    // The amount tendered in the order's currency and the change, shown and kept.
+    void mostrarCobro(const Decimal& cobroV, const CambioDelCobro& cambio);
+
+    // What the labels of the same names show, as the amounts sent.
+    Decimal saldoV_;
+    Decimal saldoC_;
+    Decimal cobroV_;
+    CambioDelCobro cambio_;
     // The order's totals this activation read, for the collection screen when this one closes.
     std::optional<TotalesPedido> totalesLeidos_;
+    // The payments of the order listed since the last activation or write.
+    bool pagosLeidos_ = false;
+    // A change of currency: the totals and payments already read still hold.
+    bool conservarLeidos_ = false;
     // The first balance is the one the collection screen shows as this screen opens.
     bool recienAbierta_ = true;
     // An activation closes the screen on a paid balance: the payments would not be seen.

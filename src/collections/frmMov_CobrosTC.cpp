@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "collections/Importes.h"
+#include "collections/ReglasCobro.h"
 #include "collections/frmMov_CobrosData.h"
 #include "db/Operacion.h"
 #include "db/Sesion.h"
@@ -148,23 +149,16 @@ void frmMov_CobrosTC::CargarTarjeta()
             leidos->impuesto = NoNulo(rs["Impuesto"], Decimal());
             rs.Cerrar();
         }
-        const QString saldo = FormatoImporte(leidos->valor - leidos->cobrado);
-        Saldo->setText(saldo);
-        Valor->setText(saldo);
-        const Decimal impuesto = leidos->impuesto.value_or(Decimal());
-        if (impuesto.signo() > 0) {
-            const Decimal factor = impuesto.dividido(Decimal(100), impuesto.escala() + 2) + Decimal(1);
-            lblNeto->Caption(FormatoImporte(CocienteLejos(ValorNumerico(Saldo->text()), factor, 2)));
-            lblImpuesto->Caption(
-                FormatoImporte(ValorNumerico(Saldo->text()) - ValorNumerico(lblNeto->Caption())));
-            lblBruto->Caption(Saldo->text());
-        } else {
-            lblNeto->Caption(Saldo->text());
-            lblImpuesto->Caption(ImporteCero());
-            lblBruto->Caption(Saldo->text());
-        }
+        const Decimal saldo = SaldoEnCentavos(leidos->valor, leidos->cobrado);
+        const DesgloseSaldo desglose = DesglosarSaldo(saldo, leidos->impuesto.value_or(Decimal()));
+        Saldo->setText(FormatoImporte(saldo));
+        Valor->setText(FormatoImporte(saldo));
+        lblNeto->Caption(FormatoImporte(desglose.neto));
+        lblImpuesto->Caption(FormatoImporte(desglose.impuesto));
+        lblBruto->Caption(FormatoImporte(desglose.bruto));
+        saldo_ = saldo;
         // A paid balance closes the screen: the card payments would not be seen.
-        if (ValorNumerico(Saldo->text()).signo() > 0) {
+        if (saldo_.signo() > 0) {
             if (!abierta())
                 return;
             Recordset pagos = Conexion.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
@@ -179,7 +173,7 @@ void frmMov_CobrosTC::CargarTarjeta()
             }
         }
     }
-    if (ValorNumerico(Saldo->text()).signo() <= 0) {
+    if (saldo_.signo() <= 0) {
         // The collection screen shows the totals just read.
         if (cobro && leidos)
             cobro->VolverConTotales(*leidos);
@@ -205,7 +199,7 @@ void frmMov_CobrosTC::Aplicar()
         Valor->setFocus();
         return;
     }
-    if (*valor > ValorNumerico(Saldo->text())) {
+    if (*valor > saldo_) {
         MensajeError(QStringLiteral("No puede cobrar mas del saldo actual en esta forma de pago"));
         Valor->setFocus();
         return;
@@ -228,7 +222,7 @@ void frmMov_CobrosTC::Aplicar()
         .Param(QStringLiteral("@TCAutorizacion"), TCAutorizacion->text());
     // What the order owes is read again on the session the payment goes on: another till's payment,
     // or an earlier press whose answer was lost, is never paid over.
-    const Decimal saldoMostrado = ValorNumerico(Saldo->text());
+    const Decimal saldoMostrado = saldo_;
     const QString serie = cobro ? cobro->Serie->Caption() : QString();
     const long long numero = cobro ? cobro->NumeroPedido() : 0;
     std::optional<Decimal> saldoActual;
@@ -256,7 +250,7 @@ void frmMov_CobrosTC::Aplicar()
             const QString valorTecleado = Valor->text();
             CargarTarjeta();
             // The authorisation belongs to the payment stored; a refused one keeps both as typed.
-            if (ValorNumerico(Saldo->text()) == saldoMostrado)
+            if (saldo_ == saldoMostrado)
                 Valor->setText(valorTecleado);
             else
                 TCAutorizacion->clear();

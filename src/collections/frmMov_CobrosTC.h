@@ -8,6 +8,7 @@
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Lista.h"
 #include "platform/forms/Pantalla.h"
+#include "platform/text/Decimal.h"
 
 namespace tramonta
 {
@@ -41,6 +42,8 @@ protected:
     void Activate() override;
 
 private:
+    // What Saldo shows.
+    Decimal saldo_;
     // The first balance is the one the collection screen shows as this screen opens.
     bool recienAbierta_ = true;
 };

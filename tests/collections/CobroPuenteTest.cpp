@@ -122,6 +122,19 @@ TEST_F(CobroPuente, ACollectionCostsOneRoundTripPerCommandOnHeldSessions)
     EXPECT_EQ(proxy_.Conexiones(), sesiones);
     EXPECT_LE(sesiones, 2);
     EXPECT_EQ(idas, apertura * sesiones + peticiones) << "one round trip per command, beyond the logins";
+    // Each command once: the registers, the collection screen's totals; the cash screen's
+    // currencies, the quetzal rate and the payments (the balance is the collection screen's); the
+    // dollar rate, at which the balance and payments already read are shown; the denominations
+    // that bound the change; what the order owes read again right before the payment (another till
+    // may have paid it), the payment and the balance it changed; the check, the invoice and the
+    // register's output settings.
+    const QStringList cobro = {
+        "qorGetCajas",      "qorGetCajas",        "qorGetPedidosPos", "qorGetMonedas",    "qorGetTasas",
+        "qorGetFacturas",   "qorGetTasas",        "qorGetMonedas",    "qorGetPedidosPos", "qorSetCajas",
+        "qorGetPedidosPos", "qorValidaCobroCaja", "qorSetPedidos",    "qorGetCajas",
+    };
+    EXPECT_EQ(peticiones, 14);
+    EXPECT_EQ(procedimientos(), cobro) << procedimientos().join(", ").toStdString();
 
     // The pending-orders tick: one command, on the session already held.
     proxy_.Olvidar();

@@ -494,6 +494,57 @@ TEST_F(CobrosEfeTest, ACurrencyChangeBeforeAplicarConvertsAgainAtTheNewRate)
     EXPECT_EQ(pago.parametro("@PAGO")->describir(), "Decimal:77.94");
 }
 
+// Only the rate belongs to the currency: a change of currency reads the new rate and shows the
+// order's balance and payments as they were read, with nothing written since. A payment writes: the
+// balance and the payments are then read again, once, and a change after it again reads only a rate.
+TEST_F(CobrosEfeTest, ACurrencyChangeReadsOnlyTheNewRate)
+{
+    db.Responder(
+        "qorGetFacturas", "H",
+        ScriptedDb::Filas({"IDTABLA", "IDMONEDA", "PAGO", "TASA", "TOTAL"},
+                          {{Valor(11), Valor("GTQ"), Valor(D("10")), Valor(D("1")), Valor(D("10"))}}));
+    auto* efe = abrirEfectivo("100.00", "1");
+    ASSERT_NE(efe, nullptr);
+    ASSERT_EQ(cuantas("qorGetPedidosPos", "B"), 1);
+    ASSERT_EQ(cuantas("qorGetFacturas", "H"), 1);
+    db.Responder("qorGetTasas", "01", Tasa("0.1283"));
+    efe->IdMoneda->Seleccionar(1);
+    emit efe->IdMoneda->activated(1);
+    procesar();
+    EXPECT_EQ(cuantas("qorGetTasas", "01"), 2);
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 1) << "the balance as read, at the new rate";
+    EXPECT_EQ(cuantas("qorGetFacturas", "H"), 1) << "the payments as read";
+    EXPECT_EQ(efe->SaldoV->Caption(), "100.00");
+    EXPECT_EQ(efe->SaldoC->Caption(), "12.83");
+    EXPECT_EQ(efe->lvData->Cantidad(), 1);
+
+    // A partial payment of 5.00 dollars (38.97 quetzales), then back to quetzales.
+    entregar(efe, "5");
+    db.Responder("qorGetPedidosPos", "B", Encabezado("100.00", "0"));
+    db.Responder("qorGetPedidosPos", "B", Encabezado("100.00", "38.97"));
+    db.Responder(
+        "qorGetFacturas", "H",
+        ScriptedDb::Filas({"IDTABLA", "IDMONEDA", "PAGO", "TASA", "TOTAL"},
+                          {{Valor(11), Valor("GTQ"), Valor(D("10")), Valor(D("1")), Valor(D("10"))},
+                           {Valor(12), Valor("USD"), Valor(D("5")), Valor(D("0.1283")), Valor(D("38.97"))}}));
+    efe->cAplicar->click();
+    procesar();
+    ASSERT_EQ(cuantas("qorSetCajas", "07"), 1);
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3) << "right before the payment, then after it";
+    EXPECT_EQ(cuantas("qorGetFacturas", "H"), 2);
+    EXPECT_EQ(efe->lvData->Cantidad(), 2);
+    db.Responder("qorGetTasas", "01", Tasa("1"));
+    efe->IdMoneda->Seleccionar(0);
+    emit efe->IdMoneda->activated(0);
+    procesar();
+    EXPECT_EQ(cuantas("qorGetTasas", "01"), 3);
+    EXPECT_EQ(cuantas("qorGetPedidosPos", "B"), 3);
+    EXPECT_EQ(cuantas("qorGetFacturas", "H"), 2);
+    EXPECT_EQ(efe->SaldoV->Caption(), "61.03");
+    EXPECT_EQ(efe->SaldoC->Caption(), "61.03");
+    EXPECT_EQ(efe->lvData->Cantidad(), 2);
+}
+
 TEST_F(CobrosEfeTest, ARefusedRateIsShownAndTheScreenCloses)
 {
     db.Responder("qorGetPedidosPos", "B", Encabezado("10.00", "0"));

@@ -72,20 +72,29 @@ bool cabeEscalado(M m, int n)
 }
 
 // Divides with the given rounding of the remainder.
-M dividirRedondeando(M n, M d, bool par, bool truncar)
+M dividirRedondeando(M n, M d, Decimal::Redondeo modo)
 {
+    using R = Decimal::Redondeo;
     M q = n / d;
     M r = n % d;
-    if (r == 0 || truncar)
+    if (r == 0 || modo == R::HaciaCero)
         return q;
-    M ar = r < 0 ? -r : r;
-    M ad = d < 0 ? -d : d;
     bool negativo = (n < 0) != (d < 0);
-    // Compare 2*|r| with |d| without overflow.
-    M resto = ad - ar;
-    bool masDeMitad = ar > resto;
-    bool mitad = ar == resto;
-    bool subir = masDeMitad || (mitad && (!par || (q % 2 != 0)));
+    // The quotient was cut toward zero: one step away from zero when the mode says so.
+    bool subir;
+    if (modo == R::Arriba) {
+        subir = !negativo;
+    } else if (modo == R::Abajo) {
+        subir = negativo;
+    } else {
+        M ar = r < 0 ? -r : r;
+        M ad = d < 0 ? -d : d;
+        // Compare 2*|r| with |d| without overflow.
+        M resto = ad - ar;
+        bool masDeMitad = ar > resto;
+        bool mitad = ar == resto;
+        subir = masDeMitad || (mitad && (modo == R::MitadArriba || (q % 2 != 0)));
+    }
     if (subir)
         q += negativo ? -1 : 1;
     return q;
@@ -99,7 +108,7 @@ Decimal Decimal::desdeMantisa(Mantisa mantisa, int escala)
     d.mantisa_ = mantisa;
     d.escala_ = escala;
     if (escala > EscalaMaxima) {
-        d = d.redondeado(EscalaMaxima, Modo::Par);
+        d = d.redondeado(Redondeo::MitadPar, EscalaMaxima);
         comprobado(d.mantisa_);
         return d;
     }
@@ -164,37 +173,23 @@ Decimal Decimal::desdeDouble(double valor, int decimales)
     return d->normalizado();
 }
 
-Decimal Decimal::redondeado(int decimales, Modo modo) const
+Decimal Decimal::redondeado(Redondeo modo, int decimales) const
 {
     if (decimales < 0)
         decimales = 0;
     if (decimales >= escala_)
         return *this;
-    if (escala_ - decimales > DigitosMaximos) {
-        // Every mantissa is below 10^38, so less than half of the place it is rounded to.
-        Decimal cero;
-        cero.escala_ = decimales;
-        return cero;
-    }
-    M q = dividirRedondeando(mantisa_, potencia10(escala_ - decimales), modo == Modo::Par,
-                             modo == Modo::Truncar);
     Decimal d;
-    d.mantisa_ = q;
     d.escala_ = decimales;
+    if (escala_ - decimales > DigitosMaximos) {
+        // Every mantissa is below 10^38, so less than half of the place it is rounded to: it goes to
+        // zero, or one place away from it where the mode rounds every remainder that way.
+        if ((modo == Redondeo::Arriba && mantisa_ > 0) || (modo == Redondeo::Abajo && mantisa_ < 0))
+            d.mantisa_ = signo();
+        return d;
+    }
+    d.mantisa_ = dividirRedondeando(mantisa_, potencia10(escala_ - decimales), modo);
     return d;
-}
-
-Decimal Decimal::redondeadoPar(int decimales) const
-{
-    return redondeado(decimales, Modo::Par);
-}
-Decimal Decimal::redondeadoLejos(int decimales) const
-{
-    return redondeado(decimales, Modo::Lejos);
-}
-Decimal Decimal::truncado(int decimales) const
-{
-    return redondeado(decimales, Modo::Truncar);
 }
 
 Decimal Decimal::conEscala(int decimales) const
@@ -270,7 +265,7 @@ Decimal Decimal::dividido(const Decimal& divisor, int decimales) const
         d = multiplicar(d, potencia10(-desplazamiento));
     }
     Decimal r;
-    r.mantisa_ = comprobado(dividirRedondeando(n, d, true, false));
+    r.mantisa_ = comprobado(dividirRedondeando(n, d, Redondeo::MitadPar));
     r.escala_ = decimales;
     return r;
 }
@@ -354,7 +349,7 @@ std::string Decimal::textoVB() const
     for (M t = m; t != 0; t /= 10)
         ++n;
     if (n > Digitos) {
-        m = dividirRedondeando(m, potencia10(n - Digitos), false, false);
+        m = dividirRedondeando(m, potencia10(n - Digitos), Decimal::Redondeo::MitadArriba);
         exp10 += n - Digitos;
         if (m == potencia10(Digitos)) { // 999... rounded up to one more digit
             m /= 10;

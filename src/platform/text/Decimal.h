@@ -52,12 +52,23 @@ public:
     bool esCero() const { return mantisa_ == 0; }
     int signo() const { return mantisa_ > 0 ? 1 : (mantisa_ < 0 ? -1 : 0); }
 
+    // How a value loses the places beyond those it keeps.
+    enum class Redondeo {
+        MitadPar,    // half-even: to the nearest, a half to the even neighbour
+        MitadArriba, // half-up: to the nearest, a half away from zero
+        Arriba,      // up: toward plus infinity, the least value of those places not below it
+        Abajo,       // down: toward minus infinity, the greatest value of those places not above it
+        HaciaCero,   // cut: the places beyond dropped
+    };
+    // The value with at most `decimales` places, rounded by `modo`.
+    Decimal redondeado(Redondeo modo, int decimales) const;
+
     // Half to the even neighbour: the explicit rounding of amounts.
-    Decimal redondeadoPar(int decimales) const;
+    Decimal redondeadoPar(int decimales) const { return redondeado(Redondeo::MitadPar, decimales); }
     // Half away from zero: what a display format does.
-    Decimal redondeadoLejos(int decimales) const;
+    Decimal redondeadoLejos(int decimales) const { return redondeado(Redondeo::MitadArriba, decimales); }
     // Cut toward zero.
-    Decimal truncado(int decimales) const;
+    Decimal truncado(int decimales) const { return redondeado(Redondeo::HaciaCero, decimales); }
     // Same value written with exactly `decimales` places (rounding half to even when it shrinks).
     Decimal conEscala(int decimales) const;
     // Trailing zeros of the fraction dropped.
@@ -90,9 +101,6 @@ public:
     long long parteEntera() const;
 
 private:
-    enum class Modo { Par, Lejos, Truncar };
-    Decimal redondeado(int decimales, Modo modo) const;
-
     // Eight-byte alignment keeps a Decimal, and every database value that may hold one, small: a
     // fetched answer holds tens of thousands of them.
     __extension__ typedef __int128 MantisaGuardada __attribute__((aligned(8)));

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "platform/text/Decimal.h"
 #include "support/Pruebas.h"
@@ -108,6 +109,56 @@ TEST(Decimal, HalfEvenAgainstHalfAway)
           CasoRedondeo{"-2.5", 0, "-2", "-3"}, CasoRedondeo{"1.234565", 5, "1.23456", "1.23457"}}) {
         EXPECT_EQ(D(c.valor).redondeadoPar(c.decimales).texto(), c.par) << c.valor;
         EXPECT_EQ(D(c.valor).redondeadoLejos(c.decimales).texto(), c.lejos) << c.valor;
+    }
+}
+
+// Each rounding mode on a half, on less and more than a half, on either sign, on a value already
+// within its places and on the last of 28 places; the named roundings are the modes they name.
+TEST(Decimal, EveryRoundingModeOnEveryKindOfRemainder)
+{
+    using R = Decimal::Redondeo;
+    struct Caso {
+        const char* valor;
+        int decimales;
+        const char* mitadPar;
+        const char* mitadArriba;
+        const char* arriba;
+        const char* abajo;
+        const char* haciaCero;
+    };
+    const Caso casos[] = {
+        {"2.345", 2, "2.34", "2.35", "2.35", "2.34", "2.34"},
+        {"-2.345", 2, "-2.34", "-2.35", "-2.34", "-2.35", "-2.34"},
+        {"2.355", 2, "2.36", "2.36", "2.36", "2.35", "2.35"},
+        {"1.283", 2, "1.28", "1.28", "1.29", "1.28", "1.28"},
+        {"-1.283", 2, "-1.28", "-1.28", "-1.28", "-1.29", "-1.28"},
+        {"1.287", 2, "1.29", "1.29", "1.29", "1.28", "1.28"},
+        {"-1.287", 2, "-1.29", "-1.29", "-1.28", "-1.29", "-1.28"},
+        {"0.001", 2, "0.00", "0.00", "0.01", "0.00", "0.00"},
+        {"-0.001", 2, "0.00", "0.00", "0.00", "-0.01", "0.00"},
+        {"2.5", 0, "2", "3", "3", "2", "2"},
+        {"-2.5", 0, "-2", "-3", "-2", "-3", "-2"},
+        {"0.5", -1, "0", "1", "1", "0", "0"},
+        {"1.234565", 5, "1.23456", "1.23457", "1.23457", "1.23456", "1.23456"},
+        {"1.30", 2, "1.30", "1.30", "1.30", "1.30", "1.30"},
+        {"7", 2, "7", "7", "7", "7", "7"},
+        {"1234567890.0000000000000000000000000001", 0, "1234567890", "1234567890", "1234567891", "1234567890",
+         "1234567890"},
+        {"-0.0000000000000000000000000001", 27, "0.000000000000000000000000000",
+         "0.000000000000000000000000000", "0.000000000000000000000000000", "-0.000000000000000000000000001",
+         "0.000000000000000000000000000"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.valor) + " to " + std::to_string(c.decimales));
+        const Decimal v = D(c.valor);
+        EXPECT_EQ(v.redondeado(R::MitadPar, c.decimales).texto(), c.mitadPar);
+        EXPECT_EQ(v.redondeado(R::MitadArriba, c.decimales).texto(), c.mitadArriba);
+        EXPECT_EQ(v.redondeado(R::Arriba, c.decimales).texto(), c.arriba);
+        EXPECT_EQ(v.redondeado(R::Abajo, c.decimales).texto(), c.abajo);
+        EXPECT_EQ(v.redondeado(R::HaciaCero, c.decimales).texto(), c.haciaCero);
+        EXPECT_EQ(v.redondeadoPar(c.decimales), v.redondeado(R::MitadPar, c.decimales));
+        EXPECT_EQ(v.redondeadoLejos(c.decimales), v.redondeado(R::MitadArriba, c.decimales));
+        EXPECT_EQ(v.truncado(c.decimales), v.redondeado(R::HaciaCero, c.decimales));
     }
 }
 
