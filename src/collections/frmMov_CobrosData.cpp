@@ -184,6 +184,23 @@ std::optional<TotalesPedido> ReleerTotalesPedido(Operacion& op, const QString& s
     return LeerTotalesPedido(rs);
 }
 
+EnvioSobreSaldo EnviarSobreSaldo(const Comando& pago, const QString& serie, long long numero,
+                                 const Decimal& saldoMostrado)
+{
+    EnvioSobreSaldo r;
+    r.hecho = EjecutarOperacion([&](Operacion& op) {
+        const auto totales = ReleerTotalesPedido(op, serie, numero);
+        if (!totales)
+            return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2").arg(serie).arg(numero));
+        r.saldoActual = totales->valor - totales->cobrado;
+        if (*r.saldoActual != saldoMostrado)
+            return;
+        r.enviado = true;
+        op.Ejecutar(pago);
+    });
+    return r;
+}
+
 QString TextoSaldoCambiado(const QString& moneda, const Decimal& saldo)
 {
     const QString importe = moneda.isEmpty() ? FormatoImporte(saldo) : moneda + u' ' + FormatoImporte(saldo);

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <optional>
 
+#include "db/Comando.h"
 #include "db/Recordset.h"
 #include "platform/forms/BarraHerramientas.h"
 #include "platform/forms/Etiqueta.h"
@@ -42,6 +43,17 @@ class Operacion;
 // sends a payment on that same session; nothing when the server does not find the order. Throws
 // ErrorBaseDatos.
 std::optional<TotalesPedido> ReleerTotalesPedido(Operacion& op, const QString& serie, long long numero);
+
+// A payment sent only on the balance it was reckoned on: what the order owes is read again on the
+// session the payment goes on (another till may have paid it since, or an earlier press whose answer
+// was lost may have been stored), and `pago` is sent only when that is still `saldoMostrado`.
+struct EnvioSobreSaldo {
+    bool hecho = false;                 // false: it stopped, and the failure has been shown
+    bool enviado = false;               // the payment went out (its outcome is unknown when `hecho` is false)
+    std::optional<Decimal> saldoActual; // what the order owes now, once read
+};
+EnvioSobreSaldo EnviarSobreSaldo(const Comando& pago, const QString& serie, long long numero,
+                                 const Decimal& saldoMostrado);
 
 // What a payment screen says when the order's balance changed since it was shown (another till's
 // payment, or a payment whose answer was lost): nothing was sent, and the balance now (in `moneda`

@@ -347,30 +347,18 @@ void frmMov_CobrosEfe::Aplicar()
     // answer was lost may have been stored: what it owes is read again on the session the payment
     // goes on, and a payment reckoned on another balance is never sent.
     const Decimal saldoMostrado = saldoV_;
-    std::optional<Decimal> saldoActual;
-    bool enviado = false;
-    const bool hecho = EjecutarOperacion([&](Operacion& op) {
-        const auto totales = ReleerTotalesPedido(op, SeriePedidoEnCobro(), NumeroPedidoEnCobro());
-        if (!totales)
-            return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2")
-                                       .arg(SeriePedidoEnCobro())
-                                       .arg(NumeroPedidoEnCobro()));
-        saldoActual = totales->valor - totales->cobrado;
-        if (*saldoActual != saldoMostrado)
-            return;
-        enviado = true;
-        op.Ejecutar(pago);
-    });
-    if (saldoActual && !enviado) {
-        Dialogos::Informar(TextoSaldoCambiado(MonV->Caption(), *saldoActual), QStringLiteral("ERROR"));
+    const EnvioSobreSaldo envio =
+        EnviarSobreSaldo(pago, SeriePedidoEnCobro(), NumeroPedidoEnCobro(), saldoMostrado);
+    if (envio.saldoActual && !envio.enviado) {
+        Dialogos::Informar(TextoSaldoCambiado(MonV->Caption(), *envio.saldoActual), QStringLiteral("ERROR"));
         IdMoneda->setFocus();
         activar();
         return;
     }
-    if (!hecho) {
+    if (!envio.hecho) {
         // The failure has been shown. A payment sent whose answer was lost may have been stored: the
         // payments are read again and shown before anything can be sent again.
-        if (enviado)
+        if (envio.enviado)
             releerTrasFallo(saldoMostrado);
         return;
     }

@@ -225,28 +225,17 @@ void frmMov_CobrosTC::Aplicar()
     const Decimal saldoMostrado = saldo_;
     const QString serie = cobro ? cobro->Serie->Caption() : QString();
     const long long numero = cobro ? cobro->NumeroPedido() : 0;
-    std::optional<Decimal> saldoActual;
-    bool enviado = false;
-    const bool hecho = EjecutarOperacion([&](Operacion& op) {
-        const auto totales = ReleerTotalesPedido(op, serie, numero);
-        if (!totales)
-            return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2").arg(serie).arg(numero));
-        saldoActual = totales->valor - totales->cobrado;
-        if (*saldoActual != saldoMostrado)
-            return;
-        enviado = true;
-        op.Ejecutar(pago);
-    });
-    if (saldoActual && !enviado) {
-        MensajeError(TextoSaldoCambiado(QString(), *saldoActual));
+    const EnvioSobreSaldo envio = EnviarSobreSaldo(pago, serie, numero, saldoMostrado);
+    if (envio.saldoActual && !envio.enviado) {
+        MensajeError(TextoSaldoCambiado(QString(), *envio.saldoActual));
         CargarTarjeta();
         return;
     }
-    if (!hecho) {
+    if (!envio.hecho) {
         // The failure has been shown; a payment whose answer was lost may have been stored, so the
         // payments are read again and shown before anything can be sent again. A refused one leaves
         // the balance, and the amount typed, as they were.
-        if (enviado) {
+        if (envio.enviado) {
             const QString valorTecleado = Valor->text();
             CargarTarjeta();
             // The authorisation belongs to the payment stored; a refused one keeps both as typed.
