@@ -2,13 +2,16 @@
 // through the real database layer on the stand-in database, run on the user-interface thread as the
 // refresh runs it: the steady tick (nothing changed), a tick after one order left or arrived (the
 // first, or one in the middle, alternately out and back in), and the first fill (the screen opened
-// afresh); beside them the database layer's share alone and the bare SQLite query. Then the model's
-// memory over a day of ticks: 20,000 answers of 1,000 orders, one order changed every 10th. The
-// process is set up as the program sets itself up, nothing more.
+// afresh); the steady tick and the tick after a change once more on the timer's own path, the event
+// loop processed, on a fresh profile; beside them the database layer's share alone and the bare
+// SQLite query. Then the model's memory over a day of ticks: 20,000 answers of 1,000 orders, one
+// order changed every 10th. The process is set up as the program sets itself up, nothing more.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
@@ -175,6 +178,72 @@ BENCHMARK(BM_RecargaTrasUnCambio)
     ->Args({50000, 1})
     ->Unit(benchmark::kMillisecond);
 
+// The timer's own path, the event loop processed as the running program processes it: the tick's
+// reload and everything it posted (the column fit, the repaint) before the next tick. The screen is
+// opened on a fresh profile, no width remembered, so every column fits its texts as on a first day.
+void abrirConPerfilNuevo(int n)
+{
+    static int perfiles = 0;
+    cerrarPantalla();
+    FijarRutaPerfilUsuario(QFileInfo(rutaBase).path() + QStringLiteral("/Perfil%1.ini").arg(++perfiles));
+    abrirPantalla(QString::number(cajaDe(n)));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    if (pantalla->lvData->Cantidad() != n)
+        std::abort();
+}
+
+// One tick of the refresh timer, fired as the timer fires it, and the turns of the event loop that
+// follow it until nothing posted is left.
+void tickDelTemporizador()
+{
+    QTimer* t = pantalla->tRefresh;
+    bool vencio = false;
+    // Connected after the screen's own handler: it runs once the tick's reload is over.
+    const auto c = QObject::connect(t, &QTimer::timeout, [&] {
+        vencio = true;
+        t->stop();
+    });
+    t->setInterval(0);
+    t->start();
+    while (!vencio)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QObject::disconnect(c);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void BM_TickSinCambios(benchmark::State& state)
+{
+    abrirConPerfilNuevo(int(state.range(0)));
+    for (auto _ : state)
+        tickDelTemporizador();
+    pantalla->tRefresh->stop();
+}
+BENCHMARK(BM_TickSinCambios)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The first order leaves, and on the next tick it is back.
+void BM_TickTrasUnCambio(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    abrirConPerfilNuevo(n);
+    const QString cambiar =
+        QStringLiteral("UPDATE Pedidos SET Estado = '%1' WHERE Serie = 'PC%2' AND Numero = 100001");
+    const int caja = cajaDe(n);
+    bool fuera = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fuera = !fuera;
+        ejecutar(cambiar.arg(fuera ? QStringLiteral("VENTAS") : QStringLiteral("CAJA")).arg(caja));
+        state.ResumeTiming();
+        tickDelTemporizador();
+    }
+    ejecutar(cambiar.arg(QStringLiteral("CAJA")).arg(caja));
+    tickDelTemporizador();
+    pantalla->tRefresh->stop();
+}
+BENCHMARK(BM_TickTrasUnCambio)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // The screen opened afresh on the register: made, loaded and shown, its list filled by its first
 // reload. The screen before it is unloaded outside the timing.
 void BM_PrimerLlenado(benchmark::State& state)
@@ -271,6 +340,8 @@ int main(int argc, char** argv)
         razones.Agregar(std::string("BM_SoloConsulta/") + n, sin,
                         "database layer alone / steady tick, " + filas + " orders");
     }
+    razones.Agregar("BM_TickTrasUnCambio/10000", "BM_TickSinCambios/10000",
+                    "timer path: tick after a change / steady tick, 10,000 orders", 1.5);
     razones.Agregar("BM_RecargaSinCambios/50000", "BM_RecargaSinCambios/10000",
                     "steady tick, 50,000 / 10,000 orders", 6.0);
     razones.Agregar("BM_PrimerLlenado/50000", "BM_PrimerLlenado/10000", "first fill, 50,000 / 10,000 orders",

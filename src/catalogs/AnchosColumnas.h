@@ -21,8 +21,10 @@ void LeerAnchosColumnas(Lista* lista, const QString& codigo);
 void EscribirAnchosColumnas(Lista* lista, const QString& codigo);
 
 // Right after LeerAnchosColumnas: every tagged column the user has no width remembered for fits its
-// header and its texts, measured in the list's own font, never narrower than AnchoColumnaInicial,
-// and again whenever the rows change, until the user (or the screen) sizes that column.
+// header and its texts, measured in the list's own font, never narrower than AnchoColumnaInicial:
+// once the list is first filled (and again after it is emptied by a reset and filled anew); from
+// then on only the rows put in or rewritten are measured, and a column widens to them, never
+// narrows. Until the user (or the screen) sizes that column.
 void AjustarAnchosAlContenido(Lista* lista, const QString& codigo);
 
 } // namespace tramonta

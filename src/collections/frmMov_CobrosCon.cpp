@@ -5,12 +5,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "catalogs/AnchosColumnas.h"
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/forms/CursorEspera.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
 #include "shell/Permisos.h"
@@ -133,67 +133,42 @@ void frmMov_CobrosCon::recargar(bool enSilencio)
     const Comando consulta = Comando::Procedimiento(QStringLiteral("qorGetCajas"))
                                  .Param(QStringLiteral("@IDCAJA"), Valor(Tag))
                                  .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("07")));
-    QString negativa;
+    // The server refuses the register in the first row's text column ERR.
+    const auto negativa = [](const Recordset& rs) -> std::optional<QString> {
+        if (rs.Fin())
+            return std::nullopt;
+        QString texto = rs["ERR"].textoONada();
+        if (texto.isEmpty())
+            return std::nullopt;
+        return texto;
+    };
+    Resultado<Recordset> respuesta = Falla{};
     if (enSilencio) {
         // A tick: an unreachable server must not put a box up every few seconds and block the till,
         // so the connection is one of its own, opened without a word.
-        CursorEspera espera;
-        std::shared_ptr<ConexionAbierta> propia;
-        struct Cierre {
-            std::shared_ptr<ConexionAbierta>& c;
-            ~Cierre()
-            {
-                if (c)
-                    c->Cerrar();
-            }
-        } cierre{propia};
-        try {
-            propia = AbrirConexionPropia();
-            Recordset rs = propia->Ejecutar(consulta);
-            if (!rs.Fin())
-                negativa = rs["ERR"].textoONada();
-            if (negativa.isEmpty())
-                pedidos_.Leer(rs);
-            rs.Cerrar();
-        } catch (const ErrorBaseDatos&) {
-            return;
-        } catch (const ErrorRutina&) {
-            return;
-        }
-        if (!negativa.isEmpty()) {
-            pausa.corria = false;
-            propia->Cerrar();
-            propia.reset();
-            espera.Terminar();
-            MensajeError(negativa);
-            Cerrar();
-            return;
-        }
+        respuesta = ConsultarEnSilencio(consulta, negativa);
     } else {
         Operacion op;
         if (!op.Abierta())
             return;
-        try {
-            Recordset rs = op.Ejecutar(consulta);
-            if (!rs.Fin())
-                negativa = rs["ERR"].textoONada();
-            if (negativa.isEmpty())
-                pedidos_.Leer(rs);
-            rs.Cerrar();
-        } catch (const ErrorBaseDatos&) {
-            // A failed call or an unusable answer is passed over: the next tick tries again.
+        respuesta = op.Intentar(consulta, negativa);
+    }
+    if (!respuesta) {
+        // A failed call or an unusable answer is passed over: the next tick tries again. A refusal
+        // closes the screen, once; the refresh stays stopped.
+        if (!respuesta.falla().rechazo)
             return;
-        } catch (const ErrorRutina&) {
-            return;
-        }
-        if (!negativa.isEmpty()) {
-            // The screen goes, once; the refresh stays stopped.
-            pausa.corria = false;
-            CerrarConexion();
-            op.MostrarError(negativa);
-            Cerrar();
-            return;
-        }
+        pausa.corria = false;
+        MensajeError(respuesta.error());
+        Cerrar();
+        return;
+    }
+    try {
+        pedidos_.Leer(*respuesta);
+    } catch (const ErrorBaseDatos&) {
+        return;
+    } catch (const ErrorRutina&) {
+        return;
     }
     mostrarFilas();
 }

@@ -16,9 +16,54 @@ Operacion::~Operacion()
     CerrarConexion();
 }
 
+namespace
+{
+// The answer of `ejecutar`, its rows all fetched and let go of the connection, or why there is none.
+template <typename F> Resultado<Recordset> leerRespuesta(F&& ejecutar, const LectorRechazo& leer)
+{
+    try {
+        Recordset rs = ejecutar();
+        // The rows are all fetched: let go of the connection so that the close really closes it.
+        rs.RetenerConexion(nullptr);
+        if (leer)
+            if (auto rechazo = leer(rs))
+                return Falla{*rechazo, true};
+        return rs;
+    } catch (const ErrorBaseDatos& e) {
+        return Falla{e.mensaje(), false};
+    }
+}
+} // namespace
+
 Recordset Operacion::Ejecutar(const Comando& comando)
 {
     return Conexion.Ejecutar(comando);
+}
+
+Resultado<Recordset> Operacion::Intentar(const Comando& comando, const LectorRechazo& leer)
+{
+    return leerRespuesta([&] { return Conexion.Ejecutar(comando); }, leer);
+}
+
+Resultado<Recordset> ConsultarEnSilencio(const Comando& comando, const LectorRechazo& leer,
+                                         const QString& cursor, int tiempo)
+{
+    CursorEspera espera;
+    std::shared_ptr<ConexionAbierta> propia;
+    struct Cierre {
+        std::shared_ptr<ConexionAbierta>& c;
+        ~Cierre()
+        {
+            if (c)
+                c->Cerrar();
+        }
+    } cierre{propia};
+    return leerRespuesta(
+        [&] {
+            propia = AbrirConexionPropia(cursor, tiempo);
+            return propia->Ejecutar(comando);
+        },
+        leer);
 }
 
 void Operacion::MostrarError(const QString& texto, const QString& titulo)
@@ -46,9 +91,10 @@ std::optional<Recordset> Consultar(const Comando& comando, const QString& cursor
     std::optional<Recordset> rs;
     EjecutarOperacion(
         [&](Operacion& op) {
-            rs = op.Ejecutar(comando);
-            // The rows are all fetched: let go of the connection so that the close really closes it.
-            rs->RetenerConexion(nullptr);
+            Resultado<Recordset> r = op.Intentar(comando);
+            if (!r)
+                return op.MostrarError(r.error());
+            rs = std::move(*r);
         },
         cursor, tiempo);
     return rs;

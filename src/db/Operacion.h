@@ -38,6 +38,11 @@
 //       return;
 //   }
 //
+// A caller that must stay silent (a timer tick) gets the failure as a value and decides itself:
+//
+//   Resultado<Recordset> r = ConsultarEnSilencio(consulta, leerRechazo);
+//   if (!r && r.falla().rechazo) ...   // the server said no; else it could not run
+//
 // Cursor and time-out: "" and 0 except where the caller's table says otherwise ("S", 10 for the
 // login). An operation that needs several independent commands with their own connection runs one
 // Operacion per command.
@@ -46,10 +51,15 @@
 #include <optional>
 
 #include "db/Conexion.h"
+#include "db/Resultado.h"
 #include "platform/forms/CursorEspera.h"
 
 namespace tramonta
 {
+
+// Reads the server's refusal in an answer's rows: nullopt when the answer is an acceptance. An
+// answer it cannot read throws ErrorBaseDatos, a failure rather than a refusal.
+using LectorRechazo = std::function<std::optional<QString>(const Recordset&)>;
 
 class Operacion
 {
@@ -65,6 +75,9 @@ public:
     bool Abierta() const { return abierta_; }
     // Runs one command on `Conexion`. A failure throws ErrorBaseDatos with the server's text.
     Recordset Ejecutar(const Comando& comando);
+    // The same, showing nothing: the rows (readable after the connection is closed), or why not,
+    // the refusal read from them by `leer` included.
+    Resultado<Recordset> Intentar(const Comando& comando, const LectorRechazo& leer = {});
     // Shows `texto` through MensajeError (or in an information box titled `titulo`, "ERROR" where a
     // screen uses that title) with the normal cursor back, and marks the operation as stopped
     // (EjecutarOperacion answers false). Answers void so that a step can `return op.MostrarError(...)`.
@@ -89,6 +102,12 @@ bool EjecutarOperacion(const std::function<void(Operacion&)>& pasos, const QStri
 // One command as a whole operation: its rows (readable after the connection is closed), or nullopt
 // when it could not run (the reason has been shown).
 std::optional<Recordset> Consultar(const Comando& comando, const QString& cursor = {}, int tiempo = 0);
+
+// One command as a whole operation on a connection of its own (see AbrirConexionPropia), the wait
+// cursor up while it runs, and nothing shown: the rows, or why not (not opened, failed, or refused
+// as `leer` reads the rows).
+Resultado<Recordset> ConsultarEnSilencio(const Comando& comando, const LectorRechazo& leer = {},
+                                         const QString& cursor = {}, int tiempo = 0);
 
 // One command whose first row's text column `Error` answers it (a save, a check): true when
 // accepted; a failure, a refusal or a missing row (`sinFila` as the reason) has been shown through

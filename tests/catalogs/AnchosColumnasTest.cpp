@@ -1,13 +1,17 @@
 // Per-user column widths: read while a list screen loads, written when it closes, per user and list
 // code, in the workstation's profile and never in Velora.ini.
 #include <QFile>
+#include <QStyledItemDelegate>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "catalogs/AnchosColumnas.h"
 #include "db/Sesion.h"
 #include "platform/forms/Lista.h"
+#include "platform/forms/Twips.h"
 #include "platform/settings/PerfilUsuario.h"
 #include "shell/Ini.h"
+#include "support/Pruebas.h"
 #include "support/TempDir.h"
 
 using namespace tramonta;
@@ -125,6 +129,73 @@ TEST_F(AnchosColumnasTest, AUserIdThatCannotNameASectionKeepsTheDefaultsAndWrite
     EXPECT_FALSE(QFile::exists(RutaPerfilUsuario()));
     LeerAnchosColumnas(l.get(), "-CMD");
     EXPECT_EQ(l->AnchoColumna(1), 1440);
+}
+
+// Counts the cells whose size the view asks for: what a fit costs.
+class DelegadoQueCuenta : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override
+    {
+        ++medidas;
+        return QStyledItemDelegate::sizeHint(opcion, indice);
+    }
+    mutable int medidas = 0;
+};
+
+// Once the first fill is fitted, a tick that puts in or rewrites a row looks at that row alone: a
+// column widens to a longer text and never narrows when the text goes.
+TEST_F(AnchosColumnasTest, AfterTheFirstFitOnlyTheChangedRowsAreMeasuredAndColumnsOnlyWiden)
+{
+    auto l = lista();
+    auto* delegado = new DelegadoQueCuenta(l.get());
+    l->setItemDelegate(delegado);
+    l->resize(800, 400);
+    l->show();
+    LeerAnchosColumnas(l.get(), "-CMD");
+    AjustarAnchosAlContenido(l.get(), "-CMD");
+    std::vector<QStringList> filas;
+    for (int i = 0; i < 3000; ++i)
+        filas.push_back({QString::number(i), QStringLiteral("BILLETE DE %1").arg(i), "1.00", "B"});
+    l->InsertarItems(0, filas);
+    procesar();
+    const int pulgada = TwipsAPixeles(AnchoColumnaInicial);
+    const int denominacion = l->columnWidth(1);
+    ASSERT_GE(denominacion, pulgada);
+    EXPECT_EQ(l->columnWidth(2), pulgada);
+
+    const QString larga = QStringLiteral("BILLETE CONMEMORATIVO DEL BICENTENARIO DE LA INDEPENDENCIA");
+    struct Caso {
+        const char* que;
+        std::function<void()> cambiar;
+        int columna;
+    };
+    const Caso casos[] = {
+        {"a row put in",
+         [&] {
+             l->InsertarItems(1500, {{"x", larga, "1.00", "B"}});
+         },
+         1},
+        {"a row rewritten", [&] { l->FijarTexto(10, 3, larga); }, 3},
+    };
+    for (const Caso& c : casos) {
+        delegado->medidas = 0;
+        c.cambiar();
+        procesar();
+        EXPECT_LE(delegado->medidas, 2 * l->Columnas()) << c.que;
+        EXPECT_GT(l->columnWidth(c.columna), l->fontMetrics().horizontalAdvance(larga)) << c.que;
+    }
+    const int ancha = l->columnWidth(1);
+    EXPECT_GT(ancha, denominacion);
+
+    // The long text leaves: the column keeps its width, and no column is fitted again (the view
+    // itself measures a row for its height).
+    delegado->medidas = 0;
+    l->QuitarItems(1500, 1);
+    procesar();
+    EXPECT_EQ(l->columnWidth(1), ancha);
+    EXPECT_LE(delegado->medidas, l->Columnas());
 }
 
 } // namespace

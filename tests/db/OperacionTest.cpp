@@ -194,6 +194,92 @@ TEST_F(OperacionTest, ASaveAnsweredByItsErrorColumnShowsItsRefusalOnce)
     EXPECT_EQ(db.Cierres(), 4);
 }
 
+// A caller that must stay silent gets every way of not getting the rows as a value, and no box: the
+// connection of its own is closed each time, the shared one never opened.
+TEST_F(OperacionTest, ASilentQueryAnswersItsFailureOrRefusalAsAValueAndShowsNothing)
+{
+    const LectorRechazo leerErr = [](const Recordset& rs) -> std::optional<QString> {
+        if (rs.Fin() || rs["ERR"].textoONada().isEmpty())
+            return std::nullopt;
+        return rs["ERR"].textoONada();
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> preparar;
+        bool conFilas;
+        QString texto;
+        bool rechazo;
+    };
+    const Caso casos[] = {
+        {"accepted",
+         [&] {
+             db.Responder("qorGetX", "A", ScriptedDb::Filas({"ERR", "N"}, {{Valor(""), Valor(7)}}));
+         },
+         true, "", false},
+        {"refused in its rows",
+         [&] {
+             db.Responder("qorGetX", "A",
+                          ScriptedDb::Filas({"ERR", "N"}, {{Valor("Caja cerrada"), Valor(7)}}));
+         },
+         false, "Caja cerrada", true},
+        {"not opened", [&] { db.FallarApertura("Servidor no encontrado"); }, false, "Servidor no encontrado",
+         false},
+        {"failed", [&] { db.FallarComando("qorGetX", "A", "Tiempo de espera agotado"); }, false,
+         "Tiempo de espera agotado", false},
+        {"an answer without the refusal's column",
+         [&] { db.Responder("qorGetX", "A", ScriptedDb::Filas({"N"}, {{Valor(7)}})); }, false, "", false},
+    };
+    for (const Caso& c : casos) {
+        c.preparar();
+        const int cierres = db.Cierres();
+        bool bajoEspera = false;
+        const Resultado<Recordset> r = ConsultarEnSilencio(llamada(), [&](const Recordset& rs) {
+            bajoEspera = cursorDeEspera();
+            return leerErr(rs);
+        });
+        EXPECT_EQ(bool(r), c.conFilas) << c.nombre;
+        if (r) {
+            EXPECT_TRUE(bajoEspera) << c.nombre;
+            EXPECT_EQ((*r)["N"].aEntero(), 7) << c.nombre;
+        } else {
+            EXPECT_EQ(r.falla().rechazo, c.rechazo) << c.nombre;
+            if (!c.texto.isEmpty())
+                EXPECT_EQ(r.error(), c.texto) << c.nombre;
+            else
+                EXPECT_FALSE(r.error().isEmpty()) << c.nombre;
+        }
+        EXPECT_EQ(db.Cierres() - cierres, QString(c.nombre) == "not opened" ? 0 : 1) << c.nombre;
+        EXPECT_FALSE(Conexion.Abierta()) << c.nombre;
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << c.nombre;
+    }
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+// The shared connection's operation gets the same values; Consultar shows what it got.
+TEST_F(OperacionTest, AnOperationTriesACommandAndConsultarShowsTheFailureItGot)
+{
+    db.FallarComando("qorGetX", "B", "Violación de llave");
+    db.Responder("qorGetX", "A", ScriptedDb::Filas({"N"}, {{Valor(1)}}));
+    EXPECT_TRUE(EjecutarOperacion([&](Operacion& op) {
+        Resultado<Recordset> bien = op.Intentar(llamada("A"));
+        ASSERT_TRUE(bien);
+        EXPECT_EQ((*bien)["N"].aEntero(), 1);
+        Resultado<Recordset> mal = op.Intentar(llamada("B"));
+        ASSERT_FALSE(mal);
+        EXPECT_EQ(mal.error(), "Violación de llave");
+        EXPECT_FALSE(mal.falla().rechazo);
+        Resultado<Recordset> negada = op.Intentar(
+            llamada("A"), [](const Recordset&) { return std::optional<QString>("No autorizado"); });
+        ASSERT_FALSE(negada);
+        EXPECT_TRUE(negada.falla().rechazo);
+        EXPECT_EQ(negada.error(), "No autorizado");
+    }));
+    EXPECT_TRUE(cajas.Mostradas().empty());
+    EXPECT_FALSE(Consultar(llamada("B")).has_value());
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Violación de llave"});
+    EXPECT_EQ(esperaAlMostrar, QList<bool>{false});
+}
+
 struct CasoRechazo {
     const char* nombre;
     Recordset respuesta;

@@ -1,0 +1,48 @@
+#pragma once
+// What the data layer answers a caller that decides for itself what to show: the value, or why there
+// is none. Nothing here shows a box; the screen (or Operacion, for the screens that always show the
+// failure) decides.
+//
+//   Resultado<Recordset> r = ConsultarEnSilencio(consulta, leerRechazo);
+//   if (!r) {
+//       if (r.falla().rechazo)
+//           MensajeError(r.error());
+//       return;
+//   }
+//   for (; !r->Fin(); r->Siguiente()) ...
+#include <QString>
+#include <utility>
+#include <variant>
+
+namespace tramonta
+{
+
+// Why there is no value: the text for the user, and whether the server answered with a refusal in
+// its rows (true) or the command did not get that far (no connection, a failed command, an answer
+// that could not be read).
+struct Falla {
+    QString texto;
+    bool rechazo = false;
+};
+
+template <typename T> class [[nodiscard]] Resultado
+{
+public:
+    Resultado(T valor) : v_(std::in_place_index<0>, std::move(valor)) {}
+    Resultado(Falla falla) : v_(std::in_place_index<1>, std::move(falla)) {}
+
+    explicit operator bool() const { return v_.index() == 0; }
+    T& operator*() { return std::get<0>(v_); }
+    const T& operator*() const { return std::get<0>(v_); }
+    T* operator->() { return &std::get<0>(v_); }
+    const T* operator->() const { return &std::get<0>(v_); }
+
+    // Only when there is no value.
+    const Falla& falla() const { return std::get<1>(v_); }
+    const QString& error() const { return falla().texto; }
+
+private:
+    std::variant<T, Falla> v_;
+};
+
+} // namespace tramonta
