@@ -67,17 +67,8 @@ protected:
     // Order PCA-`numero` paid in cash with `quetzales` (the cash screen's first currency).
     void PagarPedido(const char* numero, const char* quetzales)
     {
-        cobro_ = AbrirPedido(con_, "PCA", numero);
-        ASSERT_NE(cobro_, nullptr) << cajas.Informaciones().join(" | ").toStdString();
-
-        QTest::keyClick(cobro_->cFacturar, Qt::Key_F10);
-        procesar();
-        auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
-        ASSERT_NE(efe, nullptr);
-        efe->CobroC->setText(QString::fromLatin1(quetzales));
-        efe->Convertir();
-        efe->cAplicar->click();
-        procesar();
+        ASSERT_NO_FATAL_FAILURE(PagarEnEfectivo(con_, cobro_, "PCA", QString::fromLatin1(numero),
+                                                QString::fromLatin1(quetzales)));
         ASSERT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), nullptr)
             << cajas.Informaciones().join(" | ").toStdString();
         ASSERT_EQ(cobro_->Saldo->Caption(), "0.00");
@@ -100,7 +91,27 @@ protected:
         });
     }
 
+    // The text layer of the one ticket printed under the name `patron`, line by line, into ticket_.
+    void LeerTicket(const QString& patron)
+    {
+        const QStringList impresas = QDir(pdf.ruta()).entryList({patron}, QDir::Files);
+        ASSERT_EQ(impresas.size(), 1) << QDir(pdf.ruta()).entryList().join(" ").toStdString();
+        QProcess texto;
+        texto.start(
+            QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), QDir(pdf.ruta()).filePath(impresas.front()), QStringLiteral("-")});
+        ASSERT_TRUE(texto.waitForFinished(30000));
+        ticket_ = QString::fromUtf8(texto.readAllStandardOutput()).split(u'\n');
+    }
+    // The ticket's first line holding `etiqueta`, its blanks folded; "" when none does.
+    QString linea(const QString& etiqueta) const
+    {
+        const QStringList l = ticket_.filter(etiqueta);
+        return l.isEmpty() ? QString() : l.first().simplified();
+    }
+
     TempDir pdf;
+    QStringList ticket_;
     frmMov_CobrosCon* con_ = nullptr;
     frmMov_CobrosData* cobro_ = nullptr;
 };
@@ -184,26 +195,14 @@ TEST_F(DemoCobroFactura, UnPedidoEnDolaresSaleEnSuTicketEnDolares)
     FijarCertificarFEL({});
 
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
-    const QStringList impresas =
-        QDir(pdf.ruta()).entryList({QStringLiteral("Factura FELT-*.pdf")}, QDir::Files);
-    ASSERT_EQ(impresas.size(), 1) << QDir(pdf.ruta()).entryList().join(" ").toStdString();
-    QProcess texto;
-    texto.start(
-        QStringLiteral("pdftotext"),
-        {QStringLiteral("-layout"), QDir(pdf.ruta()).filePath(impresas.front()), QStringLiteral("-")});
-    ASSERT_TRUE(texto.waitForFinished(30000));
-    const QStringList lineas = QString::fromUtf8(texto.readAllStandardOutput()).split(u'\n');
-    auto linea = [&](const QString& etiqueta) {
-        const QStringList l = lineas.filter(etiqueta);
-        return l.isEmpty() ? QString() : l.first().simplified();
-    };
+    ASSERT_NO_FATAL_FAILURE(LeerTicket(QStringLiteral("Factura FELT-*.pdf")));
     // 4,400.00 / 7.70 = 571.43; the order is 565.78 dollars.
     EXPECT_EQ(linea(QStringLiteral("Total :")), QStringLiteral("Total : %1 565.78").arg(signo));
     EXPECT_EQ(linea(QStringLiteral("Pago ")), QStringLiteral("Pago : %1 571.43").arg(signo));
     EXPECT_EQ(linea(QStringLiteral("Cambio")), QStringLiteral("Cambio: %1 5.65").arg(signo));
     EXPECT_TRUE(
-        lineas.filter(signo == QLatin1String("Q.") ? QStringLiteral("US$") : QStringLiteral("Q.")).isEmpty())
-        << lineas.join(u'\n').toStdString();
+        ticket_.filter(signo == QLatin1String("Q.") ? QStringLiteral("US$") : QStringLiteral("Q.")).isEmpty())
+        << ticket_.join(u'\n').toStdString();
 }
 
 // Dos cajas abrieron PCA-1002 (Q 290.64) y recibieron Q 300.00 cada una; esta aplicó primero. El
@@ -238,19 +237,7 @@ TEST_F(DemoCobroFactura, DosCajasCobranUnPedidoYElTicketDaElCambioDeLoQueSeDebia
     FijarCertificarFEL({});
 
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
-    const QStringList impresas =
-        QDir(pdf.ruta()).entryList({QStringLiteral("Factura FELT-*.pdf")}, QDir::Files);
-    ASSERT_EQ(impresas.size(), 1) << QDir(pdf.ruta()).entryList().join(" ").toStdString();
-    QProcess texto;
-    texto.start(
-        QStringLiteral("pdftotext"),
-        {QStringLiteral("-layout"), QDir(pdf.ruta()).filePath(impresas.front()), QStringLiteral("-")});
-    ASSERT_TRUE(texto.waitForFinished(30000));
-    const QStringList lineas = QString::fromUtf8(texto.readAllStandardOutput()).split(u'\n');
-    auto linea = [&](const QString& etiqueta) {
-        const QStringList l = lineas.filter(etiqueta);
-        return l.isEmpty() ? QString() : l.first().simplified();
-    };
+    ASSERT_NO_FATAL_FAILURE(LeerTicket(QStringLiteral("Factura FELT-*.pdf")));
     const Decimal recibido = D("300.00"), debido = D("290.64");
     EXPECT_EQ(linea(QStringLiteral("Total :")), QStringLiteral("Total : Q. ") + debido.qtexto());
     EXPECT_EQ(linea(QStringLiteral("Pago ")), QStringLiteral("Pago : Q. ") + recibido.qtexto());

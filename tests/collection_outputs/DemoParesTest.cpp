@@ -10,14 +10,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTest>
 #include <nlohmann/json.hpp>
 
 #include "FormasPruebas.h"
 #include "collection_outputs/ImprimirFactura.h"
 #include "collections/SalidaFactura.h"
 #include "collections/frmMov_CobrosCon.h"
-#include "collections/frmMov_CobrosEfe.h"
 #include "db/Conexion.h"
 #include "db/tds/ConexionTds.h"
 #include "einvoice/DteCertificacion.h"
@@ -193,16 +191,8 @@ protected:
     void CobrarYFacturar()
     {
         frmMov_CobrosCon* con = nullptr;
-        auto* cobro = AbrirPedido(con, "PCA", "1002");
-        ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
-        QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
-        procesar();
-        auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
-        ASSERT_NE(efe, nullptr);
-        efe->CobroC->setText(QStringLiteral("300"));
-        efe->Convertir();
-        efe->cAplicar->click();
-        procesar();
+        frmMov_CobrosData* cobro = nullptr;
+        ASSERT_NO_FATAL_FAILURE(PagarEnEfectivo(con, cobro, "PCA", "1002", QStringLiteral("300")));
         ASSERT_EQ(cobro->Saldo->Caption(), "0.00") << cajas.Informaciones().join(" | ").toStdString();
         cobro->cFacturar->click();
         procesar();
@@ -232,24 +222,12 @@ protected:
     // unsigned-invoices screen. It ends certified once, recorded once and printed once.
     void CortarElRegistroYEmitirDeNuevo(bool guardada, bool reiniciada = false)
     {
-        PuenteTds& puente = PuenteComun();
-        CerrarSesionesRetenidas();
-        puente.Servir(dir.archivo("suite.db"));
-        InstalarAbridor([&puente](const OpcionesApertura& op) { return puente.Abrir(op); });
-        Sesion.CadenaConexion = puente.Cadena();
-        struct Restaurar {
-            ~Restaurar()
-            {
-                CerrarConexion();
-                CerrarSesionesRetenidas();
-                InstalarAbridor({});
-            }
-        } restaurar;
+        DemoPorPuente demo(dir.archivo("suite.db"));
         Sql(QStringLiteral("UPDATE Cajas SET SerieFactura = 'FEL' WHERE IdCaja = 1"));
         if (guardada)
-            puente.Peer().CortarTrasLlamadaA(QStringLiteral("qorSetFEL"));
+            demo.Puente().Peer().CortarTrasLlamadaA(QStringLiteral("qorSetFEL"));
         else
-            puente.Peer().CortarEnLlamadaA(QStringLiteral("qorSetFEL"));
+            demo.Puente().Peer().CortarEnLlamadaA(QStringLiteral("qorSetFEL"));
 
         ASSERT_NO_FATAL_FAILURE(CobrarYFacturar());
 

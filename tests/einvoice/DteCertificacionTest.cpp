@@ -39,6 +39,43 @@ protected:
     {
         return firmador->Peticiones().size() + token->Peticiones().size() + recepcion->Peticiones().size();
     }
+    // A case of a table of reception answers: whether the reception received what was sent.
+    struct CasoRecepcion {
+        const char* nombre;
+        std::string cuerpo;
+        bool recibido;
+    };
+    // The document certified on a fresh database, signed and with its token, the reception answering
+    // `respuesta`.
+    bool CertificarConRecepcion(RespuestaPeer respuesta)
+    {
+        Reiniciar(false);
+        firmador->Responder({200, FirmaOk()});
+        token->Responder({200, TokenOk()});
+        recepcion->Responder(std::move(respuesta));
+        return certificar();
+    }
+    // The four texts of a transmission stored, the reception's answer `cuerpo` as it came; in `g`.
+    void GuardadaLaRespuesta(const std::string& cuerpo, std::vector<Guardado>& g)
+    {
+        EXPECT_EQ(Opciones(), (std::vector<long long>{5, 2, 4, 3}));
+        g = Guardados();
+        ASSERT_EQ(g.size(), 4u);
+        EXPECT_EQ(g[3].JSonRespuesta.aTexto().toStdString(), cuerpo);
+    }
+    // A reception that received nothing: stored with no stamp, the document still signed, `aviso`
+    // said, and the viewer (in `v`) on the answer, beside what was sent.
+    void RecibidaSinSello(const std::vector<Guardado>& g, const QString& aviso, zJSON*& v)
+    {
+        EXPECT_EQ(g[3].Respuesta.aTexto(), EstadoSinSello);
+        EXPECT_TRUE(g[3].Recibido.aTexto().isEmpty());
+        EXPECT_EQ(Estado(Serie, Numero, Tipo), 3);
+        EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") + aviso});
+        v = Pantallas::cargada<zJSON>();
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->SSTab1->currentIndex(), zJSON::PestanaRecibido);
+        EXPECT_EQ(v->jsonE->toPlainText(), g[2].JSonEnviado.aTexto());
+    }
 };
 
 // ------------------------------------------------------------------ the states of qorGetFESalvador 5
@@ -311,12 +348,7 @@ TEST_F(DteCertificacion, AProcessedAnswerWithoutAStampOfItsShapeIsAFailedRecepti
     };
     const std::string q = "\"";
     const std::string bueno = "2024A1B2C3D4E5F6A7B8C9D0E1F2A3B4C5D6E7F8";
-    struct Caso {
-        const char* nombre;
-        std::string cuerpo;
-        bool recibido;
-    };
-    const Caso casos[] = {
+    const CasoRecepcion casos[] = {
         {"a stamp of its shape", procesado(q + bueno + q), true},
         {"a null stamp", procesado("null"), false},
         {"an empty stamp", procesado(q + q), false},
@@ -330,19 +362,12 @@ TEST_F(DteCertificacion, AProcessedAnswerWithoutAStampOfItsShapeIsAFailedRecepti
         {"a stamp as a number", procesado("2024123456789012345678901234567890123456"), false},
     };
     const QString aviso = RecepcionSinSello.arg(QStringLiteral("01 FSV-1001"));
-    for (const Caso& c : casos) {
+    for (const CasoRecepcion& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Reiniciar(false);
-        firmador->Responder({200, FirmaOk()});
-        token->Responder({200, TokenOk()});
-        recepcion->Responder({200, c.cuerpo});
-
-        EXPECT_EQ(certificar(), c.recibido);
-        EXPECT_EQ(Opciones(), (std::vector<long long>{5, 2, 4, 3}));
-        const std::vector<Guardado> g = Guardados();
-        ASSERT_EQ(g.size(), 4u);
+        EXPECT_EQ(CertificarConRecepcion({200, c.cuerpo}), c.recibido);
+        std::vector<Guardado> g;
         // The answer is kept as it came, whatever it holds.
-        EXPECT_EQ(g[3].JSonRespuesta.aTexto().toStdString(), c.cuerpo);
+        ASSERT_NO_FATAL_FAILURE(GuardadaLaRespuesta(c.cuerpo, g));
         if (c.recibido) {
             EXPECT_EQ(g[3].Respuesta.aTexto(), "PROCESADO");
             EXPECT_EQ(g[3].Recibido.aTexto().toStdString(), bueno);
@@ -351,15 +376,9 @@ TEST_F(DteCertificacion, AProcessedAnswerWithoutAStampOfItsShapeIsAFailedRecepti
             EXPECT_EQ(Pantallas::cargada<zJSON>(), nullptr);
             continue;
         }
-        EXPECT_EQ(g[3].Respuesta.aTexto(), EstadoSinSello);
-        EXPECT_TRUE(g[3].Recibido.aTexto().isEmpty());
-        EXPECT_EQ(Estado(Serie, Numero, Tipo), 3);
-        EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") + aviso});
-        zJSON* v = Pantallas::cargada<zJSON>();
-        ASSERT_NE(v, nullptr);
+        zJSON* v = nullptr;
+        ASSERT_NO_FATAL_FAILURE(RecibidaSinSello(g, aviso, v));
         EXPECT_TRUE(v->isVisible());
-        EXPECT_EQ(v->SSTab1->currentIndex(), zJSON::PestanaRecibido);
-        EXPECT_EQ(v->jsonE->toPlainText(), g[2].JSonEnviado.aTexto());
         // The answer, re-written (numbers with 15 significant digits, as the viewer writes them).
         const ordered_json visto = ordered_json::parse(v->jsonR->toPlainText().toStdString());
         EXPECT_EQ(miembros(visto), miembros(ordered_json::parse(c.cuerpo)));
@@ -383,12 +402,7 @@ TEST_F(DteCertificacion, AProcessedAnswerForAnotherDocumentOrEnvironmentIsAFaile
         return procesado(R"("ambiente":)" + ambiente + R"(,"codigoGeneracion":)" + cg + ",");
     };
     const std::string q = "\"";
-    struct Caso {
-        const char* nombre;
-        std::string cuerpo;
-        bool recibido;
-    };
-    const Caso casos[] = {
+    const CasoRecepcion casos[] = {
         {"the code and environment sent", ambos(q + "00" + q, q + codigo + q), true},
         {"another document and another environment",
          ambos(q + "01" + q, q + "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D" + q), false},
@@ -403,34 +417,21 @@ TEST_F(DteCertificacion, AProcessedAnswerForAnotherDocumentOrEnvironmentIsAFaile
     };
     const QString aviso = RecepcionDeOtroDocumento.arg(QStringLiteral("01 FSV-1001"),
                                                        QString::fromStdString(codigo), QStringLiteral("00"));
-    for (const Caso& c : casos) {
+    for (const CasoRecepcion& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Reiniciar(false);
-        firmador->Responder({200, FirmaOk()});
-        token->Responder({200, TokenOk()});
-        recepcion->Responder({200, c.cuerpo});
-
-        EXPECT_EQ(certificar(), c.recibido);
+        EXPECT_EQ(CertificarConRecepcion({200, c.cuerpo}), c.recibido);
         ASSERT_EQ(recepcion->Peticiones().size(), 1u);
         EXPECT_EQ(ordered_json::parse(recepcion->Peticiones()[0].cuerpo)["codigoGeneracion"], codigo);
-        EXPECT_EQ(Opciones(), (std::vector<long long>{5, 2, 4, 3}));
-        const std::vector<Guardado> g = Guardados();
-        ASSERT_EQ(g.size(), 4u);
-        EXPECT_EQ(g[3].JSonRespuesta.aTexto().toStdString(), c.cuerpo);
+        std::vector<Guardado> g;
+        ASSERT_NO_FATAL_FAILURE(GuardadaLaRespuesta(c.cuerpo, g));
         if (c.recibido) {
             EXPECT_EQ(g[3].Respuesta.aTexto(), "PROCESADO");
             EXPECT_EQ(Estado(Serie, Numero, Tipo), 4);
             EXPECT_TRUE(cajas.Informaciones().isEmpty());
             continue;
         }
-        EXPECT_EQ(g[3].Respuesta.aTexto(), EstadoSinSello);
-        EXPECT_TRUE(g[3].Recibido.aTexto().isEmpty());
-        EXPECT_EQ(Estado(Serie, Numero, Tipo), 3);
-        EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") + aviso});
-        zJSON* v = Pantallas::cargada<zJSON>();
-        ASSERT_NE(v, nullptr);
-        EXPECT_EQ(v->SSTab1->currentIndex(), zJSON::PestanaRecibido);
-        EXPECT_EQ(v->jsonE->toPlainText(), g[2].JSonEnviado.aTexto());
+        zJSON* v = nullptr;
+        ASSERT_NO_FATAL_FAILURE(RecibidaSinSello(g, aviso, v));
     }
 }
 
@@ -506,11 +507,7 @@ TEST_F(DteCertificacion, TheReceptionVersionFollowsTheArgumentAndTheDateIsANumbe
 
 TEST_F(DteCertificacion, EachTransmissionAsksForANewToken)
 {
-    Reiniciar(false);
-    firmador->Responder({200, FirmaOk()});
-    token->Responder({200, TokenOk()});
-    recepcion->Responder({400, Rechazado()});
-    EXPECT_FALSE(certificar());
+    EXPECT_FALSE(CertificarConRecepcion({400, Rechazado()}));
     // The server reports it signed now; the retry transmits again without signing.
     EXPECT_EQ(Estado(Serie, Numero, Tipo), 3);
     recepcion->Responder({200, Procesado()});

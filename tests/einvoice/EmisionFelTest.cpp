@@ -102,25 +102,57 @@ protected:
         return l;
     }
 
+    // FELT-2 issued from the unsigned-invoices list with a double click on its row.
+    static void EmitirFelt2(frmMov_FacturasSinFirma* f)
+    {
+        f->vsData->FijarFilaActual(Fila(*f, QStringLiteral("FELT-2")));
+        f->vsData_DblClick();
+    }
+    // Nothing printed and `cuantas` boxes shown, the first telling that FELT-2 is certified and not
+    // recorded; the boxes in `vistas`.
+    void SinImprimirAvisada(int cuantas, QStringList& vistas)
+    {
+        EXPECT_EQ(impresora.Terminados(), 0);
+        vistas = cajas.Informaciones();
+        ASSERT_EQ(vistas.size(), cuantas) << vistas.join(u'\n').toStdString();
+        EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") + Aviso(QStringLiteral("\n\n"))))
+            << vistas[0].toStdString();
+    }
+    // No box, and the ticket printed once with FELT-2's authorisation.
+    void ImpresaUnaVez()
+    {
+        EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
+        EXPECT_EQ(impresora.Terminados(), 1);
+        EXPECT_TRUE(impresora.Transcripcion().contains(QString::fromStdString(kUuid)));
+    }
+    // A signer that signs and a certifier that answers `respuesta`, on loopback peers over TLS (the
+    // test trusts them) named in the settings file.
+    struct ServiciosFel {
+        ServiciosFel(EmisionFel& prueba, const std::string& respuesta)
+        {
+            firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
+            certificacion.Responder({200, respuesta});
+            prueba.Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
+                             certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+        }
+        PeerHttp firma{TlsComun()};
+        PeerHttp certificacion{TlsComun()};
+    };
+
     RecordingPrinter impresora{{QStringLiteral("PDF"), QStringLiteral("TM-T88")}};
 };
 
 TEST_F(EmisionFel, TheDispatcherCertifiesA301InvoiceThroughThePeersAndPrintsItOnce)
 {
     ConfianzaTls confianza;
-    PeerHttp firma(TlsComun());
-    PeerHttp certificacion(TlsComun());
-    firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
-    certificacion.Responder({200, Certificado()});
-    Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
-              certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+    ServiciosFel servicios(*this, Certificado());
 
     EmitirFactura(QStringLiteral("FELT"), 2);
 
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
-    ASSERT_EQ(firma.Peticiones().size(), 1u);
-    ASSERT_EQ(certificacion.Peticiones().size(), 1u);
-    EXPECT_EQ(certificacion.Peticiones()[0].Encabezado("identificador"), "FACT-FELT-2");
+    ASSERT_EQ(servicios.firma.Peticiones().size(), 1u);
+    ASSERT_EQ(servicios.certificacion.Peticiones().size(), 1u);
+    EXPECT_EQ(servicios.certificacion.Peticiones()[0].Encabezado("identificador"), "FACT-FELT-2");
     EXPECT_EQ(impresora.Terminados(), 1);
     // The ticket shows what the certification stored.
     const QString t = impresora.Transcripcion();
@@ -131,7 +163,7 @@ TEST_F(EmisionFel, TheDispatcherCertifiesA301InvoiceThroughThePeersAndPrintsItOn
     // Issued again: certified already, so nothing is sent and the ticket prints once more.
     impresora.Olvidar();
     EmitirFactura(QStringLiteral("FELT"), 2);
-    EXPECT_EQ(firma.Peticiones().size(), 1u);
+    EXPECT_EQ(servicios.firma.Peticiones().size(), 1u);
     EXPECT_EQ(impresora.Terminados(), 1);
 }
 
@@ -219,18 +251,13 @@ TEST_F(EmisionFel, AnAnswerWhoseValuesAreNotACertifiersIsAFailedCertification)
     ASSERT_TRUE(Lista(*f).contains(QStringLiteral("FELT-2")));
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        PeerHttp firma(TlsComun());
-        PeerHttp certificacion(TlsComun());
-        firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
-        certificacion.Responder({200, c.cuerpo});
-        Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
-                  certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+        ServiciosFel servicios(*this, c.cuerpo);
         cajas.Olvidar();
         impresora.Olvidar();
 
         EXPECT_EQ(EmitirFactura(QStringLiteral("FELT"), 2), ResultadoEmision::NoCertificada);
 
-        EXPECT_EQ(certificacion.Peticiones().size(), 1u);
+        EXPECT_EQ(servicios.certificacion.Peticiones().size(), 1u);
         EXPECT_EQ(impresora.Terminados(), 0);
         const QString descripcion = c.legible ? invalida : QString();
         EXPECT_EQ(cajas.Informaciones(),
@@ -302,19 +329,13 @@ TEST(ResultadoEmisionFel, TheOutcomeSaysWhetherTheLayoutRanOrWhatStoppedIt)
 TEST_F(EmisionFel, AnAnswerWithAnotherDocumentsSeriesAndNumberPrintsNothing)
 {
     ConfianzaTls confianza;
-    PeerHttp firma(TlsComun());
-    PeerHttp certificacion(TlsComun());
-    firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
-    certificacion.Responder(
-        {200, R"({"resultado": "true", "descripcion": "Certificado", "serie": "ZZZZ9999",)"
-              R"( "numero": 1, "uuid": ")" +
-                  kUuid + R"(", "xml_certificado": ")" + CertificadoB64(kUuid, "5E7F9A1B", "983256093") +
-                  R"("})"});
-    Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
-              certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+    ServiciosFel servicios(*this,
+                           R"({"resultado": "true", "descripcion": "Certificado", "serie": "ZZZZ9999",)"
+                           R"( "numero": 1, "uuid": ")" +
+                               kUuid + R"(", "xml_certificado": ")" +
+                               CertificadoB64(kUuid, "5E7F9A1B", "983256093") + R"("})");
     auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
-    f->vsData->FijarFilaActual(Fila(*f, QStringLiteral("FELT-2")));
-    f->vsData_DblClick();
+    EmitirFelt2(f);
 
     EXPECT_EQ(impresora.Terminados(), 0);
     EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") +
@@ -330,13 +351,8 @@ TEST_F(EmisionFel, AnAnswerWithAnotherDocumentsSeriesAndNumberPrintsNothing)
 TEST_F(EmisionFel, ACertificationWhoseRecordFailsIsToldAndTheNextIssueRecordsItAndPrintsOnce)
 {
     ConfianzaTls confianza;
-    PeerHttp firma(TlsComun());
-    PeerHttp certificacion(TlsComun());
-    firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
     // A certifier answers a reference it certified with the same certification.
-    certificacion.Responder({200, Certificado()});
-    Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
-              certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+    ServiciosFel servicios(*this, Certificado());
     const QString perdida = QStringLiteral("Se perdió la conexión con el servidor");
     auto sql = [](const QString& texto) {
         ASSERT_TRUE(AbrirConexion());
@@ -348,27 +364,20 @@ TEST_F(EmisionFel, ACertificationWhoseRecordFailsIsToldAndTheNextIssueRecordsItA
         perdida + QStringLiteral("'); END"));
 
     auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
-    f->vsData->FijarFilaActual(Fila(*f, QStringLiteral("FELT-2")));
-    f->vsData_DblClick();
+    EmitirFelt2(f);
 
-    EXPECT_EQ(impresora.Terminados(), 0);
-    const QStringList vistas = cajas.Informaciones();
-    ASSERT_EQ(vistas.size(), 1) << vistas.join(u'\n').toStdString();
-    EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") + Aviso(QStringLiteral("\n\n"))))
-        << vistas[0].toStdString();
+    QStringList vistas;
+    ASSERT_NO_FATAL_FAILURE(SinImprimirAvisada(1, vistas));
     EXPECT_TRUE(vistas[0].contains(perdida)) << vistas[0].toStdString();
     EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
     ASSERT_NE(Fila(*f, QStringLiteral("FELT-2")), -1);
 
     sql(QStringLiteral("DROP TRIGGER corte"));
     cajas.Olvidar();
-    f->vsData->FijarFilaActual(Fila(*f, QStringLiteral("FELT-2")));
-    f->vsData_DblClick();
+    EmitirFelt2(f);
 
-    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
-    EXPECT_EQ(impresora.Terminados(), 1);
-    EXPECT_TRUE(impresora.Transcripcion().contains(QString::fromStdString(kUuid)));
-    const auto c = certificacion.Peticiones();
+    ImpresaUnaVez();
+    const auto c = servicios.certificacion.Peticiones();
     ASSERT_EQ(c.size(), 2u);
     EXPECT_EQ(c[1].Encabezado("identificador"), "FACT-FELT-2");
     EXPECT_EQ(c[1].Encabezado("identificador"), c[0].Encabezado("identificador"));
@@ -382,39 +391,18 @@ TEST_F(EmisionFel, ACertificationWhoseRecordFailsIsToldAndTheNextIssueRecordsItA
 // its issue prints it once without asking the certifier again.
 TEST_F(EmisionFel, ACertificationWhoseRecordAnswerIsLostStaysListedAndPrintsOnceWithoutASecondCertification)
 {
-    PuenteTds& puente = PuenteComun();
-    CerrarSesionesRetenidas();
-    puente.Servir(dir.archivo(QStringLiteral("suite.db")));
-    InstalarAbridor([&puente](const OpcionesApertura& op) { return puente.Abrir(op); });
-    Sesion.CadenaConexion = puente.Cadena();
-    struct Restaurar {
-        ~Restaurar()
-        {
-            CerrarConexion();
-            CerrarSesionesRetenidas();
-            InstalarAbridor({});
-        }
-    } restaurar;
+    DemoPorPuente demo(dir.archivo(QStringLiteral("suite.db")));
 
     ConfianzaTls confianza;
-    PeerHttp firma(TlsComun());
-    PeerHttp certificacion(TlsComun());
-    firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
-    certificacion.Responder({200, Certificado()});
-    Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
-              certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+    ServiciosFel servicios(*this, Certificado());
 
     auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
     ASSERT_NE(Fila(*f, QStringLiteral("FELT-2")), -1);
-    puente.Peer().CortarTrasLlamadaA(QStringLiteral("qorSetFEL"));
-    f->vsData->FijarFilaActual(Fila(*f, QStringLiteral("FELT-2")));
-    f->vsData_DblClick();
+    demo.Puente().Peer().CortarTrasLlamadaA(QStringLiteral("qorSetFEL"));
+    EmitirFelt2(f);
 
-    EXPECT_EQ(impresora.Terminados(), 0);
-    const QStringList vistas = cajas.Informaciones();
-    ASSERT_EQ(vistas.size(), 1) << vistas.join(u'\n').toStdString();
-    EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") + Aviso(QStringLiteral("\n\n"))))
-        << vistas[0].toStdString();
+    QStringList vistas;
+    ASSERT_NO_FATAL_FAILURE(SinImprimirAvisada(1, vistas));
     // Stored on the server, which no longer counts it among the unsigned ones.
     EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
     const int fila = Fila(*f, QStringLiteral("FELT-2"));
@@ -425,10 +413,8 @@ TEST_F(EmisionFel, ACertificationWhoseRecordAnswerIsLostStaysListedAndPrintsOnce
     f->vsData->FijarFilaActual(fila);
     f->vsData_DblClick();
 
-    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
-    EXPECT_EQ(impresora.Terminados(), 1);
-    EXPECT_TRUE(impresora.Transcripcion().contains(QString::fromStdString(kUuid)));
-    EXPECT_EQ(certificacion.Peticiones().size(), 1u);
+    ImpresaUnaVez();
+    EXPECT_EQ(servicios.certificacion.Peticiones().size(), 1u);
     EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
     EXPECT_EQ(Fila(*f, QStringLiteral("FELT-2")), -1);
 }
@@ -439,12 +425,7 @@ TEST_F(EmisionFel, ACertificationWhoseRecordAnswerIsLostStaysListedAndPrintsOnce
 TEST_F(EmisionFel, ACertificationNotRecordedWhoseFileCannotBeWrittenIsToldAndKeptForThisRun)
 {
     ConfianzaTls confianza;
-    PeerHttp firma(TlsComun());
-    PeerHttp certificacion(TlsComun());
-    firma.Responder({200, R"({"resultado": "true", "archivo": "RklSTUFETw=="})"});
-    certificacion.Responder({200, Certificado()});
-    Servicios(firma.Url(QStringLiteral("/sign_solicitud_firmas/firma_xml")),
-              certificacion.Url(QStringLiteral("/fel/certificacion/v2/dte/")));
+    ServiciosFel servicios(*this, Certificado());
     {
         ASSERT_TRUE(AbrirConexion());
         CierreConexion cierre;
@@ -460,14 +441,10 @@ TEST_F(EmisionFel, ACertificationNotRecordedWhoseFileCannotBeWrittenIsToldAndKep
     const QString ruta = RutaFacturasSinRegistro();
 
     auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
-    f->vsData->FijarFilaActual(Fila(*f, QStringLiteral("FELT-2")));
-    f->vsData_DblClick();
+    EmitirFelt2(f);
 
-    EXPECT_EQ(impresora.Terminados(), 0);
-    const QStringList vistas = cajas.Informaciones();
-    ASSERT_EQ(vistas.size(), 2) << vistas.join(u'\n').toStdString();
-    EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") + Aviso(QStringLiteral("\n\n"))))
-        << vistas[0].toStdString();
+    QStringList vistas;
+    ASSERT_NO_FATAL_FAILURE(SinImprimirAvisada(2, vistas));
     EXPECT_TRUE(vistas[1].startsWith(QStringLiteral("Error: ") + TextoFallaArchivo(ruta, QString())))
         << vistas[1].toStdString();
     EXPECT_FALSE(QFileInfo::exists(ruta));

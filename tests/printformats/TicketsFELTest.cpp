@@ -157,22 +157,14 @@ TEST_F(TicketFEL, LosImportesSalenConElSignoDeLaMonedaDelDocumento)
         const QStringList sinColumna = imprimir(f, std::nullopt);
         ASSERT_FALSE(sinColumna.isEmpty());
         EXPECT_TRUE(sinColumna.filter(QStringLiteral("Total : Q.")).size() == 1) << "as printed before";
-        for (const Valor& v :
-             {Valor(QStringLiteral("GTQ")), Valor(QStringLiteral("gtq ")), Valor(), Valor(QString())})
-            EXPECT_EQ(imprimir(f, v), sinColumna) << v.textoONada().toStdString();
-
-        const QStringList dolares = imprimir(f, Valor(QStringLiteral("USD")));
-        EXPECT_TRUE(dolares.filter(QStringLiteral("Q.")).isEmpty()) << dolares.join(u'\n').toStdString();
+        const QStringList dolares =
+            ComprobarMonedaDelTicket([&](const Valor& v) { return imprimir(f, v); }, QStringLiteral("GTQ"),
+                                     {{QStringLiteral("US$"), QStringLiteral("Q.")},
+                                      {QStringLiteral(" DOLARES"), QStringLiteral(" QUETZALES")}},
+                                     sinColumna);
         EXPECT_TRUE(dolares.contains(QStringLiteral("Total : US$          87.50")));
         EXPECT_TRUE(dolares.contains(QStringLiteral("Pago  : US$         100.00")));
         EXPECT_TRUE(dolares.contains(QStringLiteral("Cambio: US$          12.50")));
-        QStringList comoQuetzales = dolares;
-        for (QString& l : comoQuetzales)
-            l.replace(QStringLiteral("US$"), QStringLiteral("Q."))
-                .replace(QStringLiteral(" DOLARES"), QStringLiteral(" QUETZALES"));
-        EXPECT_EQ(comoQuetzales, sinColumna);
-        EXPECT_EQ(dolares.filter(QStringLiteral("US$")).size(),
-                  sinColumna.filter(QStringLiteral("Q.")).size());
     }
     // The Consolas invoice says the amount in words in the invoice's currency.
     const QStringList t304 = imprimir(formatos[4], Valor(QStringLiteral("USD")));

@@ -216,18 +216,8 @@ TEST_F(TicketRegional, CadaTicketDiceLaMonedaDeSusFilas)
         SCOPED_TRACE(f.nombre);
         const QStringList sinColumna = imprimir(f, std::nullopt);
         ASSERT_FALSE(sinColumna.filter(f.signo).isEmpty());
-        for (const Valor& v :
-             {Valor(QString::fromLatin1(f.propia)), Valor(QString::fromLatin1(f.propia).toLower() + u' '),
-              Valor(), Valor(QString())})
-            EXPECT_EQ(imprimir(f, v), sinColumna) << v.textoONada().toStdString();
-
-        const QStringList dolares = imprimir(f, Valor(QStringLiteral("USD")));
-        EXPECT_TRUE(dolares.filter(f.signo).isEmpty()) << dolares.join(u'\n').toStdString();
-        QStringList comoPropia = dolares;
-        for (QString& l : comoPropia)
-            l.replace(f.dolares, f.signo);
-        EXPECT_EQ(comoPropia, sinColumna);
-        EXPECT_EQ(dolares.filter(f.dolares).size(), sinColumna.filter(f.signo).size());
+        ComprobarMonedaDelTicket([&](const Valor& v) { return imprimir(f, v); },
+                                 QString::fromLatin1(f.propia), {{f.dolares, f.signo}}, sinColumna);
     }
     const QStringList nic = imprimir(formatos[0], Valor(QStringLiteral("USD")));
     EXPECT_TRUE(nic.contains(QStringLiteral("Total     US$:          276.00")))

@@ -64,6 +64,16 @@ protected:
         procesar();
     }
 
+    // The closing report screen opened from the menu and filtered as above, in `r`.
+    void abrirCierresDeHoy(frmRep_CierreCaja*& r)
+    {
+        ASSERT_TRUE(AbrirOpcion("XR03"));
+        procesar();
+        r = Pantallas::cargada<frmRep_CierreCaja>();
+        ASSERT_NE(r, nullptr);
+        filtrarCierresDeHoy(r);
+    }
+
     void SetUp() override
     {
         PruebaCajaDemo::SetUp();
@@ -189,6 +199,26 @@ protected:
     QString estadoDelPeriodo()
     {
         return leer("SELECT Estado FROM CajasAperturaCierre WHERE IdAperturaCierre = 1")["Estado"].aTexto();
+    }
+    // One box, saying that another workstation saved a closing count of this register.
+    void avisoDeOtroConteo()
+    {
+        ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join('\n').toStdString();
+        EXPECT_TRUE(
+            cajas.Informaciones()[0].startsWith("Error: Otro equipo grabó un conteo de cierre de esta caja"))
+            << cajas.Informaciones()[0].toStdString();
+    }
+    // "Cerrar" on the result screen, answered Yes, refused for that reason: the screen stays and the
+    // period stays open.
+    void cerrarRechazadoPorOtroConteo(frmMov_CajasCerrarFin* fin)
+    {
+        cajas.Olvidar();
+        cajas.ResponderSi();
+        fin->btActualizar->click();
+        procesar();
+        ASSERT_NO_FATAL_FAILURE(avisoDeOtroConteo());
+        EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+        EXPECT_EQ(estadoDelPeriodo(), "ABIERTA");
     }
 
     GrabadorUrls urls;
@@ -664,11 +694,8 @@ TEST_F(CierreDemo, TheClosingReportsFundTotalsAreTheSumOfItsCountedRows)
     // The closing counted Q 750.00.
     EXPECT_EQ(filasAlCerrar.value(1), "750.00");
 
-    ASSERT_TRUE(AbrirOpcion("XR03"));
-    procesar();
-    auto* r = Pantallas::cargada<frmRep_CierreCaja>();
-    ASSERT_NE(r, nullptr);
-    filtrarCierresDeHoy(r);
+    frmRep_CierreCaja* r = nullptr;
+    ASSERT_NO_FATAL_FAILURE(abrirCierresDeHoy(r));
     ASSERT_GE(r->vsData->Filas(), 2);
     r->vsData->FijarFilaActual(1);
     rep.CerrarVista();
@@ -700,11 +727,8 @@ TEST_F(CierreDemo, EveryDemoBackingDocumentIsWhereItsViewingAddressPoints)
         base->Cerrar();
     }
 
-    ASSERT_TRUE(AbrirOpcion("XR03"));
-    procesar();
-    auto* r = Pantallas::cargada<frmRep_CierreCaja>();
-    ASSERT_NE(r, nullptr);
-    filtrarCierresDeHoy(r);
+    frmRep_CierreCaja* r = nullptr;
+    ASSERT_NO_FATAL_FAILURE(abrirCierresDeHoy(r));
     ASSERT_EQ(r->vsData->Filas(), 2);
     r->vsData->FijarFilaActual(1);
     r->cRespaldos->click();
@@ -793,18 +817,8 @@ TEST_F(CierreDemo, AMixedCountOfOneUserAtTwoTillsIsNotClosedOn)
     ASSERT_NE(fin, nullptr);
     vigia.despues = {};
     EXPECT_EQ(conteoGuardado(), (QStringList{"7 x 100", "14 x 50", "1 x 50", "fondo 700"}));
-    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join('\n').toStdString();
-    EXPECT_TRUE(
-        cajas.Informaciones()[0].startsWith("Error: Otro equipo grabó un conteo de cierre de esta caja"));
-    cajas.Olvidar();
-    cajas.ResponderSi();
-    fin->btActualizar->click();
-    procesar();
-    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join('\n').toStdString();
-    EXPECT_TRUE(
-        cajas.Informaciones()[0].startsWith("Error: Otro equipo grabó un conteo de cierre de esta caja"));
-    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
-    EXPECT_EQ(estadoDelPeriodo(), "ABIERTA");
+    ASSERT_NO_FATAL_FAILURE(avisoDeOtroConteo());
+    ASSERT_NO_FATAL_FAILURE(cerrarRechazadoPorOtroConteo(fin));
 }
 
 // This till has counted and reads its balanced result; the other till then saves its own count
@@ -822,16 +836,7 @@ TEST_F(CierreDemo, AResultWhoseCountAnotherTillReplacedRefusesToClose)
     // Its result screen reads its result, as the program's does right after the lines.
     otra.Ejecutar(
         Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "13").Param("@IdAperturaCierre", 1LL));
-    cajas.Olvidar();
-    cajas.ResponderSi();
-    fin->btActualizar->click();
-    procesar();
-    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join('\n').toStdString();
-    EXPECT_TRUE(
-        cajas.Informaciones()[0].startsWith("Error: Otro equipo grabó un conteo de cierre de esta caja"))
-        << cajas.Informaciones()[0].toStdString();
-    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
-    EXPECT_EQ(estadoDelPeriodo(), "ABIERTA");
+    ASSERT_NO_FATAL_FAILURE(cerrarRechazadoPorOtroConteo(fin));
     EXPECT_EQ(conteoGuardado(), (QStringList{"14 x 50", "fondo 700"}));
 
     fin->btRegresar->click();

@@ -196,16 +196,22 @@ protected:
         f->Cerrar();
         procesar();
     }
+    // The cut as the cashier reads it and the invoices report as the supervisor does, the cashier
+    // back at the register afterwards.
+    void leerCorteEInforme(CorteLeido& corte, InformeFacturas& informe)
+    {
+        ASSERT_NO_FATAL_FAILURE(leerCorte(corte));
+        Sesion.IdUsuario = QStringLiteral("supervisor");
+        ASSERT_NO_FATAL_FAILURE(leerInforme(informe));
+        Sesion.IdUsuario = QStringLiteral("cajero");
+    }
 };
 
 TEST_F(CobrosEnDolaresDemo, EachCollectionCountsWhatEnteredTheDrawerAndItsWorthAtTheCollectionRate)
 {
     CorteLeido antes;
-    ASSERT_NO_FATAL_FAILURE(leerCorte(antes));
     InformeFacturas informeAntes;
-    Sesion.IdUsuario = QStringLiteral("supervisor");
-    ASSERT_NO_FATAL_FAILURE(leerInforme(informeAntes));
-    Sesion.IdUsuario = QStringLiteral("cajero");
+    ASSERT_NO_FATAL_FAILURE(leerCorteEInforme(antes, informeAntes));
 
     // PCA-1004, US$ 565.78, paid with Q 4,400.00: the screen asks the balance in quetzales rounded up
     // to a covering cent, and the change in quetzales is what was typed beyond it.
@@ -506,11 +512,8 @@ TEST_F(CobrosEnDolaresDemo, DollarsCountedAreWorthTheDaysRateWhateverTheCount)
 TEST_F(CobrosEnDolaresDemo, DollarOrdersPaidInQuetzalesLeaveInTheCutWhatTheDrawerKept)
 {
     CorteLeido antes;
-    ASSERT_NO_FATAL_FAILURE(leerCorte(antes));
     InformeFacturas informeAntes;
-    Sesion.IdUsuario = QStringLiteral("supervisor");
-    ASSERT_NO_FATAL_FAILURE(leerInforme(informeAntes));
-    Sesion.IdUsuario = QStringLiteral("cajero");
+    ASSERT_NO_FATAL_FAILURE(leerCorteEInforme(antes, informeAntes));
     const struct {
         const char* pedido;
         const char* valor;    // in dollars

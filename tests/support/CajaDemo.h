@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QTest>
 
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosData.h"
+#include "collections/frmMov_CobrosEfe.h"
 #include "db/Sesion.h"
 #include "platform/forms/Lista.h"
 #include "platform/forms/Pantallas.h"
@@ -78,6 +80,23 @@ protected:
         QApplication::sendEvent(con->lvData, &enter);
         procesar();
         return Pantallas::cargada<frmMov_CobrosData>();
+    }
+
+    // An order opened as AbrirPedido opens it and `recibido` applied on the cash screen (F10) in its
+    // first currency; the collection screen stays open on it, in `cobro`.
+    void PagarEnEfectivo(frmMov_CobrosCon*& con, frmMov_CobrosData*& cobro, const QString& serie,
+                         const QString& numero, const QString& recibido)
+    {
+        cobro = AbrirPedido(con, serie, numero);
+        ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+        QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+        procesar();
+        auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
+        ASSERT_NE(efe, nullptr);
+        efe->CobroC->setText(recibido);
+        efe->Convertir();
+        efe->cAplicar->click();
+        procesar();
     }
 
     TempDir dir;

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "db/Sesion.h"
 #include "platform/printing/Impresora.h"
@@ -65,6 +66,27 @@ Recordset FacturaFEL::Filas() const
         filas.push_back(fila);
     }
     return ScriptedDb::Filas(columnas, filas);
+}
+
+QStringList ComprobarMonedaDelTicket(const std::function<QStringList(const Valor&)>& imprimir,
+                                     const QString& propia,
+                                     const std::vector<std::pair<QString, QString>>& cambios,
+                                     const QStringList& sinColumna)
+{
+    for (const Valor& v : {Valor(propia), Valor(propia.toLower() + u' '), Valor(), Valor(QString())})
+        EXPECT_EQ(imprimir(v), sinColumna) << v.textoONada().toStdString();
+
+    const QString& dolar = cambios.front().first;
+    const QString& signo = cambios.front().second;
+    const QStringList dolares = imprimir(Valor(QStringLiteral("USD")));
+    EXPECT_TRUE(dolares.filter(signo).isEmpty()) << dolares.join(u'\n').toStdString();
+    QStringList comoPropia = dolares;
+    for (QString& l : comoPropia)
+        for (const auto& [enDolares, enPropia] : cambios)
+            l.replace(enDolares, enPropia);
+    EXPECT_EQ(comoPropia, sinColumna);
+    EXPECT_EQ(dolares.filter(dolar).size(), sinColumna.filter(signo).size());
+    return dolares;
 }
 
 void PrepararCajero(const TempDir& carpeta, const QByteArray& ajustes)

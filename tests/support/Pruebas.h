@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "platform/printing/ImpresoraGrabadora.h"
 #include "support/RecordingPrinter.h"
@@ -71,6 +73,17 @@ struct FacturaFEL {
 // The cashier of the layout tests ("cajero1") in Spanish formats on a scripted server, with
 // `ajustes` as the settings file Velora.ini in `carpeta`; the current printer cleared.
 void PrepararCajero(const TempDir& carpeta, const QByteArray& ajustes);
+
+// A layout printing the currency of its rows, `imprimir(moneda)` giving its lines from rows whose
+// currency column holds `moneda`, against its lines from rows without the column (`sinColumna`):
+// its own currency `propia` (also in small letters and a blank), a Null and an empty code print
+// those lines; dollars print none of the first of `cambios`' own-currency texts, and are those lines
+// once each pair of `cambios` (a dollars' text, then its own currency's) is replaced in turn, with as
+// many of the first dollars' text as they have of its own. Gives the dollars' lines.
+QStringList ComprobarMonedaDelTicket(const std::function<QStringList(const Valor&)>& imprimir,
+                                     const QString& propia,
+                                     const std::vector<std::pair<QString, QString>>& cambios,
+                                     const QStringList& sinColumna);
 
 // The settings of the thermal tickets: the POS series' printer and the ticket footer.
 inline const QByteArray AjustesTicketPOS = "[POS]\n"

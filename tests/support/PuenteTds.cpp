@@ -8,6 +8,8 @@
 #include <set>
 #include <sqlite3.h>
 
+#include "db/Conexion.h"
+#include "db/Sesion.h"
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/SuiteDb.h"
 #include "support/CasosDemo.h"
@@ -317,6 +319,21 @@ PuenteTds& PuenteComun()
     }();
     Q_UNUSED(informe);
     return puente;
+}
+
+DemoPorPuente::DemoPorPuente(const QString& ruta) : puente_(PuenteComun())
+{
+    CerrarSesionesRetenidas();
+    puente_.Servir(ruta);
+    InstalarAbridor([&puente = puente_](const OpcionesApertura& op) { return puente.Abrir(op); });
+    Sesion.CadenaConexion = puente_.Cadena();
+}
+
+DemoPorPuente::~DemoPorPuente()
+{
+    CerrarConexion();
+    CerrarSesionesRetenidas();
+    InstalarAbridor({});
 }
 
 bool PorPuente()

@@ -65,6 +65,22 @@ private:
 
 // The bridge of this test program, made on first use.
 PuenteTds& PuenteComun();
+
+// For one test that needs the bridge whatever this run walks (to cut the link at a call): the demo
+// database in `ruta` served by the bridge and the session's connection going through it; with the
+// object go the connection, the sessions kept and the way connections open.
+class DemoPorPuente
+{
+public:
+    explicit DemoPorPuente(const QString& ruta);
+    ~DemoPorPuente();
+    DemoPorPuente(const DemoPorPuente&) = delete;
+    DemoPorPuente& operator=(const DemoPorPuente&) = delete;
+    PuenteTds& Puente() { return puente_; }
+
+private:
+    PuenteTds& puente_;
+};
 // Whether this run walks the stand-in through the bridge (TRAMONTA_PUENTE_TDS set, not "0").
 bool PorPuente();
 // The connection string of the demo database kept in `ruta`: the stand-in's own, or over the
