@@ -49,10 +49,8 @@ TEST_F(CobroDemo, AnOrderInQuetzalesIsPaidInDollarsWithChangeInQuetzalesAndInvoi
     EXPECT_EQ(cobro->Valor->Caption(), "290.64");
     EXPECT_EQ(cobro->Saldo->Caption(), "290.64");
 
-    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
-    procesar();
-    auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
-    ASSERT_NE(efe, nullptr);
+    frmMov_CobrosEfe* efe = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
     ASSERT_EQ(efe->IdMoneda->Columna(1, 1), "USD");
     efe->IdMoneda->Seleccionar(1);
     emit efe->IdMoneda->activated(1);
@@ -107,10 +105,8 @@ TEST_F(CobroDemo, ABarcodeTypedOrPastedIntoTheCashBoxIsRefusedAndNoPaymentIsStor
     frmMov_CobrosCon* con = nullptr;
     auto* cobro = AbrirPedido(con, "PCA", "1002");
     ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
-    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
-    procesar();
-    auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
-    ASSERT_NE(efe, nullptr);
+    frmMov_CobrosEfe* efe = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
     ASSERT_EQ(efe->MonC->Caption(), "GTQ");
     const QString numeros[] = {QStringLiteral("7501234567890"), QStringLiteral("75012345678901234567890")};
     for (const bool pegado : {false, true}) {
@@ -147,10 +143,7 @@ TEST_F(CobroDemo, ABarcodeTypedOrPastedIntoTheCashBoxIsRefusedAndNoPaymentIsStor
     EXPECT_TRUE(facturas.isEmpty());
 
     // A sound amount is still taken on the same screen.
-    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
-    procesar();
-    efe = Pantallas::cargada<frmMov_CobrosEfe>();
-    ASSERT_NE(efe, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
     efe->CobroC->setText("300");
     efe->Convertir();
     efe->cAplicar->click();
@@ -170,10 +163,8 @@ TEST_F(CobroDemo, ABarcodeInACurrencyWithoutCataloguedDenominationsIsRefused)
     frmMov_CobrosCon* con = nullptr;
     auto* cobro = AbrirPedido(con, "PCA", "1002");
     ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
-    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
-    procesar();
-    auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
-    ASSERT_NE(efe, nullptr);
+    frmMov_CobrosEfe* efe = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
     ASSERT_EQ(efe->IdMoneda->Columna(1, 1), "USD");
     efe->IdMoneda->Seleccionar(1);
     emit efe->IdMoneda->activated(1);
@@ -192,10 +183,7 @@ TEST_F(CobroDemo, ABarcodeInACurrencyWithoutCataloguedDenominationsIsRefused)
         if (!efe) {
             QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
             procesar();
-            QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
-            procesar();
-            efe = Pantallas::cargada<frmMov_CobrosEfe>();
-            ASSERT_NE(efe, nullptr);
+            ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
             efe->IdMoneda->Seleccionar(1);
             emit efe->IdMoneda->activated(1);
             guardados = 0;
@@ -275,10 +263,8 @@ TEST_F(CobroDemo, APaymentOnABalanceAnotherTillHasPaidIsNotSentAndTheCashierIsTo
     frmMov_CobrosCon* con = nullptr;
     auto* cobro = AbrirPedido(con, "PCA", "1002");
     ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
-    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
-    procesar();
-    auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
-    ASSERT_NE(efe, nullptr);
+    frmMov_CobrosEfe* efe = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
     efe->CobroC->setText("300");
     efe->Convertir();
     ASSERT_EQ(efe->CambioV->Caption(), "9.36");
@@ -301,10 +287,7 @@ TEST_F(CobroDemo, APaymentOnABalanceAnotherTillHasPaidIsNotSentAndTheCashierIsTo
     QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
     procesar();
     ASSERT_TRUE(pagosDelPedido("PCA", 1002).isEmpty());
-    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
-    procesar();
-    efe = Pantallas::cargada<frmMov_CobrosEfe>();
-    ASSERT_NE(efe, nullptr);
+    ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
     efe->CobroC->setText("300");
     efe->Convertir();
     ASSERT_EQ(pagarEnOtraCaja("07", "PCA", 1002, D("290.64"), D("100")), "");
@@ -348,10 +331,8 @@ TEST_F(CobroDemo, TheServerRefusesAPaymentReckonedOnABalanceTheOrderNoLongerOwes
         ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
         QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
         procesar();
-        QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
-        procesar();
-        auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
-        ASSERT_NE(efe, nullptr);
+        frmMov_CobrosEfe* efe = nullptr;
+        ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
         efe->CobroC->setText(QString::fromLatin1(c.recibido));
         efe->Convertir();
         efe->cAplicar->click();

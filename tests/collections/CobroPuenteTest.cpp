@@ -245,10 +245,8 @@ TEST_F(CobroPuente, APaymentWhoseAnswerIsLostIsReadBackAndASecondPressStoresNoth
             tc->TCAutorizacion->setText("004512");
             aplicar = tc->cAplicar;
         } else {
-            QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
-            procesar();
-            auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
-            ASSERT_NE(efe, nullptr);
+            frmMov_CobrosEfe* efe = nullptr;
+            ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
             efe->CobroC->setText(QString::fromLatin1(c.monto));
             efe->Convertir();
             aplicar = efe->cAplicar;
@@ -298,10 +296,8 @@ TEST_F(CobroPuente, AClearingOrARepricingWhoseAnswerIsLostIsReadBackAndNotSentTw
     frmMov_CobrosCon* con = nullptr;
     auto* cobro = AbrirPedido(con, "PCA", "1002");
     ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
-    QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
-    procesar();
-    auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
-    ASSERT_NE(efe, nullptr);
+    frmMov_CobrosEfe* efe = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
     efe->CobroC->setText("300");
     efe->Convertir();
     efe->cAplicar->click();

@@ -89,14 +89,21 @@ protected:
     {
         cobro = AbrirPedido(con, serie, numero);
         ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
-        QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
-        procesar();
-        auto* efe = Pantallas::cargada<frmMov_CobrosEfe>();
-        ASSERT_NE(efe, nullptr);
+        frmMov_CobrosEfe* efe = nullptr;
+        ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
         efe->CobroC->setText(recibido);
         efe->Convertir();
         efe->cAplicar->click();
         procesar();
+    }
+
+    // F10 on the collection screen: the cash screen it opens.
+    static void AbrirEfectivo(frmMov_CobrosData* cobro, frmMov_CobrosEfe*& efe)
+    {
+        QTest::keyClick(cobro->cFacturar, Qt::Key_F10);
+        procesar();
+        efe = Pantallas::cargada<frmMov_CobrosEfe>();
+        ASSERT_NE(efe, nullptr);
     }
 
     TempDir dir;
