@@ -156,7 +156,11 @@ SELECT IdMoneda, Tasa, Fecha FROM CobrosPagos WHERE Serie = @s AND Numero = @n O
 
 Decimal CubrirSaldo(const Decimal& saldo, const Decimal& tasa)
 {
-    return (saldo * tasa).redondeado(Decimal::Redondeo::Arriba, 2).conEscala(2);
+    const Decimal exacto = saldo * tasa;
+    Decimal r = exacto.redondeadoLejos(2).conEscala(2);
+    while (exacto > r)
+        r += Decimal::desdeMantisa(1, 2);
+    return r;
 }
 
 std::vector<PagoCobrado> PagosCobrados(sqlite3* db, long long caja, const QDateTime& desde,

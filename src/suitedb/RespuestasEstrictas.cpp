@@ -277,21 +277,14 @@ QString opcionDeComando(const Comando& comando)
     return {};
 }
 
-// The call's entry in the table: its option's, else the procedure's one without options.
-std::optional<QStringList> columnasDeLlamada(const Comando& comando, const QString& opcion)
-{
-    std::optional<QStringList> columnas = ColumnasDeRespuesta(comando.texto(), opcion);
-    if (!columnas)
-        columnas = ColumnasDeRespuesta(comando.texto(), QString());
-    return columnas;
-}
-
 void recortarColumnasParte(const Comando& comando, Recordset& respuesta)
 {
     if (!SuiteEstricta())
         return;
     const QString opcion = opcionDeComando(comando);
-    const std::optional<QStringList> columnas = columnasDeLlamada(comando, opcion);
+    std::optional<QStringList> columnas = ColumnasDeRespuesta(comando.texto(), opcion);
+    if (!columnas)
+        columnas = ColumnasDeRespuesta(comando.texto(), QString());
     if (!columnas)
         throw ErrorBaseDatos(QStringLiteral("Suite estricta: no se conocen las columnas de '%1' opción '%2'.")
                                  .arg(comando.texto(), opcion));
@@ -372,7 +365,9 @@ std::optional<QString> rechazoSinColumna(const Comando& comando, const Recordset
 {
     if (!respuesta.TieneColumna(QStringLiteral("Error")) || respuesta.Fin())
         return std::nullopt;
-    const std::optional<QStringList> columnas = columnasDeLlamada(comando, opcionDeComando(comando));
+    std::optional<QStringList> columnas = ColumnasDeRespuesta(comando.texto(), opcionDeComando(comando));
+    if (!columnas)
+        columnas = ColumnasDeRespuesta(comando.texto(), QString());
     if (!columnas || columnas->value(0) == QLatin1String("+") || columnas->value(0) == QLatin1String("*") ||
         columnas->contains(QStringLiteral("Error"), Qt::CaseInsensitive))
         return std::nullopt;
