@@ -65,18 +65,26 @@ void AgregarEscapadoXml(QString& destino, const QString& valor, bool atributo)
         destino.append(valor.constData() + tramo, n - tramo);
 }
 
-QString EscaparXml(const QString& valor)
+namespace
+{
+
+QString escapar(const QString& valor, bool atributo)
 {
     QString r;
-    AgregarEscapadoXml(r, valor, false);
+    AgregarEscapadoXml(r, valor, atributo);
     return r;
+}
+
+} // namespace
+
+QString EscaparXml(const QString& valor)
+{
+    return escapar(valor, false);
 }
 
 QString EscaparAtributoXml(const QString& valor)
 {
-    QString r;
-    AgregarEscapadoXml(r, valor, true);
-    return r;
+    return escapar(valor, true);
 }
 
 void AgregarCdataSeparado(QString& destino, const QString& valor)
