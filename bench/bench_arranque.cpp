@@ -1,10 +1,10 @@
 // Starting the real program on a stand-in database of its own, against a bare Qt window with a label
 // and an edit box built the same way (bench/ancla): the time until the login window is on screen and
 // painted, the peak memory of that start, and the memory of the program idle at its menu (logged in
-// from the command line) against the bare window idle. Each round starts the program twice (to the
-// login window, to the menu) and the anchor once, one right after the other, the order turned every
-// round; each process is told apart only by when its window reports itself (TRAMONTA_AVISO_VENTANAS),
-// and is ended once measured.
+// from the command line) against the bare window idle at the menu's size. Each round starts the
+// program twice (to the login window, to the menu) and the anchor twice (at its own size, at the
+// menu's), one right after the other, the order turned every round; each process is told apart only by when
+// its window reports itself (TRAMONTA_AVISO_VENTANAS), and is ended once measured.
 //
 //     bench_arranque [--rondas=N] [--programa=PATH] [--ancla=PATH] [benchmark flags]
 #include <benchmark/benchmark.h>
@@ -193,7 +193,11 @@ void instalar()
     setenv("TRAMONTA_CREDENCIALES", QFile::encodeName(credenciales).constData(), 1);
 }
 
-std::vector<Medida> alLogin, alMenu, deAncla;
+std::vector<Medida> alLogin, alMenu, deAncla, deAnclaMenu;
+
+// The size the menu window opens at (frmMenu): its backing store alone is about 1.5 MB, which a bare
+// window of the anchor's own small size does not have.
+const std::vector<std::string> TamanoMenu{"760", "520"};
 
 void BM_Arranque(benchmark::State& state)
 {
@@ -204,13 +208,16 @@ void BM_Arranque(benchmark::State& state)
                 alMenu.push_back(medir(programa, {"-u", "demo", "-p", "demo2024", "-c", "0"}, "frmMenu"));
             };
             auto anclaSola = [] { deAncla.push_back(medir(ancla, {}, "ancla")); };
+            auto anclaComoMenu = [] { deAnclaMenu.push_back(medir(ancla, TamanoMenu, "ancla")); };
             if (r % 2 == 0) {
                 programaLogin();
                 anclaSola();
+                anclaComoMenu();
                 programaMenu();
             } else {
-                anclaSola();
                 programaMenu();
+                anclaComoMenu();
+                anclaSola();
                 programaLogin();
             }
         }
@@ -227,6 +234,7 @@ void BM_Arranque(benchmark::State& state)
     state.counters["ancla_pico_MB"] = mediana(deAncla, &Medida::picoMb);
     state.counters["menu_MB"] = mediana(alMenu, &Medida::residenteMb);
     state.counters["ancla_MB"] = mediana(deAncla, &Medida::residenteMb);
+    state.counters["ancla_menu_MB"] = mediana(deAnclaMenu, &Medida::residenteMb);
 }
 BENCHMARK(BM_Arranque)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -288,7 +296,11 @@ int main(int argc, char** argv)
                   campo(deAncla, &Medida::cpu), 0, "cpu");
     razones.Pares("peak memory to the login / bare window's", campo(alLogin, &Medida::picoMb),
                   campo(deAncla, &Medida::picoMb), 1.5, "rss");
-    razones.Pares("memory idle at the menu / bare window idle", campo(alMenu, &Medida::residenteMb),
-                  campo(deAncla, &Medida::residenteMb), 1.4, "rss");
-    return razones.Salida(!alLogin.empty() && !deAncla.empty() && !alMenu.empty(), humo);
+    razones.Pares("memory idle at the menu / bare window of the menu's size idle",
+                  campo(alMenu, &Medida::residenteMb), campo(deAnclaMenu, &Medida::residenteMb), 1.4, "rss");
+    // Not a goal: the same against the anchor's own small window, as it was measured before.
+    razones.Pares("memory idle at the menu / small bare window idle", campo(alMenu, &Medida::residenteMb),
+                  campo(deAncla, &Medida::residenteMb), 0, "rss");
+    return razones.Salida(!alLogin.empty() && !deAncla.empty() && !deAnclaMenu.empty() && !alMenu.empty(),
+                          humo);
 }

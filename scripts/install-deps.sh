@@ -10,6 +10,8 @@ paquetes=(
     qt6-base-dev libgl-dev
     freetds-dev
     libsqlite3-dev
+    # the stand-in's password hashing
+    libgcrypt20-dev
     libcurl4-openssl-dev
     nlohmann-json3-dev
     libpugixml-dev

@@ -1,8 +1,8 @@
 #include "suitedb/Claves.h"
 
 #include <QRandomGenerator>
+#include <gcrypt.h>
 #include <mutex>
-#include <openssl/evp.h>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "platform/loader/BibliotecaDinamica.h"
@@ -13,23 +13,38 @@ namespace tramonta
 namespace
 {
 
-// OpenSSL's hashes, opened the first time a password is checked or stored: only the stand-in
-// needs them, and not to start.
+// libgcrypt's key derivation, opened the first time a password is checked or stored: only the
+// stand-in needs it, and the program already has it mapped (the system's D-Bus library brings it),
+// so it costs no memory of its own, where OpenSSL's would be some megabytes at the menu.
 struct FuncionesCripto {
-    decltype(&PKCS5_PBKDF2_HMAC) pbkdf2;
-    decltype(&EVP_sha256) sha256;
+    decltype(&gcry_check_version) version;
+    decltype(&gcry_control) control;
+    decltype(&gcry_kdf_derive) derivar;
 };
 
 const FuncionesCripto& funcionesCripto()
 {
     static std::once_flag una;
-    static BibliotecaDinamica b(TRAMONTA_ARCHIVO_CRYPTO, "la biblioteca criptográfica (OpenSSL)");
+    static BibliotecaDinamica b(TRAMONTA_ARCHIVO_GCRYPT, "la biblioteca criptográfica (libgcrypt)");
     static FuncionesCripto f{};
     static bool cargada = false;
-    std::call_once(
-        una, [] { cargada = b.Buscar(f.pbkdf2, "PKCS5_PBKDF2_HMAC") && b.Buscar(f.sha256, "EVP_sha256"); });
+    std::call_once(una, [] {
+        cargada = b.Buscar(f.version, "gcry_check_version") && b.Buscar(f.control, "gcry_control") &&
+                  b.Buscar(f.derivar, "gcry_kdf_derive");
+        // The version is checked before any other use; initialisation is finished here unless
+        // another part of the process (the system's libraries) already did so. Secure memory is
+        // left off: the password is already in ordinary memory.
+        cargada = cargada && f.version(GCRYPT_VERSION) != nullptr;
+        if (cargada && !f.control(GCRYCTL_INITIALIZATION_FINISHED_P)) {
+            f.control(GCRYCTL_DISABLE_SECMEM, 0);
+            f.control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+        }
+    });
     if (!cargada)
-        throw ErrorBaseDatos(b.Error());
+        throw ErrorBaseDatos(b.Error().isEmpty()
+                                 ? QStringLiteral("La biblioteca criptográfica (libgcrypt) es "
+                                                  "más antigua que la de la compilación")
+                                 : b.Error());
     return f;
 }
 
@@ -38,9 +53,9 @@ QByteArray pbkdf2(const QByteArray& clave, const QByteArray& sal, int iteracione
     const FuncionesCripto& k = funcionesCripto();
     // One block of SHA-256 output is all the key we keep.
     QByteArray t(32, '\0');
-    if (k.pbkdf2(clave.constData(), int(clave.size()),
-                 reinterpret_cast<const unsigned char*>(sal.constData()), int(sal.size()), iteraciones,
-                 k.sha256(), int(t.size()), reinterpret_cast<unsigned char*>(t.data())) != 1)
+    if (k.derivar(clave.constData(), size_t(clave.size()), GCRY_KDF_PBKDF2, GCRY_MD_SHA256, sal.constData(),
+                  size_t(sal.size()), static_cast<unsigned long>(iteraciones), size_t(t.size()),
+                  t.data()) != 0)
         throw ErrorBaseDatos(QStringLiteral("No se pudo calcular el hash de la clave"));
     return t;
 }
