@@ -321,7 +321,8 @@ void frmMov_CobrosChe::Aplicar()
             return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2")
                                        .arg(SeriePedidoEnCobro())
                                        .arg(NumeroPedidoEnCobro()));
-        saldoActual = NoNulo(rs["VALOR"], Decimal()) - NoNulo(rs["COBRADO"], Decimal());
+        // To the cent, as the screen shows it: a server may keep money to more places.
+        saldoActual = SaldoEnCentavos(NoNulo(rs["VALOR"], Decimal()), NoNulo(rs["COBRADO"], Decimal()));
         rs.Cerrar();
         if (*saldoActual != saldoMostrado)
             return;

@@ -192,7 +192,8 @@ EnvioSobreSaldo EnviarSobreSaldo(const Comando& pago, const QString& serie, long
         const auto totales = ReleerTotalesPedido(op, serie, numero);
         if (!totales)
             return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2").arg(serie).arg(numero));
-        r.saldoActual = totales->valor - totales->cobrado;
+        // To the cent, as the screens show it: a server may keep money to more places.
+        r.saldoActual = SaldoEnCentavos(totales->valor, totales->cobrado);
         if (*r.saldoActual != saldoMostrado)
             return;
         r.enviado = true;

@@ -287,6 +287,67 @@ TEST_F(CobroPuente, APaymentWhoseAnswerIsLostIsReadBackAndASecondPressStoresNoth
     }
 }
 
+// A SQL Server keeps money to four places: the order's total comes as 290.6375 (305.1675 once
+// re-priced for the card), which the screens show to the cent. Paying what is shown is sent and
+// stored, in cash and by card, and is not taken for another till's payment.
+TEST_F(CobroPuente, ABalanceTheServerKeepsToFourPlacesIsPaidAtTheCentShown)
+{
+    puente_.AlterarFilas([](const PeticionTds& p, Recordset& filas) {
+        if (p.texto.compare(QLatin1String("qorGetPedidosPos"), Qt::CaseInsensitive) != 0 ||
+            filas.Columnas().indexOf(QLatin1String("VALOR")) < 0)
+            return;
+        const int valor = int(filas.Columnas().indexOf(QLatin1String("VALOR")));
+        std::vector<Recordset::Fila> otras;
+        for (size_t f = 0; f < size_t(filas.Filas()); ++f) {
+            Recordset::Fila fila;
+            for (size_t c = 0; c < size_t(filas.Columnas().size()); ++c)
+                fila.push_back(int(c) == valor ? Valor(filas.Celda(f, c).aDecimal() - D("0.0025"))
+                                               : filas.Celda(f, c));
+            otras.push_back(std::move(fila));
+        }
+        filas = Recordset(filas.Columnas(), std::move(otras));
+    });
+    struct Caso {
+        const char* forma; // "E" cash, "T" card
+        const char* saldo; // shown
+        const char* pago;  // stored
+    };
+    const Caso casos[] = {{"E", "290.64", "E 300"}, {"T", "305.17", "T 305.17"}};
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.forma);
+        Pantallas::descargarTodas();
+        procesar();
+        puente_.Servir(dir.archivo(QStringLiteral("cuatro%1.db").arg(++n)));
+        cajas.Olvidar();
+        frmMov_CobrosCon* con = nullptr;
+        auto* cobro = AbrirPedido(con, "PCA", "1002");
+        ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+        if (QLatin1String(c.forma) == QLatin1String("T")) {
+            cajas.ResponderSi();
+            QTest::keyClick(cobro->cFacturar, Qt::Key_F12);
+            procesar();
+            auto* tc = Pantallas::cargada<frmMov_CobrosTC>();
+            ASSERT_NE(tc, nullptr);
+            EXPECT_EQ(tc->Saldo->text(), c.saldo);
+            tc->TCAutorizacion->setText("004512");
+            tc->cAplicar->click();
+        } else {
+            frmMov_CobrosEfe* efe = nullptr;
+            ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
+            EXPECT_EQ(efe->SaldoV->Caption(), c.saldo);
+            efe->CobroC->setText("300");
+            efe->Convertir();
+            efe->cAplicar->click();
+        }
+        procesar();
+        EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+        EXPECT_EQ(pagosDe1002(), QStringList{QString::fromLatin1(c.pago)});
+        EXPECT_EQ(cobro->Saldo->Caption(), "0.00");
+    }
+    puente_.AlterarFilas({});
+}
+
 // The other writes of a collection, their answer lost the same way: clearing the payments (F9) and
 // switching the order to card payment (the surcharge). The collection screen shows what the server
 // holds, and the second press sends nothing the first one stored.

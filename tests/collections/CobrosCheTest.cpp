@@ -294,6 +294,22 @@ TEST_F(CobrosCheTest, AChequeForTheWholeBalanceAtRateOneClosesTheScreen)
     EXPECT_EQ(cuantas("qorGetTasas", "01"), 1) << "the order's rate holds for the collection";
 }
 
+// A server that keeps money to four places: 9.9975 is shown and paid as 10.00, and the balance
+// read again right before the cheque is the same one, not another till's payment.
+TEST_F(CobrosCheTest, ABalanceTheServerKeepsToFourPlacesIsPaidAtTheCentShown)
+{
+    auto* che = abrirCheque("9.9975", "1");
+    EXPECT_EQ(che->SaldoV->Caption(), "10.00");
+    db.Responder("qorGetPedidos", "08", Saldo("9.9975", "0"));
+    db.Responder("qorGetPedidos", "08", Saldo("9.9975", "10.00"));
+    llenar(che, "10");
+    che->cAplicar->click();
+    procesar();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(cuantas("qorSetCajas", "08"), 1);
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosChe>(), nullptr);
+}
+
 TEST_F(CobrosCheTest, APartialChequeReloadsAndKeepsBankNumberAndAuthorisation)
 {
     auto* che = abrirCheque("10.00", "1");

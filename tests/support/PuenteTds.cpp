@@ -290,6 +290,8 @@ RespuestaTds PuenteTds::atender(const PeticionTds& p)
         auto conexion = AbrirSqlite(base_, op);
         Recordset filas = conexion->Ejecutar(comando);
         conexion->Cerrar();
+        if (alterar_)
+            alterar_(p, filas);
         RespuestaTds conFilas = RespuestaDeFilas(filas);
         // A procedure that wrote before it read answers its write's count first, as one without
         // SET NOCOUNT does.
@@ -304,6 +306,12 @@ RespuestaTds PuenteTds::atender(const PeticionTds& p)
     }
     sqlite3_close_v2(testigo);
     return r;
+}
+
+void PuenteTds::AlterarFilas(std::function<void(const PeticionTds&, Recordset&)> alterar)
+{
+    std::lock_guard<std::mutex> g(m_);
+    alterar_ = std::move(alterar);
 }
 
 PuenteTds& PuenteComun()

@@ -14,6 +14,7 @@
 //   only Nulls           the type the Null carries
 // A column whose values are of several kinds goes as nvarchar of their texts (and is reported).
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -51,6 +52,9 @@ public:
     // Opens a connection to the bridge through the SQL Server back end, with these settings and
     // this password in place of the settings file's and the credentials file's.
     std::shared_ptr<ConexionAbierta> Abrir(const OpcionesApertura& op) const;
+    // Changes the stand-in's rows of a call before they are sent, as a server that keeps its values
+    // otherwise (money to four places, say) would answer them; empty = as the stand-in gives them.
+    void AlterarFilas(std::function<void(const PeticionTds&, Recordset&)> alterar);
 
 private:
     RespuestaTds atender(const PeticionTds& p);
@@ -60,6 +64,7 @@ private:
     QString clave_;
     std::mutex m_;
     QString base_;
+    std::function<void(const PeticionTds&, Recordset&)> alterar_;
     PeerTds peer_;
 };
 
