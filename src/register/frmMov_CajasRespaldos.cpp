@@ -505,14 +505,40 @@ void frmMov_CajasRespaldos::revisarTrasFalla()
     MensajeError(QStringLiteral("El respaldo no quedo grabado en el corte; puede grabarlo de nuevo"));
 }
 
+namespace
+{
+
+const QString TextoQuedoGrabado = QStringLiteral("El respaldo quedo grabado en el corte aunque se perdio la "
+                                                 "respuesta del servidor; no se graba de nuevo");
+
+} // namespace
+
 void frmMov_CajasRespaldos::quedoGrabado()
 {
     envioIncierto_ = false;
     if (getRespaldosDelAbridor)
         getRespaldosDelAbridor();
-    MensajeError(QStringLiteral("El respaldo quedo grabado en el corte aunque se perdio la respuesta del "
-                                "servidor; no se graba de nuevo"));
+    MensajeError(TextoQuedoGrabado);
     Cerrar();
+}
+
+void frmMov_CajasRespaldos::QueryUnload(bool& cancelar)
+{
+    if (!envioIncierto_)
+        return;
+    if (auto corte = Consultar(Cajas19("09"))) {
+        envioIncierto_ = false;
+        if (getRespaldosDelAbridor)
+            getRespaldosDelAbridor();
+        if (hallarEnviado(*corte))
+            MensajeError(TextoQuedoGrabado);
+        return;
+    }
+    cancelar = !Dialogos::PreguntarSiNo(
+        QStringLiteral("No se pudo confirmar si el respaldo quedo grabado en el corte: se perdio la "
+                       "respuesta del servidor. Si sale, revise la lista de respaldos del corte antes de "
+                       "grabarlo de nuevo. Desea salir?"),
+        QStringLiteral("Salir"));
 }
 
 frmMov_CajasRespaldos* AbrirRespaldo(Pantalla* abridor, const QString& modo, const QString& idTabla,

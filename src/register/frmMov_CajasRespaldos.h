@@ -79,6 +79,9 @@ public:
 protected:
     void Load() override;
     void Activate() override;
+    // Leaving while a sent document's fate is unknown: the cut is read once more, so that the cashier
+    // knows whether it was stored before entering it again; unread, the cashier is asked.
+    void QueryUnload(bool& cancelar) override;
 
 private:
     int modo() const;

@@ -303,5 +303,68 @@ TEST_F(RespaldosDemo, TrasPerderseLaRespuestaDelGrabarElRespaldoQuedaUnaSolaVez)
     }
 }
 
+// The link is cut after "Grabar" sent a new deposit and stays down for the entry's reading of the
+// cut: whether the deposit was stored is unknown. "Salir" then asks before it leaves (answered No,
+// the entry stays); once the link is back, "Salir" reads the cut, shows it in the cut's list and
+// says whether the deposit is there, so that it is not entered twice.
+TEST_F(RespaldosDemo, SalirTrasUnGrabarSinRespuestaLeeElCorteAntesDeCerrar)
+{
+    struct Caso {
+        const char* nombre;
+        bool corrioEnElServidor;
+        int guardados;
+    };
+    const Caso casos[] = {{"deposito grabado", true, 1}, {"deposito sin grabar", false, 0}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TempDir propio;
+        Sesion.CadenaConexion = CadenaDemo(propio.archivo("suite.db"));
+        cajas.Olvidar();
+        VigiaDeLlamadas vigia(propio.archivo("suite.db"));
+        const int antes = documentos();
+        bool cortado = false;
+        bool caido = false;
+        auto cortarAlGrabar = [&](const Comando& k) {
+            if (cortado || !VigiaDeLlamadas::EsOpcion(k, "qorSetCajas19", "07"))
+                return false;
+            return cortado = caido = true;
+        };
+        (c.corrioEnElServidor ? vigia.perder : vigia.antes) = cortarAlGrabar;
+        CorteDemo* corte = nullptr;
+        auto* r = entrada(corte, false, "2001");
+        vigia.antes = [&, primero = vigia.antes](const Comando& k) {
+            return (primero && primero(k)) || (caido && VigiaDeLlamadas::EsOpcion(k, "qorGetCajas19", "09"));
+        };
+        r->btActualizar->click();
+        procesar();
+        ASSERT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), r) << "the cut could not be read";
+        EXPECT_EQ(documentos(), antes + c.guardados);
+
+        cajas.Olvidar();
+        cajas.ResponderNo();
+        r->btRegresar->click();
+        procesar();
+        ASSERT_EQ(cajas.Mostradas().size(), 2u) << cajas.Informaciones().join("|").toStdString();
+        EXPECT_TRUE(cajas.Mostradas().back().texto.contains(QLatin1String("No se pudo confirmar")))
+            << cajas.Mostradas().back().texto.toStdString();
+        EXPECT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), r) << "answered No: the entry stays";
+
+        caido = false;
+        cajas.Olvidar();
+        r->btRegresar->click();
+        procesar();
+        EXPECT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), nullptr);
+        EXPECT_EQ(cajas.Informaciones().size(), size_t(c.guardados))
+            << cajas.Informaciones().join("|").toStdString();
+        if (c.guardados) {
+            EXPECT_TRUE(cajas.Informaciones()[0].contains(QLatin1String("quedo grabado en el corte")));
+        }
+        EXPECT_EQ(documentos(), antes + c.guardados);
+        EXPECT_EQ(corte->vsRespaldos->Filas() - 1, antes + c.guardados) << "the cut's list shows it";
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
 } // namespace
 } // namespace tramonta::pruebas
