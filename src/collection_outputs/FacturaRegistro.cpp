@@ -280,7 +280,7 @@ void EmitirTicketPOS(const QString& serie, long long numero)
     // The registered document and its ticket are one invoice issued at one moment.
     MismaFechaServidor unaHora;
     UnidadesRegistro u(serie, numero);
-    u.Unidad([&] { ElegirImpresoraDeTicket(QStringLiteral("POS"), TituloFactura(serie, numero)); });
+    u.Unidad([&] { ElegirImpresoraDeFacturas(QStringLiteral("POS"), TituloFactura(serie, numero)); });
 
     bool leida = false;
     {

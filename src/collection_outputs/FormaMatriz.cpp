@@ -12,6 +12,7 @@
 #include "platform/forms/Pantallas.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
+#include "printformats/MaquetaLineas.h"
 #include "shell/Ini.h"
 #include "shell/LargoPapel.h"
 #include "shell/Presentacion.h"
@@ -67,7 +68,7 @@ bool ImprimirFormaMatriz(const QString& serie, long long numero, double largo, c
     const QString seccion = forma.seccionDesplazamientos.isEmpty() ? serie : forma.seccionDesplazamientos;
     FormaMatriz.FX = desplazamiento(seccion, QStringLiteral("FX"));
     FormaMatriz.FY = desplazamiento(seccion, QStringLiteral("FY"));
-    SeleccionarImpresora(LeerIni(Sesion.ArchivoIni, serie, QStringLiteral("PRNFACTURAS"), QString()));
+    ElegirImpresoraDeFacturas(serie, TituloFactura(serie, numero));
 
     const QString factura = QStringLiteral("%1-%2").arg(serie).arg(numero);
     bool abierta = false;

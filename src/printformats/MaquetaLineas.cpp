@@ -33,7 +33,7 @@ void MaquetaLineas::ElegirImpresora(const QString& seccion)
     Paso([&] {
         // The box comes with the cursor back, then the wait cursor returns for the steps that follow.
         espera_.reset();
-        ElegirImpresoraDeTicket(seccion, titulo_);
+        ElegirImpresoraDeFacturas(seccion, titulo_);
         espera_.emplace();
     });
 }
@@ -246,7 +246,7 @@ QStringList LineasConfiguradas(const QString& seccion, const QString& prefijo, i
     return lineas;
 }
 
-bool ElegirImpresoraDeTicket(const QString& seccion, const QString& documento)
+bool ElegirImpresoraDeFacturas(const QString& seccion, const QString& documento)
 {
     const QString nombre = LeerIni(Sesion.ArchivoIni, seccion, QStringLiteral("PRNFACTURAS"), QString());
     if (SeleccionarImpresora(nombre))

@@ -78,7 +78,7 @@ public:
 
     // The printer choice: PRNFACTURAS of `seccion` in the settings file; the first installed printer
     // whose trimmed name equals it becomes current, otherwise the current one stays (and a name that
-    // is set is told, as ElegirImpresoraDeTicket says).
+    // is set is told, as ElegirImpresoraDeFacturas says).
     void ElegirImpresora(const QString& seccion);
 
     // The data read on the shared connection. False when there is nothing to print: the connection
@@ -161,10 +161,10 @@ QString Rellenado(const QString& texto, int ancho, const QString& lado);
 // blanks); a missing key is an empty line.
 QStringList LineasConfiguradas(const QString& seccion, const QString& prefijo, int cuenta);
 
-// A ticket's printer choice: PRNFACTURAS of `seccion`; the first installed printer whose trimmed name
-// equals it becomes current, otherwise the current one stays and, when a name is set, one box names
-// the printer asked for, the document and the printer it goes to. True when the name was found.
-bool ElegirImpresoraDeTicket(const QString& seccion, const QString& documento);
+// An invoice's printer choice, ticket or form: PRNFACTURAS of `seccion`; the first installed printer whose
+// trimmed name equals it becomes current, otherwise the current one stays and, when a name is set, one box
+// names the printer asked for, the document and the printer it goes to. True when the name was found.
+bool ElegirImpresoraDeFacturas(const QString& seccion, const QString& documento);
 
 // The title a printed invoice goes by: "Factura <serie>-<numero>".
 QString TituloFactura(const QString& serie, long long numero);

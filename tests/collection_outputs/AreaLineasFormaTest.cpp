@@ -391,5 +391,50 @@ TEST_F(LongRowText, ALongTextStopsABlankBeforeTheNextFieldOfItsRow)
     }
 }
 
+// A form whose series names a printer that is not installed prints on the current one, and the
+// cashier is told which printer was asked for and where the invoice went, as a ticket's is.
+class FormPrinter : public PruebaForma
+{
+};
+
+TEST_F(FormPrinter, AFormsPrinterThatIsNotInstalledIsToldAndTheFormPrintsOnTheCurrentOne)
+{
+    struct Caso {
+        const char* nombre;
+        bool (*layout)(const QString&, long long, double);
+        const char* serie;
+        const char* opcion;
+    };
+    const Caso casos[] = {
+        {"format 11", ImprimirFormato11, "FM11", "D"}, {"format 35", ImprimirFormato35, "FM35", "D"},
+        {"format 37", ImprimirFormato37, "FM37", "D"}, {"format 38", ImprimirFormato38, "FM38", "D"},
+        {"format 15", ImprimirFormato15, "FM15", "O"}, {"format 25", ImprimirFormato25, "FM25", "O"},
+        {"format 19", ImprimirFormato19, "FM19", "D"}, {"receipt style", ImprimirFormatoPOS, "FM11", "D"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        cajas.Olvidar();
+        RecordingPrinter impresora({QStringLiteral("EPSON FX-890"), QStringLiteral("TM-T88")});
+        ASSERT_TRUE(SeleccionarImpresora(QStringLiteral("EPSON FX-890")));
+        const QString serie = QString::fromLatin1(c.serie);
+        Ini(QStringLiteral("[%1]\nPRNFACTURAS=NoExiste\n").arg(serie).toUtf8());
+        const bool d = QString::fromLatin1(c.opcion) == u"D";
+        Responder(QString::fromLatin1(c.opcion), d ? FacturaD(serie, QStringLiteral("N")) : FacturaO(serie));
+        Cobro();
+        ASSERT_TRUE(c.layout(serie, 1507, 11));
+        const QString documento = QStringLiteral("Factura %1-1507").arg(serie);
+        EXPECT_EQ(impresora.Lineas()
+                      .filter(QStringLiteral("documento \"EPSON FX-890\" \"%1\"").arg(documento))
+                      .size(),
+                  1)
+            << impresora.Transcripcion().toStdString();
+        EXPECT_EQ(cajas.Informaciones(),
+                  QStringList{QStringLiteral("Aviso: La impresora \"NoExiste\" (PRNFACTURAS de [%1]) no esta "
+                                             "instalada; \"%2\" se imprime en la impresora \"EPSON FX-890\".")
+                                  .arg(serie, documento)});
+        Pantallas::descargarTodas();
+    }
+}
+
 } // namespace
 } // namespace tramonta::pruebas
