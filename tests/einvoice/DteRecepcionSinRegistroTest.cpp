@@ -13,7 +13,9 @@
 #include "einvoice/DteCertificacion.h"
 #include "einvoice/FelCertificacion.h"
 #include "einvoice/frmMov_FacturasSinFirma.h"
+#include "platform/files/ArchivoCompleto.h"
 #include "platform/printing/Impresora.h"
+#include "platform/settings/PerfilUsuario.h"
 #include "printformats/EmitirFactura.h"
 #include "printformats/FormasSalvador.h"
 #include "support/PuenteTds.h"
@@ -208,6 +210,45 @@ TEST_F(RecepcionSinRegistro, AReceptionWhoseRecordFailsIsKeptAndRecordedOnceWith
         EXPECT_TRUE(FacturasSinRegistro().empty());
         EXPECT_EQ(VecesListada(), 0);
     }
+}
+
+// This workstation's file cannot be written (its folder's place is taken by a file): the cashier is
+// told that too, between the reception's box and the dispatcher's, and this run still records the kept
+// reception at the next issue, without a second post.
+TEST_F(RecepcionSinRegistro, AReceptionNotRecordedWhoseFileCannotBeWrittenIsKeptForThisRun)
+{
+    Ajustes();
+    {
+        QFile ocupado(dir.archivo(QStringLiteral("ocupado")));
+        ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
+    }
+    FijarRutaPerfilUsuario(dir.archivo(QStringLiteral("ocupado/Perfil.ini")));
+    const QString ruta = RutaFacturasSinRegistro();
+    const QString sello =
+        QString::fromStdString(nlohmann::json::parse(Procesado())["selloRecibido"].get<std::string>());
+    DemoPorPuente demo(dir.archivo(QStringLiteral("suite.db")));
+    Cortar(demo, Corte::Cortada);
+
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::NoCertificada);
+
+    const QStringList vistas = cajas.Informaciones();
+    ASSERT_EQ(vistas.size(), 3) << vistas.join(u'\n').toStdString();
+    EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") +
+                                     RecibidoSinRegistro.arg(kDocumentoFsv, sello, QString())))
+        << vistas[0].toStdString();
+    EXPECT_TRUE(vistas[1].startsWith(QStringLiteral("Error: ") + TextoFallaArchivo(ruta, QString())))
+        << vistas[1].toStdString();
+    EXPECT_EQ(vistas[2], QStringLiteral("Error: No se logro firmar documento, no se puede imprimir"));
+    EXPECT_FALSE(QFileInfo::exists(ruta));
+    EXPECT_TRUE(pdfs().isEmpty());
+
+    cajas.Olvidar();
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::Impresa);
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(pdfs().size(), CopiasFormato41().size());
+    EXPECT_EQ(recepcion->Peticiones().size(), 1u);
+    EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 4);
+    EXPECT_TRUE(FacturasSinRegistro().empty());
 }
 
 } // namespace
