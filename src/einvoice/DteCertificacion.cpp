@@ -7,6 +7,7 @@
 #include "db/Sesion.h"
 #include "einvoice/Codigos.h"
 #include "einvoice/DteDocumento.h"
+#include "einvoice/FelCertificacion.h"
 #include "einvoice/Secretos.h"
 #include "einvoice/zJSON.h"
 #include "platform/dialogs/Dialogos.h"
@@ -14,6 +15,7 @@
 #include "platform/net/ObjetoJson.h"
 #include "platform/settings/Credenciales.h"
 #include "shell/Empresa.h"
+#include "shell/Presentacion.h"
 
 namespace tramonta
 {
@@ -162,8 +164,11 @@ bool EsSelloRecepcion(const QString& sello)
     return true;
 }
 
-bool GuardarDTE(int opcion, const QString& serie, long long numero, const QString& tipoDte,
-                const QString& texto1, const QString& texto2, const QString& texto3)
+namespace
+{
+
+std::optional<Comando> comandoDTE(int opcion, const QString& serie, long long numero, const QString& tipoDte,
+                                  const QString& texto1, const QString& texto2, const QString& texto3)
 {
     Comando c = Comando::Procedimiento(QStringLiteral("qorSetFESalvador"))
                     .Param(QStringLiteral("@Opcion"), Valor(opcion))
@@ -191,9 +196,84 @@ bool GuardarDTE(int opcion, const QString& serie, long long numero, const QStrin
             .Param(QStringLiteral("@Recibido"), texto3.left(LargoTextoDte));
         break;
     default:
-        return false;
+        return std::nullopt;
     }
-    return EjecutarOperacion([&](Operacion& op) { op.Ejecutar(c); });
+    return c;
+}
+
+// What the list of unsigned invoices shows of a document kept there, from the signed document the
+// signer returned (a compact JWS whose payload is the document); empty where it cannot be read.
+void mostradoDelFirmado(const QString& firmado, FacturaSinRegistro& f)
+{
+    const QStringList partes = firmado.split(u'.');
+    if (partes.size() != 3)
+        return;
+    const auto carga = QByteArray::fromBase64Encoding(
+        partes[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    ObjetoJson dte;
+    if (!carga || !dte.Cargar(QString::fromUtf8(carga.decoded)))
+        return;
+    const QString receptor = dte.Existe(QStringLiteral("sujetoExcluido")) ? QStringLiteral("sujetoExcluido")
+                                                                          : QStringLiteral("receptor");
+    f.Cliente = dte.TextoDe(receptor + QStringLiteral(".nombre"));
+    f.Nit = dte.TextoDe(receptor + QStringLiteral(".nit"));
+    if (f.Nit.isEmpty())
+        f.Nit = dte.TextoDe(receptor + QStringLiteral(".numDocumento"));
+    f.Total = dte.TextoDe(QStringLiteral("resumen.totalPagar"));
+}
+
+// The reception recorded as received (option 3 with the answer as it came). When the write fails or
+// loses its answer the tax authority holds the document as received all the same: the reception is
+// kept on this workstation before the cashier is told, so that the next issue records it instead of
+// posting the document again, which the tax authority would refuse as a duplicate.
+bool registrarRecepcion(const FacturaSinRegistro& f)
+{
+    const std::optional<Comando> c =
+        comandoDTE(3, f.Serie, f.Numero, f.TipoDte, f.Respuesta, f.Estado, f.Sello);
+    QString causa;
+    bool registrada = false;
+    {
+        Operacion op;
+        if (op.Abierta()) {
+            try {
+                op.Ejecutar(*c);
+                registrada = true;
+            } catch (const ErrorBaseDatos& e) {
+                causa = e.mensaje();
+            }
+        }
+    }
+    if (registrada) {
+        QuitarFacturaSinRegistro(f.Serie, f.Numero);
+        return true;
+    }
+    const QString sinAnotar = AnotarFacturaSinRegistro(f);
+    const QString despues = causa.isEmpty() ? QString() : QStringLiteral("\n\n") + sinSecretos(causa);
+    MensajeError(RecibidoSinRegistro.arg(documento(f.TipoDte, f.Serie, f.Numero), f.Sello, despues));
+    if (!sinAnotar.isEmpty())
+        MensajeError(sinAnotar);
+    return false;
+}
+
+// The reception of this document kept on this workstation, if any.
+std::optional<FacturaSinRegistro> recepcionGuardada(const QString& serie, long long numero,
+                                                    const QString& tipoDte)
+{
+    for (const FacturaSinRegistro& f : FacturasSinRegistro())
+        if (f.Serie == serie && f.Numero == numero && f.TipoDte == tipoDte)
+            return f;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool GuardarDTE(int opcion, const QString& serie, long long numero, const QString& tipoDte,
+                const QString& texto1, const QString& texto2, const QString& texto3)
+{
+    const std::optional<Comando> c = comandoDTE(opcion, serie, numero, tipoDte, texto1, texto2, texto3);
+    if (!c)
+        return false;
+    return EjecutarOperacion([&](Operacion& op) { op.Ejecutar(*c); });
 }
 
 bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDte)
@@ -229,8 +309,14 @@ bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDt
     case 2:
         return firmar(serie, numero, tipoDte);
     case 3:
+        // Received by the tax authority and not recorded: recorded now, never posted again.
+        if (const std::optional<FacturaSinRegistro> recibida = recepcionGuardada(serie, numero, tipoDte))
+            return registrarRecepcion(*recibida);
         return TransmitirDTE(serie, numero, tipoDte);
     case 4:
+        // Recorded after all (the write ran and its answer was lost): nothing waits any more.
+        if (recepcionGuardada(serie, numero, tipoDte))
+            QuitarFacturaSinRegistro(serie, numero);
         return true;
     default:
         return false;
@@ -260,6 +346,10 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
 
     QString pedido;
     QString codigoGeneracion;
+    FacturaSinRegistro recibida;
+    recibida.Serie = serie;
+    recibida.Numero = numero;
+    recibida.TipoDte = tipoDte;
     const bool leido = EjecutarOperacion([&](Operacion& op) {
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
                                        .Param(QStringLiteral("@Opcion"), Valor(8))
@@ -273,6 +363,8 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
         }
         ObjetoJson firmado;
         firmado.Cargar(rs["JSonFirmado"].textoONada());
+        recibida.Fecha = TextoMostrado(rs["Fecha"]);
+        mostradoDelFirmado(firmado.TextoDe(QStringLiteral("body")), recibida);
 
         ObjetoJson p;
         p.AgregarTexto(QStringLiteral("ambiente"), FESVAmbiente);
@@ -316,8 +408,13 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
             respuesta.EsTexto(QStringLiteral("ambiente")) &&
             respuesta.TextoDe(QStringLiteral("ambiente")) == FESVAmbiente;
         const bool conSello = respuesta.EsTexto(QStringLiteral("selloRecibido")) && EsSelloRecepcion(sello);
-        if (conSello && esteDocumento)
-            return GuardarDTE(3, serie, numero, tipoDte, cuerpo, estado, sello);
+        if (conSello && esteDocumento) {
+            recibida.CodigoGeneracion = codigoGeneracion;
+            recibida.Respuesta = cuerpo;
+            recibida.Estado = estado;
+            recibida.Sello = sello;
+            return registrarRecepcion(recibida);
+        }
         // Processed without a stamp, or for another document, is no reception: the invoice would count
         // as received with nothing to show for it. The server must not read it as processed either.
         if (!conSello)

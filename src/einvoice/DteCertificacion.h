@@ -28,7 +28,9 @@ inline const QString ClaveFirmaDte = QStringLiteral("clave_firma_dte");
 // True when the document is certified, now or earlier. `tipoDte` "03", "01" or "11" from the
 // dispatcher; "04", "05", "07" and "14" are handled as well. Every failure has been said (a
 // database failure, a missing row, the signer's transport error, the viewer after a refusal) except
-// the states 0 and Null and a failed token, which the dispatcher's own message covers.
+// the states 0 and Null and a failed token, which the dispatcher's own message covers. A document the
+// server counts as signed whose reception this workstation keeps (RecibidoSinRegistro) has that
+// reception recorded instead of a transmission.
 bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDte);
 
 // Token, the stored signing answer read back, the reception request stored and posted, its answer
@@ -37,7 +39,8 @@ bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDt
 // as written). A "PROCESADO" without a stamp is a failed reception: RecepcionSinSello in a box, the
 // viewer as after a refusal, and stored with @Respuesta EstadoSinSello and @Recibido empty, so that the
 // server does not count the invoice as received; one for another document or environment likewise,
-// with RecepcionDeOtroDocumento. The environment code is the one the last CertificarDTE read.
+// with RecepcionDeOtroDocumento. A reception whose record fails is RecibidoSinRegistro. The
+// environment code is the one the last CertificarDTE read.
 bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDte);
 
 // A reception stamp as the tax authority writes it: 40 characters, the year in four digits, then
@@ -53,6 +56,19 @@ inline const QString RecepcionSinSello =
 inline const QString RecepcionDeOtroDocumento =
     QStringLiteral("Hacienda respondió PROCESADO para el documento %1 sin nombrar el código de generación %2 "
                    "y el ambiente %3 enviados: el documento no se da por recibido.");
+
+// A reception that could not be recorded: the tax authority answered "PROCESADO" with its stamp for
+// this document and the write of it (qorSetFESalvador 3) failed or lost its answer. Nothing is printed;
+// the reception is kept among FacturasSinRegistro (the answer as received, its state and stamp, with
+// the document's type, series, number and generation code), and the next CertificarDTE of the document
+// records it from there while the server still counts the document as signed, or drops it when the
+// server counts it as received; the document is not posted to the tax authority again. %1: the
+// document ("01 FSV-1001"), %2: the stamp, %3: the cause on a line of its own, or empty.
+inline const QString RecibidoSinRegistro =
+    QStringLiteral("Hacienda recibió el documento %1 (sello de recepción %2), pero el servidor no confirmó "
+                   "que quedara registrado como recibido. No se imprimió: vuelva a emitirlo desde \"Facturas "
+                   "sin firma electronica\"; se registrará esa misma recepción, sin enviarlo de nuevo, y se "
+                   "imprimirá.%3");
 
 // One qorSetFESalvador call with @Opcion, @TipoDTE, @Serie, @Numero and the option's own texts:
 // 5 @JSonDTE; 2 @JSonFirmado; 1 @JSonRespuesta; 4 @JSonEnviado; 3 @JSonRespuesta, @Respuesta,

@@ -225,7 +225,8 @@ ListaSinRegistro& listaSinRegistro()
     return l;
 }
 
-const QByteArray kEncabezadoSinRegistro = "TramontaCaja facturas certificadas sin registro 1";
+const QByteArray kEncabezadoSinRegistro = "TramontaCaja facturas certificadas sin registro 2";
+const QByteArray kEncabezadoSinRegistro1 = "TramontaCaja facturas certificadas sin registro 1";
 
 // A field of a line: no tab or line break inside it.
 QString campoSinRegistro(const QString& t)
@@ -245,7 +246,9 @@ std::optional<std::vector<FacturaSinRegistro>> leerSinRegistro(const QByteArray&
     if (utf8.hasError())
         return std::nullopt;
     QStringList lineas = texto.split(u'\n');
-    if (lineas.isEmpty() || lineas.takeFirst() != QLatin1String(kEncabezadoSinRegistro))
+    const QString encabezado = lineas.isEmpty() ? QString() : lineas.takeFirst();
+    const bool primera = encabezado == QLatin1String(kEncabezadoSinRegistro1);
+    if (!primera && encabezado != QLatin1String(kEncabezadoSinRegistro))
         return std::nullopt;
     // Every line ends with its break: a file cut short lacks the last one.
     if (lineas.isEmpty() || !lineas.takeLast().isEmpty())
@@ -255,7 +258,7 @@ std::optional<std::vector<FacturaSinRegistro>> leerSinRegistro(const QByteArray&
         const QStringList c = linea.split(u'\t');
         bool ok = false;
         FacturaSinRegistro f;
-        if (c.size() == 6) {
+        if (c.size() == 6 || (!primera && c.size() == 11)) {
             f.Numero = c[1].toLongLong(&ok);
             f.Serie = c[0];
         }
@@ -265,6 +268,19 @@ std::optional<std::vector<FacturaSinRegistro>> leerSinRegistro(const QByteArray&
         f.Nit = c[3];
         f.Cliente = c[4];
         f.Total = c[5];
+        if (c.size() == 11) {
+            const auto cuerpo =
+                QByteArray::fromBase64Encoding(c[10].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+            QStringDecoder texto(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            f.Respuesta = cuerpo ? texto(cuerpo.decoded) : QString();
+            // A reception without its type, stamp or answer could record nothing.
+            if (!cuerpo || texto.hasError() || f.Respuesta.isEmpty() || c[6].isEmpty() || c[9].isEmpty())
+                return std::nullopt;
+            f.TipoDte = c[6];
+            f.CodigoGeneracion = c[7];
+            f.Estado = c[8];
+            f.Sello = c[9];
+        }
         l.push_back(f);
     }
     return l;
@@ -305,13 +321,16 @@ QString grabarSinRegistro()
         return TextoFallaArchivo(l.ruta, archivo.errorString());
     }
     QByteArray bytes = kEncabezadoSinRegistro + '\n';
-    for (const FacturaSinRegistro& f : l.facturas)
-        bytes +=
-            QStringList{campoSinRegistro(f.Serie), QString::number(f.Numero),   campoSinRegistro(f.Fecha),
-                        campoSinRegistro(f.Nit),   campoSinRegistro(f.Cliente), campoSinRegistro(f.Total)}
-                .join(u'\t')
-                .toUtf8() +
-            '\n';
+    for (const FacturaSinRegistro& f : l.facturas) {
+        QStringList campos{campoSinRegistro(f.Serie), QString::number(f.Numero),   campoSinRegistro(f.Fecha),
+                           campoSinRegistro(f.Nit),   campoSinRegistro(f.Cliente), campoSinRegistro(f.Total)};
+        // The answer goes back to the server as it came, line breaks and tabs included.
+        if (!f.TipoDte.isEmpty())
+            campos << campoSinRegistro(f.TipoDte) << campoSinRegistro(f.CodigoGeneracion)
+                   << campoSinRegistro(f.Estado) << campoSinRegistro(f.Sello)
+                   << QString::fromLatin1(f.Respuesta.toUtf8().toBase64());
+        bytes += campos.join(u'\t').toUtf8() + '\n';
+    }
     if (!QDir().mkpath(QFileInfo(l.ruta).absolutePath()))
         return TextoFallaArchivo(l.ruta, QStringLiteral("no se pudo crear su carpeta"));
     return GrabarArchivoCompleto(l.ruta, bytes);
@@ -330,7 +349,6 @@ bool quitarSinRegistro(const QString& serie, long long numero)
 // failure's sentence.
 QString anotarSinRegistro(const QString& serie, long long numero, const QString& xml)
 {
-    quitarSinRegistro(serie, numero);
     FacturaSinRegistro f;
     f.Serie = serie;
     f.Numero = numero;
@@ -353,8 +371,7 @@ QString anotarSinRegistro(const QString& serie, long long numero, const QString&
         f.Cliente = QString::fromUtf8(receptor.attribute("NombreReceptor").value());
         f.Total = QString::fromUtf8(elemento("dte:GranTotal").child_value()).trimmed();
     }
-    sinRegistro().push_back(f);
-    return grabarSinRegistro();
+    return AnotarFacturaSinRegistro(f);
 }
 
 } // namespace
@@ -367,6 +384,13 @@ QString RutaFacturasSinRegistro()
 std::vector<FacturaSinRegistro> FacturasSinRegistro()
 {
     return sinRegistro();
+}
+
+QString AnotarFacturaSinRegistro(const FacturaSinRegistro& factura)
+{
+    quitarSinRegistro(factura.Serie, factura.Numero);
+    sinRegistro().push_back(factura);
+    return grabarSinRegistro();
 }
 
 void QuitarFacturaSinRegistro(const QString& serie, long long numero)

@@ -62,21 +62,30 @@ inline const QString ArchivoSinRegistroDanado =
     QStringLiteral("El archivo %1 de las facturas certificadas sin registro no se pudo leer o está dañado; "
                    "no se tomó en cuenta.");
 
-// An invoice ("FAC") certified and not recorded, with what the list of unsigned invoices shows of it,
-// taken from its document.
+// An invoice certified or received and not recorded, with what the list of unsigned invoices shows of
+// it, taken from its document. A Guatemala invoice ("FAC") leaves TipoDte empty: the certifier answers
+// its certification again. An El Salvador document keeps the tax authority's reception, to be recorded
+// as it came without posting the document again: its type, generation code, the answer body as
+// received, its `estado` and its `selloRecibido`.
 struct FacturaSinRegistro {
     QString Serie;
     long long Numero = 0;
     QString Fecha, Nit, Cliente, Total;
+    QString TipoDte, CodigoGeneracion, Respuesta, Estado, Sello;
 };
 
 // The list outlives the run: it is this workstation's file "FacturasSinRegistro.txt" beside the user's
 // profile (RutaPerfilUsuario), its owner's only and written whole at each change (removed when empty).
-// UTF-8: the line "TramontaCaja facturas certificadas sin registro 1", then one line per invoice with
-// its series, number, date, tax number, customer and total, separated by tabs; every line ends with a
-// line break. No key or password is in it. It is read at the list's first use in a run.
+// UTF-8: the line "TramontaCaja facturas certificadas sin registro 2", then one line per invoice with
+// its series, number, date, tax number, customer and total, and for an El Salvador document its type,
+// generation code, state, stamp and the answer body in Base64 (its UTF-8 bytes), separated by tabs;
+// every line ends with a line break. A file of the first version ("... 1", Guatemala lines only) is
+// read as well. No key or password is in it. It is read at the list's first use in a run.
 QString RutaFacturasSinRegistro();
 std::vector<FacturaSinRegistro> FacturasSinRegistro();
+// Puts the invoice on the list in place of any entry of the same series and number, and writes the
+// file: "" or the failure's sentence (the entry stays for this run all the same).
+QString AnotarFacturaSinRegistro(const FacturaSinRegistro& factura);
 // The invoice has been recorded and printed: it leaves the list. A failed write is said.
 void QuitarFacturaSinRegistro(const QString& serie, long long numero);
 // What this run holds of the list is dropped, as at a new start: the next use reads the file again.

@@ -93,8 +93,8 @@ void frmMov_FacturasSinFirma::GetFacturasSinFirma()
                                  TextoMostrado(rs["Fecha"]), TextoMostrado(rs["tNit"]),
                                  TextoMostrado(rs["tNombre"]), TextoMostrado(rs["Total"])});
     });
-    // Certified invoices whose record failed, in this run or an earlier one: the server may count them
-    // as signed, yet nothing has printed them; a double-click records and prints them.
+    // Invoices certified or received whose record failed, in this run or an earlier one: the server may
+    // count them as signed, yet nothing has printed them; a double-click records and prints them.
     for (const FacturaSinRegistro& f : FacturasSinRegistro()) {
         bool listada = false;
         for (int r = 1; r < vsData->Filas() && !listada; ++r)

@@ -298,6 +298,96 @@ protected:
         EXPECT_FALSE(QFile::exists(lista)) << "nothing waits any more";
     }
 
+    // The form previewed by the last issue, or null.
+    static VistaPrevia* VistaAbierta()
+    {
+        VistaPrevia* vista = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* v = qobject_cast<VistaPrevia*>(w); v && v->isVisible())
+                vista = v;
+        return vista;
+    }
+
+    // The El Salvador invoice FSV-1001 issued from the unsigned-invoices screen over the SQL link to
+    // the TDS bridge, the link cut at the write of its reception (`guardada`: right after the server
+    // ran it, else before it arrived); then the program started anew and the invoice issued again from
+    // the screen. The tax authority receives it once, and it prints once.
+    void CortarLaRecepcionYEmitirDeNuevo(bool guardada)
+    {
+        // A preview an earlier case left open is none of this one's.
+        while (VistaPrevia* v = VistaAbierta()) {
+            v->close();
+            procesar();
+        }
+        DemoPorPuente demo(dir.archivo("suite.db"));
+        if (guardada)
+            demo.Puente().Peer().CortarTrasLlamadaA(QStringLiteral("qorSetFESalvador"), QStringLiteral("3"));
+        else
+            demo.Puente().Peer().CortarEnLlamadaA(QStringLiteral("qorSetFESalvador"), QStringLiteral("3"));
+        auto emitir = [this](int veces) {
+            auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+            f->Mostrar();
+            procesar();
+            QList<int> filas;
+            for (int i = 1; i < f->vsData->Filas(); ++i)
+                if (f->vsData->Texto(i, 1) == QLatin1String("FSV") &&
+                    f->vsData->Texto(i, 2) == QLatin1String("1001"))
+                    filas << i;
+            EXPECT_EQ(filas.size(), veces) << "offered once";
+            if (filas.isEmpty())
+                return QString();
+            const QString cliente = f->vsData->Texto(filas[0], 5);
+            f->vsData->FijarFilaActual(filas[0]);
+            f->vsData_DblClick();
+            procesar();
+            return cliente;
+        };
+        const QString recibidos = QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM DteIntercambios WHERE Serie = 'FSV' AND Opcion = 3) AS n, "
+            "(SELECT MAX(Recibido) FROM DteIntercambios WHERE Serie = 'FSV' AND Opcion = 3) AS sello, "
+            "(SELECT fError FROM DteEstados WHERE Serie = 'FSV' AND Numero = 1001) AS estado");
+
+        emitir(1);
+        const QStringList vistas = cajas.Informaciones();
+        ASSERT_EQ(vistas.size(), 2) << vistas.join(" | ").toStdString();
+        const QString prefijo =
+            QStringLiteral("Error: Hacienda recibió el documento 01 FSV-1001 (sello de recepción ");
+        ASSERT_TRUE(vistas[0].startsWith(prefijo)) << vistas[0].toStdString();
+        const QString sello = vistas[0].mid(prefijo.size(), 40);
+        EXPECT_TRUE(EsSelloRecepcion(sello)) << sello.toStdString();
+        EXPECT_EQ(VistaAbierta(), nullptr) << "nothing is printed";
+        EXPECT_TRUE(QDir(pdf.ruta()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+        EXPECT_EQ(Fila(recibidos, {"n", "estado"}),
+                  guardada ? QStringList({"1", "4"}) : QStringList({"0", "3"}));
+
+        // The process ends: its screens, its sessions and what it kept in memory go with it.
+        Pantallas::descargarTodas();
+        procesar();
+        CerrarConexion();
+        CerrarSesionesRetenidas();
+        OlvidarFacturasSinRegistro();
+        cajas.Olvidar();
+
+        // Offered again, with the customer of the signed document, and printed.
+        EXPECT_EQ(emitir(1), QStringLiteral("MARÍA JOSÉ HERNÁNDEZ"));
+        EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+        EXPECT_EQ(Fila(recibidos, {"n", "sello", "estado"}), QStringList({"1", sello, "4"}));
+        VistaPrevia* vista = VistaAbierta();
+        ASSERT_NE(vista, nullptr) << "the form is previewed";
+        cajas.ResponderImpresora(QStringLiteral("PDF"));
+        vista->findChild<QAction*>(QStringLiteral("btImprimir"))->trigger();
+        procesar();
+        const QString t = TextoImpreso("TRAMONTA_PDF_DEMO_DTE_CORTE");
+        EXPECT_TRUE(t.contains(QStringLiteral("5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01"))) << t.toStdString();
+        // The tax authority was posted the document once: a second post would have been refused.
+        EXPECT_EQ(hacienda->Registro().count(QStringLiteral("POST /fesv/recepciondte -> 200")), 1);
+        EXPECT_FALSE(QFile::exists(RutaFacturasSinRegistro())) << "nothing waits any more";
+        vista->close();
+        Pantallas::descargarTodas();
+        procesar();
+        emitir(0);
+    }
+
     TempDir pdf;
     std::unique_ptr<ParDemo> fel, registro, firmador, hacienda;
 };
@@ -479,6 +569,21 @@ TEST_F(DemoPares, LaFacturaDeElSalvadorSeEmiteDesdeFacturasSinFirma)
     EXPECT_TRUE(h.contains(QStringLiteral("POST /seguridad/auth -> 200"))) << h.toStdString();
     EXPECT_TRUE(h.contains(QStringLiteral("POST /fesv/recepciondte -> 200"))) << h.toStdString();
     EXPECT_TRUE(firmador->Registro().contains(QStringLiteral("POST /firmardocumento/ -> 200")));
+}
+
+// The SQL link is cut right after the server stored the invoice's reception, and its answer is lost:
+// the cashier is told the tax authority received it, and after a restart the unsigned-invoices
+// screen still offers it and prints it, with no second post to the tax authority.
+TEST_F(DemoPares, UnaRecepcionCuyoRegistroPierdeSuRespuestaSeImprimeUnaVezTrasReiniciarElPrograma)
+{
+    CortarLaRecepcionYEmitirDeNuevo(true);
+}
+
+// The link is cut before the write of the reception reaches the server: after a restart the next issue
+// records the reception kept on this workstation, without posting the document again, and prints.
+TEST_F(DemoPares, UnaRecepcionQueNoLlegaARegistrarseSeRegistraSinReenviarYSeImprimeTrasReiniciar)
+{
+    CortarLaRecepcionYEmitirDeNuevo(false);
 }
 
 // What the demo peers refuse, as the real services would: wrong keys, an unsigned document, a

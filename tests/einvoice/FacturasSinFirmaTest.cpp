@@ -258,3 +258,91 @@ TEST_F(FacturasSinFirma, TheFileOfCertifiedInvoicesNotRecordedIsReadAtStartAndAD
 }
 
 } // namespace
+
+namespace
+{
+
+// An El Salvador reception kept in the file: its answer goes back to the server as it came, tabs and
+// line breaks included, and a line of it that is not whole makes the file one not to take.
+TEST_F(FacturasSinFirma, AKeptReceptionComesBackFromTheFileAsItWasWrittenAndADamagedOneIsIgnored)
+{
+    Caja(QStringLiteral("1"));
+    FacturaSinRegistro r;
+    r.Serie = QStringLiteral("FSV");
+    r.Numero = 1002;
+    r.Fecha = QStringLiteral("30/07/2024 14:05");
+    r.Nit = QStringLiteral("04567890-1");
+    r.Cliente = QStringLiteral("MARÍA JOSÉ HERNÁNDEZ");
+    r.Total = QStringLiteral("26.05");
+    r.TipoDte = QStringLiteral("01");
+    r.CodigoGeneracion = QStringLiteral("5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01");
+    r.Respuesta =
+        QStringLiteral("{\n\t\"estado\": \"PROCESADO\",\r\n\t\"descripcionMsg\": \"RECIBIDO ñ\"\n}");
+    r.Estado = QStringLiteral("PROCESADO");
+    r.Sello = QStringLiteral("2024A1B2C3D4E5F6A7B8C9D0E1F2A3B4C5D6E7F8");
+    FacturaSinRegistro g;
+    g.Serie = QStringLiteral("FEL");
+    g.Numero = 9;
+    g.Cliente = QStringLiteral("CONSUMIDOR FINAL");
+
+    const QString ruta = RutaFacturasSinRegistro();
+    EXPECT_EQ(AnotarFacturaSinRegistro(g), QString());
+    EXPECT_EQ(AnotarFacturaSinRegistro(r), QString());
+    OlvidarFacturasSinRegistro();
+    const std::vector<FacturaSinRegistro> leidas = FacturasSinRegistro();
+    ASSERT_EQ(leidas.size(), 2u);
+    for (const auto& [leida, escrita] : {std::pair{leidas[0], g}, std::pair{leidas[1], r}}) {
+        const auto campos = [](const FacturaSinRegistro& f) {
+            return QStringList{
+                f.Serie,   QString::number(f.Numero), f.Fecha,     f.Nit,    f.Cliente, f.Total,
+                f.TipoDte, f.CodigoGeneracion,        f.Respuesta, f.Estado, f.Sello};
+        };
+        EXPECT_EQ(campos(leida), campos(escrita));
+    }
+    frmMov_FacturasSinFirma f;
+    f.GetFacturasSinFirma();
+    EXPECT_EQ(Lista(f), (QStringList{"FSV-1001", "FELB-2", "FELT-2", "FEL-9", "FSV-1002"}));
+
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+    const QByteArray bytes = archivo.readAll();
+    archivo.close();
+    const QList<QByteArray> lineas = bytes.split('\n');
+    ASSERT_EQ(lineas.size(), 4) << bytes.toStdString();
+    const QByteArray linea = lineas[2] + '\n';
+    const QByteArray v1 = "TramontaCaja facturas certificadas sin registro 1\n";
+    const QByteArray v2 = lineas[0] + '\n';
+    struct Caso {
+        const char* nombre;
+        QByteArray bytes;
+    };
+    const QList<QByteArray> c = lineas[2].split('\t');
+    ASSERT_EQ(c.size(), 11);
+    auto con = [&](int i, const QByteArray& valor) {
+        QList<QByteArray> otra = c;
+        otra[i] = valor;
+        return v2 + otra.join('\t') + '\n';
+    };
+    const Caso casos[] = {
+        {"a reception in a file of the first version", v1 + linea},
+        {"a reception without its type", con(6, "")},
+        {"a reception without its stamp", con(9, "")},
+        {"an answer that is not Base64", con(10, "no*es*base64")},
+        {"an empty answer", con(10, "")},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        {
+            QFile a(ruta);
+            ASSERT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(a.write(k.bytes), k.bytes.size());
+        }
+        OlvidarFacturasSinRegistro();
+        cajas.Olvidar();
+        EXPECT_TRUE(FacturasSinRegistro().empty());
+        EXPECT_EQ(cajas.Informaciones(),
+                  QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroDanado.arg(ruta)});
+    }
+}
+
+} // namespace

@@ -342,7 +342,7 @@ public:
     std::optional<std::pair<QString, QString>> credencial_;
     ManejadorTds manejador_;
     std::vector<PreparacionTds> preparaciones_;
-    QString cortarA_;
+    QString cortarA_, cortarOpcion_;
     QString cortarTrasA_, cortarTrasOpcion_;
     int peticiones_ = 0;
     bool mudo_ = false;
@@ -604,15 +604,24 @@ private:
     bool cortarAhora(const LlamadaTds& l)
     {
         QString nombre = l.procedimiento;
+        const LlamadaTds* llamada = &l;
+        std::optional<LlamadaTds> dentro;
         if (nombre.compare(QLatin1String("sp_executesql"), Qt::CaseInsensitive) == 0) {
             QString resto;
-            if (auto dentro = tds::desenvolver(l, &resto))
+            if ((dentro = tds::desenvolver(l, &resto))) {
                 nombre = dentro->procedimiento;
+                llamada = &*dentro;
+            }
         }
         std::lock_guard<std::mutex> g(m_);
         ++peticiones_;
         if (cortarA_.isEmpty() || nombre.compare(cortarA_, Qt::CaseInsensitive) != 0)
             return false;
+        if (!cortarOpcion_.isEmpty()) {
+            const ParametroTds* op = llamada->parametro(QStringLiteral("@Opcion"));
+            if (!op || !op->valor || op->valor->trimmed() != cortarOpcion_)
+                return false;
+        }
         cortarA_.clear();
         return true;
     }
@@ -761,10 +770,11 @@ void PeerTds::Atender(ManejadorTds manejador)
     impl_->manejador_ = std::move(manejador);
 }
 
-void PeerTds::CortarEnLlamadaA(const QString& procedimiento)
+void PeerTds::CortarEnLlamadaA(const QString& procedimiento, const QString& opcion)
 {
     std::lock_guard<std::mutex> g(impl_->m_);
     impl_->cortarA_ = procedimiento;
+    impl_->cortarOpcion_ = opcion;
 }
 
 void PeerTds::CortarTrasLlamadaA(const QString& procedimiento, const QString& opcion)

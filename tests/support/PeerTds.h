@@ -152,9 +152,9 @@ public:
     void Responder(const QString& procedimiento, RespuestaTds respuesta);
     // What answers the requests no script names (instead of "not found").
     void Atender(ManejadorTds manejador);
-    // The next call to this procedure is recorded, and its connection ended without an answer (a
-    // session dropped in the middle of a call); empty = none.
-    void CortarEnLlamadaA(const QString& procedimiento);
+    // The next call to this procedure (with this @Opcion, when one is given) is recorded, and its
+    // connection ended without an answer (a session dropped in the middle of a call); empty = none.
+    void CortarEnLlamadaA(const QString& procedimiento, const QString& opcion = {});
     // The next call to this procedure (with this @Opcion, when one is given) is run and its answer
     // lost: its connection ends right after the call ran, before the answer is sent (a link cut after
     // a write was stored). Empty = none.

@@ -1,0 +1,254 @@
+// A reception the tax authority processed and whose record the server did not confirm, over the SQL
+// link to the TDS bridge: the cashier is told, nothing prints, the reception is kept in this
+// workstation's file; the next issue, in a new run, records what was kept (or finds it recorded) and
+// prints, and the tax authority is posted the document once.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "DtePruebas.h"
+#include "db/Conexion.h"
+#include "db/tds/ConexionTds.h"
+#include "einvoice/DteCertificacion.h"
+#include "einvoice/FelCertificacion.h"
+#include "einvoice/frmMov_FacturasSinFirma.h"
+#include "platform/files/ArchivoCompleto.h"
+#include "platform/printing/Impresora.h"
+#include "platform/settings/PerfilUsuario.h"
+#include "printformats/EmitirFactura.h"
+#include "printformats/FormasSalvador.h"
+#include "support/PuenteTds.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+const QString kDocumentoFsv = QStringLiteral("01 FSV-1001");
+
+// How the write of the reception fails.
+enum class Corte {
+    Ninguno,
+    Perdida,   // the server ran it, its answer lost with the link
+    Cortada,   // the link cut as the call arrived, before the server ran it
+    Rechazada, // the server refuses it with an error
+};
+
+class RecepcionSinRegistro : public PruebaDte
+{
+protected:
+    void SetUp() override
+    {
+        PruebaDte::SetUp();
+        FijarCertificarDTE(CertificarDTE);
+        grabadora = InstalarImpresoras(nullptr);
+        FijarCarpetaPdf(salida.ruta());
+    }
+    void TearDown() override
+    {
+        FijarCarpetaPdf(QString());
+        InstalarImpresoras(grabadora);
+        FijarCertificarDTE({});
+        PruebaDte::TearDown();
+    }
+    void Ajustes() { EscribirArchivo(Sesion.ArchivoIni, "[FSV]\nPRNFACTURAS=PDF\n[Caja]\nCaja=1\n"); }
+    QStringList pdfs() const { return QDir(salida.ruta()).entryList({"*.pdf"}, QDir::Files, QDir::Name); }
+    void Cortar(DemoPorPuente& demo, Corte corte)
+    {
+        switch (corte) {
+        case Corte::Perdida:
+            demo.Puente().Peer().CortarTrasLlamadaA(QStringLiteral("qorSetFESalvador"), QStringLiteral("3"));
+            break;
+        case Corte::Cortada:
+            demo.Puente().Peer().CortarEnLlamadaA(QStringLiteral("qorSetFESalvador"), QStringLiteral("3"));
+            break;
+        case Corte::Rechazada:
+            Sentencia(QStringLiteral("CREATE TRIGGER sinRecepcion BEFORE INSERT ON DteIntercambios "
+                                     "WHEN NEW.Opcion = 3 BEGIN SELECT RAISE(ABORT, 'sin recepcion'); END"));
+            break;
+        case Corte::Ninguno:
+            break;
+        }
+    }
+    void QuitarRechazo() { Sentencia(QStringLiteral("DROP TRIGGER IF EXISTS sinRecepcion")); }
+    // The program ends and starts again: its screens, sessions and what it kept in memory go.
+    void NuevoArranque()
+    {
+        Pantallas::descargarTodas();
+        CerrarConexion();
+        CerrarSesionesRetenidas();
+        OlvidarFacturasSinRegistro();
+    }
+    // The rows of the unsigned-invoices screen that are FSV-1001.
+    int VecesListada()
+    {
+        frmMov_FacturasSinFirma f;
+        f.GetFacturasSinFirma();
+        int n = 0;
+        for (int r = 1; r < f.vsData->Filas(); ++r)
+            n += f.vsData->Texto(r, 1) == QLatin1String("FSV") &&
+                 f.vsData->Texto(r, 2) == QLatin1String("1001");
+        return n;
+    }
+
+    TempDir salida;
+    std::shared_ptr<ProveedorImpresoras> grabadora;
+};
+
+// The reception's record fails on the first issue in each way, and on the second as well where the
+// case says so; the issue after that, in a new run, prints. What the server ends with is the one
+// reception the peer answered, recorded once.
+TEST_F(RecepcionSinRegistro, AReceptionWhoseRecordFailsIsKeptAndRecordedOnceWithoutASecondPost)
+{
+    const std::string respuesta = Procesado();
+    const QString sello = QString::fromStdString(nlohmann::json::parse(respuesta)["selloRecibido"]);
+    struct Caso {
+        const char* nombre;
+        Corte primero;
+        Corte segundo;
+    };
+    const Caso casos[] = {
+        {"answer lost after the write ran", Corte::Perdida, Corte::Ninguno},
+        {"link cut before the write ran", Corte::Cortada, Corte::Ninguno},
+        {"write refused by the server", Corte::Rechazada, Corte::Ninguno},
+        {"link cut before the write twice", Corte::Cortada, Corte::Cortada},
+        {"write refused, then its answer lost", Corte::Rechazada, Corte::Perdida},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        PruebaDte::Reiniciar();
+        Ajustes();
+        for (const QString& a : pdfs())
+            QFile::remove(QDir(salida.ruta()).filePath(a));
+        const QString lista = RutaFacturasSinRegistro();
+        ASSERT_TRUE(lista.startsWith(dir.ruta())) << lista.toStdString();
+        DemoPorPuente demo(dir.archivo(QStringLiteral("suite.db")));
+
+        Cortar(demo, c.primero);
+        EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)),
+                  ResultadoEmision::NoCertificada);
+        QuitarRechazo();
+
+        EXPECT_TRUE(pdfs().isEmpty());
+        QStringList vistas = cajas.Informaciones();
+        ASSERT_EQ(vistas.size(), 2) << vistas.join(u'\n').toStdString();
+        EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") +
+                                         RecibidoSinRegistro.arg(kDocumentoFsv, sello, QString())))
+            << vistas[0].toStdString();
+        EXPECT_EQ(vistas[0].contains(QStringLiteral("sin recepcion")), c.primero == Corte::Rechazada);
+        EXPECT_EQ(vistas[1], QStringLiteral("Error: No se logro firmar documento, no se puede imprimir"));
+        EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")),
+                  c.primero == Corte::Perdida ? 4 : 3);
+
+        // Kept in this workstation's file, its owner's only, with no secret in it.
+        {
+            QFile archivo(lista);
+            ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+            const QByteArray bytes = archivo.readAll();
+            EXPECT_EQ(bytes.count("\nFSV\t1001\t"), 1) << bytes.toStdString();
+            EXPECT_TRUE(bytes.contains(sello.toUtf8()));
+            EXPECT_FALSE(bytes.contains(ClavePrueba.toUtf8()) || bytes.contains("tok3n-Secreto"));
+            EXPECT_EQ(archivo.permissions() &
+                          ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                      QFile::Permissions());
+        }
+
+        // A new run reads it back whole, and the unsigned-invoices screen offers the invoice once.
+        NuevoArranque();
+        const std::vector<FacturaSinRegistro> kept = FacturasSinRegistro();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].Serie, QStringLiteral("FSV"));
+        EXPECT_EQ(kept[0].Numero, 1001);
+        EXPECT_EQ(kept[0].TipoDte, QStringLiteral("01"));
+        EXPECT_EQ(kept[0].CodigoGeneracion, QStringLiteral("5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01"));
+        EXPECT_EQ(kept[0].Respuesta, QString::fromStdString(respuesta));
+        EXPECT_EQ(kept[0].Estado, QStringLiteral("PROCESADO"));
+        EXPECT_EQ(kept[0].Sello, sello);
+        EXPECT_EQ(VecesListada(), 1);
+
+        if (c.segundo != Corte::Ninguno) {
+            // Failing again: told again, kept, not printed, nothing posted.
+            cajas.Olvidar();
+            Cortar(demo, c.segundo);
+            EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)),
+                      ResultadoEmision::NoCertificada);
+            QuitarRechazo();
+            vistas = cajas.Informaciones();
+            ASSERT_EQ(vistas.size(), 2) << vistas.join(u'\n').toStdString();
+            EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") +
+                                             RecibidoSinRegistro.arg(kDocumentoFsv, sello, QString())))
+                << vistas[0].toStdString();
+            EXPECT_TRUE(pdfs().isEmpty());
+            EXPECT_TRUE(QFile::exists(lista));
+            NuevoArranque();
+            ASSERT_EQ(FacturasSinRegistro().size(), 1u);
+        }
+
+        cajas.Olvidar();
+        EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::Impresa);
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        EXPECT_EQ(pdfs().size(), CopiasFormato41().size()) << "one issue's copies";
+        EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 4);
+
+        // The tax authority was posted the document once, with one token; the server keeps the
+        // reception it answered, once.
+        EXPECT_EQ(token->Peticiones().size(), 1u);
+        EXPECT_EQ(recepcion->Peticiones().size(), 1u);
+        std::vector<Guardado> recepciones;
+        for (const Guardado& g : Guardados())
+            if (g.opcion == 3)
+                recepciones.push_back(g);
+        ASSERT_EQ(recepciones.size(), 1u);
+        EXPECT_EQ(recepciones[0].Recibido.textoONada(), sello);
+        EXPECT_EQ(recepciones[0].Respuesta.textoONada(), QStringLiteral("PROCESADO"));
+        EXPECT_EQ(recepciones[0].JSonRespuesta.textoONada(), QString::fromStdString(respuesta));
+
+        EXPECT_FALSE(QFile::exists(lista)) << "nothing waits any more";
+        OlvidarFacturasSinRegistro();
+        EXPECT_TRUE(FacturasSinRegistro().empty());
+        EXPECT_EQ(VecesListada(), 0);
+    }
+}
+
+// This workstation's file cannot be written (its folder's place is taken by a file): the cashier is
+// told that too, between the reception's box and the dispatcher's, and this run still records the kept
+// reception at the next issue, without a second post.
+TEST_F(RecepcionSinRegistro, AReceptionNotRecordedWhoseFileCannotBeWrittenIsKeptForThisRun)
+{
+    Ajustes();
+    {
+        QFile ocupado(dir.archivo(QStringLiteral("ocupado")));
+        ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
+    }
+    FijarRutaPerfilUsuario(dir.archivo(QStringLiteral("ocupado/Perfil.ini")));
+    const QString ruta = RutaFacturasSinRegistro();
+    const QString sello =
+        QString::fromStdString(nlohmann::json::parse(Procesado())["selloRecibido"].get<std::string>());
+    DemoPorPuente demo(dir.archivo(QStringLiteral("suite.db")));
+    Cortar(demo, Corte::Cortada);
+
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::NoCertificada);
+
+    const QStringList vistas = cajas.Informaciones();
+    ASSERT_EQ(vistas.size(), 3) << vistas.join(u'\n').toStdString();
+    EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") +
+                                     RecibidoSinRegistro.arg(kDocumentoFsv, sello, QString())))
+        << vistas[0].toStdString();
+    EXPECT_TRUE(vistas[1].startsWith(QStringLiteral("Error: ") + TextoFallaArchivo(ruta, QString())))
+        << vistas[1].toStdString();
+    EXPECT_EQ(vistas[2], QStringLiteral("Error: No se logro firmar documento, no se puede imprimir"));
+    EXPECT_FALSE(QFileInfo::exists(ruta));
+    EXPECT_TRUE(pdfs().isEmpty());
+
+    cajas.Olvidar();
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::Impresa);
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(pdfs().size(), CopiasFormato41().size());
+    EXPECT_EQ(recepcion->Peticiones().size(), 1u);
+    EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 4);
+    EXPECT_TRUE(FacturasSinRegistro().empty());
+}
+
+} // namespace
