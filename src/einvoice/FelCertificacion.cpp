@@ -212,9 +212,9 @@ void verIntercambio(const QString& referencia, const QString& xml, const QString
     MostrarIntercambio(i);
 }
 
-// The list as this run holds it: read from its file at first use, written back whole at each change.
+// The list as this run holds it: read from its file at first use (`ruta` empty before), written back
+// whole at each change.
 struct ListaSinRegistro {
-    bool leida = false;
     QString ruta;
     std::vector<FacturaSinRegistro> facturas;
 };
@@ -292,9 +292,9 @@ std::vector<FacturaSinRegistro>& sinRegistro()
 {
     ListaSinRegistro& l = listaSinRegistro();
     const QString ruta = RutaFacturasSinRegistro();
-    if (l.leida && l.ruta == ruta)
+    if (l.ruta == ruta)
         return l.facturas;
-    l = ListaSinRegistro{true, ruta, {}};
+    l = ListaSinRegistro{ruta, {}};
     QFile archivo(ruta);
     if (!archivo.exists())
         return l.facturas;

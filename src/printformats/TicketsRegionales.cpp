@@ -107,7 +107,7 @@ void ImprimirFormato1(const QString& serie, long long numero)
     m.Linea([&] { return LineaPedido(m); });
     m.LineaEnBlanco();
     // The rows' currency (the registration's column), colones where they carry none.
-    const MonedaTicket colones{QStringLiteral("CRC"), QStringLiteral("COLONES")};
+    const MonedaTicket colones = MonedaDeCodigo(QStringLiteral("CRC"));
     m.Linea([&] {
         return QStringLiteral("DATOS EXPRESADOS EN ") +
                MonedaDelDocumento(m.Datos(), QStringLiteral("eMoneda"), colones).nombre;
@@ -177,11 +177,9 @@ void ImprimirFormato29(const QString& serie, long long numero, const QString& co
     m.Linea([&] { return QStringLiteral("Direccion: ") + m.Concatenado(QStringLiteral("tDireccion")); });
     m.LineaEnBlanco();
     // The rows' currency (the registration's column), córdobas where they carry none.
-    QString signo = QStringLiteral("C$.");
-    m.Paso([&] {
-        signo = MonedaDelDocumento(m.Datos(), QStringLiteral("eMoneda"), {signo, QStringLiteral("CORDOBAS")})
-                    .signo;
-    });
+    const MonedaTicket cordobas = MonedaDeCodigo(QStringLiteral("NIO"));
+    QString signo = cordobas.signo;
+    m.Paso([&] { signo = MonedaDelDocumento(m.Datos(), QStringLiteral("eMoneda"), cordobas).signo; });
     Sumas s;
     detalle(m, s, signo);
     m.Negrita(true);

@@ -398,40 +398,35 @@ void frmMov_CajasRespaldos::Grabar()
         .Param(QStringLiteral("@ValorChP"), importes[1])
         .Param(QStringLiteral("@ValorChO"), importes[2])
         .Param(QStringLiteral("@Tasa"), Tasa);
+    const QString sinConfirmar = QStringLiteral("El servidor no confirmó que el respaldo fuera grabado.");
     if (m != 1) {
-        if (!EjecutarYComprobar(guardar,
-                                QStringLiteral("El servidor no confirmó que el respaldo fuera grabado.")))
+        if (!EjecutarYComprobar(guardar, sinConfirmar))
             return;
-        if (getRespaldosDelAbridor)
-            getRespaldosDelAbridor();
-        Cerrar();
-        return;
-    }
-
-    enviado_ = {IdMoneda->Tag, NumeroBolsa->text(), NumeroBoleta->text(),
-                importes[0],   importes[1],         importes[2]};
-    std::optional<QString> rechazo;
-    QString falla;
-    {
-        Operacion op;
-        if (!op.Abierta())
-            return;
-        try {
-            rechazo = LeerRechazo(op.Ejecutar(guardar),
-                                  QStringLiteral("El servidor no confirmó que el respaldo fuera grabado."));
-        } catch (const ErrorBaseDatos& e) {
-            falla = e.mensaje();
+    } else {
+        enviado_ = {IdMoneda->Tag, NumeroBolsa->text(), NumeroBoleta->text(),
+                    importes[0],   importes[1],         importes[2]};
+        std::optional<QString> rechazo;
+        QString falla;
+        {
+            Operacion op;
+            if (!op.Abierta())
+                return;
+            try {
+                rechazo = LeerRechazo(op.Ejecutar(guardar), sinConfirmar);
+            } catch (const ErrorBaseDatos& e) {
+                falla = e.mensaje();
+            }
         }
+        if (!falla.isNull()) {
+            // The request went out: it may have been stored although its answer never came back.
+            envioIncierto_ = true;
+            MensajeError(falla);
+            revisarTrasFalla();
+            return;
+        }
+        if (rechazo)
+            return (void)MensajeError(*rechazo);
     }
-    if (!falla.isNull()) {
-        // The request went out: it may have been stored although its answer never came back.
-        envioIncierto_ = true;
-        MensajeError(falla);
-        revisarTrasFalla();
-        return;
-    }
-    if (rechazo)
-        return (void)MensajeError(*rechazo);
     if (getRespaldosDelAbridor)
         getRespaldosDelAbridor();
     Cerrar();

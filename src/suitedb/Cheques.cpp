@@ -71,8 +71,7 @@ Recordset pagoCheque(ContextoProcedimiento& ctx)
     // A cheque for the whole balance in another currency may convert back to a cent of its currency
     // above it, and half a cent more for the rounding; beyond that it pays what the order no longer
     // owes (another till's payment came first).
-    const Decimal saldo = SaldoPedido(ctx, *pedido);
-    RechazarPagoSinSaldo(*pedido, saldo);
+    const Decimal saldo = SaldoAPagar(ctx, *pedido);
     const Decimal holgura = Decimal::desdeMantisa(1, 2).dividido(tasa, 6) + Decimal::desdeMantisa(5, 3);
     if (pago - saldo > holgura)
         throw ErrorBaseDatos(QStringLiteral("El cheque de %1 excede el saldo de %2 del pedido")

@@ -36,16 +36,6 @@ CREATE TABLE IF NOT EXISTS CajasCierres (
     Diferencia DECIMAL_TEXT(18,2));
 )");
 
-const QString Efectivo = QStringLiteral("EFECTIVO");
-const QString Tarjeta = QStringLiteral("TARJETA");
-const QString Cheque = QStringLiteral("CHEQUE");
-
-void asegurarEsquemaCierre(sqlite3* db)
-{
-    EjecutarScriptSqlite(db, EsquemaCierre);
-    CrearTablasRespaldos(db);
-}
-
 // A closing count is a "10" followed by its "11" lines, independent calls: while one is being written,
 // another workstation's "10" would take its place or mix its lines into it. So a count being written
 // holds the period against any other user's count until its till reads the result ("13"), the period
@@ -58,11 +48,21 @@ CREATE TABLE IF NOT EXISTS CajasConteoEnCurso (
 )");
 constexpr int SegundosConteoEnCurso = 120;
 
+const QString Efectivo = QStringLiteral("EFECTIVO");
+const QString Tarjeta = QStringLiteral("TARJETA");
+const QString Cheque = QStringLiteral("CHEQUE");
+
+void asegurarEsquemaCierre(sqlite3* db)
+{
+    EjecutarScriptSqlite(db, EsquemaCierre);
+    EjecutarScriptSqlite(db, EsquemaConteoEnCurso);
+    CrearTablasRespaldos(db);
+}
+
 // The user whose count of the period is being written, when it is not `usuario`; empty otherwise.
 QString conteoDeOtro(ContextoProcedimiento& ctx, long long periodo, const QString& usuario)
 {
     using namespace ayudas_suite;
-    EjecutarScriptSqlite(ctx.db(), EsquemaConteoEnCurso);
     Recordset rs = ctx.Consultar(
         QStringLiteral("SELECT IdUsuario, Ultimo FROM CajasConteoEnCurso WHERE IdAperturaCierre = @id"),
         {p("@id", periodo)});
@@ -76,7 +76,6 @@ QString conteoDeOtro(ContextoProcedimiento& ctx, long long periodo, const QStrin
 void marcarConteoEnCurso(ContextoProcedimiento& ctx, long long periodo, const QString& usuario)
 {
     using namespace ayudas_suite;
-    EjecutarScriptSqlite(ctx.db(), EsquemaConteoEnCurso);
     if (usuario.isNull())
         ctx.Ejecutar(QStringLiteral("UPDATE CajasConteoEnCurso SET Ultimo = @f WHERE IdAperturaCierre = @id"),
                      {p("@f", QDateTime::currentDateTime()), p("@id", periodo)});
@@ -89,7 +88,6 @@ void marcarConteoEnCurso(ContextoProcedimiento& ctx, long long periodo, const QS
 void terminarConteoEnCurso(ContextoProcedimiento& ctx, long long periodo)
 {
     using namespace ayudas_suite;
-    EjecutarScriptSqlite(ctx.db(), EsquemaConteoEnCurso);
     ctx.Ejecutar(QStringLiteral("DELETE FROM CajasConteoEnCurso WHERE IdAperturaCierre = @id"),
                  {p("@id", periodo)});
 }

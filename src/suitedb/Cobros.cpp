@@ -129,17 +129,14 @@ void RechazarPago(const ContextoProcedimiento& ctx, const std::optional<PedidoEn
                                  .arg(caja));
 }
 
-Decimal SaldoPedido(const ContextoProcedimiento& ctx, const PedidoEnCaja& pedido)
+Decimal SaldoAPagar(const ContextoProcedimiento& ctx, const PedidoEnCaja& pedido)
 {
-    return pedido.valor - CobradoPedido(ctx, pedido.serie, pedido.numero);
-}
-
-void RechazarPagoSinSaldo(const PedidoEnCaja& pedido, const Decimal& saldo)
-{
+    const Decimal saldo = pedido.valor - CobradoPedido(ctx, pedido.serie, pedido.numero);
     if (saldo.signo() <= 0)
         throw ErrorBaseDatos(QStringLiteral("El pedido %1-%2 ya esta pagado: no se registro el cobro")
                                  .arg(pedido.serie)
                                  .arg(pedido.numero));
+    return saldo;
 }
 
 namespace
@@ -161,8 +158,7 @@ Recordset pagoEfectivo(ContextoProcedimiento& ctx)
         throw ErrorBaseDatos(QStringLiteral("La moneda %1 no existe").arg(moneda));
     // Two tills may hold one order: a payment reckoned on a balance the order no longer owes (another
     // payment came first) would turn that payment into this one's change.
-    const Decimal saldo = SaldoPedido(ctx, *pedido);
-    RechazarPagoSinSaldo(*pedido, saldo);
+    const Decimal saldo = SaldoAPagar(ctx, *pedido);
     const Decimal saldoEnviado = ctx.Numero(QStringLiteral("@VALOR")).redondeadoPar(2);
     if (saldoEnviado != saldo)
         throw ErrorBaseDatos(
@@ -197,8 +193,7 @@ Recordset pagoTarjeta(ContextoProcedimiento& ctx)
     RechazarPago(ctx, pedido, "@SERIE_F", "@NUMERO_F", valor);
     if (autorizacion.isEmpty())
         throw ErrorBaseDatos(QStringLiteral("El numero de autorizacion es obligatorio"));
-    const Decimal saldo = SaldoPedido(ctx, *pedido);
-    RechazarPagoSinSaldo(*pedido, saldo);
+    const Decimal saldo = SaldoAPagar(ctx, *pedido);
     if (valor > saldo)
         throw ErrorBaseDatos(QStringLiteral("El cobro de %1 excede el saldo de %2 del pedido")
                                  .arg(valor.qtexto(), saldo.qtexto()));

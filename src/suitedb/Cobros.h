@@ -35,9 +35,8 @@ Decimal CobradoPedido(const ContextoProcedimiento& ctx, const QString& serie, lo
 // the order's.
 void RechazarPago(const ContextoProcedimiento& ctx, const std::optional<PedidoEnCaja>& pedido,
                   const char* serie, const char* numero, const Decimal& pago);
-// What the order still owes: its value less every payment taken on it.
-Decimal SaldoPedido(const ContextoProcedimiento& ctx, const PedidoEnCaja& pedido);
-// An order that owes nothing takes no payment: a second till's payment of a paid order is refused.
-void RechazarPagoSinSaldo(const PedidoEnCaja& pedido, const Decimal& saldo);
+// What the order still owes: its value less every payment taken on it. An order that owes nothing
+// takes no payment: a second till's payment of a paid order is refused.
+Decimal SaldoAPagar(const ContextoProcedimiento& ctx, const PedidoEnCaja& pedido);
 
 } // namespace tramonta

@@ -156,11 +156,7 @@ SELECT IdMoneda, Tasa, Fecha FROM CobrosPagos WHERE Serie = @s AND Numero = @n O
 
 Decimal CubrirSaldo(const Decimal& saldo, const Decimal& tasa)
 {
-    const Decimal exacto = saldo * tasa;
-    Decimal r = exacto.redondeadoLejos(2).conEscala(2);
-    while (exacto > r)
-        r += Decimal::desdeMantisa(1, 2);
-    return r;
+    return (saldo * tasa).redondeado(Decimal::Redondeo::Arriba, 2).conEscala(2);
 }
 
 std::vector<PagoCobrado> PagosCobrados(sqlite3* db, long long caja, const QDateTime& desde,

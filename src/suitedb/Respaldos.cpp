@@ -177,8 +177,30 @@ Documento documentoDe(const ContextoProcedimiento& ctx)
     return d;
 }
 
-// What the server checks before it keeps a document; empty when it may.
-QString revisar(const ContextoProcedimiento& ctx, const Documento& d)
+// One cash-transport bag is one document of its period, however many tills enter it: the document
+// `propio` (0 for a new one) may keep its own number.
+QString revisarBolsa(const ContextoProcedimiento& ctx, const Documento& d, long long periodo,
+                     long long propio)
+{
+    using namespace ayudas_suite;
+    if (d.tipo != QLatin1String("V"))
+        return {};
+    Recordset otra = ctx.Consultar(QStringLiteral(R"(
+SELECT IdTabla FROM CajasRespaldos
+WHERE IdAperturaCierre = @periodo AND Tipo = 'V' AND UPPER(TRIM(NumeroBolsa)) = UPPER(@bolsa) AND IdTabla <> @propio
+ORDER BY IdTabla LIMIT 1)"),
+                                   {p("@periodo", periodo), p("@bolsa", d.bolsa), p("@propio", propio)});
+    if (otra.Fin())
+        return {};
+    return QStringLiteral("La bolsa %1 ya esta registrada en este periodo (respaldo %2); no se puede "
+                          "registrar dos veces")
+        .arg(d.bolsa)
+        .arg(otra["IdTabla"].aEntero());
+}
+
+// What the server checks before it keeps a document of `periodo` (`propio` the one it replaces, 0
+// for a new one); empty when it may.
+QString revisar(const ContextoProcedimiento& ctx, const Documento& d, long long periodo, long long propio)
 {
     using namespace ayudas_suite;
     if (ctx.Consultar(QStringLiteral("SELECT 1 FROM Monedas WHERE IdMoneda = @m"), {p("@m", d.moneda)}).Fin())
@@ -206,28 +228,7 @@ QString revisar(const ContextoProcedimiento& ctx, const Documento& d)
         return QStringLiteral("Debe seleccionar una cuenta a depositar");
     if (cuenta["IdMoneda"].aTexto().compare(d.moneda, Qt::CaseInsensitive) != 0)
         return QStringLiteral("La cuenta a depositar no es de la moneda %1").arg(d.moneda);
-    return {};
-}
-
-// One cash-transport bag is one document of its period, however many tills enter it: the document
-// `propio` (0 for a new one) may keep its own number.
-QString revisarBolsa(const ContextoProcedimiento& ctx, const Documento& d, long long periodo,
-                     long long propio)
-{
-    using namespace ayudas_suite;
-    if (d.tipo != QLatin1String("V"))
-        return {};
-    Recordset otra = ctx.Consultar(QStringLiteral(R"(
-SELECT IdTabla FROM CajasRespaldos
-WHERE IdAperturaCierre = @periodo AND Tipo = 'V' AND UPPER(TRIM(NumeroBolsa)) = UPPER(@bolsa) AND IdTabla <> @propio
-ORDER BY IdTabla LIMIT 1)"),
-                                   {p("@periodo", periodo), p("@bolsa", d.bolsa), p("@propio", propio)});
-    if (otra.Fin())
-        return {};
-    return QStringLiteral("La bolsa %1 ya esta registrada en este periodo (respaldo %2); no se puede "
-                          "registrar dos veces")
-        .arg(d.bolsa)
-        .arg(otra["IdTabla"].aEntero());
+    return revisarBolsa(ctx, d, periodo, propio);
 }
 
 // "07": a new document in the open period of this workstation's register.
@@ -240,9 +241,7 @@ Recordset agregarRespaldo(ContextoProcedimiento& ctx)
         return respuesta(
             QStringLiteral("La caja de este equipo no esta abierta, no se puede agregar el respaldo"));
     const Documento d = documentoDe(ctx);
-    if (QString error = revisar(ctx, d); !error.isEmpty())
-        return respuesta(error);
-    if (QString error = revisarBolsa(ctx, d, periodo, 0); !error.isEmpty())
+    if (QString error = revisar(ctx, d, periodo, 0); !error.isEmpty())
         return respuesta(error);
     ctx.Ejecutar(QStringLiteral(R"(
 INSERT INTO CajasRespaldos (IdAperturaCierre, IdMoneda, Tipo, NumeroBolsa, NumeroBoleta, IdBancoCuenta,
@@ -274,9 +273,7 @@ WHERE r.IdTabla = @id)"),
         return respuesta(
             QStringLiteral("El cierre del respaldo %1 ya fue confirmado, no se puede modificar").arg(id));
     const Documento d = documentoDe(ctx);
-    if (QString error = revisar(ctx, d); !error.isEmpty())
-        return respuesta(error);
-    if (QString error = revisarBolsa(ctx, d, rs["IdAperturaCierre"].aEntero(), id); !error.isEmpty())
+    if (QString error = revisar(ctx, d, rs["IdAperturaCierre"].aEntero(), id); !error.isEmpty())
         return respuesta(error);
     ctx.Ejecutar(QStringLiteral(R"(
 UPDATE CajasRespaldos SET IdMoneda = @moneda, Tipo = @tipo, NumeroBolsa = @bolsa, NumeroBoleta = @boleta,

@@ -277,14 +277,21 @@ QString opcionDeComando(const Comando& comando)
     return {};
 }
 
+// The call's entry in the table: its option's, else the procedure's one without options.
+std::optional<QStringList> columnasDeLlamada(const Comando& comando, const QString& opcion)
+{
+    std::optional<QStringList> columnas = ColumnasDeRespuesta(comando.texto(), opcion);
+    if (!columnas)
+        columnas = ColumnasDeRespuesta(comando.texto(), QString());
+    return columnas;
+}
+
 void recortarColumnasParte(const Comando& comando, Recordset& respuesta)
 {
     if (!SuiteEstricta())
         return;
     const QString opcion = opcionDeComando(comando);
-    std::optional<QStringList> columnas = ColumnasDeRespuesta(comando.texto(), opcion);
-    if (!columnas)
-        columnas = ColumnasDeRespuesta(comando.texto(), QString());
+    const std::optional<QStringList> columnas = columnasDeLlamada(comando, opcion);
     if (!columnas)
         throw ErrorBaseDatos(QStringLiteral("Suite estricta: no se conocen las columnas de '%1' opción '%2'.")
                                  .arg(comando.texto(), opcion));
@@ -365,9 +372,7 @@ std::optional<QString> rechazoSinColumna(const Comando& comando, const Recordset
 {
     if (!respuesta.TieneColumna(QStringLiteral("Error")) || respuesta.Fin())
         return std::nullopt;
-    std::optional<QStringList> columnas = ColumnasDeRespuesta(comando.texto(), opcionDeComando(comando));
-    if (!columnas)
-        columnas = ColumnasDeRespuesta(comando.texto(), QString());
+    const std::optional<QStringList> columnas = columnasDeLlamada(comando, opcionDeComando(comando));
     if (!columnas || columnas->value(0) == QLatin1String("+") || columnas->value(0) == QLatin1String("*") ||
         columnas->contains(QStringLiteral("Error"), Qt::CaseInsensitive))
         return std::nullopt;

@@ -355,14 +355,8 @@ TEST_F(CobroPuente, AClearingOrARepricingWhoseAnswerIsLostIsReadBackAndNotSentTw
 {
     // F9 after a payment of Q 300.00.
     frmMov_CobrosCon* con = nullptr;
-    auto* cobro = AbrirPedido(con, "PCA", "1002");
-    ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
-    frmMov_CobrosEfe* efe = nullptr;
-    ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
-    efe->CobroC->setText("300");
-    efe->Convertir();
-    efe->cAplicar->click();
-    procesar();
+    frmMov_CobrosData* cobro = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PagarEnEfectivo(con, cobro, "PCA", "1002", "300"));
     ASSERT_EQ(cobro->Cobrado->Caption(), "300.00");
     cajas.Olvidar();
     puente_.Peer().CortarTrasLlamadaA(QStringLiteral("qorSetCajas"));

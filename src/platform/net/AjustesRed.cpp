@@ -137,7 +137,7 @@ void detalle::FijarTls(const FuncionesCurl& k, CURL* c, const QByteArray& archiv
                   "DHE-RSA-AES128-GCM-SHA256:DHE-RSA-AES256-GCM-SHA384:DHE-RSA-CHACHA20-POLY1305");
 }
 
-QString detalle::MotivoTls(CURLcode c, const QString& detalle, const AjustesRed& a)
+QString detalle::MotivoTls(CURLcode c, const QString& detalle, const AjustesRed& a, const QString& servicio)
 {
     switch (c) {
     case CURLE_PEER_FAILED_VERIFICATION:
@@ -166,7 +166,8 @@ QString detalle::MotivoTls(CURLcode c, const QString& detalle, const AjustesRed&
         // A plain server answers a TLS greeting in the clear, which OpenSSL reads as a bad version.
         if (detalle.contains(QLatin1String("wrong version number"), Qt::CaseInsensitive))
             return QStringLiteral("el servidor no responde con conexión segura: en esa dirección no hay un "
-                                  "servicio con TLS");
+                                  "servicio %1")
+                .arg(servicio);
         if (detalle.contains(QLatin1String("protocol version"), Qt::CaseInsensitive) ||
             detalle.contains(QLatin1String("no protocols available"), Qt::CaseInsensitive) ||
             detalle.contains(QLatin1String("unsupported protocol"), Qt::CaseInsensitive))

@@ -34,7 +34,8 @@ const FuncionesCurl* Curl(QString* error = nullptr);
 // no SHA-1 MAC, no static RSA key exchange).
 void FijarTls(const FuncionesCurl& k, CURL* c, const QByteArray& archivoCA);
 // The cashier's words for a TLS link that failed its checks or its handshake; empty for a failure of
-// another kind. `detalle` is libcurl's (or OpenSSL's) own text.
-QString MotivoTls(CURLcode c, const QString& detalle, const AjustesRed& a);
+// another kind. `detalle` is libcurl's (or OpenSSL's) own text; `servicio` names what was expected at
+// the address ("https") when a plain server answers there.
+QString MotivoTls(CURLcode c, const QString& detalle, const AjustesRed& a, const QString& servicio);
 
 } // namespace tramonta::detalle

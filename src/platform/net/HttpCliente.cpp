@@ -77,13 +77,8 @@ QString motivo(CURLcode c, const QString& detalle, const AjustesRed& a)
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_CONNECT_ERROR: {
-        const QString tls = detalle::MotivoTls(c, detalle, a);
-        if (c == CURLE_SSL_CONNECT_ERROR && tls.endsWith(QLatin1String("servicio con TLS")))
-            return QStringLiteral("el servidor no responde con conexión segura: en esa dirección no hay un "
-                                  "servicio https");
-        return tls;
-    }
+    case CURLE_SSL_CONNECT_ERROR:
+        return detalle::MotivoTls(c, detalle, a, QStringLiteral("https"));
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:

@@ -61,7 +61,7 @@ QString motivoFtp(CURLcode c, const Sesion& s, const QString& carpeta, const QSt
                   const AjustesRed& a)
 {
     const bool dentro = s.dentro;
-    const QString tls = detalle::MotivoTls(c, detalle, a);
+    const QString tls = detalle::MotivoTls(c, detalle, a, QStringLiteral("FTP con TLS"));
     if (!tls.isEmpty())
         return tls;
     switch (c) {

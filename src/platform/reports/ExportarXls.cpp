@@ -352,7 +352,7 @@ QString EscribirXls(const QString& archivo, const std::vector<CeldaXls>& celdas,
     QString sinBiblioteca;
     const FuncionesGsf* g = funcionesGsf(sinBiblioteca);
     if (!g)
-        return QStringLiteral("No se pudo escribir el archivo %1: %2").arg(archivo, sinBiblioteca);
+        return TextoFallaArchivo(archivo, sinBiblioteca);
     // The container is built in memory and the file written whole from it, as every result file is.
     GsfOutput* memoria = g->memoria();
     if (!memoria)

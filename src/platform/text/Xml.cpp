@@ -65,26 +65,18 @@ void AgregarEscapadoXml(QString& destino, const QString& valor, bool atributo)
         destino.append(valor.constData() + tramo, n - tramo);
 }
 
-namespace
-{
-
-QString escapar(const QString& valor, bool atributo)
-{
-    QString r;
-    AgregarEscapadoXml(r, valor, atributo);
-    return r;
-}
-
-} // namespace
-
 QString EscaparXml(const QString& valor)
 {
-    return escapar(valor, false);
+    QString r;
+    AgregarEscapadoXml(r, valor, false);
+    return r;
 }
 
 QString EscaparAtributoXml(const QString& valor)
 {
-    return escapar(valor, true);
+    QString r;
+    AgregarEscapadoXml(r, valor, true);
+    return r;
 }
 
 void AgregarCdataSeparado(QString& destino, const QString& valor)
