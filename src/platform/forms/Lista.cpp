@@ -38,13 +38,14 @@ public:
     {
         guardarSobrantes();
     }
-    quint64 sello() const { return sello_; }
     // Its texts are the `fila`-th of `diferidos`, made when first read.
     FilaLista(std::shared_ptr<const TextosDiferidos> diferidos, int fila, QList<QVariant> alineaciones)
         : QTreeWidgetItem(TipoFilaLista), alineaciones_(std::move(alineaciones)),
           diferidos_(std::move(diferidos)), filaDiferida_(fila)
     {
     }
+
+    quint64 sello() const { return sello_; }
 
     // The text of a column, without going through a QVariant.
     QString texto(int columna) const
