@@ -442,10 +442,10 @@ void Lista::paintEvent(QPaintEvent* e)
     pintaGuardando_ = false;
     if (!guardando)
         return;
-    // Those of the rows in sight, and as many more: rows that went out of sight go.
+    // About as many as the list shows: once there are more, those this paint did not show go.
     const int alto = std::max(1, topLevelItemCount() > 0 ? rowHeight(model()->index(0, 0)) : 1);
     const qsizetype cabenEnVista = vista->height() / alto + 2;
-    if (filasPintadas_.size() > 2 * cabenEnVista)
+    if (filasPintadas_.size() > cabenEnVista)
         for (auto i = filasPintadas_.begin(); i != filasPintadas_.end();)
             i = i->pintura == pinturas_ ? std::next(i) : filasPintadas_.erase(i);
 }
