@@ -399,6 +399,15 @@ TEST(ListaPintada, RowsKeptFromAnEarlierPaintShowWhatPaintingThemAfreshShows)
         {"with the focus, a row above the selected one taken out", [](Lista& l) { l.QuitarItem(10); }, true,
          true},
         {"with the focus, another row selected", [](Lista& l) { l.Seleccionar(15); }, false, true},
+        {"a column narrowed to nothing", [](Lista& l) { l.FijarAnchoColumna(4, 0); }},
+        {"the pointer over a row",
+         [](Lista& l) {
+             const QPoint sobre = l.visualItemRect(l.topLevelItem(l.Seleccionado() + 2)).center();
+             QHoverEvent e(QEvent::HoverMove, sobre, l.viewport()->mapToGlobal(sobre), QPoint(1, 1));
+             QCoreApplication::sendEvent(l.viewport(), &e);
+         }},
+        {"a row above the pointer taken out", [](Lista& l) { l.QuitarItem(l.Seleccionado() + 1); }},
+        {"another font", [](Lista& l) { l.setFont(QFont(QStringLiteral("Arial Narrow"), 9)); }},
         {"another palette",
          [](Lista& l) {
              QPalette p = l.palette();
