@@ -1,9 +1,16 @@
 #include "platform/forms/Lista.h"
 
 #include <QHeaderView>
+#include <QHoverEvent>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/forms/Twips.h"
 
@@ -14,6 +21,10 @@ namespace
 {
 constexpr int RolEtiqueta = Qt::UserRole + 1;
 constexpr int TipoFilaLista = QTreeWidgetItem::UserType + 1;
+
+// Every item made, and every change to one, takes the next number: a row painted under a number shows
+// what the item still shows while it keeps it.
+quint64 ultimoSelloFila = 0;
 
 // An item of the list. Its texts are held as they came, in one shared list, and its alignments in
 // one list shared by every item made in the same go: an item keeps no per-column record until a
@@ -33,6 +44,8 @@ public:
           diferidos_(std::move(diferidos)), filaDiferida_(fila)
     {
     }
+
+    quint64 sello() const { return sello_; }
 
     // The text of a column, without going through a QVariant.
     QString texto(int columna) const
@@ -62,6 +75,7 @@ public:
             reescritas_ |= quint64(1) << columna;
             textos_[columna] = QString();
         }
+        sello_ = ++ultimoSelloFila;
         QTreeWidgetItem::setData(columna, rol, valor);
     }
 
@@ -96,6 +110,7 @@ private:
     quint64 reescritas_ = 0; // the columns whose text a plain item's record now holds
     mutable std::shared_ptr<const TextosDiferidos> diferidos_;
     int filaDiferida_ = 0;
+    quint64 sello_ = ++ultimoSelloFila;
 };
 
 } // namespace
@@ -355,6 +370,186 @@ void Lista::Ordenar(bool ordenada, int columna)
     --marcandoDesdeCodigo_;
     if (actual)
         setCurrentItem(actual);
+}
+
+void Lista::GuardarFilasPintadas(bool guardar)
+{
+    guardarFilas_ = guardar;
+}
+
+QList<qint64> Lista::aspecto() const
+{
+    QStyleOptionViewItem o;
+    initViewItemOption(&o);
+    const QWidget* vista = viewport();
+    const QHeaderView* cabecera = header();
+    QList<qint64> a{qint64(quintptr(style())),
+                    qint64(quintptr(itemDelegate())),
+                    vista->width(),
+                    qint64(o.state),
+                    qint64(o.features),
+                    o.palette.cacheKey(),
+                    qint64(o.direction),
+                    o.decorationSize.width(),
+                    o.decorationSize.height(),
+                    qint64(o.displayAlignment),
+                    qint64(o.decorationAlignment),
+                    qint64(o.decorationPosition),
+                    qint64(o.textElideMode),
+                    o.showDecorationSelected,
+                    hasFocus(),
+                    indentation(),
+                    rootIsDecorated(),
+                    treePosition(),
+                    allColumnsShowFocus(),
+                    qint64(selectionBehavior()),
+                    wordWrap(),
+                    qint64(vista->palette().color(vista->backgroundRole()).rgba64()),
+                    cabecera->offset(),
+                    cabecera->count()};
+    for (int v = 0; v < cabecera->count(); ++v) {
+        const int c = cabecera->logicalIndex(v);
+        a << c << cabecera->sectionSize(c) << cabecera->isSectionHidden(c)
+          << qint64(quintptr(itemDelegateForColumn(c)));
+    }
+    return a;
+}
+
+void Lista::paintEvent(QPaintEvent* e)
+{
+    const QWidget* vista = viewport();
+    QList<qint64> a = aspecto();
+    const QString fuente = font().key() + QChar(0x1f) + vista->font().key();
+    if (a != aspecto_ || fuente != fuenteAspecto_) {
+        filasPintadas_.clear();
+        aspecto_ = std::move(a);
+        fuenteAspecto_ = fuente;
+    }
+    // Kept rows are painted on the list's own plain background, across the whole list, with the
+    // view's own painting of items: only a paint of that kind takes them or keeps them.
+    const QBrush fondo = vista->palette().brush(vista->backgroundRole());
+    bool guardando = guardarFilas_ && vista->autoFillBackground() && fondo.style() == Qt::SolidPattern &&
+                     fondo.isOpaque() && !alternatingRowColors() &&
+                     itemDelegate()->metaObject() == &QStyledItemDelegate::staticMetaObject;
+    for (const QRect& r : e->region())
+        if (r.left() > 0 || r.right() < vista->width() - 1)
+            guardando = false;
+    for (int c = 0; c < columnCount() && guardando; ++c)
+        guardando = itemDelegateForColumn(c) == nullptr;
+    pintaGuardando_ = guardando;
+    ++pinturas_;
+    QTreeWidget::paintEvent(e);
+    pintaGuardando_ = false;
+    if (!guardando)
+        return;
+    // About as many as the list shows: once there are more, those this paint did not show go.
+    const int alto = std::max(1, topLevelItemCount() > 0 ? rowHeight(model()->index(0, 0)) : 1);
+    const qsizetype cabenEnVista = vista->height() / alto + 2;
+    if (filasPintadas_.size() > cabenEnVista)
+        for (auto i = filasPintadas_.begin(); i != filasPintadas_.end();)
+            i = i->pintura == pinturas_ ? std::next(i) : filasPintadas_.erase(i);
+}
+
+void Lista::drawRow(QPainter* pintor, const QStyleOptionViewItem& opcion, const QModelIndex& indice) const
+{
+    if (!pintaGuardando_ || !pintarGuardada(pintor, opcion, indice))
+        QTreeWidget::drawRow(pintor, opcion, indice);
+}
+
+bool Lista::pintarGuardada(QPainter* pintor, const QStyleOptionViewItem& opcion,
+                           const QModelIndex& indice) const
+{
+    const QTreeWidgetItem* it = itemFromIndex(indice);
+    if (!it || it->type() != TipoFilaLista || it->parent() || it->childCount() > 0 ||
+        itemDelegateForRow(indice.row()))
+        return false;
+    // Onto the window's image in whole pixels, so that copied pixels fall where painted ones would.
+    QPaintEngine* motor = pintor->paintEngine();
+    const QPaintDevice* destino = motor ? motor->paintDevice() : nullptr;
+    if (!destino || destino->devType() != QInternal::Image)
+        return false;
+    const QImage& lienzo = *static_cast<const QImage*>(destino);
+    const qreal escala = lienzo.devicePixelRatio();
+    const QTransform t = pintor->deviceTransform();
+    const auto entero = [](qreal x) { return x == std::round(x); };
+    if (!entero(escala) || t.type() > QTransform::TxScale || t.m11() != escala || t.m22() != escala ||
+        !entero(t.dx()) || !entero(t.dy()) || !pintor->transform().isIdentity() || pintor->opacity() != 1.0 ||
+        pintor->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const int fila = indice.row();
+    // The row under the pointer is painted as the view paints it: the view may know it otherwise.
+    if (bajoElPuntero_.isValid() && bajoElPuntero_.row() == fila)
+        return false;
+    for (int c = 0; c < columnCount(); ++c)
+        if (indexWidget(model()->index(fila, c)))
+            return false;
+    const quint64 sello = static_cast<const FilaLista*>(it)->sello();
+    qint64 elegidas = 0;
+    for (int c = 0; c < std::min(columnCount(), 63); ++c)
+        if (selectionModel()->isSelected(model()->index(fila, c)))
+            elegidas |= qint64(1) << c;
+    const QModelIndex actual = currentIndex();
+    QList<qint64> estado{qint64(sello),
+                         qint64(it->flags()),
+                         it->isFirstColumnSpanned(),
+                         qint64(opcion.state),
+                         qint64(opcion.features),
+                         opcion.rect.width(),
+                         opcion.rect.height(),
+                         qint64(lienzo.format()),
+                         qint64(escala),
+                         lienzo.dotsPerMeterX(),
+                         lienzo.dotsPerMeterY(),
+                         elegidas,
+                         actual.isValid() && actual.row() == fila ? actual.column() + 1 : 0};
+    const auto guardada = filasPintadas_.find(sello);
+    if (guardada != filasPintadas_.end() && guardada->estado == estado) {
+        guardada->pintura = pinturas_;
+        pintor->drawImage(opcion.rect.topLeft(), guardada->imagen);
+        return true;
+    }
+    // Painted as the view paints it on the list: on its background, with its pen and font.
+    const QWidget* vista = viewport();
+    QImage imagen(opcion.rect.size() * int(escala), lienzo.format());
+    imagen.setDevicePixelRatio(escala);
+    imagen.setDotsPerMeterX(lienzo.dotsPerMeterX());
+    imagen.setDotsPerMeterY(lienzo.dotsPerMeterY());
+    imagen.fill(vista->palette().color(vista->backgroundRole()));
+    {
+        QPainter p(&imagen);
+        p.setPen(vista->palette().color(vista->foregroundRole()));
+        p.setBackground(vista->palette().brush(vista->backgroundRole()));
+        p.setFont(vista->font());
+        p.setLayoutDirection(vista->layoutDirection());
+        p.translate(-opcion.rect.topLeft());
+        QTreeWidget::drawRow(&p, opcion, indice);
+    }
+    pintor->drawImage(opcion.rect.topLeft(), imagen);
+    filasPintadas_.insert(sello, FilaPintada{std::move(estado), std::move(imagen), pinturas_});
+    return true;
+}
+
+bool Lista::viewportEvent(QEvent* e)
+{
+    const bool hecho = QTreeWidget::viewportEvent(e);
+    // As the view follows the pointer (a persistent index: it moves with its item).
+    if (e->type() == QEvent::HoverMove || e->type() == QEvent::HoverEnter)
+        bajoElPuntero_ = indexAt(static_cast<QHoverEvent*>(e)->position().toPoint());
+    else if (e->type() == QEvent::HoverLeave)
+        bajoElPuntero_ = QPersistentModelIndex();
+    return hecho;
+}
+
+void Lista::changeEvent(QEvent* e)
+{
+    filasPintadas_.clear();
+    QTreeWidget::changeEvent(e);
+}
+
+void Lista::hideEvent(QHideEvent* e)
+{
+    filasPintadas_.clear();
+    QTreeWidget::hideEvent(e);
 }
 
 void Lista::mousePressEvent(QMouseEvent* e)

@@ -5,6 +5,12 @@
 // The list keeps one selected item whenever it holds items: the first item added becomes the selected
 // one. Items keep the order they were added in, or, Ordenar(true), the order of a column's text.
 // Check boxes: the user's marks emit `itemMarcado`; Marcar() from code emits nothing.
+// A row painted once is kept as painted while it shows the same item in the same state, and copied
+// where it shows next: rows that only moved up or down (an item taken out or put in above them) are
+// not laid out and painted again. What shows is what painting them afresh shows.
+#include <QHash>
+#include <QImage>
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
 #include <memory>
 #include <vector>
@@ -62,6 +68,10 @@ public:
 
     void Ordenar(bool ordenada, int columna = 0);
 
+    // Whether rows are painted from and kept for later paints (they are unless told otherwise); told
+    // not to, every paint paints its rows afresh.
+    void GuardarFilasPintadas(bool guardar);
+
 signals:
     // A button pressed over the list (`posicion` in pixels within the list's item area).
     void ratonAbajo(Qt::MouseButton boton, QPoint posicion);
@@ -75,8 +85,25 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyboardSearch(const QString&) override {}
+    void paintEvent(QPaintEvent* e) override;
+    void drawRow(QPainter* pintor, const QStyleOptionViewItem& opcion,
+                 const QModelIndex& indice) const override;
+    bool viewportEvent(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
+    // A row as it was painted, and everything its painting depended on besides the whole list's look.
+    struct FilaPintada {
+        QList<qint64> estado;
+        QImage imagen;
+        quint64 pintura = 0;
+    };
+    // What every row's painting depends on alike; when it changes no kept row is good any more.
+    QList<qint64> aspecto() const;
+    bool pintarGuardada(QPainter* pintor, const QStyleOptionViewItem& opcion,
+                        const QModelIndex& indice) const;
+
     QTreeWidgetItem* item(int indice) const { return topLevelItem(indice); }
     // The alignments of the columns as the header has them now, for the items made next.
     QList<QVariant> alineaciones() const;
@@ -91,6 +118,16 @@ private:
     int columnaOrden_ = 0;
     int marcandoDesdeCodigo_ = 0;
     QTreeWidgetItem* pulsado_ = nullptr;
+
+    bool guardarFilas_ = true;
+    // Set for a paint whose rows may be taken from and kept in filasPintadas_.
+    bool pintaGuardando_ = false;
+    quint64 pinturas_ = 0;
+    QList<qint64> aspecto_;
+    QString fuenteAspecto_;
+    mutable QHash<quint64, FilaPintada> filasPintadas_;
+    // The item under the pointer as the view knows it (it follows the item when rows move).
+    QPersistentModelIndex bajoElPuntero_;
 };
 
 } // namespace tramonta

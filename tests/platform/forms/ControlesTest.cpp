@@ -1,12 +1,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <tuple>
 
 #include "platform/text/Formato.h"
 #include <stdexcept>
@@ -222,6 +230,209 @@ TEST_F(ListaTest, ItemsAnswerAsPlainItemsWithTheirTextsAndTheHeadersAlignments)
     EXPECT_EQ(lv.Texto(3), "B");
     EXPECT_EQ(lv.Texto(4), "B0");
     EXPECT_EQ(lv.Texto(lv.Cantidad() - 1), "Z");
+}
+
+// The style of the list, counting the items it paints.
+class EstiloContado : public QProxyStyle
+{
+public:
+    void drawControl(ControlElement elemento, const QStyleOption* opcion, QPainter* pintor,
+                     const QWidget* w) const override
+    {
+        if (elemento == CE_ItemViewItem)
+            ++celdas;
+        QProxyStyle::drawControl(elemento, opcion, pintor, w);
+    }
+    mutable int celdas = 0;
+};
+
+// Two lists side by side in one window, told the same: one keeps its painted rows, the other paints
+// every row afresh, as the view paints it.
+// Two lists side by side in one window, told the same: one keeps its painted rows, the other paints
+// every row afresh, as the view paints it. Neither takes the focus unless a step gives it.
+struct ListasGemelas {
+    explicit ListasGemelas(bool casillas)
+    {
+        auto* l = new QHBoxLayout(&ventana);
+        for (int k = 0; k < 2; ++k) {
+            listas[k] = new Lista(QStringLiteral("lvData%1").arg(k), &ventana);
+            listas[k]->setStyle(&estilos[k]);
+            listas[k]->setFocusPolicy(Qt::NoFocus);
+            listas[k]->FijarCasillas(casillas);
+            for (auto [titulo, ancho, alineacion] : {std::tuple{"SERIE", 800, Qt::AlignLeft},
+                                                     {"NUMERO", 1100, Qt::AlignLeft},
+                                                     {"FECHA", 2600, Qt::AlignLeft},
+                                                     {"CLIENTE", 1500, Qt::AlignLeft},
+                                                     {"MONEDA", 900, Qt::AlignLeft},
+                                                     {"VALOR", 1300, Qt::AlignRight}})
+                listas[k]->AgregarColumna(titulo, ancho, QString(), alineacion);
+            listas[k]->setFixedSize(640, 400);
+            l->addWidget(listas[k]);
+        }
+        listas[1]->GuardarFilasPintadas(false);
+        ventana.resize(1300, 420);
+        ventana.show();
+        pintar();
+    }
+    static QStringList pedido(int i)
+    {
+        return {QStringLiteral("PC1"),
+                QString::number(100000 + i),
+                QStringLiteral("%1/07/2024 08:%2:00 a. m.").arg(1 + i % 28).arg(i % 60, 2, 10, QChar('0')),
+                i % 3 ? QStringLiteral("FERRETERIA EL MARTILLO, S.A.") : QStringLiteral("JUAN PEREZ"),
+                i % 4 ? QStringLiteral("GTQ") : QStringLiteral("USD"),
+                QStringLiteral("%L1").arg((i * 13757) % 250000 / 100.0, 0, 'f', 2)};
+    }
+    // What each list shows after a step, and how many items it painted for it.
+    struct Vistas {
+        std::array<QImage, 2> imagen;
+        std::array<int, 2> celdas{};
+    };
+    // The step done on both lists. Only one list can hold the focus: with `conFoco` each in turn takes
+    // it, is told the step and shows it.
+    Vistas hacer(const std::function<void(Lista&)>& paso, bool conFoco)
+    {
+        Vistas v;
+        if (!conFoco) {
+            for (int k = 0; k < 2; ++k)
+                estilos[k].celdas = 0;
+            for (Lista* l : listas)
+                paso(*l);
+            pintar();
+            for (int k = 0; k < 2; ++k) {
+                v.imagen[size_t(k)] = vista(k);
+                v.celdas[size_t(k)] = estilos[k].celdas;
+            }
+            return v;
+        }
+        for (int k = 0; k < 2; ++k) {
+            listas[k]->setFocusPolicy(Qt::StrongFocus);
+            listas[k]->setFocus();
+            pintar();
+            estilos[k].celdas = 0;
+            paso(*listas[k]);
+            pintar();
+            EXPECT_TRUE(listas[k]->hasFocus());
+            v.imagen[size_t(k)] = vista(k);
+            v.celdas[size_t(k)] = estilos[k].celdas;
+        }
+        for (Lista* l : listas) {
+            l->clearFocus();
+            l->setFocusPolicy(Qt::NoFocus);
+        }
+        pintar();
+        return v;
+    }
+    static void pintar()
+    {
+        for (int k = 0; k < 3; ++k) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    QImage vista(int k) const
+    {
+        const QRect r(listas[k]->viewport()->mapTo(&ventana, QPoint(0, 0)), listas[k]->viewport()->size());
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(ventana.winId(), r.x(), r.y(), r.width(), r.height())
+            .toImage();
+    }
+    EstiloContado estilos[2];
+    QWidget ventana;
+    Lista* listas[2] = {};
+};
+
+// Empty when both show the same pixels; otherwise where they differ.
+std::string diferencias(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return "sizes differ";
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    int distintos = 0;
+    QPoint primero;
+    for (int f = 0; f < x.height(); ++f)
+        for (int c = 0; c < x.width(); ++c)
+            if (x.pixel(c, f) != y.pixel(c, f) && distintos++ == 0)
+                primero = QPoint(c, f);
+    if (distintos == 0)
+        return {};
+    return std::to_string(distintos) + " pixels differ, the first at (" + std::to_string(primero.x()) + ", " +
+           std::to_string(primero.y()) + ")";
+}
+
+// The pending-orders list and a list with check boxes, through the changes a list goes through.
+TEST(ListaPintada, RowsKeptFromAnEarlierPaintShowWhatPaintingThemAfreshShows)
+{
+    struct Paso {
+        const char* que;
+        std::function<void(Lista&)> hacer;
+        bool filasMovidas = false; // rows in sight only moved: few are painted again
+        bool conFoco = false;
+    };
+    const std::vector<Paso> pasos = {
+        {"filled",
+         [](Lista& l) {
+             std::vector<QStringList> filas;
+             for (int i = 0; i < 80; ++i)
+                 filas.push_back(ListasGemelas::pedido(i));
+             l.InsertarItems(0, filas);
+         }},
+        {"the first row taken out", [](Lista& l) { l.QuitarItem(0); }, true},
+        {"a row put in at the top", [](Lista& l) { l.InsertarItems(0, {ListasGemelas::pedido(0)}); }, true},
+        {"another row selected", [](Lista& l) { l.Seleccionar(4); }},
+        {"a row below the selected one taken out", [](Lista& l) { l.QuitarItem(6); }, true},
+        {"a row selected without moving the current one",
+         [](Lista& l) {
+             l.selectionModel()->select(l.model()->index(8, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+         }},
+        {"a text rewritten in sight", [](Lista& l) { l.FijarTexto(2, 3, QStringLiteral("OTRO CLIENTE")); }},
+        {"a row marked", [](Lista& l) { l.Marcar(1, true); }},
+        {"an item disabled", [](Lista& l) { l.topLevelItem(3)->setFlags(Qt::ItemIsSelectable); }},
+        {"scrolled down", [](Lista& l) { l.verticalScrollBar()->setValue(10); }},
+        {"a row above the view taken out", [](Lista& l) { l.QuitarItem(2); }},
+        {"a column widened", [](Lista& l) { l.FijarAnchoColumna(3, 4000); }},
+        {"scrolled sideways", [](Lista& l) { l.horizontalScrollBar()->setValue(40); }},
+        {"the list disabled", [](Lista& l) { l.setEnabled(false); }},
+        {"the list enabled", [](Lista& l) { l.setEnabled(true); }},
+        {"the list focused", [](Lista&) {}, false, true},
+        {"with the focus, a row above the selected one taken out", [](Lista& l) { l.QuitarItem(10); }, true,
+         true},
+        {"with the focus, another row selected", [](Lista& l) { l.Seleccionar(15); }, false, true},
+        {"a column narrowed to nothing", [](Lista& l) { l.FijarAnchoColumna(4, 0); }},
+        {"the pointer over a row",
+         [](Lista& l) {
+             const QPoint sobre = l.visualItemRect(l.topLevelItem(l.Seleccionado() + 2)).center();
+             QHoverEvent e(QEvent::HoverMove, sobre, l.viewport()->mapToGlobal(sobre), QPoint(1, 1));
+             QCoreApplication::sendEvent(l.viewport(), &e);
+         }},
+        {"a row above the pointer taken out", [](Lista& l) { l.QuitarItem(l.Seleccionado() + 1); }},
+        {"another font", [](Lista& l) { l.setFont(QFont(QStringLiteral("Arial Narrow"), 9)); }},
+        {"another palette",
+         [](Lista& l) {
+             QPalette p = l.palette();
+             p.setColor(QPalette::Base, QColor(250, 240, 200));
+             p.setColor(QPalette::Text, QColor(20, 40, 120));
+             l.setPalette(p);
+         }},
+        {"emptied and filled anew",
+         [](Lista& l) {
+             l.Limpiar();
+             l.InsertarItems(0, {ListasGemelas::pedido(7), ListasGemelas::pedido(8)});
+         }},
+    };
+    for (bool casillas : {false, true}) {
+        ListasGemelas gemelas(casillas);
+        for (const Paso& paso : pasos) {
+            const ListasGemelas::Vistas v = gemelas.hacer(paso.hacer, paso.conFoco);
+            EXPECT_EQ(diferencias(v.imagen[0], v.imagen[1]), "")
+                << paso.que << (casillas ? ", with check boxes" : "");
+            if (paso.filasMovidas) {
+                EXPECT_GT(v.celdas[1], 20 * 6) << paso.que << ": the whole view painted afresh";
+                EXPECT_LE(v.celdas[0], 3 * 6) << paso.que << ": only the rows that changed painted";
+            }
+        }
+    }
 }
 
 // ---- ComboCodigo ----
