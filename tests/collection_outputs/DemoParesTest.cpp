@@ -80,6 +80,16 @@ private:
 class DemoPares : public CajaDemo
 {
 protected:
+    // The process ends: its screens, its sessions and what it kept in memory go with it.
+    static void reiniciar()
+    {
+        Pantallas::descargarTodas();
+        procesar();
+        CerrarConexion();
+        CerrarSesionesRetenidas();
+        OlvidarFacturasSinRegistro();
+    }
+
     void SetUp() override
     {
         FijarRegionFormato(RegionFormato::Espanol());
@@ -262,12 +272,7 @@ protected:
                       ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
                   QFile::Permissions());
         if (reiniciada) {
-            // The process ends: its screens, its sessions and what it kept in memory go with it.
-            Pantallas::descargarTodas();
-            procesar();
-            CerrarConexion();
-            CerrarSesionesRetenidas();
-            OlvidarFacturasSinRegistro();
+            reiniciar();
         }
 
         cajas.Olvidar();
@@ -360,12 +365,7 @@ protected:
         EXPECT_EQ(Fila(recibidos, {"n", "estado"}),
                   guardada ? QStringList({"1", "4"}) : QStringList({"0", "3"}));
 
-        // The process ends: its screens, its sessions and what it kept in memory go with it.
-        Pantallas::descargarTodas();
-        procesar();
-        CerrarConexion();
-        CerrarSesionesRetenidas();
-        OlvidarFacturasSinRegistro();
+        reiniciar();
         cajas.Olvidar();
 
         // Offered again, with the customer of the signed document, and printed.
