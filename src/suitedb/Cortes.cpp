@@ -10,6 +10,7 @@
 // its own with their payments, made earlier the same day: cash in both currencies, card and cheque,
 // an annulled invoice and a tax-credit invoice with perception.
 #include <QDateTime>
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -47,9 +48,11 @@ std::map<std::pair<QString, long long>, Decimal> tasasDeFacturasEnDivisa(const C
 {
     using namespace ayudas_suite;
     TasasDeCobro tasas(ctx.db());
+    // "Other than the base" as the two ranges around it, which the index seeks; an inequality would
+    // have it read every invoice of the register.
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT Serie, Numero, Fecha, IdMoneda, SeriePedido, NumeroPedido FROM Facturas
-WHERE IdCaja = @caja AND IdMoneda <> @base COLLATE NOCASE)"),
+WHERE IdCaja = @caja AND (IdMoneda < @base COLLATE NOCASE OR IdMoneda > @base COLLATE NOCASE))"),
                                  {p("@caja", periodo.caja), p("@base", tasas.base())});
     std::map<std::pair<QString, long long>, Decimal> r;
     for (; !rs.Fin(); rs.Siguiente()) {
@@ -91,6 +94,32 @@ private:
     qint64 medianoche_ = 0;
 };
 
+// A total that includes its tax, split into the value before tax (total / divisor, two places,
+// rounded half to even) and the tax (the rest). A till's amounts fit in 64-bit whole numbers at those
+// places, which spares a period's many rows the general division; any other goes through Decimal,
+// to the same figures.
+std::pair<Decimal, Decimal> separarImpuesto(const Decimal& total, const Decimal& divisor)
+{
+    constexpr long long potencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    const int desplazamiento = 2 + divisor.escala() - total.escala();
+    const Decimal::Mantisa d = divisor.mantisa();
+    constexpr Decimal::Mantisa limite = Decimal::Mantisa(1) << 62;
+    if (total.escala() <= 2 && desplazamiento >= 0 && desplazamiento <= 8 && d > 0 && d < limite &&
+        total.mantisa() > -limite / potencias[desplazamiento] &&
+        total.mantisa() < limite / potencias[desplazamiento]) {
+        const long long n = static_cast<long long>(total.mantisa()) * potencias[desplazamiento];
+        const long long dd = static_cast<long long>(d);
+        long long q = n / dd;
+        const long long resto = n % dd < 0 ? -(n % dd) : n % dd;
+        if (resto > dd - resto || (resto == dd - resto && q % 2 != 0))
+            q += n < 0 ? -1 : 1;
+        const long long centavos = static_cast<long long>(total.mantisa()) * potencias[2 - total.escala()];
+        return {Decimal::desdeMantisa(q, 2), Decimal::desdeMantisa(centavos - q, 2)};
+    }
+    const Decimal valor = total.dividido(divisor, 2);
+    return {valor, total - valor};
+}
+
 // "07": the invoices of the period, in the order they were made.
 Recordset ventas(ContextoProcedimiento& ctx)
 {
@@ -117,6 +146,11 @@ ORDER BY f.Fecha, f.Serie, f.Numero)"),
                                  {p("@caja", periodo.caja)});
     enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Iva_, Total_, Otros_, Estado_, Cuantas_ };
     const auto divisas = tasasDeFacturasEnDivisa(ctx, periodo);
+    // Most periods hold none or a handful of them: a row's number tells first whether it may be one.
+    std::vector<long long> numerosEnDivisa;
+    for (const auto& [clave, tasa] : divisas)
+        numerosEnDivisa.push_back(clave.second);
+    std::sort(numerosEnDivisa.begin(), numerosEnDivisa.end());
     AntesDe antesDeAbrir(periodo.apertura);
     // The tax rate is the same on most rows: its divisor is worked out once per rate.
     std::optional<Decimal> tasaPrevia;
@@ -129,22 +163,25 @@ ORDER BY f.Fecha, f.Serie, f.Numero)"),
             continue;
         Decimal total = decimal(r(Valor_));
         Decimal otros = decimal(r(Otros_));
-        if (!divisas.empty()) {
-            const auto it = divisas.find({r(Serie_).aTexto(), r(Numero_).aEntero()});
+        const tramonta::Valor& numero = r(Numero_);
+        if (!numerosEnDivisa.empty() && !numero.esNulo() &&
+            std::binary_search(numerosEnDivisa.begin(), numerosEnDivisa.end(), numero.aEntero())) {
+            const auto it = divisas.find({r(Serie_).aTexto(), numero.aEntero()});
             if (it != divisas.end()) {
                 total = (total * it->second).redondeadoLejos(2).conEscala(2);
                 otros = (otros * it->second).redondeadoLejos(2).conEscala(2);
             }
         }
         const Decimal tasaIva = decimal(r(Iva_));
-        if (!tasaPrevia || tasaIva != *tasaPrevia || tasaIva.escala() != tasaPrevia->escala()) {
+        if (!tasaPrevia || tasaIva.mantisa() != tasaPrevia->mantisa() ||
+            tasaIva.escala() != tasaPrevia->escala()) {
             tasaPrevia = tasaIva;
             divisor = Decimal(1) + tasaIva.dividido(Decimal(100), 6);
         }
         // The value before tax, from the total that includes it.
-        const Decimal valor = total.dividido(divisor, 2);
+        const auto [valor, iva] = separarImpuesto(total, divisor);
         r(Valor_) = tramonta::Valor(valor);
-        r(Iva_) = tramonta::Valor(total - valor);
+        r(Iva_) = tramonta::Valor(iva);
         r(Total_) = tramonta::Valor(total);
         r(Otros_) = tramonta::Valor(otros);
         if (quedan != f)
@@ -198,10 +235,11 @@ WHERE r.IdTabla = @id AND a.Estado = 'ABIERTA')"),
 void crearTablasCortes(sqlite3* db)
 {
     AsegurarColumnasFacturas(db);
-    // The cut looks for its period's invoices in another currency among all of them: the index
-    // answers that without reading each invoice's row.
-    EjecutarScriptSqlite(db, QStringLiteral("CREATE INDEX IF NOT EXISTS FacturasPorCajaYMoneda ON Facturas "
-                                            "(IdCaja, IdMoneda)"));
+    // The cut looks for its period's invoices in another currency among all of them: the index, in
+    // the comparison's collation, finds them without going through the register's other invoices.
+    EjecutarScriptSqlite(
+        db, QStringLiteral("CREATE INDEX IF NOT EXISTS FacturasPorCajaYMonedaSinCaso ON Facturas "
+                           "(IdCaja, IdMoneda COLLATE NOCASE)"));
     if (ConsultarSqlite(db, QStringLiteral("SELECT 1 FROM CajasAperturaCierre WHERE IdAperturaCierre = 1 AND "
                                            "IdCaja = 1 AND Estado = 'ABIERTA'"))
             .Fin())
