@@ -11,8 +11,10 @@
 // an annulled invoice and a tax-credit invoice with perception.
 #include <QDateTime>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
@@ -100,13 +102,20 @@ private:
 // to the same figures.
 std::pair<Decimal, Decimal> separarImpuesto(const Decimal& total, const Decimal& divisor)
 {
-    constexpr long long potencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    static constexpr long long potencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    static constexpr long long limite = 1LL << 62;
+    // What a mantissa scaled by each power stays below.
+    constexpr auto cotas = [] {
+        std::array<long long, std::size(potencias)> c{};
+        for (size_t i = 0; i < c.size(); ++i)
+            c[i] = limite / potencias[i];
+        return c;
+    }();
     const int desplazamiento = 2 + divisor.escala() - total.escala();
     const Decimal::Mantisa d = divisor.mantisa();
-    constexpr Decimal::Mantisa limite = Decimal::Mantisa(1) << 62;
-    if (total.escala() <= 2 && desplazamiento >= 0 && desplazamiento <= 8 && d > 0 && d < limite &&
-        total.mantisa() > -limite / potencias[desplazamiento] &&
-        total.mantisa() < limite / potencias[desplazamiento]) {
+    if (total.escala() <= 2 && desplazamiento >= 0 && desplazamiento < int(cotas.size()) && d > 0 &&
+        d < limite && total.mantisa() > -cotas[size_t(desplazamiento)] &&
+        total.mantisa() < cotas[size_t(desplazamiento)]) {
         const long long n = static_cast<long long>(total.mantisa()) * potencias[desplazamiento];
         const long long dd = static_cast<long long>(d);
         long long q = n / dd;
@@ -132,18 +141,6 @@ Recordset ventas(ContextoProcedimiento& ctx)
                           QStringLiteral("Iva"), QStringLiteral("Total"), QStringLiteral("Otros"),
                           QStringLiteral("Estado")},
                          std::vector<Recordset::Fila>{});
-    // The statement reads the answer's columns (the total, tax included, is the stored value); the
-    // amounts are then worked out in their cells, and
-    // the rows kept moved up over those left out: a period can hold tens of thousands of rows, which
-    // are not copied into another answer.
-    Recordset rs = ctx.Consultar(QStringLiteral(R"(
-SELECT f.Serie AS Serie, f.Numero AS Numero, f.Fecha AS Fecha, COALESCE(c.Nit, 'CF') AS tNit,
-       COALESCE(c.Nombre, f.Nombre) AS tNombre, f.Valor AS Valor, f.Impuesto AS Iva, NULL AS Total,
-       f.Otros AS Otros, f.Estado AS Estado
-FROM Facturas f LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
-WHERE f.IdCaja = @caja
-ORDER BY f.Fecha, f.Serie, f.Numero)"),
-                                 {p("@caja", periodo.caja)});
     enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Iva_, Total_, Otros_, Estado_, Cuantas_ };
     const auto divisas = tasasDeFacturasEnDivisa(ctx, periodo);
     // Most periods hold none or a handful of them: a row's number tells first whether it may be one.
@@ -155,24 +152,25 @@ ORDER BY f.Fecha, f.Serie, f.Numero)"),
     // The tax rate is the same on most rows: its divisor is worked out once per rate.
     std::optional<Decimal> tasaPrevia;
     Decimal divisor;
-    size_t quedan = 0;
-    for (size_t f = 0; f < size_t(rs.Filas()); ++f) {
-        const auto r = [&rs, f](size_t c) -> tramonta::Valor& { return rs.Celda(f, c); };
-        const tramonta::Valor& fecha = r(Fecha_);
+    // The statement reads the answer's columns (the total, tax included, is the stored value); each
+    // row's amounts are worked out in its cells as it is read, and a row from before the opening is
+    // left out then: a period can hold tens of thousands of rows, which are not gone over again.
+    const auto revisar = [&](std::span<tramonta::Valor> r) {
+        const tramonta::Valor& fecha = r[Fecha_];
         if (fecha.esNulo() || antesDeAbrir(fecha))
-            continue;
-        Decimal total = decimal(r(Valor_));
-        Decimal otros = decimal(r(Otros_));
-        const tramonta::Valor& numero = r(Numero_);
+            return false;
+        Decimal total = decimal(r[Valor_]);
+        Decimal otros = decimal(r[Otros_]);
+        const tramonta::Valor& numero = r[Numero_];
         if (!numerosEnDivisa.empty() && !numero.esNulo() &&
             std::binary_search(numerosEnDivisa.begin(), numerosEnDivisa.end(), numero.aEntero())) {
-            const auto it = divisas.find({r(Serie_).aTexto(), numero.aEntero()});
+            const auto it = divisas.find({r[Serie_].aTexto(), numero.aEntero()});
             if (it != divisas.end()) {
                 total = (total * it->second).redondeadoLejos(2).conEscala(2);
                 otros = (otros * it->second).redondeadoLejos(2).conEscala(2);
             }
         }
-        const Decimal tasaIva = decimal(r(Iva_));
+        const Decimal tasaIva = decimal(r[Iva_]);
         if (!tasaPrevia || tasaIva.mantisa() != tasaPrevia->mantisa() ||
             tasaIva.escala() != tasaPrevia->escala()) {
             tasaPrevia = tasaIva;
@@ -180,17 +178,20 @@ ORDER BY f.Fecha, f.Serie, f.Numero)"),
         }
         // The value before tax, from the total that includes it.
         const auto [valor, iva] = separarImpuesto(total, divisor);
-        r(Valor_) = tramonta::Valor(valor);
-        r(Iva_) = tramonta::Valor(iva);
-        r(Total_) = tramonta::Valor(total);
-        r(Otros_) = tramonta::Valor(otros);
-        if (quedan != f)
-            for (size_t c = 0; c < Cuantas_; ++c)
-                rs.Celda(quedan, c) = std::move(r(c));
-        ++quedan;
-    }
-    rs.QuedarseConPrimeras(quedan);
-    return rs;
+        r[Valor_] = tramonta::Valor(valor);
+        r[Iva_] = tramonta::Valor(iva);
+        r[Total_] = tramonta::Valor(total);
+        r[Otros_] = tramonta::Valor(otros);
+        return true;
+    };
+    return ctx.Consultar(QStringLiteral(R"(
+SELECT f.Serie AS Serie, f.Numero AS Numero, f.Fecha AS Fecha, COALESCE(c.Nit, 'CF') AS tNit,
+       COALESCE(c.Nombre, f.Nombre) AS tNombre, f.Valor AS Valor, f.Impuesto AS Iva, NULL AS Total,
+       f.Otros AS Otros, f.Estado AS Estado
+FROM Facturas f LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
+WHERE f.IdCaja = @caja
+ORDER BY f.Fecha, f.Serie, f.Numero)"),
+                         {p("@caja", periodo.caja)}, revisar);
 }
 
 // "08": what the period's active invoices collected, by currency and payment type: the amount in

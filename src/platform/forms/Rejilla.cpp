@@ -191,9 +191,9 @@ public:
         if (columna == 0)
             return x.marcaFija;
         const qsizetype i = columna - 1;
-        if (x.marcas.empty())
+        if (!conMarcas(x))
             return i < cuantosTextos(x) ? ConTexto : 0;
-        return x.marcas[size_t(i)];
+        return x.aparte->marcas[size_t(i)];
     }
     QString texto(int fila, int columna) const
     {
@@ -203,7 +203,7 @@ public:
             return encabezados_[size_t(columna - 1)].texto;
         const Fila& x = filas_[size_t(fila - 1)];
         if (columna == 0)
-            return x.fija;
+            return x.aparte ? x.aparte->fija : QString();
         return x.fuente ? diferido(x, columna) : x.textos.at(columna - 1);
     }
 
@@ -215,7 +215,7 @@ public:
         if (fila == 0) {
             encabezados_[size_t(columna - 1)].texto = t;
         } else if (columna == 0) {
-            filas_[size_t(fila - 1)].fija = t;
+            aparte(filas_[size_t(fila - 1)]).fija = t;
         } else {
             Fila& x = filas_[size_t(fila - 1)];
             propios(x);
@@ -225,8 +225,8 @@ public:
                 x.textos.resize(i + 1);
             }
             x.textos[i] = t;
-            if (!x.marcas.empty())
-                x.marcas[size_t(i)] |= ConTexto;
+            if (conMarcas(x))
+                x.aparte->marcas[size_t(i)] |= ConTexto;
         }
         avisar(fila, columna, {Qt::DisplayRole, Qt::EditRole});
     }
@@ -241,7 +241,7 @@ public:
         } else {
             Fila& x = filas_[size_t(fila - 1)];
             marcasPropias(x);
-            m = &x.marcas[size_t(columna - 1)];
+            m = &x.aparte->marcas[size_t(columna - 1)];
         }
         const quint8 antes = *m;
         *m = quint8((*m | poner) & ~quitar);
@@ -263,7 +263,15 @@ public:
         if (n <= 0)
             return;
         beginInsertRows(QModelIndex(), desde, desde + n - 1);
-        auto primera = filas_.insert(filas_.begin() + desde, size_t(n), Fila{});
+        std::vector<Fila>::iterator primera;
+        if (desde == filas()) {
+            filas_.resize(filas_.size() + size_t(n));
+            primera = filas_.begin() + desde;
+        } else {
+            std::vector<Fila> nuevas(static_cast<size_t>(n));
+            primera = filas_.insert(filas_.begin() + desde, std::make_move_iterator(nuevas.begin()),
+                                    std::make_move_iterator(nuevas.end()));
+        }
         if (textos)
             for (int r = 0; r < n; ++r) {
                 const QStringList& t = textos[r];
@@ -280,11 +288,12 @@ public:
             return;
         const int desde = filas();
         beginInsertRows(QModelIndex(), desde, desde + int(n) - 1);
-        filas_.resize(filas_.size() + n);
+        // Each row made once where it stays, not made empty and then written.
+        filas_.reserve(filas_.size() + n);
         for (size_t r = 0; r < n; ++r) {
-            Fila& x = filas_[size_t(desde) + r];
+            Fila& x = filas_.emplace_back();
             x.fuente = fuente.get();
-            x.indice = r;
+            x.indice = quint32(r);
         }
         fuentes_.push_back(std::move(fuente));
         endInsertRows();
@@ -327,8 +336,8 @@ public:
                 propios(x);
             if (x.textos.size() > n)
                 x.textos.resize(n);
-            if (!x.marcas.empty())
-                x.marcas.resize(size_t(n), 0);
+            if (conMarcas(x))
+                x.aparte->marcas.resize(size_t(n), 0);
         }
         encabezados_.resize(size_t(n));
         columnas_ = n;
@@ -407,14 +416,26 @@ public:
     }
 
 private:
-    struct Fila {
-        QStringList textos;         // from column 1; a cell past its end has no text
+    // What few rows have, kept apart so that a grid of many rows stays small.
+    struct Aparte {
         std::vector<quint8> marcas; // empty while every cell has only what `textos` says
         QString fija;               // the fixed column's text: empty, so the rows are not numbered
-        quint8 marcaFija = ConTexto;
-        const FilasDiferidas* fuente = nullptr; // when set, the texts are its row `indice`'s
-        size_t indice = 0;
     };
+    struct Fila {
+        QStringList textos; // from column 1; a cell past its end has no text
+        std::unique_ptr<Aparte> aparte;
+        const FilasDiferidas* fuente = nullptr; // when set, the texts are its row `indice`'s
+        quint32 indice = 0;
+        quint8 marcaFija = ConTexto;
+    };
+
+    static bool conMarcas(const Fila& x) { return x.aparte && !x.aparte->marcas.empty(); }
+    static Aparte& aparte(Fila& x)
+    {
+        if (!x.aparte)
+            x.aparte = std::make_unique<Aparte>();
+        return *x.aparte;
+    }
     struct Encabezado {
         QString texto;
         quint8 marca = ConTexto;
@@ -425,11 +446,12 @@ private:
     // The row's cells get marks of their own, holding what its texts said so far.
     void marcasPropias(Fila& x)
     {
-        if (!x.marcas.empty() || columnas_ == 0)
+        if (conMarcas(x) || columnas_ == 0)
             return;
-        x.marcas.assign(size_t(columnas_), 0);
+        std::vector<quint8>& marcas = aparte(x).marcas;
+        marcas.assign(size_t(columnas_), 0);
         for (qsizetype i = 0; i < cuantosTextos(x) && i < columnas_; ++i)
-            x.marcas[size_t(i)] = ConTexto;
+            marcas[size_t(i)] = ConTexto;
     }
 
     qsizetype cuantosTextos(const Fila& x) const
