@@ -151,6 +151,22 @@ char16_t unidad(char c)
     return char16_t(uchar(c));
 }
 
+std::optional<FechaSinZona> fechaDe(int a, int m, int d, int h, int mi, int s, int ms, DiaLeido* ultimo)
+{
+    QDate fecha;
+    if (ultimo && ultimo->fecha.isValid() && ultimo->anio == a && ultimo->mes == m && ultimo->dia == d) {
+        fecha = ultimo->fecha;
+    } else {
+        fecha = QDate(a, m, d);
+        if (ultimo)
+            *ultimo = {a, m, d, fecha};
+    }
+    QTime hora(h, mi, s, ms);
+    if (!fecha.isValid() || !hora.isValid())
+        return {};
+    return FechaSinZona{fecha, hora};
+}
+
 template <typename Vista> std::optional<FechaSinZona> leerFechaIso(Vista t, DiaLeido* ultimo = nullptr)
 {
     const auto en = [&t](int i) { return unidad(t[decltype(t.size())(i)]); };
@@ -179,24 +195,38 @@ template <typename Vista> std::optional<FechaSinZona> leerFechaIso(Vista t, DiaL
                 return {};
         }
     }
-    QDate fecha;
-    if (ultimo && ultimo->fecha.isValid() && ultimo->anio == a && ultimo->mes == m && ultimo->dia == d) {
-        fecha = ultimo->fecha;
-    } else {
-        fecha = QDate(a, m, d);
-        if (ultimo)
-            *ultimo = {a, m, d, fecha};
+    return fechaDe(a, m, d, h, mi, s, ms, ultimo);
+}
+
+// The digits of `t` from `desde`, or -1 when one is not a digit.
+int cifras(std::string_view t, size_t desde, size_t largo)
+{
+    int v = 0;
+    for (size_t i = desde; i < desde + largo; ++i) {
+        const unsigned c = unsigned(uchar(t[i])) - unsigned('0');
+        if (c > 9)
+            return -1;
+        v = v * 10 + int(c);
     }
-    QTime hora(h, mi, s, ms);
-    if (!fecha.isValid() || !hora.isValid())
-        return {};
-    return FechaSinZona{fecha, hora};
+    return v;
 }
 
 } // namespace
 
 std::optional<FechaSinZona> LeerFechaIso(std::string_view texto, DiaLeido* ultimo)
 {
+    // The form a row holds, "yyyy-MM-dd HH:mm:ss" or with ".zzz", is read by its places; any other
+    // text, or one of those places not a digit, is read below.
+    const size_t n = texto.size();
+    if ((n == 19 || n == 23) && texto[4] == '-' && texto[7] == '-' &&
+        (texto[10] == ' ' || texto[10] == 'T') && texto[13] == ':' && texto[16] == ':' &&
+        (n == 19 || texto[19] == '.')) {
+        const int a = cifras(texto, 0, 4), m = cifras(texto, 5, 2), d = cifras(texto, 8, 2);
+        const int h = cifras(texto, 11, 2), mi = cifras(texto, 14, 2), s = cifras(texto, 17, 2);
+        const int ms = n == 23 ? cifras(texto, 20, 3) : 0;
+        if ((a | m | d | h | mi | s | ms) >= 0)
+            return fechaDe(a, m, d, h, mi, s, ms, ultimo);
+    }
     // Only ASCII blanks are cut here; any other byte fails the date.
     const auto blanco = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (!texto.empty() && blanco(texto.front()))

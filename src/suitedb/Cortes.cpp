@@ -78,6 +78,10 @@ public:
 
     bool operator()(const Valor& fecha)
     {
+        // A time on the day last found without a change is as safe as that day was.
+        const FechaSinZona* sinZona = fecha.esNulo() ? nullptr : fecha.fechaSinZona();
+        if (sinZona && sinZona->fecha == dia_ && dia_.isValid() && sinZona->hora.isValid())
+            return medianoche_ + sinZona->hora.msecsSinceStartOfDay() < ms_;
         if (!dias_.Seguro(fecha))
             return fecha.aFechaHora() < momento_;
         const FechaSinZona& f = *fecha.fechaSinZona();
@@ -159,8 +163,15 @@ Recordset ventas(ContextoProcedimiento& ctx)
         const tramonta::Valor& fecha = r[Fecha_];
         if (fecha.esNulo() || antesDeAbrir(fecha))
             return false;
-        Decimal total = decimal(r[Valor_]);
-        Decimal otros = decimal(r[Otros_]);
+        // A decimal cell is read in place; any other through its conversion.
+        const auto importe = [](const tramonta::Valor& v) {
+            const Decimal* d = v.decimalGuardado();
+            return d ? *d : decimal(v);
+        };
+        Decimal total = importe(r[Valor_]);
+        Decimal otros = importe(r[Otros_]);
+        // A decimal perception that is not converted stays as it was read.
+        bool otrosComoEstan = r[Otros_].decimalGuardado() != nullptr;
         const tramonta::Valor& numero = r[Numero_];
         if (!numerosEnDivisa.empty() && !numero.esNulo() &&
             std::binary_search(numerosEnDivisa.begin(), numerosEnDivisa.end(), numero.aEntero())) {
@@ -168,9 +179,10 @@ Recordset ventas(ContextoProcedimiento& ctx)
             if (it != divisas.end()) {
                 total = (total * it->second).redondeadoLejos(2).conEscala(2);
                 otros = (otros * it->second).redondeadoLejos(2).conEscala(2);
+                otrosComoEstan = false;
             }
         }
-        const Decimal tasaIva = decimal(r[Iva_]);
+        const Decimal tasaIva = importe(r[Iva_]);
         if (!tasaPrevia || tasaIva.mantisa() != tasaPrevia->mantisa() ||
             tasaIva.escala() != tasaPrevia->escala()) {
             tasaPrevia = tasaIva;
@@ -181,7 +193,8 @@ Recordset ventas(ContextoProcedimiento& ctx)
         r[Valor_] = tramonta::Valor(valor);
         r[Iva_] = tramonta::Valor(iva);
         r[Total_] = tramonta::Valor(total);
-        r[Otros_] = tramonta::Valor(otros);
+        if (!otrosComoEstan)
+            r[Otros_] = tramonta::Valor(otros);
         return true;
     };
     return ctx.Consultar(QStringLiteral(R"(

@@ -178,7 +178,7 @@ public:
 
     explicit Modelo(QObject* padre) : QAbstractTableModel(padre) {}
 
-    int filas() const { return int(filas_.size()); }
+    int filas() const { return int(filas_.size() + cola_.cuantas); }
     int columnas() const { return columnas_; }
 
     // Cells in the grid's numbering: row 0 the header row, column 0 the fixed column; there is no
@@ -187,6 +187,11 @@ public:
     {
         if (fila == 0)
             return encabezados_[size_t(columna - 1)].marca;
+        if (enCola(fila)) {
+            if (columna == 0)
+                return ConTexto;
+            return columna - 1 < std::min(cola_.fuente->Columnas(), columnas_) ? ConTexto : 0;
+        }
         const Fila& x = filas_[size_t(fila - 1)];
         if (columna == 0)
             return x.marcaFija;
@@ -201,10 +206,13 @@ public:
             return {};
         if (fila == 0)
             return encabezados_[size_t(columna - 1)].texto;
+        if (enCola(fila))
+            return columna == 0 ? QString()
+                                : diferido(cola_.fuente, size_t(fila - 1) - filas_.size(), columna);
         const Fila& x = filas_[size_t(fila - 1)];
         if (columna == 0)
             return x.aparte ? x.aparte->fija : QString();
-        return x.fuente ? diferido(x, columna) : x.textos.at(columna - 1);
+        return x.fuente ? diferido(x.fuente, x.indice, columna) : x.textos.at(columna - 1);
     }
 
     void fijarTexto(int fila, int columna, const QString& t)
@@ -212,6 +220,8 @@ public:
         const quint8 m = marca(fila, columna);
         if ((m & ConTexto) && texto(fila, columna) == t)
             return;
+        if (fila > 0)
+            conRegistros();
         if (fila == 0) {
             encabezados_[size_t(columna - 1)].texto = t;
         } else if (columna == 0) {
@@ -233,6 +243,8 @@ public:
 
     void marcar(int fila, int columna, quint8 poner, quint8 quitar, const QList<int>& roles)
     {
+        if (fila > 0)
+            conRegistros();
         quint8* m;
         if (fila == 0) {
             m = &encabezados_[size_t(columna - 1)].marca;
@@ -262,6 +274,7 @@ public:
     {
         if (n <= 0)
             return;
+        conRegistros();
         beginInsertRows(QModelIndex(), desde, desde + n - 1);
         std::vector<Fila>::iterator primera;
         if (desde == filas()) {
@@ -286,15 +299,10 @@ public:
         const size_t n = fuente->Filas();
         if (n == 0)
             return;
+        conRegistros();
         const int desde = filas();
         beginInsertRows(QModelIndex(), desde, desde + int(n) - 1);
-        // Each row made once where it stays, not made empty and then written.
-        filas_.reserve(filas_.size() + n);
-        for (size_t r = 0; r < n; ++r) {
-            Fila& x = filas_.emplace_back();
-            x.fuente = fuente.get();
-            x.indice = quint32(r);
-        }
+        cola_ = {fuente.get(), n};
         fuentes_.push_back(std::move(fuente));
         endInsertRows();
     }
@@ -304,8 +312,19 @@ public:
         if (n <= 0)
             return;
         beginRemoveRows(QModelIndex(), desde, desde + n - 1);
-        filas_.erase(filas_.begin() + desde, filas_.begin() + desde + n);
-        if (filas_.empty()) {
+        const size_t conRegistro = filas_.size();
+        if (desde + n == filas() && size_t(desde) >= conRegistro) {
+            cola_.cuantas -= size_t(n); // the last rows of the source: none has a record to drop
+        } else if (desde + n == filas()) {
+            cola_ = {};
+            filas_.erase(filas_.begin() + desde, filas_.end());
+        } else {
+            conRegistros();
+            filas_.erase(filas_.begin() + desde, filas_.begin() + desde + n);
+        }
+        if (cola_.cuantas == 0)
+            cola_ = {};
+        if (filas() == 0) {
             fuentes_.clear();
             ultima_ = {};
         }
@@ -330,6 +349,7 @@ public:
             beginInsertColumns(QModelIndex(), columnas_, n - 1);
         else
             beginRemoveColumns(QModelIndex(), n, columnas_ - 1);
+        conRegistros();
         for (Fila& x : filas_) {
             // Columns taken and then added again come back without text, as a list's would.
             if (x.fuente && x.fuente->Columnas() > n)
@@ -468,18 +488,34 @@ private:
         QStringList t;
         t.reserve(n);
         for (qsizetype c = 1; c <= n; ++c)
-            t.append(diferido(x, int(c)));
+            t.append(diferido(x.fuente, x.indice, int(c)));
         x.textos = std::move(t);
         x.fuente = nullptr;
     }
 
     // A painted or measured cell is read several times in a row (its text, its shown text, its
     // alignment): the last cell made is kept.
-    QString diferido(const Fila& x, int columna) const
+    QString diferido(const FilasDiferidas* fuente, size_t indice, int columna) const
     {
-        if (ultima_.fuente != x.fuente || ultima_.indice != x.indice || ultima_.columna != columna)
-            ultima_ = {x.fuente, x.indice, columna, x.fuente->Texto(x.indice, columna)};
+        if (ultima_.fuente != fuente || ultima_.indice != indice || ultima_.columna != columna)
+            ultima_ = {fuente, indice, columna, fuente->Texto(indice, columna)};
         return ultima_.texto;
+    }
+
+    // The row (grid numbering, from 1) is one of the source's at the bottom that have no record.
+    bool enCola(int fila) const { return size_t(fila - 1) >= filas_.size(); }
+    // Gives the rows at the bottom their records, before one of them, or a row around them, changes.
+    void conRegistros()
+    {
+        if (cola_.cuantas == 0)
+            return;
+        filas_.reserve(filas_.size() + cola_.cuantas);
+        for (size_t r = 0; r < cola_.cuantas; ++r) {
+            Fila& x = filas_.emplace_back();
+            x.fuente = cola_.fuente;
+            x.indice = quint32(r);
+        }
+        cola_ = {};
     }
 
     QVariant valor(int fila, int columna, int rol) const
@@ -505,6 +541,13 @@ private:
 
     int columnas_ = 0;
     std::vector<Fila> filas_;
+    // The rows of the last source added, after those of `filas_`, while none of them has needed a
+    // record: a grid of a source's many rows costs a record for none of them.
+    struct Cola {
+        const FilasDiferidas* fuente = nullptr;
+        size_t cuantas = 0;
+    };
+    Cola cola_;
     std::vector<Encabezado> encabezados_;
     std::vector<std::shared_ptr<const FilasDiferidas>> fuentes_;
     struct Ultima {
