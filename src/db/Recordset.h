@@ -44,6 +44,24 @@ public:
     }
     // For answers whose columns are none: the rows are counted all the same.
     void FilaSinColumnas() { ++sinColumnas_; }
+    // The last whole row, for a reader that works on it while it is at hand; empty without one.
+    std::span<Valor> UltimaFila()
+    {
+        if (ancho_ == 0 || bloques_.empty() || bloques_.back().size() < ancho_)
+            return {};
+        return {bloques_.back().data() + bloques_.back().size() - ancho_, ancho_};
+    }
+    // Drops the last whole row.
+    void QuitarUltimaFila()
+    {
+        if (ancho_ == 0) {
+            if (sinColumnas_ > 0)
+                --sinColumnas_;
+            return;
+        }
+        if (!bloques_.empty() && bloques_.back().size() >= ancho_)
+            bloques_.back().erase(bloques_.back().end() - std::ptrdiff_t(ancho_), bloques_.back().end());
+    }
 
     size_t Columnas() const { return ancho_; }
     size_t Filas() const

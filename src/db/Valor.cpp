@@ -60,8 +60,6 @@ QString ColumnaLeida(const Valor* valor)
 Valor Valor::Bytes(const QByteArray& b)
 {
     Valor v;
-    v.tipo_ = Tipo::Bytes;
-    v.nulo_ = false;
     v.dato_ = b;
     return v;
 }
@@ -69,15 +67,15 @@ Valor Valor::Bytes(const QByteArray& b)
 Valor Valor::Nulo(Tipo tipo)
 {
     Valor v;
-    v.tipo_ = tipo;
+    v.dato_ = NuloDe{tipo};
     return v;
 }
 
 QString Valor::aTexto() const
 {
-    if (nulo_)
+    if (esNulo())
         nulo();
-    switch (tipo_) {
+    switch (tipo()) {
     case Tipo::Texto:
         return std::get<QString>(dato_);
     case Tipo::Entero:
@@ -96,9 +94,9 @@ QString Valor::aTexto() const
 
 long long Valor::aEntero() const
 {
-    if (nulo_)
+    if (esNulo())
         nulo();
-    switch (tipo_) {
+    switch (tipo()) {
     case Tipo::Entero:
         return std::get<long long>(dato_);
     case Tipo::Booleano:
@@ -118,9 +116,9 @@ long long Valor::aEntero() const
 
 tramonta::Decimal Valor::aDecimal() const
 {
-    if (nulo_)
+    if (esNulo())
         nulo();
-    switch (tipo_) {
+    switch (tipo()) {
     case Tipo::Decimal:
         return std::get<tramonta::Decimal>(dato_);
     case Tipo::Entero:
@@ -153,7 +151,23 @@ char16_t unidad(char c)
     return char16_t(uchar(c));
 }
 
-template <typename Vista> std::optional<FechaSinZona> leerFechaIso(Vista t)
+std::optional<FechaSinZona> fechaDe(int a, int m, int d, int h, int mi, int s, int ms, DiaLeido* ultimo)
+{
+    QDate fecha;
+    if (ultimo && ultimo->fecha.isValid() && ultimo->anio == a && ultimo->mes == m && ultimo->dia == d) {
+        fecha = ultimo->fecha;
+    } else {
+        fecha = QDate(a, m, d);
+        if (ultimo)
+            *ultimo = {a, m, d, fecha};
+    }
+    QTime hora(h, mi, s, ms);
+    if (!fecha.isValid() || !hora.isValid())
+        return {};
+    return FechaSinZona{fecha, hora};
+}
+
+template <typename Vista> std::optional<FechaSinZona> leerFechaIso(Vista t, DiaLeido* ultimo = nullptr)
 {
     const auto en = [&t](int i) { return unidad(t[decltype(t.size())(i)]); };
     const int n = int(t.size());
@@ -181,24 +195,45 @@ template <typename Vista> std::optional<FechaSinZona> leerFechaIso(Vista t)
                 return {};
         }
     }
-    QDate fecha(a, m, d);
-    QTime hora(h, mi, s, ms);
-    if (!fecha.isValid() || !hora.isValid())
-        return {};
-    return FechaSinZona{fecha, hora};
+    return fechaDe(a, m, d, h, mi, s, ms, ultimo);
+}
+
+// The digits of `t` from `desde`, or -1 when one is not a digit.
+int cifras(std::string_view t, size_t desde, size_t largo)
+{
+    int v = 0;
+    for (size_t i = desde; i < desde + largo; ++i) {
+        const unsigned c = unsigned(uchar(t[i])) - unsigned('0');
+        if (c > 9)
+            return -1;
+        v = v * 10 + int(c);
+    }
+    return v;
 }
 
 } // namespace
 
-std::optional<FechaSinZona> LeerFechaIso(std::string_view texto)
+std::optional<FechaSinZona> LeerFechaIso(std::string_view texto, DiaLeido* ultimo)
 {
+    // The form a row holds, "yyyy-MM-dd HH:mm:ss" or with ".zzz", is read by its places; any other
+    // text, or one of those places not a digit, is read below.
+    const size_t n = texto.size();
+    if ((n == 19 || n == 23) && texto[4] == '-' && texto[7] == '-' &&
+        (texto[10] == ' ' || texto[10] == 'T') && texto[13] == ':' && texto[16] == ':' &&
+        (n == 19 || texto[19] == '.')) {
+        const int a = cifras(texto, 0, 4), m = cifras(texto, 5, 2), d = cifras(texto, 8, 2);
+        const int h = cifras(texto, 11, 2), mi = cifras(texto, 14, 2), s = cifras(texto, 17, 2);
+        const int ms = n == 23 ? cifras(texto, 20, 3) : 0;
+        if ((a | m | d | h | mi | s | ms) >= 0)
+            return fechaDe(a, m, d, h, mi, s, ms, ultimo);
+    }
     // Only ASCII blanks are cut here; any other byte fails the date.
     const auto blanco = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (!texto.empty() && blanco(texto.front()))
         texto.remove_prefix(1);
     while (!texto.empty() && blanco(texto.back()))
         texto.remove_suffix(1);
-    return leerFechaIso(texto);
+    return leerFechaIso(texto, ultimo);
 }
 
 QDateTime Valor::fechaHora() const
@@ -210,27 +245,27 @@ QDateTime Valor::fechaHora() const
 
 QDateTime Valor::aFechaHora() const
 {
-    if (nulo_)
+    if (esNulo())
         nulo();
-    if (tipo_ == Tipo::FechaHora) {
+    if (tipo() == Tipo::FechaHora) {
         QDateTime f = fechaHora();
         if (f.isValid() || std::holds_alternative<QDateTime>(dato_))
             return f;
-    } else if (tipo_ == Tipo::Texto) {
+    } else if (tipo() == Tipo::Texto) {
         if (auto f = leerFechaIso(QStringView(std::get<QString>(dato_)).trimmed())) {
             QDateTime local(f->fecha, f->hora);
             if (local.isValid())
                 return local;
         }
     }
-    noConvertible(this, tipo_ == Tipo::Texto ? std::get<QString>(dato_) : describir(), "una fecha");
+    noConvertible(this, tipo() == Tipo::Texto ? std::get<QString>(dato_) : describir(), "una fecha");
 }
 
 bool Valor::aBooleano() const
 {
-    if (nulo_)
+    if (esNulo())
         nulo();
-    switch (tipo_) {
+    switch (tipo()) {
     case Tipo::Booleano:
         return std::get<bool>(dato_);
     case Tipo::Entero:
@@ -255,9 +290,9 @@ bool Valor::aBooleano() const
 
 QByteArray Valor::aBytes() const
 {
-    if (nulo_)
+    if (esNulo())
         nulo();
-    if (tipo_ == Tipo::Bytes)
+    if (tipo() == Tipo::Bytes)
         return std::get<QByteArray>(dato_);
     return aTexto().toUtf8();
 }
@@ -283,29 +318,29 @@ QString Valor::nombreTipo(Tipo t)
 
 QString Valor::describir() const
 {
-    if (nulo_)
-        return QStringLiteral("Nulo(%1)").arg(nombreTipo(tipo_));
-    if (tipo_ == Tipo::Texto)
+    if (esNulo())
+        return QStringLiteral("Nulo(%1)").arg(nombreTipo(tipo()));
+    if (tipo() == Tipo::Texto)
         return QStringLiteral("Texto:'%1'").arg(std::get<QString>(dato_));
-    if (tipo_ == Tipo::Bytes)
+    if (tipo() == Tipo::Bytes)
         return QStringLiteral("Bytes:%1").arg(QString::fromLatin1(std::get<QByteArray>(dato_).toHex()));
     if (const auto* f = std::get_if<FechaSinZona>(&dato_))
         return QStringLiteral("FechaHora:%1 %2")
             .arg(f->fecha.toString(QStringLiteral("yyyy-MM-dd")),
                  f->hora.toString(QStringLiteral("HH:mm:ss.zzz")));
-    if (tipo_ == Tipo::FechaHora)
+    if (tipo() == Tipo::FechaHora)
         return QStringLiteral("FechaHora:%1")
             .arg(std::get<QDateTime>(dato_).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
-    return nombreTipo(tipo_) + QLatin1Char(':') + aTexto();
+    return nombreTipo(tipo()) + QLatin1Char(':') + aTexto();
 }
 
 bool Valor::operator==(const Valor& o) const
 {
-    if (tipo_ != o.tipo_ || nulo_ != o.nulo_)
+    if (tipo() != o.tipo() || esNulo() != o.esNulo())
         return false;
-    if (nulo_)
+    if (esNulo())
         return true;
-    if (tipo_ == Tipo::FechaHora) {
+    if (tipo() == Tipo::FechaHora) {
         // The same date and time read the same; otherwise the instants are compared, as two
         // QDateTimes are.
         const auto* a = std::get_if<FechaSinZona>(&dato_);

@@ -42,23 +42,48 @@ public:
     enum class Tipo { Texto, Entero, Decimal, FechaHora, Booleano, Bytes };
 
     Valor() = default; // Null text
-    Valor(const QString& t) : tipo_(Tipo::Texto), nulo_(false), dato_(t) {}
+    Valor(const QString& t) : dato_(t) {}
+    Valor(QString&& t) : dato_(std::move(t)) {}
     Valor(const char* t) : Valor(QString::fromUtf8(t)) {}
     Valor(int n) : Valor(static_cast<long long>(n)) {}
     Valor(long n) : Valor(static_cast<long long>(n)) {}
-    Valor(long long n) : tipo_(Tipo::Entero), nulo_(false), dato_(n) {}
-    Valor(const tramonta::Decimal& d) : tipo_(Tipo::Decimal), nulo_(false), dato_(d) {}
-    Valor(const QDateTime& f) : tipo_(Tipo::FechaHora), nulo_(false), dato_(f) {}
+    Valor(long long n) : dato_(n) {}
+    Valor(const tramonta::Decimal& d) : dato_(d) {}
+    Valor(const QDateTime& f) : dato_(f) {}
     // Reads as the local QDateTime of that date and time; a time the local zone skips does not read.
-    Valor(const FechaSinZona& f) : tipo_(Tipo::FechaHora), nulo_(false), dato_(f) {}
-    Valor(bool b) : tipo_(Tipo::Booleano), nulo_(false), dato_(b) {}
+    Valor(const FechaSinZona& f) : dato_(f) {}
+    Valor(bool b) : dato_(b) {}
     static Valor Bytes(const QByteArray& b);
     static Valor Nulo(Tipo tipo = Tipo::Texto);
 
-    Tipo tipo() const { return tipo_; }
-    bool esNulo() const { return nulo_; }
+    Tipo tipo() const
+    {
+        switch (dato_.index()) {
+        case 0:
+            return std::get<0>(dato_).tipo;
+        case 1:
+            return Tipo::Texto;
+        case 2:
+            return Tipo::Entero;
+        case 3:
+            return Tipo::Decimal;
+        case 4:
+        case 7:
+            return Tipo::FechaHora;
+        case 5:
+            return Tipo::Booleano;
+        default:
+            return Tipo::Bytes;
+        }
+    }
+    bool esNulo() const { return dato_.index() == 0; }
     // The date and time of a row's value not yet read as local, if it is one.
     const FechaSinZona* fechaSinZona() const { return std::get_if<FechaSinZona>(&dato_); }
+    // The text a text value holds, for a caller that compares many without copying them; null for a
+    // Null or any other type.
+    const QString* textoGuardado() const { return std::get_if<QString>(&dato_); }
+    // The same for a decimal value.
+    const tramonta::Decimal* decimalGuardado() const { return std::get_if<tramonta::Decimal>(&dato_); }
 
     // Conversions as the old runtime made them when a column was read into a field. Reading a Null
     // through them throws: a caller that expects Null says so (NoNulo or esNulo()).
@@ -70,7 +95,7 @@ public:
     QByteArray aBytes() const;
 
     // Null reads as "" (text) or 0 (numbers) here; for captions and settings that allow Null.
-    QString textoONada() const { return nulo_ ? QString() : aTexto(); }
+    QString textoONada() const { return esNulo() ? QString() : aTexto(); }
 
     // "Texto:'03'", "Entero:5", "Nulo(Decimal)": for test records and logs; never for secrets.
     QString describir() const;
@@ -81,10 +106,13 @@ public:
 private:
     QDateTime fechaHora() const; // invalid for a time the local zone skips
 
-    Tipo tipo_ = Tipo::Texto;
-    bool nulo_ = true;
-    std::variant<std::monostate, QString, long long, tramonta::Decimal, QDateTime, bool, QByteArray,
-                 FechaSinZona>
+    // A Null keeps only its type; any other value's type is that of what it holds. The value is
+    // its one member: an answer holds one per cell, and many cells.
+    struct NuloDe {
+        Tipo tipo; // Texto when value-initialized, as a variant's first alternative is
+        bool operator==(const NuloDe&) const = default;
+    };
+    std::variant<NuloDe, QString, long long, tramonta::Decimal, QDateTime, bool, QByteArray, FechaSinZona>
         dato_;
 };
 
@@ -101,8 +129,15 @@ private:
     QDate ultimo_; // the last day found without a change
 };
 
+// The day of the date last read, for a reader of many rows that come a day at a time: the same
+// day is not worked out again.
+struct DiaLeido {
+    int anio = 0, mes = 0, dia = 0;
+    QDate fecha;
+};
+
 // A date-time written "yyyy-MM-dd[( |T)HH:mm:ss[.zzz]]" in ASCII bytes, blanks around it allowed;
 // nothing when it is not one. A text Valor holding it reads the same through aFechaHora().
-std::optional<FechaSinZona> LeerFechaIso(std::string_view texto);
+std::optional<FechaSinZona> LeerFechaIso(std::string_view texto, DiaLeido* ultimo = nullptr);
 
 } // namespace tramonta

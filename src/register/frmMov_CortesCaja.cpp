@@ -94,9 +94,29 @@ public:
     {
         return ValorNumerico(celda(f, Total_)) + ValorNumerico(celda(f, Otros_));
     }
+    // The same as whole cents with the scale the sum would have, when both amounts are decimals
+    // of at most two places; nothing otherwise.
+    std::optional<std::pair<Decimal::Mantisa, int>> CobradoEnCentavos(size_t f) const
+    {
+        Decimal::Mantisa centavos = 0;
+        int escala = 0;
+        for (int c : {int(Total_), int(Otros_)}) {
+            const tramonta::Valor& v = celda(f, c);
+            if (v.esNulo())
+                continue;
+            const Decimal* d = v.decimalGuardado();
+            if (!d || d->escala() > 2 || d->mantisa() >= MantisaHolgada || d->mantisa() <= -MantisaHolgada)
+                return std::nullopt;
+            centavos += d->mantisa() * (d->escala() == 2 ? 1 : d->escala() == 1 ? 10 : 100);
+            escala = std::max(escala, d->escala());
+        }
+        return std::pair{centavos, escala};
+    }
     bool Activa(size_t f) const
     {
         const tramonta::Valor& estado = celda(f, Estado_);
+        if (const QString* t = estado.textoGuardado())
+            return *t == QLatin1String("I");
         return !estado.esNulo() && estado.aTexto() == QLatin1String("I");
     }
 
@@ -139,6 +159,8 @@ public:
 
 private:
     enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Iva_, Total_, Otros_, Estado_, Cuantas_ };
+    // Amounts below this add up in whole cents, far from the 38 digits, over any number of rows.
+    static constexpr Decimal::Mantisa MantisaHolgada = Decimal::Mantisa(1000000000000) * 1000000000000;
 
     const tramonta::Valor& celda(size_t f, int c) const { return rs_.Celda(f, col_[size_t(c)]); }
 
@@ -149,6 +171,29 @@ private:
     // Each amount column gives its previous text again for the same amount: many rows repeat one
     // (no perception, a collected total that is the invoice's).
     mutable std::array<TextosDeImporte, 5> importes_;
+};
+
+// A sum of many amounts with the figures Decimal's own sum gives (the exact value at the largest
+// scale of its terms): terms of at most two places are added as whole cents, any other as Decimal.
+class SumaDeImportes
+{
+public:
+    void Sumar(Decimal::Mantisa centavos, int escala)
+    {
+        centavos_ += centavos;
+        escala_ = std::max(escala_, escala);
+    }
+    void Sumar(const Decimal& d) { otros_ += d; }
+    Decimal Total() const
+    {
+        const Decimal enCentavos = Decimal::desdeMantisa(centavos_, 2);
+        return otros_ + (escala_ == 2 ? enCentavos : enCentavos.conEscala(escala_));
+    }
+
+private:
+    Decimal::Mantisa centavos_ = 0;
+    int escala_ = 0;
+    Decimal otros_;
 };
 
 void prepararRejilla(Rejilla* g, const std::vector<const char*>& encabezados)
@@ -286,7 +331,7 @@ void frmMov_CortesCaja::cambioDePestana(int indice)
 void frmMov_CortesCaja::CargarVentas()
 {
     vsData->FijarFilas(1);
-    Decimal suma, anuladas;
+    SumaDeImportes suma, anuladas;
     std::shared_ptr<VentasLeidas> ventas;
     // A failed read has been shown; the rows and totals are those read.
     EjecutarOperacion([&](Operacion& op) {
@@ -296,18 +341,25 @@ void frmMov_CortesCaja::CargarVentas()
             return;
         auto leidas = std::make_shared<VentasLeidas>(std::move(rs));
         for (size_t f = 0; f < leidas->Filas(); ++f) {
+            // An amount of at most two places is its own rounding to two.
+            if (const auto centavos = leidas->CobradoEnCentavos(f)) {
+                if (!leidas->Activa(f))
+                    anuladas.Sumar(centavos->first, centavos->second);
+                suma.Sumar(centavos->first, centavos->second);
+                continue;
+            }
             const Decimal cobrado = leidas->Cobrado(f);
             if (!leidas->Activa(f))
-                anuladas += cobrado;
-            suma += cobrado.redondeadoPar(2);
+                anuladas.Sumar(cobrado);
+            suma.Sumar(cobrado.redondeadoPar(2));
         }
         ventas = std::move(leidas);
     });
     vsData->AgregarFilasDiferidas(ventas);
     vsData->AjustarColumnas(1);
-    subTotal->Caption(FormatoImporte(suma));
-    Anulaciones->Caption(FormatoImporte(anuladas));
-    Total->Caption(FormatoImporte(suma - anuladas));
+    subTotal->Caption(FormatoImporte(suma.Total()));
+    Anulaciones->Caption(FormatoImporte(anuladas.Total()));
+    Total->Caption(FormatoImporte(suma.Total() - anuladas.Total()));
 }
 
 void frmMov_CortesCaja::CargarCobros()

@@ -10,8 +10,11 @@
 // its own with their payments, made earlier the same day: cash in both currencies, card and cheque,
 // an annulled invoice and a tax-credit invoice with perception.
 #include <QDateTime>
+#include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
@@ -47,9 +50,11 @@ std::map<std::pair<QString, long long>, Decimal> tasasDeFacturasEnDivisa(const C
 {
     using namespace ayudas_suite;
     TasasDeCobro tasas(ctx.db());
+    // "Other than the base" as the two ranges around it, which the index seeks; an inequality would
+    // have it read every invoice of the register.
     Recordset rs = ctx.Consultar(QStringLiteral(R"(
 SELECT Serie, Numero, Fecha, IdMoneda, SeriePedido, NumeroPedido FROM Facturas
-WHERE IdCaja = @caja AND IdMoneda <> @base COLLATE NOCASE)"),
+WHERE IdCaja = @caja AND (IdMoneda < @base COLLATE NOCASE OR IdMoneda > @base COLLATE NOCASE))"),
                                  {p("@caja", periodo.caja), p("@base", tasas.base())});
     std::map<std::pair<QString, long long>, Decimal> r;
     for (; !rs.Fin(); rs.Siguiente()) {
@@ -73,6 +78,10 @@ public:
 
     bool operator()(const Valor& fecha)
     {
+        // A time on the day last found without a change is as safe as that day was.
+        const FechaSinZona* sinZona = fecha.esNulo() ? nullptr : fecha.fechaSinZona();
+        if (sinZona && sinZona->fecha == dia_ && dia_.isValid() && sinZona->hora.isValid())
+            return medianoche_ + sinZona->hora.msecsSinceStartOfDay() < ms_;
         if (!dias_.Seguro(fecha))
             return fecha.aFechaHora() < momento_;
         const FechaSinZona& f = *fecha.fechaSinZona();
@@ -91,6 +100,39 @@ private:
     qint64 medianoche_ = 0;
 };
 
+// A total that includes its tax, split into the value before tax (total / divisor, two places,
+// rounded half to even) and the tax (the rest). A till's amounts fit in 64-bit whole numbers at those
+// places, which spares a period's many rows the general division; any other goes through Decimal,
+// to the same figures.
+std::pair<Decimal, Decimal> separarImpuesto(const Decimal& total, const Decimal& divisor)
+{
+    static constexpr long long potencias[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    static constexpr long long limite = 1LL << 62;
+    // What a mantissa scaled by each power stays below.
+    constexpr auto cotas = [] {
+        std::array<long long, std::size(potencias)> c{};
+        for (size_t i = 0; i < c.size(); ++i)
+            c[i] = limite / potencias[i];
+        return c;
+    }();
+    const int desplazamiento = 2 + divisor.escala() - total.escala();
+    const Decimal::Mantisa d = divisor.mantisa();
+    if (total.escala() <= 2 && desplazamiento >= 0 && desplazamiento < int(cotas.size()) && d > 0 &&
+        d < limite && total.mantisa() > -cotas[size_t(desplazamiento)] &&
+        total.mantisa() < cotas[size_t(desplazamiento)]) {
+        const long long n = static_cast<long long>(total.mantisa()) * potencias[desplazamiento];
+        const long long dd = static_cast<long long>(d);
+        long long q = n / dd;
+        const long long resto = n % dd < 0 ? -(n % dd) : n % dd;
+        if (resto > dd - resto || (resto == dd - resto && q % 2 != 0))
+            q += n < 0 ? -1 : 1;
+        const long long centavos = static_cast<long long>(total.mantisa()) * potencias[2 - total.escala()];
+        return {Decimal::desdeMantisa(q, 2), Decimal::desdeMantisa(centavos - q, 2)};
+    }
+    const Decimal valor = total.dividido(divisor, 2);
+    return {valor, total - valor};
+}
+
 // "07": the invoices of the period, in the order they were made.
 Recordset ventas(ContextoProcedimiento& ctx)
 {
@@ -103,57 +145,66 @@ Recordset ventas(ContextoProcedimiento& ctx)
                           QStringLiteral("Iva"), QStringLiteral("Total"), QStringLiteral("Otros"),
                           QStringLiteral("Estado")},
                          std::vector<Recordset::Fila>{});
-    // The statement reads the answer's columns (the total, tax included, is the stored value); the
-    // amounts are then worked out in their cells, and
-    // the rows kept moved up over those left out: a period can hold tens of thousands of rows, which
-    // are not copied into another answer.
-    Recordset rs = ctx.Consultar(QStringLiteral(R"(
+    enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Iva_, Total_, Otros_, Estado_, Cuantas_ };
+    const auto divisas = tasasDeFacturasEnDivisa(ctx, periodo);
+    // Most periods hold none or a handful of them: a row's number tells first whether it may be one.
+    std::vector<long long> numerosEnDivisa;
+    for (const auto& [clave, tasa] : divisas)
+        numerosEnDivisa.push_back(clave.second);
+    std::sort(numerosEnDivisa.begin(), numerosEnDivisa.end());
+    AntesDe antesDeAbrir(periodo.apertura);
+    // The tax rate is the same on most rows: its divisor is worked out once per rate.
+    std::optional<Decimal> tasaPrevia;
+    Decimal divisor;
+    // The statement reads the answer's columns (the total, tax included, is the stored value); each
+    // row's amounts are worked out in its cells as it is read, and a row from before the opening is
+    // left out then: a period can hold tens of thousands of rows, which are not gone over again.
+    const auto revisar = [&](std::span<tramonta::Valor> r) {
+        const tramonta::Valor& fecha = r[Fecha_];
+        if (fecha.esNulo() || antesDeAbrir(fecha))
+            return false;
+        // A decimal cell is read in place; any other through its conversion.
+        const auto importe = [](const tramonta::Valor& v) {
+            const Decimal* d = v.decimalGuardado();
+            return d ? *d : decimal(v);
+        };
+        Decimal total = importe(r[Valor_]);
+        Decimal otros = importe(r[Otros_]);
+        // A decimal perception that is not converted stays as it was read.
+        bool otrosComoEstan = r[Otros_].decimalGuardado() != nullptr;
+        const tramonta::Valor& numero = r[Numero_];
+        if (!numerosEnDivisa.empty() && !numero.esNulo() &&
+            std::binary_search(numerosEnDivisa.begin(), numerosEnDivisa.end(), numero.aEntero())) {
+            const auto it = divisas.find({r[Serie_].aTexto(), numero.aEntero()});
+            if (it != divisas.end()) {
+                total = (total * it->second).redondeadoLejos(2).conEscala(2);
+                otros = (otros * it->second).redondeadoLejos(2).conEscala(2);
+                otrosComoEstan = false;
+            }
+        }
+        const Decimal tasaIva = importe(r[Iva_]);
+        if (!tasaPrevia || tasaIva.mantisa() != tasaPrevia->mantisa() ||
+            tasaIva.escala() != tasaPrevia->escala()) {
+            tasaPrevia = tasaIva;
+            divisor = Decimal(1) + tasaIva.dividido(Decimal(100), 6);
+        }
+        // The value before tax, from the total that includes it.
+        const auto [valor, iva] = separarImpuesto(total, divisor);
+        r[Valor_] = tramonta::Valor(valor);
+        r[Iva_] = tramonta::Valor(iva);
+        r[Total_] = tramonta::Valor(total);
+        if (!otrosComoEstan)
+            r[Otros_] = tramonta::Valor(otros);
+        return true;
+    };
+    return ctx.Consultar(QStringLiteral(R"(
 SELECT f.Serie AS Serie, f.Numero AS Numero, f.Fecha AS Fecha, COALESCE(c.Nit, 'CF') AS tNit,
        COALESCE(c.Nombre, f.Nombre) AS tNombre, f.Valor AS Valor, f.Impuesto AS Iva, NULL AS Total,
        f.Otros AS Otros, f.Estado AS Estado
 FROM Facturas f LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
 WHERE f.IdCaja = @caja
 ORDER BY f.Fecha, f.Serie, f.Numero)"),
-                                 {p("@caja", periodo.caja)});
-    enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Iva_, Total_, Otros_, Estado_, Cuantas_ };
-    const auto divisas = tasasDeFacturasEnDivisa(ctx, periodo);
-    AntesDe antesDeAbrir(periodo.apertura);
-    // The tax rate is the same on most rows: its divisor is worked out once per rate.
-    std::optional<Decimal> tasaPrevia;
-    Decimal divisor;
-    size_t quedan = 0;
-    for (size_t f = 0; f < size_t(rs.Filas()); ++f) {
-        const auto r = [&rs, f](size_t c) -> tramonta::Valor& { return rs.Celda(f, c); };
-        const tramonta::Valor& fecha = r(Fecha_);
-        if (fecha.esNulo() || antesDeAbrir(fecha))
-            continue;
-        Decimal total = decimal(r(Valor_));
-        Decimal otros = decimal(r(Otros_));
-        if (!divisas.empty()) {
-            const auto it = divisas.find({r(Serie_).aTexto(), r(Numero_).aEntero()});
-            if (it != divisas.end()) {
-                total = (total * it->second).redondeadoLejos(2).conEscala(2);
-                otros = (otros * it->second).redondeadoLejos(2).conEscala(2);
-            }
-        }
-        const Decimal tasaIva = decimal(r(Iva_));
-        if (!tasaPrevia || tasaIva != *tasaPrevia || tasaIva.escala() != tasaPrevia->escala()) {
-            tasaPrevia = tasaIva;
-            divisor = Decimal(1) + tasaIva.dividido(Decimal(100), 6);
-        }
-        // The value before tax, from the total that includes it.
-        const Decimal valor = total.dividido(divisor, 2);
-        r(Valor_) = tramonta::Valor(valor);
-        r(Iva_) = tramonta::Valor(total - valor);
-        r(Total_) = tramonta::Valor(total);
-        r(Otros_) = tramonta::Valor(otros);
-        if (quedan != f)
-            for (size_t c = 0; c < Cuantas_; ++c)
-                rs.Celda(quedan, c) = std::move(r(c));
-        ++quedan;
-    }
-    rs.QuedarseConPrimeras(quedan);
-    return rs;
+                         {p("@caja", periodo.caja)}, revisar);
 }
 
 // "08": what the period's active invoices collected, by currency and payment type: the amount in
@@ -198,10 +249,11 @@ WHERE r.IdTabla = @id AND a.Estado = 'ABIERTA')"),
 void crearTablasCortes(sqlite3* db)
 {
     AsegurarColumnasFacturas(db);
-    // The cut looks for its period's invoices in another currency among all of them: the index
-    // answers that without reading each invoice's row.
-    EjecutarScriptSqlite(db, QStringLiteral("CREATE INDEX IF NOT EXISTS FacturasPorCajaYMoneda ON Facturas "
-                                            "(IdCaja, IdMoneda)"));
+    // The cut looks for its period's invoices in another currency among all of them: the index, in
+    // the comparison's collation, finds them without going through the register's other invoices.
+    EjecutarScriptSqlite(
+        db, QStringLiteral("CREATE INDEX IF NOT EXISTS FacturasPorCajaYMonedaSinCaso ON Facturas "
+                           "(IdCaja, IdMoneda COLLATE NOCASE)"));
     if (ConsultarSqlite(db, QStringLiteral("SELECT 1 FROM CajasAperturaCierre WHERE IdAperturaCierre = 1 AND "
                                            "IdCaja = 1 AND Estado = 'ABIERTA'"))
             .Fin())

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "db/sqlite/BibliotecaSqlite.h"
@@ -127,9 +129,20 @@ Clase claseDeclarada(const char* decl)
 // The texts of the same column on the rows before: a column that repeats its text (a series, a
 // currency, an empty message) shares one string instead of making it again on every row. Two are
 // kept, so that a column that goes back and forth between two values (two currencies) shares too.
+// A number written as text (an amount, a rate) that repeats is read once in the same way.
 struct TextosPrevios {
-    QString ultimo;    // null when there was none
-    QString penultimo; // the one before it that differed from it
+    QString ultimo;     // null when there was none
+    QString penultimo;  // the one before it that differed from it
+    std::string cifras; // the bytes `numero` was read from
+    std::optional<Decimal> numero;
+    DiaLeido dia; // of a date column
+    // Rows in a row whose value was none of those kept: a column that keeps giving new values (a
+    // name, an amount) stops looking among them, and looks again now and then.
+    unsigned fallos = 0;
+
+    bool buscar() const { return fallos < 8 || fallos % 256 == 0; }
+    void acierto() { fallos = 0; }
+    void fallo() { ++fallos; }
 };
 
 // Whether the bytes are the text of `previo`: ASCII, and as many as its characters.
@@ -142,6 +155,38 @@ bool mismoTexto(const char* bytes, int n, const QString& previo)
         if (uchar(bytes[i]) >= 0x80 || q[i].unicode() != uchar(bytes[i]))
             return false;
     return true;
+}
+
+// A number as Decimal::leer reads it; one short enough that its digits fit in 64 bits (an amount, a
+// rate) is read here without the wide arithmetic.
+std::optional<Decimal> leerNumero(std::string_view t)
+{
+    if (t.size() > 18)
+        return Decimal::leer(t);
+    size_t i = 0;
+    const bool negativo = !t.empty() && t[0] == '-';
+    if (!t.empty() && (t[0] == '-' || t[0] == '+'))
+        ++i;
+    long long m = 0;
+    int escala = 0;
+    bool punto = false, digitos = false;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '.') {
+            if (punto)
+                return std::nullopt;
+            punto = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        digitos = true;
+        escala += punto ? 1 : 0;
+        m = m * 10 + (c - '0');
+    }
+    if (!digitos)
+        return std::nullopt;
+    return Decimal::desdeMantisa(negativo ? -m : m, escala);
 }
 
 // `previos` holds the column's texts on the rows before, updated here.
@@ -183,17 +228,32 @@ void leerColumnaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda, Clase cl
     case Clase::Bit:
         return poner(sq.value_int64(celda) != 0);
     case Clase::Fecha:
-        if (const auto f = LeerFechaIso(bytes()))
+        if (const auto f = LeerFechaIso(bytes(), &previos.dia))
             return poner(*f);
         return poner(Valor(texto()).aFechaHora()); // also a date with other blanks around it; else it throws
-    case Clase::Decimal:
+    case Clase::Decimal: {
         if (tipo == SQLITE_FLOAT)
             return poner(Decimal::desdeDouble(sq.value_double(celda), 12));
         if (tipo == SQLITE_INTEGER)
             return poner(Decimal(static_cast<long long>(sq.value_int64(celda))));
-        if (auto d = Decimal::leer(bytes()))
-            return poner(*d);
-        return poner(texto());
+        const std::string_view b = bytes();
+        const bool buscar = previos.buscar();
+        if (buscar && previos.numero && b == previos.cifras) {
+            previos.acierto();
+            return poner(*previos.numero);
+        }
+        auto d = leerNumero(b);
+        if (!d)
+            return poner(texto());
+        if (buscar) {
+            previos.fallo();
+            previos.cifras.assign(b);
+            previos.numero = d;
+        } else {
+            previos.fallo();
+        }
+        return poner(*d);
+    }
     case Clase::Entero:
     case Clase::Libre:
         break;
@@ -202,13 +262,21 @@ void leerColumnaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda, Clase cl
         return poner(static_cast<long long>(sq.value_int64(celda)));
     if (tipo == SQLITE_FLOAT)
         return poner(Decimal::desdeDouble(sq.value_double(celda), 12));
+    if (!previos.buscar()) {
+        previos.fallo();
+        return poner(texto());
+    }
     const std::string_view b = bytes();
-    if (!previos.ultimo.isNull() && mismoTexto(b.data(), int(b.size()), previos.ultimo))
+    if (!previos.ultimo.isNull() && mismoTexto(b.data(), int(b.size()), previos.ultimo)) {
+        previos.acierto();
         return poner(previos.ultimo);
+    }
     if (!previos.penultimo.isNull() && mismoTexto(b.data(), int(b.size()), previos.penultimo)) {
+        previos.acierto();
         std::swap(previos.ultimo, previos.penultimo);
         return poner(previos.ultimo);
     }
+    previos.fallo();
     previos.penultimo = std::move(previos.ultimo);
     previos.ultimo = texto();
     poner(previos.ultimo);
@@ -295,6 +363,12 @@ Recordset ContextoProcedimiento::Consultar(const QString& sql, const std::vector
     return ConsultarSqlite(db_, sql, p);
 }
 
+Recordset ContextoProcedimiento::Consultar(const QString& sql, const std::vector<Parametro>& p,
+                                           const std::function<bool(std::span<Valor>)>& revisar) const
+{
+    return ConsultarSqlite(db_, sql, p, revisar);
+}
+
 int ContextoProcedimiento::Ejecutar(const QString& sql, const std::vector<Parametro>& p) const
 {
     return EjecutarSqlite(db_, sql, p);
@@ -376,6 +450,12 @@ std::shared_ptr<ConexionAbierta> AbrirSqlite(const QString& ruta, const Opciones
 
 Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros)
 {
+    return ConsultarSqlite(db, sql, parametros, {});
+}
+
+Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros,
+                          const std::function<bool(std::span<Valor>)>& revisar)
+{
     Sentencia st(db, sql);
     st.enlazar(parametros);
     // Asked once for the whole answer: its rows read every value through it.
@@ -397,6 +477,9 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
             leerColumnaSqlite(
                 sq, sq.column_value(st.get(), c), clases[size_t(c)], previos[size_t(c)],
                 [&celdas](auto&& valor) { celdas.Agregar(std::forward<decltype(valor)>(valor)); });
+        // Worked on while its cells are fresh in the cache, not in a later pass over the answer.
+        if (revisar && !revisar(celdas.UltimaFila()))
+            celdas.QuitarUltimaFila();
     }
     if (rc != SQLITE_DONE)
         fallar(db, QStringLiteral("Error al leer"));

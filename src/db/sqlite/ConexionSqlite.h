@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "db/Conexion.h"
 
@@ -27,6 +28,10 @@ public:
     Decimal Numero(const QString& nombre) const;   // Null or non-number reads 0
 
     Recordset Consultar(const QString& sql, const std::vector<Parametro>& parametros = {}) const;
+    // The same, each row given to `revisar` as soon as it is read, which may change its values in
+    // place; a row it answers false for is left out.
+    Recordset Consultar(const QString& sql, const std::vector<Parametro>& parametros,
+                        const std::function<bool(std::span<Valor> fila)>& revisar) const;
     // Runs a statement that answers no rows; the number of rows it changed.
     int Ejecutar(const QString& sql, const std::vector<Parametro>& parametros = {}) const;
     long long UltimoId() const;
@@ -60,6 +65,9 @@ std::shared_ptr<ConexionAbierta> AbrirSqlite(const QString& ruta, const Opciones
 // Statement helpers on an open file. Column types follow the declared type: INTEGER whole
 // numbers, DECIMAL/NUMERIC/MONEY exact decimals, DATETIME/DATE date-times, BIT/BOOLEAN Booleans.
 Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros = {});
+// Each row given to `revisar` as ContextoProcedimiento::Consultar gives it.
+Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros,
+                          const std::function<bool(std::span<Valor> fila)>& revisar);
 int EjecutarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros = {});
 // Runs a script of several statements without parameters (schema).
 void EjecutarScriptSqlite(sqlite3* db, const QString& script);

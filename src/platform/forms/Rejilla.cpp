@@ -178,7 +178,7 @@ public:
 
     explicit Modelo(QObject* padre) : QAbstractTableModel(padre) {}
 
-    int filas() const { return int(filas_.size()); }
+    int filas() const { return int(filas_.size() + cola_.cuantas); }
     int columnas() const { return columnas_; }
 
     // Cells in the grid's numbering: row 0 the header row, column 0 the fixed column; there is no
@@ -187,13 +187,18 @@ public:
     {
         if (fila == 0)
             return encabezados_[size_t(columna - 1)].marca;
+        if (enCola(fila)) {
+            if (columna == 0)
+                return ConTexto;
+            return columna - 1 < std::min(cola_.fuente->Columnas(), columnas_) ? ConTexto : 0;
+        }
         const Fila& x = filas_[size_t(fila - 1)];
         if (columna == 0)
             return x.marcaFija;
         const qsizetype i = columna - 1;
-        if (x.marcas.empty())
+        if (!conMarcas(x))
             return i < cuantosTextos(x) ? ConTexto : 0;
-        return x.marcas[size_t(i)];
+        return x.aparte->marcas[size_t(i)];
     }
     QString texto(int fila, int columna) const
     {
@@ -201,10 +206,13 @@ public:
             return {};
         if (fila == 0)
             return encabezados_[size_t(columna - 1)].texto;
+        if (enCola(fila))
+            return columna == 0 ? QString()
+                                : diferido(cola_.fuente, size_t(fila - 1) - filas_.size(), columna);
         const Fila& x = filas_[size_t(fila - 1)];
         if (columna == 0)
-            return x.fija;
-        return x.fuente ? diferido(x, columna) : x.textos.at(columna - 1);
+            return x.aparte ? x.aparte->fija : QString();
+        return x.fuente ? diferido(x.fuente, x.indice, columna) : x.textos.at(columna - 1);
     }
 
     void fijarTexto(int fila, int columna, const QString& t)
@@ -212,10 +220,12 @@ public:
         const quint8 m = marca(fila, columna);
         if ((m & ConTexto) && texto(fila, columna) == t)
             return;
+        if (fila > 0)
+            conRegistros();
         if (fila == 0) {
             encabezados_[size_t(columna - 1)].texto = t;
         } else if (columna == 0) {
-            filas_[size_t(fila - 1)].fija = t;
+            aparte(filas_[size_t(fila - 1)]).fija = t;
         } else {
             Fila& x = filas_[size_t(fila - 1)];
             propios(x);
@@ -225,14 +235,16 @@ public:
                 x.textos.resize(i + 1);
             }
             x.textos[i] = t;
-            if (!x.marcas.empty())
-                x.marcas[size_t(i)] |= ConTexto;
+            if (conMarcas(x))
+                x.aparte->marcas[size_t(i)] |= ConTexto;
         }
         avisar(fila, columna, {Qt::DisplayRole, Qt::EditRole});
     }
 
     void marcar(int fila, int columna, quint8 poner, quint8 quitar, const QList<int>& roles)
     {
+        if (fila > 0)
+            conRegistros();
         quint8* m;
         if (fila == 0) {
             m = &encabezados_[size_t(columna - 1)].marca;
@@ -241,7 +253,7 @@ public:
         } else {
             Fila& x = filas_[size_t(fila - 1)];
             marcasPropias(x);
-            m = &x.marcas[size_t(columna - 1)];
+            m = &x.aparte->marcas[size_t(columna - 1)];
         }
         const quint8 antes = *m;
         *m = quint8((*m | poner) & ~quitar);
@@ -262,8 +274,17 @@ public:
     {
         if (n <= 0)
             return;
+        conRegistros();
         beginInsertRows(QModelIndex(), desde, desde + n - 1);
-        auto primera = filas_.insert(filas_.begin() + desde, size_t(n), Fila{});
+        std::vector<Fila>::iterator primera;
+        if (desde == filas()) {
+            filas_.resize(filas_.size() + size_t(n));
+            primera = filas_.begin() + desde;
+        } else {
+            std::vector<Fila> nuevas(static_cast<size_t>(n));
+            primera = filas_.insert(filas_.begin() + desde, std::make_move_iterator(nuevas.begin()),
+                                    std::make_move_iterator(nuevas.end()));
+        }
         if (textos)
             for (int r = 0; r < n; ++r) {
                 const QStringList& t = textos[r];
@@ -278,14 +299,10 @@ public:
         const size_t n = fuente->Filas();
         if (n == 0)
             return;
+        conRegistros();
         const int desde = filas();
         beginInsertRows(QModelIndex(), desde, desde + int(n) - 1);
-        filas_.resize(filas_.size() + n);
-        for (size_t r = 0; r < n; ++r) {
-            Fila& x = filas_[size_t(desde) + r];
-            x.fuente = fuente.get();
-            x.indice = r;
-        }
+        cola_ = {fuente.get(), n};
         fuentes_.push_back(std::move(fuente));
         endInsertRows();
     }
@@ -295,8 +312,19 @@ public:
         if (n <= 0)
             return;
         beginRemoveRows(QModelIndex(), desde, desde + n - 1);
-        filas_.erase(filas_.begin() + desde, filas_.begin() + desde + n);
-        if (filas_.empty()) {
+        const size_t conRegistro = filas_.size();
+        if (desde + n == filas() && size_t(desde) >= conRegistro) {
+            cola_.cuantas -= size_t(n); // the last rows of the source: none has a record to drop
+        } else if (desde + n == filas()) {
+            cola_ = {};
+            filas_.erase(filas_.begin() + desde, filas_.end());
+        } else {
+            conRegistros();
+            filas_.erase(filas_.begin() + desde, filas_.begin() + desde + n);
+        }
+        if (cola_.cuantas == 0)
+            cola_ = {};
+        if (filas() == 0) {
             fuentes_.clear();
             ultima_ = {};
         }
@@ -321,14 +349,15 @@ public:
             beginInsertColumns(QModelIndex(), columnas_, n - 1);
         else
             beginRemoveColumns(QModelIndex(), n, columnas_ - 1);
+        conRegistros();
         for (Fila& x : filas_) {
             // Columns taken and then added again come back without text, as a list's would.
             if (x.fuente && x.fuente->Columnas() > n)
                 propios(x);
             if (x.textos.size() > n)
                 x.textos.resize(n);
-            if (!x.marcas.empty())
-                x.marcas.resize(size_t(n), 0);
+            if (conMarcas(x))
+                x.aparte->marcas.resize(size_t(n), 0);
         }
         encabezados_.resize(size_t(n));
         columnas_ = n;
@@ -407,14 +436,26 @@ public:
     }
 
 private:
-    struct Fila {
-        QStringList textos;         // from column 1; a cell past its end has no text
+    // What few rows have, kept apart so that a grid of many rows stays small.
+    struct Aparte {
         std::vector<quint8> marcas; // empty while every cell has only what `textos` says
         QString fija;               // the fixed column's text: empty, so the rows are not numbered
-        quint8 marcaFija = ConTexto;
-        const FilasDiferidas* fuente = nullptr; // when set, the texts are its row `indice`'s
-        size_t indice = 0;
     };
+    struct Fila {
+        QStringList textos; // from column 1; a cell past its end has no text
+        std::unique_ptr<Aparte> aparte;
+        const FilasDiferidas* fuente = nullptr; // when set, the texts are its row `indice`'s
+        quint32 indice = 0;
+        quint8 marcaFija = ConTexto;
+    };
+
+    static bool conMarcas(const Fila& x) { return x.aparte && !x.aparte->marcas.empty(); }
+    static Aparte& aparte(Fila& x)
+    {
+        if (!x.aparte)
+            x.aparte = std::make_unique<Aparte>();
+        return *x.aparte;
+    }
     struct Encabezado {
         QString texto;
         quint8 marca = ConTexto;
@@ -425,11 +466,12 @@ private:
     // The row's cells get marks of their own, holding what its texts said so far.
     void marcasPropias(Fila& x)
     {
-        if (!x.marcas.empty() || columnas_ == 0)
+        if (conMarcas(x) || columnas_ == 0)
             return;
-        x.marcas.assign(size_t(columnas_), 0);
+        std::vector<quint8>& marcas = aparte(x).marcas;
+        marcas.assign(size_t(columnas_), 0);
         for (qsizetype i = 0; i < cuantosTextos(x) && i < columnas_; ++i)
-            x.marcas[size_t(i)] = ConTexto;
+            marcas[size_t(i)] = ConTexto;
     }
 
     qsizetype cuantosTextos(const Fila& x) const
@@ -446,18 +488,34 @@ private:
         QStringList t;
         t.reserve(n);
         for (qsizetype c = 1; c <= n; ++c)
-            t.append(diferido(x, int(c)));
+            t.append(diferido(x.fuente, x.indice, int(c)));
         x.textos = std::move(t);
         x.fuente = nullptr;
     }
 
     // A painted or measured cell is read several times in a row (its text, its shown text, its
     // alignment): the last cell made is kept.
-    QString diferido(const Fila& x, int columna) const
+    QString diferido(const FilasDiferidas* fuente, size_t indice, int columna) const
     {
-        if (ultima_.fuente != x.fuente || ultima_.indice != x.indice || ultima_.columna != columna)
-            ultima_ = {x.fuente, x.indice, columna, x.fuente->Texto(x.indice, columna)};
+        if (ultima_.fuente != fuente || ultima_.indice != indice || ultima_.columna != columna)
+            ultima_ = {fuente, indice, columna, fuente->Texto(indice, columna)};
         return ultima_.texto;
+    }
+
+    // The row (grid numbering, from 1) is one of the source's at the bottom that have no record.
+    bool enCola(int fila) const { return size_t(fila - 1) >= filas_.size(); }
+    // Gives the rows at the bottom their records, before one of them, or a row around them, changes.
+    void conRegistros()
+    {
+        if (cola_.cuantas == 0)
+            return;
+        filas_.reserve(filas_.size() + cola_.cuantas);
+        for (size_t r = 0; r < cola_.cuantas; ++r) {
+            Fila& x = filas_.emplace_back();
+            x.fuente = cola_.fuente;
+            x.indice = quint32(r);
+        }
+        cola_ = {};
     }
 
     QVariant valor(int fila, int columna, int rol) const
@@ -483,6 +541,13 @@ private:
 
     int columnas_ = 0;
     std::vector<Fila> filas_;
+    // The rows of the last source added, after those of `filas_`, while none of them has needed a
+    // record: a grid of a source's many rows costs a record for none of them.
+    struct Cola {
+        const FilasDiferidas* fuente = nullptr;
+        size_t cuantas = 0;
+    };
+    Cola cola_;
     std::vector<Encabezado> encabezados_;
     std::vector<std::shared_ptr<const FilasDiferidas>> fuentes_;
     struct Ultima {

@@ -261,6 +261,59 @@ TEST_F(RejillaTest, RowsFromASourceMakeTheirTextsWhenReadAndShowWhatTheirListsWo
     EXPECT_TRUE(queda.expired());
 }
 
+TEST_F(RejillaTest, RowsOfASourceKeepTheirPlaceAsRowsAreTakenFromTheBottomOrAddedAfterThem)
+{
+    const std::vector<QStringList> primeras{{"1", "0.01", "M", "UN CENTAVO"},
+                                            {"2", "0.05", "M", "CINCO"},
+                                            {"3", "0.10", "M", "DIEZ"},
+                                            {"4", "0.25", "M", "VEINTICINCO"}};
+    const std::vector<QStringList> segundas{{"5", "1", "B", "UNO"}, {"6", "5", "B", "CINCO QUETZALES"}};
+    Rejilla* gemela = gemelaDeLaRejilla();
+    const auto iguales = [&](const char* caso) {
+        ASSERT_EQ(vs->Filas(), gemela->Filas()) << caso;
+        for (int r = 0; r < vs->Filas(); ++r)
+            for (int c = 0; c < vs->Columnas(); ++c) {
+                EXPECT_EQ(vs->Texto(r, c), gemela->Texto(r, c)) << caso << " " << r << "," << c;
+                EXPECT_EQ(vs->EsNegrita(r, c), gemela->EsNegrita(r, c)) << caso << " " << r << "," << c;
+            }
+    };
+    vs->FijarFilas(1);
+    auto fuente = std::make_shared<FilasContadas>(primeras, 4);
+    std::weak_ptr<FilasContadas> queda = fuente;
+    vs->AgregarFilasDiferidas(fuente);
+    fuente.reset();
+    gemela->AgregarFilas(primeras);
+    iguales("a source's rows");
+
+    // Taken from the bottom one by one and by count, the rows above keep their own texts.
+    vs->QuitarFila(4);
+    gemela->QuitarFila(4);
+    iguales("the last row taken");
+    vs->FijarFilas(3);
+    gemela->FijarFilas(3);
+    iguales("cut to two rows");
+
+    // Rows after them, from a list or a second source, come below them in the order added.
+    vs->AgregarFila({"9", "9", "X", "DE UNA LISTA"});
+    gemela->AgregarFila({"9", "9", "X", "DE UNA LISTA"});
+    vs->AgregarFilasDiferidas(std::make_shared<FilasContadas>(segundas, 4));
+    gemela->AgregarFilas(segundas);
+    iguales("rows added after them");
+    vs->FilaEnNegrita(5);
+    gemela->FilaEnNegrita(5);
+    vs->FijarTexto(4, 4, "OTRA");
+    gemela->FijarTexto(4, 4, "OTRA");
+    iguales("the second source's rows told a mark and a text");
+
+    // A row taken from among them leaves the rest in order; emptied, the grid lets its sources go.
+    vs->QuitarFila(2);
+    gemela->QuitarFila(2);
+    iguales("a row taken from among them");
+    EXPECT_FALSE(queda.expired());
+    vs->FijarFilas(1);
+    EXPECT_TRUE(queda.expired());
+}
+
 TEST_F(RejillaTest, ACellHoldsATextOnlyOnceGivenOneAndKeepsWhatElseItWasTold)
 {
     const auto texto = [this](int fila, int columna) {
