@@ -157,38 +157,6 @@ bool mismoTexto(const char* bytes, int n, const QString& previo)
     return true;
 }
 
-// A number as Decimal::leer reads it; one short enough that its digits fit in 64 bits (an amount, a
-// rate) is read here without the wide arithmetic.
-std::optional<Decimal> leerNumero(std::string_view t)
-{
-    if (t.size() > 18)
-        return Decimal::leer(t);
-    size_t i = 0;
-    const bool negativo = !t.empty() && t[0] == '-';
-    if (!t.empty() && (t[0] == '-' || t[0] == '+'))
-        ++i;
-    long long m = 0;
-    int escala = 0;
-    bool punto = false, digitos = false;
-    for (; i < t.size(); ++i) {
-        const char c = t[i];
-        if (c == '.') {
-            if (punto)
-                return std::nullopt;
-            punto = true;
-            continue;
-        }
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        digitos = true;
-        escala += punto ? 1 : 0;
-        m = m * 10 + (c - '0');
-    }
-    if (!digitos)
-        return std::nullopt;
-    return Decimal::desdeMantisa(negativo ? -m : m, escala);
-}
-
 // `previos` holds the column's texts on the rows before, updated here.
 // The cell is read through its value, valid until the next step: one lookup of the column, not one
 // per call. Such a value is unguarded by SQLite's locks; the connection is only its thread's. The
@@ -242,7 +210,7 @@ void leerColumnaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda, Clase cl
             previos.acierto();
             return poner(*previos.numero);
         }
-        auto d = leerNumero(b);
+        auto d = Decimal::leer(b);
         if (!d)
             return poner(texto());
         if (buscar) {

@@ -121,16 +121,20 @@ Decimal Decimal::desdeMantisa(Mantisa mantisa, int escala)
     return d;
 }
 
-std::optional<Decimal> Decimal::leer(std::string_view t)
+namespace
+{
+
+// The digits of `t` in an integer of type `Entero`, with their scale; false when it is no number.
+template <typename Entero> bool leerDigitos(std::string_view t, Entero& m, int& escala, bool& negativo)
 {
     size_t i = 0;
-    bool negativo = false;
+    negativo = false;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
         negativo = t[i] == '-';
         ++i;
     }
-    M m = 0;
-    int escala = 0;
+    m = 0;
+    escala = 0;
     bool punto = false;
     bool digitos = false;
     int significativos = 0;
@@ -138,25 +142,43 @@ std::optional<Decimal> Decimal::leer(std::string_view t)
         char c = t[i];
         if (c == '.') {
             if (punto)
-                return std::nullopt;
+                return false;
             punto = true;
             continue;
         }
         if (c < '0' || c > '9')
-            return std::nullopt;
+            return false;
         digitos = true;
         if (m != 0 || c != '0')
             ++significativos;
         if (significativos > 38)
-            return std::nullopt;
+            return false;
         if (punto) {
-            if (escala == EscalaMaxima)
+            if (escala == Decimal::EscalaMaxima)
                 continue; // places beyond what we carry are dropped
             ++escala;
         }
         m = m * 10 + (c - '0');
     }
-    if (!digitos)
+    return digitos;
+}
+
+} // namespace
+
+std::optional<Decimal> Decimal::leer(std::string_view t)
+{
+    int escala = 0;
+    bool negativo = false;
+    // Most numbers (an amount, a rate) are short enough for their digits to fit in 64 bits, which
+    // reads them without the wide arithmetic.
+    if (t.size() <= 18) {
+        long long corto = 0;
+        if (!leerDigitos(t, corto, escala, negativo))
+            return std::nullopt;
+        return desdeMantisa(negativo ? -corto : corto, escala);
+    }
+    M m = 0;
+    if (!leerDigitos(t, m, escala, negativo))
         return std::nullopt;
     return desdeMantisa(negativo ? -m : m, escala);
 }
