@@ -313,33 +313,28 @@ void frmMov_CobrosChe::Aplicar()
     // What the order owes is read again on the session the cheque goes on: another till's payment,
     // or an earlier press whose answer was lost, is never paid over.
     const Decimal saldoMostrado = saldoV_;
-    std::optional<Decimal> saldoActual;
-    bool enviado = false;
-    const bool hecho = EjecutarOperacion([&](Operacion& op) {
-        Recordset rs = op.Ejecutar(delPedido(QStringLiteral("qorGetPedidos"), QStringLiteral("08")));
-        if (rs.Fin())
-            return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2")
-                                       .arg(SeriePedidoEnCobro())
-                                       .arg(NumeroPedidoEnCobro()));
-        // To the cent, as the screen shows it: a server may keep money to more places.
-        saldoActual = SaldoEnCentavos(NoNulo(rs["VALOR"], Decimal()), NoNulo(rs["COBRADO"], Decimal()));
-        rs.Cerrar();
-        if (*saldoActual != saldoMostrado)
-            return;
-        enviado = true;
-        op.Ejecutar(pago);
-    });
-    if (saldoActual && !enviado) {
-        Dialogos::Informar(TextoSaldoCambiado(MonV->Caption(), *saldoActual), TituloErrorCheque);
+    const EnvioSobreSaldo envio = EnviarSobreSaldo(
+        pago, SeriePedidoEnCobro(), NumeroPedidoEnCobro(), saldoMostrado,
+        [this](Operacion& op) -> std::optional<TotalesPedido> {
+            Recordset rs = op.Ejecutar(delPedido(QStringLiteral("qorGetPedidos"), QStringLiteral("08")));
+            if (rs.Fin())
+                return std::nullopt;
+            TotalesPedido t;
+            t.valor = NoNulo(rs["VALOR"], Decimal());
+            t.cobrado = NoNulo(rs["COBRADO"], Decimal());
+            return t;
+        });
+    if (envio.saldoActual && !envio.enviado) {
+        Dialogos::Informar(TextoSaldoCambiado(MonV->Caption(), *envio.saldoActual), TituloErrorCheque);
         IdMoneda->setFocus();
         activar();
         return;
     }
-    if (!hecho) {
+    if (!envio.hecho) {
         // The failure has been shown. A refused cheque leaves the balance as it was and the cheque as
         // typed; one whose answer was lost may have been stored, so the cheques are read again and
         // shown before anything can be sent again.
-        if (enviado) {
+        if (envio.enviado) {
             const QString tecleado = Valor->text();
             CargarSaldos();
             if (saldoV_ == saldoMostrado) {

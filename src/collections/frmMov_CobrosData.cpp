@@ -187,9 +187,17 @@ std::optional<TotalesPedido> ReleerTotalesPedido(Operacion& op, const QString& s
 EnvioSobreSaldo EnviarSobreSaldo(const Comando& pago, const QString& serie, long long numero,
                                  const Decimal& saldoMostrado)
 {
+    return EnviarSobreSaldo(pago, serie, numero, saldoMostrado,
+                            [&](Operacion& op) { return ReleerTotalesPedido(op, serie, numero); });
+}
+
+EnvioSobreSaldo EnviarSobreSaldo(const Comando& pago, const QString& serie, long long numero,
+                                 const Decimal& saldoMostrado,
+                                 const std::function<std::optional<TotalesPedido>(Operacion&)>& releer)
+{
     EnvioSobreSaldo r;
     r.hecho = EjecutarOperacion([&](Operacion& op) {
-        const auto totales = ReleerTotalesPedido(op, serie, numero);
+        const auto totales = releer(op);
         if (!totales)
             return op.MostrarError(QStringLiteral("No se encontro el pedido %1-%2").arg(serie).arg(numero));
         // To the cent, as the screens show it: a server may keep money to more places.

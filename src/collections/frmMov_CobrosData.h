@@ -5,6 +5,7 @@
 // the pending-orders screen.
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 #include <optional>
 
 #include "db/Comando.h"
@@ -54,6 +55,11 @@ struct EnvioSobreSaldo {
 };
 EnvioSobreSaldo EnviarSobreSaldo(const Comando& pago, const QString& serie, long long numero,
                                  const Decimal& saldoMostrado);
+// The same, with what the order owes read by `releer` (a screen that reads it through another call);
+// `releer` answers nothing when the server does not find the order.
+EnvioSobreSaldo EnviarSobreSaldo(const Comando& pago, const QString& serie, long long numero,
+                                 const Decimal& saldoMostrado,
+                                 const std::function<std::optional<TotalesPedido>(Operacion&)>& releer);
 
 // What a payment screen says when the order's balance changed since it was shown (another till's
 // payment, or a payment whose answer was lost): nothing was sent, and the balance now (in `moneda`
