@@ -486,20 +486,6 @@ bool frmMov_CajasRespaldos::hallarEnviado(Recordset& corte) const
     return false;
 }
 
-void frmMov_CajasRespaldos::revisarTrasFalla()
-{
-    auto corte = Consultar(Cajas19("09"));
-    // Unread, the outcome stays unknown: the next "Grabar" reads the cut again before it sends.
-    if (!corte)
-        return;
-    if (hallarEnviado(*corte))
-        return quedoGrabado();
-    envioIncierto_ = false;
-    if (getRespaldosDelAbridor)
-        getRespaldosDelAbridor();
-    MensajeError(QStringLiteral("El respaldo no quedo grabado en el corte; puede grabarlo de nuevo"));
-}
-
 namespace
 {
 
@@ -507,6 +493,31 @@ const QString TextoQuedoGrabado = QStringLiteral("El respaldo quedo grabado en e
                                                  "respuesta del servidor; no se graba de nuevo");
 
 } // namespace
+
+std::optional<bool> frmMov_CajasRespaldos::releerTrasEnvio()
+{
+    auto corte = Consultar(Cajas19("09"));
+    if (!corte)
+        return std::nullopt;
+    envioIncierto_ = false;
+    if (getRespaldosDelAbridor)
+        getRespaldosDelAbridor();
+    return hallarEnviado(*corte);
+}
+
+void frmMov_CajasRespaldos::revisarTrasFalla()
+{
+    const std::optional<bool> grabado = releerTrasEnvio();
+    // Unread, the outcome stays unknown: the next "Grabar" reads the cut again before it sends.
+    if (!grabado)
+        return;
+    if (*grabado) {
+        MensajeError(TextoQuedoGrabado);
+        Cerrar();
+        return;
+    }
+    MensajeError(QStringLiteral("El respaldo no quedo grabado en el corte; puede grabarlo de nuevo"));
+}
 
 void frmMov_CajasRespaldos::quedoGrabado()
 {
@@ -521,11 +532,8 @@ void frmMov_CajasRespaldos::QueryUnload(bool& cancelar)
 {
     if (!envioIncierto_)
         return;
-    if (auto corte = Consultar(Cajas19("09"))) {
-        envioIncierto_ = false;
-        if (getRespaldosDelAbridor)
-            getRespaldosDelAbridor();
-        if (hallarEnviado(*corte))
+    if (const std::optional<bool> grabado = releerTrasEnvio()) {
+        if (*grabado)
             MensajeError(TextoQuedoGrabado);
         return;
     }

@@ -100,6 +100,9 @@ private:
     // reason has been shown) or need not be (`yaGrabado`: an earlier send whose answer was lost
     // stored it, and the screen has closed).
     bool revisarCorte(const QString& tipo, bool* yaGrabado);
+    // After a send whose outcome is unknown: the cut read again and shown in the opener; nothing when
+    // it could not be read (the outcome stays unknown), else whether the sent document is in it.
+    std::optional<bool> releerTrasEnvio();
     // After a send whose outcome is unknown: the cut's list read again and shown in the opener, and
     // the cashier told whether the document is in it (then the screen closes, as after a save).
     void revisarTrasFalla();
