@@ -235,12 +235,10 @@ bool registrarRecepcion(const FacturaSinRegistro& f)
     {
         Operacion op;
         if (op.Abierta()) {
-            try {
-                op.Ejecutar(*c);
-                registrada = true;
-            } catch (const ErrorBaseDatos& e) {
-                causa = e.mensaje();
-            }
+            const Resultado<Recordset> r = op.Intentar(*c);
+            registrada = bool(r);
+            if (!r)
+                causa = r.falla().texto;
         }
     }
     if (registrada) {
