@@ -31,6 +31,7 @@
 #include "Razones.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
+#include "shell/frmMenu.h"
 #include "suitedb/SuiteDb.h"
 
 extern char** environ;
@@ -195,9 +196,10 @@ void instalar()
 
 std::vector<Medida> alLogin, alMenu, deAncla, deAnclaMenu;
 
-// The size the menu window opens at (frmMenu): its backing store alone is about 1.5 MB, which a bare
-// window of the anchor's own small size does not have.
-const std::vector<std::string> TamanoMenu{"760", "520"};
+// The size the menu window opens at: its backing store alone is about 1.5 MB, which a bare window of
+// the anchor's own small size does not have.
+const std::vector<std::string> TamanoMenu{std::to_string(tramonta::AnchoMenu),
+                                          std::to_string(tramonta::AltoMenu)};
 
 void BM_Arranque(benchmark::State& state)
 {

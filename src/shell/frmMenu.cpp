@@ -155,7 +155,7 @@ frmMenu::frmMenu() : Pantalla(QStringLiteral("frmMenu"))
     todo->addLayout(cabecera);
     todo->addLayout(listas, 1);
     todo->addWidget(SBMain);
-    resize(760, 520);
+    resize(AnchoMenu, AltoMenu);
 
     connect(lvMenu, &Lista::clic, this,
             [this](int item, Qt::MouseButton) { CargarOpciones(lvMenu->Texto(item, 0)); });

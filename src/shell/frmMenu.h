@@ -19,6 +19,10 @@
 namespace tramonta
 {
 
+// The size in pixels the menu window opens at.
+inline constexpr int AnchoMenu = 760;
+inline constexpr int AltoMenu = 520;
+
 // The option that changes the password; the menu adds it to the group "XA" itself.
 inline const QString OpcionCambiarClave = QStringLiteral("ZZZ");
 
