@@ -33,13 +33,19 @@ public:
     // The next cell, made in place; a row is whole after as many cells as there are columns.
     template <class... A> Valor& Agregar(A&&... a)
     {
-        if (bloques_.empty() || bloques_.back().size() == FilasPorBloque * ancho_) {
-            const size_t hechas = bloques_.size() * FilasPorBloque;
-            const size_t filas =
-                previstas_ > hechas ? std::min(previstas_ - hechas, FilasPorBloque) : FilasPorBloque;
-            bloques_.emplace_back();
-            bloques_.back().reserve(filas * ancho_);
-        }
+        if (bloques_.empty() || bloques_.back().size() == FilasPorBloque * ancho_)
+            nuevoBloque();
+        return bloques_.back().emplace_back(std::forward<A>(a)...);
+    }
+    // For a reader that adds a whole row at a time: room for the row is made once, and its cells
+    // then go in through AgregarEnFila, as many as there are columns.
+    void EmpezarFila()
+    {
+        if (bloques_.empty() || bloques_.back().size() == FilasPorBloque * ancho_)
+            nuevoBloque();
+    }
+    template <class... A> Valor& AgregarEnFila(A&&... a)
+    {
         return bloques_.back().emplace_back(std::forward<A>(a)...);
     }
     // For answers whose columns are none: the rows are counted all the same.
@@ -75,6 +81,15 @@ public:
 
 private:
     friend class Recordset;
+    void nuevoBloque()
+    {
+        const size_t hechas = bloques_.size() * FilasPorBloque;
+        const size_t filas =
+            previstas_ > hechas ? std::min(previstas_ - hechas, FilasPorBloque) : FilasPorBloque;
+        bloques_.emplace_back();
+        bloques_.back().reserve(filas * ancho_);
+    }
+
     size_t ancho_;
     size_t previstas_;
     size_t sinColumnas_ = 0;

@@ -1,6 +1,10 @@
 #include "db/Valor.h"
 
 #include <QTimeZone>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
 
 #include "db/ColumnaLeida.h"
 
@@ -46,6 +50,84 @@ QString textoDeEntero(long long n)
 }
 } // namespace
 
+// A block holds the texts of many cells; the last cell to go frees it. A reader fills it on its
+// own thread, before the answer is handed to any other.
+struct TextoLeido::Bloque {
+    static constexpr size_t Capacidad = 64 * 1024;
+    std::atomic<long> usos{1}; // the reader's, while it writes into it
+    size_t capacidad;
+    size_t usado = 0;
+
+    explicit Bloque(size_t c) : capacidad(c) {}
+    char* datos() { return reinterpret_cast<char*>(this + 1); }
+    static Bloque* crear(size_t capacidad)
+    {
+        return new (::operator new(sizeof(Bloque) + capacidad)) Bloque(capacidad);
+    }
+    void soltar()
+    {
+        if (usos.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            this->~Bloque();
+            ::operator delete(this);
+        }
+    }
+};
+
+TextoLeido::TextoLeido(Bloque* b, uint32_t desde, uint32_t largo) : bloque_(b), desde_(desde), largo_(largo)
+{
+    tomar();
+}
+
+const char* TextoLeido::datos() const
+{
+    return bloque_->datos();
+}
+
+void TextoLeido::tomar()
+{
+    if (bloque_)
+        bloque_->usos.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TextoLeido::soltar()
+{
+    if (bloque_)
+        bloque_->soltar();
+}
+
+bool TextoLeido::operator==(const TextoLeido& o) const
+{
+    const std::string_view a = bytes(), b = o.bytes();
+    if (a == b)
+        return true;
+    // Different bytes are different texts unless some are not valid UTF-8, which reads as U+FFFD.
+    const auto ascii = [](std::string_view t) {
+        return std::all_of(t.begin(), t.end(), [](char c) { return uchar(c) < 0x80; });
+    };
+    return !(ascii(a) && ascii(b)) && texto() == o.texto();
+}
+
+TextosLeidos::~TextosLeidos()
+{
+    if (actual_)
+        actual_->soltar();
+}
+
+TextoLeido TextosLeidos::Guardar(std::string_view bytes)
+{
+    using Bloque = TextoLeido::Bloque;
+    if (!actual_ || actual_->capacidad - actual_->usado < bytes.size()) {
+        if (actual_)
+            actual_->soltar();
+        actual_ = Bloque::crear(std::max(Bloque::Capacidad, bytes.size()));
+    }
+    const size_t desde = actual_->usado;
+    if (!bytes.empty())
+        std::memcpy(actual_->datos() + desde, bytes.data(), bytes.size());
+    actual_->usado += bytes.size();
+    return TextoLeido(actual_, uint32_t(desde), uint32_t(bytes.size()));
+}
+
 void AnotarColumnaLeida(const Valor* celda, const QString& columna)
 {
     ultimaCelda.celda = celda;
@@ -71,13 +153,20 @@ Valor Valor::Nulo(Tipo tipo)
     return v;
 }
 
+QString Valor::texto() const
+{
+    if (const auto* t = std::get_if<TextoLeido>(&dato_))
+        return t->texto();
+    return std::get<QString>(dato_);
+}
+
 QString Valor::aTexto() const
 {
     if (esNulo())
         nulo();
     switch (tipo()) {
     case Tipo::Texto:
-        return std::get<QString>(dato_);
+        return texto();
     case Tipo::Entero:
         return textoDeEntero(std::get<long long>(dato_));
     case Tipo::Decimal:
@@ -104,9 +193,10 @@ long long Valor::aEntero() const
     case Tipo::Decimal:
         return std::get<tramonta::Decimal>(dato_).redondeadoPar(0).parteEntera();
     case Tipo::Texto: {
-        auto d = tramonta::Decimal::leer(std::get<QString>(dato_).trimmed());
+        const QString t = texto();
+        auto d = tramonta::Decimal::leer(t.trimmed());
         if (!d)
-            noConvertible(this, std::get<QString>(dato_), "un número");
+            noConvertible(this, t, "un número");
         return d->redondeadoPar(0).parteEntera();
     }
     default:
@@ -126,9 +216,10 @@ tramonta::Decimal Valor::aDecimal() const
     case Tipo::Booleano:
         return tramonta::Decimal(std::get<bool>(dato_) ? -1 : 0);
     case Tipo::Texto: {
-        auto d = tramonta::Decimal::leer(std::get<QString>(dato_).trimmed());
+        const QString t = texto();
+        auto d = tramonta::Decimal::leer(t.trimmed());
         if (!d)
-            noConvertible(this, std::get<QString>(dato_), "un número");
+            noConvertible(this, t, "un número");
         return *d;
     }
     default:
@@ -252,13 +343,14 @@ QDateTime Valor::aFechaHora() const
         if (f.isValid() || std::holds_alternative<QDateTime>(dato_))
             return f;
     } else if (tipo() == Tipo::Texto) {
-        if (auto f = leerFechaIso(QStringView(std::get<QString>(dato_)).trimmed())) {
+        const QString t = texto();
+        if (auto f = leerFechaIso(QStringView(t).trimmed())) {
             QDateTime local(f->fecha, f->hora);
             if (local.isValid())
                 return local;
         }
     }
-    noConvertible(this, tipo() == Tipo::Texto ? std::get<QString>(dato_) : describir(), "una fecha");
+    noConvertible(this, tipo() == Tipo::Texto ? texto() : describir(), "una fecha");
 }
 
 bool Valor::aBooleano() const
@@ -273,7 +365,7 @@ bool Valor::aBooleano() const
     case Tipo::Decimal:
         return !std::get<tramonta::Decimal>(dato_).esCero();
     case Tipo::Texto: {
-        QString t = std::get<QString>(dato_).trimmed();
+        QString t = texto().trimmed();
         if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             return true;
         if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
@@ -321,7 +413,7 @@ QString Valor::describir() const
     if (esNulo())
         return QStringLiteral("Nulo(%1)").arg(nombreTipo(tipo()));
     if (tipo() == Tipo::Texto)
-        return QStringLiteral("Texto:'%1'").arg(std::get<QString>(dato_));
+        return QStringLiteral("Texto:'%1'").arg(texto());
     if (tipo() == Tipo::Bytes)
         return QStringLiteral("Bytes:%1").arg(QString::fromLatin1(std::get<QByteArray>(dato_).toHex()));
     if (const auto* f = std::get_if<FechaSinZona>(&dato_))
@@ -349,6 +441,8 @@ bool Valor::operator==(const Valor& o) const
             return true;
         return fechaHora() == o.fechaHora();
     }
+    if (tipo() == Tipo::Texto && dato_.index() != o.dato_.index())
+        return texto() == o.texto();
     return dato_ == o.dato_;
 }
 

@@ -4,9 +4,11 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "platform/text/Decimal.h"
@@ -36,6 +38,58 @@ struct FechaSinZona {
     bool operator==(const FechaSinZona&) const = default;
 };
 
+// Texts of one answer as its reader fetched them: their UTF-8 bytes one after another in blocks
+// that the cells holding them share, each text becoming a QString only when it is read. An answer
+// can hold a few hundred thousand names, and making each its own string as the row is read costs
+// more than the rest of the row.
+class TextoLeido
+{
+public:
+    TextoLeido(const TextoLeido& o) : bloque_(o.bloque_), desde_(o.desde_), largo_(o.largo_) { tomar(); }
+    TextoLeido(TextoLeido&& o) noexcept
+        : bloque_(std::exchange(o.bloque_, nullptr)), desde_(o.desde_), largo_(o.largo_)
+    {
+    }
+    TextoLeido& operator=(TextoLeido o) noexcept
+    {
+        std::swap(bloque_, o.bloque_);
+        desde_ = o.desde_;
+        largo_ = o.largo_;
+        return *this;
+    }
+    ~TextoLeido() { soltar(); }
+
+    std::string_view bytes() const { return {datos() + desde_, largo_}; }
+    QString texto() const { return QString::fromUtf8(datos() + desde_, qsizetype(largo_)); }
+    bool operator==(const TextoLeido& o) const;
+
+private:
+    friend class TextosLeidos;
+    struct Bloque;
+    TextoLeido(Bloque* b, uint32_t desde, uint32_t largo);
+    const char* datos() const;
+    void tomar();
+    void soltar();
+
+    Bloque* bloque_;
+    uint32_t desde_;
+    uint32_t largo_;
+};
+
+// Where a reader keeps the texts of the answer it is reading.
+class TextosLeidos
+{
+public:
+    TextosLeidos() = default;
+    TextosLeidos(const TextosLeidos&) = delete;
+    TextosLeidos& operator=(const TextosLeidos&) = delete;
+    ~TextosLeidos();
+    TextoLeido Guardar(std::string_view bytes);
+
+private:
+    TextoLeido::Bloque* actual_ = nullptr;
+};
+
 class Valor
 {
 public:
@@ -53,6 +107,7 @@ public:
     // Reads as the local QDateTime of that date and time; a time the local zone skips does not read.
     Valor(const FechaSinZona& f) : dato_(f) {}
     Valor(bool b) : dato_(b) {}
+    Valor(TextoLeido t) : dato_(std::move(t)) {}
     static Valor Bytes(const QByteArray& b);
     static Valor Nulo(Tipo tipo = Tipo::Texto);
 
@@ -72,6 +127,8 @@ public:
             return Tipo::FechaHora;
         case 5:
             return Tipo::Booleano;
+        case 8:
+            return Tipo::Texto;
         default:
             return Tipo::Bytes;
         }
@@ -80,7 +137,7 @@ public:
     // The date and time of a row's value not yet read as local, if it is one.
     const FechaSinZona* fechaSinZona() const { return std::get_if<FechaSinZona>(&dato_); }
     // The text a text value holds, for a caller that compares many without copying them; null for a
-    // Null or any other type.
+    // Null, any other type, or a text still kept as it was read (TextoLeido).
     const QString* textoGuardado() const { return std::get_if<QString>(&dato_); }
     // The same for a decimal value.
     const tramonta::Decimal* decimalGuardado() const { return std::get_if<tramonta::Decimal>(&dato_); }
@@ -112,7 +169,9 @@ private:
         Tipo tipo; // Texto when value-initialized, as a variant's first alternative is
         bool operator==(const NuloDe&) const = default;
     };
-    std::variant<NuloDe, QString, long long, tramonta::Decimal, QDateTime, bool, QByteArray, FechaSinZona>
+    QString texto() const; // of a text value, in either form
+    std::variant<NuloDe, QString, long long, tramonta::Decimal, QDateTime, bool, QByteArray, FechaSinZona,
+                 TextoLeido>
         dato_;
 };
 

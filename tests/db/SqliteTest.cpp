@@ -178,6 +178,61 @@ TEST_F(SqliteTest, EachRowReadsItsOwnValues)
     }
 }
 
+// A long answer whose texts keep changing, as names do: each reads as stored, compares with the same
+// text held any other way, converts as text does, and a cell copied out of the answer outlives it
+// and its connection.
+TEST_F(SqliteTest, TheTextsOfALongAnswerReadAsStoredAndOutliveIt)
+{
+    ASSERT_TRUE(AbrirConexion());
+    Conexion.Ejecutar(Comando::Sentencia("CREATE TABLE Nombres (N INTEGER PRIMARY KEY, T TEXT)"));
+    std::vector<QString> guardados;
+    for (int i = 0; i < 3000; ++i) {
+        QString t;
+        if (i % 7 == 3)
+            t = QString::number(i * 13); // a number kept as text
+        else if (i % 11 == 5)
+            t = QStringLiteral("");
+        else if (i == 1500)
+            t = QString(70000, QLatin1Char('x')) + QStringLiteral("ñ"); // longer than any block
+        else
+            t = QStringLiteral("CLIENTE Ñandú %1 de Peñas").arg(i);
+        guardados.push_back(t);
+    }
+    for (size_t i = 0; i < guardados.size(); ++i)
+        Conexion.Ejecutar(Comando::Sentencia("INSERT INTO Nombres VALUES (@n, @t)")
+                              .Param("@n", int(i))
+                              .Param("@t", guardados[i]));
+    // Bytes that are not UTF-8 read as the replacement character, so two such texts are equal.
+    Conexion.Ejecutar(Comando::Sentencia("INSERT INTO Nombres VALUES (3000, CAST(X'41FF' AS TEXT))"));
+    Conexion.Ejecutar(Comando::Sentencia("INSERT INTO Nombres VALUES (3001, CAST(X'41FE' AS TEXT))"));
+    std::vector<std::pair<size_t, Valor>> copias;
+    {
+        Recordset rs = Conexion.Ejecutar(Comando::Sentencia("SELECT T FROM Nombres ORDER BY N"));
+        ASSERT_EQ(rs.Filas(), int(guardados.size()) + 2);
+        for (size_t i = 0; i < guardados.size(); ++i, rs.Siguiente()) {
+            const QString& esperado = guardados[i];
+            const Valor& t = rs["T"];
+            ASSERT_EQ(t.aTexto(), esperado) << "row " << i;
+            EXPECT_TRUE(t == Valor(esperado)) << "row " << i;
+            EXPECT_TRUE(Valor(esperado) == t) << "row " << i;
+            EXPECT_FALSE(t == Valor(esperado + QLatin1Char('.'))) << "row " << i;
+            if (i % 7 == 3) {
+                EXPECT_EQ(t.aEntero(), static_cast<long long>(i) * 13);
+            }
+            if (i % 100 == 0 || i == 1500)
+                copias.emplace_back(i, t);
+        }
+        const Valor a = rs["T"];
+        rs.Siguiente();
+        EXPECT_EQ(a.aTexto(), QStringLiteral("A\uFFFD"));
+        EXPECT_TRUE(a == rs["T"]);
+        EXPECT_FALSE(a == Valor(QStringLiteral("A")));
+    }
+    CerrarConexion();
+    for (const auto& [i, v] : copias)
+        EXPECT_EQ(v.aTexto(), guardados[i]) << "row " << i;
+}
+
 // A value the column's type cannot hold: an amount that is not a number stays text, a date that is
 // not one fails the read.
 TEST_F(SqliteTest, AValueItsColumnCannotHoldIsTextOrAFailure)

@@ -157,13 +157,14 @@ bool mismoTexto(const char* bytes, int n, const QString& previo)
     return true;
 }
 
-// `previos` holds the column's texts on the rows before, updated here.
+// `previos` holds the column's texts on the rows before, updated here; a text that is none of them
+// goes into `textos` once its column has stopped looking among them.
 // The cell is read through its value, valid until the next step: one lookup of the column, not one
 // per call. Such a value is unguarded by SQLite's locks; the connection is only its thread's. The
 // value is made where it stays: `poner` takes what makes it.
 template <class Poner>
 void leerColumnaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda, Clase clase, TextosPrevios& previos,
-                       Poner&& poner)
+                       TextosLeidos& textos, Poner&& poner)
 {
     const int tipo = sq.value_type(celda);
     if (tipo == SQLITE_NULL) {
@@ -232,7 +233,7 @@ void leerColumnaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda, Clase cl
         return poner(Decimal::desdeDouble(sq.value_double(celda), 12));
     if (!previos.buscar()) {
         previos.fallo();
-        return poner(texto());
+        return poner(textos.Guardar(bytes()));
     }
     const std::string_view b = bytes();
     if (!previos.ultimo.isNull() && mismoTexto(b.data(), int(b.size()), previos.ultimo)) {
@@ -437,14 +438,17 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
     }
     CeldasLeidas celdas(static_cast<size_t>(n));
     std::vector<TextosPrevios> previos(static_cast<size_t>(n));
+    TextosLeidos textos;
     int rc;
     while ((rc = sq.step(st.get())) == SQLITE_ROW) {
         if (n == 0)
             celdas.FilaSinColumnas();
+        else
+            celdas.EmpezarFila();
         for (int c = 0; c < n; ++c)
             leerColumnaSqlite(
-                sq, sq.column_value(st.get(), c), clases[size_t(c)], previos[size_t(c)],
-                [&celdas](auto&& valor) { celdas.Agregar(std::forward<decltype(valor)>(valor)); });
+                sq, sq.column_value(st.get(), c), clases[size_t(c)], previos[size_t(c)], textos,
+                [&celdas](auto&& valor) { celdas.AgregarEnFila(std::forward<decltype(valor)>(valor)); });
         // Worked on while its cells are fresh in the cache, not in a later pass over the answer.
         if (revisar && !revisar(celdas.UltimaFila()))
             celdas.QuitarUltimaFila();
