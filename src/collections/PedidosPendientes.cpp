@@ -212,7 +212,7 @@ void PedidosPendientes::Leer(Recordset& rs)
             CeldasLeidas celdas(indices.size(), leidas.size());
             for (size_t i : leidas)
                 for (size_t c = 0; c < indices.size(); ++c)
-                    celdas.Agregar(std::move(rs.Celda(i, indices[c])));
+                    celdas.Agregar(std::move(rs.Celda(i, indices[c])).Propio());
             lote = lotePropio(std::move(celdas));
         }
         size_t k = 0;
@@ -271,7 +271,7 @@ void PedidosPendientes::soltarLotes()
     CeldasLeidas celdas(ColumnasFila.size(), filas_.size());
     for (const Fila& v : filas_)
         for (size_t c = 0; c < ColumnasFila.size(); ++c)
-            celdas.Agregar(v.crudo(c));
+            celdas.Agregar(Valor(v.crudo(c)).Propio());
     auto lote = lotePropio(std::move(celdas));
     for (size_t k = 0; k < filas_.size(); ++k) {
         filas_[k].lote = lote.get();

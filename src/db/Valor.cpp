@@ -53,15 +53,18 @@ QString textoDeEntero(long long n)
 // A block holds the texts of many cells; the last cell to go frees it. A reader fills it on its
 // own thread, before the answer is handed to any other.
 struct TextoLeido::Bloque {
-    static constexpr size_t Capacidad = 64 * 1024;
+    // Small, as a few cells kept from an answer keep their blocks.
+    static constexpr size_t Capacidad = 4000;
     std::atomic<long> usos{1}; // the reader's, while it writes into it
     size_t capacidad;
     size_t usado = 0;
 
     explicit Bloque(size_t c) : capacidad(c) {}
     char* datos() { return reinterpret_cast<char*>(this + 1); }
+    static inline std::atomic<long> vivos{0};
     static Bloque* crear(size_t capacidad)
     {
+        vivos.fetch_add(1, std::memory_order_relaxed);
         return new (::operator new(sizeof(Bloque) + capacidad)) Bloque(capacidad);
     }
     void soltar()
@@ -69,6 +72,7 @@ struct TextoLeido::Bloque {
         if (usos.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             this->~Bloque();
             ::operator delete(this);
+            vivos.fetch_sub(1, std::memory_order_relaxed);
         }
     }
 };
@@ -105,6 +109,11 @@ bool TextoLeido::operator==(const TextoLeido& o) const
         return std::all_of(t.begin(), t.end(), [](char c) { return uchar(c) < 0x80; });
     };
     return !(ascii(a) && ascii(b)) && texto() == o.texto();
+}
+
+long TextosLeidos::BloquesVivos()
+{
+    return TextoLeido::Bloque::vivos.load(std::memory_order_relaxed);
 }
 
 TextosLeidos::~TextosLeidos()
@@ -144,6 +153,13 @@ Valor Valor::Bytes(const QByteArray& b)
     Valor v;
     v.dato_ = b;
     return v;
+}
+
+Valor Valor::Propio() &&
+{
+    if (const auto* t = std::get_if<TextoLeido>(&dato_))
+        return Valor(t->texto());
+    return std::move(*this);
 }
 
 Valor Valor::Nulo(Tipo tipo)

@@ -85,6 +85,8 @@ public:
     TextosLeidos& operator=(const TextosLeidos&) = delete;
     ~TextosLeidos();
     TextoLeido Guardar(std::string_view bytes);
+    // How many blocks some value still holds, in the whole process.
+    static long BloquesVivos();
 
 private:
     TextoLeido::Bloque* actual_ = nullptr;
@@ -110,6 +112,9 @@ public:
     Valor(TextoLeido t) : dato_(std::move(t)) {}
     static Valor Bytes(const QByteArray& b);
     static Valor Nulo(Tipo tipo = Tipo::Texto);
+    // The same value holding nothing it shares with the answer it was read in (a text kept as read
+    // becomes a string of its own): for a few cells kept long after their answer is gone.
+    Valor Propio() &&;
 
     Tipo tipo() const
     {

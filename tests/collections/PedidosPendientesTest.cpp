@@ -24,15 +24,25 @@ struct Orden {
 const QDateTime Fecha(QDate(2024, 8, 5), QTime(10, 15));
 
 // An answer as the server gives it: its columns in an order of its own, with one the list does not
-// show.
-Recordset respuesta(const std::vector<Orden>& ordenes)
+// show. `comoLeidos`: the clients' names kept as a reader of many rows keeps them, as their bytes.
+Recordset respuesta(const std::vector<Orden>& ordenes, bool comoLeidos = false)
 {
-    std::vector<Recordset::Fila> filas;
-    for (const Orden& o : ordenes)
-        filas.push_back({Valor(QStringLiteral("GTQ")), Valor(o.serie), Valor(o.numero), Valor(Fecha),
-                         Valor(o.cliente), Valor(D(o.valor)), Valor(7)});
-    return Recordset({"IDMONEDA", "SERIE", "NUMERO", "FECHA", "TNOMBRE", "VALOR", "IDCAJA"},
-                     std::move(filas));
+    const QStringList columnas = {"IDMONEDA", "SERIE", "NUMERO", "FECHA", "TNOMBRE", "VALOR", "IDCAJA"};
+    CeldasLeidas celdas(size_t(columnas.size()), ordenes.size());
+    TextosLeidos nombres;
+    for (const Orden& o : ordenes) {
+        celdas.Agregar(QStringLiteral("GTQ"));
+        celdas.Agregar(o.serie);
+        celdas.Agregar(o.numero);
+        celdas.Agregar(Fecha);
+        if (comoLeidos)
+            celdas.Agregar(nombres.Guardar(o.cliente.toUtf8().toStdString()));
+        else
+            celdas.Agregar(o.cliente);
+        celdas.Agregar(D(o.valor));
+        celdas.Agregar(7);
+    }
+    return Recordset(columnas, std::move(celdas));
 }
 
 QStringList textos(const Orden& o)
@@ -40,9 +50,9 @@ QStringList textos(const Orden& o)
     return {o.serie, QString::number(o.numero), "05-ago-2024 10:15:00 a.m.", o.cliente, "GTQ", o.mostrado};
 }
 
-void leer(PedidosPendientes& p, const std::vector<Orden>& ordenes)
+void leer(PedidosPendientes& p, const std::vector<Orden>& ordenes, bool comoLeidos = false)
 {
-    Recordset rs = respuesta(ordenes);
+    Recordset rs = respuesta(ordenes, comoLeidos);
     p.Leer(rs);
 }
 
@@ -128,21 +138,28 @@ TEST(PendingOrders, AnUnusableAnswerLeavesTheRowsAsTheyWere)
     comparar(p, {A, C});
 }
 
+// Neither the answers' rows nor, when the names came as a reader keeps them, the blocks of their
+// texts: once the first answer's orders are all gone, no block of any answer is held.
 TEST(PendingOrders, AnswersThatBringAFewNewOrdersEachAreNotKeptWhole)
 {
-    std::vector<Orden> ordenes;
-    for (int i = 0; i < 600; ++i)
-        ordenes.push_back({"A", i, QStringLiteral("CLIENTE %1").arg(i)});
-    PedidosPendientes p;
-    leer(p, ordenes);
-    // Each tick one order is invoiced and another arrives.
-    for (int i = 600; i < 1400; ++i) {
-        ordenes.erase(ordenes.begin());
-        ordenes.push_back({"A", i, QStringLiteral("CLIENTE %1").arg(i)});
-        leer(p, ordenes);
-        ASSERT_LE(p.FilasGuardadas(), 2 * ordenes.size() + CeldasLeidas::FilasPorBloque) << i;
+    for (const bool comoLeidos : {false, true}) {
+        SCOPED_TRACE(comoLeidos ? "names as read" : "names as strings");
+        const long bloques = TextosLeidos::BloquesVivos();
+        std::vector<Orden> ordenes;
+        for (int i = 0; i < 600; ++i)
+            ordenes.push_back({"A", i, QStringLiteral("CLIENTE Ñ %1").arg(i)});
+        PedidosPendientes p;
+        leer(p, ordenes, comoLeidos);
+        // Each tick one order is invoiced and another arrives.
+        for (int i = 600; i < 1400; ++i) {
+            ordenes.erase(ordenes.begin());
+            ordenes.push_back({"A", i, QStringLiteral("CLIENTE Ñ %1").arg(i)});
+            leer(p, ordenes, comoLeidos);
+            ASSERT_LE(p.FilasGuardadas(), 2 * ordenes.size() + CeldasLeidas::FilasPorBloque) << i;
+        }
+        comparar(p, ordenes);
+        EXPECT_EQ(TextosLeidos::BloquesVivos(), bloques);
     }
-    comparar(p, ordenes);
 }
 
 TEST(PendingOrders, OrdersHandedToTheListKeepTheirTextsWhenTheModelMovesOn)
