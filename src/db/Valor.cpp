@@ -268,10 +268,11 @@ std::optional<FechaSinZona> fechaDe(int a, int m, int d, int h, int mi, int s, i
         if (ultimo)
             *ultimo = {a, m, d, fecha};
     }
-    QTime hora(h, mi, s, ms);
-    if (!fecha.isValid() || !hora.isValid())
+    // The time from its parts checked here: Qt's checked constructor costs more than the rest of
+    // the date.
+    if (!fecha.isValid() || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || ms < 0 || ms > 999)
         return {};
-    return FechaSinZona{fecha, hora};
+    return FechaSinZona{fecha, QTime::fromMSecsSinceStartOfDay(((h * 60 + mi) * 60 + s) * 1000 + ms)};
 }
 
 template <typename Vista> std::optional<FechaSinZona> leerFechaIso(Vista t, DiaLeido* ultimo = nullptr)

@@ -242,8 +242,9 @@ TEST_F(SqliteTest, AValueItsColumnCannotHoldIsTextOrAFailure)
     Conexion.Ejecutar(Comando::Sentencia("INSERT INTO Malas VALUES ('2024-07-30', 'doce')"));
     Recordset rs = Conexion.Ejecutar(Comando::Sentencia("SELECT D FROM Malas"));
     EXPECT_EQ(rs["D"], Valor(QStringLiteral("doce")));
-    for (const char* fecha : {"2024-02-30", "2024-07-30 8:00:00", "30-07-2024", "2024-07-30 08:00:00.5",
-                              "fecha", "2024-07-30\u00e1"}) {
+    for (const char* fecha :
+         {"2024-02-30", "2024-07-30 8:00:00", "30-07-2024", "2024-07-30 08:00:00.5", "fecha",
+          "2024-07-30\u00e1", "2024-07-30 24:00:00", "2024-07-30 23:60:00", "2024-07-30 23:59:60"}) {
         SCOPED_TRACE(fecha);
         Conexion.Ejecutar(
             Comando::Sentencia("UPDATE Malas SET F = @f").Param("@f", QString::fromUtf8(fecha)));

@@ -171,11 +171,33 @@ std::optional<Decimal> Decimal::leer(std::string_view t)
     bool negativo = false;
     // Most numbers (an amount, a rate) are short enough for their digits to fit in 64 bits, which
     // reads them without the wide arithmetic.
+    // Below 19 characters no limit of digits or places can be reached, so none is checked.
     if (t.size() <= 18) {
+        size_t i = 0;
+        if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+            negativo = t[0] == '-';
+            ++i;
+        }
         long long corto = 0;
-        if (!leerDigitos(t, corto, escala, negativo))
+        bool punto = false, digitos = false;
+        for (; i < t.size(); ++i) {
+            const unsigned c = unsigned(static_cast<unsigned char>(t[i])) - unsigned('0');
+            if (c <= 9) {
+                corto = corto * 10 + int(c);
+                digitos = true;
+                escala += punto ? 1 : 0;
+            } else if (t[i] == '.' && !punto) {
+                punto = true;
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (!digitos)
             return std::nullopt;
-        return desdeMantisa(negativo ? -corto : corto, escala);
+        Decimal d;
+        d.mantisa_ = negativo ? -corto : corto;
+        d.escala_ = escala;
+        return d;
     }
     M m = 0;
     if (!leerDigitos(t, m, escala, negativo))

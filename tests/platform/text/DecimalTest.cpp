@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+#include <random>
 #include <string>
 
 #include "platform/text/Decimal.h"
@@ -52,6 +54,31 @@ TEST(Decimal, Reading)
     EXPECT_EQ(D(".5").texto(), "0.5");
     EXPECT_EQ(D("-0.05").conEscala(4).texto(), "-0.0500");
     EXPECT_EQ(Decimal::desdeDouble(0.1 + 0.2, 10).texto(), "0.3");
+}
+
+// A short text is read by a path of its own; the same digits with zeros ahead of them, too long for
+// it, are read by the general one, and both must give the same value with the same places.
+TEST(Decimal, AShortNumberReadsAsTheSameDigitsBehindLeadingZeros)
+{
+    std::mt19937 azar(20261217);
+    const std::string letras = "0123456789..-+x ";
+    for (int caso = 0; caso < 200000; ++caso) {
+        std::string t(azar() % 19, ' ');
+        for (char& c : t)
+            c = letras[azar() % letras.size()];
+        SCOPED_TRACE(t);
+        const auto corto = Decimal::leer(t);
+        if (t.find_first_of("0123456789") == std::string::npos) {
+            EXPECT_FALSE(corto.has_value());
+            continue;
+        }
+        const size_t signo = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+        const auto largo = Decimal::leer(t.substr(0, signo) + std::string(20, '0') + t.substr(signo));
+        ASSERT_EQ(corto.has_value(), largo.has_value());
+        if (corto) {
+            ASSERT_EQ(corto->texto(), largo->texto());
+        }
+    }
 }
 
 TEST(Decimal, EveryStepThatWouldPassThirtyEightDigitsThrowsInsteadOfWrapping)
