@@ -33,9 +33,8 @@ public:
     // The next cell, made in place; a row is whole after as many cells as there are columns.
     template <class... A> Valor& Agregar(A&&... a)
     {
-        if (bloques_.empty() || bloques_.back().size() == FilasPorBloque * ancho_)
-            nuevoBloque();
-        return bloques_.back().emplace_back(std::forward<A>(a)...);
+        EmpezarFila();
+        return AgregarEnFila(std::forward<A>(a)...);
     }
     // For a reader that adds a whole row at a time: room for the row is made once, and its cells
     // then go in through AgregarEnFila, as many as there are columns.

@@ -105,10 +105,7 @@ bool TextoLeido::operator==(const TextoLeido& o) const
     if (a == b)
         return true;
     // Different bytes are different texts unless some are not valid UTF-8, which reads as U+FFFD.
-    const auto ascii = [](std::string_view t) {
-        return std::all_of(t.begin(), t.end(), [](char c) { return uchar(c) < 0x80; });
-    };
-    return !(ascii(a) && ascii(b)) && texto() == o.texto();
+    return !(QByteArrayView(a).isValidUtf8() && QByteArrayView(b).isValidUtf8()) && texto() == o.texto();
 }
 
 long TextosLeidos::BloquesVivos()

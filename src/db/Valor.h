@@ -122,6 +122,7 @@ public:
         case 0:
             return std::get<0>(dato_).tipo;
         case 1:
+        case 8:
             return Tipo::Texto;
         case 2:
             return Tipo::Entero;
@@ -132,8 +133,6 @@ public:
             return Tipo::FechaHora;
         case 5:
             return Tipo::Booleano;
-        case 8:
-            return Tipo::Texto;
         default:
             return Tipo::Bytes;
         }

@@ -125,7 +125,10 @@ namespace
 {
 
 // The digits of `t` in an integer of type `Entero`, with their scale; false when it is no number.
-template <typename Entero> bool leerDigitos(std::string_view t, Entero& m, int& escala, bool& negativo)
+// `ConLimites`: whether the text may be long enough to pass the digits or places carried; a shorter
+// one is read without counting them.
+template <bool ConLimites, typename Entero>
+bool leerDigitos(std::string_view t, Entero& m, int& escala, bool& negativo)
 {
     size_t i = 0;
     negativo = false;
@@ -149,15 +152,16 @@ template <typename Entero> bool leerDigitos(std::string_view t, Entero& m, int& 
         if (c < '0' || c > '9')
             return false;
         digitos = true;
-        if (m != 0 || c != '0')
-            ++significativos;
-        if (significativos > 38)
-            return false;
-        if (punto) {
-            if (escala == Decimal::EscalaMaxima)
+        if constexpr (ConLimites) {
+            if (m != 0 || c != '0')
+                ++significativos;
+            if (significativos > 38)
+                return false;
+            if (punto && escala == Decimal::EscalaMaxima)
                 continue; // places beyond what we carry are dropped
-            ++escala;
         }
+        if (punto)
+            ++escala;
         m = m * 10 + (c - '0');
     }
     return digitos;
@@ -171,28 +175,11 @@ std::optional<Decimal> Decimal::leer(std::string_view t)
     bool negativo = false;
     // Most numbers (an amount, a rate) are short enough for their digits to fit in 64 bits, which
     // reads them without the wide arithmetic.
-    // Below 19 characters no limit of digits or places can be reached, so none is checked.
+    // Below 19 characters no limit of digits or places can be reached: none is counted, and the
+    // value needs no check.
     if (t.size() <= 18) {
-        size_t i = 0;
-        if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
-            negativo = t[0] == '-';
-            ++i;
-        }
         long long corto = 0;
-        bool punto = false, digitos = false;
-        for (; i < t.size(); ++i) {
-            const unsigned c = unsigned(static_cast<unsigned char>(t[i])) - unsigned('0');
-            if (c <= 9) {
-                corto = corto * 10 + int(c);
-                digitos = true;
-                escala += punto ? 1 : 0;
-            } else if (t[i] == '.' && !punto) {
-                punto = true;
-            } else {
-                return std::nullopt;
-            }
-        }
-        if (!digitos)
+        if (!leerDigitos<false>(t, corto, escala, negativo))
             return std::nullopt;
         Decimal d;
         d.mantisa_ = negativo ? -corto : corto;
@@ -200,7 +187,7 @@ std::optional<Decimal> Decimal::leer(std::string_view t)
         return d;
     }
     M m = 0;
-    if (!leerDigitos(t, m, escala, negativo))
+    if (!leerDigitos<true>(t, m, escala, negativo))
         return std::nullopt;
     return desdeMantisa(negativo ? -m : m, escala);
 }
