@@ -14,6 +14,7 @@
 #include "platform/net/HttpCliente.h"
 #include "platform/net/ObjetoJson.h"
 #include "platform/settings/Credenciales.h"
+#include "printformats/EmitirFactura.h"
 #include "shell/Empresa.h"
 #include "shell/Presentacion.h"
 
@@ -250,6 +251,8 @@ bool registrarRecepcion(const FacturaSinRegistro& f)
     MensajeError(RecibidoSinRegistro.arg(documento(f.TipoDte, f.Serie, f.Numero), f.Sello, despues));
     if (!sinAnotar.isEmpty())
         MensajeError(sinAnotar);
+    // Signed and received: the dispatcher's words on a failed signing would be untrue.
+    CertificacionYaExplicada();
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "printformats/EmitirFactura.h"
 
 #include <optional>
+#include <utility>
 
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
@@ -63,11 +64,21 @@ bool fel(const QString& serie, long long numero)
     return c && c(QStringLiteral("FAC"), serie, numero);
 }
 
+// Set by the certification running now when its own box told the cashier why nothing prints.
+bool& certificacionExplicada()
+{
+    static bool explicada = false;
+    return explicada;
+}
+
 bool dte(const QString& serie, long long numero, const QString& tipo)
 {
     const CertificadorDTE c = certificarDTE();
+    certificacionExplicada() = false;
     if (c && c(serie, numero, tipo))
         return true;
+    if (std::exchange(certificacionExplicada(), false))
+        return false;
     MensajeError(QStringLiteral("No se logro firmar documento, no se puede imprimir"));
     return false;
 }
@@ -82,6 +93,11 @@ void FijarCertificarFEL(CertificadorFEL certificar)
 void FijarCertificarDTE(CertificadorDTE certificar)
 {
     certificarDTE() = std::move(certificar);
+}
+
+void CertificacionYaExplicada()
+{
+    certificacionExplicada() = true;
 }
 
 ResultadoEmision EmitirFactura(const QString& serie, long long numero, const Decimal& total,

@@ -27,8 +27,8 @@ enum class ResultadoEmision { Impresa, NoCertificada, NoEmitida };
 // copies after the failure are not printed. A series without a format row is said here
 // (MensajeError) and nothing is issued. A failed certification returns normally: a Guatemala
 // format says nothing of its own, an El Salvador one shows "No se logro firmar documento, no se
-// puede imprimir". Unknown formats are ignored in silence. The outcome tells the caller which of
-// these it was.
+// puede imprimir" unless the certification has said it all (CertificacionYaExplicada). Unknown formats are
+// ignored in silence. The outcome tells the caller which of these it was.
 ResultadoEmision EmitirFactura(const QString& serie, long long numero, const Decimal& total = {},
                                const Decimal& pago = {}, const Decimal& cambio = {});
 
@@ -45,5 +45,10 @@ using CertificadorDTE = std::function<bool(const QString& serie, long long numer
 // An empty function takes the step away again.
 void FijarCertificarFEL(CertificadorFEL certificar);
 void FijarCertificarDTE(CertificadorDTE certificar);
+
+// Called by an El Salvador certification that fails after its own box has told the cashier the whole
+// truth (the document was received and is to be issued again from elsewhere): the dispatcher then adds
+// no box of its own to that failure, whose words would say the signing failed.
+void CertificacionYaExplicada();
 
 } // namespace tramonta

@@ -132,13 +132,13 @@ TEST_F(RecepcionSinRegistro, AReceptionWhoseRecordFailsIsKeptAndRecordedOnceWith
         QuitarRechazo();
 
         EXPECT_TRUE(pdfs().isEmpty());
+        // The one true box: received, to be issued again; nothing says the signing failed.
         QStringList vistas = cajas.Informaciones();
-        ASSERT_EQ(vistas.size(), 2) << vistas.join(u'\n').toStdString();
+        ASSERT_EQ(vistas.size(), 1) << vistas.join(u'\n').toStdString();
         EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") +
                                          RecibidoSinRegistro.arg(kDocumentoFsv, sello, QString())))
             << vistas[0].toStdString();
         EXPECT_EQ(vistas[0].contains(QStringLiteral("sin recepcion")), c.primero == Corte::Rechazada);
-        EXPECT_EQ(vistas[1], QStringLiteral("Error: No se logro firmar documento, no se puede imprimir"));
         EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")),
                   c.primero == Corte::Perdida ? 4 : 3);
 
@@ -176,7 +176,7 @@ TEST_F(RecepcionSinRegistro, AReceptionWhoseRecordFailsIsKeptAndRecordedOnceWith
                       ResultadoEmision::NoCertificada);
             QuitarRechazo();
             vistas = cajas.Informaciones();
-            ASSERT_EQ(vistas.size(), 2) << vistas.join(u'\n').toStdString();
+            ASSERT_EQ(vistas.size(), 1) << vistas.join(u'\n').toStdString();
             EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") +
                                              RecibidoSinRegistro.arg(kDocumentoFsv, sello, QString())))
                 << vistas[0].toStdString();
@@ -213,8 +213,8 @@ TEST_F(RecepcionSinRegistro, AReceptionWhoseRecordFailsIsKeptAndRecordedOnceWith
 }
 
 // This workstation's file cannot be written (its folder's place is taken by a file): the cashier is
-// told that too, between the reception's box and the dispatcher's, and this run still records the kept
-// reception at the next issue, without a second post.
+// told that too, after the reception's box (and no box of the dispatcher's follows), and this run still
+// records the kept reception at the next issue, without a second post.
 TEST_F(RecepcionSinRegistro, AReceptionNotRecordedWhoseFileCannotBeWrittenIsKeptForThisRun)
 {
     Ajustes();
@@ -232,13 +232,12 @@ TEST_F(RecepcionSinRegistro, AReceptionNotRecordedWhoseFileCannotBeWrittenIsKept
     EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::NoCertificada);
 
     const QStringList vistas = cajas.Informaciones();
-    ASSERT_EQ(vistas.size(), 3) << vistas.join(u'\n').toStdString();
+    ASSERT_EQ(vistas.size(), 2) << vistas.join(u'\n').toStdString();
     EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") +
                                      RecibidoSinRegistro.arg(kDocumentoFsv, sello, QString())))
         << vistas[0].toStdString();
     EXPECT_TRUE(vistas[1].startsWith(QStringLiteral("Error: ") + TextoFallaArchivo(ruta, QString())))
         << vistas[1].toStdString();
-    EXPECT_EQ(vistas[2], QStringLiteral("Error: No se logro firmar documento, no se puede imprimir"));
     EXPECT_FALSE(QFileInfo::exists(ruta));
     EXPECT_TRUE(pdfs().isEmpty());
 

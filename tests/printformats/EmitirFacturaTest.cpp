@@ -4,6 +4,7 @@
 
 #include "db/Conexion.h"
 #include "db/Sesion.h"
+#include "platform/dialogs/Dialogos.h"
 #include "printformats/EmitirFactura.h"
 #include "printformats/FacturasFEL.h"
 #include "printformats/FormaCambiaria.h"
@@ -182,6 +183,33 @@ TEST_F(Emision, UnaCertificacionFallidaNoImprime)
         emitir();
         EXPECT_EQ(pasos, QStringList{c.certificacion}) << "formato " << c.formato;
         EXPECT_EQ(cajas.Informaciones(), c.mensajes) << "formato " << c.formato;
+    }
+}
+
+// Una certificacion de El Salvador que ya dijo toda la verdad en su aviso (recibido por Hacienda, a
+// emitir de nuevo) no lleva detras el aviso de firma fallida; la siguiente que falla sin decirlo, si.
+TEST_F(Emision, UnaCertificacionQueYaLoExplicoNoLlevaElAvisoDeFirmaFallida)
+{
+    bool explicar = true;
+    FijarCertificarDTE([&](const QString&, long long, const QString&) {
+        if (explicar) {
+            MensajeError(QStringLiteral("Hacienda recibió el documento"));
+            CertificacionYaExplicada();
+        }
+        return false;
+    });
+    for (int f : {40, 41, 42}) {
+        cajas.Olvidar();
+        explicar = true;
+        formato(f);
+        EXPECT_EQ(EmitirFactura(QStringLiteral("FEL"), 12), ResultadoEmision::NoCertificada);
+        EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Hacienda recibió el documento"}) << f;
+        cajas.Olvidar();
+        explicar = false;
+        EXPECT_EQ(EmitirFactura(QStringLiteral("FEL"), 12), ResultadoEmision::NoCertificada);
+        EXPECT_EQ(cajas.Informaciones(),
+                  QStringList{"Error: No se logro firmar documento, no se puede imprimir"})
+            << f;
     }
 }
 
