@@ -278,12 +278,12 @@ TEST_F(PuenteTdsTest, ProceduresThatWriteThenReadOrRefuseAnswerAsTheStandInDoes)
     ASSERT_EQ(llamadas.size(), 2u) << "each call sent once";
     EXPECT_EQ(llamadas[1].describir(), QStringList({"@Texto nvarchar='b'", "@Monto decimal(38,0)='-1'"}));
 
-    // The refused call's row stays, as the stand-in left it (it keeps no transaction).
+    // The refused call leaves nothing: each call is one transaction of the stand-in's.
     OpcionesApertura op;
     auto archivo = AbrirSqlite(ruta, op);
     Recordset guardadas =
         archivo->Ejecutar(Comando::Sentencia("SELECT Texto, Monto FROM PruebaPuente ORDER BY rowid"));
-    ASSERT_EQ(guardadas.Filas(), 2);
+    ASSERT_EQ(guardadas.Filas(), 1);
     EXPECT_EQ(guardadas["Texto"], Valor(t("Niño")));
     EXPECT_EQ(guardadas["Monto"].aDecimal(), D("12.5"));
     archivo->Cerrar();

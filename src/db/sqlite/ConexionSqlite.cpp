@@ -251,20 +251,89 @@ void leerColumnaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda, Clase cl
     poner(previos.ultimo);
 }
 
+// Said when another call holds the file's write lock for longer than the call may wait.
+QString textoOcupada(int segundos)
+{
+    return QStringLiteral(
+               "La base de datos está ocupada por otra llamada: no se obtuvo su bloqueo de escritura "
+               "tras esperar %1 s, y no se hizo nada. Intente de nuevo.")
+        .arg(segundos);
+}
+
+// One call as one transaction that takes the write lock before its first read: two tills' calls on one
+// file run one after the other, so that neither passes a check that the other's write makes false.
+// A call that fails leaves nothing of itself.
+class TransaccionLlamada
+{
+public:
+    TransaccionLlamada(sqlite3* db, int segundos) : db_(db), segundos_(segundos)
+    {
+        paso("BEGIN IMMEDIATE");
+        abierta_ = true;
+    }
+    ~TransaccionLlamada()
+    {
+        if (abierta_)
+            Sqlite3().exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    TransaccionLlamada(const TransaccionLlamada&) = delete;
+    TransaccionLlamada& operator=(const TransaccionLlamada&) = delete;
+
+    void Confirmar()
+    {
+        paso("COMMIT");
+        abierta_ = false;
+    }
+
+private:
+    void paso(const char* sql)
+    {
+        const int rc = Sqlite3().exec(db_, sql, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return;
+        // The busy wait of the connection ran out.
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            throw ErrorBaseDatos(textoOcupada(segundos_));
+        fallar(db_, QStringLiteral("Error en la transacción"));
+    }
+
+    sqlite3* db_;
+    int segundos_;
+    bool abierta_ = false;
+};
+
 class ConexionSqlite : public ConexionAbierta
 {
 public:
-    ConexionSqlite(sqlite3* db) : db_(db) {}
+    ConexionSqlite(sqlite3* db, int segundosEspera) : db_(db), segundosEspera_(segundosEspera) {}
     ~ConexionSqlite() override { Cerrar(); }
 
     Recordset Ejecutar(const Comando& comando) override
     {
         if (!db_)
             throw ErrorBaseDatos(QStringLiteral("La conexión está cerrada."));
+        if (!comando.esProcedimiento() &&
+            comando.texto().simplified().compare(QLatin1String("SELECT GETDATE() AS FECHA"),
+                                                 Qt::CaseInsensitive) == 0)
+            return Recordset({QStringLiteral("FECHA")}, {{Valor(QDateTime::currentDateTime())}});
+        TransaccionLlamada transaccion(db_, segundosEspera_);
+        Recordset respuesta = ejecutar(comando);
+        transaccion.Confirmar();
+        return respuesta;
+    }
+
+    void Cerrar() override
+    {
+        if (db_)
+            Sqlite3().close_v2(db_);
+        db_ = nullptr;
+    }
+
+private:
+    Recordset ejecutar(const Comando& comando)
+    {
         if (!comando.esProcedimiento()) {
             QString t = comando.texto().simplified();
-            if (t.compare(QLatin1String("SELECT GETDATE() AS FECHA"), Qt::CaseInsensitive) == 0)
-                return Recordset({QStringLiteral("FECHA")}, {{Valor(QDateTime::currentDateTime())}});
             auto s = registro().sentencias.constFind(t.toLower());
             if (s != registro().sentencias.constEnd()) {
                 ContextoProcedimiento ctx(db_, comando);
@@ -283,15 +352,8 @@ public:
         return respuesta;
     }
 
-    void Cerrar() override
-    {
-        if (db_)
-            Sqlite3().close_v2(db_);
-        db_ = nullptr;
-    }
-
-private:
     sqlite3* db_;
+    int segundosEspera_;
 };
 
 } // namespace
@@ -399,8 +461,11 @@ std::shared_ptr<ConexionAbierta> AbrirSqlite(const QString& ruta, const Opciones
         Sqlite3().close_v2(db);
         throw ErrorBaseDatos(m);
     }
-    auto conexion = std::make_shared<ConexionSqlite>(db);
-    Sqlite3().busy_timeout(db, opciones.tiempoComando > 0 ? opciones.tiempoComando * 1000 : 30000);
+    // The wait for another call's write lock is bounded (the command's limit, or half a minute when it
+    // has none) and told when it runs out.
+    const int espera = opciones.tiempoComando > 0 ? opciones.tiempoComando : 30;
+    auto conexion = std::make_shared<ConexionSqlite>(db, espera);
+    Sqlite3().busy_timeout(db, espera * 1000);
     Sqlite3().exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     if (nueva && registro().crear) {
         try {
