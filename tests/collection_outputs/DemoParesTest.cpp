@@ -353,8 +353,9 @@ protected:
             "(SELECT fError FROM DteEstados WHERE Serie = 'FSV' AND Numero = 1001) AS estado");
 
         emitir(1);
+        // The reception's own box alone: no second one says the signing failed.
         const QStringList vistas = cajas.Informaciones();
-        ASSERT_EQ(vistas.size(), 2) << vistas.join(" | ").toStdString();
+        ASSERT_EQ(vistas.size(), 1) << vistas.join(" | ").toStdString();
         const QString prefijo =
             QStringLiteral("Error: Hacienda recibió el documento 01 FSV-1001 (sello de recepción ");
         ASSERT_TRUE(vistas[0].startsWith(prefijo)) << vistas[0].toStdString();
