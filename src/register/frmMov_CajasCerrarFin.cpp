@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "db/Conexion.h"
 #include "db/Operacion.h"
@@ -35,6 +36,10 @@ const QString ConteoDeOtroEquipo =
     QStringLiteral("Otro equipo grabó un conteo de cierre de esta caja: el conteo que tiene el servidor no "
                    "es el que grabó este equipo, y la caja no se cierra con él. Salga y vuelva a grabar su "
                    "conteo.");
+const QString CierreSinConfirmar = QStringLiteral(
+    "No se pudo confirmar si la caja quedó cerrada: se perdió la respuesta del servidor y no se "
+    "pudo leer la apertura. Presione \"Cerrar\" cuando vuelva la conexión: antes de enviar nada "
+    "se revisará si la caja ya quedó cerrada.");
 const QString PreguntaCerrar = QStringLiteral("Se procede a cerrar la caja, este proceso\n\r"
                                               "no tiene ni anulacion ni reversion, revise\n\r"
                                               "muy bien su informacion antes de proceder.\n\r");
@@ -201,6 +206,17 @@ void frmMov_CajasCerrarFin::CerrarCaja()
         MensajeError(SinPeriodoAbierto);
         return;
     }
+    // A close whose answer was lost may have gone through: the period is read back before anything is
+    // sent again.
+    if (cierreIncierto_) {
+        const std::optional<bool> cerrado = periodoCerrado();
+        if (!cerrado) {
+            MensajeError(CierreSinConfirmar);
+            return;
+        }
+        if (*cerrado)
+            return terminarCierre();
+    }
     if (!Dialogos::PreguntarSiNo(PreguntaCerrar, QStringLiteral("Cerrar?")))
         return;
     // Read again right before the close: another till may have counted since the result was shown.
@@ -209,13 +225,33 @@ void frmMov_CajasCerrarFin::CerrarCaja()
 
     // The close goes first: a refused or failed close is shown, the screens stay and no report of
     // a closing that did not happen is shown.
-    auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
-                            .Param(QStringLiteral("@Opcion"), QStringLiteral("12"))
-                            .Param(QStringLiteral("@IdAperturaCierre"), idAperturaCierre_)
-                            .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
-                            .Param(QStringLiteral("@Diferencia"), diferencia_));
-    if (!rs)
+    std::optional<Recordset> rs;
+    QString falla;
+    {
+        Operacion op;
+        if (!op.Abierta())
+            return;
+        try {
+            rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
+                                 .Param(QStringLiteral("@Opcion"), QStringLiteral("12"))
+                                 .Param(QStringLiteral("@IdAperturaCierre"), idAperturaCierre_)
+                                 .Param(QStringLiteral("@IdUsuario"), Sesion.IdUsuario)
+                                 .Param(QStringLiteral("@Diferencia"), diferencia_));
+        } catch (const ErrorBaseDatos& e) {
+            falla = e.mensaje();
+        }
+    }
+    if (!falla.isNull()) {
+        // The close went out: it may have run although its answer never came back.
+        cierreIncierto_ = true;
+        const std::optional<bool> cerrado = periodoCerrado();
+        if (cerrado && *cerrado)
+            return terminarCierre();
+        MensajeError(falla);
+        if (!cerrado)
+            MensajeError(CierreSinConfirmar);
         return;
+    }
     if (!rs->Fin() && rs->TieneColumna(QStringLiteral("Error"))) {
         const QString error = TextoDeCelda((*rs)["Error"]).trimmed();
         if (!error.isEmpty()) {
@@ -223,6 +259,22 @@ void frmMov_CajasCerrarFin::CerrarCaja()
             return;
         }
     }
+    terminarCierre();
+}
+
+std::optional<bool> frmMov_CajasCerrarFin::periodoCerrado()
+{
+    const Resultado<Recordset> rs = ConsultarEnSilencio(Cajas19("11"));
+    if (!rs)
+        return std::nullopt;
+    cierreIncierto_ = false;
+    // The register's open period is another one, or none: this one was closed.
+    return rs->Fin() || (*rs)["IdAperturaCierre"].esNulo() ||
+           ValorNumerico((*rs)["IdAperturaCierre"]).parteEntera() != idAperturaCierre_;
+}
+
+void frmMov_CajasCerrarFin::terminarCierre()
+{
     // The report is shown once both period screens have closed and the menu is back, so that it is
     // the newest window, in front of the menu; its header is read while the closing count is there.
     const EncabezadoCierre e = encabezadoReporte();

@@ -2,10 +2,13 @@
 // The result of a closing count: the open period's result lines per currency and type, each line's
 // total against its backing and their difference, the overall difference (to the cent) as
 // SOBRANTE, FALTANTE or CAJA CUADRADA in the screen's colour. "Cerrar" closes the period for good
-// after a question and shows the closing report; "Salir" goes back to a cleared closing count.
+// after a question and shows the closing report; "Salir" goes back to a cleared closing count. A close
+// whose answer was lost is read back (the register's open period) before anything is sent again: a
+// period found closed ends as a confirmed close does, its report shown once.
 // Opened by the closing count, which waits disabled behind it.
 #include <QFrame>
 #include <QPushButton>
+#include <optional>
 
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Pantalla.h"
@@ -55,10 +58,17 @@ private:
     // stored (read again each time); false, shown, when another workstation's count took its place
     // or was mixed into it, or when it could not be read.
     bool conteoPropio();
+    // After a close whose answer was lost: whether the period is closed, read back from the server
+    // (the register's open period is no longer this one); nullopt when it could not be read.
+    std::optional<bool> periodoCerrado();
+    // The close went through: the report is shown once and both period screens close.
+    void terminarCierre();
 
     long long idAperturaCierre_ = 0;
     Decimal diferencia_;
     bool cerrada_ = false;
+    // A close was sent and its outcome is not known yet.
+    bool cierreIncierto_ = false;
 };
 
 } // namespace tramonta

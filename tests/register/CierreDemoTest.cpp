@@ -4,6 +4,7 @@
 // lists its backing documents, whose PDF opens in the desktop's viewer. Two tills counting one
 // register never close on a count mixed from both, nor on the other's.
 #include <QUrl>
+#include <algorithm>
 #include <map>
 
 #include "CajaEnDemo.h"
@@ -850,6 +851,96 @@ TEST_F(CierreDemo, AResultWhoseCountAnotherTillReplacedRefusesToClose)
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
     EXPECT_EQ(estadoDelPeriodo(), "CERRADA");
     EXPECT_EQ(conteoGuardado(), (QStringList{"7 x 100", "1 x 50", "fondo 750"}));
+}
+
+// The link is cut after "Cerrar" sent the final close, before its answer came back (the server ran it)
+// or before the server got it; or the answer is lost and the link stays down for the reading after it.
+// The screen reads the period back: a closed period ends as a confirmed close does, its report shown and
+// both period screens closed; one still open keeps the screen, and "Cerrar" again closes it, once; one
+// that cannot be read keeps the screen and says so, and the next "Cerrar" reads it before sending
+// anything.
+TEST_F(CierreDemo, AFinalCloseWhoseAnswerIsLostEndsAsTheServerLeftIt)
+{
+    enum class Corte { Perdida, Antes, PerdidaSinLectura };
+    struct Caso {
+        const char* nombre;
+        Corte corte;
+    };
+    const Caso casos[] = {{"answer lost after the close ran", Corte::Perdida},
+                          {"link cut before the close", Corte::Antes},
+                          {"answer lost and the period unreadable", Corte::PerdidaSinLectura}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TempDir propio;
+        Sesion.CadenaConexion = CadenaDemo(propio.archivo("suite.db"));
+        cajas.Olvidar();
+        vueltasAlMenu = 0;
+        arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+        rep.CerrarVista();
+        VigiaDeLlamadas vigia(propio.archivo("suite.db"));
+        auto* fin = contar();
+        ASSERT_NE(fin, nullptr);
+        ASSERT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
+        bool cortado = false, caido = false;
+        auto cortarAlCerrar = [&](const Comando& k) {
+            if (cortado || !VigiaDeLlamadas::EsOpcion(k, "qorSetCajas19", "12"))
+                return false;
+            return cortado = caido = true;
+        };
+        if (c.corte == Corte::Antes) {
+            if (PorPuente())
+                PuenteComun().Peer().CortarEnLlamadaA("qorSetCajas19");
+            else
+                vigia.antes = cortarAlCerrar;
+        } else if (PorPuente() && c.corte == Corte::Perdida) {
+            PuenteComun().Peer().CortarTrasLlamadaA("qorSetCajas19", "12");
+        } else {
+            vigia.perder = cortarAlCerrar;
+        }
+        if (c.corte == Corte::PerdidaSinLectura)
+            vigia.antes = [&](const Comando& k) {
+                return caido && VigiaDeLlamadas::EsOpcion(k, "qorGetCajas19", "11");
+            };
+        cajas.ResponderSi();
+        fin->btActualizar->click();
+        procesar();
+        if (c.corte != Corte::Perdida) {
+            // Nothing finished: the failure is said and the result stays for another "Cerrar".
+            const QStringList avisos = cajas.Informaciones();
+            ASSERT_EQ(avisos.size(), c.corte == Corte::Antes ? 1 : 2) << avisos.join('\n').toStdString();
+            if (c.corte == Corte::PerdidaSinLectura) {
+                EXPECT_TRUE(avisos[1].startsWith("Error: No se pudo confirmar si la caja quedó cerrada"))
+                    << avisos[1].toStdString();
+            }
+            EXPECT_EQ(estadoDelPeriodo(), c.corte == Corte::Antes ? "ABIERTA" : "CERRADA");
+            ASSERT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+            EXPECT_EQ(rep.Vista(), nullptr);
+            caido = false;
+            cajas.Olvidar();
+            // A close already made is not asked about again.
+            if (c.corte == Corte::Antes)
+                cajas.ResponderSi();
+            fin->btActualizar->click();
+            procesar();
+            EXPECT_TRUE(
+                std::none_of(cajas.Mostradas().begin(), cajas.Mostradas().end(), [&](const CajaMostrada& m) {
+                    return c.corte != Corte::Antes && m.clase == CajaMostrada::Clase::SiNo;
+                }));
+        }
+        EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
+        EXPECT_EQ(estadoDelPeriodo(), "CERRADA");
+        EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), nullptr);
+        EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), nullptr);
+        EXPECT_EQ(vueltasAlMenu, 1);
+        ASSERT_NE(rep.Vista(), nullptr) << "the closing report is shown";
+        EXPECT_TRUE(rep.Dump().contains(QLatin1String("\"CAJA CUADRADA\"")));
+        EXPECT_EQ(
+            leer("SELECT Diferencia FROM CajasCierres WHERE IdAperturaCierre = 1")["Diferencia"].aDecimal(),
+            Decimal());
+        rep.CerrarVista();
+        Pantallas::descargarTodas();
+        procesar();
+    }
 }
 
 } // namespace
