@@ -373,7 +373,9 @@ void frmMov_CajasRespaldos::Grabar()
 
     if (m == 1) {
         bool yaGrabado = false;
-        if (!revisarCorte(tipo, &yaGrabado) || yaGrabado)
+        const EnviadoAlCorte aEnviar{IdMoneda->Tag, NumeroBolsa->text(), NumeroBoleta->text(),
+                                     importes[0],   importes[1],         importes[2]};
+        if (!revisarCorte(tipo, aEnviar, &yaGrabado) || yaGrabado)
             return;
     }
 
@@ -442,7 +444,7 @@ bool mismaBolsa(const QString& a, const QString& b)
 
 } // namespace
 
-bool frmMov_CajasRespaldos::revisarCorte(const QString& tipo, bool* yaGrabado)
+bool frmMov_CajasRespaldos::revisarCorte(const QString& tipo, const EnviadoAlCorte& aEnviar, bool* yaGrabado)
 {
     auto corte = Consultar(Cajas19("09"));
     if (!corte)
@@ -457,16 +459,38 @@ bool frmMov_CajasRespaldos::revisarCorte(const QString& tipo, bool* yaGrabado)
     }
     antesDeEnviar_.clear();
     for (corte->Primero(); !corte->Fin(); corte->Siguiente()) {
-        // One bag is one document of the cut, whichever till entered it first.
-        if (tipo == QLatin1String("V") &&
-            mismaBolsa(TextoMostrado((*corte)["NumeroBolsa"]), NumeroBolsa->text()))
-            return rechazar(QStringLiteral("La bolsa %1 ya esta registrada en este corte; no se puede "
+        // One bag is one document of the cut in each currency it carries, whichever till entered it
+        // first.
+        if (tipo == QLatin1String("V") && mismaMoneda(*corte, aEnviar.moneda) &&
+            mismaBolsa(TextoMostrado((*corte)["NumeroBolsa"]), NumeroBolsa->text())) {
+            // The very document this entry would send is there: an earlier send whose answer was lost
+            // (here, or before the entry was left or the program restarted) stored it.
+            if (esElDocumento(*corte, aEnviar)) {
+                *yaGrabado = true;
+                bolsaYaGrabada(aEnviar.bolsa.trimmed());
+                return true;
+            }
+            return rechazar(QStringLiteral("La bolsa %1 ya esta registrada en este corte en %2; no se puede "
                                            "registrar dos veces")
-                                .arg(NumeroBolsa->text().trimmed()),
+                                .arg(NumeroBolsa->text().trimmed(), aEnviar.moneda.trimmed().toUpper()),
                             NumeroBolsa);
+        }
         antesDeEnviar_.push_back(ValorNumerico((*corte)["IdTabla"]).parteEntera());
     }
     return true;
+}
+
+bool frmMov_CajasRespaldos::mismaMoneda(const Recordset& fila, const QString& moneda)
+{
+    return TextoMostrado(fila["IdMoneda"]).trimmed().compare(moneda.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool frmMov_CajasRespaldos::esElDocumento(const Recordset& fila, const EnviadoAlCorte& e)
+{
+    return mismaMoneda(fila, e.moneda) && mismaBolsa(TextoMostrado(fila["NumeroBolsa"]), e.bolsa) &&
+           TextoMostrado(fila["NumeroBoleta"]).trimmed() == e.boleta.trimmed() &&
+           ValorNumerico(fila["ValorEFE"]) == e.efe && ValorNumerico(fila["ValorCHP"]) == e.chp &&
+           ValorNumerico(fila["ValorCHO"]) == e.cho;
 }
 
 bool frmMov_CajasRespaldos::hallarEnviado(Recordset& corte) const
@@ -475,12 +499,7 @@ bool frmMov_CajasRespaldos::hallarEnviado(Recordset& corte) const
         const long long id = ValorNumerico(corte["IdTabla"]).parteEntera();
         if (std::find(antesDeEnviar_.begin(), antesDeEnviar_.end(), id) != antesDeEnviar_.end())
             continue;
-        if (TextoMostrado(corte["IdMoneda"]).compare(enviado_.moneda, Qt::CaseInsensitive) == 0 &&
-            mismaBolsa(TextoMostrado(corte["NumeroBolsa"]), enviado_.bolsa) &&
-            TextoMostrado(corte["NumeroBoleta"]).trimmed() == enviado_.boleta.trimmed() &&
-            ValorNumerico(corte["ValorEFE"]) == enviado_.efe &&
-            ValorNumerico(corte["ValorCHP"]) == enviado_.chp &&
-            ValorNumerico(corte["ValorCHO"]) == enviado_.cho)
+        if (esElDocumento(corte, enviado_))
             return true;
     }
     return false;
@@ -517,6 +536,16 @@ void frmMov_CajasRespaldos::revisarTrasFalla()
         return;
     }
     MensajeError(QStringLiteral("El respaldo no quedo grabado en el corte; puede grabarlo de nuevo"));
+}
+
+void frmMov_CajasRespaldos::bolsaYaGrabada(const QString& bolsa)
+{
+    if (getRespaldosDelAbridor)
+        getRespaldosDelAbridor();
+    MensajeError(QStringLiteral("La bolsa %1 ya quedo grabada en este corte con estos mismos datos; no se "
+                                "graba de nuevo")
+                     .arg(bolsa));
+    Cerrar();
 }
 
 void frmMov_CajasRespaldos::quedoGrabado()

@@ -96,10 +96,16 @@ private:
         QString moneda, bolsa, boleta;
         Decimal efe, chp, cho;
     };
-    // Before a new document is sent: the cut's list read again. False when it cannot be sent (the
-    // reason has been shown) or need not be (`yaGrabado`: an earlier send whose answer was lost
-    // stored it, and the screen has closed).
-    bool revisarCorte(const QString& tipo, bool* yaGrabado);
+    // Before a new document (`aEnviar`) is sent: the cut's list read again. False when it cannot be
+    // sent (the reason has been shown) or need not be (`yaGrabado`: an earlier send whose answer was
+    // lost stored it, or the cut already holds this very bag, and the screen has closed). A bag number
+    // already in the cut in the same currency is refused; in another currency it is another document.
+    bool revisarCorte(const QString& tipo, const EnviadoAlCorte& aEnviar, bool* yaGrabado);
+    static bool mismaMoneda(const Recordset& fila, const QString& moneda);
+    // A row of the cut's list holds the document `e`: currency, bag and slip numbers and amounts.
+    static bool esElDocumento(const Recordset& fila, const EnviadoAlCorte& e);
+    // The cut holds this very bag already: the opener's list refilled, the cashier told, the entry closed.
+    void bolsaYaGrabada(const QString& bolsa);
     // After a send whose outcome is unknown: the cut read again and shown in the opener; nothing when
     // it could not be read (the outcome stays unknown), else whether the sent document is in it.
     std::optional<bool> releerTrasEnvio();

@@ -177,24 +177,27 @@ Documento documentoDe(const ContextoProcedimiento& ctx)
     return d;
 }
 
-// One cash-transport bag is one document of its period, however many tills enter it: the document
-// `propio` (0 for a new one) may keep its own number.
+// One cash-transport bag is one document of its period in each currency it carries, however many tills
+// enter it: a bag with quetzales and dollars is two documents under one number. The document `propio`
+// (0 for a new one) may keep its own number.
 QString revisarBolsa(const ContextoProcedimiento& ctx, const Documento& d, long long periodo,
                      long long propio)
 {
     using namespace ayudas_suite;
     if (d.tipo != QLatin1String("V"))
         return {};
-    Recordset otra = ctx.Consultar(QStringLiteral(R"(
+    Recordset otra = ctx.Consultar(
+        QStringLiteral(R"(
 SELECT IdTabla FROM CajasRespaldos
-WHERE IdAperturaCierre = @periodo AND Tipo = 'V' AND UPPER(TRIM(NumeroBolsa)) = UPPER(@bolsa) AND IdTabla <> @propio
+WHERE IdAperturaCierre = @periodo AND Tipo = 'V' AND UPPER(TRIM(NumeroBolsa)) = UPPER(@bolsa)
+  AND UPPER(TRIM(IdMoneda)) = UPPER(@moneda) AND IdTabla <> @propio
 ORDER BY IdTabla LIMIT 1)"),
-                                   {p("@periodo", periodo), p("@bolsa", d.bolsa), p("@propio", propio)});
+        {p("@periodo", periodo), p("@bolsa", d.bolsa), p("@moneda", d.moneda), p("@propio", propio)});
     if (otra.Fin())
         return {};
-    return QStringLiteral("La bolsa %1 ya esta registrada en este periodo (respaldo %2); no se puede "
+    return QStringLiteral("La bolsa %1 ya esta registrada en este periodo en %2 (respaldo %3); no se puede "
                           "registrar dos veces")
-        .arg(d.bolsa)
+        .arg(d.bolsa, d.moneda.toUpper())
         .arg(otra["IdTabla"].aEntero());
 }
 

@@ -107,7 +107,7 @@ protected:
         r->ValorEfe->setText("1,250.00");
         return r;
     }
-    static Comando bolsaDeOtraCaja(const char* numero)
+    static Comando bolsaDeOtraCaja(const char* numero, const char* efectivo = "1250.00")
     {
         return Comando::Procedimiento("qorSetCajas19")
             .Param("@Opcion", "07")
@@ -117,7 +117,7 @@ protected:
             .Param("@NumeroBoletaR", "")
             .Param("@IdBancoCuenta", 1LL)
             .Param("@IdOperadorTC", 0LL)
-            .Param("@ValorEfe", D("1250.00"))
+            .Param("@ValorEfe", D(efectivo))
             .Param("@ValorChP", D("0"))
             .Param("@ValorChO", D("0"))
             .Param("@Tasa", D("1"));
@@ -194,11 +194,12 @@ TEST_F(RespaldosDemo, UnaBolsaEntradaEnLosCortesDeDosCajasQuedaUnaSolaVez)
         bool otraPrimero; // the other till's save before this till's entry looks at the cut
         const char* numero;
         const char* aviso;
+        const char* otroValor; // the cash the other till's bag carries
     };
     const Caso casos[] = {
-        {"antes", true, "tv-2001 ", "La bolsa tv-2001 ya esta registrada en este corte"},
+        {"antes", true, "tv-2001 ", "La bolsa tv-2001 ya esta registrada en este corte", "1000.00"},
         {"entre la lectura y el grabar", false, "TV-2001",
-         "La bolsa TV-2001 ya esta registrada en este periodo"},
+         "La bolsa TV-2001 ya esta registrada en este periodo", "1250.00"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -209,7 +210,7 @@ TEST_F(RespaldosDemo, UnaBolsaEntradaEnLosCortesDeDosCajasQuedaUnaSolaVez)
         VigiaDeLlamadas vigia(propio.archivo("suite.db"));
         bool entro = false, grabando = false;
         if (c.otraPrimero)
-            ASSERT_EQ(otra.Error(bolsaDeOtraCaja("TV-2001")), "");
+            ASSERT_EQ(otra.Error(bolsaDeOtraCaja("TV-2001", c.otroValor)), "");
         else
             vigia.despues = [&](const Comando& k) {
                 // The entry's own look at the cut, right before it saves.
@@ -230,7 +231,7 @@ TEST_F(RespaldosDemo, UnaBolsaEntradaEnLosCortesDeDosCajasQuedaUnaSolaVez)
         // The entry stays with what was typed; nothing was stored by this till.
         EXPECT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), r);
         EXPECT_EQ(r->NumeroBolsa->text(), c.numero);
-        EXPECT_EQ(bolsas("TV-2001"), QStringList{"1250.00"});
+        EXPECT_EQ(bolsas("TV-2001"), QStringList{c.otroValor});
         Pantallas::descargarTodas();
         procesar();
     }
@@ -364,6 +365,117 @@ TEST_F(RespaldosDemo, SalirTrasUnGrabarSinRespuestaLeeElCorteAntesDeCerrar)
         Pantallas::descargarTodas();
         procesar();
     }
+}
+
+// El enlace se corta tras enviar una bolsa (el servidor la grabo) y sigue caido para la lectura del
+// corte. Al volver a presionar "Grabar" en la misma entrada, o en una entrada nueva tras salir sin saberlo
+// (o tras reiniciar el programa), con la misma bolsa: se le dice al cajero que la bolsa quedo grabada, no
+// que otra ya esta registrada, y queda un solo documento.
+TEST_F(RespaldosDemo, UnaBolsaCuyoGrabarPerdioSuRespuestaSeDaPorGrabadaAlGrabarlaDeNuevo)
+{
+    struct Caso {
+        const char* nombre;
+        bool entradaNueva;
+    };
+    const Caso casos[] = {{"la misma entrada", false}, {"una entrada nueva", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TempDir propio;
+        Sesion.CadenaConexion = CadenaDemo(propio.archivo("suite.db"));
+        cajas.Olvidar();
+        VigiaDeLlamadas vigia(propio.archivo("suite.db"));
+        const int antes = documentos();
+        bool cortado = false, caido = false;
+        vigia.perder = [&](const Comando& k) {
+            if (cortado || !VigiaDeLlamadas::EsOpcion(k, "qorSetCajas19", "07"))
+                return false;
+            return cortado = caido = true;
+        };
+        vigia.antes = [&](const Comando& k) {
+            return caido && VigiaDeLlamadas::EsOpcion(k, "qorGetCajas19", "09");
+        };
+        CorteDemo* corte = nullptr;
+        auto* r = entrada(corte, true, "TV-4001");
+        r->btActualizar->click();
+        procesar();
+        ASSERT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), r) << "the cut could not be read";
+        ASSERT_EQ(documentos(), antes + 1);
+        if (c.entradaNueva) {
+            cajas.ResponderSi();
+            r->btRegresar->click();
+            procesar();
+            ASSERT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), nullptr);
+            caido = false;
+            r = AbrirRespaldo(corte, "1", {}, [corte] { corte->getRespaldos(); });
+            procesar();
+            elegir(r->IdMoneda, "QUETZALES");
+            elegir(r->Tipo, "Transporte de Valores");
+            elegir(r->IdBanco, "BANCO INDUSTRIAL");
+            elegir(r->IdCuenta, "001-012345-6");
+            r->NumeroBolsa->setText("TV-4001");
+            r->ValorEfe->setText("1,250.00");
+        }
+        caido = false;
+        cajas.Olvidar();
+        r->btActualizar->click();
+        procesar();
+        const QStringList avisos = cajas.Informaciones();
+        ASSERT_EQ(avisos.size(), 1) << avisos.join("|").toStdString();
+        EXPECT_TRUE(avisos[0].contains(QLatin1String("quedo grabad"))) << avisos[0].toStdString();
+        EXPECT_FALSE(avisos[0].contains(QLatin1String("ya esta registrada"))) << avisos[0].toStdString();
+        EXPECT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), nullptr);
+        EXPECT_EQ(documentos(), antes + 1);
+        EXPECT_EQ(bolsas("TV-4001"), QStringList{"1250.00"});
+        EXPECT_EQ(corte->vsRespaldos->Filas() - 1, antes + 1) << "the cut's list shows it";
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
+// Una bolsa que lleva quetzales y dolares: el cajero la entra una vez por moneda bajo el mismo numero y
+// quedan dos documentos; una segunda entrada de la misma moneda se rechaza, diciendo la moneda.
+TEST_F(RespaldosDemo, UnaBolsaConQuetzalesYDolaresQuedaComoUnDocumentoPorMoneda)
+{
+    const int antes = documentos();
+    auto enDolares = [&](const char* efectivo) {
+        CorteDemo* corte = nullptr;
+        auto* r = entrada(corte, true, "TV-3001");
+        elegir(r->IdMoneda, "DOLARES AMERICANOS");
+        elegir(r->IdBanco, "BANCO INDUSTRIAL");
+        elegir(r->IdCuenta, "001-098765-4");
+        r->ValorEfe->setText(QString::fromLatin1(efectivo));
+        return r;
+    };
+    CorteDemo* corte = nullptr;
+    entrada(corte, true, "TV-3001")->btActualizar->click();
+    procesar();
+    ASSERT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), nullptr)
+        << cajas.Informaciones().join("|").toStdString();
+    enDolares("40.00")->btActualizar->click();
+    procesar();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join("|").toStdString();
+    ASSERT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), nullptr);
+    EXPECT_EQ(documentos(), antes + 2);
+
+    auto* otra = enDolares("10.00");
+    otra->btActualizar->click();
+    procesar();
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join("|").toStdString();
+    EXPECT_TRUE(cajas.Informaciones()[0].startsWith(
+        "Error: La bolsa TV-3001 ya esta registrada en este corte en USD"))
+        << cajas.Informaciones()[0].toStdString();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), otra);
+    EXPECT_EQ(documentos(), antes + 2);
+
+    EXPECT_TRUE(AbrirConexion());
+    CierreConexion cierre;
+    QStringList guardadas;
+    for (Recordset rs = Conexion.Ejecutar(Comando::Sentencia(
+             "SELECT IdMoneda, ValorEfe FROM CajasRespaldos WHERE IdAperturaCierre = 1 AND "
+             "NumeroBolsa = 'TV-3001' ORDER BY IdTabla"));
+         !rs.Fin(); rs.Siguiente())
+        guardadas << rs["IdMoneda"].aTexto() + " " + rs["ValorEfe"].aDecimal().conEscala(2).qtexto();
+    EXPECT_EQ(guardadas, (QStringList{"GTQ 1250.00", "USD 40.00"}));
 }
 
 } // namespace

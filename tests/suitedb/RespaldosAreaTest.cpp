@@ -351,16 +351,17 @@ TEST_F(AreaRespaldos, UnaBolsaYaRegistradaEnElPeriodoSeRechazaAlAgregarlaYAlCorr
         const char* nombre;
         Doc doc;
     };
-    // The bag is one, whatever the currency, its spelling or the blanks around it; the demo's own bag
+    // The bag is one in its currency, whatever its spelling or the blanks around it; the demo's own bag
     // counts as well.
     const Caso casos[] = {{"la misma", bolsa("TV-2001")},
                           {"minusculas y blancos", bolsa(" tv-2001 ")},
-                          {"otra moneda", bolsa("TV-2001", "USD")},
-                          {"la de la demo", bolsa("TV-000118")}};
+                          {"la de la demo", bolsa("TV-000118")},
+                          {"la de la demo en dolares", bolsa("TV-000119", "USD")}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         EXPECT_TRUE(agregar(c.doc).startsWith("La bolsa ")) << agregar(c.doc).toStdString();
-        EXPECT_TRUE(agregar(c.doc).contains("ya esta registrada en este periodo"));
+        EXPECT_TRUE(agregar(c.doc).contains("ya esta registrada en este periodo en " + QString(c.doc.moneda)))
+            << agregar(c.doc).toStdString();
     }
     EXPECT_EQ(corte().Filas(), antes);
     // A deposit carries no bag: its slip number may repeat a bag's.
@@ -378,6 +379,32 @@ TEST_F(AreaRespaldos, UnaBolsaYaRegistradaEnElPeriodoSeRechazaAlAgregarlaYAlCorr
     EXPECT_EQ(corregir(id, bolsa("TV-2001")), "");
     EXPECT_TRUE(corregir(1, bolsa("TV-2001")).contains("ya esta registrada en este periodo"));
     EXPECT_EQ(leer(1)["NumeroBolsa"].aTexto(), "TV-000118");
+}
+
+// Una bolsa que lleva quetzales y dolares es dos documentos bajo un numero: el de cada moneda se agrega
+// una vez, y el segundo de una misma moneda se rechaza.
+TEST_F(AreaRespaldos, UnaBolsaConDosMonedasEsUnDocumentoPorMoneda)
+{
+    auto bolsa = [](const char* moneda, const char* efectivo) {
+        Doc d;
+        d.tipo = "V";
+        d.bolsa = "TV-3001";
+        d.moneda = moneda;
+        d.cuenta = QByteArray(moneda) == "USD" ? 2 : 1;
+        d.efe = efectivo;
+        return d;
+    };
+    const int antes = corte().Filas();
+    EXPECT_EQ(agregar(bolsa("GTQ", "800.00")), "");
+    EXPECT_EQ(agregar(bolsa("USD", "40.00")), "");
+    EXPECT_TRUE(agregar(bolsa("USD", "10.00")).contains("ya esta registrada en este periodo en USD"));
+    EXPECT_TRUE(agregar(bolsa("GTQ", "5.00")).contains("ya esta registrada en este periodo en GTQ"));
+    QStringList documentos;
+    for (Recordset rs = corte(); !rs.Fin(); rs.Siguiente())
+        if (rs["NumeroBolsa"].aTexto() == "TV-3001")
+            documentos << rs["IdMoneda"].aTexto() + " " + rs["ValorEFE"].aDecimal().conEscala(2).qtexto();
+    EXPECT_EQ(documentos, (QStringList{"GTQ 800.00", "USD 40.00"}));
+    EXPECT_EQ(corte().Filas(), antes + 2);
 }
 
 } // namespace
