@@ -21,6 +21,7 @@
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
 #include "support/CajaDemo.h"
+#include "support/OtroEquipo.h"
 #include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -204,8 +205,8 @@ TEST_F(CobroDemo, ABarcodeInACurrencyWithoutCataloguedDenominationsIsRefused)
     }
 }
 
-// Another till's payment, as the program sends it, on a session of its own: the balance it read
-// and the tender it took, the change being the tender less that balance.
+// Another till's payment, as the program sends it, on a session of its own at its own workstation: the
+// balance it read and the tender it took, the change being the tender less that balance.
 QString pagarEnOtraCaja(const char* forma, const QString& serie, long long numero, const Decimal& saldoLeido,
                         const Decimal& recibido)
 {
@@ -229,7 +230,10 @@ QString pagarEnOtraCaja(const char* forma, const QString& serie, long long numer
             .Param(QStringLiteral("@CAMBIO"), recibido > saldoLeido ? recibido - saldoLeido : Decimal());
     }
     try {
-        auto otra = AbrirConexionPropia();
+        OpcionesApertura op;
+        op.cadena = Sesion.CadenaConexion;
+        op.equipo = EquipoOtraCaja;
+        auto otra = AbrirComoElPrograma(op);
         otra->Ejecutar(pago);
         otra->Cerrar();
         return {};
