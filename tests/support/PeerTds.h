@@ -128,6 +128,7 @@ struct PeticionTds {
     bool procedimiento = true;
     QString texto; // the procedure's name, or the statement without its leading locals
     std::vector<ParametroTds> parametros;
+    QString host; // the host name the session's login carried (HOST_NAME())
 };
 // Answers what no script answers; it runs on the connection's thread, one request at a time per
 // connection.

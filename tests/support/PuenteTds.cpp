@@ -287,6 +287,8 @@ RespuestaTds PuenteTds::atender(const PeticionTds& p)
     try {
         OpcionesApertura op;
         op.cadena = CadenaSuiteDb(base_);
+        // The calling workstation is the client's, as a server knows it from the login.
+        op.equipo = p.host;
         auto conexion = AbrirSqlite(base_, op);
         Recordset filas = conexion->Ejecutar(comando);
         conexion->Cerrar();

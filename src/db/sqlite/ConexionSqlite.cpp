@@ -305,7 +305,10 @@ private:
 class ConexionSqlite : public ConexionAbierta
 {
 public:
-    ConexionSqlite(sqlite3* db, int segundosEspera) : db_(db), segundosEspera_(segundosEspera) {}
+    ConexionSqlite(sqlite3* db, QString equipo, int segundosEspera)
+        : db_(db), equipo_(std::move(equipo)), segundosEspera_(segundosEspera)
+    {
+    }
     ~ConexionSqlite() override { Cerrar(); }
 
     Recordset Ejecutar(const Comando& comando) override
@@ -336,7 +339,7 @@ private:
             QString t = comando.texto().simplified();
             auto s = registro().sentencias.constFind(t.toLower());
             if (s != registro().sentencias.constEnd()) {
-                ContextoProcedimiento ctx(db_, comando);
+                ContextoProcedimiento ctx(db_, comando, equipo_);
                 return s.value()(ctx);
             }
             return ConsultarSqlite(db_, comando.texto(), comando.parametros());
@@ -345,7 +348,7 @@ private:
         if (it == registro().procedimientos.constEnd())
             throw ErrorBaseDatos(
                 QStringLiteral("No se encontró el procedimiento almacenado '%1'.").arg(comando.texto()));
-        ContextoProcedimiento ctx(db_, comando);
+        ContextoProcedimiento ctx(db_, comando, equipo_);
         Recordset respuesta = it.value()(ctx);
         if (registro().revisar)
             registro().revisar(comando, respuesta);
@@ -353,6 +356,7 @@ private:
     }
 
     sqlite3* db_;
+    QString equipo_;
     int segundosEspera_;
 };
 
@@ -464,7 +468,8 @@ std::shared_ptr<ConexionAbierta> AbrirSqlite(const QString& ruta, const Opciones
     // The wait for another call's write lock is bounded (the command's limit, or half a minute when it
     // has none) and told when it runs out.
     const int espera = opciones.tiempoComando > 0 ? opciones.tiempoComando : 30;
-    auto conexion = std::make_shared<ConexionSqlite>(db, espera);
+    auto conexion = std::make_shared<ConexionSqlite>(
+        db, opciones.equipo.isEmpty() ? NombreDeEsteEquipo() : opciones.equipo, espera);
     Sqlite3().busy_timeout(db, espera * 1000);
     Sqlite3().exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     if (nueva && registro().crear) {
