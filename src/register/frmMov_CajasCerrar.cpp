@@ -1,5 +1,7 @@
 #include "register/frmMov_CajasCerrar.h"
 
+#include <map>
+
 #include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
@@ -39,7 +41,21 @@ void frmMov_CajasCerrar::Load()
 
 void frmMov_CajasCerrar::Activate()
 {
+    // A count not closed yet is kept across the reload: back from a result that did not close (an
+    // order still waits to be invoiced, the close was refused), the cashier closes on it without
+    // typing it again.
+    std::map<QString, QString> tecleado;
+    for (int f = 1; f < vsData->Filas(); ++f)
+        if (const QString t = vsData->Texto(f, ConteoDenominaciones::Cantidad); !t.isEmpty())
+            tecleado[vsData->Texto(f, ConteoDenominaciones::IdDen)] = t;
     CargarDenominaciones();
+    for (int f = 1; f < vsData->Filas(); ++f) {
+        const auto it = tecleado.find(vsData->Texto(f, ConteoDenominaciones::IdDen));
+        if (it == tecleado.end())
+            continue;
+        vsData->FijarTexto(f, ConteoDenominaciones::Cantidad, it->second);
+        emit vsData->despuesDeEditar(f, ConteoDenominaciones::Cantidad);
+    }
 }
 
 void frmMov_CajasCerrar::Unload()

@@ -1,10 +1,10 @@
 #pragma once
 // The closing count of a register's period. The register selector (mode "12", after the server has
 // said the register may be closed) writes the register's id and description into idCaja and
-// Descripcion and shows the screen. Every activation reloads the denomination count with empty
-// quantities; "Grabar" records the final fund and one line per counted denomination (the server
-// knows the open period itself), then waits disabled behind the closing result. Closing it shows
-// the menu again.
+// Descripcion and shows the screen. Every activation reloads the denomination count and keeps the
+// quantities typed (a count not closed yet is closed on later without typing it again); "Grabar"
+// records the final fund and one line per counted denomination (the server knows the open period
+// itself), then waits disabled behind the closing result. Closing it shows the menu again.
 #include <QFrame>
 #include <QPushButton>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "register/frmMov_CajasCerrarFin.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <optional>
@@ -40,6 +41,9 @@ const QString CierreSinConfirmar = QStringLiteral(
     "No se pudo confirmar si la caja quedó cerrada: se perdió la respuesta del servidor y no se "
     "pudo leer la apertura. Presione \"Cerrar\" cuando vuelva la conexión: antes de enviar nada "
     "se revisará si la caja ya quedó cerrada.");
+const QString ResultadoReleido = QStringLiteral(
+    "Los pedidos que esperaban ya se facturaron: el resultado se leyo de nuevo con sus cobros. "
+    "Reviselo y presione \"Cerrar\" otra vez para cerrar la caja.");
 const QString PreguntaCerrar = QStringLiteral("Se procede a cerrar la caja, este proceso\n\r"
                                               "no tiene ni anulacion ni reversion, revise\n\r"
                                               "muy bien su informacion antes de proceder.\n\r");
@@ -113,8 +117,108 @@ void frmMov_CajasCerrarFin::Activate()
 {
     CargarPeriodo();
     CargarResultado();
-    if (idAperturaCierre_ != 0)
-        conteoPropio();
+    if (idAperturaCierre_ == 0)
+        return;
+    conteoPropio();
+    // Said before the cashier reads a result that leaves out a collection still in course.
+    enEspera_ = PedidosEnEspera();
+    if (!enEspera_.empty()) {
+        mostrarEspera();
+        MensajeError(TextoEspera(enEspera_));
+    }
+}
+
+std::vector<frmMov_CajasCerrarFin::PedidoEnEspera> frmMov_CajasCerrarFin::PedidosEnEspera() const
+{
+    std::vector<PedidoEnEspera> r;
+    auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
+    if (!conteo)
+        return r;
+    // What cannot be read here is left to the server, which refuses the close while an order waits.
+    const Resultado<Recordset> pendientes = ConsultarEnSilencio(
+        Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+            .Param(QStringLiteral("@IDCAJA"), ValorNumerico(conteo->idCaja->Caption()).parteEntera())
+            .Param(QStringLiteral("@OPCION"), QStringLiteral("07")));
+    if (!pendientes || pendientes->Fin() || !TextoDeCelda((*pendientes)["ERR"]).trimmed().isEmpty())
+        return r;
+    for (Recordset rs = *pendientes; !rs.Fin(); rs.Siguiente()) {
+        const QString serie = TextoDeCelda(rs["SERIE"]).trimmed();
+        const long long numero = ValorNumerico(TextoDeCelda(rs["NUMERO"])).parteEntera();
+        const Resultado<Recordset> cobro =
+            ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                                    .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                                    .Param(QStringLiteral("@SERIE"), serie)
+                                    .Param(QStringLiteral("@NUMERO"), numero));
+        if (!cobro || cobro->Fin() || ValorNumerico(TextoDeCelda((*cobro)["COBRADO"])).signo() <= 0)
+            continue;
+        PedidoEnEspera e;
+        e.pedido = serie + QLatin1Char('-') + QString::number(numero);
+        // The server's check of its invoicing says where it is to be finished: at the till that took
+        // its payment, which it names when it is another one.
+        const Resultado<Recordset> valida =
+            ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorValidaCobroCaja"))
+                                    .Param(QStringLiteral("@Serie"), serie)
+                                    .Param(QStringLiteral("@Numero"), numero));
+        if (valida && !valida->Fin()) {
+            e.donde = TextoDeCelda((*valida)["Error"]).trimmed();
+            if (e.donde.isEmpty())
+                e.donde = QStringLiteral("se cobro en este equipo: facturelo aqui");
+        }
+        r.push_back(e);
+    }
+    return r;
+}
+
+QString frmMov_CajasCerrarFin::TextoEspera(const std::vector<PedidoEnEspera>& pedidos)
+{
+    QStringList nombres, lineas;
+    for (const PedidoEnEspera& e : pedidos) {
+        nombres << e.pedido;
+        lineas << (e.donde.isEmpty() ? e.pedido : e.pedido + QStringLiteral(": ") + e.donde);
+    }
+    const QString cabeza =
+        pedidos.size() == 1
+            ? QStringLiteral("No se puede cerrar la caja: el pedido %1 tiene pagos y no ha sido facturado.")
+            : QStringLiteral(
+                  "No se puede cerrar la caja: los pedidos %1 tienen pagos y no han sido facturados.");
+    return cabeza.arg(nombres.join(QStringLiteral(", "))) + QLatin1Char('\n') +
+           lineas.join(QLatin1Char('\n')) +
+           QStringLiteral("\nEl resultado no cuenta esos cobros mientras no se facturen. Su conteo queda "
+                          "guardado: cuando esten facturados, presione \"Cerrar\" (se lee el resultado de "
+                          "nuevo) o \"Salir\" y vuelva a grabar el conteo, sin contarlo otra vez.");
+}
+
+bool frmMov_CajasCerrarFin::revisarEspera()
+{
+    const bool esperaba = !enEspera_.empty();
+    enEspera_ = PedidosEnEspera();
+    if (!enEspera_.empty()) {
+        mostrarEspera();
+        MensajeError(TextoEspera(enEspera_));
+        return false;
+    }
+    // The result shown left the collections of the orders now invoiced out: it is read anew for the
+    // cashier to look at before closing.
+    if (esperaba) {
+        CargarResultado();
+        MensajeError(ResultadoReleido);
+        return false;
+    }
+    return true;
+}
+
+void frmMov_CajasCerrarFin::mostrarEspera()
+{
+    // No verdict on a result that leaves a collection out: the screen says what it waits for instead.
+    QPalette fondo = palette();
+    fondo.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    setPalette(fondo);
+    lblEstado->Caption(enEspera_.size() == 1 ? QStringLiteral("PEDIDO SIN FACTURAR")
+                                             : QStringLiteral("PEDIDOS SIN FACTURAR"));
+    QStringList nombres;
+    for (const PedidoEnEspera& e : enEspera_)
+        nombres << e.pedido;
+    lDiferencia->Caption(nombres.join(QStringLiteral(", ")));
 }
 
 bool frmMov_CajasCerrarFin::conteoPropio()
@@ -217,7 +321,12 @@ void frmMov_CajasCerrarFin::CerrarCaja()
         if (*cerrado)
             return terminarCierre();
     }
+    // An order known to wait is read again before anything is asked.
+    if (!enEspera_.empty() && !revisarEspera())
+        return;
     if (!Dialogos::PreguntarSiNo(PreguntaCerrar, QStringLiteral("Cerrar?")))
+        return;
+    if (!revisarEspera())
         return;
     // Read again right before the close: another till may have counted since the result was shown.
     if (!conteoPropio())

@@ -305,23 +305,92 @@ TEST_F(CajasCerrar, ARefusedCloseIsShownAndNothingCountsAsClosed)
     EXPECT_EQ(vueltasAlMenu, 0);
 }
 
-TEST_F(CajasCerrar, SalirGoesBackToAClearedCount)
+// The count is kept, reloaded with the quantities typed, so that it is saved again and closed on
+// without typing it anew.
+TEST_F(CajasCerrar, SalirGoesBackToTheCountAsTyped)
 {
+    guion();
     guion();
     auto* c = abrir();
     teclado.escribir(1, C::Cantidad, "2");
+    teclado.escribir(3, C::Cantidad, "3");
     auto* fin = grabar(c);
     ASSERT_NE(fin, nullptr);
     fin->btRegresar->click();
     procesar();
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), nullptr);
     EXPECT_TRUE(c->isEnabled());
-    EXPECT_EQ(c->vsData->Texto(1, C::Cantidad), "");
-    EXPECT_EQ(c->lFondoInicial->Caption(), "0.00");
+    EXPECT_EQ(db.LlamadasA("qorGetMonedas", "09").size(), 2u) << "the denominations read again";
+    EXPECT_EQ(c->vsData->Texto(1, C::Cantidad), "2");
+    EXPECT_EQ(c->vsData->Texto(2, C::Cantidad), "");
+    EXPECT_EQ(c->vsData->Texto(3, C::Cantidad), "3");
+    EXPECT_EQ(c->lFondoInicial->Caption(), "200.75");
+    db.Olvidar();
+    ASSERT_NE(grabar(c), nullptr);
+    EXPECT_EQ(
+        llamadas("qorSetCajas19", "10"),
+        QStringList{"qorSetCajas19 @OPCION=Texto:'10' @idUSUARIO=Texto:'cajero1' @Fondo=Decimal:200.75"});
+    EXPECT_EQ(llamadas("qorSetCajas19", "11").size(), 2);
+    Pantallas::cargada<frmMov_CajasCerrarFin>()->btRegresar->click();
+    procesar();
     EXPECT_EQ(vueltasAlMenu, 0);
     c->btRegresar->click();
     procesar();
     EXPECT_EQ(vueltasAlMenu, 1);
+}
+
+// Answers written from what the suite documents: the register's pending orders ("07" of qorGetCajas),
+// each one's value and amount collected ("B" of qorGetPedidosPos), and the invoicing check of the one
+// that took a payment, whose refusal names the till that collected it. The result screen says so as it
+// opens, shows that order in place of a verdict, and "Cerrar" sends no close while it waits.
+TEST_F(CajasCerrar, AnOrderPaidAndNotInvoicedIsSaidUpFrontWithTheTillThatIsToFinishIt)
+{
+    guion();
+    const QStringList pendientes = {"ERR", "SERIE", "NUMERO", "FECHA", "TNOMBRE", "IDMONEDA", "VALOR"};
+    const QDateTime fecha(QDate(2024, 7, 30), QTime(9, 15));
+    auto orden = [&](long long numero, const char* valor) {
+        return Recordset::Fila{
+            Valor(""),    Valor("PCA"), Valor(numero), Valor(fecha), Valor("CONSUMIDOR FINAL"),
+            Valor("GTQ"), D(valor)};
+    };
+    const QStringList cobro = {"IdTipoPago", "fPago", "VALOR", "COBRADO", "Impuesto"};
+    const QString otra =
+        QStringLiteral("El pedido PCA-1002 se cobro en el equipo CAJA2: se factura en ese equipo");
+    for (int vez = 0; vez < 2; ++vez) {
+        db.Responder("qorGetCajas", "07",
+                     ScriptedDb::Filas(pendientes, {orden(1001, "100.00"), orden(1002, "290.64")}));
+        db.Responder("qorGetPedidosPos", "B",
+                     ScriptedDb::Filas(cobro, {{Valor(1LL), Valor("E"), D("100.00"), D("0"), D("12")}}));
+        db.Responder("qorGetPedidosPos", "B",
+                     ScriptedDb::Filas(cobro, {{Valor(1LL), Valor("E"), D("290.64"), D("290.64"), D("12")}}));
+        db.Responder("qorValidaCobroCaja", ScriptedDb::Error(otra));
+    }
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    const QString aviso = "Error: No se puede cerrar la caja: el pedido PCA-1002 tiene pagos y no ha sido "
+                          "facturado.\nPCA-1002: " +
+                          otra +
+                          "\nEl resultado no cuenta esos cobros mientras no se facturen. Su conteo queda "
+                          "guardado: cuando esten "
+                          "facturados, presione \"Cerrar\" (se lee el resultado de nuevo) o \"Salir\" y "
+                          "vuelva a grabar el conteo, "
+                          "sin contarlo otra vez.";
+    EXPECT_EQ(cajas.Informaciones(), QStringList{aviso});
+    EXPECT_EQ(llamadas("qorGetCajas", "07"), QStringList{"qorGetCajas @IDCAJA=Entero:2 @OPCION=Texto:'07'"});
+    EXPECT_EQ(llamadas("qorGetPedidosPos", "B"),
+              (QStringList{"qorGetPedidosPos @OPCION=Texto:'B' @SERIE=Texto:'PCA' @NUMERO=Entero:1001",
+                           "qorGetPedidosPos @OPCION=Texto:'B' @SERIE=Texto:'PCA' @NUMERO=Entero:1002"}));
+    EXPECT_EQ(llamadas("qorValidaCobroCaja"),
+              QStringList{"qorValidaCobroCaja @Serie=Texto:'PCA' @Numero=Entero:1002"});
+    EXPECT_EQ(fin->lblEstado->Caption(), "PEDIDO SIN FACTURAR");
+    EXPECT_EQ(fin->lDiferencia->Caption(), "PCA-1002");
+
+    cajas.Olvidar();
+    fin->btActualizar->click();
+    procesar();
+    EXPECT_EQ(cajas.Informaciones(), QStringList{aviso});
+    EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty());
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
 }
 
 } // namespace
