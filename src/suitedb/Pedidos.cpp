@@ -59,7 +59,7 @@ Recordset liberar(ContextoProcedimiento& ctx)
                 "El pedido %1-%2 tiene pagos registrados por %3%4: no se libera mientras tenga pagos")
                 .arg(serie)
                 .arg(numero)
-                .arg(cobrado.qtexto(),
+                .arg(cobrado.conEscala(2).qtexto(),
                      equipo.isEmpty() ? QString() : QStringLiteral(" en el equipo %1").arg(equipo)));
     }
     ctx.Ejecutar(QStringLiteral("UPDATE Pedidos SET Estado = 'VENTAS', FechaEstado = @Fecha "

@@ -304,9 +304,9 @@ QStringList LlamadaTds::describir() const
 class PeerTds::Impl
 {
 public:
-    Impl()
+    explicit Impl(quint16 puerto)
     {
-        const EscuchaLoopback e = EscucharEnLoopback(64);
+        const EscuchaLoopback e = EscucharEnLoopback(64, puerto);
         escucha_ = e.socket;
         puerto_ = e.puerto;
         aceptador_ = std::thread([this] { aceptar(); });
@@ -743,7 +743,7 @@ private:
 
 thread_local QByteArray PeerTds::Impl::ultimo_;
 
-PeerTds::PeerTds() : impl_(std::make_unique<Impl>()) {}
+PeerTds::PeerTds(quint16 puerto) : impl_(std::make_unique<Impl>(puerto)) {}
 PeerTds::~PeerTds() = default;
 
 quint16 PeerTds::Puerto() const

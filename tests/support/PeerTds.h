@@ -137,8 +137,8 @@ using ManejadorTds = std::function<RespuestaTds(const PeticionTds&)>;
 class PeerTds
 {
 public:
-    PeerTds();  // listening when constructed
-    ~PeerTds(); // closes every connection and joins its threads
+    explicit PeerTds(quint16 puerto = 0); // listening when constructed; 0: on a port the system picks
+    ~PeerTds();                           // closes every connection and joins its threads
     PeerTds(const PeerTds&) = delete;
     PeerTds& operator=(const PeerTds&) = delete;
 

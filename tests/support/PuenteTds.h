@@ -37,6 +37,9 @@ class PuenteTds
 {
 public:
     PuenteTds(); // listening, with TLS, when constructed
+    // On `puerto` (0: one the system picks), with this certificate and key (PEM files; none: one of
+    // its own) and this password of the login "qor" (empty: one of its own).
+    PuenteTds(quint16 puerto, const CertificadoPrueba& certificado, const QString& clave);
     PuenteTds(const PuenteTds&) = delete;
     PuenteTds& operator=(const PuenteTds&) = delete;
 

@@ -81,8 +81,9 @@ QString EscribirConfiguracionFreeTds(const QString& texto);
 // Every call has a limit (the caller's, else the settings'); a call of the library that does not
 // come back within it gives the caller back with an error, and its session is never used again.
 // The session is held: closing the answer hands it back, and the next open with the same login,
-// workstation and settings takes it after a check (a session that failed, was closed by the server or has been idle
-// for `retener` seconds is closed instead, and a new one opened before any command is sent).
+// workstation and settings takes it after a check (a session that failed, was closed by the server
+// or has been idle for `retener` seconds is closed instead, and a new one opened before any command
+// is sent).
 std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena,
                                           const OpcionesApertura& opciones, const QString& clave,
                                           const AjustesTds& ajustes);
