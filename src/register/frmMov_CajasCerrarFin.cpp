@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 #include "db/Conexion.h"
 #include "db/Operacion.h"
@@ -407,6 +408,20 @@ EncabezadoCierre frmMov_CajasCerrarFin::encabezadoReporte() const
     return e;
 }
 
+void frmMov_CajasCerrarFin::QueryUnload(bool& cancelar)
+{
+    (void)cancelar;
+    if (!cierreIncierto_ || cerrada_)
+        return;
+    // Left while a close's outcome is unknown: read back once more, so that a period found closed ends
+    // as a confirmed close does instead of leaving a count screen on a closed register.
+    const std::optional<bool> cerrado = periodoCerrado();
+    if (cerrado && *cerrado) {
+        reporteAlSalir_ = encabezadoReporte();
+        cerrada_ = true;
+    }
+}
+
 void frmMov_CajasCerrarFin::Unload()
 {
     auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
@@ -414,6 +429,8 @@ void frmMov_CajasCerrarFin::Unload()
         return;
     if (cerrada_) {
         conteo->Cerrar();
+        if (const std::optional<EncabezadoCierre> e = std::exchange(reporteAlSalir_, std::nullopt))
+            MostrarReporteCierre(*e);
         return;
     }
     conteo->setEnabled(true);

@@ -66,6 +66,7 @@ public:
 protected:
     void Load() override;
     void Activate() override;
+    void QueryUnload(bool& cancelar) override;
     void Unload() override;
 
 private:
@@ -91,6 +92,8 @@ private:
     bool cerrada_ = false;
     // A close was sent and its outcome is not known yet.
     bool cierreIncierto_ = false;
+    // Found closed as the screen was left: the report shown once both period screens have closed.
+    std::optional<EncabezadoCierre> reporteAlSalir_;
     // The orders the last reading found waiting; the result shown leaves their collections out.
     std::vector<PedidoEnEspera> enEspera_;
 };

@@ -861,14 +861,15 @@ TEST_F(CierreDemo, AResultWhoseCountAnotherTillReplacedRefusesToClose)
 // anything.
 TEST_F(CierreDemo, AFinalCloseWhoseAnswerIsLostEndsAsTheServerLeftIt)
 {
-    enum class Corte { Perdida, Antes, PerdidaSinLectura };
+    enum class Corte { Perdida, Antes, PerdidaSinLectura, PerdidaSinLecturaYSalir };
     struct Caso {
         const char* nombre;
         Corte corte;
     };
     const Caso casos[] = {{"answer lost after the close ran", Corte::Perdida},
                           {"link cut before the close", Corte::Antes},
-                          {"answer lost and the period unreadable", Corte::PerdidaSinLectura}};
+                          {"answer lost and the period unreadable", Corte::PerdidaSinLectura},
+                          {"answer lost, the period unreadable, then Salir", Corte::PerdidaSinLecturaYSalir}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         TempDir propio;
@@ -897,7 +898,9 @@ TEST_F(CierreDemo, AFinalCloseWhoseAnswerIsLostEndsAsTheServerLeftIt)
         } else {
             vigia.perder = cortarAlCerrar;
         }
-        if (c.corte == Corte::PerdidaSinLectura)
+        const bool sinLectura =
+            c.corte == Corte::PerdidaSinLectura || c.corte == Corte::PerdidaSinLecturaYSalir;
+        if (sinLectura)
             vigia.antes = [&](const Comando& k) {
                 return caido && VigiaDeLlamadas::EsOpcion(k, "qorGetCajas19", "11");
             };
@@ -908,7 +911,7 @@ TEST_F(CierreDemo, AFinalCloseWhoseAnswerIsLostEndsAsTheServerLeftIt)
             // Nothing finished: the failure is said and the result stays for another "Cerrar".
             const QStringList avisos = cajas.Informaciones();
             ASSERT_EQ(avisos.size(), c.corte == Corte::Antes ? 1 : 2) << avisos.join('\n').toStdString();
-            if (c.corte == Corte::PerdidaSinLectura) {
+            if (sinLectura) {
                 EXPECT_TRUE(avisos[1].startsWith("Error: No se pudo confirmar si la caja quedó cerrada"))
                     << avisos[1].toStdString();
             }
@@ -917,10 +920,10 @@ TEST_F(CierreDemo, AFinalCloseWhoseAnswerIsLostEndsAsTheServerLeftIt)
             EXPECT_EQ(rep.Vista(), nullptr);
             caido = false;
             cajas.Olvidar();
-            // A close already made is not asked about again.
+            // A close already made is not asked about again; leaving reads it back as well.
             if (c.corte == Corte::Antes)
                 cajas.ResponderSi();
-            fin->btActualizar->click();
+            (c.corte == Corte::PerdidaSinLecturaYSalir ? fin->btRegresar : fin->btActualizar)->click();
             procesar();
             EXPECT_TRUE(
                 std::none_of(cajas.Mostradas().begin(), cajas.Mostradas().end(), [&](const CajaMostrada& m) {
