@@ -135,11 +135,12 @@ std::vector<frmMov_CajasCerrarFin::PedidoEnEspera> frmMov_CajasCerrarFin::Pedido
     auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
     if (!conteo)
         return r;
-    // What cannot be read here is left to the server, which refuses the close while an order waits.
-    const Resultado<Recordset> pendientes = ConsultarEnSilencio(
-        Comando::Procedimiento(QStringLiteral("qorGetCajas"))
-            .Param(QStringLiteral("@IDCAJA"), ValorNumerico(conteo->idCaja->Caption()).parteEntera())
-            .Param(QStringLiteral("@OPCION"), QStringLiteral("07")));
+    // What cannot be read here is left to the server, which refuses the close while an order waits. The
+    // register goes as the pending-orders list sends it, as the text the register selector wrote.
+    const Resultado<Recordset> pendientes =
+        ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                                .Param(QStringLiteral("@IDCAJA"), Valor(conteo->idCaja->Caption()))
+                                .Param(QStringLiteral("@OPCION"), QStringLiteral("07")));
     if (!pendientes || pendientes->Fin() || !TextoDeCelda((*pendientes)["ERR"]).trimmed().isEmpty())
         return r;
     for (Recordset rs = *pendientes; !rs.Fin(); rs.Siguiente()) {

@@ -376,7 +376,7 @@ TEST_F(CajasCerrar, AnOrderPaidAndNotInvoicedIsSaidUpFrontWithTheTillThatIsToFin
                           "vuelva a grabar el conteo, "
                           "sin contarlo otra vez.";
     EXPECT_EQ(cajas.Informaciones(), QStringList{aviso});
-    EXPECT_EQ(llamadas("qorGetCajas", "07"), QStringList{"qorGetCajas @IDCAJA=Entero:2 @OPCION=Texto:'07'"});
+    EXPECT_EQ(llamadas("qorGetCajas", "07"), QStringList{"qorGetCajas @IDCAJA=Texto:'2' @OPCION=Texto:'07'"});
     EXPECT_EQ(llamadas("qorGetPedidosPos", "B"),
               (QStringList{"qorGetPedidosPos @OPCION=Texto:'B' @SERIE=Texto:'PCA' @NUMERO=Entero:1001",
                            "qorGetPedidosPos @OPCION=Texto:'B' @SERIE=Texto:'PCA' @NUMERO=Entero:1002"}));
