@@ -1,6 +1,7 @@
 #include "suitedb/RespuestasEstrictas.h"
 
 #include <QHash>
+#include <stdexcept>
 #include <vector>
 
 #include "db/sqlite/ConexionSqlite.h"
@@ -263,6 +264,14 @@ const QHash<QString, QStringList>& tablaColumnasParte()
     return t;
 }
 
+std::vector<EntradaColumnas> entradasDeLaTabla()
+{
+    std::vector<EntradaColumnas> e;
+    for (const auto& c : kColumnasParte)
+        e.push_back({QString::fromLatin1(c.procedimiento), QString::fromLatin1(c.opcion)});
+    return e;
+}
+
 std::optional<bool>& suiteForzada()
 {
     static std::optional<bool> f;
@@ -407,8 +416,24 @@ void RecortarRespuesta(const Comando& comando, Recordset& respuesta)
     recortarColumnasParte(comando, respuesta);
 }
 
+std::optional<QString> EntradaRepetida(const std::vector<EntradaColumnas>& entradas)
+{
+    QHash<QString, int> vistas;
+    for (const EntradaColumnas& e : entradas) {
+        if (vistas.contains(claveColumnas(e.procedimiento, e.opcion)))
+            return QStringLiteral("La tabla de columnas de la suite repite '%1' opción '%2'.")
+                .arg(e.procedimiento, e.opcion);
+        vistas.insert(claveColumnas(e.procedimiento, e.opcion), 1);
+    }
+    return std::nullopt;
+}
+
 void InstalarRespuestasEstrictas()
 {
+    // A second entry for a call would silently replace the first: which columns the strict mode then
+    // checks would depend on the table's order.
+    if (const std::optional<QString> repetida = EntradaRepetida(entradasDeLaTabla()))
+        throw std::logic_error(repetida->toStdString());
     FijarRevisionRespuestas(recortarYAnotar);
 }
 

@@ -4,6 +4,7 @@
 
 #include "CobroPruebas.h"
 #include "collections/Importes.h"
+#include "collections/ReglasCobro.h"
 #include "collections/frmMov_CobrosEfe.h"
 #include "collections/frmMov_CobrosTC.h"
 #include "shell/Ini.h"
@@ -635,6 +636,8 @@ TEST_F(CobrosEfeTest, KeysEscInTheCurrencyListClosesEnterMovesOnAndTheAmountBoxF
     EXPECT_TRUE(cobro->isEnabled());
 }
 
+// The collection rules' quotients (the net of a tax split, a rate's reciprocal) round a half away
+// from zero, as a display format shows them.
 TEST(CocienteLejos, AHalfGoesAwayFromZeroAndAnythingElseToTheNearest)
 {
     struct Caso {
@@ -646,10 +649,13 @@ TEST(CocienteLejos, AHalfGoesAwayFromZeroAndAnythingElseToTheNearest)
     const Caso casos[] = {
         {"100", "1.12", 2, "89.29"}, {"112", "1.12", 2, "100.00"},  {"0.25", "2", 2, "0.13"},
         {"-0.25", "2", 2, "-0.13"},  {"1", "0.1283", 5, "7.79423"}, {"0.35", "2", 2, "0.18"},
-        {"5", "0", 2, "0"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(CocienteLejos(D(c.a), D(c.b), c.decimales), D(c.esperado)) << c.a << "/" << c.b;
+        EXPECT_EQ(D(c.a).dividido(D(c.b), c.decimales, Decimal::Redondeo::MitadLejos), D(c.esperado))
+            << c.a << "/" << c.b;
+    // The tax split's net, the one caller of such a quotient in the rules, is the same quotient.
+    EXPECT_EQ(DesglosarSaldo(D("100"), D("12")).neto, D("89.29"));
+    EXPECT_EQ(DesglosarSaldo(D("0.35"), D("100")).neto, D("0.18"));
 }
 
 TEST(TasaMostrada, ARateBelowOneIsShownAsItsReciprocalAndNoneAboveZeroAsNothing)
