@@ -349,32 +349,21 @@ void frmMov_CobrosEfe::Aplicar()
     const Decimal saldoMostrado = saldoV_;
     const EnvioSobreSaldo envio =
         EnviarSobreSaldo(pago, SeriePedidoEnCobro(), NumeroPedidoEnCobro(), saldoMostrado);
-    if (envio.saldoActual && !envio.enviado) {
-        Dialogos::Informar(TextoSaldoCambiado(MonV->Caption(), *envio.saldoActual), QStringLiteral("ERROR"));
+    // Reading the payments again leaves the amount received as typed.
+    const auto empezar = [this] {
         IdMoneda->setFocus();
         activar();
-        return;
-    }
-    if (!envio.hecho) {
-        // The failure has been shown. A payment sent whose answer was lost may have been stored: the
-        // payments are read again and shown before anything can be sent again.
-        if (envio.enviado)
-            releerTrasFallo(saldoMostrado);
-        return;
-    }
-    IdMoneda->setFocus();
-    activar();
-}
-
-void frmMov_CobrosEfe::releerTrasFallo(const Decimal& saldoEnviado)
-{
-    CargarSaldos();
-    // A refused payment leaves the balance as it was and the amount as typed; a stored one leaves
-    // another balance, which the amount typed no longer belongs to.
-    if (saldoV_ != saldoEnviado) {
-        IdMoneda->setFocus();
-        activar();
-    }
+    };
+    ReaccionarAlEnvio(envio, saldoMostrado,
+                      {MonV->Caption(),
+                       QStringLiteral("ERROR"),
+                       empezar,
+                       [this] { CargarSaldos(); },
+                       [this] { return saldoV_; },
+                       {},
+                       {},
+                       empezar,
+                       empezar});
 }
 
 bool frmMov_CobrosEfe::CambioPosible()

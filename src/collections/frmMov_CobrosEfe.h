@@ -64,7 +64,6 @@ protected:
 
 private:
     void activar();
-    void releerTrasFallo(const Decimal& saldoEnviado);
     void cambioDeMoneda();
     bool rechazarTasa(const QString& texto);
     bool tomarTasa(const QString& moneda, const TasaDelPedido& tasa);
