@@ -713,6 +713,62 @@ TEST_F(CierreDemo, TheClosingReportsFundTotalsAreTheSumOfItsCountedRows)
     procesar();
 }
 
+// The road's balanced closing: the dollar line's Valor in dollars, its Tasa 7.70, its Total and
+// Respaldos in quetzales (US$ 50.00 is Q 385.00, backed by its own bag), and the result the plain sum
+// of every line's Respaldos less Total. A count with two US$ 20.00 notes more is 1,058.00 at that rate,
+// stored so, and its result is Q 308.00 over, the notes at the line's rate and no other.
+TEST_F(CierreDemo, TheBalancedClosingShowsTheDollarLineInTheRegistersCurrency)
+{
+    const struct {
+        const char* nombre;
+        int dolares; // US$ 20.00 notes counted beside Q 750.00
+        const char* fondo;
+        const char* respaldosUsd;
+        const char* estado;
+    } casos[] = {{"balanced", 0, "750.00", "385.00", "CAJA CUADRADA"},
+                 {"with two dollar notes", 2, "1,058.00", "693.00", "SOBRANTE"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        elegirCaja("XM03", "CAJA PRINCIPAL");
+        auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
+        ASSERT_NE(c, nullptr);
+        Teclado teclado{c->vsData};
+        teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 100"), C::Cantidad, "7");
+        teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 50"), C::Cantidad, "1");
+        if (caso.dolares)
+            teclado.escribir(fila(c->vsData, "USD BILLETE", "BILLETE DE 20"), C::Cantidad,
+                             QString::number(caso.dolares));
+        EXPECT_EQ(c->lFondoInicial->Caption(), caso.fondo);
+        c->btActualizar->click();
+        procesar();
+        EXPECT_EQ(
+            leer("SELECT FondoFinal FROM CajasCierres WHERE IdAperturaCierre = 1")["FondoFinal"].aDecimal(),
+            ValorNumerico(QString::fromLatin1(caso.fondo)));
+        auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+        ASSERT_NE(fin, nullptr);
+        int usd = -1;
+        Decimal suma;
+        for (int f = 1; f < fin->vsData->Filas(); ++f) {
+            suma += ValorNumerico(fin->vsData->Texto(f, 6)) - ValorNumerico(fin->vsData->Texto(f, 5));
+            if (fin->vsData->Texto(f, 1) == "USD" && fin->vsData->Texto(f, 2) == "EFECTIVO")
+                usd = f;
+        }
+        ASSERT_GT(usd, 0);
+        EXPECT_EQ(ValorNumerico(fin->vsData->Texto(usd, 3)), D("50.00"));
+        EXPECT_EQ(ValorNumerico(fin->vsData->Texto(usd, 4)), D("7.70"));
+        EXPECT_EQ(ValorNumerico(fin->vsData->Texto(usd, 5)), D("385.00"));
+        EXPECT_EQ(ValorNumerico(fin->vsData->Texto(usd, 6)),
+                  ValorNumerico(QString::fromLatin1(caso.respaldosUsd)));
+        EXPECT_EQ(fin->Diferencia(), suma);
+        EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: " + FormatoImporte(suma));
+        EXPECT_EQ(fin->lblEstado->Caption(), caso.estado);
+        fin->btRegresar->click();
+        procesar();
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
 // The demo's backing documents open where the closing's viewing address points: the demo puts a PDF of
 // each on its document server, one that names the document.
 TEST_F(CierreDemo, EveryDemoBackingDocumentIsWhereItsViewingAddressPoints)
