@@ -27,7 +27,8 @@ Recordset resultadoDocumentado()
          {Valor("USD"), Valor("TARJETA"), D("0.00"), D("7.70"), D("0.00"), D("77.00"), D("77.00")}});
 }
 
-const QStringList ColumnasFondo{"Grupo", "Tipo", "Signo", "Valor", "aCantidad", "aValor", "cCantidad", "cValor"};
+const QStringList ColumnasFondo{"Grupo",     "Tipo",   "Signo",     "Valor",
+                                "aCantidad", "aValor", "cCantidad", "cValor"};
 
 Recordset::Fila filaFondo(long long grupo, const char* signo, const char* valor, const char* a, const char* c)
 {
@@ -43,13 +44,14 @@ protected:
         Sesion.IdUsuario = QStringLiteral("cajero1");
         db.Responder("qorGetCajas19", "11", periodo(41));
         db.Responder("qorGetCajas19", "13", resultadoDocumentado());
-        db.Responder("qorGetCajas19", "15",
-                     ScriptedDb::Filas({"IdMoneda", "Tipo", "Valor", "Tasa", "Total"},
-                                       {{Valor("GTQ"), Valor("EFECTIVO"), D("1000.00"), D("1"), D("1000.00")},
-                                        {Valor("USD"), Valor("EFECTIVO"), D("50.00"), D("7.70"), D("385.00")}}));
+        db.Responder(
+            "qorGetCajas19", "15",
+            ScriptedDb::Filas({"IdMoneda", "Tipo", "Valor", "Tasa", "Total"},
+                              {{Valor("GTQ"), Valor("EFECTIVO"), D("1000.00"), D("1"), D("1000.00")},
+                               {Valor("USD"), Valor("EFECTIVO"), D("50.00"), D("7.70"), D("385.00")}}));
         db.Responder("qorGetCajas19", "19",
-                     ScriptedDb::Filas({"IdAperturaCierre", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta",
-                                        "NumeroBoleta", "Total", "Tasa", "TTotal", "REPORTDATE"}));
+                     ScriptedDb::Filas({"IdAperturaCierre", "IdMoneda", "Tipo", "NumeroBolsa", "Banco",
+                                        "Cuenta", "NumeroBoleta", "Total", "Tasa", "TTotal", "REPORTDATE"}));
         db.Responder("qorSetCajas19", "12", ScriptedDb::Error());
     }
     void TearDown() override
@@ -80,7 +82,8 @@ protected:
 
 TEST_F(CierreDocumentado, TheResultIsThePlainSumOfEachLinesBackingLessItsTotalShownAndSent)
 {
-    db.Responder("qorGetCajas19", "14", ScriptedDb::Filas(ColumnasFondo, {filaFondo(1, "Q", "100", "5", "9")}));
+    db.Responder("qorGetCajas19", "14",
+                 ScriptedDb::Filas(ColumnasFondo, {filaFondo(1, "Q", "100", "5", "9")}));
     auto* fin = Pantallas::de<frmMov_CajasCerrarFin>();
     fin->Mostrar();
     procesar();
@@ -147,7 +150,8 @@ TEST_F(CierreDocumentado, TheFundTotalsRunOverEveryLineAndNeverAddTwoSigns)
          {"503.00", "40.00"},
          {"900.00", "60.00"}},
         {"two signs in two groups",
-         {filaFondo(1, "Q", "100", "5", "9"), filaFondo(2, "Q", "50", "2", "1"), filaFondo(2, "$", "20", "2", "3")},
+         {filaFondo(1, "Q", "100", "5", "9"), filaFondo(2, "Q", "50", "2", "1"),
+          filaFondo(2, "$", "20", "2", "3")},
          {},
          {},
          {"500.00", "600.00", "40.00"},
