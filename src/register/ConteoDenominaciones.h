@@ -43,11 +43,12 @@ public:
     // Gives `vsData` its seven columns, widths, alignments and formats and takes over its edit events.
     ConteoDenominaciones(Rejilla* vsData, Etiqueta* lFondoInicial, QObject* padre);
 
-    // The state of a freshly loaded screen: total 0, the label "0.00".
+    // The state of a freshly loaded screen: total 0, the label "0.00", the currencies still to read.
     void Reiniciar();
     // Refills the grid from the server (qorGetMonedas option "09"), in the server's order, with the
-    // quantities empty, and recomputes the total. A failed read leaves the grid with its header row
-    // only; the failure has been shown.
+    // quantities empty, and recomputes the total; the first time after Reiniciar it reads the
+    // currencies first. A failed read leaves the grid with its header row only; the failure has been
+    // shown.
     void CargarDenominaciones();
     // Sums the row values into the total and shows it in the label.
     void CalcularFondo();
