@@ -340,11 +340,6 @@ bool ConteoDenominaciones::RevisarConteo()
     return true;
 }
 
-Decimal ConteoDenominaciones::FondoDeEtiqueta() const
-{
-    return ValorNumerico(lFondoInicial_->Caption());
-}
-
 std::vector<ConteoDenominaciones::LineaContada> ConteoDenominaciones::LineasContadas() const
 {
     std::vector<LineaContada> lineas;

@@ -72,8 +72,6 @@ public:
         bool deCaja = true;          // the register's own currency
     };
     std::vector<TotalMoneda> TotalesPorMoneda() const;
-    // The total as the label shows it, read back as a number (thousands commas dropped).
-    Decimal FondoDeEtiqueta() const;
 
     // One saved line per row with a quantity above zero, in row order.
     struct LineaContada {

@@ -123,7 +123,7 @@ TEST_F(Conteo, TwelveQuartersMakeThreeAndTheTotalFollowsEachEdit)
     teclado.escribir(1, C::Cantidad, "12");
     teclado.escribir(2, C::Cantidad, "0");
     EXPECT_EQ(p->lFondoInicial->Caption(), "1,203.00");
-    EXPECT_EQ(p->conteo->FondoDeEtiqueta(), D("1203"));
+    EXPECT_EQ(p->conteo->Fondo(), D("1203"));
     EXPECT_EQ(p->vsData->TextoMostrado(1, C::ValorFila), "1,200.");
 
     // Clearing a quantity takes its row out of the total.
@@ -232,7 +232,7 @@ TEST_F(Conteo, ALargeRowValueIsShownAndCountedExactly)
     EXPECT_EQ(p->vsData->TextoMostrado(1, C::ValorFila), "1,000,000,000,000,000.");
     EXPECT_EQ(p->vsData->TextoMostrado(3, C::ValorFila), ".75");
     EXPECT_EQ(p->lFondoInicial->Caption(), "1,000,000,000,000,000.75");
-    EXPECT_EQ(p->conteo->FondoDeEtiqueta(), D("1000000000000000.75"));
+    EXPECT_EQ(p->conteo->Fondo(), D("1000000000000000.75"));
     EXPECT_TRUE(p->conteo->RevisarConteo());
     EXPECT_TRUE(cajas.Mostradas().empty());
 }
@@ -333,8 +333,7 @@ TEST_F(Conteo, ACountInSeveralCurrenciesIsTotalledAtTheirRatesAndShownPerCurrenc
         for (const auto& [f, n] : c.cantidades)
             teclado.escribir(f, C::Cantidad, QString::fromLatin1(n));
         EXPECT_EQ(p->lFondoInicial->Caption(), c.total);
-        EXPECT_EQ(p->conteo->FondoDeEtiqueta(), ValorNumerico(QString::fromLatin1(c.total)));
-        EXPECT_EQ(p->conteo->Fondo(), p->conteo->FondoDeEtiqueta());
+        EXPECT_EQ(p->conteo->Fondo(), ValorNumerico(QString::fromLatin1(c.total)));
         EXPECT_EQ(p->lFondoMonedas->isVisible(), *c.porMoneda != 0);
         EXPECT_EQ(p->lFondoMonedas->Caption(), c.porMoneda);
         // Each row still shows its own pieces at face value, and the lines sent are the pieces.
