@@ -278,10 +278,12 @@ TEST_F(DemoCobroFactura, UnCobroEnFormaHaceSoloLasLlamadasQueNecesita)
     ASSERT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr)
         << cajas.Informaciones().join(" | ").toStdString();
 
-    // Then the invoice's form.
+    // Then the invoice's form, after the base currency, which tells that the order's currency is the
+    // form's own.
     const QStringList necesarias =
-        LlamadasDelCobroEnEfectivo() +
-        QStringList{QStringLiteral("qorGetFacturas D"), QStringLiteral("qorGetCajas 07")};
+        LlamadasDelCobroEnEfectivo() + QStringList{QStringLiteral("qorGetMonedas 03"),
+                                                   QStringLiteral("qorGetFacturas D"),
+                                                   QStringLiteral("qorGetCajas 07")};
     EXPECT_EQ(llamadas.Enviadas().join(QLatin1Char('\n')).toStdString(),
               necesarias.join(QLatin1Char('\n')).toStdString());
 }
@@ -309,6 +311,8 @@ TEST_F(DemoCobroFactura, UnCobroConTarjetaHaceSoloLasLlamadasQueNecesita)
         QStringLiteral("qorValidaCobroCaja"),
         QStringLiteral("qorSetPedidos K"),
         QStringLiteral("qorGetFacturas A"),
+        // The base currency: the order's is the form's own.
+        QStringLiteral("qorGetMonedas 03"),
         QStringLiteral("qorGetFacturas D"),
         QStringLiteral("qorGetCajas 07"),
     };
