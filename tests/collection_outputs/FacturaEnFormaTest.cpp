@@ -96,12 +96,9 @@ struct CasoMoneda {
     int signosPorLinea;  // how many amounts of a line carry the sign
     int signosTotales;   // and of the totals
     const char* palabra; // the currency word of a local invoice
-};
 
-void PrintTo(const CasoMoneda& c, std::ostream* os)
-{
-    *os << c.nombre;
-}
+    friend void PrintTo(const CasoMoneda& c, std::ostream* os) { *os << c.nombre; }
+};
 
 class ForeignCurrencyForm : public FormaEnPdf, public ::testing::WithParamInterface<CasoMoneda>
 {
@@ -219,12 +216,9 @@ struct CasoEncabezado {
     int porForma;                // the lines one form holds
     const char* desplazamientos; // offsets section
     const char* palabras;        // some of the header's words
-};
 
-void PrintTo(const CasoEncabezado& c, std::ostream* os)
-{
-    *os << c.nombre;
-}
+    friend void PrintTo(const CasoEncabezado& c, std::ostream* os) { *os << c.nombre; }
+};
 
 class ContinuationForm : public FormaEnPdf, public ::testing::WithParamInterface<CasoEncabezado>
 {
