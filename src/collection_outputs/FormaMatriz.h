@@ -1,9 +1,10 @@
 #pragma once
 // What every pre-printed dot-matrix invoice form shares: the per-series settings, the printer, the
-// custom paper, the two printer fonts, the invoice read, the print-at routine with its offsets, the
-// lines area that keeps a form's lines above its totals, the common text rules, the end of the job
-// and the closing of the collection screen. Each format's layout (FormatosMatriz.h) only says where
-// its fields go.
+// custom paper, the two printer fonts, the invoice read, the invoice's currency where it is not the
+// form's, the print-at routine with its offsets, the header printed again on every form, the lines
+// area that keeps a form's lines above its totals, the common text rules, the end of the job and the
+// closing of the collection screen. Each format's layout (FormatosMatriz.h) only says where its
+// fields go.
 #include <QDate>
 #include <QString>
 #include <functional>
