@@ -84,6 +84,21 @@ protected:
         EXPECT_TRUE(t.error.isEmpty()) << t.error.toStdString();
         return t;
     }
+
+    // The same invoice painted beside its transcript: no text cut, overlapping or off the paper, but
+    // for the receipt-style number, which its own position puts beyond the paper.
+    ::testing::AssertionResult fiel(LayoutMatriz layout, const QString& serie, const QString& opcion,
+                                    const FacturaPrueba& f, double largo = 11, const QByteArray& masIni = {})
+    {
+        RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("EPSON FX-890")});
+        impresora.PintarEnPdf();
+        Ini(QStringLiteral("[%1]\nPRNFACTURAS=EPSON FX-890\n").arg(serie).toUtf8() + masIni);
+        Responder(opcion, f);
+        if (!layout(serie, 1507, largo))
+            return ::testing::AssertionFailure() << "not printed";
+        return impresora.PaginasFieles(
+            {{QStringLiteral("FM11-"), QString(), "series and number at 17 cm in a wide font"}});
+    }
 };
 
 // ---------------------------------------------------------------- currency
@@ -164,8 +179,13 @@ TEST_P(ForeignCurrencyForm, ADollarInvoicePrintsNoLocalSignOrWordAndItsWordsEndI
         palabras << (*it)->texto;
     EXPECT_EQ(palabras.join(u' '), QStringLiteral("UN MIL CIENTO VEINTINUEVE CON 50/100 DOLARES"));
 
+    // Painted again, the wider sign keeps every text whole and apart.
+    EntregarPedidoACobro(QStringLiteral("PCA"), QStringLiteral("1004"), QStringLiteral("FERRETERIA"));
+    EXPECT_TRUE(fiel(c.layout, serie, QStringLiteral("D"), f));
+    EXPECT_EQ(db.DescripcionesA("qorGetMonedas").size(), 4);
+
     // The sign and name come from the catalogue, after the base currency told them apart.
-    EXPECT_EQ(db.DescripcionesA("qorGetMonedas"),
+    EXPECT_EQ(db.DescripcionesA("qorGetMonedas").mid(0, 2),
               (QStringList{"qorGetMonedas @Opcion=Texto:'03'",
                            "qorGetMonedas @OPCION=Texto:'D' @IDMONEDA=Texto:'USD'"}));
 }
@@ -265,6 +285,9 @@ TEST_P(ContinuationForm, EveryFormCarriesTheHeaderOfTheFirst)
     ASSERT_EQ(segunda.size(), 1u);
     EXPECT_EQ(segunda.front()->pagina, 1);
     EXPECT_NEAR(segunda.front()->caja.bottom(), primera.front()->caja.bottom(), 0.5);
+    Pantallas::descargarTodas();
+    Cobro();
+    EXPECT_TRUE(fiel(c.layout, serie, QString::fromLatin1(c.opcion), f, c.largo, ini));
 }
 
 // The lines one form holds with these invoices' one-row descriptions (format 19's wrap on no line).
