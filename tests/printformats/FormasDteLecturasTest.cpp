@@ -44,12 +44,9 @@ struct DocumentoServidor {
     const char* totalImpreso; // what the DTE charges
     const char* palabras;     // its words
     int copias;
-};
 
-void PrintTo(const DocumentoServidor& d, std::ostream* os)
-{
-    *os << d.nombre;
-}
+    friend void PrintTo(const DocumentoServidor& d, std::ostream* os) { *os << d.nombre; }
+};
 
 const char* const Emisor = "DISTRIBUIDORA TRAMONTA EL SALVADOR, S.A. DE C.V.";
 const char* const DireccionEmisor = "Calle El Progreso 3520, Colonia Escalon, San Salvador";
