@@ -217,45 +217,74 @@ TEST(CierreCajaReporte, AReusedReportForgetsWhatItsLastCallerSet)
     EXPECT_FALSE(rep.Generado());
 }
 
-// The backing list of a period whose fund fills most of the first page (fourteen denominations):
-// with eight documents the list goes over the page break, with twenty it fills most of the second
-// page. The total prints on the page of the list's last line, under the column title "Total" that
-// page repeats, and it is the sum of the lines printed; read off the painted PDF.
+// A period of `documentos` backing documents of distinct amounts (their sum in `suma`) and a fund
+// of `denominaciones` rows, run.
+arMov_CierreCaja& correrCierreLargo(int documentos, int denominaciones, Decimal* suma = nullptr)
+{
+    ScriptedDb db;
+    std::vector<Recordset::Fila> respaldos;
+    for (int i = 0; i < documentos; ++i) {
+        const Decimal monto = *Decimal::leer(QStringLiteral("%1.%2").arg(4000 + 23 * i).arg(10 + i));
+        if (suma)
+            *suma += monto;
+        respaldos.push_back({Valor(41LL), Valor("GTQ"), Valor("BOL"), Valor(QString::number(7000 + i)),
+                             Valor("BANCO INDUSTRIAL"), Valor("000-123456-7"),
+                             Valor(QString::number(9100 + i)), monto, D("1"), monto, Valor()});
+    }
+    db.Responder("qorGetCajas19", "19",
+                 ScriptedDb::Filas({"IdAperturaCierre", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta",
+                                    "NumeroBoleta", "Total", "Tasa", "TTotal", "REPORTDATE"},
+                                   std::move(respaldos)));
+    std::vector<Recordset::Fila> fondo;
+    for (int i = 0; i < denominaciones; ++i)
+        fondo.push_back({Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), D("100"), D("4"), D("400"), D("5"),
+                         D("500"), D("400"), D("500")});
+    db.Responder("qorGetCajas19", "14",
+                 ScriptedDb::Filas({"Grupo", "Tipo", "Signo", "Valor", "aCantidad", "aValor", "cCantidad",
+                                    "cValor", "aTotal", "cTotal"},
+                                   std::move(fondo)));
+    db.Responder("qorGetCajas19", "15", cobrosCierre());
+    db.Responder("qorGetCajas19", "13", resumen("525"));
+    arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+    rep.Preparar();
+    rep.Origen = OrigenComando(
+        Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "19").Param("@IdAperturaCierre", 41LL));
+    rep.etiqueta("IdAperturaCierre").Text = "41";
+    rep.etiqueta("lUsuario").Text = "cajero1";
+    EXPECT_TRUE(rep.Run());
+    return rep;
+}
+
+// The fund that leaves room on the first page for eight backing lines but not for their total: nine
+// documents put eight lines there, eight documents do not put their total there. 0 when none does.
+int denominacionesAlLimite()
+{
+    for (int d = 1; d <= 60; ++d) {
+        int lineas = 0;
+        for (const Elemento& e : correrCierreLargo(9, d).Pages().at(0).elementos)
+            lineas += e.control == QLatin1String("Field27");
+        bool totalEnLaPrimera = false;
+        for (const Elemento& e : correrCierreLargo(8, d).Pages().at(0).elementos)
+            totalEnLaPrimera = totalEnLaPrimera || e.control == QLatin1String("Field28");
+        if (lineas >= 8 && !totalEnLaPrimera)
+            return d;
+    }
+    return 0;
+}
+
+// The backing list of a period whose fund leaves room on the first page for eight lines but not for
+// their total: with eight documents the list meets the page break at its total, with twenty it goes
+// on over most of the second page. The total prints on the page of the list's last line, under the
+// column title "Total" that page repeats, and it is the sum of the lines printed; read off the
+// painted PDF.
 TEST(CierreCajaReporte, TheBackingTotalPrintsOnThePageOfItsLastLineUnderItsTitle)
 {
+    const int denominaciones = denominacionesAlLimite();
+    ASSERT_GT(denominaciones, 0);
     for (int documentos : {8, 20}) {
         SCOPED_TRACE(documentos);
-        ScriptedDb db;
-        std::vector<Recordset::Fila> respaldos;
         Decimal suma;
-        for (int i = 0; i < documentos; ++i) {
-            const Decimal monto = *Decimal::leer(QStringLiteral("%1.%2").arg(4000 + 23 * i).arg(10 + i));
-            suma += monto;
-            respaldos.push_back({Valor(41LL), Valor("GTQ"), Valor("BOL"), Valor(QString::number(7000 + i)),
-                                 Valor("BANCO INDUSTRIAL"), Valor("000-123456-7"),
-                                 Valor(QString::number(9100 + i)), monto, D("1"), monto, Valor()});
-        }
-        db.Responder("qorGetCajas19", "19",
-                     ScriptedDb::Filas({"IdAperturaCierre", "IdMoneda", "Tipo", "NumeroBolsa", "Banco",
-                                        "Cuenta", "NumeroBoleta", "Total", "Tasa", "TTotal", "REPORTDATE"},
-                                       std::move(respaldos)));
-        std::vector<Recordset::Fila> denominaciones;
-        for (int i = 0; i < 14; ++i)
-            denominaciones.push_back({Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), D("100"), D("4"),
-                                      D("400"), D("5"), D("500"), D("400"), D("500")});
-        db.Responder("qorGetCajas19", "14",
-                     ScriptedDb::Filas({"Grupo", "Tipo", "Signo", "Valor", "aCantidad", "aValor", "cCantidad",
-                                        "cValor", "aTotal", "cTotal"},
-                                       std::move(denominaciones)));
-        db.Responder("qorGetCajas19", "15", cobrosCierre());
-        db.Responder("qorGetCajas19", "13", resumen("525"));
-        arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
-        rep.Preparar();
-        rep.Origen = OrigenComando(
-            Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "19").Param("@IdAperturaCierre", 41LL));
-        rep.etiqueta("IdAperturaCierre").Text = "41";
-        rep.etiqueta("lUsuario").Text = "cajero1";
-        ASSERT_TRUE(rep.Run());
+        arMov_CierreCaja& rep = correrCierreLargo(documentos, denominaciones, &suma);
         ASSERT_EQ(rep.Pages().size(), 2u);
         EXPECT_TRUE(InformeFiel(rep));
 
