@@ -242,6 +242,8 @@ arMov_CierreCaja::arMov_CierreCaja() : Informe(QStringLiteral("Cierre de Caja"))
     Seccion& gh = AgregarGrupo(QStringLiteral("ghDetalle"), QStringLiteral("gfDetalle"),
                                QStringLiteral("IdAperturaCierre"));
     gh.Height = 570;
+    // A page the list goes on to shows its titles, and its total the "Total" it sums.
+    gh.RepetirEnCadaPagina = true;
     letraCierre.rotulo(gh, "Label28", 0, 0, 11250, 270, "DETALLE DE RESPALDOS", {10, true}, C);
     letraCierre.rotulo(gh, "Label19", 0, 360, 630, 270, "Moneda");
     letraCierre.rotulo(gh, "Label20", 720, 360, 630, 270, "Tipo");
