@@ -66,7 +66,7 @@ void preparar(const QString& carpeta, int facturas)
     Sesion.CadenaConexion = p.cadena;
     // Register 1 (open since the demo's first day) belongs to this workstation.
     ejecutar(Comando::Sentencia(QStringLiteral("UPDATE Cajas SET IdEquipo = @e WHERE IdCaja = 1"))
-                 .Param(QStringLiteral("@e"), Valor(ayudas_suite::equipoQueLlama())));
+                 .Param(QStringLiteral("@e"), Valor(NombreDeEsteEquipo())));
     ejecutar(Comando::Sentencia(QStringLiteral(R"(
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < @n)
 INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,

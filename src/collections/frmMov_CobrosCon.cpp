@@ -362,14 +362,34 @@ void frmMov_CobrosCon::abrirHija(Pantalla* hija)
     Pantallas::abrirModal(this, hija, [this] { reanudar(); });
 }
 
+QString TextoPedidoConPagos(const QString& serie, long long numero, const Decimal& cobrado)
+{
+    return QStringLiteral(
+               "El pedido %1-%2 tiene pagos registrados por %3: no se puede liberar para ventas "
+               "mientras tenga pagos. La caja que los recibio debe facturarlo o limpiar sus pagos (F9).")
+        .arg(serie)
+        .arg(numero)
+        .arg(FormatoImporte(cobrado));
+}
+
 void frmMov_CobrosCon::liberarPedido()
 {
     if (lvData->Cantidad() == 0)
         return;
     const int fila = lvData->Seleccionado();
     const QString serie = lvData->Texto(fila, 0);
-    const Valor numero(ValorNumerico(lvData->Texto(fila, 1)).parteEntera());
-    {
+    const long long numero = ValorNumerico(lvData->Texto(fila, 1)).parteEntera();
+    // An order with a payment is not handed back: sales could change it under money taken for it,
+    // and the till that took it could no longer invoice it. Its payments are read first.
+    bool conPagos = false;
+    const bool leido = EjecutarOperacion([&](Operacion& op) {
+        const auto totales = ReleerTotalesPedido(op, serie, numero);
+        if (!totales || totales->cobrado.signo() <= 0)
+            return;
+        conPagos = true;
+        op.MostrarError(TextoPedidoConPagos(serie, numero, totales->cobrado));
+    });
+    if (leido && !conPagos) {
         Operacion op(QStringLiteral("S"));
         if (!op.Abierta())
             return;
@@ -377,9 +397,11 @@ void frmMov_CobrosCon::liberarPedido()
             op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetPedidosPos"))
                             .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("C")))
                             .Param(QStringLiteral("@SERIE"), Valor(serie))
-                            .Param(QStringLiteral("@NUMERO"), numero));
-        } catch (const ErrorBaseDatos&) {
-            // Nothing is reported: the reload shows whether the order has left the list.
+                            .Param(QStringLiteral("@NUMERO"), Valor(numero)));
+        } catch (const ErrorBaseDatos& e) {
+            // The server's refusal (another till's payment came first) is told; the reload shows
+            // whether the order left the list.
+            op.MostrarError(e.mensaje());
         }
     }
     CargarPendientes();

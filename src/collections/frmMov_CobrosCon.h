@@ -3,9 +3,9 @@
 // the register id into Tag (it stays there while the screen exists: the collection road reads it).
 // The list reloads on every activation, on "Actualizar" and every 5 seconds; from it Enter hands the
 // highlighted order to the collection screen, F1 and F2 open the two order searches, F12 releases
-// the highlighted order back to sales. The refresh is paused while a key is held down in the list
-// and while a screen opened from here is open; that screen's hand-back (every close path) enables
-// this one, gives it the focus (which reloads the list) and restarts the refresh.
+// the highlighted order back to sales (not one with payments: the list says why). The refresh is paused while
+// a key is held down in the list and while a screen opened from here is open; that screen's hand-back (every
+// close path) enables this one, gives it the focus (which reloads the list) and restarts the refresh.
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -14,6 +14,7 @@
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Lista.h"
 #include "platform/forms/Pantalla.h"
+#include "platform/text/Decimal.h"
 
 namespace tramonta
 {
@@ -85,5 +86,8 @@ private:
     // The list shows the model's rows as mostrarFilas left them (any change to its rows clears this).
     bool listaAlDia_ = false;
 };
+
+// What F12 says of an order with payments, which is not handed back to sales.
+QString TextoPedidoConPagos(const QString& serie, long long numero, const Decimal& cobrado);
 
 } // namespace tramonta

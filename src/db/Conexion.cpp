@@ -1,6 +1,7 @@
 #include "db/Conexion.h"
 
 #include <QFile>
+#include <QSysInfo>
 #include <optional>
 #include <sys/stat.h>
 
@@ -103,6 +104,7 @@ OpcionesApertura opcionesDe(const QString& cursor, int tiempo)
     op.ladoServidor = cursor == QLatin1String("S");
     op.tiempoComando = tiempo;
     op.tiempoConexion = tiempo;
+    op.equipo = NombreDeEsteEquipo();
     return op;
 }
 
@@ -113,6 +115,11 @@ AbridorConexion& abridor()
 }
 
 } // namespace
+
+QString NombreDeEsteEquipo()
+{
+    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
+}
 
 void InstalarAbridor(AbridorConexion a)
 {

@@ -21,7 +21,14 @@ struct OpcionesApertura {
     bool ladoServidor = false;
     int tiempoComando = 0; // seconds, 0 = no limit
     int tiempoConexion = 0;
+    // The workstation the connection speaks for: the host name its login carries, which the server
+    // takes as the calling computer (the stand-in too). Empty = this computer (NombreDeEsteEquipo).
+    QString equipo;
 };
+
+// This computer's name as the register tables hold it and a server knows it from the login: the
+// host name's first label, in upper case, at most 15 characters (the old platform's NetBIOS name).
+QString NombreDeEsteEquipo();
 
 // An open connection of a back end.
 class ConexionAbierta

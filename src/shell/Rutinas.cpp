@@ -1,7 +1,6 @@
 #include "shell/Rutinas.h"
 
-#include <QSysInfo>
-
+#include "db/Conexion.h"
 #include "platform/text/Formato.h"
 #include "platform/text/Val.h"
 
@@ -339,9 +338,8 @@ QString FormatoCuenta(const QString& cuenta, const QString& mascara)
 
 QString NombreEquipo()
 {
-    // The old platform answered the NetBIOS computer name: the host name's first label, in upper
-    // case, at most 15 characters. The register tables hold names in that form.
-    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
+    // The old platform answered the NetBIOS computer name; the connections' logins name the same.
+    return NombreDeEsteEquipo();
 }
 
 } // namespace tramonta

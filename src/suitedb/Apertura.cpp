@@ -124,7 +124,7 @@ Recordset abrir(ContextoProcedimiento& ctx)
     const long long periodo = ctx.Entero(QStringLiteral("@IdAperturaCierre"));
     const QString usuario = ctx.Texto(QStringLiteral("@idUSUARIO")).trimmed();
     const Decimal fondo = ctx.Numero(QStringLiteral("@Fondo"));
-    const QString equipo = equipoQueLlama();
+    const QString equipo = equipoQueLlama(ctx);
 
     Recordset rs = ctx.Consultar(
         QStringLiteral("SELECT Descripcion, Estado, Confirmada FROM Cajas WHERE IdCaja = @caja"),

@@ -1,9 +1,7 @@
 #pragma once
 // Small helpers the stand-in's procedure handlers share: parameters by name, a one-column refusal
 // answer, a Null amount read as zero (or a default), whether a currency exists, the answer of a rate
-// reading, and the calling computer's name.
-#include <QSysInfo>
-
+// reading, and the calling workstation.
 #include "db/sqlite/ConexionSqlite.h"
 
 namespace tramonta::ayudas_suite
@@ -37,11 +35,11 @@ inline Recordset respuestaTasa(long long error, const QString& texto, const Deci
                      {{Valor(error), Valor(texto), Valor(tasa)}});
 }
 
-// The calling computer as the server sees it (HOST_NAME()): the first label of the host name, in
-// upper case, at most 15 characters.
-inline QString equipoQueLlama()
+// The calling workstation as the server sees it (HOST_NAME()): the host name of the connection's
+// login, in the form the register tables hold (see NombreDeEsteEquipo).
+inline QString equipoQueLlama(const ContextoProcedimiento& ctx)
 {
-    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
+    return ctx.Equipo();
 }
 
 } // namespace tramonta::ayudas_suite

@@ -165,7 +165,7 @@ CREATE TABLE CajasEquipos (
     FechaCrea DATETIME,
     PRIMARY KEY (IdCaja, IdEquipo));
 )"));
-        const QString equipo = equipoQueLlama();
+        const QString equipo = NombreDeEsteEquipo();
         const QDateTime alta(QDate(2024, 7, 1), QTime(8, 0));
         EjecutarSqlite(db, QStringLiteral(R"(
 INSERT INTO Cajas (IdCaja, Descripcion, SeriePedido, SerieFactura, Cxc_Transaccion, SerieCF, IdEquipo,

@@ -16,10 +16,10 @@ namespace tramonta
 namespace
 {
 
-Parametro equipo()
+Parametro equipo(const ContextoProcedimiento& ctx)
 {
     using namespace ayudas_suite;
-    return {QStringLiteral("@Equipo"), Valor(equipoQueLlama())};
+    return {QStringLiteral("@Equipo"), Valor(equipoQueLlama(ctx))};
 }
 
 QString usuarioYFecha(const Valor& usuario, const Valor& fecha)
@@ -65,7 +65,7 @@ ORDER BY CASE WHEN c.IdCaja = @caja THEN 0 ELSE 1 END, c.IdCaja)")
                             .arg(QString::fromLatin1(condicion));
     return [sql](ContextoProcedimiento& ctx) {
         using namespace ayudas_suite;
-        return ctx.Consultar(sql, {equipo(), p("@caja", LeerCajaDelEquipo(ctx).caja)});
+        return ctx.Consultar(sql, {equipo(ctx), p("@caja", LeerCajaDelEquipo(ctx).caja)});
     };
 }
 
@@ -87,7 +87,7 @@ Recordset revisarCierre(ContextoProcedimiento& ctx)
     const CajaDelEquipo c = LeerCajaDelEquipo(ctx);
     QString error;
     if (c.caja == 0)
-        error = QStringLiteral("El equipo %1 no tiene caja asignada.").arg(equipoQueLlama());
+        error = QStringLiteral("El equipo %1 no tiene caja asignada.").arg(equipoQueLlama(ctx));
     else if (c.periodo == 0)
         error = QStringLiteral("La caja %1 no está abierta, no se puede cerrar.").arg(c.descripcion);
     return respuesta(error);

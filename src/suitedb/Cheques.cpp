@@ -76,14 +76,15 @@ Recordset pagoCheque(ContextoProcedimiento& ctx)
     if (pago - saldo > holgura)
         throw ErrorBaseDatos(QStringLiteral("El cheque de %1 excede el saldo de %2 del pedido")
                                  .arg(pago.qtexto(), saldo.qtexto()));
+    AsegurarEquipoDeCobros(ctx.db());
     ctx.Ejecutar(QStringLiteral(R"(
 INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, TCAutorizacion, NumeroCaja,
-                         Banco, NumeroCheque, Fecha)
-VALUES (@s, @n, 'C', @m, @tasa, @saldo, @pago, 0, @aut, @caja, @banco, @cheque, @f))"),
+                         Banco, NumeroCheque, Fecha, IdEquipo)
+VALUES (@s, @n, 'C', @m, @tasa, @saldo, @pago, 0, @aut, @caja, @banco, @cheque, @f, @e))"),
                  {p("@s", pedido->serie), p("@n", pedido->numero), p("@m", moneda), p("@tasa", tasa),
                   p("@saldo", saldo), p("@pago", pago), p("@aut", QString::number(autorizacion)),
                   p("@caja", ctx.Param(QStringLiteral("@NUMERO"))), p("@banco", banco), p("@cheque", numero),
-                  p("@f", QDateTime::currentDateTime())});
+                  p("@f", QDateTime::currentDateTime()), p("@e", equipoQueLlama(ctx))});
     return Recordset();
 }
 

@@ -25,7 +25,7 @@ FROM CajasAperturaCierre a JOIN Cajas c ON c.IdCaja = a.IdCaja
 WHERE a.Estado = 'CERRADA' AND a.Confirmada = 'NO'
   AND EXISTS (SELECT 1 FROM CajasEquipos e WHERE e.IdCaja = a.IdCaja AND e.IdEquipo = @Equipo COLLATE NOCASE)
 ORDER BY a.FechaCierre, a.IdAperturaCierre LIMIT 1)"),
-                                 {p("@Equipo", equipoQueLlama())});
+                                 {p("@Equipo", equipoQueLlama(ctx))});
     if (!rs.Fin())
         return rs;
     return Recordset(
@@ -73,7 +73,7 @@ Recordset cajasDelUsuario(ContextoProcedimiento& ctx)
 SELECT c.IdCaja, c.Descripcion FROM Cajas c
 WHERE EXISTS (SELECT 1 FROM CajasEquipos e WHERE e.IdCaja = c.IdCaja AND e.IdEquipo = @Equipo COLLATE NOCASE)
 ORDER BY c.IdCaja)"),
-                         {p("@Equipo", equipoQueLlama())});
+                         {p("@Equipo", equipoQueLlama(ctx))});
 }
 
 // "17": every register.

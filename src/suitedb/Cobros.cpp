@@ -98,9 +98,13 @@ Recordset limpiarPagos(ContextoProcedimiento& ctx)
 {
     using namespace ayudas_suite;
     const auto pedido = LeerPedidoDeParametros(ctx, "@Serie_F", "@Numero_F");
-    if (enCaja(pedido))
-        ctx.Ejecutar(QStringLiteral("DELETE FROM CobrosPagos WHERE Serie = @s AND Numero = @n"),
-                     {p("@s", pedido->serie), p("@n", pedido->numero)});
+    if (!enCaja(pedido))
+        return Recordset();
+    // The money is in the drawer of the till that took it: another till does not undo it.
+    if (const QString otro = CobradoEnOtroEquipo(ctx, *pedido); !otro.isEmpty())
+        throw ErrorBaseDatos(otro + QStringLiteral("; sus pagos no se limpian aqui"));
+    ctx.Ejecutar(QStringLiteral("DELETE FROM CobrosPagos WHERE Serie = @s AND Numero = @n"),
+                 {p("@s", pedido->serie), p("@n", pedido->numero)});
     return Recordset();
 }
 
@@ -173,13 +177,16 @@ Recordset pagoEfectivo(ContextoProcedimiento& ctx)
     if (cambio.signo() < 0 || cambio > sobrante)
         throw ErrorBaseDatos(QStringLiteral("El cambio de %1 excede lo recibido sobre el saldo (%2)")
                                  .arg(cambio.qtexto(), sobrante.qtexto()));
+    AsegurarEquipoDeCobros(ctx.db());
     ctx.Ejecutar(QStringLiteral(R"(
-INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, NumeroCaja, IdUsuario, Fecha)
-VALUES (@s, @n, 'E', @m, @tasa, @saldo, @pago, @cambio, @caja, @u, @f))"),
+INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, NumeroCaja, IdUsuario, Fecha,
+                         IdEquipo)
+VALUES (@s, @n, 'E', @m, @tasa, @saldo, @pago, @cambio, @caja, @u, @f, @e))"),
                  {p("@s", pedido->serie), p("@n", pedido->numero), p("@m", moneda), p("@tasa", tasa),
                   p("@saldo", saldo), p("@pago", pago), p("@cambio", cambio),
                   p("@caja", ctx.Param(QStringLiteral("@NUMERO"))),
-                  p("@u", ctx.Texto(QStringLiteral("@USUARIO"))), p("@f", QDateTime::currentDateTime())});
+                  p("@u", ctx.Texto(QStringLiteral("@USUARIO"))), p("@f", QDateTime::currentDateTime()),
+                  p("@e", equipoQueLlama(ctx))});
     return Recordset();
 }
 
@@ -197,14 +204,16 @@ Recordset pagoTarjeta(ContextoProcedimiento& ctx)
     if (valor > saldo)
         throw ErrorBaseDatos(QStringLiteral("El cobro de %1 excede el saldo de %2 del pedido")
                                  .arg(valor.qtexto(), saldo.qtexto()));
+    AsegurarEquipoDeCobros(ctx.db());
     ctx.Ejecutar(QStringLiteral(R"(
 INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, TCAutorizacion, NumeroCaja,
-                         IdUsuario, Fecha)
-VALUES (@s, @n, 'T', @m, 1, @saldo, @pago, 0, @aut, @caja, @u, @f))"),
+                         IdUsuario, Fecha, IdEquipo)
+VALUES (@s, @n, 'T', @m, 1, @saldo, @pago, 0, @aut, @caja, @u, @f, @e))"),
                  {p("@s", pedido->serie), p("@n", pedido->numero), p("@m", pedido->idMoneda),
                   p("@saldo", saldo), p("@pago", valor), p("@aut", autorizacion),
                   p("@caja", ctx.Param(QStringLiteral("@NUMERO"))),
-                  p("@u", ctx.Texto(QStringLiteral("@IdUsuario"))), p("@f", QDateTime::currentDateTime())});
+                  p("@u", ctx.Texto(QStringLiteral("@IdUsuario"))), p("@f", QDateTime::currentDateTime()),
+                  p("@e", equipoQueLlama(ctx))});
     return Recordset();
 }
 
@@ -336,7 +345,7 @@ Recordset validarCobro(ContextoProcedimiento& ctx)
     const Decimal saldo = pedido->valor - CobradoPedido(ctx, serie, numero);
     if (saldo.signo() > 0)
         return respuesta(QStringLiteral("El pedido tiene un saldo pendiente de %1").arg(saldo.qtexto()));
-    return respuesta({});
+    return respuesta(CobradoEnOtroEquipo(ctx, *pedido));
 }
 
 void crearTablasCobros(sqlite3* db)
@@ -369,7 +378,8 @@ CREATE TABLE CobrosPagos (
     TCAutorizacion TEXT,
     NumeroCaja TEXT,
     IdUsuario TEXT,
-    Fecha DATETIME NOT NULL);
+    Fecha DATETIME NOT NULL,
+    IdEquipo TEXT);
 CREATE INDEX CobrosPagosPorPedido ON CobrosPagos (Serie, Numero);
 )"));
     // A few demo orders were taken as card orders, at the card price.
@@ -424,6 +434,36 @@ Decimal CobradoPedido(const ContextoProcedimiento& ctx, const QString& serie, lo
     for (; !rs.Fin(); rs.Siguiente())
         total += montoRedondeado(rs["Pago"]);
     return total;
+}
+
+void AsegurarEquipoDeCobros(sqlite3* db)
+{
+    if (ConsultarSqlite(db, QStringLiteral("SELECT 1 FROM pragma_table_info('CobrosPagos') "
+                                           "WHERE name = 'IdEquipo' COLLATE NOCASE"))
+            .Fin())
+        EjecutarScriptSqlite(db, QStringLiteral("ALTER TABLE CobrosPagos ADD COLUMN IdEquipo TEXT"));
+}
+
+QString EquipoQueCobro(const ContextoProcedimiento& ctx, const QString& serie, long long numero)
+{
+    using namespace ayudas_suite;
+    AsegurarEquipoDeCobros(ctx.db());
+    Recordset rs = ctx.Consultar(QStringLiteral("SELECT IdEquipo FROM CobrosPagos WHERE Serie = @s AND "
+                                                "Numero = @n ORDER BY IdTabla DESC LIMIT 1"),
+                                 {p("@s", serie), p("@n", numero)});
+    return rs.Fin() ? QString() : rs["IdEquipo"].textoONada().trimmed();
+}
+
+QString CobradoEnOtroEquipo(const ContextoProcedimiento& ctx, const PedidoEnCaja& pedido)
+{
+    using namespace ayudas_suite;
+    const QString equipo = EquipoQueCobro(ctx, pedido.serie, pedido.numero);
+    if (equipo.isEmpty() || equipo.compare(equipoQueLlama(ctx), Qt::CaseInsensitive) == 0)
+        return {};
+    return QStringLiteral("El pedido %1-%2 se cobro en el equipo %3: se factura en ese equipo")
+        .arg(pedido.serie)
+        .arg(pedido.numero)
+        .arg(equipo);
 }
 
 AreaSuite AreaCobros()

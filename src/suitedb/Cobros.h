@@ -39,4 +39,14 @@ void RechazarPago(const ContextoProcedimiento& ctx, const std::optional<PedidoEn
 // takes no payment: a second till's payment of a paid order is refused.
 Decimal SaldoAPagar(const ContextoProcedimiento& ctx, const PedidoEnCaja& pedido);
 
+// Each payment (CobrosPagos.IdEquipo) records the workstation that took it: the calling workstation
+// of its call. A database made before that column gets it.
+void AsegurarEquipoDeCobros(sqlite3* db);
+// The workstation that took the order's latest payment: the till the customer paid at, which
+// invoices the order. Empty when the order has no payment, or its payment records no workstation.
+QString EquipoQueCobro(const ContextoProcedimiento& ctx, const QString& serie, long long numero);
+// Why the calling workstation may not finish (invoice, clear) an order that another workstation
+// collected, in the server's words; empty when it may.
+QString CobradoEnOtroEquipo(const ContextoProcedimiento& ctx, const PedidoEnCaja& pedido);
+
 } // namespace tramonta

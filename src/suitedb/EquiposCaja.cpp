@@ -33,7 +33,7 @@ Recordset ValidarEquipo(ContextoProcedimiento& c)
 Recordset ValidarEstadoCaja(ContextoProcedimiento& c)
 {
     using namespace ayudas_suite;
-    QString equipo = equipoQueLlama();
+    QString equipo = equipoQueLlama(c);
     if (Autorizado(c, equipo))
         return respuesta({});
     return respuesta(QStringLiteral("El equipo %1 no está asignado a ninguna caja.").arg(equipo));
@@ -53,7 +53,7 @@ AreaSuite AreaEquiposCaja()
             db,
             QStringLiteral("INSERT OR IGNORE INTO CajasEquipos (IdCaja, IdEquipo, IdUsuarioCrea, FechaCrea) "
                            "SELECT IdCaja, @Equipo, 'demo', GETDATE() FROM Cajas WHERE IdCaja IN (1, 2)"),
-            {{QStringLiteral("@Equipo"), Valor(equipoQueLlama())}});
+            {{QStringLiteral("@Equipo"), Valor(NombreDeEsteEquipo())}});
     };
     a.registrar = [] {
         RegistrarOpcionProcedimiento(QStringLiteral("qorGetCajas"), QStringLiteral("42"), ValidarEquipo);

@@ -57,6 +57,9 @@ Recordset facturar(ContextoProcedimiento& ctx)
     if (saldo.signo() > 0)
         return respuestaFactura(
             3, QStringLiteral("El pedido tiene un saldo pendiente de %1").arg(saldo.qtexto()));
+    // The customer paid at one till: the invoice and its ticket come out there.
+    if (const QString otro = CobradoEnOtroEquipo(ctx, *pedido); !otro.isEmpty())
+        return respuestaFactura(9, otro);
 
     const QString textoCaja = ctx.Texto(QStringLiteral("@IdCaja")).trimmed();
     bool esNumero = false;

@@ -1,9 +1,10 @@
 // Orders that sales has finished and sent to a cash register to be collected: the list waiting at a
-// register and the release of an order back to sales.
+// register and the release of an order without payments back to sales.
 #include <QDateTime>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
+#include "suitedb/Cobros.h"
 #include "suitedb/Opciones.h"
 
 namespace tramonta
@@ -43,13 +44,28 @@ ORDER BY Fecha, Serie, Numero)"),
                          {{QStringLiteral("@IdCaja"), Valor(caja)}});
 }
 
-// "C" of qorSetPedidosPos: the order goes back to sales, which may change it again.
+// "C" of qorSetPedidosPos: the order goes back to sales, which may change it again. An order with a
+// payment stays at the desk, refused with an error (the call answers nothing): handed back, its
+// payment would belong to no order the desk can finish.
 Recordset liberar(ContextoProcedimiento& ctx)
 {
+    const QString serie = ctx.Texto(QStringLiteral("@SERIE")).trimmed();
+    const long long numero = ctx.Entero(QStringLiteral("@NUMERO"));
+    const Decimal cobrado = CobradoPedido(ctx, serie, numero);
+    if (cobrado.signo() > 0) {
+        const QString equipo = EquipoQueCobro(ctx, serie, numero);
+        throw ErrorBaseDatos(
+            QStringLiteral(
+                "El pedido %1-%2 tiene pagos registrados por %3%4: no se libera mientras tenga pagos")
+                .arg(serie)
+                .arg(numero)
+                .arg(cobrado.conEscala(2).qtexto(),
+                     equipo.isEmpty() ? QString() : QStringLiteral(" en el equipo %1").arg(equipo)));
+    }
     ctx.Ejecutar(QStringLiteral("UPDATE Pedidos SET Estado = 'VENTAS', FechaEstado = @Fecha "
                                 "WHERE Serie = @Serie AND Numero = @Numero AND Estado = 'CAJA'"),
-                 {{QStringLiteral("@Serie"), Valor(ctx.Texto(QStringLiteral("@SERIE")))},
-                  {QStringLiteral("@Numero"), Valor(ctx.Entero(QStringLiteral("@NUMERO")))},
+                 {{QStringLiteral("@Serie"), Valor(serie)},
+                  {QStringLiteral("@Numero"), Valor(numero)},
                   {QStringLiteral("@Fecha"), Valor(QDateTime::currentDateTime())}});
     return Recordset();
 }

@@ -13,7 +13,7 @@ namespace tramonta
 CajaDelEquipo LeerCajaDelEquipo(const ContextoProcedimiento& ctx)
 {
     using namespace ayudas_suite;
-    const Parametro equipo = p("@Equipo", equipoQueLlama());
+    const Parametro equipo = p("@Equipo", equipoQueLlama(ctx));
     CajaDelEquipo r;
     Recordset abierta = ctx.Consultar(QStringLiteral(R"(
 SELECT a.IdAperturaCierre, a.IdCaja, a.FechaApertura, c.Descripcion
@@ -29,8 +29,11 @@ ORDER BY a.IdAperturaCierre DESC LIMIT 1)"),
             r.apertura = abierta["FechaApertura"].aFechaHora();
         return r;
     }
+    // Another till of a register works on the period the register's own workstation opened.
     Recordset caja = ctx.Consultar(QStringLiteral(R"(
-SELECT c.IdCaja, c.Descripcion FROM Cajas c
+SELECT c.IdCaja, c.Descripcion, a.IdAperturaCierre, a.FechaApertura FROM Cajas c
+LEFT JOIN CajasAperturaCierre a ON a.IdAperturaCierre =
+    (SELECT MAX(x.IdAperturaCierre) FROM CajasAperturaCierre x WHERE x.IdCaja = c.IdCaja AND x.Estado = 'ABIERTA')
 WHERE c.IdEquipo = @Equipo COLLATE NOCASE
    OR EXISTS (SELECT 1 FROM CajasEquipos e WHERE e.IdCaja = c.IdCaja AND e.IdEquipo = @Equipo)
 ORDER BY CASE WHEN c.IdEquipo = @Equipo COLLATE NOCASE THEN 0 ELSE 1 END, c.IdCaja LIMIT 1)"),
@@ -38,6 +41,10 @@ ORDER BY CASE WHEN c.IdEquipo = @Equipo COLLATE NOCASE THEN 0 ELSE 1 END, c.IdCa
     if (!caja.Fin()) {
         r.caja = caja["IdCaja"].aEntero();
         r.descripcion = caja["Descripcion"].aTexto();
+        if (!caja["IdAperturaCierre"].esNulo())
+            r.periodo = caja["IdAperturaCierre"].aEntero();
+        if (!caja["FechaApertura"].esNulo())
+            r.apertura = caja["FechaApertura"].aFechaHora();
     }
     return r;
 }

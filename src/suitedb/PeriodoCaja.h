@@ -4,7 +4,8 @@
 // reports all read the collections here, so a supervisor sees one figure wherever he looks.
 //
 // A workstation works as the register whose period it opened last and is still open; when none is
-// open on it, as the first register set up for it. A collection is a payment (CobrosPagos) of an
+// open on it, as the first register set up for it, on that register's open period (another till of
+// the register). A collection is a payment (CobrosPagos) of an
 // active invoice (Facturas), counted on the invoice's register and at the invoice's date. A payment
 // is kept in the order's currency; what it is worth in the base currency is reckoned at the rate the
 // collection converted with.
@@ -27,7 +28,7 @@ class ContextoProcedimiento;
 struct CajaDelEquipo {
     long long caja = 0; // 0: the workstation is set up for no register
     QString descripcion;
-    long long periodo = 0; // 0: no period of the register is open on this workstation
+    long long periodo = 0; // 0: no period of the register is open
     QDateTime apertura;
 };
 

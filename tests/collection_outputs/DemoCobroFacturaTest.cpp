@@ -23,6 +23,7 @@
 #include "support/CajaDemo.h"
 #include "support/CasosDemo.h"
 #include "support/LlamadasEnviadas.h"
+#include "support/OtroEquipo.h"
 #include "support/PaginaPintada.h"
 
 namespace tramonta::pruebas
@@ -262,7 +263,10 @@ TEST_F(DemoCobroFactura, DosCajasCobranUnPedidoYElTicketDaElCambioDeLoQueSeDebia
     ASSERT_NO_FATAL_FAILURE(PagarPedido1002());
     QString rechazo;
     try {
-        auto otraCaja = AbrirConexionPropia();
+        OpcionesApertura op;
+        op.cadena = Sesion.CadenaConexion;
+        op.equipo = EquipoOtraCaja;
+        auto otraCaja = AbrirComoElPrograma(op);
         otraCaja->Ejecutar(Comando::Procedimiento("qorSetCajas")
                                .Param("@OPCION", "07")
                                .Param("@SERIE_F", "PCA")

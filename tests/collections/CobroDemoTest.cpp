@@ -21,6 +21,7 @@
 #include "shell/RegistroOpciones.h"
 #include "suitedb/SuiteDb.h"
 #include "support/CajaDemo.h"
+#include "support/OtroEquipo.h"
 #include "support/Pruebas.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
@@ -204,8 +205,8 @@ TEST_F(CobroDemo, ABarcodeInACurrencyWithoutCataloguedDenominationsIsRefused)
     }
 }
 
-// Another till's payment, as the program sends it, on a session of its own: the balance it read
-// and the tender it took, the change being the tender less that balance.
+// Another till's payment, as the program sends it, on a session of its own at its own workstation: the
+// balance it read and the tender it took, the change being the tender less that balance.
 QString pagarEnOtraCaja(const char* forma, const QString& serie, long long numero, const Decimal& saldoLeido,
                         const Decimal& recibido)
 {
@@ -229,8 +230,30 @@ QString pagarEnOtraCaja(const char* forma, const QString& serie, long long numer
             .Param(QStringLiteral("@CAMBIO"), recibido > saldoLeido ? recibido - saldoLeido : Decimal());
     }
     try {
-        auto otra = AbrirConexionPropia();
+        OpcionesApertura op;
+        op.cadena = Sesion.CadenaConexion;
+        op.equipo = EquipoOtraCaja;
+        auto otra = AbrirComoElPrograma(op);
         otra->Ejecutar(pago);
+        otra->Cerrar();
+        return {};
+    } catch (const ErrorBaseDatos& e) {
+        return e.mensaje();
+    }
+}
+
+// The other till clears the payments it took ("03" at its own workstation).
+QString limpiarEnOtraCaja(const QString& serie, long long numero)
+{
+    try {
+        OpcionesApertura op;
+        op.cadena = Sesion.CadenaConexion;
+        op.equipo = EquipoOtraCaja;
+        auto otra = AbrirComoElPrograma(op);
+        otra->Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+                           .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
+                           .Param(QStringLiteral("@Serie_F"), serie)
+                           .Param(QStringLiteral("@Numero_F"), numero));
         otra->Cerrar();
         return {};
     } catch (const ErrorBaseDatos& e) {
@@ -281,12 +304,22 @@ TEST_F(CobroDemo, APaymentOnABalanceAnotherTillHasPaidIsNotSentAndTheCashierIsTo
     EXPECT_EQ(cobro->Cobrado->Caption(), "300.00");
     EXPECT_EQ(cobro->Cambio->Caption(), "9.36") << "the tender less what was still owed";
 
-    // A partial payment of the other till: this till is shown the new balance, and what it then takes
-    // is reckoned on it.
+    // This till's F9 does not clear the payment the other till took (the money is in that till's
+    // drawer); the other till clears it.
     cajas.Olvidar();
     QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
     procesar();
+    ASSERT_EQ(cajas.Informaciones().size(), 1);
+    EXPECT_TRUE(cajas.Informaciones()[0].contains("se cobro en el equipo " + EquipoOtraCaja))
+        << cajas.Informaciones()[0].toStdString();
+    EXPECT_EQ(pagosDelPedido("PCA", 1002), QStringList{"E 300.00/9.36"});
+    ASSERT_EQ(limpiarEnOtraCaja("PCA", 1002), "");
+    cobro->CargarCobro();
     ASSERT_TRUE(pagosDelPedido("PCA", 1002).isEmpty());
+
+    // A partial payment of the other till: this till is shown the new balance, and what it then takes
+    // is reckoned on it.
+    cajas.Olvidar();
     ASSERT_NO_FATAL_FAILURE(AbrirEfectivo(cobro, efe));
     efe->CobroC->setText("300");
     efe->Convertir();

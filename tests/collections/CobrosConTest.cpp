@@ -446,35 +446,72 @@ TEST_F(CobrosConTest, ActualizarReloads)
     EXPECT_EQ(f->lvData->Cantidad(), 2);
 }
 
+// The totals of qorGetPedidosPos "B" with `cobrado` collected on a Q 1,500.00 order.
+Recordset totalesCobrados(const char* cobrado)
+{
+    return ScriptedDb::Filas(
+        {"IdTipoPago", "fPago", "VALOR", "COBRADO"},
+        {{Valor(1LL), Valor("Contado efectivo"), Valor(D("1500.00")), Valor(D(cobrado))}});
+}
+
 TEST_F(CobrosConTest, F12ReleasesTheHighlightedOrderThenReloads)
 {
     db.Responder("qorGetCajas", "07", pendientes({P1, P2, P3}));
     db.Responder("qorGetCajas", "07", pendientes({P1, P3}));
+    db.Responder("qorGetPedidosPos", "B", totalesCobrados("0"));
     auto* f = abrir();
     f->lvData->Seleccionar(1);
     db.Olvidar();
     enviar(f->lvData, QEvent::KeyPress, Qt::Key_F12);
     EXPECT_FALSE(f->tRefresh->isActive());
     enviar(f->lvData, QEvent::KeyRelease, Qt::Key_F12);
+    // The order's payments are read first: it has none, so it is released.
     EXPECT_EQ(db.Descripciones(),
-              (QStringList{"qorSetPedidosPos @OPCION=Texto:'C' @SERIE=Texto:'PCA' @NUMERO=Entero:1002",
+              (QStringList{"qorGetPedidosPos @OPCION=Texto:'B' @SERIE=Texto:'PCA' @NUMERO=Entero:1002",
+                           "qorSetPedidosPos @OPCION=Texto:'C' @SERIE=Texto:'PCA' @NUMERO=Entero:1002",
                            "qorGetCajas @IDCAJA=Texto:'1' @OPCION=Texto:'07'"}));
-    ASSERT_EQ(db.Aperturas().size(), 2u);
-    EXPECT_TRUE(db.Aperturas()[0].ladoServidor);
-    EXPECT_FALSE(db.Aperturas()[1].ladoServidor);
+    ASSERT_EQ(db.Aperturas().size(), 3u);
+    EXPECT_FALSE(db.Aperturas()[0].ladoServidor);
+    EXPECT_TRUE(db.Aperturas()[1].ladoServidor);
+    EXPECT_FALSE(db.Aperturas()[2].ladoServidor);
     EXPECT_EQ(filas(f->lvData).size(), 2);
     EXPECT_EQ(seleccionado(f), "PCB-1003");
     EXPECT_TRUE(cajas.Informaciones().isEmpty());
     EXPECT_TRUE(f->tRefresh->isActive());
 }
 
-TEST_F(CobrosConTest, AFailedReleaseReportsNothingAndTheReloadShowsTheOrderStill)
+// An order with a payment taken (here Q 300.00 of its Q 1,500.00) is not handed back: the list says
+// why and sends no release; the order stays listed.
+TEST_F(CobrosConTest, F12OnAnOrderWithAPaymentSaysWhyAndSendsNoRelease)
 {
     db.Responder("qorGetCajas", "07", pendientes({P1, P2}));
-    db.FallarComando("qorSetPedidosPos", "C", "bloqueado");
+    db.Responder("qorGetPedidosPos", "B", totalesCobrados("300.00"));
+    auto* f = abrir();
+    f->lvData->Seleccionar(1);
+    db.Olvidar();
+    pulsar(f->lvData, Qt::Key_F12);
+    EXPECT_TRUE(db.LlamadasA("qorSetPedidosPos").empty());
+    EXPECT_EQ(
+        cajas.Informaciones(),
+        QStringList{"Error: El pedido PCA-1002 tiene pagos registrados por 300.00: no se puede liberar para "
+                    "ventas mientras tenga pagos. La caja que los recibio debe facturarlo o limpiar sus "
+                    "pagos (F9)."});
+    EXPECT_EQ(f->lvData->Cantidad(), 2);
+    EXPECT_EQ(seleccionado(f), "PCA-1002");
+    EXPECT_TRUE(f->tRefresh->isActive());
+}
+
+// The server refuses the release (a payment came from another till after the read): its words are
+// shown, and the reload shows the order still there.
+TEST_F(CobrosConTest, ARefusedReleaseIsShownAndTheReloadShowsTheOrderStill)
+{
+    db.Responder("qorGetCajas", "07", pendientes({P1, P2}));
+    db.FallarComando("qorSetPedidosPos", "C", "El pedido PCA-1001 tiene pagos registrados");
     auto* f = abrir();
     pulsar(f->lvData, Qt::Key_F12);
-    EXPECT_TRUE(cajas.Informaciones().isEmpty());
+    ASSERT_EQ(cajas.Informaciones().size(), 1);
+    EXPECT_TRUE(cajas.Informaciones()[0].startsWith("Error: El pedido PCA-1001 tiene pagos registrados"))
+        << cajas.Informaciones()[0].toStdString();
     EXPECT_EQ(recargas(), 2);
     EXPECT_EQ(f->lvData->Cantidad(), 2);
     EXPECT_TRUE(f->tRefresh->isActive());

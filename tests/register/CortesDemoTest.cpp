@@ -70,7 +70,7 @@ protected:
         consultar(Comando::Sentencia(QStringLiteral("DELETE FROM Facturas WHERE IdCaja = 1 AND "
                                                     "UPPER(COALESCE(IdMoneda, 'GTQ')) <> 'GTQ'")));
         consultar(Comando::Sentencia(QStringLiteral("UPDATE Cajas SET IdEquipo = @e WHERE IdCaja = 1"))
-                      .Param(QStringLiteral("@e"), Valor(ayudas_suite::equipoQueLlama())));
+                      .Param(QStringLiteral("@e"), Valor(NombreDeEsteEquipo())));
         consultar(Comando::Sentencia(QStringLiteral(R"(
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
 INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,

@@ -1,9 +1,9 @@
 #pragma once
 // A second till on the demo database of a register test, and a watch on the calls of the program's
-// own till. The other till sends what the program sends, on connections of its own: to the stand-in's
-// file directly, or over the TDS bridge when the run goes through it. The watch lets a test put the
-// other till's calls between two calls of this one (two tills interleaved), or lose the answer of a
-// call that the server has run (a link cut after a write).
+// own till. The other till is another workstation and sends what the program sends, on connections
+// of its own: to the stand-in's file directly, or over the TDS bridge when the run goes through it.
+// The watch lets a test put the other till's calls between two calls of this one (two tills
+// interleaved), or lose the answer of a call that the server has run (a link cut after a write).
 #include <QString>
 #include <functional>
 #include <memory>
@@ -11,29 +11,27 @@
 #include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "db/sqlite/ConexionSqlite.h"
+#include "support/OtroEquipo.h"
 #include "support/PuenteTds.h"
 
 namespace tramonta::pruebas
 {
 
-// A connection opened as the program's are opened in this run.
-inline std::shared_ptr<ConexionAbierta> AbrirComoElPrograma(const OpcionesApertura& op)
-{
-    const QString origen = LeerCadenaConexion(op.cadena).value(QStringLiteral("data source"));
-    if (origen.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
-        return AbrirSqlite(origen.mid(7), op);
-    return PuenteComun().Abrir(op);
-}
-
+// Another workstation of register 1, authorised for it as the catalogue authorises a till.
 class OtraCaja
 {
 public:
-    explicit OtraCaja(QString cadena) : cadena_(std::move(cadena)) {}
+    explicit OtraCaja(QString cadena, QString equipo = EquipoOtraCaja)
+        : cadena_(std::move(cadena)), equipo_(std::move(equipo))
+    {
+        AutorizarEquipo(cadena_, 1, equipo_);
+    }
     // One call on a connection of its own, opened and closed around it.
     Recordset Ejecutar(const Comando& c) const
     {
         OpcionesApertura op;
         op.cadena = cadena_;
+        op.equipo = equipo_;
         auto conexion = AbrirComoElPrograma(op);
         Recordset r = conexion->Ejecutar(c);
         conexion->Cerrar();
@@ -51,6 +49,7 @@ public:
 
 private:
     QString cadena_;
+    QString equipo_;
 };
 
 // Every command the program's till runs from now on passes `despues` once it has run; when `perder`

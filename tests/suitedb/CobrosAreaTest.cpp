@@ -4,6 +4,7 @@
 
 #include "PruebaArea.h"
 #include "suitedb/SuiteDb.h"
+#include "support/OtroEquipo.h"
 
 using namespace tramonta;
 using namespace tramonta::pruebas;
@@ -261,6 +262,61 @@ TEST_F(AreaCobros, AnOrderIsInvoicedOnceInTheRegistersSeriesAndLeavesThePendingL
         llamar(Comando::Procedimiento("qorGetCajas").Param("@Opcion", "07").Param("@IDCAJA", 1)), "NUMERO");
     EXPECT_FALSE(pendientes.contains("1002"));
     EXPECT_TRUE(pendientes.contains("1008"));
+}
+
+// An order is finished where its latest payment was taken: another workstation may neither invoice
+// it nor clear its payments, and no workstation hands back an order with a payment.
+TEST_F(AreaCobros, AnOrderIsFinishedOnlyAtTheWorkstationThatTookItsLatestPayment)
+{
+    const QString aqui = NombreDeEsteEquipo();
+    ASSERT_EQ(pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("300"), D("9.36")), "");
+    const QString cobradoAqui =
+        QStringLiteral("El pedido PCA-1002 se cobro en el equipo %1: se factura en ese equipo").arg(aqui);
+    const auto limpiar = [this] {
+        return rechazo(proc("qorSetCajas", "03").Param("@Serie_F", "PCA").Param("@Numero_F", 1002));
+    };
+    const auto liberar = [this] {
+        return rechazo(proc("qorSetPedidosPos", "C").Param("@SERIE", "PCA").Param("@NUMERO", 1002));
+    };
+    const QString conPagos =
+        QStringLiteral("El pedido PCA-1002 tiene pagos registrados por 300.00 en el equipo "
+                       "%1: no se libera mientras tenga pagos")
+            .arg(aqui);
+    {
+        EquipoDelPrograma otra(EquipoOtraCaja);
+        EXPECT_EQ(validar("PCA", 1002), cobradoAqui);
+        Recordset rs = facturar("PCA", 1002, "1", "F");
+        EXPECT_EQ(rs["Error"].aEntero(), 9);
+        EXPECT_EQ(rs["ErrDesc"].aTexto(), cobradoAqui);
+        EXPECT_TRUE(rs["Serie"].esNulo());
+        EXPECT_EQ(limpiar(), cobradoAqui + "; sus pagos no se limpian aqui");
+        EXPECT_EQ(liberar(), conPagos);
+    }
+    EXPECT_EQ(cobrado("PCA", 1002), D("300"));
+    EXPECT_EQ(liberar(), conPagos) << "not even where it was paid";
+
+    // Cleared where it was paid, part paid at the other workstation and the rest here: here, which
+    // took the latest payment, invoices it.
+    EXPECT_EQ(limpiar(), "");
+    {
+        EquipoDelPrograma otra(EquipoOtraCaja);
+        ASSERT_EQ(pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("100")), "");
+    }
+    ASSERT_EQ(pagarEfectivo("PCA", 1002, "GTQ", D("1"), D("190.64")), "");
+    EXPECT_EQ(validar("PCA", 1002), "");
+    Recordset rs = facturar("PCA", 1002, "1", "F");
+    EXPECT_EQ(rs["Error"].aEntero(), 0) << rs["ErrDesc"].textoONada().toStdString();
+    EXPECT_EQ(columna(llamar(Comando::Sentencia("SELECT IdEquipo FROM CobrosPagos WHERE Serie = 'PCA' AND "
+                                                "Numero = 1002 ORDER BY IdTabla")),
+                      "IdEquipo"),
+              (QStringList{EquipoOtraCaja, aqui}));
+
+    // An order without payments goes back to sales.
+    EXPECT_EQ(rechazo(proc("qorSetPedidosPos", "C").Param("@SERIE", "PCA").Param("@NUMERO", 1005)), "");
+    EXPECT_EQ(llamar(Comando::Sentencia(
+                  "SELECT Estado FROM Pedidos WHERE Serie = 'PCA' AND Numero = 1005"))["Estado"]
+                  .aTexto(),
+              "VENTAS");
 }
 
 TEST_F(AreaCobros, InvoicingRefusesUnknownRegistersAndDocumentsAndOrdersOfAClosedRegister)

@@ -9,7 +9,7 @@
 namespace tramonta::pruebas
 {
 
-EscuchaLoopback EscucharEnLoopback(int cola)
+EscuchaLoopback EscucharEnLoopback(int cola, quint16 puerto)
 {
     const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0)
@@ -20,6 +20,7 @@ EscuchaLoopback EscucharEnLoopback(int cola)
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(puerto);
     socklen_t largo = sizeof a;
     if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, cola) != 0 ||
         ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) != 0) {

@@ -304,9 +304,9 @@ QStringList LlamadaTds::describir() const
 class PeerTds::Impl
 {
 public:
-    Impl()
+    explicit Impl(quint16 puerto)
     {
-        const EscuchaLoopback e = EscucharEnLoopback(64);
+        const EscuchaLoopback e = EscucharEnLoopback(64, puerto);
         escucha_ = e.socket;
         puerto_ = e.puerto;
         aceptador_ = std::thread([this] { aceptar(); });
@@ -416,6 +416,7 @@ private:
         // The server's TEXTSIZE until the client sets its own: 4 KB.
         qint64 tamanoTexto = tds::kTextSizeServidor;
         bool preloginVisto = false, tlsIntentado = false, loginVisto = false;
+        QString host; // of the session's login
         CifradoPeerTds modo;
         std::shared_ptr<SSL_CTX> ctx;
         {
@@ -469,6 +470,7 @@ private:
                 if (modo == CifradoPeerTds::SoloLogin)
                     canal.dejarTls();
                 loginVisto = true;
+                host = l.host;
                 bool ok;
                 {
                     std::lock_guard<std::mutex> g(m_);
@@ -501,7 +503,7 @@ private:
                         return;
                     }
                     const bool perderRespuesta = cortarTras(l);
-                    r = responder(std::move(l), true, tamanoTexto);
+                    r = responder(std::move(l), true, tamanoTexto, host);
                     if (perderRespuesta)
                         return;
                 } catch (const tds::ErrorPeticion& e) {
@@ -541,7 +543,7 @@ private:
                     std::lock_guard<std::mutex> g(m_);
                     ++peticiones_;
                 }
-                if (!enviarMensaje(canal, tds::kRespuesta, responder(l, false, tamanoTexto)))
+                if (!enviarMensaje(canal, tds::kRespuesta, responder(l, false, tamanoTexto, host)))
                     return;
                 break;
             }
@@ -651,11 +653,12 @@ private:
         return true;
     }
 
-    QByteArray responder(LlamadaTds l, bool rpc, qint64 tamanoTexto)
+    QByteArray responder(LlamadaTds l, bool rpc, qint64 tamanoTexto, const QString& host)
     {
         std::optional<RespuestaTds> guion;
         QString clave = rpc ? l.procedimiento : l.lote;
         PeticionTds peticion;
+        peticion.host = host;
         peticion.procedimiento = rpc;
         peticion.texto = clave;
         peticion.parametros = l.parametros;
@@ -740,7 +743,7 @@ private:
 
 thread_local QByteArray PeerTds::Impl::ultimo_;
 
-PeerTds::PeerTds() : impl_(std::make_unique<Impl>()) {}
+PeerTds::PeerTds(quint16 puerto) : impl_(std::make_unique<Impl>(puerto)) {}
 PeerTds::~PeerTds() = default;
 
 quint16 PeerTds::Puerto() const

@@ -128,6 +128,7 @@ struct PeticionTds {
     bool procedimiento = true;
     QString texto; // the procedure's name, or the statement without its leading locals
     std::vector<ParametroTds> parametros;
+    QString host; // the host name the session's login carried (HOST_NAME())
 };
 // Answers what no script answers; it runs on the connection's thread, one request at a time per
 // connection.
@@ -136,8 +137,8 @@ using ManejadorTds = std::function<RespuestaTds(const PeticionTds&)>;
 class PeerTds
 {
 public:
-    PeerTds();  // listening when constructed
-    ~PeerTds(); // closes every connection and joins its threads
+    explicit PeerTds(quint16 puerto = 0); // listening when constructed; 0: on a port the system picks
+    ~PeerTds();                           // closes every connection and joins its threads
     PeerTds(const PeerTds&) = delete;
     PeerTds& operator=(const PeerTds&) = delete;
 

@@ -235,11 +235,17 @@ RespuestaTds RespuestaDeFilas(const Recordset& filas)
     return r;
 }
 
-PuenteTds::PuenteTds()
+PuenteTds::PuenteTds() : PuenteTds(0, {}, {}) {}
+
+PuenteTds::PuenteTds(quint16 puerto, const CertificadoPrueba& certificado, const QString& clave)
+    : peer_(puerto)
 {
-    QDir().mkpath(dir_.archivo(QStringLiteral("puente")));
-    certificado_ = CrearCertificadoPrueba(dir_.archivo(QStringLiteral("puente")), {"127.0.0.1"});
-    clave_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    certificado_ = certificado;
+    if (certificado_.certificado.isEmpty()) {
+        QDir().mkpath(dir_.archivo(QStringLiteral("puente")));
+        certificado_ = CrearCertificadoPrueba(dir_.archivo(QStringLiteral("puente")), {"127.0.0.1"});
+    }
+    clave_ = clave.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : clave;
     peer_.Aceptar(QStringLiteral("qor"), clave_);
     peer_.Cifrar(CifradoPeerTds::Completo, certificado_.certificado, certificado_.clave);
     peer_.Atender([this](const PeticionTds& p) { return atender(p); });
@@ -287,6 +293,8 @@ RespuestaTds PuenteTds::atender(const PeticionTds& p)
     try {
         OpcionesApertura op;
         op.cadena = CadenaSuiteDb(base_);
+        // The calling workstation is the client's, as a server knows it from the login.
+        op.equipo = p.host;
         auto conexion = AbrirSqlite(base_, op);
         Recordset filas = conexion->Ejecutar(comando);
         conexion->Cerrar();

@@ -2,7 +2,8 @@
 // A SQL Server made of the stand-in: the loopback TDS peer answers every procedure and statement by
 // running the stand-in's own handler on the typed values it decoded, and writes the rows with the
 // types a SQL Server gives such columns. It speaks TLS with a certificate of its own and records
-// every call as the peer does.
+// every call as the peer does. The handlers take the host name of the session's login as the calling
+// workstation, as a server's HOST_NAME() does.
 //
 // Column types of the answers, by what the stand-in's column holds:
 //   whole numbers        int (bigint when a value needs it)
@@ -36,6 +37,9 @@ class PuenteTds
 {
 public:
     PuenteTds(); // listening, with TLS, when constructed
+    // On `puerto` (0: one the system picks), with this certificate and key (PEM files; none: one of
+    // its own) and this password of the login "qor" (empty: one of its own).
+    PuenteTds(quint16 puerto, const CertificadoPrueba& certificado, const QString& clave);
     PuenteTds(const PuenteTds&) = delete;
     PuenteTds& operator=(const PuenteTds&) = delete;
 

@@ -254,7 +254,7 @@ void leerColumnaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda, Clase cl
 class ConexionSqlite : public ConexionAbierta
 {
 public:
-    ConexionSqlite(sqlite3* db) : db_(db) {}
+    ConexionSqlite(sqlite3* db, QString equipo) : db_(db), equipo_(std::move(equipo)) {}
     ~ConexionSqlite() override { Cerrar(); }
 
     Recordset Ejecutar(const Comando& comando) override
@@ -267,7 +267,7 @@ public:
                 return Recordset({QStringLiteral("FECHA")}, {{Valor(QDateTime::currentDateTime())}});
             auto s = registro().sentencias.constFind(t.toLower());
             if (s != registro().sentencias.constEnd()) {
-                ContextoProcedimiento ctx(db_, comando);
+                ContextoProcedimiento ctx(db_, comando, equipo_);
                 return s.value()(ctx);
             }
             return ConsultarSqlite(db_, comando.texto(), comando.parametros());
@@ -276,7 +276,7 @@ public:
         if (it == registro().procedimientos.constEnd())
             throw ErrorBaseDatos(
                 QStringLiteral("No se encontró el procedimiento almacenado '%1'.").arg(comando.texto()));
-        ContextoProcedimiento ctx(db_, comando);
+        ContextoProcedimiento ctx(db_, comando, equipo_);
         Recordset respuesta = it.value()(ctx);
         if (registro().revisar)
             registro().revisar(comando, respuesta);
@@ -292,6 +292,7 @@ public:
 
 private:
     sqlite3* db_;
+    QString equipo_;
 };
 
 } // namespace
@@ -399,7 +400,8 @@ std::shared_ptr<ConexionAbierta> AbrirSqlite(const QString& ruta, const Opciones
         Sqlite3().close_v2(db);
         throw ErrorBaseDatos(m);
     }
-    auto conexion = std::make_shared<ConexionSqlite>(db);
+    auto conexion = std::make_shared<ConexionSqlite>(db, opciones.equipo.isEmpty() ? NombreDeEsteEquipo()
+                                                                                   : opciones.equipo);
     Sqlite3().busy_timeout(db, opciones.tiempoComando > 0 ? opciones.tiempoComando * 1000 : 30000);
     Sqlite3().exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     if (nueva && registro().crear) {

@@ -14,13 +14,19 @@ struct sqlite3;
 namespace tramonta
 {
 
-// What a procedure handler gets: the open file and the call as the caller made it.
+// What a procedure handler gets: the open file, the call as the caller made it and the workstation
+// the connection speaks for.
 class ContextoProcedimiento
 {
 public:
-    ContextoProcedimiento(sqlite3* db, const Comando& comando) : db_(db), comando_(comando) {}
+    ContextoProcedimiento(sqlite3* db, const Comando& comando, const QString& equipo = {})
+        : db_(db), comando_(comando), equipo_(equipo.isEmpty() ? NombreDeEsteEquipo() : equipo)
+    {
+    }
     sqlite3* db() const { return db_; }
     const Comando& comando() const { return comando_; }
+    // The calling workstation, as a server knows it from the login (OpcionesApertura::equipo).
+    const QString& Equipo() const { return equipo_; }
     // The parameter of that name ("@" optional, any case); Null text when the caller left it out.
     Valor Param(const QString& nombre) const;
     QString Texto(const QString& nombre) const;    // Null reads ""
@@ -39,6 +45,7 @@ public:
 private:
     sqlite3* db_;
     const Comando& comando_;
+    QString equipo_;
 };
 
 using ManejadorProcedimiento = std::function<Recordset(ContextoProcedimiento&)>;

@@ -127,10 +127,12 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
     const int segundosComando = op.tiempoComando > 0 ? op.tiempoComando : ajustes.tiempo;
     const QByteArray usuario = cadena.value(QStringLiteral("user id")).toUtf8();
     const QByteArray base = cadena.value(QStringLiteral("initial catalog")).toUtf8();
+    // The login's host name is the workstation the server takes as the caller.
+    const QByteArray equipo = (op.equipo.isEmpty() ? NombreDeEsteEquipo() : op.equipo).toUtf8();
     // What a held session must share with this open to stand in for it.
     QCryptographicHash h(QCryptographicHash::Sha256);
     const QByteArray minimo = QByteArray::number(ajustes.cifrado.tlsMinimo);
-    for (const QByteArray& parte : {configuracion.toUtf8(), minimo, usuario, base, clave.toUtf8()}) {
+    for (const QByteArray& parte : {configuracion.toUtf8(), minimo, usuario, base, equipo, clave.toUtf8()}) {
         h.addData(QByteArray::number(parte.size()));
         h.addData(":" + parte);
     }
@@ -163,6 +165,7 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
             tds::dblib().dbsetlname(login, usuario.constData(), DBSETUSER);
             tds::dblib().dbsetlname(login, pwd.constData(), DBSETPWD);
             tds::dblib().dbsetlname(login, "Tramonta Caja", DBSETAPP);
+            tds::dblib().dbsetlname(login, equipo.constData(), DBSETHOST);
             tds::dblib().dbsetlname(login, "UTF-8", DBSETCHARSET);
             tds::dblib().dbsetlversion(login, DBVERSION_74);
             if (!base.isEmpty())

@@ -77,11 +77,13 @@ QString EscribirConfiguracionFreeTds(const QString& texto);
 // configuration only (no freetds.conf of the machine or the user takes part). Throws ErrorBaseDatos
 // with the driver's or the server's text; the password never appears in it. A link that would not
 // stay encrypted as the settings require is closed before anything after the login is sent.
+// The login's host name is the workstation of the options (this computer's name when empty).
 // Every call has a limit (the caller's, else the settings'); a call of the library that does not
 // come back within it gives the caller back with an error, and its session is never used again.
-// The session is held: closing the answer hands it back, and the next open with the same login and
-// settings takes it after a check (a session that failed, was closed by the server or has been idle
-// for `retener` seconds is closed instead, and a new one opened before any command is sent).
+// The session is held: closing the answer hands it back, and the next open with the same login,
+// workstation and settings takes it after a check (a session that failed, was closed by the server
+// or has been idle for `retener` seconds is closed instead, and a new one opened before any command
+// is sent).
 std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena,
                                           const OpcionesApertura& opciones, const QString& clave,
                                           const AjustesTds& ajustes);

@@ -13,7 +13,7 @@ namespace tramonta::tds
 
 // The db-lib functions the back end calls, named and typed as the library's header declares them
 // (the header's dbopen is tdsdbopen with a last argument of 0, its DBSETL* are dbsetlname and
-// dbsetlversion).
+// dbsetlversion: DBSETLHOST, the login's host name, is dbsetlname with DBSETHOST).
 struct FuncionesDbLib {
     decltype(&::dbanydatecrack) dbanydatecrack;
     decltype(&::dbcancel) dbcancel;
