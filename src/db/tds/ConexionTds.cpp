@@ -1,7 +1,7 @@
 // Opening a link: a held session when one fits, else a new one logged in through the program's own
-// FreeTDS configuration, the check that its TLS is no older than the settings take (before the login
-// is sent), and the check that a link the settings want encrypted stays so after the login (nothing
-// else is sent on one that does not).
+// FreeTDS configuration, offering the settings' TLS suites, the check that its TLS is no older than
+// the settings take (before the login is sent), and the check that a link the settings want
+// encrypted stays so after the login (nothing else is sent on one that does not).
 #include "db/tds/ConexionTds.h"
 
 #include <QCryptographicHash>
@@ -16,9 +16,8 @@ namespace
 thread_local int* cierresTls = nullptr;
 
 // The TLS version a login's handshake came to, and the oldest it may be (GnuTLS's numbers:
-// 2 = TLS 1.0, 3 = 1.1, 4 = 1.2, 5 = 1.3).
-// The suites it may take (a GnuTLS priority string; null: FreeTDS's own), and whether the server
-// had none of them.
+// 2 = TLS 1.0, 3 = 1.1, 4 = 1.2, 5 = 1.3); the suites it offers (a GnuTLS priority string; null:
+// FreeTDS's own), and whether the server had none of them.
 struct VersionTlsLogin {
     int minima = 4;
     int negociada = 0;
