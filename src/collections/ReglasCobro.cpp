@@ -35,6 +35,11 @@ CambioDelCobro CambioDe(const Decimal& cobro, const Decimal& saldo, const Decima
     return {};
 }
 
+bool PareceCodigoLeido(const Decimal& recibido)
+{
+    return recibido >= Decimal(10000000) && recibido.truncado(0) == recibido;
+}
+
 DesgloseSaldo DesglosarSaldo(const Decimal& saldo, const Decimal& tasaImpuesto)
 {
     if (tasaImpuesto.signo() <= 0)

@@ -376,15 +376,27 @@ bool frmMov_CobrosEfe::CambioPosible()
     if (!EjecutarOperacion([&](Operacion& op) { mayor = mayorDenominacion(op, moneda); }))
         return false;
     if (!mayor) {
-        // Nothing catalogued says how large a note of this currency can be: the customer is taken to
-        // have handed over no more than twice what he owed, so the change is at most the balance.
+        // Nothing catalogued says how large a note of this currency can be: a change up to the balance
+        // is plainly cash; a larger one may be a large note for a small balance (a 20 for 3.00), or a
+        // slip of the cashier: it is asked. A code a scanner typed is no cash at all.
         const Decimal& saldo = saldoC_;
         if (cambio <= saldo)
             return true;
-        Dialogos::Informar(QStringLiteral("EL CAMBIO (%1 %2) ES MAYOR QUE EL SALDO (%1 %3) Y NO HAY BILLETES "
-                                          "DE %1 EN EL CATALOGO: REVISE EL MONTO RECIBIDO")
-                               .arg(moneda, FormatoImporte(cambio), FormatoImporte(saldo)),
-                           QStringLiteral("ERROR"));
+        const Decimal recibido = ValorNumerico(CobroC->text());
+        const QString texto =
+            QStringLiteral("EL CAMBIO (%1 %2) ES MAYOR QUE EL SALDO (%1 %3) Y NO HAY BILLETES "
+                           "DE %1 EN EL CATALOGO")
+                .arg(moneda, FormatoImporte(cambio), FormatoImporte(saldo));
+        if (PareceCodigoLeido(recibido)) {
+            Dialogos::Informar(texto + QStringLiteral(": REVISE EL MONTO RECIBIDO"), QStringLiteral("ERROR"));
+            return false;
+        }
+        if (Dialogos::PreguntarSiNo(
+                texto + QStringLiteral(". ¿RECIBIO %1 %2 DEL CLIENTE?").arg(moneda, FormatoImporte(recibido)),
+                QStringLiteral("CONFIRMAR")))
+            return true;
+        CobroC->setFocus();
+        CobroC->selectAll();
         return false;
     }
     if (cambio <= *mayor)
