@@ -15,8 +15,6 @@ void RegistrarOpciones()
     RegistrarPantallasPeriodo();
     RegistrarOpcionesReportesCobros();
     RegistrarOpcionesCortes();
-    EnlazarCobro();
-    EnlazarBusquedasCobro();
 }
 
 } // namespace tramonta

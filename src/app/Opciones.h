@@ -16,11 +16,6 @@ void RegistrarOpcionesCajas();
 // "XM00".."XM04" the register operations through the register selector, and the pending orders.
 void RegistrarOpcionesCobros();
 
-// The pending orders' Enter opens the collection screen with the order.
-void EnlazarCobro();
-// The pending orders' F1 (order by number) and F2 (order by web turn or identity document).
-void EnlazarBusquedasCobro();
-
 // The register selector's hand-overs to the opening, the closing count and the confirmation.
 void RegistrarPantallasPeriodo();
 

@@ -103,6 +103,7 @@ frmCat_MonedasData::frmCat_MonedasData() : Pantalla(QStringLiteral("frmCat_Moned
 
 void frmCat_MonedasData::Activate()
 {
+    signoGuardado_.reset();
     if (!NuevoRegistro) {
         IdMoneda->setEnabled(false);
         CargarMoneda();
@@ -122,6 +123,7 @@ void frmCat_MonedasData::CargarMoneda()
         return;
     Descripcion->setText(TextoMostrado(rs["DESCRIPCION"]));
     Signo->setText(TextoMostrado(rs["SIGNO"]));
+    signoGuardado_ = Signo->text();
     chkCaja->setChecked(TextoMostrado(rs["ACEPTA_CAJA"]) == QLatin1String("S"));
 }
 
@@ -140,7 +142,8 @@ void frmCat_MonedasData::Grabar()
         return;
     }
     // A code is the key the collections and the denominations find the currency by: it holds only what
-    // typed keys write, and no blank. A modification keeps the code stored, whatever it holds.
+    // typed keys write, and no blank. A modification keeps the code stored, whatever it holds, and so
+    // a sign stored before this rule may be saved again as it is.
     const QString codigo = IdMoneda->text();
     if (NuevoRegistro && (tieneInvisibles(codigo) || codigo.contains(u' '))) {
         Dialogos::Informar(QStringLiteral("El codigo de moneda tiene espacios o caracteres que no se teclean "
@@ -150,7 +153,8 @@ void frmCat_MonedasData::Grabar()
         return;
     }
     const QString signo = Signo->text();
-    if (tieneInvisibles(signo) || signo != signo.trimmed()) {
+    const bool signoSinCambio = !NuevoRegistro && signoGuardado_ && signo == *signoGuardado_;
+    if (!signoSinCambio && (tieneInvisibles(signo) || signo != signo.trimmed())) {
         Dialogos::Informar(
             QStringLiteral("El signo de moneda tiene caracteres que no se teclean (tabuladores, "
                            "marcas invisibles) o espacios al inicio o al final: escribalo de nuevo"),

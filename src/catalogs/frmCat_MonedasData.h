@@ -2,6 +2,7 @@
 // The edit screen of one currency: new or modified according to NuevoRegistro when it becomes active.
 #include <QCheckBox>
 #include <QPushButton>
+#include <optional>
 
 #include "platform/forms/CajaTexto.h"
 #include "platform/forms/Etiqueta.h"
@@ -30,6 +31,10 @@ protected:
 private:
     void CargarMoneda();
     void Grabar();
+
+    // The sign the server holds for the currency being modified: saved unchanged, it is not weighed
+    // against the rule for a sign typed now.
+    std::optional<QString> signoGuardado_;
 };
 
 } // namespace tramonta

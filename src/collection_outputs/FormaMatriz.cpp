@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosData.h"
 #include "db/Conexion.h"
 #include "db/Operacion.h"
@@ -31,16 +32,32 @@ double desplazamiento(const QString& seccion, const QString& clave)
     return ValorNumerico(LeerIni(Sesion.ArchivoIni, seccion, clave, QString())).aDouble();
 }
 
+void imprimirCampos(const CamposForma& campos)
+{
+    for (const CampoForma& c : campos)
+        ImprimirEn(c.x, c.y, c.texto);
+}
+
+// The font of the number fields, or of all the others; the receipt-style set-up leaves the size alone.
+void fuenteForma(const QString& nombre)
+{
+    Printer.FontName(nombre);
+    if (!FormaMatriz.preparacionRecibo)
+        Printer.FontSize(10);
+}
+
 // The page, the unit and the fonts, then the layout's fields; throws what the printer, the result or
 // the routines throw.
 void imprimirForma(Recordset& rs, const DefinicionForma& forma)
 {
+    FormaMatriz.CamposNumero = forma.numero ? forma.numero(rs) : CamposForma{};
+    FormaMatriz.CamposEncabezado = forma.encabezado ? forma.encabezado(rs) : CamposForma{};
+    FormaMatriz.preparacionRecibo = forma.preparacionRecibo;
     if (forma.preparacionRecibo) {
         Printer.ScaleMode(Escala::Centimetros);
         Printer.FontName(FuenteNumeroForma);
         Printer.Print();
-        if (forma.numero)
-            forma.numero(rs);
+        imprimirCampos(FormaMatriz.CamposNumero);
         Printer.ScaleMode(Escala::Centimetros);
         Printer.FontName(FuenteCuerpoForma);
         Printer.Print();
@@ -49,16 +66,33 @@ void imprimirForma(Recordset& rs, const DefinicionForma& forma)
         Printer.FontItalic(false);
         Printer.Print();
         Printer.ScaleMode(Escala::Centimetros);
-        Printer.FontName(FuenteNumeroForma);
-        Printer.FontSize(10);
-        if (forma.numero)
-            forma.numero(rs);
-        Printer.FontName(FuenteCuerpoForma);
-        Printer.FontSize(10);
+        fuenteForma(FuenteNumeroForma);
+        imprimirCampos(FormaMatriz.CamposNumero);
+        fuenteForma(FuenteCuerpoForma);
     }
+    imprimirCampos(FormaMatriz.CamposEncabezado);
     if (forma.cuerpo)
         forma.cuerpo(rs);
     Printer.EndDoc();
+}
+
+// The invoice's currency where it is not the form's: an order in the installation's base currency
+// (or in one that is not known) prints as the form does.
+void leerMoneda(Operacion& op, const QString& codigo)
+{
+    Recordset base = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                     .Param(QStringLiteral("@Opcion"), QStringLiteral("03")));
+    if (base.Fin() || TextoMostrado(base["IdMoneda"]).trimmed().compare(codigo, Qt::CaseInsensitive) == 0)
+        return;
+    base.Cerrar();
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                   .Param(QStringLiteral("@OPCION"), QStringLiteral("D"))
+                                   .Param(QStringLiteral("@IDMONEDA"), codigo));
+    // A currency the catalogue does not hold is named by its code, never by the form's own sign.
+    const QString signo = rs.Fin() ? QString() : TextoMostrado(rs["SIGNO"]).trimmed();
+    const QString nombre = rs.Fin() ? QString() : TextoMostrado(rs["DESCRIPCION"]).trimmed();
+    FormaMatriz.SignoMoneda = signo.isEmpty() ? codigo : signo;
+    FormaMatriz.NombreMoneda = nombre.isEmpty() ? codigo : nombre;
 }
 
 } // namespace
@@ -68,6 +102,10 @@ bool ImprimirFormaMatriz(const QString& serie, long long numero, double largo, c
     const QString seccion = forma.seccionDesplazamientos.isEmpty() ? serie : forma.seccionDesplazamientos;
     FormaMatriz.FX = desplazamiento(seccion, QStringLiteral("FX"));
     FormaMatriz.FY = desplazamiento(seccion, QStringLiteral("FY"));
+    FormaMatriz.SignoMoneda.clear();
+    FormaMatriz.NombreMoneda.clear();
+    FormaMatriz.CamposNumero.clear();
+    FormaMatriz.CamposEncabezado.clear();
     ElegirImpresoraDeFacturas(serie, TituloFactura(serie, numero));
 
     const QString factura = QStringLiteral("%1-%2").arg(serie).arg(numero);
@@ -78,6 +116,9 @@ bool ImprimirFormaMatriz(const QString& serie, long long numero, double largo, c
         abierta = op.Abierta();
         if (abierta) {
             try {
+                const QString moneda = forma.monedaPropia ? MonedaDelPedidoEnCobro() : QString();
+                if (!moneda.isEmpty())
+                    leerMoneda(op, moneda);
                 Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
                                                .Param(QStringLiteral("@OPCION"), forma.opcion)
                                                .Param(QStringLiteral("@SERIE"), serie)
@@ -117,6 +158,49 @@ void ImprimirEn(double x, double y, const QString& texto)
     Printer.CurrentX(static_cast<float>(x + FormaMatriz.FX));
     Printer.CurrentY(static_cast<float>(y + FormaMatriz.FY));
     Printer.Print(texto);
+}
+
+void ImprimirEncabezadoDeContinuacion()
+{
+    fuenteForma(FuenteNumeroForma);
+    imprimirCampos(FormaMatriz.CamposNumero);
+    fuenteForma(FuenteCuerpoForma);
+    imprimirCampos(FormaMatriz.CamposEncabezado);
+}
+
+// ---------------------------------------------------------------- currency
+
+QString MonedaDelPedidoEnCobro()
+{
+    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
+    auto* lista = Pantallas::cargada<frmMov_CobrosCon>();
+    if (!cobro || !lista)
+        return {};
+    const QString serie = cobro->Serie->Caption().trimmed();
+    const Decimal numero = ValorNumerico(cobro->Numero->Caption());
+    // Columns of the list: SERIE, NUMERO, FECHA, CLIENTE, MONEDA, VALOR.
+    for (int i = 0; i < lista->lvData->Cantidad(); ++i)
+        if (lista->lvData->Texto(i, 0).trimmed().compare(serie, Qt::CaseInsensitive) == 0 &&
+            ValorNumerico(lista->lvData->Texto(i, 1)) == numero)
+            return lista->lvData->Texto(i, 4).trimmed();
+    return {};
+}
+
+QString SignoForma(const QString& local)
+{
+    if (FormaMatriz.SignoMoneda.isEmpty())
+        return local;
+    QString s = FormaMatriz.SignoMoneda;
+    if (local.endsWith(u' '))
+        s += u' ';
+    return s.leftJustified(local.size(), u' ');
+}
+
+QString NombreMonedaForma(const QString& local)
+{
+    if (FormaMatriz.NombreMoneda.isEmpty())
+        return local;
+    return QStringLiteral(" ") + FormaMatriz.NombreMoneda;
 }
 
 // ---------------------------------------------------------------- text rules
@@ -209,10 +293,10 @@ LineaDesglose Desglosar(const Recordset& rs, const QString& flag)
     if (flag == u"S") {
         const Decimal factor = NumeroCampo(rs["Factor"]);
         l.desglosada = true;
-        l.cantidad = (cantidad * factor).redondeadoPar(2);
         l.base = TextoCampo(rs["Base"]);
         l.descripcion = articulo + QStringLiteral(" ") + TextoCampo(rs["Tipo"]);
-        // No base units per presentation: the presentation's own price.
+        // No base units per presentation: the presentation's own price, for the quantity sold.
+        l.cantidad = factor.esCero() ? cantidad : (cantidad * factor).redondeadoPar(2);
         l.precio = factor.esCero() ? precio : precio.dividido(factor, 4);
     } else {
         l.cantidad = cantidad;
@@ -222,11 +306,51 @@ LineaDesglose Desglosar(const Recordset& rs, const QString& flag)
     return l;
 }
 
+namespace
+{
+
+// Whole characters before the next field, one of them left blank.
+qsizetype caracteresAntesDe(double x, double siguiente)
+{
+    const auto caben = static_cast<qsizetype>(std::floor((siguiente - x) / AnchoCaracterCuerpo + 1e-6)) - 1;
+    return std::max<qsizetype>(caben, 0);
+}
+
+} // namespace
+
 QString CortarAntesDe(const QString& texto, double x, double siguiente)
 {
-    // Whole characters before the next field, one of them left blank.
-    const auto caben = static_cast<qsizetype>(std::floor((siguiente - x) / AnchoCaracterCuerpo + 1e-6)) - 1;
-    return texto.left(std::max<qsizetype>(caben, 0));
+    return texto.left(caracteresAntesDe(x, siguiente));
+}
+
+QStringList FilasAntesDe(const QString& texto, double x, double siguiente)
+{
+    const qsizetype ancho = std::max<qsizetype>(caracteresAntesDe(x, siguiente), 1);
+    QStringList filas;
+    QString fila;
+    for (const QString& palabra : texto.split(u' ', Qt::SkipEmptyParts)) {
+        if (!fila.isEmpty() && fila.size() + 1 + palabra.size() > ancho) {
+            filas << fila;
+            fila.clear();
+        }
+        fila += fila.isEmpty() ? palabra : QStringLiteral(" ") + palabra;
+    }
+    if (!fila.isEmpty() || filas.isEmpty())
+        filas << fila;
+    return filas;
+}
+
+void ImprimirFilasAntesDe(double x, double y, double paso, const QString& texto, double siguiente)
+{
+    // Whole on its row when it fits, exactly as given.
+    if (texto.size() <= caracteresAntesDe(x, siguiente)) {
+        ImprimirEn(x, y, texto);
+        return;
+    }
+    for (const QString& fila : FilasAntesDe(texto, x, siguiente)) {
+        ImprimirEn(x, y, fila);
+        y += paso;
+    }
 }
 
 double AreaLineas::Ubicar(double alto)
@@ -235,6 +359,7 @@ double AreaLineas::Ubicar(double alto)
     constexpr double tolerancia = 1e-6;
     if (conLineas_ && y_ + alto > fin_ + tolerancia) {
         Printer.NewPage();
+        ImprimirEncabezadoDeContinuacion();
         y_ = primera_;
     }
     const double y = y_;
@@ -261,9 +386,10 @@ SumasFilas ImprimirFilasLempiras(Recordset& rs, const FilasLempiras& f)
             ImprimirEn(3.5, y, TextoCampo(rs["IdArticulo"]));
             ImprimirEn(5, y, CortarAntesDe(l.descripcion, 5, f.precio));
         }
-        ImprimirEn(f.precio, y, PrefijoLempiras + PrecioDerecha(l.precio, 14));
+        ImprimirEn(f.precio, y, SignoForma(PrefijoLempiras) + PrecioDerecha(l.precio, 14));
         ImprimirEn(f.importe, y,
-                   PrefijoLempiras + ImporteDerecha(NumeroCampo(rs["SImpuesto"]), f.anchoImporte));
+                   SignoForma(PrefijoLempiras) +
+                       ImporteDerecha(NumeroCampo(rs["SImpuesto"]), f.anchoImporte));
         sumas.subtotal += NumeroCampo(rs["SImpuesto"]);
         sumas.impuesto += NumeroCampo(rs["tImpuesto"]);
     }

@@ -1,12 +1,14 @@
 #pragma once
 // What every pre-printed dot-matrix invoice form shares: the per-series settings, the printer, the
-// custom paper, the two printer fonts, the invoice read, the print-at routine with its offsets, the
-// lines area that keeps a form's lines above its totals, the common text rules, the end of the job
-// and the closing of the collection screen. Each format's layout (FormatosMatriz.h) only says where
-// its fields go.
+// custom paper, the two printer fonts, the invoice read, the invoice's currency where it is not the
+// form's, the print-at routine with its offsets, the header printed again on every form, the lines
+// area that keeps a form's lines above its totals, the common text rules, the end of the job and the
+// closing of the collection screen. Each format's layout (FormatosMatriz.h) only says where its
+// fields go.
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "db/Recordset.h"
 #include "platform/text/Decimal.h"
@@ -15,12 +17,29 @@
 namespace tramonta
 {
 
+// A field printed above a form's lines: on the first form and again on every form the lines go on
+// to, so that each form names its invoice.
+struct CampoForma {
+    double x;
+    double y;
+    QString texto;
+};
+using CamposForma = std::vector<CampoForma>;
+
 // Working values of the form being printed. Every run sets the offsets (and, where the layout reads
-// it, the breakdown flag) before it prints anything.
+// it, the breakdown flag), the header and the invoice's currency before it prints anything.
 struct EstadoFormaMatriz {
     double FX = 0; // centimetres, positive to the right
     double FY = 0; // centimetres, positive downwards
     QString Desglozar;
+    // The header fields, in "Draft 6cpi" and in "Draft 20cpi".
+    CamposForma CamposNumero;
+    CamposForma CamposEncabezado;
+    bool preparacionRecibo = false;
+    // The invoice's currency where it is not the form's own: its sign and name from the currency
+    // catalogue. Empty for an invoice in the form's currency.
+    QString SignoMoneda;
+    QString NombreMoneda;
 };
 extern EstadoFormaMatriz FormaMatriz;
 
@@ -38,8 +57,14 @@ struct DefinicionForma {
     // The receipt-style set-up: no bold/italic reset and no font size; an empty line after each
     // font change.
     bool preparacionRecibo = false;
-    // The fields in "Draft 6cpi", then everything else in "Draft 20cpi"; both get the first row.
-    std::function<void(Recordset&)> numero;
+    // The form prints a currency of its own (its sign and its name after the amount in words): an
+    // invoice in another currency prints that currency's instead.
+    bool monedaPropia = false;
+    // The header fields from the first row: those in "Draft 6cpi" and those in "Draft 20cpi". They
+    // print first, and again on every further form.
+    std::function<CamposForma(const Recordset&)> numero;
+    std::function<CamposForma(const Recordset&)> encabezado;
+    // The lines and what follows them, in "Draft 20cpi", from the first row.
     std::function<void(Recordset&)> cuerpo;
 };
 
@@ -50,6 +75,24 @@ bool ImprimirFormaMatriz(const QString& serie, long long numero, double largo, c
 
 // Prints `texto` at x + FX, y + FY (centimetres) in the current font and ends the line.
 void ImprimirEn(double x, double y, const QString& texto);
+
+// The header again at the top of a further form: the number fields in "Draft 6cpi", the others in
+// "Draft 20cpi", which stays the font.
+void ImprimirEncabezadoDeContinuacion();
+
+// ---------------------------------------------------------------- currency
+
+// The currency code of the order the collection screen holds, as the pending-orders list shows it;
+// empty when it is not known.
+QString MonedaDelPedidoEnCobro();
+
+// What precedes an amount where the form prints `local` (its own sign and what follows it): for an
+// invoice in another currency that currency's sign, followed by blanks to the width of `local` (at
+// least the one blank `local` ends in, if it does).
+QString SignoForma(const QString& local);
+// What follows the amount in words where the form prints `local` (" LEMPIRAS"): a blank and the
+// invoice's currency name for an invoice in another currency.
+QString NombreMonedaForma(const QString& local);
 
 // ---------------------------------------------------------------- text rules
 
@@ -103,10 +146,18 @@ inline constexpr double AnchoCaracterCuerpo = 2.54 / 20;
 // `siguiente`: the rest is cut, so that no field runs into the next one.
 QString CortarAntesDe(const QString& texto, double x, double siguiente);
 
+// The rows of a text that cannot be cut (the amount in words) printed at `x` in the body font so
+// that each ends a blank before `siguiente`: broken at its blanks, each row at the same column,
+// `paso` centimetres below the one before. A word too long for a row by itself is a row of its own.
+QStringList FilasAntesDe(const QString& texto, double x, double siguiente);
+// Prints those rows from `y` down.
+void ImprimirFilasAntesDe(double x, double y, double paso, const QString& texto, double siguiente);
+
 // The lines area of a form, in the layout's own positions: from its first line down to the first
 // field printed below the lines (totals, amount in words or delivery block). A line goes on the form
 // while it ends by that field; one that would pass it goes whole on the next form, at the area's
-// first position, so that the fields below the lines print once, on the last form, clear of them.
+// first position, under the header printed again, so that the fields below the lines print once, on
+// the last form, clear of them.
 class AreaLineas
 {
 public:

@@ -12,29 +12,35 @@ namespace tramonta
 namespace
 {
 
-void numero15(Recordset& rs)
+CamposForma numero15(const Recordset& rs)
 {
-    ImprimirEn(0.5, 3.5, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"]));
+    return {{0.5, 3.5, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"])}};
+}
+
+CamposForma encabezado15(const Recordset& rs)
+{
+    const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
+    const QDate fecha = FechaCampo(rs["FECHA"]);
+    return {
+        {FX + 13, FY + 4, fecha.isValid() ? QString::number(fecha.day()) : QString()},
+        // The month box takes the name as it comes, blanks after the short names included.
+        {FX + 16, FY + 4, fecha.isValid() ? NombreMes(fecha.month(), true) : QString()},
+        {FX + 18.5, FY + 4,
+         fecha.isValid() ? Formato(Decimal(fecha.year()), QStringLiteral("####")) : QString()},
+        {FX + 0.5, FY + 4.8, TextoCampo(rs["IdCliente"])},
+        {FX + 2.5, FY + 4.8, TextoCampo(rs["Nombre"])},
+        {FX + 0.5, FY + 5.6, TextoCampo(rs["Direccion"])},
+        {FX + 15.5, FY + 5.6, TextoCampo(rs["Nit"])},
+        {FX + 0.5, FY + 6.5, TextoCampo(rs["Entrega"])},
+        {FX + 0.5, FY + 7.3, TextoSinBlancosIzquierda(rs["PED_ID"])},
+        {FX + 5.2, FY + 7.3, CondicionPago(rs)},
+        {FX + 17.5, FY + 7.3, TextoCampo(rs["IdVendedor"])},
+    };
 }
 
 void cuerpo15(Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
-    const QDate fecha = FechaCampo(rs["FECHA"]);
-    ImprimirEn(FX + 13, FY + 4, fecha.isValid() ? QString::number(fecha.day()) : QString());
-    // The month box takes the name as it comes, blanks after the short names included.
-    ImprimirEn(FX + 16, FY + 4, fecha.isValid() ? NombreMes(fecha.month(), true) : QString());
-    ImprimirEn(FX + 18.5, FY + 4,
-               fecha.isValid() ? Formato(Decimal(fecha.year()), QStringLiteral("####")) : QString());
-    ImprimirEn(FX + 0.5, FY + 4.8, TextoCampo(rs["IdCliente"]));
-    ImprimirEn(FX + 2.5, FY + 4.8, TextoCampo(rs["Nombre"]));
-    ImprimirEn(FX + 0.5, FY + 5.6, TextoCampo(rs["Direccion"]));
-    ImprimirEn(FX + 15.5, FY + 5.6, TextoCampo(rs["Nit"]));
-    ImprimirEn(FX + 0.5, FY + 6.5, TextoCampo(rs["Entrega"]));
-    ImprimirEn(FX + 0.5, FY + 7.3, TextoSinBlancosIzquierda(rs["PED_ID"]));
-    ImprimirEn(FX + 5.2, FY + 7.3, CondicionPago(rs));
-    ImprimirEn(FX + 17.5, FY + 7.3, TextoCampo(rs["IdVendedor"]));
-
     Decimal subtotal, impuesto;
     // Down to the subtotal's row.
     AreaLineas area(8.2, 13.3);
@@ -70,6 +76,7 @@ bool ImprimirFormato15(const QString& serie, long long numero, double largo)
     DefinicionForma f;
     f.opcion = QStringLiteral("O");
     f.numero = numero15;
+    f.encabezado = encabezado15;
     f.cuerpo = cuerpo15;
     return ImprimirFormaMatriz(serie, numero, largo, f);
 }

@@ -17,14 +17,35 @@ namespace
 constexpr int AnchoDescripcion = 45;
 const QString Cordobas = QStringLiteral("C$.");
 
-void numero19(Recordset& rs)
+CamposForma numero19(const Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
+    CamposForma c;
     if (NumeroCampo(rs["DIAS"]).signo() <= 0)
-        ImprimirEn(FX + 6.5, FY + 4.1, QStringLiteral("X"));
+        c.push_back({FX + 6.5, FY + 4.1, QStringLiteral("X")});
     else
-        ImprimirEn(FX + 3.5, FY + 4.1, QStringLiteral("X"));
-    ImprimirEn(FX + 7.7, FY + 4, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"]));
+        c.push_back({FX + 3.5, FY + 4.1, QStringLiteral("X")});
+    c.push_back({FX + 7.7, FY + 4, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"])});
+    return c;
+}
+
+CamposForma encabezado19(const Recordset& rs)
+{
+    const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
+    const QDate fecha = FechaCampo(rs["Fecha"]);
+    return {
+        {FX + 12.6, FY + 4.3, fecha.isValid() ? QString::number(fecha.day()) : QString()},
+        {FX + 15.6, FY + 4.3, fecha.isValid() ? QString::number(fecha.month()) : QString()},
+        {FX + 18.5, FY + 4.3,
+         fecha.isValid() ? Formato(Decimal(fecha.year()), QStringLiteral("####")) : QString()},
+        {FX + 16, FY + 5, QStringLiteral("Hora Impreso: ") + HoraCampo(rs["Hora_Impreso"])},
+        {FX + 3.8, FY + 5.4, TextoCampo(rs["tNombre"])},
+        {FX + 3.8, FY + 6.1, TextoCampo(rs["tDireccion"])},
+        {FX + 3.3, FY + 6.8, TextoCampo(rs["tCliente"])},
+        {FX + 6.8, FY + 6.8, TextoSinBlancosIzquierda(rs["PED_ID"])},
+        {FX + 14.6, FY + 6.8, CondicionPago(rs)},
+        {FX + 18.4, FY + 6.8, TextoCampo(rs["IdVendedor"])},
+    };
 }
 
 // The description in rows of at most 45 characters, each break after the last blank within them (or
@@ -46,20 +67,12 @@ QStringList filasDescripcion(QString texto)
 void cuerpo19(Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
-    const QDate fecha = FechaCampo(rs["Fecha"]);
-    ImprimirEn(FX + 12.6, FY + 4.3, fecha.isValid() ? QString::number(fecha.day()) : QString());
-    ImprimirEn(FX + 15.6, FY + 4.3, fecha.isValid() ? QString::number(fecha.month()) : QString());
-    ImprimirEn(FX + 18.5, FY + 4.3,
-               fecha.isValid() ? Formato(Decimal(fecha.year()), QStringLiteral("####")) : QString());
-    ImprimirEn(FX + 16, FY + 5, QStringLiteral("Hora Impreso: ") + HoraCampo(rs["Hora_Impreso"]));
-    ImprimirEn(FX + 3.8, FY + 5.4, TextoCampo(rs["tNombre"]));
-    ImprimirEn(FX + 3.8, FY + 6.1, TextoCampo(rs["tDireccion"]));
-    ImprimirEn(FX + 3.3, FY + 6.8, TextoCampo(rs["tCliente"]));
-    ImprimirEn(FX + 6.8, FY + 6.8, TextoSinBlancosIzquierda(rs["PED_ID"]));
-    ImprimirEn(FX + 14.6, FY + 6.8, CondicionPago(rs));
-    ImprimirEn(FX + 18.4, FY + 6.8, TextoCampo(rs["IdVendedor"]));
-    const QString entrega = QStringLiteral("DIRECCION DE ENTREGA: ") + TextoCampo(rs["Entrega"]);
-    const QString instrucciones = QStringLiteral("INSTRUCCIONES: ") + TextoCampo(rs["Instrucciones"]);
+    // The delivery block shares its rows with the captions of the subtotal and the tax at 16 cm.
+    const QString entrega =
+        CortarAntesDe(QStringLiteral("DIRECCION DE ENTREGA: ") + TextoCampo(rs["Entrega"]), 1.8, 16);
+    const QString instrucciones =
+        CortarAntesDe(QStringLiteral("INSTRUCCIONES: ") + TextoCampo(rs["Instrucciones"]), 1.8, 16);
+    const QString linea = SignoForma(Cordobas);
 
     Decimal subtotal, impuesto;
     // A line with its wrapped rows is one unit, down to the subtotal's row.
@@ -76,9 +89,8 @@ void cuerpo19(Recordset& rs)
             extra += 0.4;
         }
         ImprimirEn(FX + 15.2, FY + y,
-                   Cordobas +
-                       PrecioDerecha(NumeroCampo(rs["Precio_Final"]) - NumeroCampo(rs["Impuesto"]), 12));
-        ImprimirEn(FX + 17.6, FY + y, Cordobas + ImporteDerecha(NumeroCampo(rs["SImpuesto"]), 12));
+                   linea + PrecioDerecha(NumeroCampo(rs["Precio_Final"]) - NumeroCampo(rs["Impuesto"]), 12));
+        ImprimirEn(FX + 17.6, FY + y, linea + ImporteDerecha(NumeroCampo(rs["SImpuesto"]), 12));
         subtotal += NumeroCampo(rs["SImpuesto"]);
         impuesto += NumeroCampo(rs["tImpuesto"]);
     }
@@ -88,8 +100,10 @@ void cuerpo19(Recordset& rs)
     ImprimirEn(FX + 1.8, FY + 22.8, instrucciones);
 
     const Decimal total = subtotal + impuesto;
-    const QString cordobas = QStringLiteral("C$. ");
-    ImprimirEn(FX + 5.4, FY + 23.9, MontoEnLetras(total) + QStringLiteral(" CORDOVAS"));
+    const QString cordobas = SignoForma(QStringLiteral("C$. "));
+    // The words end before the total's figure on their row; a longer text goes on below.
+    ImprimirFilasAntesDe(FX + 5.4, FY + 23.9, 0.4,
+                         MontoEnLetras(total) + NombreMonedaForma(QStringLiteral(" CORDOVAS")), FX + 17.6);
     ImprimirEn(FX + 16, FY + 22.2, QStringLiteral("Sub Total.:"));
     ImprimirEn(FX + 17.6, FY + 22.2, cordobas + ImporteDerecha(subtotal.redondeadoPar(2), 12));
     ImprimirEn(FX + 16, FY + 23.1, QStringLiteral("IVA.......:"));
@@ -105,7 +119,9 @@ bool ImprimirFormato19(const QString& serie, long long numero, double largo)
     f.seccionDesplazamientos = QStringLiteral("FAC");
     f.opcion = QStringLiteral("D");
     f.cierraCobro = false;
+    f.monedaPropia = true;
     f.numero = numero19;
+    f.encabezado = encabezado19;
     f.cuerpo = cuerpo19;
     return ImprimirFormaMatriz(serie, numero, largo, f);
 }

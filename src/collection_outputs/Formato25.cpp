@@ -11,22 +11,29 @@ namespace tramonta
 namespace
 {
 
-void numero25(Recordset& rs)
+CamposForma numero25(const Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
-    ImprimirEn(FX + 4.5, FY + 1, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"]));
+    return {{FX + 4.5, FY + 1, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"])}};
+}
+
+CamposForma encabezado25(const Recordset& rs)
+{
+    const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
+    const QDate fecha = FechaCampo(rs["Fecha"]);
+    return {
+        {14, 3, fecha.isValid() ? Formato(fecha, QStringLiteral("DD-MM-yyyy")) : QString()},
+        // The name shares its row with the date, the address with the tax number.
+        {FX + 1, FY + 3, CortarAntesDe(TextoCampo(rs["Nombre"]), FX + 1, 14)},
+        {FX + 14, FY + 3.5, TextoCampo(rs["Nit"])},
+        {FX + 1.2, FY + 3.5, CortarAntesDe(TextoCampo(rs["Direccion"]), 1.2, 14)},
+        {FX + 2, FY + 4.2, TextoCampo(rs["IdVendedor"])},
+    };
 }
 
 void cuerpo25(Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
-    const QDate fecha = FechaCampo(rs["Fecha"]);
-    ImprimirEn(14, 3, fecha.isValid() ? Formato(fecha, QStringLiteral("DD-MM-yyyy")) : QString());
-    ImprimirEn(FX + 1, FY + 3, TextoCampo(rs["Nombre"]));
-    ImprimirEn(FX + 14, FY + 3.5, TextoCampo(rs["Nit"]));
-    ImprimirEn(FX + 1.2, FY + 3.5, TextoCampo(rs["Direccion"]));
-    ImprimirEn(FX + 2, FY + 4.2, TextoCampo(rs["IdVendedor"]));
-
     Decimal suma;
     // Each line's two rows together, down to the subtotal's row.
     AreaLineas area(5.4, 15.3);
@@ -55,6 +62,7 @@ bool ImprimirFormato25(const QString& serie, long long numero, double largo)
     f.opcion = QStringLiteral("O");
     f.cursorServidor = true;
     f.numero = numero25;
+    f.encabezado = encabezado25;
     f.cuerpo = cuerpo25;
     return ImprimirFormaMatriz(serie, numero, largo, f);
 }

@@ -11,23 +11,29 @@ namespace tramonta
 namespace
 {
 
-void numeroPOS(Recordset& rs)
+CamposForma numeroPOS(const Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
-    ImprimirEn(FX + 17, FY + 2.5, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"]));
+    return {{FX + 17, FY + 2.5, TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"])}};
+}
+
+CamposForma encabezadoPOS(const Recordset& rs)
+{
+    const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
+    const QDate fecha = FechaCampo(rs["Fecha"]);
+    return {
+        {FX + 12.5, FY + 4.3, fecha.isValid() ? QString::number(fecha.day()) : QString()},
+        {FX + 16, FY + 4.3, fecha.isValid() ? NombreMes(fecha.month(), true) : QString()},
+        {FX + 18.5, FY + 4.3, fecha.isValid() ? QString::number(fecha.year()) : QString()},
+        {FX + 2.8, FY + 5.5, TextoCampo(rs["tNombre"])},
+        {FX + 2.8, FY + 6, TextoCampo(rs["tDireccion"])},
+        {FX + 18.3, FY + 6.7, TextoCampo(rs["IdVendedor"])},
+    };
 }
 
 void cuerpoPOS(Recordset& rs)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
-    const QDate fecha = FechaCampo(rs["Fecha"]);
-    ImprimirEn(FX + 12.5, FY + 4.3, fecha.isValid() ? QString::number(fecha.day()) : QString());
-    ImprimirEn(FX + 16, FY + 4.3, fecha.isValid() ? NombreMes(fecha.month(), true) : QString());
-    ImprimirEn(FX + 18.5, FY + 4.3, fecha.isValid() ? QString::number(fecha.year()) : QString());
-    ImprimirEn(FX + 2.8, FY + 5.5, TextoCampo(rs["tNombre"]));
-    ImprimirEn(FX + 2.8, FY + 6, TextoCampo(rs["tDireccion"]));
-    ImprimirEn(FX + 18.3, FY + 6.7, TextoCampo(rs["IdVendedor"]));
-
     Decimal subtotal, impuesto;
     // Each line's two rows together, down to the subtotal's row.
     AreaLineas area(8.0, 24);
@@ -64,6 +70,7 @@ bool ImprimirFormatoPOS(const QString& serie, long long numero, double largo)
     f.cursorServidor = true;
     f.preparacionRecibo = true;
     f.numero = numeroPOS;
+    f.encabezado = encabezadoPOS;
     f.cuerpo = cuerpoPOS;
     return ImprimirFormaMatriz(serie, numero, largo, f);
 }

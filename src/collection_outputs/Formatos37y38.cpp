@@ -66,12 +66,12 @@ QString fecha(const Valor& v)
     return FechaEnPalabras(FechaCampo(v), QStringLiteral(" de "), QStringLiteral("0"));
 }
 
-void cuerpo(Recordset& rs, const Posiciones37& p)
+CamposForma encabezado(const Recordset& rs, const Posiciones37& p)
 {
     const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
-    const QString tipoPrecio = TextoCampo(rs["IdTipoPrecio"]);
+    CamposForma c;
     auto en = [&](Punto q, const QString& texto, double abajo = 0) {
-        ImprimirEn(FX + q.x, FY + q.y + abajo, texto);
+        c.push_back({FX + q.x, FY + q.y + abajo, texto});
     };
     en(p.fecha, fecha(rs["Fecha"]));
     en(p.vence, fecha(rs["Vence"]));
@@ -87,8 +87,17 @@ void cuerpo(Recordset& rs, const Posiciones37& p)
     en(p.vendedor, TextoCampo(rs["IdVendedor"]), Fila);
     en(p.operado, QStringLiteral("Hora Operado: ") + HoraCampo(rs["Hora_Operado"]));
     en(p.operado, QStringLiteral("Hora Impreso: ") + HoraCampo(rs["Hora_Impreso"]), Fila);
+    return c;
+}
+
+void cuerpo(Recordset& rs, const Posiciones37& p)
+{
+    const double FX = FormaMatriz.FX, FY = FormaMatriz.FY;
+    const QString tipoPrecio = TextoCampo(rs["IdTipoPrecio"]);
+    auto en = [&](Punto q, const QString& texto) { ImprimirEn(FX + q.x, FY + q.y, texto); };
     const QString entrega = QStringLiteral("DIRECCION DE ENTREGA: ") + TextoCampo(rs["Entrega"]);
     const QString instrucciones = QStringLiteral("INSTRUCCIONES: ") + TextoCampo(rs["Instrucciones"]);
+    const QString signo = SignoForma(L);
 
     const QString flag = FormaMatriz.Desglozar;
     Decimal subtotal, impuesto, gravado, exento, primeraCaja;
@@ -99,20 +108,21 @@ void cuerpo(Recordset& rs, const Posiciones37& p)
         const double y = area.Ubicar(Fila);
         if (l.desglosada) {
             ImprimirEn(FX + 0.75, FY + y, ImporteDerecha(l.cantidad, 11));
-            ImprimirEn(FX + 3.5, FY + y, l.base);
+            // The unit stops a blank before the article code.
+            ImprimirEn(FX + 3.5, FY + y, CortarAntesDe(l.base, 3.5, 4));
             ImprimirEn(FX + 4, FY + y, TextoCampo(rs["IdArticulo"]));
         } else {
             ImprimirEn(FX + 0.75, FY + y, ImporteDerecha(l.cantidad, 14));
             ImprimirEn(FX + 3.5, FY + y, TextoCampo(rs["IdArticulo"]));
         }
         ImprimirEn(FX + 5.5, FY + y, CortarAntesDe(l.descripcion, 5.5, 14.3));
-        ImprimirEn(FX + 14.3, FY + y, L + PrecioDerecha(l.precio, 14));
+        ImprimirEn(FX + 14.3, FY + y, signo + PrecioDerecha(l.precio, 14));
         const Decimal importe = NumeroCampo(rs["SImpuesto"]);
         if (NumeroCampo(rs["TImpuesto"]).signo() > 0)
             gravado += importe;
         else
             exento += importe;
-        ImprimirEn(FX + 17.7, FY + y, L + ImporteDerecha(importe, 12));
+        ImprimirEn(FX + 17.7, FY + y, signo + ImporteDerecha(importe, 12));
         subtotal += importe;
         impuesto += NumeroCampo(rs["tImpuesto"]);
     }
@@ -130,7 +140,7 @@ void cuerpo(Recordset& rs, const Posiciones37& p)
     ImprimirEn(FX + 6.25, FY + p.filaCajas, ImporteDerecha(gravado, 12));
     ImprimirEn(FX + 10, FY + p.filaCajas, ImporteDerecha(exento, 12));
     ImprimirEn(FX + 13.5, FY + p.filaCajas, ImporteDerecha(Decimal(), 12));
-    ImprimirEn(FX + 1, FY + p.letras, MontoEnLetras(total) + QStringLiteral(" LEMPIRAS"));
+    ImprimirEn(FX + 1, FY + p.letras, MontoEnLetras(total) + NombreMonedaForma(QStringLiteral(" LEMPIRAS")));
     ImprimirEn(FX + 17.9, FY + p.filaCajas, ImporteDerecha(subtotal, 12));
     ImprimirEn(FX + 17.9, FY + p.impuesto, ImporteDerecha(impuesto, 12));
     ImprimirEn(FX + 17.9, FY + p.total, ImporteDerecha(total, 12));
@@ -141,10 +151,12 @@ bool imprimir(const QString& serie, long long numero, double largo, const Posici
     DefinicionForma f;
     f.opcion = QStringLiteral("D");
     f.leeDesglose = true;
-    f.numero = [&p](Recordset& rs) {
-        ImprimirEn(FormaMatriz.FX + p.numero.x, FormaMatriz.FY + p.numero.y,
-                   TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"]));
+    f.monedaPropia = true;
+    f.numero = [&p](const Recordset& rs) {
+        return CamposForma{{FormaMatriz.FX + p.numero.x, FormaMatriz.FY + p.numero.y,
+                            TextoCampo(rs["SERIE"]) + QStringLiteral("-") + TextoCampo(rs["NUMERO"])}};
     };
+    f.encabezado = [&p](const Recordset& rs) { return encabezado(rs, p); };
     f.cuerpo = [&p](Recordset& rs) { cuerpo(rs, p); };
     return ImprimirFormaMatriz(serie, numero, largo, f);
 }

@@ -6,23 +6,11 @@
 namespace tramonta
 {
 
-Decimal CocienteLejos(const Decimal& dividendo, const Decimal& divisor, int decimales)
-{
-    if (divisor.esCero())
-        return Decimal();
-    // Half to even and half away from zero differ only on an exact tie, and a tie is a quotient
-    // that ends exactly one place further.
-    const Decimal uno = dividendo.dividido(divisor, decimales + 1);
-    if (uno * divisor == dividendo)
-        return uno.redondeadoLejos(decimales);
-    return dividendo.dividido(divisor, decimales);
-}
-
 QString TasaMostrada(const Decimal& tasa)
 {
     if (tasa.signo() <= 0)
         return {};
-    const Decimal t = tasa < Decimal(1) ? CocienteLejos(Decimal(1), tasa, 5) : tasa;
+    const Decimal t = tasa < Decimal(1) ? Decimal(1).dividido(tasa, 5, Decimal::Redondeo::MitadLejos) : tasa;
     return FormatoTasa(t);
 }
 

@@ -10,10 +10,6 @@
 namespace tramonta
 {
 
-// The exact quotient rounded to `decimales` places with a half going away from zero: the amount a
-// display format shows for it. A divisor of 0 gives 0.
-Decimal CocienteLejos(const Decimal& dividendo, const Decimal& divisor, int decimales);
-
 // A rate as the payment lists show it: one below 1 as its reciprocal, so the rate shown is never
 // below 1, with five decimals; nothing for a rate that is not above 0.
 QString TasaMostrada(const Decimal& tasa);

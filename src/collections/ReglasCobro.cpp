@@ -35,12 +35,18 @@ CambioDelCobro CambioDe(const Decimal& cobro, const Decimal& saldo, const Decima
     return {};
 }
 
+bool PareceCodigoLeido(const Decimal& recibido)
+{
+    return recibido >= Decimal(10000000) && recibido.truncado(0) == recibido;
+}
+
 DesgloseSaldo DesglosarSaldo(const Decimal& saldo, const Decimal& tasaImpuesto)
 {
     if (tasaImpuesto.signo() <= 0)
         return {saldo, Decimal(), saldo};
     const Decimal factor = tasaImpuesto.dividido(Decimal(100), tasaImpuesto.escala() + 2) + Decimal(1);
-    const Decimal neto = CocienteLejos(saldo, factor, 2);
+    // Half away from zero, as the amount's display shows it.
+    const Decimal neto = saldo.dividido(factor, 2, Decimal::Redondeo::MitadLejos);
     return {neto, saldo - neto, saldo};
 }
 

@@ -35,6 +35,10 @@ struct CambioDelCobro {
 CambioDelCobro CambioDe(const Decimal& cobro, const Decimal& saldo, const Decimal& cobroVenta,
                         const Decimal& saldoVenta);
 
+// An amount received that a scanner could have typed into the box rather than the cashier: a whole
+// number of eight digits or more, as the codes of products and documents are (EAN-8, UPC, EAN-13).
+bool PareceCodigoLeido(const Decimal& recibido);
+
 // A card balance split by the order's tax rate in percent: without taxes (to the cent, a half away
 // from zero), the taxes in it, and the balance itself. A rate of zero or less is all without taxes.
 struct DesgloseSaldo {

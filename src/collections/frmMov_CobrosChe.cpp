@@ -324,30 +324,14 @@ void frmMov_CobrosChe::Aplicar()
             t.cobrado = NoNulo(rs["COBRADO"], Decimal());
             return t;
         });
-    if (envio.saldoActual && !envio.enviado) {
-        Dialogos::Informar(TextoSaldoCambiado(MonV->Caption(), *envio.saldoActual), TituloErrorCheque);
+    const auto empezar = [this] {
         IdMoneda->setFocus();
         activar();
-        return;
-    }
-    if (!envio.hecho) {
-        // The failure has been shown. A refused cheque leaves the balance as it was and the cheque as
-        // typed; one whose answer was lost may have been stored, so the cheques are read again and
-        // shown before anything can be sent again.
-        if (envio.enviado) {
-            const QString tecleado = Valor->text();
-            CargarSaldos();
-            if (saldoV_ == saldoMostrado) {
-                Valor->setText(tecleado);
-            } else {
-                IdMoneda->setFocus();
-                activar();
-            }
-        }
-        return;
-    }
-    IdMoneda->setFocus();
-    activar();
+    };
+    ReaccionarAlEnvio(envio, saldoMostrado,
+                      {MonV->Caption(), TituloErrorCheque, empezar, [this] { CargarSaldos(); },
+                       [this] { return saldoV_; }, [this] { return Valor->text(); },
+                       [this](const QString& t) { Valor->setText(t); }, empezar, empezar});
 }
 
 void frmMov_CobrosChe::KeyPress(Tecla& tecla)

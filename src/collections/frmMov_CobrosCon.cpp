@@ -10,6 +10,8 @@
 
 #include "catalogs/AnchosColumnas.h"
 #include "collections/frmMov_CobrosData.h"
+#include "collections/frmMov_CobrosScan.h"
+#include "collections/frmMov_CobrosSearch.h"
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
@@ -31,7 +33,8 @@ const QString CodigoLista = QStringLiteral("-CCC");
 
 PantallasDelCobro& PantallasCobro()
 {
-    static PantallasDelCobro p;
+    static PantallasDelCobro p{EntregarPedidoACobro, [] { return Pantallas::de<frmMov_CobrosScan>(); },
+                               [] { return Pantallas::de<frmMov_CobrosSearch>(); }};
     return p;
 }
 

@@ -19,13 +19,13 @@
 namespace tramonta
 {
 
-// The screens this one opens are later steps of the collection road; src/app fills these as each
-// joins the program. Each answers its program-wide screen loaded and with the hand-over written (the
-// collection screen: captions of its labels Serie, Numero and Cliente), not yet shown; the pending
-// orders then disable themselves and show it through Pantallas::abrirModal. A search that hands an
-// order on to the collection screen passes the return on with Pantallas::traspasar, so the refresh
-// stays paused until the collection screen closes. While a hook is empty the user is told that the
-// screen is not available in this build, and the refresh goes on.
+// The screens this one opens, the later steps of the collection road in this same library: they start
+// as the real screens, and a test may put its own in their place. Each answers its program-wide screen loaded
+// and with the hand-over written (the collection screen: captions of its labels Serie, Numero and Cliente),
+// not yet shown; the pending orders then disable themselves and show it through Pantallas::abrirModal. A
+// search that hands an order on to the collection screen passes the return on with Pantallas::traspasar, so
+// the refresh stays paused until the collection screen closes. One left empty is told to the user as a screen
+// not available in this build, and the refresh goes on.
 struct PantallasDelCobro {
     std::function<Pantalla*(const QString& serie, const QString& numero, const QString& cliente)> CobrosData;
     std::function<Pantalla*()> CobrosScan;   // F1, order by number

@@ -219,6 +219,28 @@ QString TextoSaldoCambiado(const QString& moneda, const Decimal& saldo)
            ahora;
 }
 
+void ReaccionarAlEnvio(const EnvioSobreSaldo& envio, const Decimal& saldoMostrado,
+                       const PasosTrasEnvio& pasos)
+{
+    if (envio.saldoActual && !envio.enviado) {
+        Dialogos::Informar(TextoSaldoCambiado(pasos.moneda, *envio.saldoActual), pasos.titulo);
+        pasos.trasSaldoCambiado();
+        return;
+    }
+    if (!envio.hecho) {
+        if (!envio.enviado)
+            return;
+        const QString tecleado = pasos.monto ? pasos.monto() : QString();
+        pasos.releer();
+        if (pasos.saldo() != saldoMostrado)
+            pasos.trasOtroSaldo();
+        else if (pasos.reponerMonto)
+            pasos.reponerMonto(tecleado);
+        return;
+    }
+    pasos.trasPago();
+}
+
 void frmMov_CobrosData::Activate()
 {
     if (totalesAlVolver_) {

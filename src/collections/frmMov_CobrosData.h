@@ -66,6 +66,27 @@ EnvioSobreSaldo EnviarSobreSaldo(const Comando& pago, const QString& serie, long
 // when one is given).
 QString TextoSaldoCambiado(const QString& moneda, const Decimal& saldo);
 
+// What a payment screen does once EnviarSobreSaldo has answered, the same on the three screens. A
+// balance changed before the payment went out is told in a box (`moneda`, `titulo`), then
+// `trasSaldoCambiado`. A payment sent whose answer was lost may have been stored: `releer` reads the
+// screen's payments and balance again (`saldo` answers it then); when the balance stayed as shown the
+// payment was not stored and the amount typed in `monto` (when the screen keeps it) is put back,
+// otherwise the amount typed belongs to no balance any more and `trasOtroSaldo` runs. A stopped send
+// whose failure was shown leaves the screen as it is. A payment that went through runs `trasPago`.
+struct PasosTrasEnvio {
+    QString moneda;
+    QString titulo;
+    std::function<void()> trasSaldoCambiado;
+    std::function<void()> releer;
+    std::function<Decimal()> saldo;
+    std::function<QString()> monto;
+    std::function<void(const QString&)> reponerMonto;
+    std::function<void()> trasOtroSaldo;
+    std::function<void()> trasPago;
+};
+void ReaccionarAlEnvio(const EnvioSobreSaldo& envio, const Decimal& saldoMostrado,
+                       const PasosTrasEnvio& pasos);
+
 class frmMov_CobrosData : public Pantalla
 {
     Q_OBJECT

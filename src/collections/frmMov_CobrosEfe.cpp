@@ -349,32 +349,21 @@ void frmMov_CobrosEfe::Aplicar()
     const Decimal saldoMostrado = saldoV_;
     const EnvioSobreSaldo envio =
         EnviarSobreSaldo(pago, SeriePedidoEnCobro(), NumeroPedidoEnCobro(), saldoMostrado);
-    if (envio.saldoActual && !envio.enviado) {
-        Dialogos::Informar(TextoSaldoCambiado(MonV->Caption(), *envio.saldoActual), QStringLiteral("ERROR"));
+    // Reading the payments again leaves the amount received as typed.
+    const auto empezar = [this] {
         IdMoneda->setFocus();
         activar();
-        return;
-    }
-    if (!envio.hecho) {
-        // The failure has been shown. A payment sent whose answer was lost may have been stored: the
-        // payments are read again and shown before anything can be sent again.
-        if (envio.enviado)
-            releerTrasFallo(saldoMostrado);
-        return;
-    }
-    IdMoneda->setFocus();
-    activar();
-}
-
-void frmMov_CobrosEfe::releerTrasFallo(const Decimal& saldoEnviado)
-{
-    CargarSaldos();
-    // A refused payment leaves the balance as it was and the amount as typed; a stored one leaves
-    // another balance, which the amount typed no longer belongs to.
-    if (saldoV_ != saldoEnviado) {
-        IdMoneda->setFocus();
-        activar();
-    }
+    };
+    ReaccionarAlEnvio(envio, saldoMostrado,
+                      {MonV->Caption(),
+                       QStringLiteral("ERROR"),
+                       empezar,
+                       [this] { CargarSaldos(); },
+                       [this] { return saldoV_; },
+                       {},
+                       {},
+                       empezar,
+                       empezar});
 }
 
 bool frmMov_CobrosEfe::CambioPosible()
@@ -387,15 +376,27 @@ bool frmMov_CobrosEfe::CambioPosible()
     if (!EjecutarOperacion([&](Operacion& op) { mayor = mayorDenominacion(op, moneda); }))
         return false;
     if (!mayor) {
-        // Nothing catalogued says how large a note of this currency can be: the customer is taken to
-        // have handed over no more than twice what he owed, so the change is at most the balance.
+        // Nothing catalogued says how large a note of this currency can be: a change up to the balance
+        // is plainly cash; a larger one may be a large note for a small balance (a 20 for 3.00), or a
+        // slip of the cashier: it is asked. A code a scanner typed is no cash at all.
         const Decimal& saldo = saldoC_;
         if (cambio <= saldo)
             return true;
-        Dialogos::Informar(QStringLiteral("EL CAMBIO (%1 %2) ES MAYOR QUE EL SALDO (%1 %3) Y NO HAY BILLETES "
-                                          "DE %1 EN EL CATALOGO: REVISE EL MONTO RECIBIDO")
-                               .arg(moneda, FormatoImporte(cambio), FormatoImporte(saldo)),
-                           QStringLiteral("ERROR"));
+        const Decimal recibido = ValorNumerico(CobroC->text());
+        const QString texto =
+            QStringLiteral("EL CAMBIO (%1 %2) ES MAYOR QUE EL SALDO (%1 %3) Y NO HAY BILLETES "
+                           "DE %1 EN EL CATALOGO")
+                .arg(moneda, FormatoImporte(cambio), FormatoImporte(saldo));
+        if (PareceCodigoLeido(recibido)) {
+            Dialogos::Informar(texto + QStringLiteral(": REVISE EL MONTO RECIBIDO"), QStringLiteral("ERROR"));
+            return false;
+        }
+        if (Dialogos::PreguntarSiNo(
+                texto + QStringLiteral(". ¿RECIBIO %1 %2 DEL CLIENTE?").arg(moneda, FormatoImporte(recibido)),
+                QStringLiteral("CONFIRMAR")))
+            return true;
+        CobroC->setFocus();
+        CobroC->selectAll();
         return false;
     }
     if (cambio <= *mayor)

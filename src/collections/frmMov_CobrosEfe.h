@@ -53,8 +53,9 @@ public:
     void Aplicar();
     // False, with a box, when the change is more than the currency's largest banknote in the
     // denominations catalogue: the customer would have handed over a note the order did not need, so
-    // the amount is a slip or a scanned code, not cash. With no denomination listed, a change larger
-    // than the balance in that currency.
+    // the amount is a slip or a scanned code, not cash. With no denomination listed nothing says how
+    // large a note can be: a change larger than the balance in that currency is sent only once the
+    // cashier confirms the amount received, and one that a scanner could have typed is refused.
     bool CambioPosible();
 
 protected:
@@ -64,7 +65,6 @@ protected:
 
 private:
     void activar();
-    void releerTrasFallo(const Decimal& saldoEnviado);
     void cambioDeMoneda();
     bool rechazarTasa(const QString& texto);
     bool tomarTasa(const QString& moneda, const TasaDelPedido& tasa);

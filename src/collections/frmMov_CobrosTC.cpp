@@ -226,28 +226,16 @@ void frmMov_CobrosTC::Aplicar()
     const QString serie = cobro ? cobro->Serie->Caption() : QString();
     const long long numero = cobro ? cobro->NumeroPedido() : 0;
     const EnvioSobreSaldo envio = EnviarSobreSaldo(pago, serie, numero, saldoMostrado);
-    if (envio.saldoActual && !envio.enviado) {
-        MensajeError(TextoSaldoCambiado(QString(), *envio.saldoActual));
-        CargarTarjeta();
-        return;
-    }
-    if (!envio.hecho) {
-        // The failure has been shown; a payment whose answer was lost may have been stored, so the
-        // payments are read again and shown before anything can be sent again. A refused one leaves
-        // the balance, and the amount typed, as they were.
-        if (envio.enviado) {
-            const QString valorTecleado = Valor->text();
-            CargarTarjeta();
-            // The authorisation belongs to the payment stored; a refused one keeps both as typed.
-            if (saldo_ == saldoMostrado)
-                Valor->setText(valorTecleado);
-            else
-                TCAutorizacion->clear();
-        }
-        return;
-    }
-    TCAutorizacion->clear();
-    CargarTarjeta();
+    // The authorisation belongs to the payment stored; one not stored keeps both as typed.
+    ReaccionarAlEnvio(envio, saldoMostrado,
+                      {QString(), QStringLiteral("Error"), [this] { CargarTarjeta(); },
+                       [this] { CargarTarjeta(); }, [this] { return saldo_; },
+                       [this] { return Valor->text(); }, [this](const QString& t) { Valor->setText(t); },
+                       [this] { TCAutorizacion->clear(); },
+                       [this] {
+                           TCAutorizacion->clear();
+                           CargarTarjeta();
+                       }});
 }
 
 } // namespace tramonta

@@ -10,6 +10,7 @@
 #include "db/tds/ConexionTds.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/settings/Credenciales.h"
+#include "platform/settings/PermisosAjustes.h"
 
 namespace tramonta
 {
@@ -60,6 +61,10 @@ Sello selloDe(const QString& ruta)
 // kept: it is refused at every open until it is put right.
 AjustesTds ajustesTds()
 {
+    // Checked at every open: the folder's mode is no part of the file's stamp.
+    if (!Sesion.ArchivoIni.isEmpty())
+        if (const auto aviso = ComprobarPermisosAjustes(Sesion.ArchivoIni))
+            throw ErrorBaseDatos(*aviso);
     static std::optional<std::pair<Sello, AjustesTds>> leidos;
     Sello sello = selloDe(Sesion.ArchivoIni);
     if (!leidos || !(leidos->first == sello)) {

@@ -51,8 +51,8 @@
 #include <optional>
 
 #include "db/Conexion.h"
-#include "db/Resultado.h"
 #include "platform/forms/CursorEspera.h"
+#include "platform/text/Resultado.h"
 
 namespace tramonta
 {

@@ -1,6 +1,7 @@
 #pragma once
 // A typed value that goes to or comes from the server. Null is its own state and keeps the type it
-// was meant to have, so a Null parameter still reaches the server typed.
+// was meant to have, so a Null parameter still reaches the server typed. Also the database layer's
+// failures as they are thrown (ErrorBaseDatos, and FallaMostrada once the user has seen one).
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -27,6 +28,15 @@ public:
 
 private:
     QString mensaje_;
+};
+
+// A database failure whose message the user has already seen (the server's clock could not be read):
+// a layout that shows its failures does not show it again; a caller that shows database failures may
+// show it once more.
+class FallaMostrada : public ErrorBaseDatos
+{
+public:
+    explicit FallaMostrada(const QString& mensaje) : ErrorBaseDatos(mensaje) {}
 };
 
 // A date and time of day as a database row holds it, without zone. It becomes a local QDateTime

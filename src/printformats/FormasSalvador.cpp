@@ -51,10 +51,11 @@ arFormatoDTE::arFormatoDTE(Tipo tipo)
     const bool pagare = tipo == Tipo::CreditoFiscal;
 
     // The issuer, the document and the customer, with the column titles: on every page, so that a
-    // page read alone still says which document it belongs to.
+    // page read alone still says which document it belongs to. The issuer and the customer are those
+    // the DTE names, from its own header read.
     Seccion& gh = PageHeader;
     gh.Height = 3420;
-    RotuladorFormas.dato(gh, "fEmisor", 0, 0, 6600, 500, "RAZONSOCIAL", {}, {11, true});
+    RotuladorFormas.dato(gh, "fEmisor", 0, 0, 6600, 500, "RazonSocial", {}, {11, true});
     RotuladorFormas.dato(gh, "fDireccion", 0, 540, 6600, 260, "DireccionRS");
     RotuladorFormas.rotulo(gh, "lNit", 0, 840, 600, 240, QStringLiteral("NIT:"), {9, true});
     RotuladorFormas.dato(gh, "fNit", 600, 840, 2400, 240, "nit");
@@ -89,13 +90,13 @@ arFormatoDTE::arFormatoDTE(Tipo tipo)
 
     gh.AgregarLinea(QStringLiteral("lnCliente"), 0, 2040, 10800, 2040);
     RotuladorFormas.rotulo(gh, "lCliente", 0, 2100, 1500, 240, QStringLiteral("Cliente:"), {9, true});
-    RotuladorFormas.dato(gh, "fCliente", 1500, 2100, 9300, 240, "tNombre");
+    RotuladorFormas.dato(gh, "fCliente", 1500, 2100, 9300, 240, "reNombre");
     RotuladorFormas.rotulo(gh, "lDirCliente", 0, 2340, 1500, 240, QStringLiteral("Dirección:"), {9, true});
-    RotuladorFormas.dato(gh, "fDirCliente", 1500, 2340, 9300, 240, "tDireccion");
+    RotuladorFormas.dato(gh, "fDirCliente", 1500, 2340, 9300, 240, "reDireccion");
     RotuladorFormas.rotulo(
         gh, "lNitCliente", 0, 2580, 1500, 240,
         tipo == Tipo::CreditoFiscal ? QStringLiteral("NIT / NRC:") : QStringLiteral("Documento:"), {9, true});
-    RotuladorFormas.dato(gh, "fNitCliente", 1500, 2580, 9300, 240, "tNit");
+    RotuladorFormas.dato(gh, "fNitCliente", 1500, 2580, 9300, 240, "DocumentoReceptor");
 
     Caja& cab = gh.AgregarCaja(QStringLiteral("bColumnas"), 0, 3000, 10800, 300);
     cab.BackColor = QColor(225, 225, 225);
@@ -218,9 +219,9 @@ QStringList CopiasFormato42()
 namespace
 {
 
-// What the form prints of its DTE: each line's unit price and amount and the document's sums, as the
-// DTE states them, computed from the reads the DTE is built from (the items of qorGetFESalvador 7 and
-// the perception of its header, 6): exact sums rounded once, half to even.
+// What the form prints of its DTE: each line's unit price and amount, the document's sums, its issuer
+// and receiver, as the DTE states them, from the reads the DTE is built from (the items of
+// qorGetFESalvador 7 and its header, 6): exact sums rounded once, half to even.
 struct CifrasDTE {
     struct Linea {
         Decimal cantidad;
@@ -234,6 +235,9 @@ struct CifrasDTE {
     Decimal subTotal;  // montoTotalOperacion
     Decimal percibido; // ivaPerci1
     Decimal total;     // totalPagar
+    // The issuer and the receiver as the DTE states them.
+    QString razonSocial, direccionRS, nit, nrc, control;
+    QString receptor, direccionReceptor, documentoReceptor;
 };
 
 Decimal numeroDe(const Recordset& rs, const char* columna)
@@ -242,6 +246,11 @@ Decimal numeroDe(const Recordset& rs, const char* columna)
     if (v.esNulo())
         throw ErrorBaseDatos(QStringLiteral("La columna '%1' no tiene valor").arg(QLatin1String(columna)));
     return v.aDecimal();
+}
+
+QString textoEncabezadoDTE(const Recordset& rs, const char* columna)
+{
+    return rs[columna].textoONada();
 }
 
 Comando lecturaEncabezadoDTE(const QString& serie, long long numero, const QString& tipoDte)
@@ -271,6 +280,22 @@ CifrasDTE LeerCifrasDTE(Operacion& op, const QString& serie, long long numero, c
                                  .arg(numero));
     CifrasDTE c;
     c.percibido = numeroDe(encabezado, "Percepcion").redondeadoPar(2);
+    c.razonSocial = textoEncabezadoDTE(encabezado, "RazonSocial");
+    c.direccionRS = textoEncabezadoDTE(encabezado, "DireccionRS");
+    c.nit = textoEncabezadoDTE(encabezado, "nit");
+    c.nrc = textoEncabezadoDTE(encabezado, "nrc");
+    c.control = textoEncabezadoDTE(encabezado, "Control");
+    c.receptor = textoEncabezadoDTE(encabezado, "reNombre");
+    c.direccionReceptor = textoEncabezadoDTE(encabezado, "reDireccion");
+    if (v.tipo == arFormatoDTE::Tipo::CreditoFiscal) {
+        // A tax-credit voucher's receiver is named by its NIT and NRC, the others by their document.
+        c.documentoReceptor = textoEncabezadoDTE(encabezado, "reNit");
+        const QString nrc = textoEncabezadoDTE(encabezado, "reNrc");
+        if (!nrc.isEmpty())
+            c.documentoReceptor += QStringLiteral(" / ") + nrc;
+    } else {
+        c.documentoReceptor = textoEncabezadoDTE(encabezado, "FENumeroDocumento");
+    }
     const bool neto = v.tipo == arFormatoDTE::Tipo::CreditoFiscal;
     Decimal final_, neto_, impuesto;
     for (Recordset rs = op.Ejecutar(lecturaArticulosDTE(serie, numero)); !rs.Fin(); rs.Siguiente()) {
@@ -313,12 +338,17 @@ void LlenarTotalesCreditoFiscal(arFormatoDTE& forma, const CifrasDTE& c)
 }
 
 // The rows the form runs on: one per line of the DTE, with its quantity, description, unit price
-// and amount, the document's total, and the columns of the form's own read (its first row).
-TablaDatos TablaDeLaForma(const Recordset& lectura, const CifrasDTE& c)
+// and amount, the document's total, series and number, its issuer and receiver, and the columns of
+// the form's own read (its first row).
+TablaDatos TablaDeLaForma(const Recordset& lectura, const CifrasDTE& c, const QString& serie,
+                          long long numero)
 {
-    QStringList columnas{QStringLiteral("Cantidad"), QStringLiteral("Descripcion"),
-                         QStringLiteral("precioUni"), QStringLiteral("ventaGravada"),
-                         QStringLiteral("totalPagar")};
+    QStringList columnas{
+        QStringLiteral("Cantidad"),     QStringLiteral("Descripcion"), QStringLiteral("precioUni"),
+        QStringLiteral("ventaGravada"), QStringLiteral("totalPagar"),  QStringLiteral("Serie"),
+        QStringLiteral("Numero"),       QStringLiteral("RazonSocial"), QStringLiteral("DireccionRS"),
+        QStringLiteral("nit"),          QStringLiteral("nrc"),         QStringLiteral("Control"),
+        QStringLiteral("reNombre"),     QStringLiteral("reDireccion"), QStringLiteral("DocumentoReceptor")};
     const TablaDatos propia = TablaDesde(lectura);
     std::vector<int> tomadas;
     for (int i = 0; i < propia.Columnas().size(); ++i)
@@ -330,7 +360,19 @@ TablaDatos TablaDeLaForma(const Recordset& lectura, const CifrasDTE& c)
     for (const CifrasDTE::Linea& l : c.lineas) {
         std::vector<Dato> fila{Dato(l.cantidad),
                                l.descripcion.esNulo() ? Dato() : Dato(l.descripcion.aTexto()),
-                               Dato(l.precioUni), Dato(l.venta), Dato(c.total)};
+                               Dato(l.precioUni),
+                               Dato(l.venta),
+                               Dato(c.total),
+                               Dato(serie),
+                               Dato(QString::number(numero)),
+                               Dato(c.razonSocial),
+                               Dato(c.direccionRS),
+                               Dato(c.nit),
+                               Dato(c.nrc),
+                               Dato(c.control),
+                               Dato(c.receptor),
+                               Dato(c.direccionReceptor),
+                               Dato(c.documentoReceptor)};
         for (int k : tomadas)
             fila.push_back(propia.Valor(0, k));
         filas.push_back(std::move(fila));
@@ -350,7 +392,7 @@ OrigenDatos OrigenDeLaForma(const QString& serie, long long numero, const Varian
                 throw ErrorDatosInforme::Mostrado();
             try {
                 const Recordset propia = op.Ejecutar(lectura);
-                return TablaDeLaForma(propia, LeerCifrasDTE(op, serie, numero, v));
+                return TablaDeLaForma(propia, LeerCifrasDTE(op, serie, numero, v), serie, numero);
             } catch (const ErrorBaseDatos& e) {
                 fallo = e.mensaje();
             }
@@ -385,7 +427,9 @@ void imprimirDTE(const QString& serie, long long numero, const Decimal& pago, co
                 QStringLiteral("No se encontro el documento %1-%2").arg(serie).arg(numero));
         const QDateTime fecha = rs["Fecha"].aFechaHora();
         enlace = EnlaceConsultaDTE(rs["IdDocumento"].aTexto(), fecha);
-        const Decimal total = rs["TOTAL"].aDecimal();
+        const CifrasDTE cifras = LeerCifrasDTE(op, serie, numero, v);
+        // The words say the total the form prints, the DTE's, as its totalLetras does.
+        const Decimal& total = cifras.total;
         forma->etiqueta(QStringLiteral("lLetras")).Text =
             QStringLiteral("SON: ") + NumeroALetras(total) + QStringLiteral(" DOLARES");
         if (pagare) {
@@ -400,7 +444,6 @@ void imprimirDTE(const QString& serie, long long numero, const Decimal& pago, co
             forma->etiqueta(QStringLiteral("lFechaPagare")).Text =
                 QStringLiteral("SAN SALVADOR, ") + FechaLarga(fecha).toUpper();
         }
-        const CifrasDTE cifras = LeerCifrasDTE(op, serie, numero, v);
         if (pagare)
             LlenarTotalesCreditoFiscal(*forma, cifras);
         inicial = rs["Usuario"].aTexto() + QStringLiteral("  ") + FormatoFechaHora(fecha);

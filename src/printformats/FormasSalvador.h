@@ -3,8 +3,10 @@
 // (invoice) and 42 (export invoice). Each call fills a form of its own from qorGetFESalvador, with
 // the QR code of the public consultation link, and either prints its labelled copies on the
 // series' printer (pago exactly 1) or opens it in the viewer. The lines (unit prices and amounts to
-// four decimals) and the sums are those the document's DTE states, computed from the reads the DTE
-// is built from (its header's perception, option 6, and its items, option 7).
+// four decimals), the sums and the total in words are those the document's DTE states, computed from
+// the reads the DTE is built from (its header, option 6, and its items, option 7); so are the issuer
+// and the customer the form names. The form's own read gives the date, the generation code, the user
+// and, for the promissory note, the customer who signs it, the payee and the due date.
 //
 // Settings: the consultation page's base address is CONSULTAPUBLICA of section "FESV" in the
 // settings file (default https://admin.factura.gob.sv).

@@ -57,15 +57,6 @@ enum class FallasMaqueta { AlLlamador, Mensaje };
 // A carriage return (code 13) at the end of the printed text, inside the same print.
 enum class Retorno { No, Si };
 
-// A failure whose message the user has already seen (the server's clock could not be read): a
-// layout that shows its failures does not show it again.
-// A caller that shows database failures may show it once more.
-class FallaMostrada : public ErrorBaseDatos
-{
-public:
-    explicit FallaMostrada(const QString& mensaje) : ErrorBaseDatos(mensaje) {}
-};
-
 class MaquetaLineas
 {
 public:

@@ -1,7 +1,7 @@
 #pragma once
-// What several register screens share: the two ways they write an amount, a closing line's worth in
-// the register's currency, how a grid cell shows an amount or a date, the amount refusals of the slip and
-// backing-document entries, and the call of qorGetCajas19 that names only its option.
+// What several register screens share: the two ways they write an amount, how a grid cell shows an
+// amount or a date, the amount refusals of the slip and backing-document entries, and the call of
+// qorGetCajas19 that names only its option.
 #include <QString>
 
 #include "db/Comando.h"
@@ -17,14 +17,6 @@ namespace tramonta
 // An amount in a grid cell: thousands grouped, decimals only where there are any ("1,500." for 1500).
 inline const QString FormatoImporteCelda = QStringLiteral("#,###.##");
 // An amount in a label or a box, to the cent.
-
-// What an amount of a closing line, in the line's own currency, is worth in the register's at the
-// line's rate, to the cent. A rate of 1, or none, leaves it as it is: the line is in the register's
-// currency.
-inline Decimal ValorEnMonedaDeCaja(const Decimal& monto, const Decimal& tasa)
-{
-    return tasa.signo() <= 0 || tasa == Decimal(1) ? monto : (monto * tasa).redondeadoLejos(2);
-}
 
 // A grid cell's amount in FormatoImporteCelda; an empty cell stays empty.
 inline QString ImporteDeCelda(const QString& texto)

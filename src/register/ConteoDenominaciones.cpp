@@ -25,6 +25,10 @@ namespace
 
 const QString FormatoCantidad = QStringLiteral("#,###.##");
 constexpr int AnchoColumna = 960;
+const QString MensajeSinMoneda =
+    QStringLiteral("No se encontró la moneda de: %1. Se cuentan en la moneda de la caja.");
+const QString MensajeSinTasa =
+    QStringLiteral("No se pudo leer la tasa de cambio de %1: su conteo no se puede valorar.");
 
 } // namespace
 
@@ -66,6 +70,9 @@ void ConteoDenominaciones::Reiniciar()
 {
     fondo_ = Decimal();
     lFondoInicial_->Caption(ImporteCero());
+    // A new opening of the screen reads the currencies again.
+    monedas_.reset();
+    avisado_ = false;
 }
 
 void ConteoDenominaciones::MostrarPorMoneda(Etiqueta* etiqueta)
@@ -75,24 +82,101 @@ void ConteoDenominaciones::MostrarPorMoneda(Etiqueta* etiqueta)
         lFondoMonedas_->setVisible(false);
 }
 
+namespace
+{
+
+QString codigoMoneda(const Valor& v)
+{
+    return v.textoONada().trimmed();
+}
+
+} // namespace
+
+void ConteoDenominaciones::leerMonedas()
+{
+    MonedasConteo m;
+    QStringList rechazos;
+    EjecutarOperacion([&](Operacion& op) {
+        Recordset base = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                         .Param(QStringLiteral("@Opcion"), QStringLiteral("03")));
+        if (!base.Fin())
+            m.caja = codigoMoneda(base["IdMoneda"]).toUpper();
+        base.Cerrar();
+        Recordset lista = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                          .Param(QStringLiteral("@Opcion"), QStringLiteral("08")));
+        QStringList codigos;
+        for (; !lista.Fin(); lista.Siguiente()) {
+            const QString codigo = codigoMoneda(lista["IdMoneda"]);
+            if (!codigo.isEmpty() && !codigos.contains(codigo, Qt::CaseInsensitive))
+                codigos << codigo;
+        }
+        lista.Cerrar();
+        for (const QString& codigo : codigos) {
+            const QString clave = codigo.toUpper();
+            Recordset den = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                            .Param(QStringLiteral("@OPCION"), QStringLiteral("C"))
+                                            .Param(QStringLiteral("@IDMONEDA"), codigo));
+            for (; !den.Fin(); den.Siguiente())
+                m.porDenominacion.emplace(ValorNumerico(den["IDTABLA"]).parteEntera(), clave);
+            den.Cerrar();
+            if (clave == m.caja) {
+                m.tasas[clave] = Decimal(1);
+                continue;
+            }
+            Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
+                                           .Param(QStringLiteral("@OPCION"), QStringLiteral("02"))
+                                           .Param(QStringLiteral("@DE"), codigo));
+            const QString sinTasa =
+                QStringLiteral("El servidor no devolvió la tasa de cambio de %1.").arg(codigo);
+            if (auto rechazo = LeerRechazoErrDesc(rs, sinTasa)) {
+                rechazos << *rechazo;
+            } else {
+                const Decimal tasa = NoNulo(rs["TASA"], Decimal());
+                if (tasa.signo() > 0)
+                    m.tasas[clave] = tasa;
+                else
+                    rechazos << sinTasa;
+            }
+            rs.Cerrar();
+        }
+    });
+    monedas_ = std::move(m);
+    for (const QString& r : rechazos)
+        Dialogos::Informar(r, QStringLiteral("ERROR"));
+}
+
 void ConteoDenominaciones::CargarDenominaciones()
 {
     vsData_->FijarFilas(1);
     monedaDeFila_.clear();
-    const bool leida = EjecutarOperacion([this](Operacion& op) {
+    // Once per opening of the screen: which currency each denomination is of, and each one's rate.
+    if (!monedas_)
+        leerMonedas();
+    QStringList sinMoneda;
+    const bool leida = EjecutarOperacion([&](Operacion& op) {
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
                                        .Param(QStringLiteral("@Opcion"), QStringLiteral("09")));
-        const bool conMoneda = rs.TieneColumna(QStringLiteral("IdMoneda"));
-        const bool conTasa = rs.TieneColumna(QStringLiteral("Tasa"));
         for (; !rs.Fin(); rs.Siguiente()) {
             vsData_->AgregarFila({TextoMostrado(rs["IdTabla"]), TextoMostrado(rs["Valor"]),
                                   TextoMostrado(rs["TipoD"]), TextoMostrado(rs["Denominacion"])});
-            MonedaFila m;
-            if (conMoneda)
-                m.moneda = rs["IdMoneda"].textoONada().trimmed().toUpper();
-            if (conTasa && !rs["Tasa"].esNulo() && rs["Tasa"].aDecimal().signo() > 0)
-                m.tasa = rs["Tasa"].aDecimal();
-            monedaDeFila_.push_back(m);
+            MonedaFila f;
+            const auto it = monedas_->porDenominacion.find(ValorNumerico(rs["IdTabla"]).parteEntera());
+            if (it == monedas_->porDenominacion.end()) {
+                // Of no currency the server lists: the register's.
+                f.moneda = monedas_->caja;
+                sinMoneda
+                    << (TextoMostrado(rs["TipoD"]) + u' ' + TextoMostrado(rs["Denominacion"])).trimmed();
+            } else {
+                f.moneda = it->second;
+                f.deCaja = f.moneda == monedas_->caja;
+                const auto t = monedas_->tasas.find(f.moneda);
+                f.tasa = std::nullopt;
+                if (f.deCaja)
+                    f.tasa = Decimal(1);
+                else if (t != monedas_->tasas.end())
+                    f.tasa = t->second;
+            }
+            monedaDeFila_.push_back(f);
         }
         rs.Cerrar();
     });
@@ -106,6 +190,10 @@ void ConteoDenominaciones::CargarDenominaciones()
         vsData_->setCurrentCell(0, Cantidad - 1);
     // The quantities are gone, so is their total: nothing counted before may be saved with this grid.
     CalcularFondo();
+    if (leida && !sinMoneda.isEmpty() && !avisado_) {
+        avisado_ = true;
+        MensajeError(MensajeSinMoneda.arg(sinMoneda.join(QStringLiteral(", "))));
+    }
 }
 
 std::optional<Decimal> ConteoDenominaciones::valorDeFila(int fila, bool* noEntera) const
@@ -189,14 +277,16 @@ std::vector<ConteoDenominaciones::TotalMoneda> ConteoDenominaciones::TotalesPorM
         auto it = std::find_if(totales.begin(), totales.end(),
                                [&m](const TotalMoneda& t) { return t.moneda == m.moneda; });
         if (it == totales.end())
-            it = totales.insert(totales.end(), TotalMoneda{m.moneda, Decimal(), m.tasa, Decimal()});
+            it = totales.insert(totales.end(), TotalMoneda{m.moneda, Decimal(), m.tasa, Decimal(), m.deCaja});
         const Decimal suma = it->contado + *valor;
         if (ImporteRepresentable(suma))
             it->contado = suma;
     }
     for (TotalMoneda& t : totales) {
         try {
-            t.enLocal = t.tasa == Decimal(1) ? t.contado : (t.contado * t.tasa).redondeadoLejos(2);
+            t.enLocal = !t.tasa                ? Decimal()
+                        : t.tasa == Decimal(1) ? t.contado
+                                               : (t.contado * *t.tasa).redondeadoLejos(2);
         } catch (const ErrorDesbordeDecimal&) {
             t.enLocal = Decimal();
         }
@@ -217,13 +307,15 @@ void ConteoDenominaciones::CalcularFondo()
     if (!lFondoMonedas_)
         return;
     // The register's currency alone: the total says it all, as it always did.
-    const bool varias = totales.size() > 1 || (totales.size() == 1 && totales.front().tasa != Decimal(1));
+    const bool varias =
+        std::any_of(totales.begin(), totales.end(), [](const TotalMoneda& t) { return !t.deCaja; });
     QStringList partes;
     for (const TotalMoneda& t : totales) {
         QString parte = t.moneda + u' ' + FormatoImporte(t.contado);
-        if (t.tasa != Decimal(1))
-            parte += QStringLiteral(" (") + FormatoImporte(t.enLocal) + u')';
-        partes << parte;
+        if (!t.deCaja)
+            parte += t.tasa ? QStringLiteral(" (") + FormatoImporte(t.enLocal) + u')'
+                            : QStringLiteral(" (sin tasa)");
+        partes << parte.trimmed();
     }
     lFondoMonedas_->Caption(varias ? partes.join(QStringLiteral(" + ")) : QString());
     lFondoMonedas_->setVisible(varias);
@@ -239,12 +331,13 @@ bool ConteoDenominaciones::RevisarConteo()
         return false;
     }
     CalcularFondo();
+    // A currency without a rate cannot be valued: the fund would leave it out.
+    for (const TotalMoneda& t : TotalesPorMoneda())
+        if (!t.tasa) {
+            MensajeError(MensajeSinTasa.arg(t.moneda));
+            return false;
+        }
     return true;
-}
-
-Decimal ConteoDenominaciones::FondoDeEtiqueta() const
-{
-    return ValorNumerico(lFondoInicial_->Caption());
 }
 
 std::vector<ConteoDenominaciones::LineaContada> ConteoDenominaciones::LineasContadas() const

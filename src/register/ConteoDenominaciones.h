@@ -4,10 +4,12 @@
 // pieces of each there are (whole numbers, in "Cantidad" only), each row shows pieces times face
 // value and `lFondoInicial` the total of the count.
 //
-// Two currencies are never added at face value: when the server gives each denomination its currency
-// and what one unit of it is worth in the register's currency (columns IdMoneda and Tasa), the total
-// is each currency's count at its rate, and a second label shows each currency's own total when
-// another than the register's is counted. Without those columns every row is of the register's currency.
+// Two currencies are never added at face value. Once per opening of the screen it reads the register's
+// currency (qorGetMonedas "03"), the currencies taken at the desk ("08"), each one's denominations
+// ("C") and each other currency's rate (qorGetTasas "02"); the total is each currency's count at its
+// rate, to the cent, and a second label shows each currency's own total when another than the
+// register's is counted. A denomination of no currency listed is the register's, and the screen says
+// so once.
 //
 //   conteo_ = new ConteoDenominaciones(vsData, lFondoInicial, this);  // sets the grid's design up
 //   conteo_->Reiniciar();               // on load: total 0, "0.00"
@@ -19,6 +21,7 @@
 #include <QObject>
 #include <QPushButton>
 #include <QString>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -40,17 +43,18 @@ public:
     // Gives `vsData` its seven columns, widths, alignments and formats and takes over its edit events.
     ConteoDenominaciones(Rejilla* vsData, Etiqueta* lFondoInicial, QObject* padre);
 
-    // The state of a freshly loaded screen: total 0, the label "0.00".
+    // The state of a freshly loaded screen: total 0, the label "0.00", the currencies still to read.
     void Reiniciar();
     // Refills the grid from the server (qorGetMonedas option "09"), in the server's order, with the
-    // quantities empty, and recomputes the total. A failed read leaves the grid with its header row
-    // only; the failure has been shown.
+    // quantities empty, and recomputes the total; the first time after Reiniciar it reads the
+    // currencies first. A failed read leaves the grid with its header row only; the failure has been
+    // shown.
     void CargarDenominaciones();
     // Sums the row values into the total and shows it in the label.
     void CalcularFondo();
     // Before a save: every quantity is a whole number of pieces and every row and the total are
-    // carried exactly, so the fund shown is the sum of the lines sent. False when not (shown, and
-    // the offending row made current).
+    // carried exactly, so the fund shown is the sum of the lines sent, and every currency counted has
+    // its rate. False when not (shown, and the offending row made current).
     bool RevisarConteo();
 
     // A label that shows each currency's total while the count holds more than one, or one other than
@@ -61,14 +65,13 @@ public:
     Decimal Fondo() const { return fondo_; }
     // What was counted in each currency, in the grid's order of currencies.
     struct TotalMoneda {
-        QString moneda;  // empty: the register's currency, when the server names none
-        Decimal contado; // in the currency itself
-        Decimal tasa;    // units of the register's currency one unit is worth
-        Decimal enLocal; // `contado` at `tasa`, to the cent
+        QString moneda;              // empty: the register's, when the server names none
+        Decimal contado;             // in the currency itself
+        std::optional<Decimal> tasa; // units of the register's currency one unit is worth; none: unread
+        Decimal enLocal;             // `contado` at `tasa`, to the cent
+        bool deCaja = true;          // the register's own currency
     };
     std::vector<TotalMoneda> TotalesPorMoneda() const;
-    // The total as the label shows it, read back as a number (thousands commas dropped).
-    Decimal FondoDeEtiqueta() const;
 
     // One saved line per row with a quantity above zero, in row order.
     struct LineaContada {
@@ -92,9 +95,19 @@ private:
     Decimal fondo_;
     struct MonedaFila {
         QString moneda;
-        Decimal tasa{1};
+        std::optional<Decimal> tasa{Decimal(1)};
+        bool deCaja = true;
     };
     std::vector<MonedaFila> monedaDeFila_; // per data row, row 1 first
+    // What the server says of its currencies, read once per opening of the screen.
+    struct MonedasConteo {
+        QString caja;                                 // the register's currency
+        std::map<long long, QString> porDenominacion; // denomination id -> currency
+        std::map<QString, Decimal> tasas;             // the currencies whose rate was read
+    };
+    void leerMonedas();
+    std::optional<MonedasConteo> monedas_;
+    bool avisado_ = false; // a denomination of no known currency has been told
 };
 
 // The banner at the top of the opening and closing count screens: large bold white text on dark blue.

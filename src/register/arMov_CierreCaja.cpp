@@ -3,10 +3,10 @@
 #include "register/ReporteCierre.h"
 
 #include <memory>
+#include <set>
 
 #include "db/OrigenInforme.h"
 #include "platform/reports/Rotulos.h"
-#include "register/AyudasCaja.h"
 #include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
@@ -54,6 +54,12 @@ arMov_DetalleDen::arMov_DetalleDen() : Informe(QStringLiteral("Detalle Denominac
     letraCierre.rotulo(gh, "Label4", 5850, 450, 1350, 270, "Cantidad", {}, D, Izq);
     letraCierre.rotulo(gh, "Label5", 7290, 450, 1350, 270, "Valor", {}, D, Der);
     gh.AgregarLinea(QStringLiteral("Line3"), 90, 720, 8640, 720);
+    // Where the lines carry more than one currency sign, each sign's lines are totalled under them
+    // (the totals of the group would add two currencies at face value); its header prints nothing.
+    Seccion& ghSigno =
+        AgregarGrupo(QStringLiteral("ghSigno"), QStringLiteral("gfSigno"), QStringLiteral("Signo"));
+    ghSigno.Height = 0;
+    ghSigno.Visible = false;
 
     Detail.Height = 225;
     letraCierre.dato(Detail, "fTipo", 90, 0, 1350, 270, "Tipo", {}, {}, Alineacion::Izquierda, Izq);
@@ -64,14 +70,73 @@ arMov_DetalleDen::arMov_DetalleDen() : Informe(QStringLiteral("Detalle Denominac
     letraCierre.dato(Detail, "fcCantidad", 5850, 0, 1350, 270, "cCantidad", Montos, {}, D, Izq);
     letraCierre.dato(Detail, "fcValor", 7290, 0, 1350, 270, "cValor", Montos, {}, D, Der);
 
+    Seccion& gfSigno = Pie(ghSigno);
+    gfSigno.Height = 360;
+    gfSigno.Visible = false;
+    gfSigno.AgregarLinea(QStringLiteral("lnSigno"), 90, 0, 8640, 0);
+    letraCierre.rotulo(gfSigno, "lTotalesSigno", 90, 0, 2790, 270, "Totales:");
+    letraCierre.dato(gfSigno, "faSigno", 4410, 0, 1350, 270, "", Montos, {}, D, Recuadro);
+    letraCierre.dato(gfSigno, "fcSigno", 7290, 0, 1350, 270, "", Montos, {}, D, Recuadro);
+
     Seccion& gf = Pie(gh);
     gf.Height = 360;
     gf.AgregarLinea(QStringLiteral("Line2"), 90, 0, 8640, 0);
     letraCierre.rotulo(gf, "Label8", 90, 0, 2790, 270, "Totales:");
-    // The rows are each in their own currency, one group per currency: the totals add the rows
-    // printed above them, never face values of two currencies.
-    letraCierre.sumaGrupo(gf, "Field1", 4410, 0, 1350, 270, "aValor", {}, Recuadro);
-    letraCierre.sumaGrupo(gf, "Field2", 7290, 0, 1350, 270, "cValor", {}, Recuadro);
+    // Over every line printed so far, never restarted at a group.
+    letraCierre.sumaInforme(gf, "Field1", 4410, 0, 1350, 270, "aValor", {}, Recuadro);
+    letraCierre.sumaInforme(gf, "Field2", 7290, 0, 1350, 270, "cValor", {}, Recuadro);
+}
+
+namespace
+{
+
+QString signoDe(const Dato& d)
+{
+    return d.aTexto().trimmed();
+}
+
+void fijarSuma(Campo& c, const Decimal& suma)
+{
+    c.Text = Formato(suma, rotulos::Montos);
+    c.tieneNumero = true;
+    c.numero = suma;
+}
+
+} // namespace
+
+void arMov_DetalleDen::Format(Seccion& s)
+{
+    if (&s != &ReportHeader)
+        return;
+    // The answer is in by the report header: one sign keeps the group's own totals.
+    porSigno_.clear();
+    std::set<QString> signos;
+    const int columna = Datos().Columna(QStringLiteral("Signo"));
+    for (int f = 0; columna >= 0 && f < Datos().Filas(); ++f)
+        signos.insert(signoDe(Datos().Valor(f, columna)));
+    const bool varios = signos.size() > 1;
+    Pie(Grupo(QStringLiteral("ghSigno"))).Visible = varios;
+    Pie(Grupo(QStringLiteral("ghDeno"))).Visible = !varios;
+}
+
+void arMov_DetalleDen::DetailBeforePrint()
+{
+    Sumas& s = porSigno_[signoDe(ValorColumna(QStringLiteral("Signo")))];
+    Decimal v;
+    if (ValorColumna(QStringLiteral("aValor")).comoNumero(v))
+        s.apertura += v;
+    if (ValorColumna(QStringLiteral("cValor")).comoNumero(v))
+        s.cierre += v;
+}
+
+void arMov_DetalleDen::GroupFooterFormat(Seccion& s)
+{
+    if (s.Name() != QLatin1String("gfSigno"))
+        return;
+    // Every line of the sign printed so far, as the group's totals run over every line.
+    const Sumas& suma = porSigno_[signoDe(ValorColumna(QStringLiteral("Signo")))];
+    fijarSuma(campo(QStringLiteral("faSigno")), suma.apertura);
+    fijarSuma(campo(QStringLiteral("fcSigno")), suma.cierre);
 }
 
 arMov_DetalleVenta::arMov_DetalleVenta() : Informe(QStringLiteral("Detalle Venta"))
@@ -135,34 +200,16 @@ arMov_ResumenRes::arMov_ResumenRes() : Informe(QStringLiteral("Resumen Respaldos
     estado.Font = {QStringLiteral("Tahoma"), 18, true, false};
     letraCierre.rotulo(gf, "Label9", 8190, 0, 1170, 270, "Diferencia", {}, Alineacion::Izquierda,
                        LadosYAbajo);
-    // The one result, in the register's currency: each line's difference at its rate.
-    letraCierre.dato(gf, "tDiferencia", 9450, 0, 1170, 270, "", Montos, {}, D, LadosYAbajo);
-}
-
-void arMov_ResumenRes::ReportStart()
-{
-    diferencia_ = Decimal();
-}
-
-void arMov_ResumenRes::DetailBeforePrint()
-{
-    Decimal diferencia, tasa;
-    if (!ValorColumna(QStringLiteral("Diferencia")).comoNumero(diferencia))
-        return;
-    diferencia_ += ValorEnMonedaDeCaja(
-        diferencia, ValorColumna(QStringLiteral("Tasa")).comoNumero(tasa) ? tasa : Decimal(1));
+    // Every line's Diferencia is in the register's currency: the one result is their sum.
+    letraCierre.sumaInforme(gf, "tDiferencia", 9450, 0, 1170, 270, "Diferencia", {}, LadosYAbajo);
 }
 
 void arMov_ResumenRes::GroupFooterFormat(Seccion& s)
 {
     if (s.Name() != QLatin1String("GroupFooter1"))
         return;
-    Campo& total = campo(QStringLiteral("tDiferencia"));
-    total.Text = Formato(diferencia_, rotulos::Montos);
-    total.tieneNumero = true;
-    total.numero = diferencia_;
     // The sum as printed, so to the cent.
-    const int signo = ValorNumerico(total.Text).signo();
+    const int signo = ValorNumerico(campo(QStringLiteral("tDiferencia")).Text).signo();
     etiqueta(QStringLiteral("lblEstado")).Text = signo > 0   ? QStringLiteral("SE REPORTA SOBRANTE")
                                                  : signo < 0 ? QStringLiteral("SE REPORTA FALTANTE")
                                                              : QStringLiteral("CAJA CUADRADA");
@@ -195,6 +242,8 @@ arMov_CierreCaja::arMov_CierreCaja() : Informe(QStringLiteral("Cierre de Caja"))
     Seccion& gh = AgregarGrupo(QStringLiteral("ghDetalle"), QStringLiteral("gfDetalle"),
                                QStringLiteral("IdAperturaCierre"));
     gh.Height = 570;
+    // A page the list goes on to shows its titles, and its total the "Total" it sums.
+    gh.RepetirEnCadaPagina = true;
     letraCierre.rotulo(gh, "Label28", 0, 0, 11250, 270, "DETALLE DE RESPALDOS", {10, true}, C);
     letraCierre.rotulo(gh, "Label19", 0, 360, 630, 270, "Moneda");
     letraCierre.rotulo(gh, "Label20", 720, 360, 630, 270, "Tipo");

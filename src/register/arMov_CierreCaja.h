@@ -9,15 +9,31 @@
 //   rep.etiqueta("NomCorp").Text = ...;  // lCaja, lFecha, IdAperturaCierre, lUsuario, fReportDate
 //   rep.imagen("LogCorp").Picture = ...;
 //   rep.Show();
+#include <map>
+
 #include "platform/reports/Informe.h"
 
 namespace tramonta
 {
 
+// The fund by denomination. Its totals run over every line; where the lines carry more than one
+// currency sign (`Signo`), each sign's lines get totals of their own under them instead, so that no
+// total adds two currencies.
 class arMov_DetalleDen : public Informe
 {
 public:
     arMov_DetalleDen();
+
+protected:
+    void Format(Seccion& s) override;
+    void DetailBeforePrint() override;
+    void GroupFooterFormat(Seccion& s) override;
+
+private:
+    struct Sumas {
+        Decimal apertura, cierre;
+    };
+    std::map<QString, Sumas> porSigno_;
 };
 
 class arMov_DetalleVenta : public Informe
@@ -32,12 +48,7 @@ public:
     arMov_ResumenRes();
 
 protected:
-    void ReportStart() override;
-    void DetailBeforePrint() override;
     void GroupFooterFormat(Seccion& s) override;
-
-private:
-    Decimal diferencia_; // the lines' differences so far, in the register's currency
 };
 
 class arMov_CierreCaja : public Informe

@@ -108,7 +108,7 @@ void frmMov_CajasAbrir::Grabar()
                                 .Param(QStringLiteral("@OPCION"), QStringLiteral("01"))
                                 .Param(QStringLiteral("@IDCAJA"), numeroDe(idCaja->Caption()))
                                 .Param(QStringLiteral("@idUSUARIO"), Sesion.IdUsuario)
-                                .Param(QStringLiteral("@Fondo"), conteo_->FondoDeEtiqueta())
+                                .Param(QStringLiteral("@Fondo"), conteo_->Fondo().normalizado())
                                 .Param(QStringLiteral("@IdAperturaCierre"), numeroDe(periodo)),
                             SinRespuestaApertura))
         return;

@@ -71,7 +71,7 @@ void frmMov_CajasCerrar::Grabar()
     if (!EjecutarYComprobar(Comando::Procedimiento(QStringLiteral("qorSetCajas19"))
                                 .Param(QStringLiteral("@OPCION"), QStringLiteral("10"))
                                 .Param(QStringLiteral("@idUSUARIO"), Sesion.IdUsuario)
-                                .Param(QStringLiteral("@Fondo"), conteo_->FondoDeEtiqueta()),
+                                .Param(QStringLiteral("@Fondo"), conteo_->Fondo().normalizado()),
                             SinRespuestaConteo))
         return;
     if (!grabarLineas()) {

@@ -284,8 +284,8 @@ void frmMov_CajasCerrarFin::CargarResultado()
         vsData->AgregarFila({TextoDeCelda((*rs)["IdMoneda"]), TextoDeCelda((*rs)["Tipo"]),
                              TextoDeCelda((*rs)["Valor"]), TextoDeCelda((*rs)["Tasa"]),
                              TextoDeCelda((*rs)["Total"]), TextoDeCelda((*rs)["Respaldos"]), linea.qtexto()});
-        // Each line is in its own currency: the one result adds what each is worth in the register's.
-        suma = suma + ValorEnMonedaDeCaja(linea, ValorNumerico((*rs)["Tasa"]));
+        // Total and Respaldos are both in the register's currency: the result is their plain sum.
+        suma = suma + linea;
     }
     vsData->AjustarColumnas(1);
     // Compared, coloured and sent as the cashier reads it: to the cent.

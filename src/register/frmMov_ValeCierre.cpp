@@ -112,6 +112,7 @@ void frmMov_ValeCierre::Unload()
 void frmMov_ValeCierre::LimpiarCorte()
 {
     corte_ = Decimal();
+    disponible_ = Decimal();
     Boleta->Caption(QString());
     IdMoneda->Caption(QString());
     IdMoneda->Tag.clear();
@@ -128,7 +129,8 @@ bool frmMov_ValeCierre::GetDisp()
     if (rs && !rs->Fin()) {
         const Recordset& r = *rs;
         corte_ = numero;
-        Disponible->Caption(FormatoImporte(ValorNumerico(r["VALORDEP"])));
+        disponible_ = ValorNumerico(r["VALORDEP"]);
+        Disponible->Caption(FormatoImporte(disponible_));
         IdMoneda->Caption(r["DESCRIPCION"].textoONada());
         IdMoneda->Tag = r["IDMONEDA"].textoONada();
         Boleta->Caption(r["BOLETA"].textoONada());
@@ -161,7 +163,7 @@ void frmMov_ValeCierre::Grabar()
         Valor->setFocus();
         return;
     }
-    if (ValorNumerico(Disponible->Caption()) < *valor) {
+    if (disponible_ < *valor) {
         Dialogos::Informar(QStringLiteral("NO HAY DISPONIBILIDAD EN CORTE PARA OPERAR ESTE VALE"),
                            TituloVale);
         return;

@@ -48,6 +48,8 @@ private:
     void LimpiarCorte();
 
     Decimal corte_; // number of the cut in the labels
+    // What the cut holds, as the server answered it: the label shows it rounded to cents.
+    Decimal disponible_;
     bool corteRechazado_ = false;
 };
 

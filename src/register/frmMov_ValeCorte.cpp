@@ -144,6 +144,7 @@ void frmMov_ValeCorte::GetMon()
 
 void frmMov_ValeCorte::GetDispMon()
 {
+    disponible_ = Decimal();
     Disponible->Caption(FormatoImporte(Decimal()));
     xMon->Caption(QString());
     xMon->Tag.clear();
@@ -158,7 +159,8 @@ void frmMov_ValeCorte::GetDispMon()
     if (!rs || rs->Fin())
         return;
     const Recordset& r = *rs;
-    Disponible->Caption(FormatoImporte(ValorNumerico(r["DISPONIBLE"])));
+    disponible_ = ValorNumerico(r["DISPONIBLE"]);
+    Disponible->Caption(FormatoImporte(disponible_));
     xMon->Caption(r["DESCRIPCION"].textoONada());
     xMon->Tag = r["SIGNO"].textoONada();
 }
@@ -170,7 +172,7 @@ void frmMov_ValeCorte::Grabar()
     const auto valor = ImporteDeVale(Valor, TituloVale);
     if (!valor)
         return;
-    if (ValorNumerico(Disponible->Caption()) < *valor) {
+    if (disponible_ < *valor) {
         Dialogos::Informar(QStringLiteral("NO HAY DISPONIBILIDAD EN CAJA PARA OPERAR ESTE VALE"), TituloVale);
         return;
     }

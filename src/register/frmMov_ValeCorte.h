@@ -47,6 +47,10 @@ private:
     QString monedaElegida() const;
     // False (told) when the chosen currency's id is longer than the 5 characters sent for it.
     bool monedaEnviable();
+
+    // What the register holds in the chosen currency, as the server answered it: the label shows it
+    // rounded to cents.
+    Decimal disponible_;
 };
 
 } // namespace tramonta

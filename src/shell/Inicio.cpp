@@ -11,6 +11,7 @@
 #include "platform/forms/Terminar.h"
 #include "platform/net/AjustesRed.h"
 #include "platform/settings/ArchivoIni.h"
+#include "platform/settings/PermisosAjustes.h"
 #include "shell/Ini.h"
 #include "shell/fLogin.h"
 
@@ -112,6 +113,12 @@ void Main(const QStringList& palabras)
         auto fallo = comprobacion() ? comprobacion()() : aparte ? std::nullopt : ComprobarServiciosWeb();
         if (fallo) {
             MensajeError(TextoFalloInicio(*fallo));
+            Terminar(1);
+            return;
+        }
+        // The settings name the servers the logins go to: a file others can change is not read.
+        if (const auto aviso = ComprobarPermisosAjustes(RutaVeloraIni())) {
+            MensajeError(*aviso);
             Terminar(1);
             return;
         }

@@ -73,9 +73,10 @@ ORDER BY CAST(Valor AS REAL) DESC;
 }
 
 // "09": the denominations of the currencies taken at the desk, base currency first; within each,
-// notes before coins and the largest first. Each carries its currency and what one unit of it is worth
-// in local currency, so that a count in several currencies is totalled as the closing values it: at
-// the rates of the period open on this workstation, else at the rates in force now.
+// notes before coins and the largest first. Beyond the suite's columns each also carries its currency
+// and what one unit of it is worth in local currency (the rates of the period open on this
+// workstation, else those in force now); the count does not need them, it finds both through the
+// currency list, each currency's denominations and its rate.
 Recordset denominaciones(ContextoProcedimiento& ctx)
 {
     Recordset rs = ctx.Consultar(QStringLiteral(R"(

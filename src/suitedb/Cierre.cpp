@@ -8,8 +8,9 @@
 // its opening and its closing, read as the cut and the reports read it. The result compares, per
 // currency and payment type, what was collected with what justifies it: for cash and cheques, the
 // cash-transport bags and deposits, and for cash the cash counted at the closing beyond the opening
-// fund; for cards, the batch closes. Each result line is in its own currency, with the rate that
-// values it in the register's.
+// fund; for cards, the batch closes. Each result line gives what was collected in its currency
+// (Valor) and the rate that values it (Tasa); what it must account for (Total), what accounts for it
+// (Respaldos) and their difference are in the register's currency.
 #include <QDateTime>
 #include <QStringList>
 #include <map>
@@ -250,12 +251,14 @@ Recordset resultadoPeriodo(ContextoProcedimiento& ctx)
     std::vector<Recordset::Fila> filas;
     for (const Clave& k : lineas.orden) {
         const Linea& l = lineas.porClave[k];
-        // What the line must account for and what accounts for it, both in its currency.
-        const Decimal total = centavos(l.valor);
-        const Decimal respaldos = centavos(l.respaldos);
-        filas.push_back({Valor(k.first), Valor(k.second), Valor(total),
-                         Valor(tasaLinea(ctx.db(), periodo, k, lineas)), Valor(total), Valor(respaldos),
-                         Valor(centavos(respaldos - total))});
+        const Decimal tasa = tasaLinea(ctx.db(), periodo, k, lineas);
+        // What was collected, in the register's currency as it was converted; what is short or over in
+        // the line's currency at the line's rate, so that a line backed to the cent of its currency is
+        // square whatever the roundings of its collections.
+        const Decimal total = centavos(l.total);
+        const Decimal diferencia = centavos((l.respaldos - l.valor) * tasa);
+        filas.push_back({Valor(k.first), Valor(k.second), Valor(centavos(l.valor)), Valor(tasa), Valor(total),
+                         Valor(total + diferencia), Valor(diferencia)});
     }
     return Recordset({QStringLiteral("IdMoneda"), QStringLiteral("Tipo"), QStringLiteral("Valor"),
                       QStringLiteral("Tasa"), QStringLiteral("Total"), QStringLiteral("Respaldos"),
@@ -277,7 +280,7 @@ WHERE c.IdAperturaCierre = @id
 ORDER BY m.EsBase DESC, d.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST(c.Valor AS REAL) DESC, d.IdTabla)"),
                                  {p("@id", periodo)});
     struct Fila {
-        QString moneda, tipo, signo;
+        QString tipo, signo;
         Decimal valor, aCantidad, aValor, cCantidad, cValor;
     };
     std::vector<Fila> filas;
@@ -287,7 +290,6 @@ ORDER BY m.EsBase DESC, d.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST
         auto it = porDenominacion.find(den);
         if (it == porDenominacion.end()) {
             Fila f;
-            f.moneda = rs["IdMoneda"].aTexto().toUpper();
             f.tipo = rs["IdMoneda"].aTexto() + (rs["Tipo"].textoONada() == QLatin1String("B")
                                                     ? QStringLiteral(" BILLETE")
                                                     : QStringLiteral(" MONEDA"));
@@ -305,13 +307,10 @@ ORDER BY m.EsBase DESC, d.IdMoneda, CASE d.Tipo WHEN 'B' THEN 0 ELSE 1 END, CAST
             f.cValor += decimal(rs["Total"]);
         }
     }
-    // One group per currency, the register's first: each group's totals add its own rows.
-    std::map<QString, long long> grupos;
+    // One group; each currency's rows together, the register's first, each row with its currency's sign.
     std::vector<Recordset::Fila> r;
     for (const Fila& f : filas) {
-        const long long grupo =
-            grupos.emplace(f.moneda, static_cast<long long>(grupos.size()) + 1).first->second;
-        r.push_back({Valor(grupo), Valor(f.tipo), Valor(f.signo), Valor(centavos(f.valor)),
+        r.push_back({Valor(1LL), Valor(f.tipo), Valor(f.signo), Valor(centavos(f.valor)),
                      Valor(centavos(f.aCantidad)), Valor(centavos(f.aValor)), Valor(centavos(f.cCantidad)),
                      Valor(centavos(f.cValor))});
     }

@@ -1,6 +1,7 @@
 #include "suitedb/RespuestasEstrictas.h"
 
 #include <QHash>
+#include <stdexcept>
 #include <vector>
 
 #include "db/sqlite/ConexionSqlite.h"
@@ -126,16 +127,16 @@ const ColumnasParte kColumnasParte[] = {
     {"qorGetFelV2", "5", "Cae CodigoCliente CodigoE CodigoPostal CodigoProveedor Departamento Direccion EMail Establecimiento Exportacion FEIdTipoDocumento Fecha FechaFac FelE FelNumero FelSerie HechoPor Identidad Instrucciones Intcoterm Moneda Municipio Nif Nit NitEspecial NombreComercial NumeroPedido OCCliente RazonSocial Referencia TelefonoCliente TelefonoProveedor Tipo TipoPrecio Usuario Vence montoISR tDireccion tNit tNombre tTipoPago tVendedor"},
     {"qorGetFelV2", "6", "Cantidad Codigo Descripcion DescripcionP Precio_Final Total montoGravable montoImpuesto"},
     {"qorGetFelV2", "8", "Cae Cantidad Codigo CodigoCliente CodigoE CodigoPostal CodigoProveedor Departamento Descripcion DescripcionP Direccion EMail Establecimiento Exportacion FEIdTipoDocumento Fecha FechaFac FelE FelNumero FelSerie HechoPor Identidad Instrucciones Intcoterm Moneda Municipio Nif Nit NitEspecial NombreComercial NumeroPedido OCCliente Precio_Final RazonSocial Referencia TelefonoCliente TelefonoProveedor Tipo TipoPrecio Total Usuario Vence montoGravable montoISR montoImpuesto tDireccion tNit tNombre tTipoPago tVendedor"},
-    {"qorGetFESalvador", "10", "Actividad CodigoRetencion Control Descripcion Dias DireccionRS FEIDTipoDocumento FENumeroDocumento FESVTipoDTE FESVTipoEstablecimiento Fecha FechaCCF FechaRe GeneracionRE IdDocumento IvaRetenido LocalityCode Monto NumCCF NumeroRE Percepcion RazonSocial Region1Code TipoCCF TipoRE codActividad correo descActividad expPais expPaisNombre expPersona nit nrc reActividad reDepartamento reDireccion reIdActividad reMail reMunicipio reNit reNombre reNrc reTelefono telefono"},
+    {"qorGetFESalvador", "10", "Actividad Control Dias DireccionRS FEIDTipoDocumento FENumeroDocumento FESVTipoDTE FESVTipoEstablecimiento Fecha FechaCCF IdDocumento LocalityCode NumCCF Percepcion RazonSocial Region1Code TipoCCF codActividad correo descActividad expPais expPaisNombre expPersona nit nrc reActividad reDepartamento reDireccion reIdActividad reMail reMunicipio reNit reNombre reNrc reTelefono telefono"},
     {"qorGetFESalvador", "11", "Cantidad Descripcion Impuesto Precio Precio_Final tipoItem"},
     {"qorGetFESalvador", "17", "Actividad CodigoRetencion Control Descripcion Dias DireccionRS FEIDTipoDocumento FENumeroDocumento FESVTipoDTE FESVTipoEstablecimiento Fecha FechaCCF FechaRe GeneracionRE IdDocumento IvaRetenido LocalityCode Monto NumCCF NumeroRE Percepcion RazonSocial Region1Code TipoCCF TipoRE codActividad correo descActividad expPais expPaisNombre expPersona nit nrc reActividad reDepartamento reDireccion reIdActividad reMail reMunicipio reNit reNombre reNrc reTelefono telefono"},
-    {"qorGetFESalvador", "19", "Actividad CodigoRetencion Control Descripcion Dias DireccionRS FEIDTipoDocumento FENumeroDocumento FESVTipoDTE FESVTipoEstablecimiento Fecha FechaCCF FechaRe GeneracionRE IdDocumento IvaRetenido LocalityCode Monto NumCCF NumeroRE Percepcion RazonSocial Region1Code TipoCCF TipoRE codActividad correo descActividad expPais expPaisNombre expPersona nit nrc reActividad reDepartamento reDireccion reIdActividad reMail reMunicipio reNit reNombre reNrc reTelefono telefono"},
-    {"qorGetFESalvador", "24", "+"},
+    {"qorGetFESalvador", "19", "Actividad Control Dias DireccionRS FEIDTipoDocumento FENumeroDocumento FESVTipoDTE FESVTipoEstablecimiento Fecha FechaCCF IdDocumento LocalityCode NumCCF Percepcion RazonSocial Region1Code TipoCCF codActividad correo descActividad expPais expPaisNombre expPersona nit nrc reActividad reDepartamento reDireccion reIdActividad reMail reMunicipio reNit reNombre reNrc reTelefono telefono"},
+    {"qorGetFESalvador", "24", "Fecha IdDocumento TOTAL Usuario"},
     {"qorGetFESalvador", "5", "Error fError"},
-    {"qorGetFESalvador", "6", "Actividad CodigoRetencion Control Descripcion Dias DireccionRS FEIDTipoDocumento FENumeroDocumento FESVTipoDTE FESVTipoEstablecimiento Fecha FechaCCF FechaRe GeneracionRE IdDocumento IvaRetenido LocalityCode Monto NumCCF NumeroRE Percepcion RazonSocial Region1Code TipoCCF TipoRE codActividad correo descActividad expPais expPaisNombre expPersona nit nrc reActividad reDepartamento reDireccion reIdActividad reMail reMunicipio reNit reNombre reNrc reTelefono telefono"},
+    {"qorGetFESalvador", "6", "Actividad Control Dias DireccionRS FEIDTipoDocumento FENumeroDocumento FESVTipoDTE FESVTipoEstablecimiento Fecha FechaCCF IdDocumento LocalityCode NumCCF Percepcion RazonSocial Region1Code TipoCCF codActividad correo descActividad expPais expPaisNombre expPersona nit nrc reActividad reDepartamento reDireccion reIdActividad reMail reMunicipio reNit reNombre reNrc reTelefono telefono"},
     {"qorGetFESalvador", "7", "Cantidad Descripcion Impuesto Precio Precio_Final tipoItem"},
     {"qorGetFESalvador", "8", "Fecha IdDocumento JSonFirmado Tipo"},
-    {"qorGetFESalvador", "9", "+"},
+    {"qorGetFESalvador", "9", "Fecha IdDocumento TOTAL Usuario tNombre RAZONSOCIAL VENCE"},
     {"qorGetFormulas", "A", "Formula IdArticulo"},
     {"qorGetGastosCompra", "B", "Descripcion IdGasto"},
     {"qorGetMenu", "A", "IdMenu Nombre"},
@@ -261,6 +262,14 @@ const QHash<QString, QStringList>& tablaColumnasParte()
         return h;
     }();
     return t;
+}
+
+std::vector<EntradaColumnas> entradasDeLaTabla()
+{
+    std::vector<EntradaColumnas> e;
+    for (const auto& c : kColumnasParte)
+        e.push_back({QString::fromLatin1(c.procedimiento), QString::fromLatin1(c.opcion)});
+    return e;
 }
 
 std::optional<bool>& suiteForzada()
@@ -407,8 +416,24 @@ void RecortarRespuesta(const Comando& comando, Recordset& respuesta)
     recortarColumnasParte(comando, respuesta);
 }
 
+std::optional<QString> EntradaRepetida(const std::vector<EntradaColumnas>& entradas)
+{
+    QHash<QString, int> vistas;
+    for (const EntradaColumnas& e : entradas) {
+        if (vistas.contains(claveColumnas(e.procedimiento, e.opcion)))
+            return QStringLiteral("La tabla de columnas de la suite repite '%1' opción '%2'.")
+                .arg(e.procedimiento, e.opcion);
+        vistas.insert(claveColumnas(e.procedimiento, e.opcion), 1);
+    }
+    return std::nullopt;
+}
+
 void InstalarRespuestasEstrictas()
 {
+    // A second entry for a call would silently replace the first: which columns the strict mode then
+    // checks would depend on the table's order.
+    if (const std::optional<QString> repetida = EntradaRepetida(entradasDeLaTabla()))
+        throw std::logic_error(repetida->toStdString());
     FijarRevisionRespuestas(recortarYAnotar);
 }
 

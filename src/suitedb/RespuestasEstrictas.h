@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 #include "db/Comando.h"
 #include "db/Recordset.h"
@@ -30,7 +31,17 @@ void RecortarRespuesta(const Comando& comando, Recordset& respuesta);
 // may pass a failed read over in silence, so the test programs fail on any of these at their end.
 QStringList RechazosEstrictos();
 
-// Puts the strict check on every procedure answer of the stand-in (PrepararSuiteDb calls it).
+// One entry of the table of columns: the call it is for.
+struct EntradaColumnas {
+    QString procedimiento;
+    QString opcion;
+};
+// The first call that `entradas` name twice (procedure and option compared as the table compares
+// them), as a sentence naming it; nothing when each is named once.
+std::optional<QString> EntradaRepetida(const std::vector<EntradaColumnas>& entradas);
+
+// Puts the strict check on every procedure answer of the stand-in (PrepararSuiteDb calls it). A table
+// that names a call twice is refused here (std::logic_error, naming it), before anything is answered.
 void InstalarRespuestasEstrictas();
 
 } // namespace tramonta

@@ -267,6 +267,75 @@ TEST_F(MonedasTest, ACodeOrSignHoldingWhatNoKeyTypesIsRefused)
     EXPECT_EQ(cuantas("qorSetMonedas"), 0);
 }
 
+// A currency stored before the rule on codes and signs (a sign with blanks around it, a code with a
+// blank) is still a currency the firm keeps: modified, its stored code and sign are saved as they
+// are; a sign typed anew is weighed as a new one.
+// Without the fixture's one-currency answer: each case scripts its own.
+class MonedasGuardadas : public PruebaCatalogo
+{
+protected:
+    frmCat_MonedasData* datos() const { return Pantallas::cargada<frmCat_MonedasData>(); }
+};
+
+TEST_F(MonedasGuardadas, AStoredCodeOrSignTheRuleWouldRefuseIsSavedUnchangedWhenModified)
+{
+    const struct {
+        const char* caso;
+        QString codigo, guardado, escrito; // escrito: the sign in the box at the save
+        bool grabado;
+    } casos[] = {
+        {"a stored sign with blanks around it", "USD", " $ ", " $ ", true},
+        {"a stored sign with a tab", "EUR", QString::fromUtf8("€	"), QString::fromUtf8("€	"),
+         true},
+        {"a stored code with a blank", "US D", "US$", "US$", true},
+        {"a stored code with blanks and a sign with blanks", " HN ", " L ", " L ", true},
+        {"a stored sign changed into another with blanks", "USD", " $ ", " US$ ", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        db.Olvidar();
+        cajas.Olvidar();
+        db.Responder(
+            "qorGetMonedas", "B",
+            ScriptedDb::Filas({"IDMONEDA", "DESCRIPCION", "ACEPTA_CAJA"}, {fila({c.codigo, "MONEDA", "S"})}));
+        db.Responder(
+            "qorGetMonedas", "D",
+            ScriptedDb::Filas({"DESCRIPCION", "SIGNO", "ACEPTA_CAJA"}, {fila({"MONEDA", c.guardado, "S"})}));
+        db.Responder("qorSetMonedas", ScriptedDb::Filas({"ERROR", "ERRDESC"}, {fila({0, ""})}));
+        auto* lista = Pantallas::de<frmCat_MonedasCon>();
+        lista->Mostrar();
+        procesar();
+        lista->lvData->Seleccionar(0);
+        lista->cModificar->click();
+        procesar();
+        ASSERT_NE(datos(), nullptr);
+        EXPECT_EQ(datos()->IdMoneda->text(), c.codigo);
+        EXPECT_EQ(datos()->Signo->text(), c.guardado);
+        datos()->Descripcion->setText("MONEDA NUEVA");
+        datos()->Signo->setText(c.escrito);
+        datos()->btActualizar->click();
+        procesar();
+        if (c.grabado) {
+            EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+            ASSERT_EQ(cuantas("qorSetMonedas"), 1);
+            const auto l = db.LlamadasA("qorSetMonedas").front();
+            EXPECT_EQ(l.parametro("@IDMONEDA")->aTexto(), c.codigo);
+            EXPECT_EQ(l.parametro("@SIGNO")->aTexto(), c.guardado);
+            EXPECT_EQ(l.parametro("@DESCRIPCION")->aTexto(), "MONEDA NUEVA");
+            EXPECT_EQ(l.parametro("@OPCION")->aTexto(), "F");
+            EXPECT_EQ(datos(), nullptr);
+        } else {
+            EXPECT_EQ(cuantas("qorSetMonedas"), 0);
+            ASSERT_EQ(cajas.Informaciones().size(), 1);
+            EXPECT_TRUE(cajas.Informaciones()[0].startsWith("ERROR: El signo de moneda"))
+                << cajas.Informaciones()[0].toStdString();
+            ASSERT_NE(datos(), nullptr);
+        }
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
 TEST_F(MonedasTest, SalirClosesTheEditScreenWithoutSaving)
 {
     auto* lista = abrirLista();

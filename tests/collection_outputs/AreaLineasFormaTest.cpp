@@ -1,8 +1,9 @@
 // Each dot-matrix form printed on the PDF printer with as many lines as one form's lines area holds,
 // one more, and twice as many and one more, read back from the painted PDF: no item word comes within
 // a row's height of any other field, every line prints once and whole (its wrapped rows, price and
-// amount) on one form, each continuation starts where the first form's lines start, and the totals,
-// the amount in words and the delivery block print once, on the last form, equal to the lines printed.
+// amount) on one form, each continuation starts where the first form's lines start under the header
+// printed again, and the totals, the amount in words and the delivery block print once, on the last
+// form, equal to the lines printed.
 // Then the long texts of a row: a description or a customer name stops a blank before the next field.
 #include <QRegularExpression>
 #include <algorithm>
@@ -252,11 +253,14 @@ protected:
         EXPECT_EQ(letras, 1);
         if (c.entrega)
             enUltima(QStringLiteral("INSTRUCCIONES:"), 1);
-        // The header once, on the first form.
+        // Every form names its invoice and customer: the header once on each, where the first has it.
         const auto cliente = hallar(t, QString::fromLatin1(c.opcion) == u"D" ? QStringLiteral("MARTILLO")
                                                                              : QStringLiteral("ESPERANZA"));
-        ASSERT_EQ(cliente.size(), 1u);
-        EXPECT_EQ(cliente.front()->pagina, 0);
+        ASSERT_EQ(int(cliente.size()), formas);
+        for (int p = 0; p < formas; ++p) {
+            EXPECT_EQ(cliente[size_t(p)]->pagina, p);
+            EXPECT_NEAR(cliente[size_t(p)]->caja.bottom(), cliente.front()->caja.bottom(), 0.5);
+        }
     }
 };
 
@@ -348,10 +352,6 @@ TEST_F(LongRowText, ALongTextStopsABlankBeforeTheNextFieldOfItsRow)
          true, "1.1,4", 80},
     };
     const std::vector<SolapeAdmitido> admitidos = {
-        // The breakdown columns put the unit at FX + 3.5 and the article code at FX + 4.
-        {QStringLiteral("UNIDAD"), QStringLiteral("A-100"), "unit at 3.5 cm, article code at 4 cm"},
-        {QStringLiteral("BOTELLA"), QStringLiteral("B-2040"), "unit at 3.5 cm, article code at 4 cm"},
-        {QStringLiteral("BOLSA"), QStringLiteral("C-7"), "unit at 3.5 cm, article code at 4 cm"},
         // The receipt-style form prints series and number at 17 cm in a font too wide for the paper.
         {QStringLiteral("FM11-"), QString(), "series and number at 17 cm in a wide font"},
         // Format 37's series and number, in the wide font at 5.5 cm, stand 0.2 cm above the name's row.

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "FormasPruebas.h"
+#include "collection_outputs/FormaMatriz.h"
 #include "collection_outputs/ImprimirFactura.h"
 #include "collections/SalidaFactura.h"
 #include "collections/frmMov_CobrosCon.h"
@@ -23,6 +24,7 @@
 #include "support/CasosDemo.h"
 #include "support/LlamadasEnviadas.h"
 #include "support/OtroEquipo.h"
+#include "support/PaginaPintada.h"
 
 namespace tramonta::pruebas
 {
@@ -142,6 +144,49 @@ TEST_F(DemoCobroFactura, UnPedidoCobradoSaleImpresoEnSuFormaYDejaLaLista)
     EXPECT_TRUE(con->isEnabled());
     EXPECT_TRUE(con->tRefresh->isActive());
     EXPECT_EQ(fila(con->lvData, "PCA", "1002"), -1) << "the invoiced order has left the list";
+}
+
+// The demo's dollar order PCA-1004 paid by card and invoiced into a lempira form: every amount under
+// the dollar's sign and the words under its name, as the currency catalogue has them; nothing under
+// the lempira's.
+TEST_F(DemoCobroFactura, UnPedidoEnDolaresSaleEnSuFormaBajoElSignoYElNombreDelDolar)
+{
+    SerieDeLaCaja(QStringLiteral("FM11"));
+    EscribirArchivo(Sesion.ArchivoIni, "[FM11]\nPRNFACTURAS=PDF\n");
+    cobro_ = AbrirPedido(con_, "PCA", "1004");
+    ASSERT_NE(cobro_, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+    ASSERT_EQ(con_->lvData->Texto(fila(con_->lvData, "PCA", "1004"), 4), "USD");
+    cajas.ResponderSi();
+    QTest::keyClick(cobro_->cFacturar, Qt::Key_F12);
+    procesar();
+    auto* tc = Pantallas::cargada<frmMov_CobrosTC>();
+    ASSERT_NE(tc, nullptr);
+    tc->TCAutorizacion->setText(QStringLiteral("004512"));
+    tc->cAplicar->click();
+    procesar();
+    ASSERT_EQ(cobro_->Saldo->Caption(), "0.00") << cajas.Informaciones().join(" | ").toStdString();
+    const Decimal total = *Decimal::leer(QString(cobro_->Valor->Caption()).remove(u','));
+    cobro_->cFacturar->click();
+    procesar();
+    ASSERT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr)
+        << cajas.Informaciones().join(" | ").toStdString();
+
+    const QStringList impresas =
+        QDir(pdf.ruta()).entryList({QStringLiteral("Factura FM11-2*.pdf")}, QDir::Files);
+    ASSERT_EQ(impresas.size(), 1) << QDir(pdf.ruta()).entryList().join(" ").toStdString();
+    const TextoPdf t = LeerTextoPdf(QDir(pdf.ruta()).filePath(impresas.front()));
+    ASSERT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+    QStringList palabras;
+    for (const PalabraPdf& w : t.palabras)
+        palabras << w.texto;
+    const QString pagina = palabras.join(u' ');
+    for (const char* local : {"Lps.", "LEMPIRAS"})
+        EXPECT_FALSE(palabras.contains(QString::fromLatin1(local))) << pagina.toStdString();
+    // One line: its price and amount, then subtotal, tax and total.
+    EXPECT_EQ(palabras.count(QStringLiteral("US$")), 5) << pagina.toStdString();
+    EXPECT_TRUE(palabras.contains(FormatoImporte(total))) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(MontoEnLetras(total) + QStringLiteral(" DOLARES AMERICANOS")))
+        << pagina.toStdString();
 }
 
 // A register invoicing into the ticket series: the invoice is registered (the demo has no
@@ -282,10 +327,12 @@ TEST_F(DemoCobroFactura, UnCobroEnFormaHaceSoloLasLlamadasQueNecesita)
     ASSERT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr)
         << cajas.Informaciones().join(" | ").toStdString();
 
-    // Then the invoice's form.
+    // Then the invoice's form, after the base currency, which tells that the order's currency is the
+    // form's own.
     const QStringList necesarias =
-        LlamadasDelCobroEnEfectivo() +
-        QStringList{QStringLiteral("qorGetFacturas D"), QStringLiteral("qorGetCajas 07")};
+        LlamadasDelCobroEnEfectivo() + QStringList{QStringLiteral("qorGetMonedas 03"),
+                                                   QStringLiteral("qorGetFacturas D"),
+                                                   QStringLiteral("qorGetCajas 07")};
     EXPECT_EQ(llamadas.Enviadas().join(QLatin1Char('\n')).toStdString(),
               necesarias.join(QLatin1Char('\n')).toStdString());
 }
@@ -313,6 +360,8 @@ TEST_F(DemoCobroFactura, UnCobroConTarjetaHaceSoloLasLlamadasQueNecesita)
         QStringLiteral("qorValidaCobroCaja"),
         QStringLiteral("qorSetPedidos K"),
         QStringLiteral("qorGetFacturas A"),
+        // The base currency: the order's is the form's own.
+        QStringLiteral("qorGetMonedas 03"),
         QStringLiteral("qorGetFacturas D"),
         QStringLiteral("qorGetCajas 07"),
     };

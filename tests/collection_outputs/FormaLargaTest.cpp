@@ -149,10 +149,13 @@ TEST_P(LongForm, SpendsWholeFormsWithEveryLineOnceAndTheTotalsOnce)
             EXPECT_EQ(hallados.front()->pagina, ultima);
         }
     }
-    // The header once, on the first form.
+    // The header on every form, where the first has it.
     const auto cliente = buscar(t, QStringLiteral("MARTILLO"));
-    ASSERT_EQ(cliente.size(), 1u);
-    EXPECT_EQ(cliente.front()->pagina, 0);
+    ASSERT_EQ(int(cliente.size()), c.paginas);
+    for (int p = 0; p < c.paginas; ++p) {
+        EXPECT_EQ(cliente[size_t(p)]->pagina, p);
+        EXPECT_NEAR(cliente[size_t(p)]->caja.bottom(), cliente.front()->caja.bottom(), 0.5);
+    }
 }
 
 // Each form's lines end by the first field below them: format 11's rows from 9.1 cm, 0.4 apart, by

@@ -215,8 +215,8 @@ TEST(ReglasForma, DesgloseEnUnidadesBase)
         {"S", "1", "3", "10.00", true, "3.00", "3.3333", "JABON UNIDAD"},
         {"S", "1", "8", "0.0001", true, "8.00", "0.0000", "JABON UNIDAD"},
         {"S", "0.125", "1", "1", true, "0.12", "1.0000", "JABON UNIDAD"},
-        // No base units for the presentation: the presentation's own price, nothing divided.
-        {"S", "2", "0", "120.00", true, "0.00", "120.0000", "JABON UNIDAD"},
+        // No base units for the presentation: the presentation's own price for the quantity sold.
+        {"S", "2", "0", "120.00", true, "2.00", "120.0000", "JABON UNIDAD"},
         {"N", "2", "12", "120.00", false, "2.00", "120.0000", "JABON CAJA 12 U"},
         {"s", "2", "12", "120.00", false, "2.00", "120.0000", "JABON CAJA 12 U"},
         {"", "2", "12", "120.00", false, "2.00", "120.0000", "JABON CAJA 12 U"},
@@ -419,7 +419,10 @@ TEST_F(FormaMatrizTest, LaLineaQuePasariaLosTotalesVaALaFormaSiguiente)
     const qsizetype pagina = lineas.indexOf(QStringLiteral("pagina nueva"));
     ASSERT_GE(pagina, 0);
     EXPECT_EQ(lineas.filter(QStringLiteral("pagina")).size(), 1);
-    EXPECT_EQ(lineas[pagina + 1], QStringLiteral("texto 1,9.1 cm \"         33.00\""));
+    // The next form's header first, then its lines.
+    EXPECT_EQ(lineas.indexOf(QStringLiteral("texto 16,2.3 cm \"1507\""), pagina), pagina + 2);
+    EXPECT_GT(lineas.indexOf(QStringLiteral("texto 1,9.1 cm \"         33.00\"")),
+              lineas.indexOf(QStringLiteral("texto 15.6,7.8 cm \"Hora Impreso: 14:07:05\""), pagina));
     EXPECT_GT(lineas.indexOf(QStringLiteral("texto 16,22 cm \"SUB TOTAL: \"")), pagina);
 }
 
@@ -438,7 +441,7 @@ TEST_F(FormaMatrizTest, FactorCeroEnDesgloseImprimeElPrecioSinDividir)
     f.lineas[0]["Factor"] = D("0");
     const QStringList lineas = Imprimir(ImprimirFormato37, QStringLiteral("D"), QStringLiteral("FM37"), &f);
     EXPECT_EQ(Donde(lineas, QStringLiteral("L.       120.0000")), QStringLiteral("14.3,8.5"));
-    EXPECT_EQ(Donde(lineas, QStringLiteral("       0.00")), QStringLiteral("0.75,8.5"));
+    EXPECT_EQ(Donde(lineas, QStringLiteral("       2.00")), QStringLiteral("0.75,8.5"));
     EXPECT_EQ(cajas.Mostradas().size(), 0u);
 }
 

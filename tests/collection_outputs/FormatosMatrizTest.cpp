@@ -80,10 +80,6 @@ TEST_F(FormatosDorados, CadaFormatoCoincideConSuDorado)
 TEST_F(FormatosDorados, CadaFormatoSaleEnteroEnSuPapel)
 {
     const std::vector<SolapeAdmitido> admitidos = {
-        // The breakdown columns put the unit at FX + 3.5 and the article code at FX + 4.
-        {QStringLiteral("UNIDAD"), QStringLiteral("A-100"), "unit at 3.5 cm, article code at 4 cm"},
-        {QStringLiteral("BOTELLA"), QStringLiteral("B-2040"), "unit at 3.5 cm, article code at 4 cm"},
-        {QStringLiteral("BOLSA"), QStringLiteral("C-7"), "unit at 3.5 cm, article code at 4 cm"},
         // The POS form prints series and number at 17 cm in a font too wide for the 20.32 cm paper.
         {QStringLiteral("FM11-"), QString(), "series and number at 17 cm in a wide font"},
     };

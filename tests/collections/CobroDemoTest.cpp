@@ -154,7 +154,8 @@ TEST_F(CobroDemo, ABarcodeTypedOrPastedIntoTheCashBoxIsRefusedAndNoPaymentIsStor
 }
 
 // The same barcode in a currency whose notes and coins are not catalogued: nothing says how large a
-// note of it can be, and the change is still bounded, by the balance in that currency.
+// note of it can be; the barcode is refused, a change up to the balance in that currency is taken,
+// and a larger one only once the cashier confirms the amount received.
 TEST_F(CobroDemo, ABarcodeInACurrencyWithoutCataloguedDenominationsIsRefused)
 {
     ASSERT_TRUE(EjecutarOperacion([](Operacion& op) {
@@ -172,14 +173,20 @@ TEST_F(CobroDemo, ABarcodeInACurrencyWithoutCataloguedDenominationsIsRefused)
     ASSERT_EQ(efe->SaldoC->Caption(), "37.75");
     struct Caso {
         const char* recibido;
+        int respuesta; // to the question: 1 yes, 0 no, -1 none asked
         bool tomado;
     };
-    // 75.50 is twice the balance: a change of 37.75 is the most taken without a catalogue.
-    const Caso casos[] = {{"7501234567890", false}, {"75.51", false}, {"75.50", true}};
+    // 75.50 is twice the balance: a change of 37.75 is the most taken without asking.
+    const Caso casos[] = {
+        {"7501234567890", -1, false}, {"75.51", 0, false}, {"75.51", 1, true}, {"75.50", -1, true}};
     int guardados = 0;
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.recibido);
+        SCOPED_TRACE(std::string(c.recibido) + " " + std::to_string(c.respuesta));
         cajas.Olvidar();
+        if (c.respuesta == 1)
+            cajas.ResponderSi();
+        else if (c.respuesta == 0)
+            cajas.ResponderNo();
         efe = Pantallas::cargada<frmMov_CobrosEfe>();
         if (!efe) {
             QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
@@ -193,13 +200,22 @@ TEST_F(CobroDemo, ABarcodeInACurrencyWithoutCataloguedDenominationsIsRefused)
         efe->Convertir();
         efe->cAplicar->click();
         procesar();
+        int preguntas = 0;
+        for (const CajaMostrada& m : cajas.Mostradas())
+            if (m.clase == CajaMostrada::Clase::SiNo) {
+                ++preguntas;
+                EXPECT_TRUE(m.texto.contains("ES MAYOR QUE EL SALDO (USD 37.75)")) << m.texto.toStdString();
+            }
+        EXPECT_EQ(preguntas, c.respuesta < 0 ? 0 : 1);
         if (c.tomado) {
             EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
             ++guardados;
-        } else {
+        } else if (c.respuesta < 0) {
             ASSERT_EQ(cajas.Informaciones().size(), 1);
             EXPECT_TRUE(cajas.Informaciones()[0].contains("ES MAYOR QUE EL SALDO (USD 37.75)"))
                 << cajas.Informaciones()[0].toStdString();
+        } else {
+            EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
         }
         EXPECT_EQ(pagosGuardados("PCA", 1002), guardados);
     }

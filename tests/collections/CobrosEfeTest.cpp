@@ -4,6 +4,7 @@
 
 #include "CobroPruebas.h"
 #include "collections/Importes.h"
+#include "collections/ReglasCobro.h"
 #include "collections/frmMov_CobrosEfe.h"
 #include "collections/frmMov_CobrosTC.h"
 #include "shell/Ini.h"
@@ -393,9 +394,8 @@ TEST_F(CobrosEfeTest, ChangeBeyondTheCurrencysLargestNoteIsRefusedAndNothingIsSe
         {"a barcode", billetes, "7501234567890", nullptr},
         {"coins only: the largest coin", soloMonedas, "704.35", "1.00"},
         {"coins only, past it", soloMonedas, "704.36", nullptr},
-        // Nothing listed: the customer handed over at most twice what he owed.
+        // Nothing listed: change up to the balance is taken as it is (more is asked, below).
         {"nothing listed: the balance", ninguna, "1406.70", "703.35"},
-        {"nothing listed, past it", ninguna, "1406.71", nullptr},
         {"nothing listed: a barcode", ninguna, "7501234567890", nullptr},
     };
     for (const Caso& c : casos) {
@@ -426,6 +426,82 @@ TEST_F(CobrosEfeTest, ChangeBeyondTheCurrencysLargestNoteIsRefusedAndNothingIsSe
                                                               : "MAYOR QUE EL BILLETE MAS GRANDE"))
                 << cajas.Informaciones()[0].toStdString();
             EXPECT_EQ(efe->CobroC->text(), FormatoImporte(D(c.entregado))) << "left for the cashier to mend";
+        }
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
+// With nothing catalogued, nothing says how large a note can be: a 20 for a balance of 3.00 is cash.
+// A change above the balance is sent, as typed, once the cashier confirms the amount received; a
+// "no" sends nothing and leaves the amount to mend; a code a scanner types is refused without asking.
+TEST_F(CobrosEfeTest, WithNothingCataloguedAChangeAboveTheBalanceIsSentOnceTheCashierConfirmsTheAmount)
+{
+    const struct {
+        const char* caso;
+        const char* saldo;
+        const char* entregado;
+        int respuesta;      // 1 yes, 0 no, -1 not asked
+        const char* cambio; // sent; null: nothing sent
+    } casos[] = {
+        {"a 20 note for 3.00, confirmed", "3.00", "20", 1, "17.00"},
+        {"a 20 note for 3.00, not confirmed", "3.00", "20", 0, nullptr},
+        {"a cent past twice the balance, confirmed", "703.35", "1406.71", 1, "703.36"},
+        {"seven digits, confirmed", "3.00", "9999999", 1, "9999996.00"},
+        {"eight digits and cents, confirmed", "3.00", "10000000.50", 1, "9999997.50"},
+        {"a change up to the balance is not asked", "3.00", "6", -1, "3.00"},
+        {"an EAN-13 code", "3.00", "7501234567890", -1, nullptr},
+        {"an EAN-8 code", "703.35", "96385074", -1, nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        db.Olvidar();
+        cajas.Olvidar();
+        db.Responder("qorGetMonedas", "C", Denominaciones({}));
+        if (c.respuesta == 1)
+            cajas.ResponderSi();
+        else if (c.respuesta == 0)
+            cajas.ResponderNo();
+        auto* efe = abrirEfectivo(c.saldo, "1");
+        ASSERT_NE(efe, nullptr);
+        entregar(efe, c.entregado);
+        const QString recibido = FormatoImporte(D(c.entregado));
+        const QString cambio = FormatoImporte(D(c.entregado) - D(c.saldo));
+        efe->cAplicar->click();
+        procesar();
+        std::vector<CajaMostrada> preguntas;
+        for (const CajaMostrada& m : cajas.Mostradas())
+            if (m.clase == CajaMostrada::Clase::SiNo)
+                preguntas.push_back(m);
+        if (c.respuesta >= 0) {
+            ASSERT_EQ(preguntas.size(), 1u);
+            EXPECT_EQ(preguntas[0].titulo, "CONFIRMAR");
+            EXPECT_EQ(preguntas[0].texto,
+                      QString::fromUtf8("EL CAMBIO (GTQ %1) ES MAYOR QUE EL SALDO (GTQ %2) Y NO "
+                                        "HAY BILLETES DE GTQ EN EL CATALOGO. ¿RECIBIO GTQ %3 "
+                                        "DEL CLIENTE?")
+                          .arg(cambio, FormatoImporte(D(c.saldo)), recibido));
+        } else {
+            EXPECT_TRUE(preguntas.empty());
+        }
+        const auto pagos = db.LlamadasA("qorSetCajas", "07");
+        if (c.cambio) {
+            EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+            ASSERT_EQ(pagos.size(), 1u);
+            EXPECT_EQ(pagos[0].parametro("@PAGO")->aDecimal(), D(c.entregado)) << "the amount as typed";
+            EXPECT_EQ(pagos[0].parametro("@CAMBIO")->aDecimal(), D(c.cambio));
+        } else {
+            EXPECT_TRUE(pagos.empty());
+            EXPECT_EQ(efe->CobroC->text(), recibido) << "left for the cashier to mend";
+            ASSERT_EQ(Pantallas::cargada<frmMov_CobrosEfe>(), efe);
+            if (c.respuesta < 0)
+                EXPECT_EQ(cajas.Informaciones(),
+                          QStringList{
+                              QStringLiteral("ERROR: EL CAMBIO (GTQ %1) ES MAYOR QUE EL SALDO (GTQ %2) Y NO "
+                                             "HAY BILLETES DE GTQ EN EL CATALOGO: REVISE EL MONTO RECIBIDO")
+                                  .arg(cambio, FormatoImporte(D(c.saldo)))});
+            else
+                EXPECT_TRUE(cajas.Informaciones().isEmpty());
         }
         Pantallas::descargarTodas();
         procesar();
@@ -635,6 +711,8 @@ TEST_F(CobrosEfeTest, KeysEscInTheCurrencyListClosesEnterMovesOnAndTheAmountBoxF
     EXPECT_TRUE(cobro->isEnabled());
 }
 
+// The collection rules' quotients (the net of a tax split, a rate's reciprocal) round a half away
+// from zero, as a display format shows them.
 TEST(CocienteLejos, AHalfGoesAwayFromZeroAndAnythingElseToTheNearest)
 {
     struct Caso {
@@ -646,10 +724,13 @@ TEST(CocienteLejos, AHalfGoesAwayFromZeroAndAnythingElseToTheNearest)
     const Caso casos[] = {
         {"100", "1.12", 2, "89.29"}, {"112", "1.12", 2, "100.00"},  {"0.25", "2", 2, "0.13"},
         {"-0.25", "2", 2, "-0.13"},  {"1", "0.1283", 5, "7.79423"}, {"0.35", "2", 2, "0.18"},
-        {"5", "0", 2, "0"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(CocienteLejos(D(c.a), D(c.b), c.decimales), D(c.esperado)) << c.a << "/" << c.b;
+        EXPECT_EQ(D(c.a).dividido(D(c.b), c.decimales, Decimal::Redondeo::MitadLejos), D(c.esperado))
+            << c.a << "/" << c.b;
+    // The tax split's net, the one caller of such a quotient in the rules, is the same quotient.
+    EXPECT_EQ(DesglosarSaldo(D("100"), D("12")).neto, D("89.29"));
+    EXPECT_EQ(DesglosarSaldo(D("0.35"), D("100")).neto, D("0.18"));
 }
 
 TEST(TasaMostrada, ARateBelowOneIsShownAsItsReciprocalAndNoneAboveZeroAsNothing)

@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <sys/stat.h>
 
 #include "EnlaceTds.h"
 #include "db/Conexion.h"
@@ -138,6 +140,48 @@ TEST_F(TdsRed, AnEncryptionSettingItCannotTakeOpensNothing)
         EXPECT_EQ(cajas_.Mostradas()[0].texto, t(c.mensaje));
     }
     EXPECT_EQ(peer_.ConexionesAceptadas(), 0) << "nothing is sent on a setting refused";
+}
+
+// Whoever can rewrite the settings can point the shared login at a server of his own, or lower the
+// link's protection: a settings file or folder other accounts can write opens nothing.
+TEST_F(TdsRed, ASettingsFileOrFolderOtherAccountsCanWriteOpensNothing)
+{
+    const QString ruta = Sesion.ArchivoIni;
+    const struct {
+        int archivo, carpeta;
+        QString mensaje; // null: it opens
+    } casos[] = {
+        {0666, 0700,
+         t("El archivo de ajustes %1 puede ser modificado por otros usuarios; déjelo modificable solo para "
+           "su "
+           "dueño (chmod go-w %1).")
+             .arg(ruta)},
+        {0600, 0777,
+         t("La carpeta %1 del archivo de ajustes %2 puede ser modificada por otros usuarios; déjela "
+           "modificable solo para su dueño (chmod go-w %1).")
+             .arg(dir_.ruta(), ruta)},
+        {0644, 0755, QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensaje.toStdString());
+        cajas_.Olvidar();
+        peer_.Olvidar();
+        ::chmod(QFile::encodeName(ruta).constData(), mode_t(c.archivo));
+        ::chmod(QFile::encodeName(dir_.ruta()).constData(), mode_t(c.carpeta));
+        const bool abierta = AbrirConexion("S", 10);
+        ::chmod(QFile::encodeName(dir_.ruta()).constData(), 0700);
+        CerrarConexion();
+        if (c.mensaje.isNull()) {
+            EXPECT_TRUE(abierta);
+            EXPECT_TRUE(cajas_.Mostradas().empty());
+            EXPECT_EQ(peer_.Logins().size(), 1u);
+            continue;
+        }
+        EXPECT_FALSE(abierta);
+        ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+        EXPECT_EQ(cajas_.Mostradas()[0].texto, c.mensaje);
+        EXPECT_EQ(peer_.ConexionesAceptadas(), 0) << "nothing is sent on a settings file others can change";
+    }
 }
 
 TEST_F(TdsRed, AProcedureCallArrivesWithItsNamesTypesAndValuesInOrder)
@@ -679,9 +723,14 @@ TEST_F(TdsCifrado, AServerThatOffersOnlyARetiredTlsVersionGetsNoLoginUnlessTheSe
         EXPECT_TRUE(peer_.Logins().empty()) << "no LOGIN7, so no password, went through the old protocol";
         EXPECT_TRUE(peer_.Llamadas().empty());
         ASSERT_EQ(cajas_.Mostradas().size(), 1u);
-        const QString texto = cajas_.Mostradas()[0].texto;
-        EXPECT_TRUE(texto.contains(t("sólo ofreció ") + c.nombre)) << texto.toStdString();
-        EXPECT_TRUE(texto.contains("TLSMINIMO")) << texto.toStdString();
+        // The till offers TLS 1.2 and 1.3 alone: the server turns the offer down without naming its own
+        // version, and the floor is said.
+        EXPECT_EQ(
+            cajas_.Mostradas()[0].texto,
+            "El servidor " + peer_.Origen().replace(',', ':') +
+                t(" sólo ofreció versiones de TLS más antiguas que TLS 1.2, la mínima que se admite: se "
+                  "cerró sin enviarle el inicio de sesión (sección [SQLSERVER], clave TLSMINIMO de "
+                  "Velora.ini)."));
         EXPECT_EQ(SesionesRetenidas(), 0);
 
         // A legacy server is reached only where the settings say so.
@@ -698,6 +747,61 @@ TEST_F(TdsCifrado, AServerThatOffersOnlyARetiredTlsVersionGetsNoLoginUnlessTheSe
         CerrarSesionesRetenidas();
         EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
     }
+}
+
+// The suites the HTTPS and FTP links refuse (no forward secrecy, or CBC with SHA-1) get no login;
+// a server that prefers one of them but has a sound one too is met on the sound one; a legacy
+// server is reached on them only where TLSMINIMO lowers the floor.
+TEST_F(TdsCifrado, AServerThatOffersOnlySuitesWithoutForwardSecrecyOrAeadGetsNoLogin)
+{
+    const struct {
+        const char* suites;
+        const char* minimo; // TLSMINIMO; empty: the default
+        const char* tomada; // the suite the login went through; null: refused
+    } casos[] = {
+        {"AES128-SHA", "", nullptr},
+        {"AES128-GCM-SHA256", "", nullptr},
+        {"ECDHE-RSA-AES128-SHA", "", nullptr},
+        {"AES128-SHA:AES128-GCM-SHA256:ECDHE-RSA-AES128-SHA", "", nullptr},
+        {"AES128-SHA:ECDHE-RSA-AES128-GCM-SHA256", "", "ECDHE-RSA-AES128-GCM-SHA256"},
+        {"ECDHE-RSA-CHACHA20-POLY1305", "", "ECDHE-RSA-CHACHA20-POLY1305"},
+        {"AES128-SHA", "1.0", "AES128-SHA"},
+    };
+    // The suites with an RSA key exchange need an RSA certificate.
+    QDir().mkpath(dir_.archivo("rsa"));
+    const CertificadoPrueba rsa =
+        CrearCertificadoPrueba(dir_.archivo("rsa"), {"127.0.0.1"}, {-3600, 24 * 3600, true});
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.suites) + " TLSMINIMO=" + c.minimo);
+        peer_.Olvidar();
+        cajas_.Olvidar();
+        CerrarSesionesRetenidas();
+        peer_.Cifrar(CifradoPeerTds::Completo, rsa.certificado, rsa.clave, VersionTlsPeer::Tls12, c.suites);
+        Ajustes(QString("[SQLSERVER]\n") + (*c.minimo ? QString("TLSMINIMO=") + c.minimo + "\n" : QString()) +
+                "CERTIFICADO=" + rsa.certificado + "\n");
+        if (!c.tomada) {
+            EXPECT_FALSE(AbrirConexion());
+            EXPECT_TRUE(peer_.Logins().empty()) << "no LOGIN7, so no password, went through those suites";
+            EXPECT_TRUE(peer_.Llamadas().empty());
+            ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+            EXPECT_EQ(cajas_.Mostradas()[0].texto,
+                      "El servidor " + peer_.Origen().replace(',', ':') +
+                          t(" sólo ofreció cifrados que no se admiten (sin secreto hacia adelante o sin "
+                            "cifrado autenticado): se cerró sin enviarle el inicio de sesión (sección "
+                            "[SQLSERVER], clave TLSMINIMO de Velora.ini)."));
+            EXPECT_EQ(SesionesRetenidas(), 0);
+            continue;
+        }
+        Recordset rs = Operacion(Comando::Procedimiento("qorGetUsuarios").Param("@Opcion", "01"));
+        EXPECT_EQ(rs["Clave"].aTexto(), "clave-de-ana");
+        rs.Cerrar();
+        ASSERT_EQ(peer_.Logins().size(), 1u);
+        EXPECT_TRUE(peer_.Logins()[0].cifrado);
+        EXPECT_EQ(peer_.Logins()[0].suite, c.tomada);
+        EXPECT_TRUE(cajas_.Mostradas().empty());
+    }
+    CerrarSesionesRetenidas();
+    EXPECT_TRUE(peer_.EsperarSinConexiones(5000));
 }
 
 TEST_F(TdsCifrado, ACertificateTheTillCannotTrustGetsNoLogin)

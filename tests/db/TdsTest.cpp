@@ -177,6 +177,29 @@ TEST(ConfiguracionTds, TheSettingsSectionAndItsValues)
     }
 }
 
+// From TLS 1.2 on, the suites the HTTPS and FTP links take; below it, a legacy server's, which are
+// FreeTDS's own.
+TEST(ConfiguracionTds, TheSuitesOfferedFollowTheFloor)
+{
+    const QByteArray suites =
+        ":-KX-ALL:+ECDHE-ECDSA:+ECDHE-RSA:+DHE-RSA:-CIPHER-ALL:+AES-128-GCM:+AES-256-GCM:"
+        "+CHACHA20-POLY1305:-MAC-ALL:+AEAD";
+    const struct {
+        int minimo;
+        QByteArray prioridad;
+    } casos[] = {
+        {10, {}},
+        {11, {}},
+        {12, "NORMAL:%COMPAT:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2" + suites},
+        {13, "NORMAL:%COMPAT:-VERS-ALL:+VERS-TLS1.3" + suites},
+    };
+    for (const auto& c : casos) {
+        CifradoTds cifrado;
+        cifrado.tlsMinimo = c.minimo;
+        EXPECT_EQ(PrioridadTls(cifrado), c.prioridad) << c.minimo;
+    }
+}
+
 TEST(ConfiguracionTds, ThePrivateFileIsTheOwnersOnly)
 {
     const QString ruta = EscribirConfiguracionFreeTds("[x]\n");

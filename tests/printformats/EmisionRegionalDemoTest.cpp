@@ -24,6 +24,7 @@
 #include "printformats/FormasReporte.h"
 #include "printformats/FormasSalvador.h"
 #include "shell/Presentacion.h"
+#include "suitedb/RespuestasEstrictas.h"
 #include "suitedb/SuiteDb.h"
 #include "support/PaginaPintada.h"
 #include "support/Pruebas.h"
@@ -490,9 +491,24 @@ TEST_F(EmisionRegionalDemo, LasLecturasDeLosFormulariosDteTraenSusColumnas)
         SCOPED_TRACE(std::string(serie) + " " + std::to_string(opcion));
         Recordset rs = llamar("qorGetFESalvador", opcion, serie, numero);
         EXPECT_EQ(rs.Filas(), filas);
-        for (const char* col : {"Fecha", "IdDocumento", "TOTAL", "Usuario", "tNombre", "RAZONSOCIAL", "VENCE",
-                                "Cantidad", "Descripcion", "Precio", "TLinea", "Impuesto", "Percepcion"})
-            EXPECT_TRUE(rs.TieneColumna(QString::fromLatin1(col))) << col;
+        // The suite's columns of each option; the demo's further ones where the stand-in sends them.
+        QStringList columnas{"Fecha", "IdDocumento", "TOTAL", "Usuario"};
+        if (opcion == 9)
+            columnas << "tNombre"
+                     << "RAZONSOCIAL"
+                     << "VENCE";
+        if (!SuiteEstricta())
+            columnas << "tNombre"
+                     << "RAZONSOCIAL"
+                     << "VENCE"
+                     << "Cantidad"
+                     << "Descripcion"
+                     << "Precio"
+                     << "TLinea"
+                     << "Impuesto"
+                     << "Percepcion";
+        for (const QString& col : columnas)
+            EXPECT_TRUE(rs.TieneColumna(col)) << col.toStdString();
     }
     Recordset rs = llamar("qorGetFESalvador", 9, "CSV", 2001);
     EXPECT_EQ(rs["TOTAL"].aDecimal(), D("79.22"));

@@ -73,12 +73,27 @@ Recordset filasDTE(const Documento& d, int items = 2)
     return ScriptedDb::Filas(columnas, filas);
 }
 
-// The DTE's own reads of the document, from which the form takes its lines and sums: the header's
-// perception (option 6) and the items (option 7), the same as the form's rows; an export invoice's
-// prices carry no tax.
+// The DTE's own reads of the document, from which the form takes its lines, sums, issuer and
+// customer: the header (option 6) and the items (option 7), the same as the form's rows; an export
+// invoice's prices carry no tax.
+void responderEncabezadoDte(ScriptedDb& db, const Documento& d)
+{
+    const bool credito = d.serie == QLatin1String("CSV");
+    db.Responder(
+        "qorGetFESalvador", "6",
+        ScriptedDb::Filas(
+            {"Percepcion", "Control", "nit", "nrc", "RazonSocial", "DireccionRS", "FENumeroDocumento",
+             "reNit", "reNrc", "reNombre", "reDireccion"},
+            {{D("0"), Valor(QStringLiteral("DTE-01-M001P001-000000000001001")),
+              Valor(QStringLiteral("06142803901121")), Valor(QStringLiteral("1234567")), Valor(d.razonSocial),
+              Valor(d.direccionRS), credito ? Valor() : Valor(QStringLiteral("06140101951015")),
+              credito ? Valor(QStringLiteral("06140101951015")) : Valor(), Valor(), Valor(d.tNombre),
+              Valor(QStringLiteral("Col. Miramonte, Pasaje 3 #12"))}}));
+}
+
 void responderDte(ScriptedDb& db, const Documento& d, int items = 2)
 {
-    db.Responder("qorGetFESalvador", "6", ScriptedDb::Filas({"Percepcion"}, {{D("0")}}));
+    responderEncabezadoDte(db, d);
     const bool exportacion = d.serie == QLatin1String("XSV");
     std::vector<Recordset::Fila> filas;
     for (int i = 0; i < items; ++i)
@@ -488,7 +503,7 @@ TEST_F(FormasSalvador, ConSoloLasColumnasDeSuLecturaElCreditoFiscalDiceLoQueSuDt
                      {{QDateTime(QDate(2024, 7, 30), QTime(14, 5, 9)), "8B2C4E61-1D7A-4C33-B5E2-7F0A9C3D2E02",
                        D("812.00"), "vendedor2", "FERRETERIA EL BUEN PRECIO", "DISTRIBUIDORA TRAMONTA",
                        QDateTime(QDate(2024, 8, 29), QTime(0, 0))}}));
-    db.Responder("qorGetFESalvador", "6", ScriptedDb::Filas({"Percepcion"}, {{D("0")}}));
+    responderEncabezadoDte(db, casos()[0].doc);
     const struct {
         const char* cantidad;
         const char* final_;

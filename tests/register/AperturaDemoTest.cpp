@@ -7,6 +7,7 @@
 #include "db/Conexion.h"
 #include "platform/forms/Pantallas.h"
 #include "register/frmMov_CajasAbrir.h"
+#include "shell/Rutinas.h"
 #include "shell/frmMenu.h"
 #include "suitedb/SuiteDb.h"
 #include "support/CasosDemo.h"
@@ -57,9 +58,6 @@ protected:
 
 TEST_F(AperturaDemo, TheCashierOpensTheClosedRegisterWithACountedFund)
 {
-    // The suite's denominations carry no currency nor rate (the strict stand-in): every row counts
-    // in the register's currency, as the suite's own count does.
-    const bool sinMonedas = SuiteEstricta();
     ASSERT_TRUE(AbrirOpcion("XM00"));
     procesar();
     auto* sel = Pantallas::cargada<frmMov_CajasSel>();
@@ -93,9 +91,9 @@ TEST_F(AperturaDemo, TheCashierOpensTheClosedRegisterWithACountedFund)
     teclado.escribir(cora, C::Cantidad, "12");
     teclado.escribir(dolares, C::Cantidad, "2");
     // Q 563.00 and US$ 40.00, the dollars at the day's rate of 7.70: never 603.00, two currencies
-    // added at face value.
-    EXPECT_EQ(a->lFondoInicial->Caption(), sinMonedas ? "603.00" : "871.00");
-    EXPECT_EQ(a->lFondoMonedas->Caption(), sinMonedas ? "" : "GTQ 563.00 + USD 40.00 (308.00)");
+    // added at face value, also from a server that answers only the suite's columns.
+    EXPECT_EQ(a->lFondoInicial->Caption(), "871.00");
+    EXPECT_EQ(a->lFondoMonedas->Caption(), "GTQ 563.00 + USD 40.00 (308.00)");
 
     cajas.ResponderSi();
     a->btActualizar->click();
@@ -111,7 +109,7 @@ TEST_F(AperturaDemo, TheCashierOpensTheClosedRegisterWithACountedFund)
     ASSERT_FALSE(p.Fin());
     EXPECT_EQ(p["IdCaja"].aEntero(), 2);
     EXPECT_EQ(p["Estado"].aTexto(), "ABIERTA");
-    EXPECT_EQ(p["FondoInicial"].aDecimal(), sinMonedas ? D("603") : D("871"));
+    EXPECT_EQ(p["FondoInicial"].aDecimal(), D("871"));
     EXPECT_EQ(p["IdUsuarioApertura"].aTexto(), "cajero");
     Recordset c =
         leer("SELECT d.IdMoneda, d.Denominacion, c.Cantidad, c.Total FROM CajasAperturaCierreConteo c "
@@ -133,6 +131,52 @@ TEST_F(AperturaDemo, TheCashierOpensTheClosedRegisterWithACountedFund)
     sel = Pantallas::cargada<frmMov_CajasSel>();
     ASSERT_NE(sel, nullptr);
     EXPECT_EQ(sel->lvData->Cantidad(), 0);
+}
+
+// The road's opening: Q 300.00 in notes, twelve quarters and two US$ 20.00 notes, the dollars at the
+// day's 7.70, shown and stored as 611.00, on the stand-in as in a server answering only the suite's
+// columns, where each denomination's currency comes from the currency list.
+TEST_F(AperturaDemo, TheRoadsOpeningInTwoCurrenciesIsShownAndStoredAtTheDaysRate)
+{
+    ASSERT_TRUE(AbrirOpcion("XM00"));
+    procesar();
+    auto* sel = Pantallas::cargada<frmMov_CajasSel>();
+    ASSERT_NE(sel, nullptr);
+    ASSERT_EQ(sel->lvData->Cantidad(), 1);
+    sel->lvData->setFocus();
+    pulsar(sel->lvData, Qt::Key_Return, "\r");
+    procesar();
+    auto* a = Pantallas::cargada<frmMov_CajasAbrir>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(cajas.Mostradas().empty());
+    Teclado teclado{a->vsData};
+    const struct {
+        const char* tipo;
+        const char* nombre;
+        int piezas;
+    } conteo[] = {{"GTQ BILLETE", "BILLETE DE 100", 3},
+                  {"GTQ MONEDA", "MONEDA DE 0.25", 12},
+                  {"USD BILLETE", "BILLETE DE 20", 2}};
+    Decimal quetzales, dolares;
+    for (const auto& c : conteo) {
+        const int f = fila(a->vsData, c.tipo, c.nombre);
+        ASSERT_GT(f, 0) << c.tipo << " " << c.nombre;
+        teclado.escribir(f, C::Cantidad, QString::number(c.piezas));
+        (QString::fromLatin1(c.tipo).startsWith("USD") ? dolares : quetzales) +=
+            Decimal(c.piezas) * ValorNumerico(a->vsData->Texto(f, C::ValorFacial));
+    }
+    ASSERT_EQ(quetzales, D("303"));
+    ASSERT_EQ(dolares, D("40"));
+    const Decimal fondo = quetzales + (dolares * D("7.70")).redondeadoLejos(2);
+    EXPECT_EQ(fondo, D("611.00"));
+    EXPECT_EQ(a->lFondoInicial->Caption(), "611.00");
+    cajas.ResponderSi();
+    a->btActualizar->click();
+    procesar();
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Apertura: Caja aperturada exitosamente"});
+    Recordset p = leer("SELECT FondoInicial FROM CajasAperturaCierre WHERE IdAperturaCierre = @id", 2);
+    ASSERT_FALSE(p.Fin());
+    EXPECT_EQ(p["FondoInicial"].aDecimal(), fondo);
 }
 
 TEST_F(AperturaDemo, OpeningTheSameRegisterTwiceIsRefusedByTheServer)

@@ -35,6 +35,7 @@ protected:
         FijarVolverAlMenu([this] { ++vueltasAlMenu; });
         db.Responder("qorGetCajas", "45", periodo(31));
         db.Responder("qorGetMonedas", "09", denominacionesGtq());
+        responderMonedas(db);
         db.Responder("qorSetCajas19", "01", ScriptedDb::Error());
         db.Responder("qorSetCajas19", "02", ScriptedDb::Error());
     }
@@ -78,8 +79,13 @@ TEST_F(CajasAbrir, ActivationTakesANewPeriodIdThenLoadsTheCount)
     EXPECT_EQ(a->IdAperturaCierre->Caption(), "31");
     EXPECT_EQ(a->lFondoInicial->Caption(), "0.00");
     EXPECT_EQ(a->vsData->Filas(), 5);
+    // The currencies of the count are read once, before its denominations.
     EXPECT_EQ(db.Descripciones(),
-              (QStringList{"qorGetCajas @Opcion=Texto:'45'", "qorGetMonedas @Opcion=Texto:'09'"}));
+              (QStringList{
+                  "qorGetCajas @Opcion=Texto:'45'", "qorGetMonedas @Opcion=Texto:'03'",
+                  "qorGetMonedas @Opcion=Texto:'08'", "qorGetMonedas @OPCION=Texto:'C' @IDMONEDA=Texto:'GTQ'",
+                  "qorGetMonedas @OPCION=Texto:'C' @IDMONEDA=Texto:'USD'",
+                  "qorGetTasas @OPCION=Texto:'02' @DE=Texto:'USD'", "qorGetMonedas @Opcion=Texto:'09'"}));
     for (const auto& ap : db.Aperturas()) {
         EXPECT_EQ(ap.cursor, "");
         EXPECT_EQ(ap.tiempoComando, 0);
@@ -94,7 +100,8 @@ TEST_F(CajasAbrir, GrabarSendsTheOpeningThenOneLinePerCountedRowInRowOrder)
     teclado.escribir(1, C::Cantidad, "5");  // GTQ 100
     teclado.escribir(2, C::Cantidad, "0");  // nothing
     teclado.escribir(3, C::Cantidad, "12"); // 12 x 0.25
-    EXPECT_EQ(a->lFondoInicial->Caption(), "603.00");
+    // US$ 100.00 at 7.70 and Q 503.00.
+    EXPECT_EQ(a->lFondoInicial->Caption(), "1,273.00");
     db.Olvidar();
     cajas.ResponderSi();
 
@@ -104,7 +111,7 @@ TEST_F(CajasAbrir, GrabarSendsTheOpeningThenOneLinePerCountedRowInRowOrder)
     EXPECT_EQ(
         grabaciones(),
         (QStringList{"qorSetCajas19 @OPCION=Texto:'01' @IDCAJA=Entero:2 @idUSUARIO=Texto:'cajero1' "
-                     "@Fondo=Decimal:603 @IdAperturaCierre=Entero:31",
+                     "@Fondo=Decimal:1273 @IdAperturaCierre=Entero:31",
                      "qorSetCajas19 @Opcion=Texto:'02' @IdAperturaCierre=Entero:31 @Cantidad=Decimal:5 "
                      "@IdDenominacion=Entero:2",
                      "qorSetCajas19 @Opcion=Texto:'02' @IdAperturaCierre=Entero:31 @Cantidad=Decimal:12 "
@@ -235,6 +242,7 @@ TEST_F(CajasAbrir, ARefusalIsShownUnchangedAndNoLineIsSent)
     ScriptedDb servidor;
     servidor.Responder("qorGetCajas", "45", periodo(31));
     servidor.Responder("qorGetMonedas", "09", denominacionesGtq());
+    responderMonedas(servidor);
     servidor.Responder("qorSetCajas19", "01",
                        ScriptedDb::Error("La caja  CAJA EXPRESS ya se encuentra aperturada!"));
     auto* a = abrir();
@@ -314,6 +322,7 @@ TEST_F(CajasAbrir, WithoutAPeriodIdNothingCanBeSaved)
     ScriptedDb servidor;
     servidor.Responder("qorGetCajas", "45", ScriptedDb::Filas({"IdAperturaCierre"}));
     servidor.Responder("qorGetMonedas", "09", denominacionesGtq());
+    responderMonedas(servidor);
     auto* a = abrir();
     EXPECT_EQ(a->IdAperturaCierre->Caption(), "");
     ASSERT_EQ(cajas.Informaciones().size(), 1);

@@ -34,6 +34,7 @@ protected:
         Sesion.IdUsuario = QStringLiteral("cajero1");
         FijarVolverAlMenu([this] { ++vueltasAlMenu; });
         db.Responder("qorGetMonedas", "09", denominacionesGtq());
+        responderMonedas(db);
         db.Responder("qorSetCajas19", "11", ScriptedDb::Error());
         db.Responder("qorGetCajas19", "11", periodo(41));
         db.Responder("qorGetCajas19", ScriptedDb::Filas({"IdAperturaCierre"}));
@@ -186,36 +187,37 @@ TEST_F(CajasCerrar, TheResultIsTheDifferenceToTheCent)
          "Diferencia: 0.00",
          frmMov_CajasCerrarFin::ColorCuadrada,
          nullptr},
-        // Each line in its currency: Q 10.00 short and US$ 5.00 over at 7.70 are Q 28.50 over; the
-        // dollar line's own difference stays in dollars.
+        // Total and Respaldos of every line are in the register's currency: Q 10.00 short and a dollar
+        // line US$ 5.00 over at 7.70 (Q 77.00 against Q 115.50) are Q 28.50 over.
         {"dos monedas",
          {linea("EFECTIVO", D("100.30"), D("90.30")),
-          {Valor("USD"), Valor("EFECTIVO"), D("10.00"), D("7.70"), D("10.00"), D("15.00")}},
+          {Valor("USD"), Valor("EFECTIVO"), D("10.00"), D("7.70"), D("77.00"), D("115.50")}},
          "SOBRANTE",
          "Diferencia: 28.50",
          frmMov_CajasCerrarFin::ColorSobrante,
-         "5"},
-        // Each line's worth to the cent, then added: US$ 0.01 short at 7.70 is Q 0.08 short.
-        {"centavo de dolar",
-         {{Valor("USD"), Valor("EFECTIVO"), D("10.00"), D("7.70"), D("10.00"), D("9.99")},
-          {Valor("USD"), Valor("TARJETA"), D("10.00"), D("7.70"), D("10.00"), D("10.00")}},
+         "38.5"},
+        // US$ 1.00 short at 7.70 is Q 7.70 short: the rate is never applied a second time.
+        {"dolar corto",
+         {{Valor("USD"), Valor("EFECTIVO"), D("50.00"), D("7.70"), D("385.00"), D("377.30")},
+          {Valor("USD"), Valor("TARJETA"), D("10.00"), D("7.70"), D("77.00"), D("77.00")}},
          "FALTANTE",
-         "Diferencia: -0.08",
+         "Diferencia: -7.70",
          frmMov_CajasCerrarFin::ColorFaltante,
          "0"},
-        // A line without a rate is in the register's currency.
-        {"sin tasa",
+        // A line with nothing collected: its rate values its backing, the line adds as it comes.
+        {"nada cobrado",
          {linea("EFECTIVO", D("10.00"), D("10.00")),
-          {Valor("GTQ"), Valor("CHEQUE"), D("5.00"), Valor(), D("5.00"), D("4.00")}},
-         "FALTANTE",
-         "Diferencia: -1.00",
-         frmMov_CajasCerrarFin::ColorFaltante,
-         "-1"},
+          {Valor("USD"), Valor("EFECTIVO"), D("0.00"), D("7.70"), D("0.00"), D("38.50")}},
+         "SOBRANTE",
+         "Diferencia: 38.50",
+         frmMov_CajasCerrarFin::ColorSobrante,
+         "38.5"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         ScriptedDb servidor;
         servidor.Responder("qorGetMonedas", "09", denominacionesGtq());
+        responderMonedas(servidor);
         servidor.Responder("qorGetCajas19", "11", periodo(41));
         servidor.Responder("qorSetCajas19", "10", ScriptedDb::Error());
         servidor.Responder("qorGetCajas19", "13", resultado(caso.lineas));
@@ -238,6 +240,7 @@ TEST_F(CajasCerrar, LargeAmountsAreShownExactly)
 {
     ScriptedDb servidor;
     servidor.Responder("qorGetMonedas", "09", denominacionesGtq());
+    responderMonedas(servidor);
     servidor.Responder("qorGetCajas19", "11", periodo(41));
     servidor.Responder("qorSetCajas19", "10", ScriptedDb::Error());
     servidor.Responder(

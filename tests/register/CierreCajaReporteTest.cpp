@@ -5,9 +5,11 @@
 #include "Comun.h"
 #include "db/OrigenInforme.h"
 #include "platform/reports/PintarInforme.h"
+#include "shell/Presentacion.h"
 #include "support/PaginaPintada.h"
 #include "support/Pruebas.h"
 #include "support/RecordingPrinter.h"
+#include "support/TempDir.h"
 
 namespace tramonta::pruebas
 {
@@ -213,6 +215,124 @@ TEST(CierreCajaReporte, AReusedReportForgetsWhatItsLastCallerSet)
     EXPECT_EQ(rep.etiqueta("IdAperturaCierre").Text, "");
     EXPECT_EQ(rep.etiqueta("lTitulo").Text, "REPORTE DIARIO DE VENTAS E INGRESOS");
     EXPECT_FALSE(rep.Generado());
+}
+
+// A period of `documentos` backing documents of distinct amounts (their sum in `suma`) and a fund
+// of `denominaciones` rows, run.
+arMov_CierreCaja& correrCierreLargo(int documentos, int denominaciones, Decimal* suma = nullptr)
+{
+    ScriptedDb db;
+    std::vector<Recordset::Fila> respaldos;
+    for (int i = 0; i < documentos; ++i) {
+        const Decimal monto = *Decimal::leer(QStringLiteral("%1.%2").arg(4000 + 23 * i).arg(10 + i));
+        if (suma)
+            *suma += monto;
+        respaldos.push_back({Valor(41LL), Valor("GTQ"), Valor("BOL"), Valor(QString::number(7000 + i)),
+                             Valor("BANCO INDUSTRIAL"), Valor("000-123456-7"),
+                             Valor(QString::number(9100 + i)), monto, D("1"), monto, Valor()});
+    }
+    db.Responder("qorGetCajas19", "19",
+                 ScriptedDb::Filas({"IdAperturaCierre", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta",
+                                    "NumeroBoleta", "Total", "Tasa", "TTotal", "REPORTDATE"},
+                                   std::move(respaldos)));
+    std::vector<Recordset::Fila> fondo;
+    for (int i = 0; i < denominaciones; ++i)
+        fondo.push_back({Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), D("100"), D("4"), D("400"), D("5"),
+                         D("500"), D("400"), D("500")});
+    db.Responder("qorGetCajas19", "14",
+                 ScriptedDb::Filas({"Grupo", "Tipo", "Signo", "Valor", "aCantidad", "aValor", "cCantidad",
+                                    "cValor", "aTotal", "cTotal"},
+                                   std::move(fondo)));
+    db.Responder("qorGetCajas19", "15", cobrosCierre());
+    db.Responder("qorGetCajas19", "13", resumen("525"));
+    arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+    rep.Preparar();
+    rep.Origen = OrigenComando(
+        Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "19").Param("@IdAperturaCierre", 41LL));
+    rep.etiqueta("IdAperturaCierre").Text = "41";
+    rep.etiqueta("lUsuario").Text = "cajero1";
+    EXPECT_TRUE(rep.Run());
+    return rep;
+}
+
+// The fund that leaves room on the first page for eight backing lines but not for their total: nine
+// documents put eight lines there, eight documents do not put their total there. 0 when none does.
+int denominacionesAlLimite()
+{
+    for (int d = 1; d <= 60; ++d) {
+        int lineas = 0;
+        for (const Elemento& e : correrCierreLargo(9, d).Pages().at(0).elementos)
+            lineas += e.control == QLatin1String("Field27");
+        bool totalEnLaPrimera = false;
+        for (const Elemento& e : correrCierreLargo(8, d).Pages().at(0).elementos)
+            totalEnLaPrimera = totalEnLaPrimera || e.control == QLatin1String("Field28");
+        if (lineas >= 8 && !totalEnLaPrimera)
+            return d;
+    }
+    return 0;
+}
+
+// The backing list of a period whose fund leaves room on the first page for eight lines but not for
+// their total: with eight documents the list meets the page break at its total, with twenty it goes
+// on over most of the second page. The total prints on the page of the list's last line, under the
+// column title "Total" that page repeats, and it is the sum of the lines printed; read off the
+// painted PDF.
+TEST(CierreCajaReporte, TheBackingTotalPrintsOnThePageOfItsLastLineUnderItsTitle)
+{
+    const int denominaciones = denominacionesAlLimite();
+    ASSERT_GT(denominaciones, 0);
+    for (int documentos : {8, 20}) {
+        SCOPED_TRACE(documentos);
+        Decimal suma;
+        arMov_CierreCaja& rep = correrCierreLargo(documentos, denominaciones, &suma);
+        ASSERT_EQ(rep.Pages().size(), 2u);
+        EXPECT_TRUE(InformeFiel(rep));
+
+        TempDir dir;
+        const QString pdf = dir.archivo("cierre.pdf");
+        PintarPaginasEnPdf(rep.Pages(), pdf);
+        const TextoPdf texto = LeerTextoPdf(pdf);
+        ASSERT_TRUE(texto.error.isEmpty()) << texto.error.toStdString();
+        auto palabra = [&](const QString& t, int pagina = -1) -> const PalabraPdf* {
+            for (const PalabraPdf& w : texto.palabras)
+                if (w.texto == t && (pagina < 0 || w.pagina == pagina))
+                    return &w;
+            return nullptr;
+        };
+        // The lines printed, each once, and their amounts, from the page.
+        Decimal impresos;
+        int paginaUltima = -1;
+        for (int i = 0; i < documentos; ++i) {
+            const PalabraPdf* boleta = palabra(QString::number(9100 + i));
+            ASSERT_NE(boleta, nullptr) << i;
+            paginaUltima = boleta->pagina;
+            for (const PalabraPdf& w : texto.palabras)
+                if (w.pagina == boleta->pagina &&
+                    std::abs(w.caja.center().y() - boleta->caja.center().y()) < 2 &&
+                    w.caja.left() > 9630 / 20.0)
+                    impresos += *Decimal::leer(QString(w.texto).remove(u','));
+        }
+        EXPECT_EQ(impresos, suma);
+        const QString figura = FormatoImporte(suma);
+        int veces = 0;
+        for (const PalabraPdf& w : texto.palabras)
+            veces += w.texto == figura;
+        ASSERT_EQ(veces, 1) << figura.toStdString();
+        const PalabraPdf* total = palabra(figura);
+        EXPECT_EQ(total->pagina, paginaUltima);
+        // Its title above it on its page, over its column.
+        bool conTitulo = false;
+        for (const PalabraPdf& w : texto.palabras)
+            conTitulo =
+                conTitulo || (w.texto == QLatin1String("Total") && w.pagina == total->pagina &&
+                              w.caja.bottom() < total->caja.top() && w.caja.left() < total->caja.right() &&
+                              w.caja.right() > total->caja.left());
+        EXPECT_TRUE(conTitulo) << "no \"Total\" over " << figura.toStdString() << " on page "
+                               << total->pagina + 1;
+        // The page it shares with its last line opens with the list's title and column titles.
+        EXPECT_NE(palabra(QStringLiteral("RESPALDOS"), 1), nullptr);
+        EXPECT_NE(palabra(QStringLiteral("Boleta"), 1), nullptr);
+    }
 }
 
 } // namespace

@@ -397,10 +397,9 @@ TEST_F(CierreDemo, ClosingTheRegisterOpenedLastLeavesTheOtherOpen)
 // A closing count in quetzales and dollars: the label gives the count in quetzales at the period's
 // dollar rate (the rate of its dollar collections, US$ 50.00 for Q 385.00), the currency line each
 // currency's own total, the server receives that one figure as the final fund, and the closing
-// report totals each currency's fund in that currency; the closing result's dollar line is in dollars.
+// report totals each currency's fund under its own lines; the closing result values the dollars alike.
 TEST_F(CierreDemo, ACountInTwoCurrenciesIsTotalledInTheRegistersCurrencyAtThePeriodsRate)
 {
-    SALTAR_SIN_COLUMNAS_EXTRA("qorGetMonedas \"09\" IdMoneda and Tasa");
     elegirCaja("XM03", "CAJA PRINCIPAL");
     auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
     ASSERT_NE(c, nullptr);
@@ -444,8 +443,8 @@ TEST_F(CierreDemo, ACountInTwoCurrenciesIsTotalledInTheRegistersCurrencyAtThePer
         if (fin->vsData->Texto(f, 1) == "USD" && fin->vsData->Texto(f, 2) == "EFECTIVO")
             dolares = f;
     ASSERT_GT(dolares, 0);
-    // The US$ 50.00 bag and the dollars counted.
-    EXPECT_EQ(ValorNumerico(fin->vsData->Texto(dolares, 6)), D("50.00") + contado["USD"]);
+    // The US$ 50.00 bag and the dollars counted, at the same rate, in quetzales.
+    EXPECT_EQ(ValorNumerico(fin->vsData->Texto(dolares, 6)), D("385.00") + dolaresEnQ);
 
     cajas.ResponderSi();
     fin->btActualizar->click();
@@ -460,17 +459,22 @@ TEST_F(CierreDemo, ACountInTwoCurrenciesIsTotalledInTheRegistersCurrencyAtThePer
                 r << t.leido;
         return r;
     };
-    // The opening's fund was quetzales alone: Q 500.00.
-    EXPECT_EQ(leido("Field1"), (QStringList{"500.00", "0.00"}));
-    EXPECT_EQ(leido("Field2"), (QStringList{FormatoImporte(contado["GTQ"]), FormatoImporte(contado["USD"])}));
+    // One total per currency sign under its lines, none that adds the two: the opening's fund was
+    // quetzales alone, Q 500.00.
+    EXPECT_EQ(leido("faSigno"), (QStringList{"500.00", "0.00"}));
+    EXPECT_EQ(leido("fcSigno"),
+              (QStringList{FormatoImporte(contado["GTQ"]), FormatoImporte(contado["USD"])}));
+    EXPECT_TRUE(leido("Field1").isEmpty());
+    EXPECT_TRUE(leido("Field2").isEmpty());
     EXPECT_TRUE(InformeFiel(rep));
 }
 
 // CAJA EXPRESS opens with Q 200.30 and US$ 20.00, sends Q 100.00 and US$ 10.00 away in bags and
-// collects nothing; the cashier counts Q 90.30 and US$ 15.00. Each currency's line reads in its own
-// currency, at its rate (Q 10.00 short, US$ 5.00 over), the one result is their worth in quetzales,
+// collects nothing; the cashier counts Q 90.30 and US$ 15.00. Each currency's line, with nothing
+// collected, carries the rate that values its count and bags (Q 10.00 short, US$ 5.00 over, Q 38.50),
+// its Total, Respaldos and Diferencia in quetzales; the one result is their plain sum,
 // and every total of the printed closing is the sum of the figures printed above it.
-TEST_F(CierreDemo, AClosingInTwoCurrenciesShowsEachLineInItsOwnCurrencyAndItsTotalsAddUp)
+TEST_F(CierreDemo, AClosingInTwoCurrenciesShowsEachLineInTheRegistersCurrencyAndItsTotalsAddUp)
 {
     struct Piezas {
         const char* moneda;
@@ -553,15 +557,16 @@ TEST_F(CierreDemo, AClosingInTwoCurrenciesShowsEachLineInItsOwnCurrencyAndItsTot
     auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
     ASSERT_NE(fin, nullptr);
 
-    // What each currency's drawer should hold, and how far the count is from it, in that currency.
+    // What each currency's drawer should hold, how far the count is from it, and that in quetzales.
     std::map<QString, Decimal> diferencia;
     Decimal resultado;
     for (const QString m : {"GTQ", "USD"}) {
-        diferencia[m] = enCaja[m] - (enFondo[m] - bolsas.at(m));
-        resultado += (diferencia[m] * (m == "USD" ? tasa : Decimal(1))).redondeadoLejos(2);
+        diferencia[m] =
+            ((enCaja[m] - (enFondo[m] - bolsas.at(m))) * (m == "USD" ? tasa : Decimal(1))).redondeadoLejos(2);
+        resultado += diferencia[m];
     }
     ASSERT_EQ(diferencia["GTQ"], D("-10.00"));
-    ASSERT_EQ(diferencia["USD"], D("5.00"));
+    ASSERT_EQ(diferencia["USD"], D("38.50"));
     ASSERT_EQ(resultado, D("28.50"));
     // Valor, Tasa, Total, Respaldos and Diferencia of each currency's line.
     std::map<QString, std::vector<Decimal>> enPantalla;
@@ -591,7 +596,7 @@ TEST_F(CierreDemo, AClosingInTwoCurrenciesShowsEachLineInItsOwnCurrencyAndItsTot
             if (t.seccion.startsWith(QLatin1String(sub)))
                 leido[QString::fromLatin1(sub)].push_back({t.control, t.leido});
     auto numero = [](const QString& t) { return ValorNumerico(t); };
-    // The fund: each total is the sum of the rows above it, in their currency.
+    // The fund: one total per currency sign, the sum of that sign's rows above it.
     {
         Decimal a, cc;
         QStringList tipos, totales, esperados;
@@ -602,11 +607,11 @@ TEST_F(CierreDemo, AClosingInTwoCurrenciesShowsEachLineInItsOwnCurrencyAndItsTot
                 a += numero(texto);
             else if (control == "fcValor")
                 cc += numero(texto);
-            else if (control == "Field1") {
+            else if (control == "faSigno") {
                 totales << texto;
                 esperados << FormatoImporte(a);
                 a = Decimal();
-            } else if (control == "Field2") {
+            } else if (control == "fcSigno") {
                 totales << texto;
                 esperados << FormatoImporte(cc);
                 cc = Decimal();
@@ -616,23 +621,22 @@ TEST_F(CierreDemo, AClosingInTwoCurrenciesShowsEachLineInItsOwnCurrencyAndItsTot
         EXPECT_EQ(totales, (QStringList{"200.30", "90.30", "20.00", "15.00"}));
         EXPECT_FALSE(tipos.isEmpty());
     }
-    // The summary: each line in its currency at its rate, the one result its worth in quetzales.
+    // The summary: Valor in the line's currency, the rate, the rest in quetzales; the one result is the
+    // plain sum of the printed differences.
     {
         QStringList monedas, tasas, respaldos, diferencias;
         QString total, estado;
         Decimal suma;
-        Decimal tasaFila;
         for (const auto& [control, texto] : leido["srResRes"]) {
             if (control == "fMoneda")
                 monedas << texto;
-            else if (control == "fTasa") {
+            else if (control == "fTasa")
                 tasas << texto;
-                tasaFila = numero(texto);
-            } else if (control == "Field1")
+            else if (control == "Field1")
                 respaldos << texto;
             else if (control == "Field2") {
                 diferencias << texto;
-                suma += (numero(texto) * tasaFila).redondeadoLejos(2);
+                suma += numero(texto);
             } else if (control == "tDiferencia")
                 total = texto;
             else if (control == "lblEstado")
@@ -708,6 +712,62 @@ TEST_F(CierreDemo, TheClosingReportsFundTotalsAreTheSumOfItsCountedRows)
     EXPECT_EQ(filasReimpresas, filasAlCerrar);
     r->Cerrar();
     procesar();
+}
+
+// The road's balanced closing: the dollar line's Valor in dollars, its Tasa 7.70, its Total and
+// Respaldos in quetzales (US$ 50.00 is Q 385.00, backed by its own bag), and the result the plain sum
+// of every line's Respaldos less Total. A count with two US$ 20.00 notes more is 1,058.00 at that rate,
+// stored so, and its result is Q 308.00 over, the notes at the line's rate and no other.
+TEST_F(CierreDemo, TheBalancedClosingShowsTheDollarLineInTheRegistersCurrency)
+{
+    const struct {
+        const char* nombre;
+        int dolares; // US$ 20.00 notes counted beside Q 750.00
+        const char* fondo;
+        const char* respaldosUsd;
+        const char* estado;
+    } casos[] = {{"balanced", 0, "750.00", "385.00", "CAJA CUADRADA"},
+                 {"with two dollar notes", 2, "1,058.00", "693.00", "SOBRANTE"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        elegirCaja("XM03", "CAJA PRINCIPAL");
+        auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
+        ASSERT_NE(c, nullptr);
+        Teclado teclado{c->vsData};
+        teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 100"), C::Cantidad, "7");
+        teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 50"), C::Cantidad, "1");
+        if (caso.dolares)
+            teclado.escribir(fila(c->vsData, "USD BILLETE", "BILLETE DE 20"), C::Cantidad,
+                             QString::number(caso.dolares));
+        EXPECT_EQ(c->lFondoInicial->Caption(), caso.fondo);
+        c->btActualizar->click();
+        procesar();
+        EXPECT_EQ(
+            leer("SELECT FondoFinal FROM CajasCierres WHERE IdAperturaCierre = 1")["FondoFinal"].aDecimal(),
+            ValorNumerico(QString::fromLatin1(caso.fondo)));
+        auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+        ASSERT_NE(fin, nullptr);
+        int usd = -1;
+        Decimal suma;
+        for (int f = 1; f < fin->vsData->Filas(); ++f) {
+            suma += ValorNumerico(fin->vsData->Texto(f, 6)) - ValorNumerico(fin->vsData->Texto(f, 5));
+            if (fin->vsData->Texto(f, 1) == "USD" && fin->vsData->Texto(f, 2) == "EFECTIVO")
+                usd = f;
+        }
+        ASSERT_GT(usd, 0);
+        EXPECT_EQ(ValorNumerico(fin->vsData->Texto(usd, 3)), D("50.00"));
+        EXPECT_EQ(ValorNumerico(fin->vsData->Texto(usd, 4)), D("7.70"));
+        EXPECT_EQ(ValorNumerico(fin->vsData->Texto(usd, 5)), D("385.00"));
+        EXPECT_EQ(ValorNumerico(fin->vsData->Texto(usd, 6)),
+                  ValorNumerico(QString::fromLatin1(caso.respaldosUsd)));
+        EXPECT_EQ(fin->Diferencia(), suma);
+        EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: " + FormatoImporte(suma));
+        EXPECT_EQ(fin->lblEstado->Caption(), caso.estado);
+        fin->btRegresar->click();
+        procesar();
+        Pantallas::descargarTodas();
+        procesar();
+    }
 }
 
 // The demo's backing documents open where the closing's viewing address points: the demo puts a PDF of

@@ -167,6 +167,7 @@ protected:
         FijarFechaCorta(QStringLiteral("dd/MM/yyyy"));
         FijarVolverAlMenu([this] { ++vueltasAlMenu; });
         db.Responder("qorGetMonedas", "09", denominacionesGtq());
+        responderMonedas(db);
     }
     void TearDown() override
     {

@@ -343,13 +343,14 @@ TEST_F(CobrosEnDolaresDemo, EachCollectionCountsWhatEnteredTheDrawerAndItsWorthA
     const Decimal contadoQ = D("4300.00"); // beyond the count that balanced the demo's period
     EXPECT_EQ(cierre[efeQ].total, D("6520.00") + efectivoQ1);
     EXPECT_EQ(cierre[efeQ].diferencia, contadoQ - efectivoQ1);
-    // The dollar lines in dollars; the one result values them at the rate they were collected at.
+    // The dollar lines' Valor in dollars, their Total and Diferencia in quetzales at the rate they were
+    // collected at.
     EXPECT_EQ(cierre[efeUsd].valor, D("50.00") + dolaresQuedan);
-    EXPECT_EQ(cierre[efeUsd].total, D("50.00") + dolaresQuedan);
-    EXPECT_EQ(cierre[efeUsd].diferencia, Decimal()) << "the dollars counted back it";
+    EXPECT_EQ(cierre[efeUsd].total, D("385.00") + valeQ2);
+    EXPECT_EQ(cierre[efeUsd].diferencia, Decimal()) << "the dollars counted back it at the same rate";
     EXPECT_EQ(cierre[tcUsd].valor, tarjeta);
-    EXPECT_EQ(cierre[tcUsd].total, tarjeta);
-    EXPECT_EQ(cierre[tcUsd].diferencia, -tarjeta) << "no batch close backs it yet";
+    EXPECT_EQ(cierre[tcUsd].total, valeQ3);
+    EXPECT_EQ(cierre[tcUsd].diferencia, -valeQ3) << "no batch close backs it yet";
     EXPECT_EQ(cierre[tcQ].diferencia, Decimal());
     const Decimal diferencia = contadoQ - efectivoQ1 - valeQ3;
     EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: " + Formato(diferencia, QStringLiteral("##,##0.00")));
@@ -438,7 +439,6 @@ TEST_F(CobrosEnDolaresDemo, ChangeGivenInDollarsLeavesEachCurrencysDrawerAsCount
 // per-currency label and total, and the closing's dollar line, against the coins and notes counted.
 TEST_F(CobrosEnDolaresDemo, DollarsCountedAreWorthTheDaysRateWhateverTheCount)
 {
-    SALTAR_SIN_COLUMNAS_EXTRA("qorGetMonedas \"09\" IdMoneda and Tasa");
     CorteLeido antes;
     ASSERT_NO_FATAL_FAILURE(leerCorte(antes));
     auto* cobro = abrir("1004");
@@ -446,10 +446,8 @@ TEST_F(CobrosEnDolaresDemo, DollarsCountedAreWorthTheDaysRateWhateverTheCount)
     EXPECT_EQ(pagarEfectivo(cobro, 1, "600"), "565.78 600.00 34.22 34.22");
     ASSERT_NO_FATAL_FAILURE(facturar(cobro));
     const LineaMoneda efeUsd{"USD", "EFECTIVO"};
-    // The demo's earlier dollars went in a bag; the drawer holds the rest of the order's. The closing's
-    // dollar line is in dollars.
-    const Decimal bolsaUsd = antes.cobros[efeUsd].valor;
-    const Decimal cobradoUsd = bolsaUsd + D("565.78");
+    // The demo's earlier dollars went in a bag at the day's rate; the drawer holds the rest of the order's.
+    const Decimal cobradoUsd = antes.cobros[efeUsd].total + aCentavos(D("565.78") * TasaDelDia);
 
     Sesion.IdUsuario = QStringLiteral("demo");
     ASSERT_NO_FATAL_FAILURE(elegirPrincipal("XM03"));
@@ -495,9 +493,9 @@ TEST_F(CobrosEnDolaresDemo, DollarsCountedAreWorthTheDaysRateWhateverTheCount)
                 fila = f;
         ASSERT_GT(fila, 0);
         EXPECT_EQ(ValorNumerico(fin->vsData->Texto(fila, 5)), cobradoUsd);
-        // The bag's dollars and the drawer's, at the day's rate.
+        // The bag's dollars and the drawer's, at the day's rate, in quetzales.
         EXPECT_EQ(ValorNumerico(fin->vsData->Texto(fila, 4)), TasaDelDia);
-        const Decimal respaldos = bolsaUsd + usd;
+        const Decimal respaldos = antes.cobros[efeUsd].total + usdEnQ;
         EXPECT_EQ(ValorNumerico(fin->vsData->Texto(fila, 6)), respaldos);
         EXPECT_EQ(ValorNumerico(fin->vsData->Texto(fila, 7)), respaldos - cobradoUsd);
         fin->btRegresar->click();

@@ -41,6 +41,29 @@ inline Recordset denominacionesGtq()
                            {Valor(13LL), D("100.00"), Valor("USD BILLETE"), Valor("BILLETE DE 100")}});
 }
 
+// What a server says of the currencies of denominacionesGtq(), in the columns the count reads: the
+// register's currency ("03"), the currencies taken at the desk ("08"), each one's denominations ("C"
+// per currency) and the dollar's rate (qorGetTasas "02").
+inline void responderMonedas(ScriptedDb& db, const Decimal& tasaDolar = D("7.70"))
+{
+    db.Responder("qorGetMonedas", "03",
+                 ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{Valor("GTQ"), Valor("QUETZALES")}}));
+    db.Responder("qorGetMonedas", "08",
+                 ScriptedDb::Filas({"IdMoneda", "Descripcion"},
+                                   {{Valor("GTQ"), Valor("QUETZALES")}, {Valor("USD"), Valor("DOLARES")}}));
+    const QStringList columnas{"IDTABLA", "DENOMINACION", "VALOR", "TIPO"};
+    db.ResponderSi(
+        "qorGetMonedas", "C", "@IDMONEDA", "GTQ",
+        ScriptedDb::Filas(columnas, {{Valor(2LL), Valor("BILLETE DE 100"), D("100.00"), Valor("B")},
+                                     {Valor(3LL), Valor("BILLETE DE 50"), D("50.00"), Valor("B")},
+                                     {Valor(10LL), Valor("MONEDA DE 0.25"), D("0.25"), Valor("M")}}));
+    db.ResponderSi(
+        "qorGetMonedas", "C", "@IDMONEDA", "USD",
+        ScriptedDb::Filas(columnas, {{Valor(13LL), Valor("BILLETE DE 100"), D("100.00"), Valor("B")}}));
+    db.Responder("qorGetTasas", "02",
+                 ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(0LL), Valor(""), tasaDolar}}));
+}
+
 inline Recordset periodo(long long id)
 {
     return ScriptedDb::Filas({"IdAperturaCierre"}, {{Valor(id)}});

@@ -50,6 +50,7 @@ protected:
     {
         Sesion.CadenaConexion = QStringLiteral("Data Source=servidor");
         db.Responder("qorGetMonedas", "09", denominacionesGtq());
+        responderMonedas(db);
     }
     void TearDown() override
     {
@@ -98,7 +99,7 @@ TEST_F(Conteo, TheGridHasSevenColumnsWithIdAndFaceValueHidden)
 TEST_F(Conteo, LoadingListsTheServersDenominationsInItsOrderWithEmptyQuantities)
 {
     auto* p = abrir();
-    EXPECT_EQ(db.Descripciones(), QStringList{"qorGetMonedas @Opcion=Texto:'09'"});
+    EXPECT_EQ(db.Descripciones().last(), "qorGetMonedas @Opcion=Texto:'09'");
     EXPECT_FALSE(Conexion.Abierta());
     ASSERT_EQ(p->vsData->Filas(), 5);
     EXPECT_EQ(fila(p, 1), (QStringList{"2", "100", "GTQ BILLETE", "BILLETE DE 100", "", ""}));
@@ -122,7 +123,7 @@ TEST_F(Conteo, TwelveQuartersMakeThreeAndTheTotalFollowsEachEdit)
     teclado.escribir(1, C::Cantidad, "12");
     teclado.escribir(2, C::Cantidad, "0");
     EXPECT_EQ(p->lFondoInicial->Caption(), "1,203.00");
-    EXPECT_EQ(p->conteo->FondoDeEtiqueta(), D("1203"));
+    EXPECT_EQ(p->conteo->Fondo(), D("1203"));
     EXPECT_EQ(p->vsData->TextoMostrado(1, C::ValorFila), "1,200.");
 
     // Clearing a quantity takes its row out of the total.
@@ -231,7 +232,7 @@ TEST_F(Conteo, ALargeRowValueIsShownAndCountedExactly)
     EXPECT_EQ(p->vsData->TextoMostrado(1, C::ValorFila), "1,000,000,000,000,000.");
     EXPECT_EQ(p->vsData->TextoMostrado(3, C::ValorFila), ".75");
     EXPECT_EQ(p->lFondoInicial->Caption(), "1,000,000,000,000,000.75");
-    EXPECT_EQ(p->conteo->FondoDeEtiqueta(), D("1000000000000000.75"));
+    EXPECT_EQ(p->conteo->Fondo(), D("1000000000000000.75"));
     EXPECT_TRUE(p->conteo->RevisarConteo());
     EXPECT_TRUE(cajas.Mostradas().empty());
 }
@@ -265,24 +266,51 @@ TEST_F(Conteo, TheSaveReadsBackTheCountedRowsInOrder)
     EXPECT_EQ(lineas[0].idDenominacion, 2);
     EXPECT_EQ(lineas[1].cantidad, D("2"));
     EXPECT_EQ(lineas[1].idDenominacion, 13);
-    EXPECT_EQ(p->lFondoInicial->Caption(), "500.00");
+    // Q 300.00 and US$ 200.00 at 7.70.
+    EXPECT_EQ(p->lFondoInicial->Caption(), "1,840.00");
 }
 
-// When the server names each denomination's currency and its worth in the register's currency, the
-// total is each currency's count at its rate, to the cent, and a line shows each currency's own total
-// unless only the register's was counted.
+// A server that answers only the columns the suite documents for its calls: the denominations ("09":
+// id, face value, kind, name), the register's currency ("03"), the currencies ("08"), each currency's
+// denominations ("C") and its rate (qorGetTasas "02").
+Recordset tasaDolar(const char* tasa)
+{
+    return ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(0LL), Valor(""), D(tasa)}});
+}
+
+struct ServidorMonedas {
+    ScriptedDb db;
+    explicit ServidorMonedas(bool conCentavo = true, const Recordset& tasa = tasaDolar("7.70"))
+    {
+        std::vector<Recordset::Fila> filas{
+            {Valor(2LL), D("100.00"), Valor("GTQ BILLETE"), Valor("BILLETE DE 100")},
+            {Valor(10LL), D("0.25"), Valor("GTQ MONEDA"), Valor("MONEDA DE 0.25")},
+            {Valor(13LL), D("100.00"), Valor("USD BILLETE"), Valor("BILLETE DE 100")},
+            {Valor(19LL), D("0.01"), Valor("USD MONEDA"), Valor("MONEDA DE 0.01")}};
+        db.Responder("qorGetMonedas", "09", denominaciones(filas));
+        db.Responder("qorGetMonedas", "03",
+                     ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{Valor("GTQ"), Valor("QUETZALES")}}));
+        db.Responder("qorGetMonedas", "08",
+                     ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{Valor("GTQ"), Valor("QUETZALES")},
+                                                                     {Valor("USD"), Valor("DOLARES")}}));
+        const QStringList columnas{"IDTABLA", "DENOMINACION", "VALOR", "TIPO"};
+        db.ResponderSi(
+            "qorGetMonedas", "C", "@IDMONEDA", "GTQ",
+            ScriptedDb::Filas(columnas, {{Valor(2LL), Valor("BILLETE DE 100"), D("100.00"), Valor("B")},
+                                         {Valor(10LL), Valor("MONEDA DE 0.25"), D("0.25"), Valor("M")}}));
+        std::vector<Recordset::Fila> usd{{Valor(13LL), Valor("BILLETE DE 100"), D("100.00"), Valor("B")}};
+        if (conCentavo)
+            usd.push_back({Valor(19LL), Valor("MONEDA DE 0.01"), D("0.01"), Valor("M")});
+        db.ResponderSi("qorGetMonedas", "C", "@IDMONEDA", "USD", ScriptedDb::Filas(columnas, std::move(usd)));
+        db.Responder("qorGetTasas", "02", tasa);
+    }
+};
+
+// The total is each currency's count at its rate, to the cent, and a line shows each currency's own
+// total unless only the register's was counted.
 TEST_F(Conteo, ACountInSeveralCurrenciesIsTotalledAtTheirRatesAndShownPerCurrency)
 {
-    db.Responder(
-        "qorGetMonedas", "09",
-        ScriptedDb::Filas(
-            {"IdTabla", "Valor", "TipoD", "Denominacion", "IdMoneda", "Tasa"},
-            {{Valor(2LL), D("100.00"), Valor("GTQ BILLETE"), Valor("BILLETE DE 100"), Valor("GTQ"), D("1")},
-             {Valor(10LL), D("0.25"), Valor("GTQ MONEDA"), Valor("MONEDA DE 0.25"), Valor("GTQ"), D("1")},
-             {Valor(13LL), D("100.00"), Valor("USD BILLETE"), Valor("BILLETE DE 100"), Valor("USD"),
-              D("7.7")},
-             {Valor(19LL), D("0.01"), Valor("USD MONEDA"), Valor("MONEDA DE 0.01"), Valor("USD"),
-              D("7.7")}}));
+    ServidorMonedas servidor;
     struct Caso {
         const char* nombre;
         std::vector<std::pair<int, const char*>> cantidades; // row, pieces
@@ -297,8 +325,7 @@ TEST_F(Conteo, ACountInSeveralCurrenciesIsTotalledAtTheirRatesAndShownPerCurrenc
         {"coins of both", {{2, "12"}, {4, "3"}}, "3.23", "GTQ 3.00 + USD 0.03 (0.23)"},
     };
     auto* p = abrir();
-    // The first load took the fixture's quetzal list; this one reads the two currencies.
-    p->conteo->CargarDenominaciones();
+    EXPECT_TRUE(cajas.Mostradas().empty());
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         for (int f = 1; f < p->vsData->Filas(); ++f)
@@ -306,17 +333,93 @@ TEST_F(Conteo, ACountInSeveralCurrenciesIsTotalledAtTheirRatesAndShownPerCurrenc
         for (const auto& [f, n] : c.cantidades)
             teclado.escribir(f, C::Cantidad, QString::fromLatin1(n));
         EXPECT_EQ(p->lFondoInicial->Caption(), c.total);
-        EXPECT_EQ(p->conteo->FondoDeEtiqueta(), ValorNumerico(QString::fromLatin1(c.total)));
-        EXPECT_EQ(p->conteo->Fondo(), p->conteo->FondoDeEtiqueta());
+        EXPECT_EQ(p->conteo->Fondo(), ValorNumerico(QString::fromLatin1(c.total)));
         EXPECT_EQ(p->lFondoMonedas->isVisible(), *c.porMoneda != 0);
         EXPECT_EQ(p->lFondoMonedas->Caption(), c.porMoneda);
         // Each row still shows its own pieces at face value, and the lines sent are the pieces.
         EXPECT_EQ(p->conteo->LineasContadas().size(), c.cantidades.size());
+        EXPECT_TRUE(p->conteo->RevisarConteo());
     }
     // Reloaded, nothing is counted: the total and the line are those of an empty count.
     p->conteo->CargarDenominaciones();
     EXPECT_EQ(p->lFondoInicial->Caption(), "0.00");
     EXPECT_FALSE(p->lFondoMonedas->isVisible());
+}
+
+// The currencies, their denominations and rates are read once per opening of the screen, before the
+// first load of the count; a reload reads the denominations alone.
+TEST_F(Conteo, TheCurrenciesAreReadOncePerOpeningOfTheScreen)
+{
+    ServidorMonedas servidor;
+    const QStringList monedas{"qorGetMonedas @Opcion=Texto:'03'", "qorGetMonedas @Opcion=Texto:'08'",
+                              "qorGetMonedas @OPCION=Texto:'C' @IDMONEDA=Texto:'GTQ'",
+                              "qorGetMonedas @OPCION=Texto:'C' @IDMONEDA=Texto:'USD'",
+                              "qorGetTasas @OPCION=Texto:'02' @DE=Texto:'USD'"};
+    auto* p = abrir();
+    EXPECT_EQ(servidor.db.Descripciones(), monedas + QStringList{"qorGetMonedas @Opcion=Texto:'09'"});
+    servidor.db.Olvidar();
+    p->conteo->CargarDenominaciones();
+    EXPECT_EQ(servidor.db.Descripciones(), QStringList{"qorGetMonedas @Opcion=Texto:'09'"});
+    EXPECT_FALSE(Conexion.Abierta());
+    // Closed and opened again, the screen reads them anew.
+    Pantallas::descargarTodas();
+    procesar();
+    servidor.db.Olvidar();
+    abrir();
+    EXPECT_EQ(servidor.db.Descripciones(), monedas + QStringList{"qorGetMonedas @Opcion=Texto:'09'"});
+}
+
+// A denomination that no listed currency holds is of the register's currency: counted at its face
+// value, and the screen says so once per opening, however often the count is reloaded.
+TEST_F(Conteo, ADenominationOfNoListedCurrencyIsTheRegistersAndTheScreenSaysSoOnce)
+{
+    ServidorMonedas servidor(false);
+    auto* p = abrir();
+    ASSERT_EQ(cajas.Informaciones().size(), 1);
+    EXPECT_TRUE(cajas.Informaciones().front().contains("USD MONEDA MONEDA DE 0.01"));
+    EXPECT_TRUE(cajas.Informaciones().front().contains("moneda de la caja"));
+    teclado.escribir(4, C::Cantidad, "7");
+    teclado.escribir(3, C::Cantidad, "1");
+    EXPECT_EQ(p->lFondoInicial->Caption(), "770.07");
+    EXPECT_EQ(p->lFondoMonedas->Caption(), "USD 100.00 (770.00) + GTQ 0.07");
+    p->conteo->CargarDenominaciones();
+    p->conteo->CargarDenominaciones();
+    EXPECT_EQ(cajas.Informaciones().size(), 1);
+}
+
+// With no currency list at all, every row is of the register's currency, said once.
+TEST_F(Conteo, WithoutAnyCurrencyListedTheCountIsInTheRegistersCurrency)
+{
+    ScriptedDb servidor;
+    servidor.Responder("qorGetMonedas", "09", denominacionesGtq());
+    auto* p = abrir();
+    EXPECT_EQ(cajas.Informaciones().size(), 1);
+    teclado.escribir(4, C::Cantidad, "2");
+    teclado.escribir(1, C::Cantidad, "3");
+    EXPECT_EQ(p->lFondoInicial->Caption(), "500.00");
+    EXPECT_FALSE(p->lFondoMonedas->isVisible());
+    EXPECT_TRUE(p->conteo->RevisarConteo());
+    EXPECT_EQ(cajas.Informaciones().size(), 1);
+}
+
+// A rate the server refuses is shown as it says it; a count of that currency is not valued, and not
+// saved, while the register's currency still counts.
+TEST_F(Conteo, ACurrencyWhoseRateIsRefusedIsShownAndItsCountCannotBeSaved)
+{
+    ServidorMonedas servidor(
+        true, ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"},
+                                {{Valor(3LL), Valor("No hay tasa de cambio del dia"), Valor()}}));
+    auto* p = abrir();
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"ERROR: No hay tasa de cambio del dia"});
+    cajas.Olvidar();
+    teclado.escribir(1, C::Cantidad, "2");
+    EXPECT_TRUE(p->conteo->RevisarConteo());
+    teclado.escribir(3, C::Cantidad, "1");
+    EXPECT_EQ(p->lFondoInicial->Caption(), "200.00");
+    EXPECT_EQ(p->lFondoMonedas->Caption(), "GTQ 200.00 + USD 100.00 (sin tasa)");
+    EXPECT_FALSE(p->conteo->RevisarConteo());
+    ASSERT_EQ(cajas.Informaciones().size(), 1);
+    EXPECT_TRUE(cajas.Informaciones().front().contains("USD"));
 }
 
 } // namespace

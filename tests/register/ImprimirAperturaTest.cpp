@@ -35,6 +35,7 @@ protected:
         FijarVolverAlMenu([] {});
         db.Responder("qorGetCajas", "45", periodo(31));
         db.Responder("qorGetMonedas", "09", denominacionesGtq());
+        responderMonedas(db);
         db.ResponderSentencia(
             "SELECT GETDATE() AS FECHA",
             ScriptedDb::Filas({"FECHA"}, {{QDateTime(QDate(2024, 8, 5), QTime(15, 4, 9))}}));

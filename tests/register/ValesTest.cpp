@@ -181,6 +181,10 @@ TEST_F(Vales, GrabarChecksInItsOrderAgainstACut)
          "ERROR: NO HAY DISPONIBILIDAD EN CORTE PARA OPERAR ESTE VALE", nullptr},
         {"igual a lo disponible", "100", "100", "JUAN PEREZ", "FLETE DE MERCADERIA", "7001", nullptr,
          nullptr},
+        // The label shows 100.01; the cut holds less.
+        {"mas que lo disponible en milesimas", "100.005", "100.01", "JUAN PEREZ", "FLETE DE MERCADERIA",
+         "7001", "ERROR: NO HAY DISPONIBILIDAD EN CORTE PARA OPERAR ESTE VALE", nullptr},
+        {"miles", "12345.67", "12345.67", "JUAN PEREZ", "FLETE DE MERCADERIA", "7001", nullptr, nullptr},
         {"nombre de cinco", "100", "5", "PEREZ", "FLETE DE MERCADERIA", "7001", nullptr, nullptr},
         {"cuatro letras entre blancos", "100", "5", "  ANA  ", "FLETE DE MERCADERIA", "7001",
          "ERROR: INGRESE UN NOMBRE VALIDO!", "Nombre"},
@@ -448,6 +452,10 @@ TEST_F(ValesCaja, GrabarChecksInItsOrderAgainstTheRegister)
         {"mas que lo disponible", "100", "100.01", "JUAN PEREZ", "FLETE DE MERCADERIA", "",
          "ERROR: NO HAY DISPONIBILIDAD EN CAJA PARA OPERAR ESTE VALE", nullptr},
         {"igual a lo disponible", "100", "100", "JUAN PEREZ", "FLETE DE MERCADERIA", "", nullptr, nullptr},
+        // The label shows 100.01; the register holds less.
+        {"mas que lo disponible en milesimas", "100.005", "100.01", "JUAN PEREZ", "FLETE DE MERCADERIA", "",
+         "ERROR: NO HAY DISPONIBILIDAD EN CAJA PARA OPERAR ESTE VALE", nullptr},
+        {"miles", "12345.67", "12345.67", "JUAN PEREZ", "FLETE DE MERCADERIA", "", nullptr, nullptr},
         {"nombre de cinco", "100", "5", "PEREZ", "FLETE DE MERCADERIA", "", nullptr, nullptr},
         {"cuatro letras entre blancos", "100", "5", "  ANA  ", "FLETE DE MERCADERIA", "",
          "ERROR: INGRESE UN NOMBRE VALIDO!", nullptr},

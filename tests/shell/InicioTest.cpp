@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QThread>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "db/Sesion.h"
@@ -206,6 +207,58 @@ TEST_F(MainTest, AnyOtherStartFailureIsShownWithNumberAndDetailAndEnds)
     Main({});
     EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: error: 1\r\ndetalle: sin memoria"});
     EXPECT_EQ(terminado, std::vector<int>{1});
+}
+
+// Another account that can rewrite the settings could send the next login, the shared SQL login and
+// the user's password to a server of its own: such a file is not read, and the program ends saying
+// which file and how to mend it. The owner's own file is read.
+TEST_F(MainTest, ASettingsFileOrFolderOtherAccountsCanWriteIsRefusedAndTheProgramEnds)
+{
+    const QString ruta = dir.archivo("Velora.ini");
+    const struct {
+        const char* caso;
+        int archivo, carpeta;
+        QString nombrado; // null: read
+    } casos[] = {
+        {"group and others write the file", 0666, 0700,
+         QString::fromUtf8("El archivo de ajustes %1 puede ser "
+                           "modificado por otros usuarios; "
+                           "déjelo modificable solo para su "
+                           "dueño (chmod go-w %1).")
+             .arg(ruta)},
+        {"others write the folder", 0644, 0777,
+         QString::fromUtf8("La carpeta %1 del archivo de ajustes %2 puede ser modificada por otros usuarios; "
+                           "déjela modificable solo para su dueño (chmod go-w %1).")
+             .arg(dir.ruta(), ruta)},
+        {"only the owner writes", 0644, 0755, QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Pantallas::descargarTodas();
+        QApplication::processEvents();
+        cajas.Olvidar();
+        db.Olvidar();
+        db.Responder("qorGetUsuarios", "03", ScriptedDb::Error("Clave incorrecta"));
+        terminado.clear();
+        Sesion = RegistroSesion();
+        EscribirArchivo(ruta, "[GENERAL]\nCONEXIONES=1\n[CONEXION1]\nNOMBRE=Otro\nSERVER=srv.ajeno\n", 0600);
+        ::chmod(QFile::encodeName(ruta).constData(), mode_t(c.archivo));
+        ::chmod(QFile::encodeName(dir.ruta()).constData(), mode_t(c.carpeta));
+        Main({"-u", "ana", "-p", "clave", "-c", "0"});
+        ::chmod(QFile::encodeName(dir.ruta()).constData(), 0700);
+        if (c.nombrado.isNull()) {
+            EXPECT_TRUE(terminado.empty());
+            ASSERT_NE(Pantallas::cargada<fLogin>(), nullptr);
+            EXPECT_EQ(db.LlamadasA("qorGetUsuarios", "03").size(), 1u) << "the entry of the file was used";
+            EXPECT_TRUE(Sesion.CadenaConexion.contains("srv.ajeno"));
+            continue;
+        }
+        EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: " + c.nombrado});
+        EXPECT_EQ(terminado, std::vector<int>{1});
+        EXPECT_EQ(Pantallas::cargada<fLogin>(), nullptr);
+        EXPECT_TRUE(db.Llamadas().empty()) << "nothing was sent";
+        EXPECT_TRUE(Sesion.CadenaConexion.isEmpty());
+    }
 }
 
 TEST(ServiciosWeb, CanBeUsedOnThisMachine)

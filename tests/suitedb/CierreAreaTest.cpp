@@ -4,6 +4,7 @@
 // confirmation and the closed periods the closing report screen finds.
 #include <QDate>
 #include <gtest/gtest.h>
+#include <set>
 
 #include <sqlite3.h>
 
@@ -57,8 +58,7 @@ protected:
                           .Param("@Diferencia", D(diferencia)))["Error"]
             .aTexto();
     }
-    // "moneda tipo valor tasa total respaldos diferencia" per line, lines joined by " | "; the amounts
-    // are in the line's currency.
+    // "moneda tipo valor tasa total respaldos diferencia" per line, lines joined by " | ".
     std::string resultado(long long periodo)
     {
         QStringList r;
@@ -105,7 +105,7 @@ TEST_F(AreaCierre, TheDemosOpenPeriodClosesBalancedShortOrOverByItsCount)
         const QString respaldos = (D("6520.00") + D(c.diferencia)).qtexto();
         EXPECT_EQ(resultado(1),
                   ("GTQ EFECTIVO 6520.00 1 6520.00 " + respaldos + " " + dif +
-                   " | GTQ TARJETA 924.00 1 924.00 924.00 0.00 | USD EFECTIVO 50.00 7.7 50.00 50.00 0.00")
+                   " | GTQ TARJETA 924.00 1 924.00 924.00 0.00 | USD EFECTIVO 50.00 7.7 385.00 385.00 0.00")
                       .toStdString());
     }
     Recordset n = llamar(Comando::Sentencia("SELECT COUNT(*) AS N FROM CajasAperturaCierreConteo WHERE "
@@ -137,8 +137,7 @@ TEST_F(AreaCierre, TheReportsFundAndCollectionsAndAPeriodWithSeveralDocumentsAnd
     EXPECT_EQ(cobros.join(" | ").toStdString(),
               "GTQ EFECTIVO 6520.00 1 6520.00 | GTQ TARJETA 924.00 1 924.00 | USD EFECTIVO 50.00 7.7 385.00");
 
-    // A card payment, a dollar payment and documents of both kinds: each line against its own, in its
-    // currency; the dollars collected at two rates show their ratio.
+    // A card payment, a dollar payment and documents of both kinds: each line against its own.
     conArchivo([](sqlite3* db) {
         EjecutarScriptSqlite(db, QStringLiteral(R"(
 INSERT INTO CobrosPagos (Serie, Numero, Forma, IdMoneda, Tasa, Saldo, Pago, Cambio, NumeroCaja, IdUsuario, Fecha)
@@ -162,7 +161,42 @@ VALUES ('PCA', 2001, 'T', 'GTQ', 1, 0, 420.00, 0, '1', 'admin', '2024-07-01 12:0
     });
     EXPECT_EQ(resultado(1),
               "GTQ EFECTIVO 6520.00 1 6520.00 6520.00 0.00 | GTQ TARJETA 1344.00 1 1344.00 1324.00 -20.00 | "
-              "USD EFECTIVO 150.00 7.76667 150.00 150.00 0.00");
+              "USD EFECTIVO 150.00 7.76667 1165.00 1165.00 0.00");
+}
+
+// What the result lines hold, as the suite documents them: the screen holds "the difference (a double,
+// the sum of column 7 over all lines)", column 7 being "`Respaldos` minus `Total` of the line", and the
+// report's footer gives "`tDiferencia` ...: the sum of `Diferencia`": so `Total`, `Respaldos` and
+// `Diferencia` are in one currency, the register's, while `Valor` is the line's own and `Tasa` its rate.
+// The fund's footer sums "add[s] its column over all detail lines printed so far in its layout and
+// [are] not restarted at a new group", and no one says what `Grupo` holds: the fund is one group.
+TEST_F(AreaCierre, TheResultAndTheFundHoldWhatTheSuitesDocumentedMeaningSays)
+{
+    ASSERT_EQ(contar({{"BILLETE DE 100", 7}, {"BILLETE DE 50", 1}}), "");
+    // And a dollar note beyond what the period holds, so that the fund carries two currencies.
+    Recordset usd = llamar(Comando::Sentencia("SELECT IdTabla FROM MonedasDenominaciones WHERE IdMoneda = "
+                                              "'USD' AND Denominacion = 'BILLETE DE 20'"));
+    ASSERT_FALSE(usd.Fin());
+    ASSERT_EQ(llamar(set("11").Param("@Cantidad", D("1")).Param("@IdDenominacion", usd["IdTabla"]))["Error"]
+                  .aTexto(),
+              "");
+    Decimal suma;
+    for (Recordset rs = llamar(get("13").Param("@IdAperturaCierre", 1LL)); !rs.Fin(); rs.Siguiente()) {
+        SCOPED_TRACE(rs["IdMoneda"].aTexto().toStdString() + " " + rs["Tipo"].aTexto().toStdString());
+        const Decimal valor = rs["Valor"].aDecimal(), tasa = rs["Tasa"].aDecimal();
+        EXPECT_GT(tasa.signo(), 0);
+        EXPECT_EQ(rs["Total"].aDecimal(), (valor * tasa).redondeadoLejos(2));
+        EXPECT_EQ(rs["Diferencia"].aDecimal(), rs["Respaldos"].aDecimal() - rs["Total"].aDecimal());
+        suma += rs["Diferencia"].aDecimal();
+    }
+    // The demo's US$ 50.00 at 7.70, backed by its own bag and US$ 20.00 more: Q 154.00 over.
+    EXPECT_NE(resultado(1).find("USD EFECTIVO 50.00 7.7 385.00 539.00 154.00"), std::string::npos)
+        << resultado(1);
+    EXPECT_EQ(suma, D("154.00"));
+    std::set<QString> grupos;
+    for (Recordset rs = llamar(get("14").Param("@IdAperturaCierre", 1LL)); !rs.Fin(); rs.Siguiente())
+        grupos.insert(rs["Grupo"].aTexto());
+    EXPECT_EQ(grupos.size(), 1u);
 }
 
 TEST_F(AreaCierre, TheFinalCloseClosesOnceAfterACountAndWaitsForItsConfirmation)
@@ -195,7 +229,7 @@ TEST_F(AreaCierre, TheFinalCloseClosesOnceAfterACountAndWaitsForItsConfirmation)
     // The closed period keeps its result for a reprint.
     EXPECT_EQ(resultado(1),
               "GTQ EFECTIVO 6520.00 1 6520.00 6495.00 -25.00 | GTQ TARJETA 924.00 1 924.00 924.00 0.00 | "
-              "USD EFECTIVO 50.00 7.7 50.00 50.00 0.00");
+              "USD EFECTIVO 50.00 7.7 385.00 385.00 0.00");
 
     // The closing waits for the supervisor.
     Recordset espera = llamar(get("21"));

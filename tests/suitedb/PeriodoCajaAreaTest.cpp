@@ -226,11 +226,7 @@ TEST_F(PeriodoCaja, TheDemoPeriodShowsOneFigureEverywhere)
                                   "VALOR");
     EXPECT_EQ(suma(llamar(get("08")), "Total").qtexto(), "7829.00");
     EXPECT_EQ(suma(llamar(get("15").Param("@IdAperturaCierre", 1LL)), "Total").qtexto(), "7829.00");
-    // The closing result's lines are each in their currency: their worth at each line's rate.
-    Decimal enQuetzales;
-    for (Recordset rs = llamar(get("13").Param("@IdAperturaCierre", 1LL)); !rs.Fin(); rs.Siguiente())
-        enQuetzales += (rs["Total"].aDecimal() * rs["Tasa"].aDecimal()).redondeadoLejos(2).conEscala(2);
-    EXPECT_EQ(enQuetzales.qtexto(), "7829.00");
+    EXPECT_EQ(suma(llamar(get("13").Param("@IdAperturaCierre", 1LL)), "Total").qtexto(), "7829.00");
     EXPECT_EQ(reportes.qtexto(), "7829.00");
     EXPECT_EQ(filas(get("08"), {"IdMoneda", "Tipo", "Valor", "Total"}),
               "GTQ EFECTIVO 6520.00 6520.00 | GTQ TARJETA 924.00 924.00 | USD EFECTIVO 50.00 385.00");

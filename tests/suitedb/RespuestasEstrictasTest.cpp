@@ -1,6 +1,7 @@
 // The stand-in's strict mode: each answer carries the suite's columns and no more, a known column a
 // handler leaves out and a call the table does not know are refused; and an option registered twice
-// is refused at registration instead of replacing the first handler.
+// is refused at registration instead of replacing the first handler, as is a call the table of columns
+// names twice.
 #include <gtest/gtest.h>
 
 #include "PruebaArea.h"
@@ -161,6 +162,22 @@ namespace lista_casos_demo
 
 // The demo-case list is a GoogleTest filter: the check that holds each demo case against it reads it
 // as GoogleTest does (patterns by ":", "*" and "?", the cases after "-" left out).
+// A call named twice in the table of columns is refused when the strict check is installed, naming it,
+// instead of letting the later entry win; the table the stand-in ships names each call once.
+TEST(StrictTable, ARepeatedEntryIsRefusedNamingIt)
+{
+    const std::vector<EntradaColumnas> repetida = {
+        {"qorGetCajas", "01"}, {"qorGetMonedas", "08"}, {"QORGETCAJAS", "01"}, {"qorGetMonedas", "09"}};
+    EXPECT_EQ(EntradaRepetida(repetida),
+              QStringLiteral("La tabla de columnas de la suite repite 'QORGETCAJAS' "
+                             "opción '01'."));
+    // The option is compared as the table compares it, without regard to case.
+    EXPECT_TRUE(EntradaRepetida({{"qorGetArt", "c"}, {"qorGetArt", "C"}}).has_value());
+    EXPECT_FALSE(
+        EntradaRepetida({{"qorGetArt", "C"}, {"qorGetArt", ""}, {"qorGetArticulos", "C"}}).has_value());
+    EXPECT_NO_THROW(InstalarRespuestasEstrictas());
+}
+
 TEST(DemoCaseList, TheFilterTakesCasesAsGoogleTestDoes)
 {
     using tramonta::pruebas::FiltroToma;

@@ -27,11 +27,14 @@ from pyftpdlib.servers import FTPServer
 class DatosTls(TLS_DTPHandler):
     def readable(self):
         return True if self._ssl_accepting else super().readable()
+class SinProtP(TLS_FTPHandler):
+    def ftp_PROT(self, line):
+        self.respond("534 Request denied for policy reasons.")
 raiz, usuario, modo = sys.argv[1], sys.argv[2], sys.argv[3]
 usuarios = DummyAuthorizer()
 usuarios.add_user(usuario, os.environ["CLAVE_PAR_FTP"], raiz, perm="elradfmwMT")
-if modo == "tls":
-    manejador = TLS_FTPHandler
+if modo in ("tls", "tls-sin-prot"):
+    manejador = SinProtP if modo == "tls-sin-prot" else TLS_FTPHandler
     manejador.certfile, manejador.keyfile = sys.argv[4], sys.argv[5]
     manejador.tls_control_required = True
     manejador.tls_data_required = True
@@ -69,9 +72,10 @@ PeerFtp::PeerFtp(QString usuario, QString clave, ModoFtpPeer modo) : e_(std::mak
     e_->proceso.setProcessChannelMode(QProcess::MergedChannels);
     QStringList argumentos{QStringLiteral("-c"), QString::fromUtf8(ServidorFtp), e_->raiz.path(),
                            e_->usuario};
-    if (modo == ModoFtpPeer::Tls) {
+    if (modo != ModoFtpPeer::EnClaro) {
         const CertificadoPrueba& c = CertificadoComun();
-        argumentos << QStringLiteral("tls") << c.certificado << c.clave;
+        argumentos << (modo == ModoFtpPeer::Tls ? QStringLiteral("tls") : QStringLiteral("tls-sin-prot"))
+                   << c.certificado << c.clave;
         e_->confianza.emplace();
     } else {
         argumentos << QStringLiteral("claro");

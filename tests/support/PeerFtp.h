@@ -17,7 +17,9 @@
 namespace tramonta::pruebas
 {
 
-enum class ModoFtpPeer { Tls, EnClaro };
+// `TlsSinProtP`: explicit TLS and the login, then "534" to PROT P, as a server that will not
+// encrypt its data connections.
+enum class ModoFtpPeer { Tls, EnClaro, TlsSinProtP };
 
 class PeerFtp
 {

@@ -70,6 +70,8 @@ public:
     Canal& operator=(const Canal&) = delete;
 
     bool cifrado() const { return cifrado_; }
+    // The suite the handshake came to, as OpenSSL names it; empty without TLS.
+    QString suite() const { return ssl_ ? QString::fromLatin1(SSL_get_cipher_name(ssl_)) : QString(); }
     // After the login of an ENCRYPT_OFF answer, the rest goes in the clear.
     void dejarTls() { cifrado_ = false; }
 
@@ -466,6 +468,7 @@ private:
                 LoginTds l = tds::leerLogin7(cuerpo);
                 l.cifradoPedido = cifrado;
                 l.cifrado = canal.cifrado();
+                l.suite = canal.cifrado() ? canal.suite() : QString();
                 // ENCRYPT_OFF: only the login packet travels encrypted.
                 if (modo == CifradoPeerTds::SoloLogin)
                     canal.dejarTls();
@@ -800,7 +803,7 @@ void PeerTds::Enmudecer(bool mudo)
 }
 
 void PeerTds::Cifrar(CifradoPeerTds modo, const QString& certificado, const QString& clave,
-                     VersionTlsPeer version)
+                     VersionTlsPeer version, const QString& suites)
 {
     std::shared_ptr<SSL_CTX> ctx;
     if (modo != CifradoPeerTds::Ninguno) {
@@ -821,6 +824,11 @@ void PeerTds::Cifrar(CifradoPeerTds modo, const QString& certificado, const QStr
         if (v != TLS1_2_VERSION)
             SSL_CTX_set_security_level(ctx.get(), 0);
         SSL_CTX_set_num_tickets(ctx.get(), 0);
+        if (!suites.isEmpty()) {
+            if (SSL_CTX_set_cipher_list(ctx.get(), suites.toLatin1().constData()) != 1)
+                throw std::runtime_error("el par TDS no admite esas suites");
+            SSL_CTX_set_options(ctx.get(), SSL_OP_CIPHER_SERVER_PREFERENCE);
+        }
     }
     std::lock_guard<std::mutex> g(impl_->m_);
     impl_->modo_ = modo;

@@ -107,6 +107,7 @@ struct LoginTds {
     quint32 tamanoPaquete = 0;
     int cifradoPedido = -1; // the client's PRELOGIN encryption byte; -1 = no PRELOGIN came
     bool cifrado = false;   // it arrived through TLS
+    QString suite;          // the TLS suite it arrived through, as OpenSSL names it
     bool aceptado = false;
 };
 
@@ -162,9 +163,11 @@ public:
     void CortarTrasLlamadaA(const QString& procedimiento, const QString& opcion = {});
     // Requests that arrived since the start or the last Olvidar, across every connection.
     int Peticiones() const;
-    // From the next connection on: how the peer encrypts, with this certificate and key (PEM files).
+    // From the next connection on: how the peer encrypts, with this certificate and key (PEM files),
+    // and, when given, only the suites of this OpenSSL list ("AES128-SHA:ECDHE-RSA-AES128-SHA"),
+    // chosen in its order before the client's.
     void Cifrar(CifradoPeerTds modo, const QString& certificado = {}, const QString& clave = {},
-                VersionTlsPeer version = VersionTlsPeer::Tls12);
+                VersionTlsPeer version = VersionTlsPeer::Tls12, const QString& suites = {});
     // Messages that arrived in the clear after a login.
     int MensajesEnClaro() const;
     // Handshakes the client broke off (a certificate it refused).

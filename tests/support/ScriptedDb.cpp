@@ -77,6 +77,12 @@ void ScriptedDb::Responder(const QString& procedimiento, const QString& opcion, 
     encolar(respuestas_[clave(procedimiento, opcion)], respuesta);
 }
 
+void ScriptedDb::ResponderSi(const QString& procedimiento, const QString& opcion, const QString& parametro,
+                             const QString& valor, const Recordset& respuesta)
+{
+    porParametro_[clave(procedimiento, opcion)].push_back({parametro, valor.trimmed(), respuesta});
+}
+
 void ScriptedDb::ResponderSentencia(const QString& texto, const Recordset& respuesta)
 {
     encolar(respuestas_[QStringLiteral("sql|") + texto.simplified().toLower()], respuesta);
@@ -111,6 +117,15 @@ Recordset ScriptedDb::responder(const Comando& comando, const OpcionesApertura& 
         auto f = fallos_.find(k);
         if (f != fallos_.end())
             throw ErrorBaseDatos(f->second);
+    }
+    for (const auto& k : claves) {
+        auto pp = porParametro_.find(k);
+        if (pp == porParametro_.end())
+            continue;
+        for (const PorParametro& r : pp->second)
+            if (const Valor* v = comando.parametro(r.parametro);
+                v && v->textoONada().trimmed().compare(r.valor, Qt::CaseInsensitive) == 0)
+                return r.respuesta;
     }
     for (const auto& k : claves) {
         auto it = respuestas_.find(k);

@@ -39,6 +39,10 @@ public:
     {
         Responder(procedimiento, {}, respuesta);
     }
+    // Answer of a procedure and option when its parameter `parametro` holds `valor` (texts compared
+    // trimmed, without regard to case); it comes before the answers above and stays.
+    void ResponderSi(const QString& procedimiento, const QString& opcion, const QString& parametro,
+                     const QString& valor, const Recordset& respuesta);
     // Answer of a plain statement, found by its text.
     void ResponderSentencia(const QString& texto, const Recordset& respuesta);
     // The next `veces` opens fail with the driver text `mensaje`.
@@ -72,6 +76,11 @@ private:
         bool ultimaUsada = false; // the one left has been given out at least once
     };
     std::map<QString, Cola> respuestas_;
+    struct PorParametro {
+        QString parametro, valor;
+        Recordset respuesta;
+    };
+    std::map<QString, std::vector<PorParametro>> porParametro_;
     std::map<QString, QString> fallos_;
     std::deque<QString> fallosApertura_;
     std::vector<LlamadaRegistrada> llamadas_;

@@ -1,7 +1,7 @@
 // Opening a link: a held session when one fits, else a new one logged in through the program's own
-// FreeTDS configuration, the check that its TLS is no older than the settings take (before the login
-// is sent), and the check that a link the settings want encrypted stays so after the login (nothing
-// else is sent on one that does not).
+// FreeTDS configuration, offering the settings' TLS suites, the check that its TLS is no older than
+// the settings take (before the login is sent), and the check that a link the settings want
+// encrypted stays so after the login (nothing else is sent on one that does not).
 #include "db/tds/ConexionTds.h"
 
 #include <QCryptographicHash>
@@ -16,14 +16,24 @@ namespace
 thread_local int* cierresTls = nullptr;
 
 // The TLS version a login's handshake came to, and the oldest it may be (GnuTLS's numbers:
-// 2 = TLS 1.0, 3 = 1.1, 4 = 1.2, 5 = 1.3).
+// 2 = TLS 1.0, 3 = 1.1, 4 = 1.2, 5 = 1.3); the suites it offers (a GnuTLS priority string; null:
+// FreeTDS's own), and whether the server had none of them.
 struct VersionTlsLogin {
     int minima = 4;
     int negociada = 0;
     bool rechazada = false;
+    const char* prioridad = nullptr;
+    bool sinCifradoAdmitido = false;
 };
 thread_local VersionTlsLogin* versionTls = nullptr;
 constexpr int GnuTlsVersionNoAdmitida = -8; // GNUTLS_E_UNSUPPORTED_VERSION_PACKET
+constexpr int GnuTlsAlertaRecibida = -12;   // GNUTLS_E_FATAL_ALERT_RECEIVED
+constexpr int GnuTlsSuiteDesconocida = -21; // GNUTLS_E_UNKNOWN_CIPHER_SUITE
+constexpr int GnuTlsSinSuites = -87;        // GNUTLS_E_NO_CIPHER_SUITES
+constexpr int GnuTlsSeguridadEscasa = -217; // GNUTLS_E_INSUFFICIENT_SECURITY
+constexpr int GnuTlsAlertaApreton = 40;     // GNUTLS_A_HANDSHAKE_FAILURE
+constexpr int GnuTlsAlertaVersion = 70;     // GNUTLS_A_PROTOCOL_VERSION
+constexpr int GnuTlsAlertaSeguridad = 71;   // GNUTLS_A_INSUFFICIENT_SECURITY
 
 // GnuTLS's own definition of a function. db-lib is opened privately (RTLD_LOCAL), so GnuTLS, which
 // it brings, is not in the global scope that RTLD_NEXT searches; then GnuTLS is asked directly.
@@ -40,16 +50,38 @@ void* funcionGnuTls(const char* nombre)
 } // namespace
 
 // FreeTDS lets GnuTLS take whatever version the server and the system's policy agree on, TLS 1.0
-// included. A handshake that ends on a version older than the settings take fails here, before
-// FreeTDS sends the login (and its password) through it.
+// included, and offers suites without forward secrecy or with CBC and SHA-1 (its priority string
+// comes from no setting). During a login the settings' suites replace FreeTDS's before the handshake,
+// and a handshake that ends on a version older than the settings take fails here, before FreeTDS
+// sends the login (and its password) through it.
 extern "C" int gnutls_handshake(void* sesion)
 {
     using Fn = int (*)(void*);
+    using FnPrioridad = int (*)(void*, const char*, const char**);
     static const Fn real = reinterpret_cast<Fn>(funcionGnuTls("gnutls_handshake"));
     static const Fn version = reinterpret_cast<Fn>(funcionGnuTls("gnutls_protocol_get_version"));
+    static const FnPrioridad prioridad =
+        reinterpret_cast<FnPrioridad>(funcionGnuTls("gnutls_priority_set_direct"));
+    static const Fn alerta = reinterpret_cast<Fn>(funcionGnuTls("gnutls_alert_get"));
     if (!real)
         return GnuTlsVersionNoAdmitida;
+    // Nothing is offered unless the settings' suites are in place.
+    if (versionTls && versionTls->prioridad &&
+        (!prioridad || prioridad(sesion, versionTls->prioridad, nullptr) != 0))
+        return GnuTlsSinSuites;
     const int r = real(sesion);
+    if (r < 0 && versionTls && versionTls->prioridad) {
+        // The settings' offer leaves out the retired versions: a server that has nothing newer ends
+        // the handshake, as one that has none of the suites does.
+        const int a = r == GnuTlsAlertaRecibida && alerta ? alerta(sesion) : 0;
+        if (r == GnuTlsVersionNoAdmitida || a == GnuTlsAlertaVersion) {
+            versionTls->rechazada = true;
+            versionTls->negociada = version ? version(sesion) : 0;
+        } else if (r == GnuTlsSuiteDesconocida || r == GnuTlsSinSuites || r == GnuTlsSeguridadEscasa ||
+                   a == GnuTlsAlertaApreton || a == GnuTlsAlertaSeguridad) {
+            versionTls->sinCifradoAdmitido = true;
+        }
+    }
     if (r == 0 && versionTls) {
         versionTls->negociada = version ? version(sesion) : 0;
         if (versionTls->negociada < versionTls->minima) {
@@ -123,6 +155,7 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
                                             "cifrada; no se conectó.")
                                  .arg(nombre));
     const QString configuracion = ConfiguracionFreeTds(destino, ajustes.cifrado);
+    const QByteArray prioridad = PrioridadTls(ajustes.cifrado);
     const int segundosConexion = op.tiempoConexion > 0 ? op.tiempoConexion : ajustes.conexion;
     const int segundosComando = op.tiempoComando > 0 ? op.tiempoComando : ajustes.tiempo;
     const QByteArray usuario = cadena.value(QStringLiteral("user id")).toUtf8();
@@ -176,6 +209,7 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
                 cierresTls = &cierres;
             VersionTlsLogin version;
             version.minima = ajustes.cifrado.tlsMinimo - 8; // TLS 1.x is GnuTLS's x + 2
+            version.prioridad = prioridad.isEmpty() ? nullptr : prioridad.constData();
             versionTls = &version;
             DBPROCESS* proc = tds::dblib().tdsdbopen(login, servidor.constData(), 0);
             versionTls = nullptr;
@@ -187,12 +221,31 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
                 if (proc)
                     tds::dblib().dbclose(proc);
                 tds::ultimoError().clear();
+                const QString minima = QStringLiteral("1.%1").arg(ajustes.cifrado.tlsMinimo - 10);
+                // Where the handshake ended before the server named its version, the floor is said.
+                if (version.negociada < 1 || version.negociada >= version.minima)
+                    throw ErrorBaseDatos(
+                        QStringLiteral(
+                            "El servidor %1 sólo ofreció versiones de TLS más antiguas que TLS %2, "
+                            "la mínima que se admite: se cerró sin enviarle el inicio de sesión "
+                            "(sección [SQLSERVER], clave TLSMINIMO de Velora.ini).")
+                            .arg(nombre, minima));
                 throw ErrorBaseDatos(
                     QStringLiteral("El servidor %1 sólo ofreció %2 para cifrar la conexión, una versión más "
                                    "antigua que TLS %3, la mínima que se admite: se cerró sin enviarle el "
                                    "inicio de sesión (sección [SQLSERVER], clave TLSMINIMO de Velora.ini).")
-                        .arg(nombre, nombreVersionTls(version.negociada),
-                             QStringLiteral("1.%1").arg(ajustes.cifrado.tlsMinimo - 10)));
+                        .arg(nombre, nombreVersionTls(version.negociada), minima));
+            }
+            if (version.sinCifradoAdmitido) {
+                if (proc)
+                    tds::dblib().dbclose(proc);
+                tds::ultimoError().clear();
+                throw ErrorBaseDatos(
+                    QStringLiteral(
+                        "El servidor %1 sólo ofreció cifrados que no se admiten (sin secreto hacia "
+                        "adelante o sin cifrado autenticado): se cerró sin enviarle el inicio de "
+                        "sesión (sección [SQLSERVER], clave TLSMINIMO de Velora.ini).")
+                        .arg(nombre));
             }
             if (!proc)
                 tds::fallar(QStringLiteral("No se pudo conectar con el servidor %1.").arg(nombre));

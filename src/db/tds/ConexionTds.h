@@ -46,7 +46,8 @@ EnvioTds PrepararEnvio(const Comando& comando);
 // then goes in the clear), "CERTIFICADO" the CA or server certificate file (PEM) the server's
 // certificate is checked against, the system's CA store when empty. The host name is always checked.
 // "TLSMINIMO" is the oldest TLS version the link takes ("1.2", the default, or "1.0", "1.1", "1.3"
-// for a legacy or a newer server), checked once the handshake is over and before the login is sent.
+// for a legacy or a newer server), checked once the handshake is over and before the login is sent;
+// below 1.2 it lowers the suites too (PrioridadTls).
 struct CifradoTds {
     bool requerido = true;
     QString certificado;
@@ -54,6 +55,13 @@ struct CifradoTds {
 };
 // Throws ErrorBaseDatos for a CIFRADO or TLSMINIMO value other than those named.
 CifradoTds LeerCifradoTds(const QString& archivoIni);
+
+// The suites the link offers, as a GnuTLS priority string, put on each handshake of a login in place
+// of FreeTDS's own (which takes suites without forward secrecy and CBC with SHA-1): from TLS 1.2 on,
+// the forward-secret authenticated suites the HTTPS and FTP links take (ECDHE or DHE with AES-GCM or
+// ChaCha20-Poly1305). Empty for a TLSMINIMO of 1.0 or 1.1: a legacy server has none of those, and
+// the link then takes what FreeTDS offers.
+QByteArray PrioridadTls(const CifradoTds& cifrado);
 
 // Everything the link takes from section "SQLSERVER": its protection, and the limits in seconds that
 // apply where a caller gives none (0): "CONEXION" to connect and log in, "TIEMPO" for a command.

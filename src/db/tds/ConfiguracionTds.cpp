@@ -65,6 +65,18 @@ CifradoTds LeerCifradoTds(const QString& archivoIni)
     return c;
 }
 
+QByteArray PrioridadTls(const CifradoTds& cifrado)
+{
+    if (cifrado.tlsMinimo < 12)
+        return {};
+    // "%COMPAT" as FreeTDS sets it, for the servers' TLS records.
+    const QByteArray versiones =
+        cifrado.tlsMinimo >= 13 ? QByteArray("+VERS-TLS1.3") : QByteArray("+VERS-TLS1.3:+VERS-TLS1.2");
+    return "NORMAL:%COMPAT:-VERS-ALL:" + versiones +
+           ":-KX-ALL:+ECDHE-ECDSA:+ECDHE-RSA:+DHE-RSA:-CIPHER-ALL:+AES-128-GCM:+AES-256-GCM:"
+           "+CHACHA20-POLY1305:-MAC-ALL:+AEAD";
+}
+
 namespace
 {
 

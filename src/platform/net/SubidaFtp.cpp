@@ -66,6 +66,10 @@ QString motivoFtp(CURLcode c, const Sesion& s, const QString& carpeta, const QSt
         return tls;
     switch (c) {
     case CURLE_USE_SSL_FAILED:
+        // After the login, what was refused is PROT P: the login itself went encrypted.
+        if (dentro)
+            return QStringLiteral("el servidor aceptó el inicio de sesión cifrado pero no cifrar la "
+                                  "transferencia de archivos (PROT P); no se le envió el archivo");
         return QStringLiteral(
             "el servidor no ofrece conexión cifrada (FTP con TLS explícito); no se le envió "
             "la contraseña");

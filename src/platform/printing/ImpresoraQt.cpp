@@ -175,8 +175,9 @@ private:
         throw ErrorImpresora(QStringLiteral("No se pudo imprimir en %1").arg(impresora_));
     }
 
-    // The invoices' PDFs are tax documents: the folder is its owner's only (0700, also the folders
-    // made on the way to it) and each file its owner's only too.
+    // The invoices' PDFs are tax documents: a folder the printer makes is its owner's only (0700, also
+    // the folders made on the way to it) and each file its owner's only too. A folder that is there
+    // already is left as its owner set it (a firm's shared folder, or one a link leads to).
     QString carpetaNueva() const
     {
         if (!crearCarpetaPrivada(carpetaPdf_))
@@ -219,11 +220,17 @@ private:
             if (r == QFileInfo(r).path())
                 break;
         }
-        for (const QString& r : faltan)
-            if (::mkdir(QFile::encodeName(r).constData(), 0700) != 0 && errno != EEXIST)
+        for (const QString& r : faltan) {
+            const QByteArray nombre = QFile::encodeName(r);
+            if (::mkdir(nombre.constData(), 0700) == 0) {
+                // The umask may have taken more than the others' bits.
+                if (::chmod(nombre.constData(), 0700) != 0)
+                    return false;
+            } else if (errno != EEXIST) {
                 return false;
-        const QFileInfo info(absoluta);
-        return info.isDir() && ::chmod(QFile::encodeName(absoluta).constData(), 0700) == 0;
+            }
+        }
+        return QFileInfo(absoluta).isDir();
     }
 
     void dibujar(QPainter& pintor, const Figura& f)

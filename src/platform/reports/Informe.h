@@ -46,7 +46,9 @@
 // Origen; the child reads the parent's controls through Padre(). The child is laid out as one band
 // (its page sections are not used) that grows the parent's section; a section whose sub-report does
 // not fit goes on over the next pages. Any other section never splits: it moves to the next page,
-// and one taller than a whole page is cut at the page's foot.
+// and one taller than a whole page is cut at the page's foot. A group or report footer that does not
+// fit under the last detail line takes that line with it to the next page (with the group headers
+// printed just above it, when it was its group's first), so a total is never alone at a page's top.
 #include <QColor>
 #include <QImage>
 #include <QLineF>
@@ -213,6 +215,9 @@ public:
     QColor BackColor; // invalid = transparent
     // Group headers: the column whose change starts a new group; empty = one group for all rows.
     QString DataField;
+    // Group headers: printed again at the top of every page its group goes on to, so the lines and
+    // the total there sit under their titles.
+    bool RepetirEnCadaPagina = false;
 
     EtiquetaInforme& AgregarEtiqueta(const QString& nombre, double l, double t, double w, double h,
                                      const QString& texto = {});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <limits>
 
 #include "platform/text/Formato.h"
@@ -82,6 +83,7 @@ void Maquetador::Ejecutar()
     }
 
     const size_t g = inf_.grupos_.size();
+    abiertos_.assign(g, false);
     std::vector<int> columnasGrupo(g);
     for (size_t i = 0; i < g; ++i) {
         const QString& df = inf_.grupos_[i].cabecera->DataField;
@@ -99,21 +101,26 @@ void Maquetador::Ejecutar()
                 }
             }
             inf_.fila_ = r - 1;
-            for (size_t i = g; i-- > quiebre;)
+            for (size_t i = g; i-- > quiebre;) {
                 colocar(*inf_.grupos_[i].pie);
+                abiertos_[i] = false;
+            }
         }
         inf_.fila_ = r;
         for (size_t i = quiebre; i < g; ++i) {
             reiniciarSumas(i);
             colocar(*inf_.grupos_[i].cabecera);
+            abiertos_[i] = true;
         }
         acumular();
         colocar(inf_.Detail);
     }
     if (filas > 0) {
         inf_.fila_ = filas - 1;
-        for (size_t i = g; i-- > 0;)
+        for (size_t i = g; i-- > 0;) {
             colocar(*inf_.grupos_[i].pie);
+            abiertos_[i] = false;
+        }
     }
     colocar(inf_.ReportFooter);
     if (paginado_)
@@ -145,7 +152,7 @@ void Maquetador::acumular()
     }
 }
 
-void Maquetador::nuevaPagina(bool conCabecera)
+void Maquetador::nuevaPagina(bool conCabecera, const std::vector<bool>* abiertos)
 {
     Pagina& p = inf_.paginas_.emplace_back();
     p.papel = inf_.Papel;
@@ -156,6 +163,79 @@ void Maquetador::nuevaPagina(bool conCabecera)
     if (conCabecera)
         colocar(inf_.PageHeader);
     arribaCuerpo_ = y_;
+    if (!conCabecera)
+        return;
+    // The repeated headers open the page's body: what follows them is its first line.
+    const std::vector<bool>& repetir = abiertos ? *abiertos : abiertos_;
+    repitiendo_ = true;
+    for (size_t i = 0; i < repetir.size(); ++i)
+        if (repetir[i] && inf_.grupos_[i].cabecera->RepetirEnCadaPagina)
+            colocar(*inf_.grupos_[i].cabecera);
+    repitiendo_ = false;
+    arribaCuerpo_ = y_;
+}
+
+size_t Maquetador::indiceGrupo(const Seccion& cabecera) const
+{
+    for (size_t i = 0; i < inf_.grupos_.size(); ++i)
+        if (inf_.grupos_[i].cabecera.get() == &cabecera)
+            return i;
+    return inf_.grupos_.size();
+}
+
+void Maquetador::anotar(const Seccion& s)
+{
+    if (!paginado_ || repitiendo_)
+        return;
+    const bool cabecera = s.tipo() == Seccion::Tipo::GroupHeader;
+    if (!cabecera && &s != &inf_.Detail)
+        return;
+    if (!cabeceraEnMarca_) {
+        marca_.valida = true;
+        marca_.pagina = inf_.paginas_.size() - 1;
+        marca_.indice = destino().size();
+        marca_.y = y_;
+        marca_.abiertos = abiertos_;
+    }
+    cabeceraEnMarca_ = cabecera;
+    if (cabecera) {
+        // Its header moves with the run: the new page does not repeat it.
+        for (size_t k = indiceGrupo(s); k < marca_.abiertos.size(); ++k)
+            marca_.abiertos[k] = false;
+    }
+}
+
+bool Maquetador::llevarMarcaAPaginaNueva()
+{
+    // Only what the page holds below something else moves: a run that opens its page stays.
+    if (!marca_.valida || marca_.pagina + 1 != inf_.paginas_.size() || marca_.y <= arribaCuerpo_)
+        return false;
+    std::vector<Elemento>& pagina = destino();
+    const auto desde = pagina.begin() + static_cast<std::ptrdiff_t>(marca_.indice);
+    std::vector<Elemento> llevados(std::make_move_iterator(desde), std::make_move_iterator(pagina.end()));
+    pagina.erase(desde, pagina.end());
+    const double alto = y_ - marca_.y;
+    std::vector<Banda> hijos = std::move(hijos_);
+    std::vector<double> bajadas = std::move(bajadas_);
+    cerrarPagina();
+    const std::vector<bool> abiertos = marca_.abiertos;
+    nuevaPagina(true, &abiertos);
+    hijos_ = std::move(hijos);
+    bajadas_ = std::move(bajadas);
+    const double baja = y_ - marca_.y;
+    for (Elemento& e : llevados) {
+        e.rect.translate(0, baja);
+        e.linea.translate(0, baja);
+        for (auto& l : e.lineas)
+            l.y += baja;
+    }
+    marca_.pagina = inf_.paginas_.size() - 1;
+    marca_.indice = destino().size();
+    marca_.y = y_;
+    destino().insert(destino().end(), std::make_move_iterator(llevados.begin()),
+                     std::make_move_iterator(llevados.end()));
+    y_ += alto;
+    return true;
 }
 
 void Maquetador::cerrarPagina()
@@ -340,9 +420,15 @@ void Maquetador::colocar(Seccion& s)
             std::any_of(hijos_.begin(), hijos_.end(), [](const Banda& b) { return b.alto > 0; });
         if (conHijos && y_ + alto > cuerpoAbajo() &&
             (y_ <= arribaCuerpo_ || alto > cuerpoAbajo() - arribaCuerpo_)) {
+            anotar(s);
             partir(s, alto);
             return;
         }
+        // A footer goes over with the last line it closes, and a first line with its group's headers.
+        const bool pie = s.tipo() == Seccion::Tipo::GroupFooter || s.tipo() == Seccion::Tipo::ReportFooter;
+        const bool primera = &s == &inf_.Detail && cabeceraEnMarca_;
+        if (y_ + alto > cuerpoAbajo() && y_ > arribaCuerpo_ && (pie || primera))
+            llevarMarcaAPaginaNueva();
         if (y_ + alto > cuerpoAbajo() && y_ > arribaCuerpo_) {
             std::vector<Banda> hijos = std::move(hijos_);
             std::vector<double> bajadas = std::move(bajadas_);
@@ -354,6 +440,7 @@ void Maquetador::colocar(Seccion& s)
         // What does not fit on a whole page is cut at the page's foot.
         limite = cuerpoAbajo();
     }
+    anotar(s);
     emitir(s, y_, alto, limite);
     y_ += std::min(alto, limite - y_);
 }

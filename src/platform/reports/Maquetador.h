@@ -21,12 +21,19 @@ public:
     Banda banda;
 
 private:
-    void nuevaPagina(bool conCabecera = true);
+    // A new page with its header and, above its body, the headers that repeat of the groups open
+    // (`abiertos`, the groups open now when not given).
+    void nuevaPagina(bool conCabecera = true, const std::vector<bool>* abiertos = nullptr);
     void cerrarPagina();
     void colocar(Seccion& s);
     void vincular(Seccion& s);
     void emitir(Seccion& s, double y, double alto, double limite, std::vector<Elemento>* salida = nullptr);
     void partir(Seccion& s, double alto);
+    // Notes where the run that a footer keeps with starts, as `s` is about to be placed.
+    void anotar(const Seccion& s);
+    // Moves what was placed from the mark on to the top of a new page; answers whether it did.
+    bool llevarMarcaAPaginaNueva();
+    size_t indiceGrupo(const Seccion& cabecera) const;
     // The height of control `i` of `s` as it prints; for a wrapping field also its fitted text.
     double altoDe(Control& c, Seccion& s, size_t i, const TextoAjustado** ajuste = nullptr);
     const TextoAjustado& ajustado(const Campo& f, const Seccion& s, size_t i);
@@ -65,6 +72,19 @@ private:
         TextoAjustado hecho;
     };
     std::vector<Ajuste> ajustes_;
+    // Where the last detail line starts on its page, or the group headers placed right above it when
+    // it was its group's first: what a footer that does not fit under it takes to the next page.
+    struct Marca {
+        bool valida = false;
+        size_t pagina = 0;
+        size_t indice = 0; // its first element on that page
+        double y = 0;
+        std::vector<bool> abiertos; // the groups open at its line, their headers outside it
+    };
+    Marca marca_;
+    bool cabeceraEnMarca_ = false; // the mark starts at group headers still waiting for their line
+    std::vector<bool> abiertos_;   // groups whose header is placed and whose footer is not yet
+    bool repitiendo_ = false;      // placing the headers a new page repeats
 };
 
 } // namespace tramonta

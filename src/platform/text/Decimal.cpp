@@ -93,7 +93,7 @@ M dividirRedondeando(M n, M d, Decimal::Redondeo modo)
         M resto = ad - ar;
         bool masDeMitad = ar > resto;
         bool mitad = ar == resto;
-        subir = masDeMitad || (mitad && (modo == R::MitadArriba || (q % 2 != 0)));
+        subir = masDeMitad || (mitad && (modo == R::MitadLejos || (q % 2 != 0)));
     }
     if (subir)
         q += negativo ? -1 : 1;
@@ -276,7 +276,7 @@ Decimal Decimal::operator*(const Decimal& o) const
     return desdeMantisa(producto, a.escala_ + b.escala_);
 }
 
-Decimal Decimal::dividido(const Decimal& divisor, int decimales) const
+Decimal Decimal::dividido(const Decimal& divisor, int decimales, Redondeo modo) const
 {
     if (divisor.mantisa_ == 0)
         throw std::domain_error("division por cero");
@@ -288,15 +288,19 @@ Decimal Decimal::dividido(const Decimal& divisor, int decimales) const
     if (desplazamiento >= 0) {
         n = n == 0 ? 0 : multiplicar(n, potencia10(desplazamiento));
     } else if (!cabeEscalado(d, -desplazamiento)) {
-        // The divisor scaled to the quotient's places exceeds 10^38 > 2|n|: the quotient rounds to 0.
+        // The divisor scaled to the quotient's places exceeds 10^38 > 2|n|: the quotient rounds to 0,
+        // or one place away from it where the mode rounds every remainder that way.
         Decimal cero;
         cero.escala_ = decimales;
+        const bool negativo = (n < 0) != (d < 0);
+        if (n != 0 && ((modo == Redondeo::Arriba && !negativo) || (modo == Redondeo::Abajo && negativo)))
+            cero.mantisa_ = negativo ? -1 : 1;
         return cero;
     } else {
         d = multiplicar(d, potencia10(-desplazamiento));
     }
     Decimal r;
-    r.mantisa_ = comprobado(dividirRedondeando(n, d, Redondeo::MitadPar));
+    r.mantisa_ = comprobado(dividirRedondeando(n, d, modo));
     r.escala_ = decimales;
     return r;
 }
@@ -380,7 +384,7 @@ std::string Decimal::textoVB() const
     for (M t = m; t != 0; t /= 10)
         ++n;
     if (n > Digitos) {
-        m = dividirRedondeando(m, potencia10(n - Digitos), Decimal::Redondeo::MitadArriba);
+        m = dividirRedondeando(m, potencia10(n - Digitos), Decimal::Redondeo::MitadLejos);
         exp10 += n - Digitos;
         if (m == potencia10(Digitos)) { // 999... rounded up to one more digit
             m /= 10;

@@ -54,11 +54,11 @@ public:
 
     // How a value loses the places beyond those it keeps.
     enum class Redondeo {
-        MitadPar,    // half-even: to the nearest, a half to the even neighbour
-        MitadArriba, // half-up: to the nearest, a half away from zero
-        Arriba,      // up: toward plus infinity, the least value of those places not below it
-        Abajo,       // down: toward minus infinity, the greatest value of those places not above it
-        HaciaCero,   // cut: the places beyond dropped
+        MitadPar,   // to the nearest, a half to the even neighbour
+        MitadLejos, // to the nearest, a half away from zero
+        Arriba,     // toward plus infinity: the least value of those places not below it
+        Abajo,      // toward minus infinity: the greatest value of those places not above it
+        HaciaCero,  // cut: the places beyond dropped
     };
     // The value with at most `decimales` places, rounded by `modo`.
     Decimal redondeado(Redondeo modo, int decimales) const;
@@ -66,7 +66,7 @@ public:
     // Half to the even neighbour: the explicit rounding of amounts.
     Decimal redondeadoPar(int decimales) const { return redondeado(Redondeo::MitadPar, decimales); }
     // Half away from zero: what a display format does.
-    Decimal redondeadoLejos(int decimales) const { return redondeado(Redondeo::MitadArriba, decimales); }
+    Decimal redondeadoLejos(int decimales) const { return redondeado(Redondeo::MitadLejos, decimales); }
     // Cut toward zero.
     Decimal truncado(int decimales) const { return redondeado(Redondeo::HaciaCero, decimales); }
     // Same value written with exactly `decimales` places (rounding half to even when it shrinks).
@@ -78,8 +78,9 @@ public:
     Decimal operator+(const Decimal& o) const;
     Decimal operator-(const Decimal& o) const;
     Decimal operator*(const Decimal& o) const;
-    // Quotient with `decimales` places, rounded half to even. Division by zero throws.
-    Decimal dividido(const Decimal& divisor, int decimales = 10) const;
+    // Quotient with `decimales` places, rounded by `modo` (half to even unless told). Division by zero
+    // throws.
+    Decimal dividido(const Decimal& divisor, int decimales = 10, Redondeo modo = Redondeo::MitadPar) const;
     Decimal& operator+=(const Decimal& o) { return *this = *this + o; }
     Decimal& operator-=(const Decimal& o) { return *this = *this - o; }
     Decimal& operator*=(const Decimal& o) { return *this = *this * o; }

@@ -244,6 +244,25 @@ TEST(SubidaFtpCifrada, UnServidorQueNoCifraNiUnoQueNoSeConfiaRecibenLaClave)
     }
 }
 
+// A server that takes the encrypted login and then refuses PROT P has had the password, encrypted: the
+// cashier is told that, and that the file was not sent, not that the password was kept back.
+TEST(SubidaFtpCifrada, UnServidorQueRechazaProtPDespuesDelIngresoLoDiceAsi)
+{
+    SubidaVigilada s(pruebas::ModoFtpPeer::TlsSinProtP);
+    const ResultadoFtp r = s.subir(s.destino());
+    EXPECT_FALSE(r.exito);
+    EXPECT_FALSE(r.fallaConexion) << "the login went through";
+    EXPECT_TRUE(r.descripcion.startsWith(
+        QStringLiteral("El servidor aceptó el inicio de sesión cifrado pero no cifrar la transferencia de "
+                       "archivos (PROT P); no se le envió el archivo (")))
+        << r.mensaje.toStdString();
+    EXPECT_FALSE(r.descripcion.contains(QStringLiteral("no se le envió la contraseña")));
+    EXPECT_EQ(r.mensaje, r.descripcion);
+    EXPECT_FALSE(s.relevo.DelCliente().contains(s.ftp.Clave().toUtf8())) << "the password went encrypted";
+    EXPECT_FALSE(s.relevo.DelCliente().contains("PASS "));
+    EXPECT_FALSE(s.ftp.Existe(QStringLiteral("1.gt/9.pdf")));
+}
+
 TEST(SubidaFtpCifrada, ElFtpEnClaroEsSoloElQueLosAjustesPiden)
 {
     {

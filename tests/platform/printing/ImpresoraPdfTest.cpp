@@ -210,8 +210,8 @@ TEST_F(PdfVirtual, UnaCarpetaQueNoSePuedeCrearEsUnError)
     EXPECT_FALSE(Printer.DocumentoAbierto());
 }
 
-// The PDFs carry tax documents: readable by their owner only, in folders of their owner's only,
-// whatever the process's umask lets through.
+// The PDFs carry tax documents: readable by their owner only, in folders of their owner's only when
+// the printer makes them, whatever the process's umask lets through.
 TEST_F(PdfVirtual, ArchivosYCarpetasSoloDeSuDueno)
 {
     auto modo = [](const QString& ruta) {
@@ -220,29 +220,63 @@ TEST_F(PdfVirtual, ArchivosYCarpetasSoloDeSuDueno)
         return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
     };
     const mode_t previa = ::umask(022);
-    // Folders made on the way, and one that was there, open to others.
+    // Folders made on the way.
     const QString nueva = dir_.archivo(QStringLiteral("nueva/pdf"));
+    FijarCarpetaPdf(nueva);
+    for (const char* texto : {"x", "y"}) {
+        Printer.TituloDocumento(QStringLiteral("Factura A-12"));
+        Printer.Print(QString::fromLatin1(texto));
+        Printer.EndDoc();
+    }
+    const QStringList a = QDir(nueva).entryList(QDir::Files);
+    ASSERT_EQ(a.size(), 2) << a.join(' ').toStdString();
+    for (const QString& n : a) {
+        EXPECT_EQ(modo(QDir(nueva).filePath(n)), 0600) << n.toStdString();
+        EXPECT_GT(QFileInfo(QDir(nueva).filePath(n)).size(), 500) << "the printer filled the file";
+    }
+    EXPECT_EQ(modo(nueva), 0700);
+    EXPECT_EQ(modo(dir_.archivo(QStringLiteral("nueva"))), 0700);
+    ::umask(previa);
+}
+
+// A folder that is already there, or one a link leads to (a firm's shared folder), keeps the mode
+// its owner gave it; only the files are made private.
+TEST_F(PdfVirtual, UnaCarpetaQueYaExisteQuedaComoEstaba)
+{
+    auto modo = [](const QString& ruta) {
+        struct stat st {
+        };
+        return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const QString compartida = dir_.archivo(QStringLiteral("compartida"));
+    ASSERT_TRUE(QDir().mkpath(compartida));
     ASSERT_TRUE(QDir().mkpath(carpeta()));
-    ::chmod(QFile::encodeName(carpeta()).constData(), 0755);
-    for (const QString& c : {nueva, carpeta()}) {
-        SCOPED_TRACE(c.toStdString());
-        FijarCarpetaPdf(c);
+    const QString enlace = dir_.archivo(QStringLiteral("enlace"));
+    ASSERT_TRUE(QFile::link(compartida, enlace));
+    const struct {
+        const char* caso;
+        QString carpeta;  // where the printer is told to write
+        QString vigilada; // the folder whose mode must stay
+        int modo;
+    } casos[] = {
+        {"a folder open to its group", carpeta(), carpeta(), 0755},
+        {"a shared folder of the group", carpeta(), carpeta(), 02775},
+        {"a link to a shared folder", enlace, compartida, 02770},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_EQ(::chmod(QFile::encodeName(c.vigilada).constData(), mode_t(c.modo)), 0);
+        FijarCarpetaPdf(c.carpeta);
+        const QStringList antes = QDir(c.vigilada).entryList(QDir::Files);
         Printer.TituloDocumento(QStringLiteral("Factura A-12"));
         Printer.Print(QStringLiteral("x"));
         Printer.EndDoc();
-        Printer.TituloDocumento(QStringLiteral("Factura A-12"));
-        Printer.Print(QStringLiteral("y"));
-        Printer.EndDoc();
-        const QStringList a = QDir(c).entryList(QDir::Files);
-        ASSERT_EQ(a.size(), 2) << a.join(' ').toStdString();
-        for (const QString& n : a) {
-            EXPECT_EQ(modo(QDir(c).filePath(n)), 0600) << n.toStdString();
-            EXPECT_GT(QFileInfo(QDir(c).filePath(n)).size(), 500) << "the printer filled the file";
-        }
-        EXPECT_EQ(modo(c), 0700);
+        const QStringList despues = QDir(c.vigilada).entryList(QDir::Files);
+        ASSERT_EQ(despues.size(), antes.size() + 1) << despues.join(' ').toStdString();
+        EXPECT_EQ(modo(c.vigilada), c.modo);
+        for (const QString& n : despues)
+            EXPECT_EQ(modo(QDir(c.vigilada).filePath(n)), 0600) << n.toStdString();
     }
-    EXPECT_EQ(modo(dir_.archivo(QStringLiteral("nueva"))), 0700);
-    ::umask(previa);
 }
 
 } // namespace

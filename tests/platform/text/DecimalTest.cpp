@@ -148,7 +148,7 @@ TEST(Decimal, EveryRoundingModeOnEveryKindOfRemainder)
         const char* valor;
         int decimales;
         const char* mitadPar;
-        const char* mitadArriba;
+        const char* mitadLejos;
         const char* arriba;
         const char* abajo;
         const char* haciaCero;
@@ -179,14 +179,54 @@ TEST(Decimal, EveryRoundingModeOnEveryKindOfRemainder)
         SCOPED_TRACE(std::string(c.valor) + " to " + std::to_string(c.decimales));
         const Decimal v = D(c.valor);
         EXPECT_EQ(v.redondeado(R::MitadPar, c.decimales).texto(), c.mitadPar);
-        EXPECT_EQ(v.redondeado(R::MitadArriba, c.decimales).texto(), c.mitadArriba);
+        EXPECT_EQ(v.redondeado(R::MitadLejos, c.decimales).texto(), c.mitadLejos);
         EXPECT_EQ(v.redondeado(R::Arriba, c.decimales).texto(), c.arriba);
         EXPECT_EQ(v.redondeado(R::Abajo, c.decimales).texto(), c.abajo);
         EXPECT_EQ(v.redondeado(R::HaciaCero, c.decimales).texto(), c.haciaCero);
         EXPECT_EQ(v.redondeadoPar(c.decimales), v.redondeado(R::MitadPar, c.decimales));
-        EXPECT_EQ(v.redondeadoLejos(c.decimales), v.redondeado(R::MitadArriba, c.decimales));
+        EXPECT_EQ(v.redondeadoLejos(c.decimales), v.redondeado(R::MitadLejos, c.decimales));
         EXPECT_EQ(v.truncado(c.decimales), v.redondeado(R::HaciaCero, c.decimales));
     }
+}
+
+// A quotient rounds by the mode it is given exactly as the value it equals does: an exact tie one place
+// further, a remainder below or above the half, and a quotient too small for its places.
+TEST(Decimal, DivisionRoundsByTheModeItIsGiven)
+{
+    using R = Decimal::Redondeo;
+    struct Caso {
+        const char* dividendo;
+        const char* divisor;
+        int decimales;
+        const char* exacto; // the quotient written out, to be rounded as a value
+    };
+    const Caso casos[] = {
+        {"1", "8", 2, "0.125"},
+        {"-1", "8", 2, "-0.125"},
+        {"5", "2", 0, "2.5"},
+        {"-5", "2", 0, "-2.5"},
+        {"7", "2", 0, "3.5"},
+        {"2", "3", 2, "0.6666666666"},
+        {"-2", "3", 2, "-0.6666666666"},
+        {"1", "3", 2, "0.3333333333"},
+        {"100.05", "7.70", 2, "12.9935064935"},
+        {"1", "4", 1, "0.25"},
+        {"3", "1", 2, "3"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.dividendo) + " / " + c.divisor);
+        const Decimal a = D(c.dividendo), b = D(c.divisor), q = D(c.exacto);
+        for (R modo : {R::MitadPar, R::MitadLejos, R::Arriba, R::Abajo, R::HaciaCero})
+            EXPECT_EQ(a.dividido(b, c.decimales, modo).texto(),
+                      q.redondeado(modo, c.decimales).conEscala(c.decimales).texto());
+    }
+    EXPECT_EQ(D("1").dividido(D("8"), 2).texto(), "0.12");
+    // Below the smallest place: zero, or that place where the mode rounds every remainder away.
+    const Decimal enorme = D("10000000000000000000000000000000000000");
+    EXPECT_EQ(D("1").dividido(enorme, 2, R::Arriba).texto(), "0.01");
+    EXPECT_EQ(D("-1").dividido(enorme, 2, R::Abajo).texto(), "-0.01");
+    EXPECT_TRUE(D("1").dividido(enorme, 2, R::MitadLejos).esCero());
+    EXPECT_TRUE(D("-1").dividido(enorme, 2, R::Arriba).esCero());
 }
 
 TEST(Decimal, RatesWithFiveDecimalsTimesAmounts)

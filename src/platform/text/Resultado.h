@@ -1,7 +1,8 @@
 #pragma once
-// What the data layer answers a caller that decides for itself what to show: the value, or why there
-// is none. Nothing here shows a box; the screen (or Operacion, for the screens that always show the
-// failure) decides.
+// The one shape of "it failed, and why" below the screens: the value, or why there is none. It lives
+// on the lowest floor so that every layer can answer it; nothing here shows a box, the screen (or
+// Operacion, for the screens that always show the failure) decides. The rules of when a failure is
+// shown and when it travels are in docs/guide.md ("How a failure travels").
 //
 //   Resultado<Recordset> r = ConsultarEnSilencio(consulta, leerRechazo);
 //   if (!r) {
