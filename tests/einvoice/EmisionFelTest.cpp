@@ -8,6 +8,7 @@
 #include "db/Conexion.h"
 #include "db/tds/ConexionTds.h"
 #include "einvoice/FelCertificacion.h"
+#include "einvoice/FelDocumento.h"
 #include "einvoice/frmMov_FacturasSinFirma.h"
 #include "platform/files/ArchivoCompleto.h"
 #include "platform/forms/Pantallas.h"
@@ -28,13 +29,20 @@ namespace
 
 const std::string kUuid = "5E7F9A1B-3A9B-4C1D-8E2F-112233445566";
 
-// A certifier's answer for the authorisation kUuid: its series, its number (0x3A9B4C1D) and the
+// FELT-2's document as the program builds and sends it.
+QString DocumentoFelt2()
+{
+    return ConstruirFEL(QStringLiteral("FAC"), QStringLiteral("FELT"), 2).xml;
+}
+
+// A certifier's answer for the authorisation kUuid: its series, its number (0x3A9B4C1D) and FELT-2's
 // certified document naming it.
 std::string Certificado()
 {
     return R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B", "numero": 983256093,)"
            R"( "uuid": ")" +
-           kUuid + R"(", "xml_certificado": ")" + CertificadoB64(kUuid, "5E7F9A1B", "983256093") + R"("})";
+           kUuid + R"(", "xml_certificado": ")" +
+           CertificadoB64(kUuid, "5E7F9A1B", "983256093", DocumentoFelt2()) + R"("})";
 }
 
 // What the cashier is told when FELT-2's certification could not be recorded, `causa` after it.
@@ -333,7 +341,7 @@ TEST_F(EmisionFel, AnAnswerWithAnotherDocumentsSeriesAndNumberPrintsNothing)
                            R"({"resultado": "true", "descripcion": "Certificado", "serie": "ZZZZ9999",)"
                            R"( "numero": 1, "uuid": ")" +
                                kUuid + R"(", "xml_certificado": ")" +
-                               CertificadoB64(kUuid, "5E7F9A1B", "983256093") + R"("})");
+                               CertificadoB64(kUuid, "5E7F9A1B", "983256093", DocumentoFelt2()) + R"("})");
     auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
     EmitirFelt2(f);
 
@@ -346,8 +354,8 @@ TEST_F(EmisionFel, AnAnswerWithAnotherDocumentsSeriesAndNumberPrintsNothing)
 
 // The certifier certifies and the write of that state fails before the server stores it: the cashier
 // is told the invoice is certified and not recorded, nothing prints, and the next issue from the list
-// asks the certifier again with the same reference, records the one certification it answers again
-// and prints the ticket once.
+// records the certification this workstation kept, without asking the certifier again, and prints the
+// ticket once.
 TEST_F(EmisionFel, ACertificationWhoseRecordFailsIsToldAndTheNextIssueRecordsItAndPrintsOnce)
 {
     ConfianzaTls confianza;
@@ -377,11 +385,8 @@ TEST_F(EmisionFel, ACertificationWhoseRecordFailsIsToldAndTheNextIssueRecordsItA
     EmitirFelt2(f);
 
     ImpresaUnaVez();
-    const auto c = servicios.certificacion.Peticiones();
-    ASSERT_EQ(c.size(), 2u);
-    EXPECT_EQ(c[1].Encabezado("identificador"), "FACT-FELT-2");
-    EXPECT_EQ(c[1].Encabezado("identificador"), c[0].Encabezado("identificador"));
-    EXPECT_EQ(c[1].cuerpo, c[0].cuerpo);
+    EXPECT_EQ(servicios.firma.Peticiones().size(), 1u);
+    EXPECT_EQ(servicios.certificacion.Peticiones().size(), 1u);
     EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
     EXPECT_EQ(Fila(*f, QStringLiteral("FELT-2")), -1);
 }

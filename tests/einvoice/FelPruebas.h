@@ -63,16 +63,27 @@ inline ::testing::AssertionResult CoincideConDoradoBytes(const QByteArray& bytes
            << "\n  actual:   " << (i < b.size() ? b[i].toStdString() : std::string("<end>"));
 }
 
-// The certified document as a certifier returns it, in Base64: the tax authority's element that names
-// the authorisation, with the series and number given.
+// The certified document as a certifier returns it, in Base64: the document sent (its XML text as
+// built, in the ISO-8859-1 bytes the signer receives) with the tax authority's element that names the
+// authorisation, with the series and number given; with no document, that element alone.
 inline std::string CertificadoB64(const std::string& uuid, const std::string& serie,
-                                  const std::string& numero)
+                                  const std::string& numero, const QString& documento = {})
 {
+    const std::string autorizacion = "<dte:NumeroAutorizacion Numero=\"" + numero + "\" Serie=\"" + serie +
+                                     "\">" + uuid + "</dte:NumeroAutorizacion>";
+    if (!documento.isEmpty()) {
+        QByteArray xml = documento.toLatin1();
+        const qsizetype fin = xml.indexOf("</dte:DTE>");
+        if (fin >= 0)
+            xml.insert(fin, QByteArray::fromStdString("<dte:Certificacion>" + autorizacion +
+                                                      "</dte:Certificacion>"));
+        return xml.toBase64().toStdString();
+    }
     const std::string xml = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"
                             "<dte:GTDocumento xmlns:dte=\"http://www.sat.gob.gt/dte/fel/0.2.0\"><dte:SAT>"
-                            "<dte:DTE><dte:Certificacion><dte:NumeroAutorizacion Numero=\"" +
-                            numero + "\" Serie=\"" + serie + "\">" + uuid +
-                            "</dte:NumeroAutorizacion></dte:Certificacion></dte:DTE></dte:SAT>"
+                            "<dte:DTE><dte:Certificacion>" +
+                            autorizacion +
+                            "</dte:Certificacion></dte:DTE></dte:SAT>"
                             "</dte:GTDocumento>";
     return QByteArray::fromStdString(xml).toBase64().toStdString();
 }
