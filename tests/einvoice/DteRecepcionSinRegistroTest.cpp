@@ -18,6 +18,7 @@
 #include "platform/settings/PerfilUsuario.h"
 #include "printformats/EmitirFactura.h"
 #include "printformats/FormasSalvador.h"
+#include "suitedb/SuiteDb.h"
 #include "support/PuenteTds.h"
 
 using namespace tramonta;
@@ -247,6 +248,53 @@ TEST_F(RecepcionSinRegistro, AReceptionNotRecordedWhoseFileCannotBeWrittenIsKept
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
     EXPECT_EQ(pdfs().size(), CopiasFormato41().size());
     EXPECT_EQ(recepcion->Peticiones().size(), 1u);
+    EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 4);
+    EXPECT_TRUE(FacturasSinRegistro().empty());
+}
+
+// Two connections under one account, each with its FSV-1001: the reception kept on the first is not
+// recorded on the second, whose signed document is posted to the tax authority and recorded there, and
+// it stays kept; back on the first it is recorded as it came, without a post, and printed.
+TEST_F(RecepcionSinRegistro, AReceptionKeptOnOneConnectionIsRecordedAndRemovedOnThatConnectionOnly)
+{
+    Ajustes();
+    const QString primera = Sesion.CadenaConexion;
+    // On the stand-in itself, beside the first (which may be reached through the bridge).
+    const QString segunda = CadenaSuiteDb(dir.archivo(QStringLiteral("segunda.db")));
+    const QString sello =
+        QString::fromStdString(nlohmann::json::parse(Procesado())["selloRecibido"].get<std::string>());
+    Sentencia(QStringLiteral("CREATE TRIGGER sinRecepcion BEFORE INSERT ON DteIntercambios "
+                             "WHEN NEW.Opcion = 3 BEGIN SELECT RAISE(ABORT, 'sin recepcion'); END"));
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::NoCertificada);
+    QuitarRechazo();
+    ASSERT_EQ(FacturasSinRegistro().size(), 1u);
+    EXPECT_EQ(recepcion->Peticiones().size(), 1u);
+
+    // The second connection's document was signed and never received.
+    Sesion.CadenaConexion = segunda;
+    FijarParametro("FESVFirmador", firmador->Url(QStringLiteral("/firmardocumento/")));
+    FijarParametro("FESVToken", token->Url(QStringLiteral("/seguridad/auth")));
+    FijarParametro("FESVRecepcion", recepcion->Url(QStringLiteral("/fesv/recepciondte")));
+    FijarParametro("FESVAmbiente", QStringLiteral("00"));
+    FirmadoAntes(QStringLiteral("FSV"), 1001, QStringLiteral("01"),
+                 QString::fromStdString(R"({"status":"OK","body":")" + FirmaPrueba + R"("})"));
+    cajas.Olvidar();
+    EXPECT_TRUE(FacturasSinRegistroDeEstaConexion().empty());
+    EXPECT_EQ(VecesListada(), 1) << "its own row, once";
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::Impresa);
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(recepcion->Peticiones().size(), 2u) << "posted on its own connection";
+    EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 4);
+    const std::vector<FacturaSinRegistro> quedan = FacturasSinRegistro();
+    ASSERT_EQ(quedan.size(), 1u) << "the first connection's reception stays";
+    EXPECT_EQ(quedan[0].Sello, sello);
+
+    Sesion.CadenaConexion = primera;
+    cajas.Olvidar();
+    EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 3);
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::Impresa);
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(recepcion->Peticiones().size(), 2u) << "recorded as kept, not posted again";
     EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 4);
     EXPECT_TRUE(FacturasSinRegistro().empty());
 }

@@ -1,11 +1,16 @@
 // The whole road of a FEL invoice on the demo database: the dispatcher certifying through loopback
 // peers and printing the ticket, and the unsigned-invoices screen when no certifier answers.
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "FelPruebas.h"
 #include "db/Conexion.h"
+#include "db/sqlite/ConexionSqlite.h"
 #include "db/tds/ConexionTds.h"
 #include "einvoice/FelCertificacion.h"
 #include "einvoice/FelDocumento.h"
@@ -17,6 +22,7 @@
 #include "printformats/Maquetas.h"
 #include "shell/Ini.h"
 #include "support/PeerHttp.h"
+#include "suitedb/SuiteDb.h"
 #include "support/PuenteTds.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedDb.h"
@@ -457,6 +463,131 @@ TEST_F(EmisionFel, ACertificationNotRecordedWhoseFileCannotBeWrittenIsToldAndKep
     ASSERT_EQ(esperan.size(), 1u);
     EXPECT_EQ(esperan[0].Serie + QStringLiteral("-") + QString::number(esperan[0].Numero),
               QStringLiteral("FELT-2"));
+}
+
+// A stand-in connection whose process dies right after the server ran the record of a certification
+// (qorSetFEL "01"), before the program reads its answer.
+class ConexionQueMuere : public ConexionAbierta
+{
+public:
+    explicit ConexionQueMuere(std::shared_ptr<ConexionAbierta> c) : c_(std::move(c)) {}
+    Recordset Ejecutar(const Comando& comando) override
+    {
+        Recordset r = c_->Ejecutar(comando);
+        const Valor* opcion = comando.parametro(QStringLiteral("@Opcion"));
+        if (comando.esProcedimiento() && comando.texto() == QLatin1String("qorSetFEL") && opcion &&
+            opcion->textoONada() == QLatin1String("01"))
+            ::raise(SIGKILL);
+        return r;
+    }
+    void Cerrar() override { c_->Cerrar(); }
+
+private:
+    std::shared_ptr<ConexionAbierta> c_;
+};
+
+// The program is killed between the record of the certification and its answer (the server stored
+// it): started again, the list of unsigned invoices offers the invoice, and its issue prints it once
+// with the one certification the certifier gave. The first run is a process of its own.
+TEST_F(EmisionFel, AProgramKilledBetweenTheRecordAndItsAnswerPrintsTheInvoiceOnceAfterARestart)
+{
+    if (qEnvironmentVariableIsSet("TRAMONTA_MUERE_TRAS_REGISTRO")) {
+        // The first run, on the parent's database and profile; its certifier is its own.
+        const QString suite = qEnvironmentVariable("TRAMONTA_MUERE_TRAS_REGISTRO");
+        Sesion.CadenaConexion = qEnvironmentVariable("TRAMONTA_CADENA_PRUEBA");
+        FijarRutaPerfilUsuario(qEnvironmentVariable("TRAMONTA_PERFIL_PRUEBA"));
+        OlvidarFacturasSinRegistro();
+        InstalarAbridor([suite](const OpcionesApertura& op) -> std::shared_ptr<ConexionAbierta> {
+            return std::make_shared<ConexionQueMuere>(AbrirSqlite(suite, op));
+        });
+        ConfianzaTls confianza;
+        ServiciosFel servicios(*this, Certificado());
+        EmitirFactura(QStringLiteral("FELT"), 2);
+        InstalarAbridor({});
+        ADD_FAILURE() << "the record ran and the program lived on";
+        return;
+    }
+    ConfianzaTls confianza;
+    ServiciosFel servicios(*this, Certificado());
+    const QString perfil = dir.archivo(QStringLiteral("perfil/Perfil.ini"));
+    QProcess primera;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TRAMONTA_MUERE_TRAS_REGISTRO"), dir.archivo(QStringLiteral("suite.db")));
+    entorno.insert(QStringLiteral("TRAMONTA_CADENA_PRUEBA"), Sesion.CadenaConexion);
+    entorno.insert(QStringLiteral("TRAMONTA_PERFIL_PRUEBA"), perfil);
+    entorno.remove(QStringLiteral("TRAMONTA_PUENTE_TDS"));
+    primera.setProcessEnvironment(entorno);
+    primera.setProcessChannelMode(QProcess::MergedChannels);
+    primera.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=EmisionFel."
+                                  "AProgramKilledBetweenTheRecordAndItsAnswerPrintsTheInvoiceOnceAfterARestart")});
+    ASSERT_TRUE(primera.waitForFinished(120000));
+    const QString salida = QString::fromUtf8(primera.readAll());
+    ASSERT_EQ(primera.exitStatus(), QProcess::CrashExit) << salida.toStdString();
+    // Stored on the server, which no longer counts it among the unsigned ones.
+    EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
+
+    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+    const int fila = Fila(*f, QStringLiteral("FELT-2"));
+    ASSERT_NE(fila, -1) << "offered after the restart";
+    f->vsData->FijarFilaActual(fila);
+    f->vsData_DblClick();
+
+    ImpresaUnaVez();
+    EXPECT_EQ(servicios.firma.Peticiones().size(), 0u);
+    EXPECT_EQ(servicios.certificacion.Peticiones().size(), 0u);
+    EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
+    EXPECT_EQ(Fila(*f, QStringLiteral("FELT-2")), -1);
+    EXPECT_FALSE(QFileInfo::exists(RutaFacturasSinRegistro())) << "nothing waits any more";
+}
+
+// Two connections under one account, each with its FELT-2: the certification kept on the first is not
+// offered, recorded or removed on the second, which certifies and prints its own; back on the first,
+// the kept certification is recorded without a second certification and printed.
+TEST_F(EmisionFel, ACertificationKeptOnOneConnectionIsOfferedRecordedAndRemovedOnThatConnectionOnly)
+{
+    ConfianzaTls confianza;
+    ServiciosFel servicios(*this, Certificado());
+    const QString primera = Sesion.CadenaConexion;
+    // On the stand-in itself, beside the first (which may be reached through the bridge).
+    const QString segunda = CadenaSuiteDb(dir.archivo(QStringLiteral("segunda.db")));
+    auto sql = [](const QString& texto) {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Conexion.Ejecutar(Comando::Sentencia(texto));
+    };
+    sql(QStringLiteral("CREATE TRIGGER corte BEFORE INSERT ON FelIntentos WHEN NEW.Resultado = 'true' "
+                       "BEGIN SELECT RAISE(ABORT, 'sin registro'); END"));
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FELT"), 2), ResultadoEmision::NoCertificada);
+    sql(QStringLiteral("DROP TRIGGER corte"));
+    ASSERT_EQ(FacturasSinRegistro().size(), 1u);
+    EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
+
+    Sesion.CadenaConexion = segunda;
+    Pantallas::descargarTodas();
+    cajas.Olvidar();
+    EXPECT_TRUE(FacturasSinRegistroDeEstaConexion().empty());
+    {
+        auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+        EmitirFelt2(f);
+        ImpresaUnaVez();
+        EXPECT_EQ(servicios.certificacion.Peticiones().size(), 2u) << "its own certification";
+        EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
+    }
+    const std::vector<FacturaSinRegistro> quedan = FacturasSinRegistro();
+    ASSERT_EQ(quedan.size(), 1u) << "the first connection's entry stays";
+    EXPECT_EQ(quedan[0].Uuid, QString::fromStdString(kUuid));
+
+    Sesion.CadenaConexion = primera;
+    Pantallas::descargarTodas();
+    cajas.Olvidar();
+    impresora.Olvidar();
+    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+    EmitirFelt2(f);
+    ImpresaUnaVez();
+    EXPECT_EQ(servicios.certificacion.Peticiones().size(), 2u) << "recorded as kept, not certified again";
+    EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
+    EXPECT_TRUE(FacturasSinRegistro().empty());
 }
 
 } // namespace
