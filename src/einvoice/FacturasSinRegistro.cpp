@@ -105,10 +105,17 @@ bool mismaClave(const FacturaSinRegistro& a, const FacturaSinRegistro& b)
 
 QString linea(const FacturaSinRegistro& f)
 {
-    QStringList c{campo(f.Serie), QString::number(f.Numero), campo(f.Fecha),   campo(f.Nit),
-                  campo(f.Cliente), campo(f.Total),
-                  f.Antigua ? QString() : QStringLiteral("C"), campo(f.Servidor), campo(f.Base),
-                  campo(f.Empresa), campo(f.TipoDte)};
+    QStringList c{campo(f.Serie),
+                  QString::number(f.Numero),
+                  campo(f.Fecha),
+                  campo(f.Nit),
+                  campo(f.Cliente),
+                  campo(f.Total),
+                  f.Antigua ? QString() : QStringLiteral("C"),
+                  campo(f.Servidor),
+                  campo(f.Base),
+                  campo(f.Empresa),
+                  campo(f.TipoDte)};
     if (f.TipoDte.isEmpty())
         c << campo(f.Uuid) << campo(f.Resultado) << enBase64(f.Descripcion) << campo(f.IdSat)
           << campo(f.IdSerieSat) << enBase64(f.CertificadoB64);
@@ -230,7 +237,9 @@ Contenido leerContenido(const QByteArray& bytes, bool mayor)
 
 QString rutaCerrojo()
 {
-    return QFileInfo(RutaFacturasSinRegistro()).absoluteDir().filePath(QStringLiteral(".FacturasSinRegistro.lock"));
+    return QFileInfo(RutaFacturasSinRegistro())
+        .absoluteDir()
+        .filePath(QStringLiteral(".FacturasSinRegistro.lock"));
 }
 
 // The file as it is now; `disponible` false when it is not a plain file or a damaged one could not be
@@ -379,11 +388,12 @@ bool coincideAqui(const FacturaSinRegistro& f)
             // No document of that series and number here: not this connection's.
         }
     } else if (!f.CodigoGeneracion.isEmpty()) {
-        const Resultado<Recordset> r = ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
-                                                               .Param(QStringLiteral("@Opcion"), Valor(8))
-                                                               .Param(QStringLiteral("@Serie"), f.Serie)
-                                                               .Param(QStringLiteral("@Numero"), Valor(f.Numero))
-                                                               .Param(QStringLiteral("@TipoDte"), f.TipoDte));
+        const Resultado<Recordset> r =
+            ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
+                                    .Param(QStringLiteral("@Opcion"), Valor(8))
+                                    .Param(QStringLiteral("@Serie"), f.Serie)
+                                    .Param(QStringLiteral("@Numero"), Valor(f.Numero))
+                                    .Param(QStringLiteral("@TipoDte"), f.TipoDte));
         if (r) {
             Recordset rs = *r;
             coincide = !rs.Fin() && rs.TieneColumna(QStringLiteral("IdDocumento")) &&
@@ -451,7 +461,8 @@ void QuitarFacturaSinRegistro(const QString& serie, long long numero)
         alguna = alguna || esta(f);
     if (!alguna)
         return;
-    const QString falla = cambiarArchivo([&](std::vector<FacturaSinRegistro>& l) { return std::erase_if(l, esta) > 0; });
+    const QString falla =
+        cambiarArchivo([&](std::vector<FacturaSinRegistro>& l) { return std::erase_if(l, esta) > 0; });
     if (!falla.isEmpty())
         MensajeError(falla);
 }
@@ -472,7 +483,8 @@ void MostradoDeFel(const QString& xml, FacturaSinRegistro& f)
             return n.type() == pugi::node_element && QString::fromUtf8(n.name()) == QLatin1String(nombre);
         });
     };
-    const QString emision = QString::fromUtf8(elemento("dte:DatosGenerales").attribute("FechaHoraEmision").value());
+    const QString emision =
+        QString::fromUtf8(elemento("dte:DatosGenerales").attribute("FechaHoraEmision").value());
     const QDateTime fecha = QDateTime::fromString(emision.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     if (fecha.isValid())
         f.Fecha = TextoMostrado(Valor(fecha));

@@ -21,8 +21,8 @@
 #include "printformats/EmitirFactura.h"
 #include "printformats/Maquetas.h"
 #include "shell/Ini.h"
-#include "support/PeerHttp.h"
 #include "suitedb/SuiteDb.h"
+#include "support/PeerHttp.h"
 #include "support/PuenteTds.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedDb.h"
@@ -518,9 +518,10 @@ TEST_F(EmisionFel, AProgramKilledBetweenTheRecordAndItsAnswerPrintsTheInvoiceOnc
     entorno.remove(QStringLiteral("TRAMONTA_PUENTE_TDS"));
     primera.setProcessEnvironment(entorno);
     primera.setProcessChannelMode(QProcess::MergedChannels);
-    primera.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=EmisionFel."
-                                  "AProgramKilledBetweenTheRecordAndItsAnswerPrintsTheInvoiceOnceAfterARestart")});
+    primera.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=EmisionFel."
+                        "AProgramKilledBetweenTheRecordAndItsAnswerPrintsTheInvoiceOnceAfterARestart")});
     ASSERT_TRUE(primera.waitForFinished(120000));
     const QString salida = QString::fromUtf8(primera.readAll());
     ASSERT_EQ(primera.exitStatus(), QProcess::CrashExit) << salida.toStdString();

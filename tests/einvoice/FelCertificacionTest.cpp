@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -820,6 +821,76 @@ TEST_F(CertificacionFel, AnAnswerWhoseValuesAreNotItsAuthorisationsIsAFailedAtte
         EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") + texto});
         EXPECT_EQ(g[0].todo(), QStringLiteral("01|FA|false|") + texto + QStringLiteral("||||cajero1|"));
         EXPECT_EQ(certificadas, 0);
+    }
+}
+
+// The certified document counts only when it is the document sent, with its authorisation: another
+// invoice's certified document (another receiver, total, date, issuer or lines), or one holding only the
+// authorisation, is a failed attempt, said once, stored as such, and nothing is certified.
+TEST_F(CertificacionFel, ACertifiedDocumentOtherThanTheOneSentIsAFailedAttempt)
+{
+    const std::string u = "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F";
+    const std::string s = "9A3B1C2D";
+    const std::string n = "1234584552";
+    const QString propio = DocumentoFa();
+    auto cambiado = [&](const char* patron, const char* por) {
+        QString d = propio;
+        const QRegularExpression re(QString::fromLatin1(patron),
+                                    QRegularExpression::DotMatchesEverythingOption);
+        EXPECT_TRUE(re.match(d).hasMatch()) << patron;
+        d.replace(re, QString::fromLatin1(por));
+        return CertificadoB64(u, s, n, d);
+    };
+    std::string soloUuid = "<?xml version=\"1.0\"?><NumeroAutorizacion>" + u + "</NumeroAutorizacion>\n";
+    ASSERT_EQ(soloUuid.size(), 99u);
+    struct Caso {
+        const char* nombre;
+        std::string b64;
+    };
+    const Caso casos[] = {
+        {"another customer's document",
+         [&] {
+             QString d = propio;
+             d.replace(QRegularExpression(QStringLiteral("IDReceptor=\"[^\"]*\"")),
+                       QStringLiteral("IDReceptor=\"99999999\""));
+             d.replace(QRegularExpression(QStringLiteral("<dte:GranTotal>[^<]*<")),
+                       QStringLiteral("<dte:GranTotal>1.00<"));
+             d.replace(QRegularExpression(QStringLiteral("FechaHoraEmision=\"[^\"]*\"")),
+                       QStringLiteral("FechaHoraEmision=\"2020-01-01T00:00:00-06:00\""));
+             return CertificadoB64(u, s, n, d);
+         }()},
+        {"another receiver", cambiado("IDReceptor=\"[^\"]*\"", "IDReceptor=\"99999999\"")},
+        {"another grand total", cambiado("<dte:GranTotal>[^<]*<", "<dte:GranTotal>1.00<")},
+        {"another date of issue",
+         cambiado("FechaHoraEmision=\"[^\"]*\"", "FechaHoraEmision=\"2020-01-01T00:00:00-06:00\"")},
+        {"another issuer", cambiado("NITEmisor=\"[^\"]*\"", "NITEmisor=\"87654321\"")},
+        {"a line's amount changed", cambiado("<dte:Cantidad>[^<]*<", "<dte:Cantidad>99<")},
+        {"its lines left out", cambiado("<dte:Item [^>]*>(?:(?!</dte:Item>).)*</dte:Item>", "")},
+        {"a 99-byte document holding only the authorisation",
+         QByteArray::fromStdString(soloUuid).toBase64().toStdString()},
+    };
+    const QString texto = RespuestaFelOtroDocumento.arg(QString::fromStdString(u));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Olvidar();
+        PeerHttp firma(TlsComun()), certificacion(TlsComun());
+        Servicios(firma, certificacion);
+        firma.Responder({200, kFirmado});
+        certificacion.Responder({200, R"({"resultado": "true", "descripcion": "Certificado", "serie": ")" +
+                                          s + R"(", "numero": )" + n + R"(, "uuid": ")" + u +
+                                          R"(", "xml_certificado": ")" + c.b64 + R"("})"});
+
+        EXPECT_FALSE(Certificar());
+        EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") + texto});
+        const auto g = Intentos();
+        ASSERT_EQ(g.size(), 1u);
+        EXPECT_EQ(g[0].todo(), QStringLiteral("01|FA|false|") + texto + QStringLiteral("||||cajero1|"));
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Recordset rs = Conexion.Ejecutar(Comando::Sentencia(
+            QStringLiteral("SELECT COUNT(*) AS n FROM FacturasFEL WHERE Serie = 'FA' AND Numero = 1001")));
+        EXPECT_EQ(rs["n"].aEntero(), 0);
+        rs.Cerrar();
     }
 }
 
