@@ -29,8 +29,8 @@ class ListaSinRegistro : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Sesion.CadenaConexion =
-            QStringLiteral("Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaOne;Data Source=servidor-a");
+        Sesion.CadenaConexion = QStringLiteral(
+            "Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaOne;Data Source=servidor-a");
     }
     // A certified FEL invoice of this connection, as the certification keeps it.
     static FacturaSinRegistro Fel(const QString& serie, long long numero)
@@ -66,7 +66,8 @@ protected:
     {
         const QFileInfo lista(RutaFacturasSinRegistro());
         QStringList r;
-        for (const QString& n : lista.absoluteDir().entryList({lista.fileName() + QStringLiteral(".danado-*")}))
+        for (const QString& n :
+             lista.absoluteDir().entryList({lista.fileName() + QStringLiteral(".danado-*")}))
             r << lista.absoluteDir().filePath(n);
         return r;
     }
@@ -85,7 +86,10 @@ TEST_F(ListaSinRegistro, TwoProgramsAddingEntriesAtOnceLoseNoneOfEachOthers)
         FijarRutaPerfilUsuario(qEnvironmentVariable("TRAMONTA_LISTA_PERFIL"));
         OlvidarFacturasSinRegistro();
         const QString serie = qEnvironmentVariable("TRAMONTA_LISTA_ESCRIBE");
-        // Both start together: each waits for the parent's line.
+        // Each has shown its list (as a program that opened its unsigned invoices has), says it is
+        // ready and waits for the parent's line, so that both write together.
+        EXPECT_TRUE(FacturasSinRegistro().empty());
+        std::cout << "LISTO" << std::endl;
         std::string linea;
         std::getline(std::cin, linea);
         for (int i = 1; i <= kPorPrograma; ++i)
@@ -99,20 +103,28 @@ TEST_F(ListaSinRegistro, TwoProgramsAddingEntriesAtOnceLoseNoneOfEachOthers)
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QStringLiteral("TRAMONTA_LISTA_ESCRIBE"), QLatin1String(serie));
-        entorno.insert(QStringLiteral("TRAMONTA_LISTA_PERFIL"), dir.archivo(QStringLiteral("perfil/Perfil.ini")));
+        entorno.insert(QStringLiteral("TRAMONTA_LISTA_PERFIL"),
+                       dir.archivo(QStringLiteral("perfil/Perfil.ini")));
         p->setProcessEnvironment(entorno);
-        p->setProcessChannelMode(QProcess::MergedChannels);
         p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=ListaSinRegistro.TwoProgramsAddingEntriesAtOnceLoseNoneOfEachOthers")});
+                 {QStringLiteral(
+                     "--gtest_filter=ListaSinRegistro.TwoProgramsAddingEntriesAtOnceLoseNoneOfEachOthers")});
         ASSERT_TRUE(p->waitForStarted(30000));
         programas.push_back(std::move(p));
+    }
+    for (auto& p : programas) {
+        QByteArray dicho;
+        while (!dicho.contains("LISTO\n") && p->waitForReadyRead(60000))
+            dicho += p->readAllStandardOutput();
+        ASSERT_TRUE(dicho.contains("LISTO\n"))
+            << dicho.toStdString() << p->readAllStandardError().toStdString();
     }
     for (auto& p : programas)
         p->write("\n");
     for (auto& p : programas) {
         p->closeWriteChannel();
         ASSERT_TRUE(p->waitForFinished(120000));
-        const QString salida = QString::fromUtf8(p->readAll());
+        const QString salida = QString::fromUtf8(p->readAllStandardOutput() + p->readAllStandardError());
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << salida.toStdString();
         EXPECT_EQ(p->exitCode(), 0) << salida.toStdString();
     }
@@ -203,7 +215,8 @@ TEST_F(ListaSinRegistro, ANameThatIsNoPlainFileIsRefusedWithoutWaitingAndEntries
 
         EXPECT_TRUE(FacturasSinRegistro().empty());
         EXPECT_TRUE(FacturasSinRegistro().empty());
-        EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroNoComun.arg(ruta)});
+        EXPECT_EQ(cajas.Informaciones(),
+                  QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroNoComun.arg(ruta)});
         EXPECT_FALSE(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 4)).isEmpty());
         EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), QStringList{"FEL-4"});
         QuitarFacturaSinRegistro(QStringLiteral("FEL"), 4);
@@ -226,8 +239,10 @@ TEST_F(ListaSinRegistro, AnEntryIsOfferedAndRemovedOnItsOwnConnectionOnly)
     ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)), QString());
     const QString propia = Sesion.CadenaConexion;
     for (const QString& otra :
-         {QStringLiteral("Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaOne;Data Source=servidor-b"),
-          QStringLiteral("Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaPruebas;Data Source=servidor-a")}) {
+         {QStringLiteral(
+              "Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaOne;Data Source=servidor-b"),
+          QStringLiteral(
+              "Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaPruebas;Data Source=servidor-a")}) {
         SCOPED_TRACE(otra.toStdString());
         Sesion.CadenaConexion = otra;
         EXPECT_TRUE(FacturasSinRegistroDeEstaConexion().empty());
