@@ -224,7 +224,7 @@ void mostradoDelFirmado(const QString& firmado, FacturaSinRegistro& f)
 }
 
 // Once the invoice has printed, this connection's kept entry of it has done its work.
-void quitarAlImprimir(const QString& serie, long long numero)
+void quitarRecepcionAlImprimir(const QString& serie, long long numero)
 {
     AlImprimirEmision([serie, numero] { QuitarFacturaSinRegistro(serie, numero); });
 }
@@ -251,7 +251,7 @@ bool registrarRecepcion(const FacturaSinRegistro& f, bool guardada)
         }
     }
     if (registrada) {
-        quitarAlImprimir(f.Serie, f.Numero);
+        quitarRecepcionAlImprimir(f.Serie, f.Numero);
         return true;
     }
     const QString despues = causa.isEmpty() ? QString() : QStringLiteral("\n\n") + sinSecretos(causa);
@@ -335,7 +335,7 @@ bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDt
         return TransmitirDTE(serie, numero, tipoDte);
     case 4:
         // Recorded after all (the write ran and its answer was lost): nothing waits once it prints.
-        quitarAlImprimir(serie, numero);
+        quitarRecepcionAlImprimir(serie, numero);
         return true;
     default:
         return false;

@@ -67,7 +67,7 @@ QString enBase64(const QString& t)
     return QString::fromLatin1(t.toUtf8().toBase64());
 }
 
-std::optional<QString> deBase64(const QString& t)
+std::optional<QString> textoDeBase64(const QString& t)
 {
     const auto b = QByteArray::fromBase64Encoding(t.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!b)
@@ -148,7 +148,7 @@ std::optional<FacturaSinRegistro> leerLinea(const QString& texto, int version)
     if (felAntigua)
         return f;
     if (dteAntigua) {
-        const std::optional<QString> cuerpo = deBase64(c[10]);
+        const std::optional<QString> cuerpo = textoDeBase64(c[10]);
         // A reception without its type, stamp or answer could record nothing.
         if (!cuerpo || cuerpo->isEmpty() || c[6].isEmpty() || c[9].isEmpty())
             return std::nullopt;
@@ -167,8 +167,8 @@ std::optional<FacturaSinRegistro> leerLinea(const QString& texto, int version)
     f.Empresa = c[9];
     f.TipoDte = c[10];
     if (f.TipoDte.isEmpty()) {
-        const std::optional<QString> descripcion = deBase64(c[13]);
-        const std::optional<QString> certificado = c.size() == 17 ? deBase64(c[16]) : std::nullopt;
+        const std::optional<QString> descripcion = textoDeBase64(c[13]);
+        const std::optional<QString> certificado = c.size() == 17 ? textoDeBase64(c[16]) : std::nullopt;
         if (c.size() != 17 || !descripcion || !certificado)
             return std::nullopt;
         f.Uuid = c[11];
@@ -184,7 +184,7 @@ std::optional<FacturaSinRegistro> leerLinea(const QString& texto, int version)
             return std::nullopt;
         return f;
     }
-    const std::optional<QString> cuerpo = c.size() == 15 ? deBase64(c[14]) : std::nullopt;
+    const std::optional<QString> cuerpo = c.size() == 15 ? textoDeBase64(c[14]) : std::nullopt;
     if (c.size() != 15 || !cuerpo || cuerpo->isEmpty() || c[13].isEmpty())
         return std::nullopt;
     f.CodigoGeneracion = c[11];

@@ -309,7 +309,7 @@ struct Certificacion {
 };
 
 // Once the invoice has printed, this connection's kept entry of it has done its work.
-void quitarAlImprimir(const QString& tipo, const QString& serie, long long numero)
+void quitarCertificacionAlImprimir(const QString& tipo, const QString& serie, long long numero)
 {
     if (tipo == QLatin1String("FAC"))
         AlImprimirEmision([serie, numero] { QuitarFacturaSinRegistro(serie, numero); });
@@ -352,7 +352,7 @@ bool registrarCertificacion(const QString& tipo, const QString& serie, long long
             MensajeError(sinAnotar);
         return false;
     }
-    quitarAlImprimir(tipo, serie, numero);
+    quitarCertificacionAlImprimir(tipo, serie, numero);
     return true;
 }
 
@@ -423,7 +423,7 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
         const long long existe = rs["Existe"].esNulo() ? 0 : rs["Existe"].aEntero();
         rs.Cerrar();
         if (existe == 1 || existe == 2) {
-            quitarAlImprimir(tipo, serie, numero);
+            quitarCertificacionAlImprimir(tipo, serie, numero);
             return true;
         }
     }

@@ -52,7 +52,7 @@ std::string CertificadoFaB64()
 {
     return CertificadoB64("9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F", "9A3B1C2D", "1234584552", DocumentoFa());
 }
-std::string Certificado()
+std::string CertificadoFa()
 {
     return R"({
   "resultado": "true",
@@ -218,7 +218,7 @@ std::vector<std::pair<std::string, std::string>> Propios(const PeticionHttp& p)
 TEST_F(CertificacionFel, ASuccessSendsBothRequestsExactlyAndStoresTheCertifiersValues)
 {
     firma.Responder({200, kFirmado});
-    certificacion.Responder({200, Certificado()});
+    certificacion.Responder({200, CertificadoFa()});
     ASSERT_TRUE(Certificar());
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
     EXPECT_EQ(Pantallas::cargada<zJSON>(), nullptr);
@@ -446,7 +446,7 @@ TEST_F(CertificacionFel, EveryAttemptForOneInvoiceSendsTheSameReference)
     certificacion.Responder({200, R"({"resultado": false, "descripcion": "Tiempo agotado en SAT"})"});
     EXPECT_FALSE(Certificar());
     EXPECT_FALSE(Certificar());
-    certificacion.Responder({200, Certificado()});
+    certificacion.Responder({200, CertificadoFa()});
     EXPECT_TRUE(Certificar());
 
     const auto f = firma.Peticiones();

@@ -27,11 +27,13 @@ TEST(LeerArchivoComun, TellsWhatIsUnderTheNameWithoutWaitingOnIt)
     };
     const Caso casos[] = {
         {"nothing", [] { return true; }, Lectura::Falta},
-        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(ruta).constData(), 0600) == 0; }, Lectura::NoComun},
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(ruta).constData(), 0600) == 0; },
+         Lectura::NoComun},
         {"a folder", [&] { return QDir().mkdir(ruta); }, Lectura::NoComun},
         {"a link to a file", [&] { return QFile::link(dir.archivo(QStringLiteral("otro.txt")), ruta); },
          Lectura::NoComun},
-        {"a link to a device", [&] { return QFile::link(QStringLiteral("/dev/zero"), ruta); }, Lectura::NoComun},
+        {"a link to a device", [&] { return QFile::link(QStringLiteral("/dev/zero"), ruta); },
+         Lectura::NoComun},
         {"a folder in its folder's place",
          [&] {
              EscribirArchivo(dir.archivo(QStringLiteral("ocupado")), "");
