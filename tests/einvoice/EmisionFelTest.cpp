@@ -465,27 +465,6 @@ TEST_F(EmisionFel, ACertificationNotRecordedWhoseFileCannotBeWrittenIsToldAndKep
               QStringLiteral("FELT-2"));
 }
 
-// A stand-in connection whose process dies right after the server ran the record of a certification
-// (qorSetFEL "01"), before the program reads its answer.
-class ConexionQueMuere : public ConexionAbierta
-{
-public:
-    explicit ConexionQueMuere(std::shared_ptr<ConexionAbierta> c) : c_(std::move(c)) {}
-    Recordset Ejecutar(const Comando& comando) override
-    {
-        Recordset r = c_->Ejecutar(comando);
-        const Valor* opcion = comando.parametro(QStringLiteral("@Opcion"));
-        if (comando.esProcedimiento() && comando.texto() == QLatin1String("qorSetFEL") && opcion &&
-            opcion->textoONada() == QLatin1String("01"))
-            ::raise(SIGKILL);
-        return r;
-    }
-    void Cerrar() override { c_->Cerrar(); }
-
-private:
-    std::shared_ptr<ConexionAbierta> c_;
-};
-
 // The program is killed between the record of the certification and its answer (the server stored
 // it): started again, the list of unsigned invoices offers the invoice, and its issue prints it once
 // with the one certification the certifier gave. The first run is a process of its own.
@@ -498,7 +477,8 @@ TEST_F(EmisionFel, AProgramKilledBetweenTheRecordAndItsAnswerPrintsTheInvoiceOnc
         FijarRutaPerfilUsuario(qEnvironmentVariable("TRAMONTA_PERFIL_PRUEBA"));
         OlvidarFacturasSinRegistro();
         InstalarAbridor([suite](const OpcionesApertura& op) -> std::shared_ptr<ConexionAbierta> {
-            return std::make_shared<ConexionQueMuere>(AbrirSqlite(suite, op));
+            return std::make_shared<ConexionQueMuere>(AbrirSqlite(suite, op), QStringLiteral("qorSetFEL"),
+                                                      QStringLiteral("01"));
         });
         ConfianzaTls confianza;
         ServiciosFel servicios(*this, Certificado());

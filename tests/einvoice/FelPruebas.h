@@ -4,8 +4,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 #include "db/Conexion.h"
@@ -87,6 +89,31 @@ inline std::string CertificadoB64(const std::string& uuid, const std::string& se
                             "</dte:GTDocumento>";
     return QByteArray::fromStdString(xml).toBase64().toStdString();
 }
+
+// A stand-in connection whose process dies right after the server ran a call of `procedimiento` with
+// that @Opcion, before the program reads its answer: a program killed between a record and its answer.
+class ConexionQueMuere : public ConexionAbierta
+{
+public:
+    ConexionQueMuere(std::shared_ptr<ConexionAbierta> c, QString procedimiento, QString opcion)
+        : c_(std::move(c)), procedimiento_(std::move(procedimiento)), opcion_(std::move(opcion))
+    {
+    }
+    Recordset Ejecutar(const Comando& comando) override
+    {
+        Recordset r = c_->Ejecutar(comando);
+        const Valor* opcion = comando.parametro(QStringLiteral("@Opcion"));
+        if (comando.esProcedimiento() && comando.texto() == procedimiento_ && opcion &&
+            opcion->aTexto() == opcion_)
+            ::raise(SIGKILL);
+        return r;
+    }
+    void Cerrar() override { c_->Cerrar(); }
+
+private:
+    std::shared_ptr<ConexionAbierta> c_;
+    QString procedimiento_, opcion_;
+};
 
 // The user's profile folder, with the list of certified invoices not recorded, inside a test's own
 // folder; this run's list is dropped on the way in and out.
