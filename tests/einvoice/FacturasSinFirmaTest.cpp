@@ -6,6 +6,7 @@
 
 #include "FelPruebas.h"
 #include "db/Comando.h"
+#include "einvoice/FelDocumento.h"
 #include "einvoice/frmMov_FacturasSinFirma.h"
 #include "printformats/EmitirFactura.h"
 #include "printformats/Maquetas.h"
@@ -372,6 +373,52 @@ TEST_F(FacturasSinFirma, AKeptReceptionComesBackFromTheFileAsItWasWrittenAndADam
         ASSERT_EQ(apartados.size(), 1);
         EXPECT_EQ(cajas.Informaciones(),
                   QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroDanado.arg(ruta, apartados[0])});
+    }
+}
+
+// Entries of the earlier files name no connection: each is offered only where its document is the one
+// this connection holds (for FEL its date, tax number, customer and total as built here; for a DTE its
+// generation code), and removed only there.
+TEST_F(FacturasSinFirma, AnEntryOfAnEarlierFileIsOfferedOnlyWhereItsDocumentIsTheConnectionsOwn)
+{
+    Caja(QStringLiteral("1"));
+    FacturaSinRegistro propio;
+    MostradoDeFel(ConstruirFEL(QStringLiteral("FAC"), QStringLiteral("FELT"), 2).xml, propio);
+    ASSERT_FALSE(propio.Fecha.isEmpty());
+    const QByteArray fel = "FELT\t2\t" + propio.Fecha.toUtf8() + "\t" + propio.Nit.toUtf8() + "\t" +
+                           propio.Cliente.toUtf8() + "\t";
+    const QByteArray dte = "FSV\t1001\t30/07/2024 14:05\t04567890-1\tMARIA\t26.05\t01\t";
+    const QByteArray resto = "\tPROCESADO\t2024A1B2C3D4E5F6A7B8C9D0E1F2A3B4C5D6E7F8\t" +
+                             QByteArray("{\"estado\":\"PROCESADO\"}").toBase64() + "\n";
+    struct Caso {
+        const char* nombre;
+        QByteArray linea;
+        bool ofrecida;
+    };
+    const Caso casos[] = {
+        {"a FEL document as built here", fel + propio.Total.toUtf8() + "\n", true},
+        {"a FEL document of another total", fel + "1.00\n", false},
+        {"a DTE of the generation code held here", dte + "5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01" + resto,
+         true},
+        {"a DTE of another generation code", dte + "00000000-1111-2222-3333-444444444444" + resto, false},
+    };
+    const QString ruta = RutaFacturasSinRegistro();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).absolutePath()));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QByteArray bytes = "TramontaCaja facturas certificadas sin registro 2\n" + c.linea;
+        {
+            QFile archivo(ruta);
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(archivo.write(bytes), bytes.size());
+        }
+        OlvidarFacturasSinRegistro();
+        cajas.Olvidar();
+        EXPECT_EQ(FacturasSinRegistroDeEstaConexion().size(), c.ofrecida ? 1u : 0u);
+        const FacturaSinRegistro f = FacturasSinRegistro().at(0);
+        QuitarFacturaSinRegistro(f.Serie, f.Numero);
+        EXPECT_EQ(QFileInfo::exists(ruta), !c.ofrecida) << "removed only where it is offered";
+        EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
     }
 }
 

@@ -15,6 +15,7 @@
 #include "db/Sesion.h"
 #include "einvoice/FacturasSinRegistro.h"
 #include "platform/settings/PerfilUsuario.h"
+#include "shell/Empresa.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
@@ -250,6 +251,12 @@ TEST_F(ListaSinRegistro, AnEntryIsOfferedAndRemovedOnItsOwnConnectionOnly)
         EXPECT_EQ(Claves(FacturasSinRegistro()), QStringList{"FEL-1"});
     }
     Sesion.CadenaConexion = propia;
+    // The same server and database under another company of the suite.
+    SYSDATA.IdCliente = 8;
+    EXPECT_TRUE(FacturasSinRegistroDeEstaConexion().empty());
+    QuitarFacturaSinRegistro(QStringLiteral("FEL"), 1);
+    EXPECT_EQ(Claves(FacturasSinRegistro()), QStringList{"FEL-1"});
+    SYSDATA.IdCliente = 0;
     EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), QStringList{"FEL-1"});
     QuitarFacturaSinRegistro(QStringLiteral("FEL"), 1);
     EXPECT_TRUE(FacturasSinRegistro().empty());
