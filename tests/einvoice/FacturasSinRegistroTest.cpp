@@ -264,4 +264,38 @@ TEST_F(ListaSinRegistro, AnEntryIsOfferedAndRemovedOnItsOwnConnectionOnly)
     EXPECT_TRUE(cajas.Mostradas().empty());
 }
 
+// Entries of an earlier file are written back as they were, naming no connection, when the file is
+// changed for another entry.
+TEST_F(ListaSinRegistro, EntriesOfAnEarlierFileAreKeptWhenTheFileIsWrittenAgain)
+{
+    const QString ruta = RutaFacturasSinRegistro();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).absolutePath()));
+    const QByteArray respuesta = QByteArray("{\"estado\":\"PROCESADO\",\n\t\"x\": 1}").toBase64();
+    EscribirArchivo(ruta, "TramontaCaja facturas certificadas sin registro 2\n"
+                          "FEL\t9\t17/12/2026 08:00\tCF\tCONSUMIDOR FINAL\t290.64\n"
+                          "FSV\t1001\t30/07/2024 14:05\t04567890-1\tMARIA\t26.05\t01\tCODIGO\tPROCESADO\t"
+                          "2024A1B2C3D4E5F6A7B8C9D0E1F2A3B4C5D6E7F8\t" +
+                              respuesta + "\n");
+    const std::vector<FacturaSinRegistro> antes = FacturasSinRegistro();
+    ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)), QString());
+    OlvidarFacturasSinRegistro();
+    const std::vector<FacturaSinRegistro> despues = FacturasSinRegistro();
+    ASSERT_EQ(despues.size(), 3u);
+    EXPECT_TRUE(Bytes(ruta).startsWith("TramontaCaja facturas certificadas sin registro 3\n"));
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(despues[i].Antigua);
+        EXPECT_TRUE(despues[i].Servidor.isEmpty() && despues[i].Base.isEmpty());
+        const auto campos = [](const FacturaSinRegistro& f) {
+            return QStringList{
+                f.Serie,   QString::number(f.Numero), f.Fecha,     f.Nit,    f.Cliente, f.Total,
+                f.TipoDte, f.CodigoGeneracion,        f.Respuesta, f.Estado, f.Sello};
+        };
+        EXPECT_EQ(campos(despues[i]), campos(antes[i]));
+    }
+    EXPECT_FALSE(despues[2].Antigua);
+    EXPECT_EQ(despues[2].Servidor, QStringLiteral("servidor-a"));
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+}
+
 } // namespace
