@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -568,6 +569,37 @@ TEST_F(EmisionFel, ACertificationKeptOnOneConnectionIsOfferedRecordedAndRemovedO
     ImpresaUnaVez();
     EXPECT_EQ(servicios.certificacion.Peticiones().size(), 2u) << "recorded as kept, not certified again";
     EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
+    EXPECT_TRUE(FacturasSinRegistro().empty());
+}
+
+// Another customer's certified document (receiver 99999999, grand total 1.00, issued 2020-01-01) under
+// this invoice's authorisation: told once, stored as a failed attempt, nothing printed, and the invoice
+// waits among the unsigned ones.
+TEST_F(EmisionFel, AnotherCustomersCertifiedDocumentPrintsNothing)
+{
+    ConfianzaTls confianza;
+    QString otro = DocumentoFelt2();
+    otro.replace(QRegularExpression(QStringLiteral("IDReceptor=\"[^\"]*\"")),
+                 QStringLiteral("IDReceptor=\"99999999\""));
+    otro.replace(QRegularExpression(QStringLiteral("<dte:GranTotal>[^<]*<")),
+                 QStringLiteral("<dte:GranTotal>1.00<"));
+    otro.replace(QRegularExpression(QStringLiteral("FechaHoraEmision=\"[^\"]*\"")),
+                 QStringLiteral("FechaHoraEmision=\"2020-01-01T00:00:00-06:00\""));
+    ASSERT_NE(otro, DocumentoFelt2());
+    ServiciosFel servicios(*this,
+                           R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B",)"
+                           R"( "numero": 983256093, "uuid": ")" +
+                               kUuid + R"(", "xml_certificado": ")" +
+                               CertificadoB64(kUuid, "5E7F9A1B", "983256093", otro) + R"("})");
+    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+    EmitirFelt2(f);
+
+    EXPECT_EQ(impresora.Terminados(), 0);
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList{QStringLiteral("Error: ") +
+                          RespuestaFelOtroDocumento.arg(QString::fromStdString(kUuid))});
+    EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
+    EXPECT_NE(Fila(*f, QStringLiteral("FELT-2")), -1);
     EXPECT_TRUE(FacturasSinRegistro().empty());
 }
 
