@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -378,7 +379,9 @@ bool coincideAqui(const FacturaSinRegistro& f)
     if (auto i = memoria().coincidencias.constFind(clave); i != memoria().coincidencias.constEnd())
         return *i;
     bool coincide = false;
-    if (f.TipoDte.isEmpty()) {
+    if (f.Numero > std::numeric_limits<int>::max()) {
+        // No invoice of this program has such a number.
+    } else if (f.TipoDte.isEmpty()) {
         try {
             FacturaSinRegistro aqui;
             MostradoDeFel(ConstruirFEL(QStringLiteral("FAC"), f.Serie, int(f.Numero)).xml, aqui);
