@@ -46,4 +46,9 @@ using CertificadorDTE = std::function<bool(const QString& serie, long long numer
 void FijarCertificarFEL(CertificadorFEL certificar);
 void FijarCertificarDTE(CertificadorDTE certificar);
 
+// A step the certification leaves for once the issue under way has run its layout (the invoice is
+// printed): it drops what the workstation kept of the invoice until then. Dropped unrun when the
+// issue ends otherwise (not certified, nothing to print, a failure that a layout let through).
+void AlImprimirEmision(std::function<void()> paso);
+
 } // namespace tramonta
