@@ -223,12 +223,20 @@ void mostradoDelFirmado(const QString& firmado, FacturaSinRegistro& f)
     f.Total = dte.TextoDe(QStringLiteral("resumen.totalPagar"));
 }
 
-// The reception recorded as received (option 3 with the answer as it came). When the write fails or
-// loses its answer the tax authority holds the document as received all the same: the reception is
-// kept on this workstation before the cashier is told, so that the next issue records it instead of
-// posting the document again, which the tax authority would refuse as a duplicate.
-bool registrarRecepcion(const FacturaSinRegistro& f)
+// Once the invoice has printed, this connection's kept entry of it has done its work.
+void quitarRecepcionAlImprimir(const QString& serie, long long numero)
 {
+    AlImprimirEmision([serie, numero] { QuitarFacturaSinRegistro(serie, numero); });
+}
+
+// The reception recorded as received (option 3 with the answer as it came). The tax authority holds
+// the document as received whatever becomes of the write: the reception is kept on this workstation
+// before the write is sent (`guardada`: it is there already), so that a program killed before its
+// answer leaves the invoice offered, and the next issue records it instead of posting the document
+// again, which the tax authority would refuse as a duplicate.
+bool registrarRecepcion(const FacturaSinRegistro& f, bool guardada)
+{
+    const QString sinAnotar = guardada ? QString() : AnotarFacturaSinRegistro(f);
     const std::optional<Comando> c =
         comandoDTE(3, f.Serie, f.Numero, f.TipoDte, f.Respuesta, f.Estado, f.Sello);
     QString causa;
@@ -243,10 +251,9 @@ bool registrarRecepcion(const FacturaSinRegistro& f)
         }
     }
     if (registrada) {
-        QuitarFacturaSinRegistro(f.Serie, f.Numero);
+        quitarRecepcionAlImprimir(f.Serie, f.Numero);
         return true;
     }
-    const QString sinAnotar = AnotarFacturaSinRegistro(f);
     const QString despues = causa.isEmpty() ? QString() : QStringLiteral("\n\n") + sinSecretos(causa);
     MensajeError(RecibidoSinRegistro.arg(documento(f.TipoDte, f.Serie, f.Numero), f.Sello, despues));
     if (!sinAnotar.isEmpty())
@@ -256,14 +263,28 @@ bool registrarRecepcion(const FacturaSinRegistro& f)
     return false;
 }
 
-// The reception of this document kept on this workstation, if any.
+// The reception of this document kept on this workstation for this connection, if any, when it names
+// the document the server holds (its generation code).
 std::optional<FacturaSinRegistro> recepcionGuardada(const QString& serie, long long numero,
                                                     const QString& tipoDte)
 {
-    for (const FacturaSinRegistro& f : FacturasSinRegistro())
+    std::optional<FacturaSinRegistro> guardada;
+    for (const FacturaSinRegistro& f : FacturasSinRegistroDeEstaConexion())
         if (f.Serie == serie && f.Numero == numero && f.TipoDte == tipoDte)
-            return f;
-    return std::nullopt;
+            guardada = f;
+    if (!guardada)
+        return std::nullopt;
+    const Resultado<Recordset> r =
+        ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
+                                .Param(QStringLiteral("@Opcion"), Valor(8))
+                                .Param(QStringLiteral("@Serie"), serie)
+                                .Param(QStringLiteral("@Numero"), Valor(numero))
+                                .Param(QStringLiteral("@TipoDte"), tipoDte));
+    if (!r || r->Fin() || !r->TieneColumna(QStringLiteral("IdDocumento")) ||
+        (*r)["IdDocumento"].textoONada() != guardada->CodigoGeneracion ||
+        guardada->CodigoGeneracion.isEmpty())
+        return std::nullopt;
+    return guardada;
 }
 
 } // namespace
@@ -312,12 +333,11 @@ bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDt
     case 3:
         // Received by the tax authority and not recorded: recorded now, never posted again.
         if (const std::optional<FacturaSinRegistro> recibida = recepcionGuardada(serie, numero, tipoDte))
-            return registrarRecepcion(*recibida);
+            return registrarRecepcion(*recibida, true);
         return TransmitirDTE(serie, numero, tipoDte);
     case 4:
-        // Recorded after all (the write ran and its answer was lost): nothing waits any more.
-        if (recepcionGuardada(serie, numero, tipoDte))
-            QuitarFacturaSinRegistro(serie, numero);
+        // Recorded after all (the write ran and its answer was lost): nothing waits once it prints.
+        quitarRecepcionAlImprimir(serie, numero);
         return true;
     default:
         return false;
@@ -414,7 +434,7 @@ bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDt
             recibida.Respuesta = cuerpo;
             recibida.Estado = estado;
             recibida.Sello = sello;
-            return registrarRecepcion(recibida);
+            return registrarRecepcion(recibida, false);
         }
         // Processed without a stamp, or for another document, is no reception: the invoice would count
         // as received with nothing to show for it. The server must not read it as processed either.

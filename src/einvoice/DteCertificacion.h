@@ -58,12 +58,13 @@ inline const QString RecepcionDeOtroDocumento =
                    "y el ambiente %3 enviados: el documento no se da por recibido.");
 
 // A reception that could not be recorded: the tax authority answered "PROCESADO" with its stamp for
-// this document and the write of it (qorSetFESalvador 3) failed or lost its answer. Nothing is printed;
-// the reception is kept among FacturasSinRegistro (the answer as received, its state and stamp, with
-// the document's type, series, number and generation code), and the next CertificarDTE of the document
-// records it from there while the server still counts the document as signed, or drops it when the
-// server counts it as received; the document is not posted to the tax authority again. %1: the
-// document ("01 FSV-1001"), %2: the stamp, %3: the cause on a line of its own, or empty.
+// this document and the write of it (qorSetFESalvador 3) failed or lost its answer. Nothing is printed.
+// The reception was put among FacturasSinRegistro (the answer as received, its state and stamp, with
+// the document's type, series, number and generation code, for this connection) before the write was
+// sent, and stays there until the invoice prints: the next CertificarDTE of the document on this
+// connection records it from there while the server still counts the document as signed and holds
+// that generation code; the document is not posted to the tax authority again. %1: the document
+// ("01 FSV-1001"), %2: the stamp, %3: the cause on a line of its own, or empty.
 inline const QString RecibidoSinRegistro =
     QStringLiteral("Hacienda recibió el documento %1 (sello de recepción %2), pero el servidor no confirmó "
                    "que quedara registrado como recibido. No se imprimió: vuelva a emitirlo desde \"Facturas "

@@ -1,10 +1,9 @@
 #include "einvoice/FelCertificacion.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <QMap>
 #include <limits>
 #include <optional>
 #include <pugixml.hpp>
@@ -16,10 +15,9 @@
 #include "einvoice/Secretos.h"
 #include "einvoice/zJSON.h"
 #include "platform/dialogs/Dialogos.h"
-#include "platform/files/ArchivoCompleto.h"
 #include "platform/net/HttpCliente.h"
 #include "platform/net/ObjetoJson.h"
-#include "platform/settings/PerfilUsuario.h"
+#include "printformats/EmitirFactura.h"
 #include "shell/Empresa.h"
 #include "shell/Ini.h"
 #include "shell/Presentacion.h"
@@ -146,9 +144,8 @@ bool concuerdaConAutorizacion(const QString& uuid, const QString& serie, const Q
     return ok && serie.compare(uuid.left(8), Qt::CaseInsensitive) == 0 && numero.toULongLong() == esperado;
 }
 
-// The certified document is Base64 of an XML document whose NumeroAutorizacion is this
-// authorisation, with the answer's series and number where it states them.
-bool nombraAutorizacion(const QString& b64, const QString& uuid, const QString& serie, const QString& numero)
+// The certified document's bytes: Base64, wrapped or not; none when it is not Base64.
+std::optional<QByteArray> bytesCertificado(const QString& b64)
 {
     QByteArray texto;
     for (QChar c : b64) {
@@ -156,25 +153,46 @@ bool nombraAutorizacion(const QString& b64, const QString& uuid, const QString& 
         if (c == u' ' || c == u'\r' || c == u'\n' || c == u'\t')
             continue;
         if (c.unicode() > 0x7f)
-            return false;
+            return std::nullopt;
         texto += char(c.unicode());
     }
     const auto leido = QByteArray::fromBase64Encoding(texto, QByteArray::AbortOnBase64DecodingErrors);
-    const QByteArray& bytes = leido.decoded;
-    if (!leido || bytes.isEmpty())
+    if (!leido || leido.decoded.isEmpty())
+        return std::nullopt;
+    return leido.decoded;
+}
+
+QString nombreLocal(const pugi::xml_node& n)
+{
+    const QString nombre = QString::fromUtf8(n.name());
+    return nombre.mid(nombre.indexOf(u':') + 1);
+}
+
+// The first element of that name, whatever its prefix: the tax authority's is "dte", but the
+// namespace decides, not the prefix.
+pugi::xml_node elementoLocal(const pugi::xml_node& raiz, const char* nombre)
+{
+    return raiz.find_node([nombre](const pugi::xml_node& n) {
+        return n.type() == pugi::node_element && nombreLocal(n) == QLatin1String(nombre);
+    });
+}
+
+// The certified document is Base64 of an XML document whose NumeroAutorizacion is this
+// authorisation, with the answer's series and number where it states them.
+bool nombraAutorizacion(const QString& b64, const QString& uuid, const QString& serie, const QString& numero)
+{
+    const std::optional<QByteArray> bytes = bytesCertificado(b64);
+    if (!bytes)
         return false;
     pugi::xml_document xml;
     // No DTD is read and no entity of one expanded.
-    if (!xml.load_buffer(bytes.constData(), size_t(bytes.size()), pugi::parse_default, pugi::encoding_auto))
+    if (!xml.load_buffer(bytes->constData(), size_t(bytes->size()), pugi::parse_default, pugi::encoding_auto))
         return false;
     auto iguales = [](const char* a, const QString& b) {
         return QString::fromUtf8(a).trimmed().compare(b, Qt::CaseInsensitive) == 0;
     };
-    // Any prefix: the tax authority's is "dte", but the namespace decides, not the prefix.
     const pugi::xml_node autorizacion = xml.find_node([&](const pugi::xml_node& n) {
-        const QString nombre = QString::fromUtf8(n.name());
-        if (n.type() != pugi::node_element ||
-            nombre.mid(nombre.indexOf(u':') + 1) != QLatin1String("NumeroAutorizacion"))
+        if (n.type() != pugi::node_element || nombreLocal(n) != QLatin1String("NumeroAutorizacion"))
             return false;
         const pugi::xml_attribute s = n.attribute("Serie");
         const pugi::xml_attribute num = n.attribute("Numero");
@@ -182,6 +200,70 @@ bool nombraAutorizacion(const QString& b64, const QString& uuid, const QString& 
                (!num || QString::fromUtf8(num.value()).trimmed().toULongLong() == numero.toULongLong());
     });
     return bool(autorizacion);
+}
+
+// Two elements with the same names, the same attributes (namespace declarations aside) and the same
+// texts (blanks at their ends aside), child by child in the same order.
+bool mismoContenido(const pugi::xml_node& a, const pugi::xml_node& b)
+{
+    if (nombreLocal(a) != nombreLocal(b))
+        return false;
+    auto atributos = [](const pugi::xml_node& n) {
+        QMap<QString, QString> m;
+        for (const pugi::xml_attribute& at : n.attributes()) {
+            const QString nombre = QString::fromUtf8(at.name());
+            if (nombre != QLatin1String("xmlns") && !nombre.startsWith(QLatin1String("xmlns:")))
+                m.insert(nombre.mid(nombre.indexOf(u':') + 1), QString::fromUtf8(at.value()));
+        }
+        return m;
+    };
+    if (atributos(a) != atributos(b))
+        return false;
+    auto hijos = [](const pugi::xml_node& n) {
+        std::vector<pugi::xml_node> h;
+        for (const pugi::xml_node& c : n.children()) {
+            const bool texto = c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata;
+            if (c.type() == pugi::node_element ||
+                (texto && !QString::fromUtf8(c.value()).trimmed().isEmpty()))
+                h.push_back(c);
+        }
+        return h;
+    };
+    const std::vector<pugi::xml_node> ha = hijos(a);
+    const std::vector<pugi::xml_node> hb = hijos(b);
+    if (ha.size() != hb.size())
+        return false;
+    for (size_t i = 0; i < ha.size(); ++i) {
+        const bool elementoA = ha[i].type() == pugi::node_element;
+        if (elementoA != (hb[i].type() == pugi::node_element))
+            return false;
+        if (elementoA
+                ? !mismoContenido(ha[i], hb[i])
+                : QString::fromUtf8(ha[i].value()).trimmed() != QString::fromUtf8(hb[i].value()).trimmed())
+            return false;
+    }
+    return true;
+}
+
+// The certified document is the one sent: the same DatosEmision (issuer, receiver, date of issue,
+// items, totals, complements) as the document built and signed. A document of another invoice, or one
+// holding only the authorisation, is not this invoice's certification.
+bool esDocumentoEnviado(const QString& b64, const QString& enviado)
+{
+    const std::optional<QByteArray> bytes = bytesCertificado(b64);
+    if (!bytes)
+        return false;
+    pugi::xml_document certificado;
+    pugi::xml_document propio;
+    const QByteArray texto = enviado.toUtf8();
+    if (!certificado.load_buffer(bytes->constData(), size_t(bytes->size()), pugi::parse_default,
+                                 pugi::encoding_auto) ||
+        !propio.load_buffer(texto.constData(), size_t(texto.size()), pugi::parse_default,
+                            pugi::encoding_utf8))
+        return false;
+    const pugi::xml_node a = elementoLocal(certificado, "DatosEmision");
+    const pugi::xml_node b = elementoLocal(propio, "DatosEmision");
+    return a && b && mismoContenido(a, b);
 }
 
 // The certifier's keys travel in its headers and bodies: never to a plain http address.
@@ -212,200 +294,69 @@ void verIntercambio(const QString& referencia, const QString& xml, const QString
     MostrarIntercambio(i);
 }
 
-// The list as this run holds it: read from its file at first use (`ruta` empty before), written back
-// whole at each change.
-struct ListaSinRegistro {
-    QString ruta;
-    std::vector<FacturaSinRegistro> facturas;
+// The certification kept on this workstation for the invoice on this connection, if any.
+std::optional<FacturaSinRegistro> certificacionGuardada(const QString& serie, long long numero)
+{
+    for (const FacturaSinRegistro& f : FacturasSinRegistroDeEstaConexion())
+        if (f.TipoDte.isEmpty() && f.Serie == serie && f.Numero == numero && !f.Uuid.isEmpty())
+            return f;
+    return std::nullopt;
+}
+
+// The certification as the certifier answered it.
+struct Certificacion {
+    QString resultado, descripcion, numero, serie, uuid, xml;
 };
 
-ListaSinRegistro& listaSinRegistro()
+// Once the invoice has printed, this connection's kept entry of it has done its work.
+void quitarCertificacionAlImprimir(const QString& tipo, const QString& serie, long long numero)
 {
-    static ListaSinRegistro l;
-    return l;
+    if (tipo == QLatin1String("FAC"))
+        AlImprimirEmision([serie, numero] { QuitarFacturaSinRegistro(serie, numero); });
 }
 
-const QByteArray kEncabezadoSinRegistro = "TramontaCaja facturas certificadas sin registro 2";
-const QByteArray kEncabezadoSinRegistro1 = "TramontaCaja facturas certificadas sin registro 1";
-
-// A field of a line: no tab or line break inside it.
-QString campoSinRegistro(const QString& t)
+// Certified now, whatever becomes of the record. The invoice is kept on this workstation before the
+// record is sent (`guardada`: it is there already), so that a program killed before the answer leaves
+// it offered; a failed record is no reason to print an invoice the server does not count as
+// certified, nor to certify it again: the next issue records this same certification.
+bool registrarCertificacion(const QString& tipo, const QString& serie, long long numero,
+                            const QString& referencia, const Certificacion& c, const QString& xml,
+                            bool guardada)
 {
-    QString c = t;
-    for (QChar& ch : c)
-        if (ch == u'\t' || ch == u'\r' || ch == u'\n')
-            ch = u' ';
-    return c;
-}
-
-// The entries of the file's bytes; none when they are not the file this program writes.
-std::optional<std::vector<FacturaSinRegistro>> leerSinRegistro(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString texto = utf8(bytes);
-    if (utf8.hasError())
-        return std::nullopt;
-    QStringList lineas = texto.split(u'\n');
-    const QString encabezado = lineas.isEmpty() ? QString() : lineas.takeFirst();
-    const bool primera = encabezado == QLatin1String(kEncabezadoSinRegistro1);
-    if (!primera && encabezado != QLatin1String(kEncabezadoSinRegistro))
-        return std::nullopt;
-    // Every line ends with its break: a file cut short lacks the last one.
-    if (lineas.isEmpty() || !lineas.takeLast().isEmpty())
-        return std::nullopt;
-    std::vector<FacturaSinRegistro> l;
-    for (const QString& linea : lineas) {
-        const QStringList c = linea.split(u'\t');
-        bool ok = false;
+    QString sinAnotar;
+    if (tipo == QLatin1String("FAC") && !guardada) {
         FacturaSinRegistro f;
-        if (c.size() == 6 || (!primera && c.size() == 11)) {
-            f.Numero = c[1].toLongLong(&ok);
-            f.Serie = c[0];
-        }
-        if (!ok || f.Numero <= 0 || f.Serie.trimmed().isEmpty() || c[1] != QString::number(f.Numero))
-            return std::nullopt;
-        f.Fecha = c[2];
-        f.Nit = c[3];
-        f.Cliente = c[4];
-        f.Total = c[5];
-        if (c.size() == 11) {
-            const auto cuerpo =
-                QByteArray::fromBase64Encoding(c[10].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-            QStringDecoder texto(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            f.Respuesta = cuerpo ? texto(cuerpo.decoded) : QString();
-            // A reception without its type, stamp or answer could record nothing.
-            if (!cuerpo || texto.hasError() || f.Respuesta.isEmpty() || c[6].isEmpty() || c[9].isEmpty())
-                return std::nullopt;
-            f.TipoDte = c[6];
-            f.CodigoGeneracion = c[7];
-            f.Estado = c[8];
-            f.Sello = c[9];
-        }
-        l.push_back(f);
+        f.Serie = serie;
+        f.Numero = numero;
+        MostradoDeFel(xml, f);
+        f.Uuid = c.uuid;
+        f.Resultado = c.resultado;
+        f.Descripcion = c.descripcion;
+        f.IdSat = c.numero;
+        f.IdSerieSat = c.serie;
+        f.CertificadoB64 = c.xml;
+        sinAnotar = AnotarFacturaSinRegistro(f);
     }
-    return l;
-}
-
-// This run's list; the file of this workstation is read the first time, or again when its place
-// has changed. A file that cannot be read or is not ours is said once and counts as empty.
-std::vector<FacturaSinRegistro>& sinRegistro()
-{
-    ListaSinRegistro& l = listaSinRegistro();
-    const QString ruta = RutaFacturasSinRegistro();
-    if (l.ruta == ruta)
-        return l.facturas;
-    l = ListaSinRegistro{ruta, {}};
-    QFile archivo(ruta);
-    if (!archivo.exists())
-        return l.facturas;
-    // A few invoices take a few hundred bytes: anything near this size is not our file.
-    constexpr qint64 kMaximo = 1 << 20;
-    std::optional<std::vector<FacturaSinRegistro>> leidas;
-    if (archivo.open(QIODevice::ReadOnly) && archivo.size() <= kMaximo)
-        leidas = leerSinRegistro(archivo.read(kMaximo));
-    if (leidas)
-        l.facturas = std::move(*leidas);
-    else
-        MensajeError(ArchivoSinRegistroDanado.arg(ruta));
-    return l.facturas;
-}
-
-// The list written whole, or the file removed when nothing waits; "" or the failure's sentence.
-QString grabarSinRegistro()
-{
-    const ListaSinRegistro& l = listaSinRegistro();
-    if (l.facturas.empty()) {
-        QFile archivo(l.ruta);
-        if (!archivo.exists() || archivo.remove())
-            return QString();
-        return TextoFallaArchivo(l.ruta, archivo.errorString());
+    QString causa;
+    bool registrada = false;
+    try {
+        registrada = GuardarFEL(QStringLiteral("CER"), tipo, serie, numero, c.resultado, c.descripcion,
+                                c.numero, c.serie, c.uuid, c.xml);
+    } catch (const ErrorBaseDatos& e) {
+        causa = e.mensaje();
     }
-    QByteArray bytes = kEncabezadoSinRegistro + '\n';
-    for (const FacturaSinRegistro& f : l.facturas) {
-        QStringList campos{campoSinRegistro(f.Serie), QString::number(f.Numero),   campoSinRegistro(f.Fecha),
-                           campoSinRegistro(f.Nit),   campoSinRegistro(f.Cliente), campoSinRegistro(f.Total)};
-        // The answer goes back to the server as it came, line breaks and tabs included.
-        if (!f.TipoDte.isEmpty())
-            campos << campoSinRegistro(f.TipoDte) << campoSinRegistro(f.CodigoGeneracion)
-                   << campoSinRegistro(f.Estado) << campoSinRegistro(f.Sello)
-                   << QString::fromLatin1(f.Respuesta.toUtf8().toBase64());
-        bytes += campos.join(u'\t').toUtf8() + '\n';
+    if (!registrada) {
+        const QString despues = causa.isEmpty() ? QString() : QStringLiteral("\n\n") + sinClaves(causa);
+        MensajeError(CertificadaSinRegistro.arg(referencia, c.uuid, despues));
+        if (!sinAnotar.isEmpty())
+            MensajeError(sinAnotar);
+        return false;
     }
-    if (!QDir().mkpath(QFileInfo(l.ruta).absolutePath()))
-        return TextoFallaArchivo(l.ruta, QStringLiteral("no se pudo crear su carpeta"));
-    return GrabarArchivoCompleto(l.ruta, bytes);
-}
-
-// False when the invoice was not on the list.
-bool quitarSinRegistro(const QString& serie, long long numero)
-{
-    return std::erase_if(sinRegistro(), [&](const FacturaSinRegistro& f) {
-               return f.Serie == serie && f.Numero == numero;
-           }) > 0;
-}
-
-// What the list shows of an invoice, from its document: the server's row is not at hand.
-// Written before the cashier is told, so that a program killed on the box still knows it. "" or the
-// failure's sentence.
-QString anotarSinRegistro(const QString& serie, long long numero, const QString& xml)
-{
-    FacturaSinRegistro f;
-    f.Serie = serie;
-    f.Numero = numero;
-    pugi::xml_document doc;
-    const QByteArray texto = xml.toUtf8();
-    if (doc.load_buffer(texto.constData(), size_t(texto.size()), pugi::parse_default, pugi::encoding_utf8)) {
-        auto elemento = [&](const char* nombre) {
-            return doc.find_node([nombre](const pugi::xml_node& n) {
-                return n.type() == pugi::node_element && QString::fromUtf8(n.name()) == QLatin1String(nombre);
-            });
-        };
-        const QString emision =
-            QString::fromUtf8(elemento("dte:DatosGenerales").attribute("FechaHoraEmision").value());
-        const QDateTime fecha =
-            QDateTime::fromString(emision.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-        if (fecha.isValid())
-            f.Fecha = TextoMostrado(Valor(fecha));
-        const pugi::xml_node receptor = elemento("dte:Receptor");
-        f.Nit = QString::fromUtf8(receptor.attribute("IDReceptor").value());
-        f.Cliente = QString::fromUtf8(receptor.attribute("NombreReceptor").value());
-        f.Total = QString::fromUtf8(elemento("dte:GranTotal").child_value()).trimmed();
-    }
-    return AnotarFacturaSinRegistro(f);
+    quitarCertificacionAlImprimir(tipo, serie, numero);
+    return true;
 }
 
 } // namespace
-
-QString RutaFacturasSinRegistro()
-{
-    return QFileInfo(RutaPerfilUsuario()).absoluteDir().filePath(QStringLiteral("FacturasSinRegistro.txt"));
-}
-
-std::vector<FacturaSinRegistro> FacturasSinRegistro()
-{
-    return sinRegistro();
-}
-
-QString AnotarFacturaSinRegistro(const FacturaSinRegistro& factura)
-{
-    quitarSinRegistro(factura.Serie, factura.Numero);
-    sinRegistro().push_back(factura);
-    return grabarSinRegistro();
-}
-
-void QuitarFacturaSinRegistro(const QString& serie, long long numero)
-{
-    if (!quitarSinRegistro(serie, numero))
-        return;
-    const QString falla = grabarSinRegistro();
-    if (!falla.isEmpty())
-        MensajeError(falla);
-}
-
-void OlvidarFacturasSinRegistro()
-{
-    listaSinRegistro() = ListaSinRegistro{};
-}
 
 bool GuardarFEL(const QString& estado, const QString& tipo, const QString& serie, long long numero,
                 const QString& Resultado, const QString& Descripcion, const QString& IdSat,
@@ -471,12 +422,28 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
         }
         const long long existe = rs["Existe"].esNulo() ? 0 : rs["Existe"].aEntero();
         rs.Cerrar();
-        if (existe == 1 || existe == 2)
+        if (existe == 1 || existe == 2) {
+            quitarCertificacionAlImprimir(tipo, serie, numero);
             return true;
+        }
     }
 
     const DocumentoFEL doc = ConstruirFEL(tipo, serie, int(numero));
     const QString referencia = QStringLiteral("%1-%2-%3").arg(doc.Tipo, serie).arg(numero);
+    // Certified earlier and not recorded: that certification is recorded, without asking the certifier
+    // again, when it is this document's as built now.
+    if (tipo == QLatin1String("FAC")) {
+        if (const std::optional<FacturaSinRegistro> k = certificacionGuardada(serie, numero)) {
+            if (esSerie(k->IdSerieSat) && esNumero(k->IdSat) && esAutorizacion(k->Uuid) &&
+                concuerdaConAutorizacion(k->Uuid, k->IdSerieSat, k->IdSat) &&
+                nombraAutorizacion(k->CertificadoB64, k->Uuid, k->IdSerieSat, k->IdSat) &&
+                esDocumentoEnviado(k->CertificadoB64, doc.xml))
+                return registrarCertificacion(
+                    tipo, serie, numero, referencia,
+                    {k->Resultado, k->Descripcion, k->IdSat, k->IdSerieSat, k->Uuid, k->CertificadoB64},
+                    doc.xml, true);
+        }
+    }
     const QString archivo = CodificarBase64(doc.xml);
     const AjustesRed ajustes = ajustesFel();
 
@@ -543,28 +510,18 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
             verIntercambio(referencia, doc.xml, certificacion, r->Texto());
             return false;
         }
-        // Certified now, whatever becomes of the record. A failed record is no reason to print an
-        // invoice the server does not count as certified, nor to certify it again: the next issue
-        // sends the same reference, and the certifier answers this same certification to be recorded.
-        QString causa;
-        bool registrada = false;
-        try {
-            registrada =
-                GuardarFEL(QStringLiteral("CER"), tipo, serie, numero, de("resultado"), de("descripcion"),
-                           de("numero"), de("serie"), de("uuid"), de("xml_certificado"));
-        } catch (const ErrorBaseDatos& e) {
-            causa = e.mensaje();
-        }
-        if (!registrada) {
-            const QString sinAnotar =
-                tipo == QLatin1String("FAC") ? anotarSinRegistro(serie, numero, doc.xml) : QString();
-            const QString despues = causa.isEmpty() ? QString() : QStringLiteral("\n\n") + sinClaves(causa);
-            MensajeError(CertificadaSinRegistro.arg(referencia, de("uuid"), despues));
-            if (!sinAnotar.isEmpty())
-                MensajeError(sinAnotar);
+        // The certified document must be the one sent, not another invoice's.
+        if (!esDocumentoEnviado(de("xml_certificado"), doc.xml)) {
+            const QString texto = RespuestaFelOtroDocumento.arg(de("uuid"));
+            MensajeError(texto);
+            fallo(tipo, serie, numero, texto);
+            verIntercambio(referencia, doc.xml, certificacion, r->Texto());
             return false;
         }
-        return true;
+        return registrarCertificacion(tipo, serie, numero, referencia,
+                                      {de("resultado"), de("descripcion"), de("numero"), de("serie"),
+                                       de("uuid"), de("xml_certificado")},
+                                      doc.xml, false);
     }
     const int errores = respuesta.TamanoArreglo(QStringLiteral("descripcion_errores"));
     for (int i = 0; i < errores; ++i) {

@@ -25,9 +25,12 @@
 // series the authorisation's first 8 hexadecimal digits, the number the next 8 read as a decimal, and
 // the certified document Base64 of XML whose NumeroAutorizacion is that authorisation (with that series
 // and number where it states them). An answer that mixes another document's values is a failed
-// attempt the same way, with RespuestaFelDiscordante.
+// attempt the same way, with RespuestaFelDiscordante. The certified document must also be the document
+// sent: its DatosEmision (issuer, receiver, date of issue, items, totals and complements) equal, element
+// by element, to the one built and signed; else RespuestaFelOtroDocumento, a failed attempt too.
 #include <QString>
-#include <vector>
+
+#include "einvoice/FacturasSinRegistro.h"
 
 namespace tramonta
 {
@@ -48,48 +51,20 @@ inline const QString RespuestaFelDiscordante =
 
 // A certification that could not be recorded: the certifier certified the document and the write of
 // that state (qorSetFEL) failed or lost its answer. Nothing is printed; the invoice is said as
-// certified and not recorded, and is kept among FacturasSinRegistro until an issue from the list of
-// unsigned invoices prints it, finding it certified on the server or recording the certification the
-// certifier answers again for the same reference. %1: the reference, %2: the authorisation, %3: the
-// cause on a line of its own, or empty.
+// certified and not recorded. It was put among FacturasSinRegistro, with the certification, before the
+// write was sent, and stays there until an issue prints it: the next issue on this connection finds it
+// certified on the server, or records the kept certification without asking the certifier again. %1:
+// the reference, %2: the authorisation, %3: the cause on a line of its own, or empty.
 inline const QString CertificadaSinRegistro =
     QStringLiteral("La factura %1 quedó certificada (autorización %2), pero el servidor no confirmó que "
                    "quedara registrada como certificada. No se imprimió: vuelva a emitirla desde \"Facturas "
                    "sin firma electronica\"; se registrará esa misma certificación y se imprimirá.%3");
 
-// %1: the file. Its entries are not taken; the next change writes the file anew.
-inline const QString ArchivoSinRegistroDanado =
-    QStringLiteral("El archivo %1 de las facturas certificadas sin registro no se pudo leer o está dañado; "
-                   "no se tomó en cuenta.");
-
-// An invoice certified or received and not recorded, with what the list of unsigned invoices shows of
-// it, taken from its document. A Guatemala invoice ("FAC") leaves TipoDte empty: the certifier answers
-// its certification again. An El Salvador document keeps the tax authority's reception, to be recorded
-// as it came without posting the document again: its type, generation code, the answer body as
-// received, its `estado` and its `selloRecibido`.
-struct FacturaSinRegistro {
-    QString Serie;
-    long long Numero = 0;
-    QString Fecha, Nit, Cliente, Total;
-    QString TipoDte, CodigoGeneracion, Respuesta, Estado, Sello;
-};
-
-// The list outlives the run: it is this workstation's file "FacturasSinRegistro.txt" beside the user's
-// profile (RutaPerfilUsuario), its owner's only and written whole at each change (removed when empty).
-// UTF-8: the line "TramontaCaja facturas certificadas sin registro 2", then one line per invoice with
-// its series, number, date, tax number, customer and total, and for an El Salvador document its type,
-// generation code, state, stamp and the answer body in Base64 (its UTF-8 bytes), separated by tabs;
-// every line ends with a line break. A file of the first version ("... 1", Guatemala lines only) is
-// read as well. No key or password is in it. It is read at the list's first use in a run.
-QString RutaFacturasSinRegistro();
-std::vector<FacturaSinRegistro> FacturasSinRegistro();
-// Puts the invoice on the list in place of any entry of the same series and number, and writes the
-// file: "" or the failure's sentence (the entry stays for this run all the same).
-QString AnotarFacturaSinRegistro(const FacturaSinRegistro& factura);
-// The invoice has been recorded and printed: it leaves the list. A failed write is said.
-void QuitarFacturaSinRegistro(const QString& serie, long long numero);
-// What this run holds of the list is dropped, as at a new start: the next use reads the file again.
-void OlvidarFacturasSinRegistro();
+// %1: the authorisation the answer gives.
+inline const QString RespuestaFelOtroDocumento =
+    QStringLiteral("El documento certificado que devolvió el certificador con la autorización %1 no es el "
+                   "documento enviado (emisor, receptor, fecha de emisión, totales o líneas distintos): la "
+                   "factura no se da por certificada.");
 
 // One qorSetFEL call: "CER" stores option "01" ("FAC"), "04" ("FESP") or "03" ("NCDA", with
 // @IdNCR); any other status "02" for "FAC" and "FESP" and nothing for "NCDA". The keys of

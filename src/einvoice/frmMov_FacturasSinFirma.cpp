@@ -93,9 +93,10 @@ void frmMov_FacturasSinFirma::GetFacturasSinFirma()
                                  TextoMostrado(rs["Fecha"]), TextoMostrado(rs["tNit"]),
                                  TextoMostrado(rs["tNombre"]), TextoMostrado(rs["Total"])});
     });
-    // Invoices certified or received whose record failed, in this run or an earlier one: the server may
-    // count them as signed, yet nothing has printed them; a double-click records and prints them.
-    for (const FacturaSinRegistro& f : FacturasSinRegistro()) {
+    // Invoices of this connection certified or received whose record is not confirmed or which have not
+    // printed since, in this run or an earlier one: the server may count them as signed, yet nothing
+    // has printed them; a double-click records and prints them.
+    for (const FacturaSinRegistro& f : FacturasSinRegistroDeEstaConexion()) {
         bool listada = false;
         for (int r = 1; r < vsData->Filas() && !listada; ++r)
             listada = vsData->Texto(r, Serie) == f.Serie &&

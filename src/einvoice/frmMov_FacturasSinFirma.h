@@ -1,8 +1,8 @@
 #pragma once
 // The invoices the server still counts as lacking their electronic signature, by workstation
-// register (or, for the cross-register user, by user), then those certified or received by the tax
-// authority at this workstation whose record failed (FacturasSinRegistro). A double-click on one issues
-// it again.
+// register (or, for the cross-register user, by user), then those of this connection certified or
+// received by the tax authority at this workstation and not printed since (FacturasSinRegistro). A
+// double-click on one issues it again.
 #include <QPushButton>
 
 #include "platform/forms/Pantalla.h"

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
@@ -24,6 +25,26 @@ CertificadorDTE& certificarDTE()
     static CertificadorDTE c;
     return c;
 }
+
+std::vector<std::function<void()>>& alImprimir()
+{
+    static std::vector<std::function<void()>> p;
+    return p;
+}
+
+// The steps left for a printed issue are this issue's only.
+struct PasosDeEmision {
+    PasosDeEmision() { alImprimir().clear(); }
+    ~PasosDeEmision() { alImprimir().clear(); }
+    PasosDeEmision(const PasosDeEmision&) = delete;
+    PasosDeEmision& operator=(const PasosDeEmision&) = delete;
+    void Ejecutar()
+    {
+        const std::vector<std::function<void()>> p = std::exchange(alImprimir(), {});
+        for (const auto& paso : p)
+            paso();
+    }
+};
 
 // The series' print format; none when the series has no format row (said here) or the connection
 // could not be opened (said by AbrirConexion).
@@ -100,10 +121,16 @@ void CertificacionYaExplicada()
     certificacionExplicada() = true;
 }
 
+void AlImprimirEmision(std::function<void()> paso)
+{
+    alImprimir().push_back(std::move(paso));
+}
+
 ResultadoEmision EmitirFactura(const QString& serie, long long numero, const Decimal& total,
                                const Decimal& pago, const Decimal& cambio)
 {
     (void)cambio;
+    PasosDeEmision pasos;
     const std::optional<long long> formato = leerFormato(serie);
     if (!formato)
         return ResultadoEmision::NoEmitida;
@@ -184,7 +211,10 @@ ResultadoEmision EmitirFactura(const QString& serie, long long numero, const Dec
     }
     if (!hayMaqueta)
         return ResultadoEmision::NoEmitida;
-    return certificada ? ResultadoEmision::Impresa : ResultadoEmision::NoCertificada;
+    if (!certificada)
+        return ResultadoEmision::NoCertificada;
+    pasos.Ejecutar();
+    return ResultadoEmision::Impresa;
 }
 
 } // namespace tramonta

@@ -51,4 +51,9 @@ void FijarCertificarDTE(CertificadorDTE certificar);
 // no box of its own to that failure, whose words would say the signing failed.
 void CertificacionYaExplicada();
 
+// A step the certification leaves for once the issue under way has run its layout (the invoice is
+// printed): it drops what the workstation kept of the invoice until then. Dropped unrun when the
+// issue ends otherwise (not certified, nothing to print, a failure that a layout let through).
+void AlImprimirEmision(std::function<void()> paso);
+
 } // namespace tramonta

@@ -296,10 +296,9 @@ protected:
         for (int i = 1; i < f->vsData->Filas(); ++i)
             EXPECT_FALSE(f->vsData->Texto(i, 1) == QLatin1String("FEL") && f->vsData->Texto(i, 2) == numero)
                 << "the printed invoice left the list";
-        // Asked once when the first record was stored, twice when it was not: the certifier answered the
-        // same reference with the same certification (one authorisation among the stored rows).
-        EXPECT_EQ(fel->Registro().count(QStringLiteral("POST /fel/certificacion/v2/dte/ -> 200")),
-                  guardada ? 1 : 2);
+        // Asked once: the certification kept on this workstation is what was recorded, whether the first
+        // record was stored or not (one authorisation among the stored rows).
+        EXPECT_EQ(fel->Registro().count(QStringLiteral("POST /fel/certificacion/v2/dte/ -> 200")), 1);
         EXPECT_FALSE(QFile::exists(lista)) << "nothing waits any more";
     }
 

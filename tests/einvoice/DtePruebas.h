@@ -74,6 +74,9 @@ public:
         Pantallas::descargarTodas();
         for (const char* f : {"suite.db", "suite.db-journal", "suite.db-wal", "suite.db-shm"})
             QFile::remove(dir.archivo(QLatin1String(f)));
+        // A fresh database: what the workstation kept of the last one's invoices goes with it.
+        QFile::remove(RutaFacturasSinRegistro());
+        OlvidarFacturasSinRegistro();
         PruebaFelDemo::SetUp();
         Preparar(responder);
         cajas.Olvidar();

@@ -2,6 +2,7 @@
 // link to the TDS bridge: the cashier is told, nothing prints, the reception is kept in this
 // workstation's file; the next issue, in a new run, records what was kept (or finds it recorded) and
 // prints, and the tax authority is posted the document once.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include "DtePruebas.h"
 #include "db/Conexion.h"
+#include "db/sqlite/ConexionSqlite.h"
 #include "db/tds/ConexionTds.h"
 #include "einvoice/DteCertificacion.h"
 #include "einvoice/FelCertificacion.h"
@@ -18,6 +20,7 @@
 #include "platform/settings/PerfilUsuario.h"
 #include "printformats/EmitirFactura.h"
 #include "printformats/FormasSalvador.h"
+#include "suitedb/SuiteDb.h"
 #include "support/PuenteTds.h"
 
 using namespace tramonta;
@@ -248,6 +251,115 @@ TEST_F(RecepcionSinRegistro, AReceptionNotRecordedWhoseFileCannotBeWrittenIsKept
     EXPECT_EQ(recepcion->Peticiones().size(), 1u);
     EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 4);
     EXPECT_TRUE(FacturasSinRegistro().empty());
+}
+
+// Two connections under one account, each with its FSV-1001: the reception kept on the first is not
+// recorded on the second, whose signed document is posted to the tax authority and recorded there, and
+// it stays kept; back on the first it is recorded as it came, without a post, and printed.
+TEST_F(RecepcionSinRegistro, AReceptionKeptOnOneConnectionIsRecordedAndRemovedOnThatConnectionOnly)
+{
+    Ajustes();
+    const QString primera = Sesion.CadenaConexion;
+    // On the stand-in itself, beside the first (which may be reached through the bridge).
+    const QString segunda = CadenaSuiteDb(dir.archivo(QStringLiteral("segunda.db")));
+    const QString sello =
+        QString::fromStdString(nlohmann::json::parse(Procesado())["selloRecibido"].get<std::string>());
+    Sentencia(QStringLiteral("CREATE TRIGGER sinRecepcion BEFORE INSERT ON DteIntercambios "
+                             "WHEN NEW.Opcion = 3 BEGIN SELECT RAISE(ABORT, 'sin recepcion'); END"));
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::NoCertificada);
+    QuitarRechazo();
+    ASSERT_EQ(FacturasSinRegistro().size(), 1u);
+    EXPECT_EQ(recepcion->Peticiones().size(), 1u);
+
+    // The second connection's document was signed and never received.
+    Sesion.CadenaConexion = segunda;
+    FijarParametro("FESVFirmador", firmador->Url(QStringLiteral("/firmardocumento/")));
+    FijarParametro("FESVToken", token->Url(QStringLiteral("/seguridad/auth")));
+    FijarParametro("FESVRecepcion", recepcion->Url(QStringLiteral("/fesv/recepciondte")));
+    FijarParametro("FESVAmbiente", QStringLiteral("00"));
+    FirmadoAntes(QStringLiteral("FSV"), 1001, QStringLiteral("01"),
+                 QString::fromStdString(R"({"status":"OK","body":")" + FirmaPrueba + R"("})"));
+    cajas.Olvidar();
+    EXPECT_TRUE(FacturasSinRegistroDeEstaConexion().empty());
+    EXPECT_EQ(VecesListada(), 1) << "its own row, once";
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::Impresa);
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(recepcion->Peticiones().size(), 2u) << "posted on its own connection";
+    EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 4);
+    const std::vector<FacturaSinRegistro> quedan = FacturasSinRegistro();
+    ASSERT_EQ(quedan.size(), 1u) << "the first connection's reception stays";
+    EXPECT_EQ(quedan[0].Sello, sello);
+
+    Sesion.CadenaConexion = primera;
+    cajas.Olvidar();
+    EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 3);
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::Impresa);
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(recepcion->Peticiones().size(), 2u) << "recorded as kept, not posted again";
+    EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 4);
+    EXPECT_TRUE(FacturasSinRegistro().empty());
+}
+
+// The program is killed between the record of the reception and its answer (the server stored it):
+// started again, the list offers the invoice, and its issue prints it once; the tax authority was
+// posted the document once. The first run is a process of its own, with its own peers.
+TEST_F(RecepcionSinRegistro, AProgramKilledBetweenTheRecordAndItsAnswerPrintsTheInvoiceOnceAfterARestart)
+{
+    if (qEnvironmentVariableIsSet("TRAMONTA_MUERE_TRAS_RECEPCION")) {
+        const QString suite = qEnvironmentVariable("TRAMONTA_MUERE_TRAS_RECEPCION");
+        Ajustes();
+        Sesion.CadenaConexion = qEnvironmentVariable("TRAMONTA_CADENA_PRUEBA");
+        FijarRutaPerfilUsuario(qEnvironmentVariable("TRAMONTA_PERFIL_PRUEBA"));
+        OlvidarFacturasSinRegistro();
+        InstalarAbridor([suite](const OpcionesApertura& op) -> std::shared_ptr<ConexionAbierta> {
+            return std::make_shared<ConexionQueMuere>(
+                AbrirSqlite(suite, op), QStringLiteral("qorSetFESalvador"), QStringLiteral("3"));
+        });
+        FijarParametro("FESVFirmador", firmador->Url(QStringLiteral("/firmardocumento/")));
+        FijarParametro("FESVToken", token->Url(QStringLiteral("/seguridad/auth")));
+        FijarParametro("FESVRecepcion", recepcion->Url(QStringLiteral("/fesv/recepciondte")));
+        EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1));
+        InstalarAbridor({});
+        ADD_FAILURE() << "the record ran and the program lived on";
+        return;
+    }
+    Ajustes();
+    QProcess primera;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TRAMONTA_MUERE_TRAS_RECEPCION"), dir.archivo(QStringLiteral("suite.db")));
+    entorno.insert(QStringLiteral("TRAMONTA_CADENA_PRUEBA"), Sesion.CadenaConexion);
+    entorno.insert(QStringLiteral("TRAMONTA_PERFIL_PRUEBA"),
+                   dir.archivo(QStringLiteral("perfil/Perfil.ini")));
+    entorno.remove(QStringLiteral("TRAMONTA_PUENTE_TDS"));
+    primera.setProcessEnvironment(entorno);
+    primera.setProcessChannelMode(QProcess::MergedChannels);
+    primera.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=RecepcionSinRegistro."
+                        "AProgramKilledBetweenTheRecordAndItsAnswerPrintsTheInvoiceOnceAfterARestart")});
+    ASSERT_TRUE(primera.waitForFinished(120000));
+    const QString salida = QString::fromUtf8(primera.readAll());
+    ASSERT_EQ(primera.exitStatus(), QProcess::CrashExit) << salida.toStdString();
+    // Received and recorded on the server.
+    EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 4);
+
+    // Kept on this workstation, and offered once.
+    const std::vector<FacturaSinRegistro> kept = FacturasSinRegistroDeEstaConexion();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].Serie + QStringLiteral("-") + QString::number(kept[0].Numero),
+              QStringLiteral("FSV-1001"));
+    EXPECT_EQ(VecesListada(), 1) << "offered after the restart";
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::Impresa);
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    EXPECT_EQ(pdfs().size(), CopiasFormato41().size()) << "one issue's copies";
+    EXPECT_EQ(token->Peticiones().size(), 0u);
+    EXPECT_EQ(recepcion->Peticiones().size(), 0u);
+    int recepciones = 0;
+    for (const Guardado& g : Guardados())
+        recepciones += g.opcion == 3;
+    EXPECT_EQ(recepciones, 1) << "the reception the first run posted, recorded once";
+    EXPECT_FALSE(QFileInfo::exists(RutaFacturasSinRegistro())) << "nothing waits any more";
+    EXPECT_EQ(VecesListada(), 0);
 }
 
 } // namespace

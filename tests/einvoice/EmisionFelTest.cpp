@@ -1,13 +1,20 @@
 // The whole road of a FEL invoice on the demo database: the dispatcher certifying through loopback
 // peers and printing the ticket, and the unsigned-invoices screen when no certifier answers.
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "FelPruebas.h"
 #include "db/Conexion.h"
+#include "db/sqlite/ConexionSqlite.h"
 #include "db/tds/ConexionTds.h"
 #include "einvoice/FelCertificacion.h"
+#include "einvoice/FelDocumento.h"
 #include "einvoice/frmMov_FacturasSinFirma.h"
 #include "platform/files/ArchivoCompleto.h"
 #include "platform/forms/Pantallas.h"
@@ -15,6 +22,7 @@
 #include "printformats/EmitirFactura.h"
 #include "printformats/Maquetas.h"
 #include "shell/Ini.h"
+#include "suitedb/SuiteDb.h"
 #include "support/PeerHttp.h"
 #include "support/PuenteTds.h"
 #include "support/RecordingPrinter.h"
@@ -28,13 +36,20 @@ namespace
 
 const std::string kUuid = "5E7F9A1B-3A9B-4C1D-8E2F-112233445566";
 
-// A certifier's answer for the authorisation kUuid: its series, its number (0x3A9B4C1D) and the
+// FELT-2's document as the program builds and sends it.
+QString DocumentoFelt2()
+{
+    return ConstruirFEL(QStringLiteral("FAC"), QStringLiteral("FELT"), 2).xml;
+}
+
+// A certifier's answer for the authorisation kUuid: its series, its number (0x3A9B4C1D) and FELT-2's
 // certified document naming it.
 std::string Certificado()
 {
     return R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B", "numero": 983256093,)"
            R"( "uuid": ")" +
-           kUuid + R"(", "xml_certificado": ")" + CertificadoB64(kUuid, "5E7F9A1B", "983256093") + R"("})";
+           kUuid + R"(", "xml_certificado": ")" +
+           CertificadoB64(kUuid, "5E7F9A1B", "983256093", DocumentoFelt2()) + R"("})";
 }
 
 // What the cashier is told when FELT-2's certification could not be recorded, `causa` after it.
@@ -333,7 +348,7 @@ TEST_F(EmisionFel, AnAnswerWithAnotherDocumentsSeriesAndNumberPrintsNothing)
                            R"({"resultado": "true", "descripcion": "Certificado", "serie": "ZZZZ9999",)"
                            R"( "numero": 1, "uuid": ")" +
                                kUuid + R"(", "xml_certificado": ")" +
-                               CertificadoB64(kUuid, "5E7F9A1B", "983256093") + R"("})");
+                               CertificadoB64(kUuid, "5E7F9A1B", "983256093", DocumentoFelt2()) + R"("})");
     auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
     EmitirFelt2(f);
 
@@ -346,8 +361,8 @@ TEST_F(EmisionFel, AnAnswerWithAnotherDocumentsSeriesAndNumberPrintsNothing)
 
 // The certifier certifies and the write of that state fails before the server stores it: the cashier
 // is told the invoice is certified and not recorded, nothing prints, and the next issue from the list
-// asks the certifier again with the same reference, records the one certification it answers again
-// and prints the ticket once.
+// records the certification this workstation kept, without asking the certifier again, and prints the
+// ticket once.
 TEST_F(EmisionFel, ACertificationWhoseRecordFailsIsToldAndTheNextIssueRecordsItAndPrintsOnce)
 {
     ConfianzaTls confianza;
@@ -377,11 +392,8 @@ TEST_F(EmisionFel, ACertificationWhoseRecordFailsIsToldAndTheNextIssueRecordsItA
     EmitirFelt2(f);
 
     ImpresaUnaVez();
-    const auto c = servicios.certificacion.Peticiones();
-    ASSERT_EQ(c.size(), 2u);
-    EXPECT_EQ(c[1].Encabezado("identificador"), "FACT-FELT-2");
-    EXPECT_EQ(c[1].Encabezado("identificador"), c[0].Encabezado("identificador"));
-    EXPECT_EQ(c[1].cuerpo, c[0].cuerpo);
+    EXPECT_EQ(servicios.firma.Peticiones().size(), 1u);
+    EXPECT_EQ(servicios.certificacion.Peticiones().size(), 1u);
     EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
     EXPECT_EQ(Fila(*f, QStringLiteral("FELT-2")), -1);
 }
@@ -452,6 +464,143 @@ TEST_F(EmisionFel, ACertificationNotRecordedWhoseFileCannotBeWrittenIsToldAndKep
     ASSERT_EQ(esperan.size(), 1u);
     EXPECT_EQ(esperan[0].Serie + QStringLiteral("-") + QString::number(esperan[0].Numero),
               QStringLiteral("FELT-2"));
+}
+
+// The program is killed between the record of the certification and its answer (the server stored
+// it): started again, the list of unsigned invoices offers the invoice, and its issue prints it once
+// with the one certification the certifier gave. The first run is a process of its own.
+TEST_F(EmisionFel, AProgramKilledBetweenTheRecordAndItsAnswerPrintsTheInvoiceOnceAfterARestart)
+{
+    if (qEnvironmentVariableIsSet("TRAMONTA_MUERE_TRAS_REGISTRO")) {
+        // The first run, on the parent's database and profile; its certifier is its own.
+        const QString suite = qEnvironmentVariable("TRAMONTA_MUERE_TRAS_REGISTRO");
+        Sesion.CadenaConexion = qEnvironmentVariable("TRAMONTA_CADENA_PRUEBA");
+        FijarRutaPerfilUsuario(qEnvironmentVariable("TRAMONTA_PERFIL_PRUEBA"));
+        OlvidarFacturasSinRegistro();
+        InstalarAbridor([suite](const OpcionesApertura& op) -> std::shared_ptr<ConexionAbierta> {
+            return std::make_shared<ConexionQueMuere>(AbrirSqlite(suite, op), QStringLiteral("qorSetFEL"),
+                                                      QStringLiteral("01"));
+        });
+        ConfianzaTls confianza;
+        ServiciosFel servicios(*this, Certificado());
+        EmitirFactura(QStringLiteral("FELT"), 2);
+        InstalarAbridor({});
+        ADD_FAILURE() << "the record ran and the program lived on";
+        return;
+    }
+    ConfianzaTls confianza;
+    ServiciosFel servicios(*this, Certificado());
+    const QString perfil = dir.archivo(QStringLiteral("perfil/Perfil.ini"));
+    QProcess primera;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TRAMONTA_MUERE_TRAS_REGISTRO"), dir.archivo(QStringLiteral("suite.db")));
+    entorno.insert(QStringLiteral("TRAMONTA_CADENA_PRUEBA"), Sesion.CadenaConexion);
+    entorno.insert(QStringLiteral("TRAMONTA_PERFIL_PRUEBA"), perfil);
+    entorno.remove(QStringLiteral("TRAMONTA_PUENTE_TDS"));
+    primera.setProcessEnvironment(entorno);
+    primera.setProcessChannelMode(QProcess::MergedChannels);
+    primera.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=EmisionFel."
+                        "AProgramKilledBetweenTheRecordAndItsAnswerPrintsTheInvoiceOnceAfterARestart")});
+    ASSERT_TRUE(primera.waitForFinished(120000));
+    const QString salida = QString::fromUtf8(primera.readAll());
+    ASSERT_EQ(primera.exitStatus(), QProcess::CrashExit) << salida.toStdString();
+    // Stored on the server, which no longer counts it among the unsigned ones.
+    EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
+
+    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+    const int fila = Fila(*f, QStringLiteral("FELT-2"));
+    ASSERT_NE(fila, -1) << "offered after the restart";
+    f->vsData->FijarFilaActual(fila);
+    f->vsData_DblClick();
+
+    ImpresaUnaVez();
+    EXPECT_EQ(servicios.firma.Peticiones().size(), 0u);
+    EXPECT_EQ(servicios.certificacion.Peticiones().size(), 0u);
+    EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
+    EXPECT_EQ(Fila(*f, QStringLiteral("FELT-2")), -1);
+    EXPECT_FALSE(QFileInfo::exists(RutaFacturasSinRegistro())) << "nothing waits any more";
+}
+
+// Two connections under one account, each with its FELT-2: the certification kept on the first is not
+// offered, recorded or removed on the second, which certifies and prints its own; back on the first,
+// the kept certification is recorded without a second certification and printed.
+TEST_F(EmisionFel, ACertificationKeptOnOneConnectionIsOfferedRecordedAndRemovedOnThatConnectionOnly)
+{
+    ConfianzaTls confianza;
+    ServiciosFel servicios(*this, Certificado());
+    const QString primera = Sesion.CadenaConexion;
+    // On the stand-in itself, beside the first (which may be reached through the bridge).
+    const QString segunda = CadenaSuiteDb(dir.archivo(QStringLiteral("segunda.db")));
+    auto sql = [](const QString& texto) {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Conexion.Ejecutar(Comando::Sentencia(texto));
+    };
+    sql(QStringLiteral("CREATE TRIGGER corte BEFORE INSERT ON FelIntentos WHEN NEW.Resultado = 'true' "
+                       "BEGIN SELECT RAISE(ABORT, 'sin registro'); END"));
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FELT"), 2), ResultadoEmision::NoCertificada);
+    sql(QStringLiteral("DROP TRIGGER corte"));
+    ASSERT_EQ(FacturasSinRegistro().size(), 1u);
+    EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
+
+    Sesion.CadenaConexion = segunda;
+    Pantallas::descargarTodas();
+    cajas.Olvidar();
+    EXPECT_TRUE(FacturasSinRegistroDeEstaConexion().empty());
+    {
+        auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+        EmitirFelt2(f);
+        ImpresaUnaVez();
+        EXPECT_EQ(servicios.certificacion.Peticiones().size(), 2u) << "its own certification";
+        EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
+    }
+    const std::vector<FacturaSinRegistro> quedan = FacturasSinRegistro();
+    ASSERT_EQ(quedan.size(), 1u) << "the first connection's entry stays";
+    EXPECT_EQ(quedan[0].Uuid, QString::fromStdString(kUuid));
+
+    Sesion.CadenaConexion = primera;
+    Pantallas::descargarTodas();
+    cajas.Olvidar();
+    impresora.Olvidar();
+    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+    EmitirFelt2(f);
+    ImpresaUnaVez();
+    EXPECT_EQ(servicios.certificacion.Peticiones().size(), 2u) << "recorded as kept, not certified again";
+    EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
+    EXPECT_TRUE(FacturasSinRegistro().empty());
+}
+
+// Another customer's certified document (receiver 99999999, grand total 1.00, issued 2020-01-01) under
+// this invoice's authorisation: told once, stored as a failed attempt, nothing printed, and the invoice
+// waits among the unsigned ones.
+TEST_F(EmisionFel, AnotherCustomersCertifiedDocumentPrintsNothing)
+{
+    ConfianzaTls confianza;
+    QString otro = DocumentoFelt2();
+    otro.replace(QRegularExpression(QStringLiteral("IDReceptor=\"[^\"]*\"")),
+                 QStringLiteral("IDReceptor=\"99999999\""));
+    otro.replace(QRegularExpression(QStringLiteral("<dte:GranTotal>[^<]*<")),
+                 QStringLiteral("<dte:GranTotal>1.00<"));
+    otro.replace(QRegularExpression(QStringLiteral("FechaHoraEmision=\"[^\"]*\"")),
+                 QStringLiteral("FechaHoraEmision=\"2020-01-01T00:00:00-06:00\""));
+    ASSERT_NE(otro, DocumentoFelt2());
+    ServiciosFel servicios(*this,
+                           R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B",)"
+                           R"( "numero": 983256093, "uuid": ")" +
+                               kUuid + R"(", "xml_certificado": ")" +
+                               CertificadoB64(kUuid, "5E7F9A1B", "983256093", otro) + R"("})");
+    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+    EmitirFelt2(f);
+
+    EXPECT_EQ(impresora.Terminados(), 0);
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList{QStringLiteral("Error: ") +
+                          RespuestaFelOtroDocumento.arg(QString::fromStdString(kUuid))});
+    EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
+    EXPECT_NE(Fila(*f, QStringLiteral("FELT-2")), -1);
+    EXPECT_TRUE(FacturasSinRegistro().empty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "FelPruebas.h"
 #include "db/Comando.h"
+#include "einvoice/FelDocumento.h"
 #include "einvoice/frmMov_FacturasSinFirma.h"
 #include "printformats/EmitirFactura.h"
 #include "printformats/Maquetas.h"
@@ -50,6 +51,17 @@ protected:
         for (int r = 1; r < f.vsData->Filas(); ++r)
             l << f.vsData->Texto(r, 1) + QStringLiteral("-") + f.vsData->Texto(r, 2);
         return l;
+    }
+
+    // The damaged lists set aside beside the list's file.
+    static QStringList Apartados()
+    {
+        const QFileInfo lista(RutaFacturasSinRegistro());
+        QStringList r;
+        for (const QString& n :
+             lista.absoluteDir().entryList({lista.fileName() + QStringLiteral(".danado-*")}))
+            r << lista.absoluteDir().filePath(n);
+        return r;
     }
 
     // What an issue prints goes to PDF files of the test's own, not to the user's folder.
@@ -190,10 +202,11 @@ TEST_F(FacturasSinFirma, AFailedIssueIsSaidOnceByTheIssueAndTheInvoiceStaysListe
     InstalarMaquetas(previas);
 }
 
-// This workstation's file of certified invoices not recorded, as a new run reads it: a sound one adds
-// its invoices after the server's rows; one that is not the program's, or cut short, is said once and
-// ignored, and is left as it was.
-TEST_F(FacturasSinFirma, TheFileOfCertifiedInvoicesNotRecordedIsReadAtStartAndADamagedOneIsSaidAndIgnored)
+// This workstation's file of certified invoices not recorded, as a new run reads it. A sound file of
+// an earlier version names no connection: its entry is offered only where its document is the one the
+// connection holds, and otherwise stays in the file untouched. One that is not the program's, or cut
+// short, is kept under another name, said once, and what could be read of it is still offered.
+TEST_F(FacturasSinFirma, TheFileOfCertifiedInvoicesNotRecordedIsReadAtStartAndADamagedOneIsSetAsideAndSaid)
 {
     Caja(QStringLiteral("1"));
     const QByteArray encabezado = "TramontaCaja facturas certificadas sin registro 1\n";
@@ -225,6 +238,8 @@ TEST_F(FacturasSinFirma, TheFileOfCertifiedInvoicesNotRecordedIsReadAtStartAndAD
     ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).absolutePath()));
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
+        for (const QString& a : Apartados())
+            QFile::remove(a);
         {
             QFile archivo(ruta);
             ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -234,25 +249,25 @@ TEST_F(FacturasSinFirma, TheFileOfCertifiedInvoicesNotRecordedIsReadAtStartAndAD
         cajas.Olvidar();
         frmMov_FacturasSinFirma f;
         f.GetFacturasSinFirma();
-        f.GetFacturasSinFirma(); // said once in a run, not at each reload
+        f.GetFacturasSinFirma(); // said once, not at each reload
+        EXPECT_EQ(Lista(f), servidor);
         if (c.sano) {
+            // FEL-9 is no document of this database: not offered here, and left for its own.
             EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
-            EXPECT_EQ(Lista(f), servidor + QStringList{"FEL-9"});
-            EXPECT_EQ(f.vsData->Texto(4, 5), QStringLiteral("CONSUMIDOR FINAL"));
-            EXPECT_EQ(f.vsData->TextoMostrado(4, 6), QStringLiteral("290.64"));
-            // Printed and recorded: it leaves the list, and nothing waits in the file.
             QuitarFacturaSinRegistro(QStringLiteral("FEL"), 9);
-            EXPECT_FALSE(QFile::exists(ruta));
-            OlvidarFacturasSinRegistro();
-            f.GetFacturasSinFirma();
-            EXPECT_EQ(Lista(f), servidor);
-        } else {
-            EXPECT_EQ(cajas.Informaciones(),
-                      QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroDanado.arg(ruta)});
-            EXPECT_EQ(Lista(f), servidor);
+            EXPECT_TRUE(Apartados().isEmpty());
             QFile archivo(ruta);
             ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
             EXPECT_EQ(archivo.readAll(), c.bytes) << "left as it was";
+        } else {
+            const QStringList apartados = Apartados();
+            ASSERT_EQ(apartados.size(), 1);
+            EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") +
+                                                         ArchivoSinRegistroDanado.arg(ruta, apartados[0])});
+            QFile archivo(apartados[0]);
+            ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+            EXPECT_EQ(archivo.readAll(), c.bytes) << "kept as it was";
+            EXPECT_FALSE(QFileInfo::exists(ruta)) << "nothing of it could be read";
         }
     }
 }
@@ -284,6 +299,12 @@ TEST_F(FacturasSinFirma, AKeptReceptionComesBackFromTheFileAsItWasWrittenAndADam
     g.Serie = QStringLiteral("FEL");
     g.Numero = 9;
     g.Cliente = QStringLiteral("CONSUMIDOR FINAL");
+    g.Uuid = QStringLiteral("5E7F9A1B-3A9B-4C1D-8E2F-112233445566");
+    g.Resultado = QStringLiteral("true");
+    g.Descripcion = QStringLiteral("Certificado\tcon tabulador");
+    g.IdSat = QStringLiteral("983256093");
+    g.IdSerieSat = QStringLiteral("5E7F9A1B");
+    g.CertificadoB64 = QStringLiteral("PD94bWwg\r\nPz4=");
 
     const QString ruta = RutaFacturasSinRegistro();
     EXPECT_EQ(AnotarFacturaSinRegistro(g), QString());
@@ -293,9 +314,15 @@ TEST_F(FacturasSinFirma, AKeptReceptionComesBackFromTheFileAsItWasWrittenAndADam
     ASSERT_EQ(leidas.size(), 2u);
     for (const auto& [leida, escrita] : {std::pair{leidas[0], g}, std::pair{leidas[1], r}}) {
         const auto campos = [](const FacturaSinRegistro& f) {
-            return QStringList{
-                f.Serie,   QString::number(f.Numero), f.Fecha,     f.Nit,    f.Cliente, f.Total,
-                f.TipoDte, f.CodigoGeneracion,        f.Respuesta, f.Estado, f.Sello};
+            return QStringList{f.Serie,       QString::number(f.Numero),
+                               f.Fecha,       f.Nit,
+                               f.Cliente,     f.Total,
+                               f.Uuid,        f.Resultado,
+                               f.Descripcion, f.IdSat,
+                               f.IdSerieSat,  f.CertificadoB64,
+                               f.TipoDte,     f.CodigoGeneracion,
+                               f.Respuesta,   f.Estado,
+                               f.Sello};
         };
         EXPECT_EQ(campos(leida), campos(escrita));
     }
@@ -317,7 +344,7 @@ TEST_F(FacturasSinFirma, AKeptReceptionComesBackFromTheFileAsItWasWrittenAndADam
         QByteArray bytes;
     };
     const QList<QByteArray> c = lineas[2].split('\t');
-    ASSERT_EQ(c.size(), 11);
+    ASSERT_EQ(c.size(), 15);
     auto con = [&](int i, const QByteArray& valor) {
         QList<QByteArray> otra = c;
         otra[i] = valor;
@@ -325,10 +352,10 @@ TEST_F(FacturasSinFirma, AKeptReceptionComesBackFromTheFileAsItWasWrittenAndADam
     };
     const Caso casos[] = {
         {"a reception in a file of the first version", v1 + linea},
-        {"a reception without its type", con(6, "")},
-        {"a reception without its stamp", con(9, "")},
-        {"an answer that is not Base64", con(10, "no*es*base64")},
-        {"an empty answer", con(10, "")},
+        {"a reception without its type", con(10, "")},
+        {"a reception without its stamp", con(13, "")},
+        {"an answer that is not Base64", con(14, "no*es*base64")},
+        {"an empty answer", con(14, "")},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nombre);
@@ -337,11 +364,61 @@ TEST_F(FacturasSinFirma, AKeptReceptionComesBackFromTheFileAsItWasWrittenAndADam
             ASSERT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(a.write(k.bytes), k.bytes.size());
         }
+        for (const QString& a : Apartados())
+            QFile::remove(a);
         OlvidarFacturasSinRegistro();
         cajas.Olvidar();
         EXPECT_TRUE(FacturasSinRegistro().empty());
+        const QStringList apartados = Apartados();
+        ASSERT_EQ(apartados.size(), 1);
         EXPECT_EQ(cajas.Informaciones(),
-                  QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroDanado.arg(ruta)});
+                  QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroDanado.arg(ruta, apartados[0])});
+    }
+}
+
+// Entries of the earlier files name no connection: each is offered only where its document is the one
+// this connection holds (for FEL its date, tax number, customer and total as built here; for a DTE its
+// generation code), and removed only there.
+TEST_F(FacturasSinFirma, AnEntryOfAnEarlierFileIsOfferedOnlyWhereItsDocumentIsTheConnectionsOwn)
+{
+    Caja(QStringLiteral("1"));
+    FacturaSinRegistro propio;
+    MostradoDeFel(ConstruirFEL(QStringLiteral("FAC"), QStringLiteral("FELT"), 2).xml, propio);
+    ASSERT_FALSE(propio.Fecha.isEmpty());
+    const QByteArray fel = "FELT\t2\t" + propio.Fecha.toUtf8() + "\t" + propio.Nit.toUtf8() + "\t" +
+                           propio.Cliente.toUtf8() + "\t";
+    const QByteArray dte = "FSV\t1001\t30/07/2024 14:05\t04567890-1\tMARIA\t26.05\t01\t";
+    const QByteArray resto = "\tPROCESADO\t2024A1B2C3D4E5F6A7B8C9D0E1F2A3B4C5D6E7F8\t" +
+                             QByteArray("{\"estado\":\"PROCESADO\"}").toBase64() + "\n";
+    struct Caso {
+        const char* nombre;
+        QByteArray linea;
+        bool ofrecida;
+    };
+    const Caso casos[] = {
+        {"a FEL document as built here", fel + propio.Total.toUtf8() + "\n", true},
+        {"a FEL document of another total", fel + "1.00\n", false},
+        {"a DTE of the generation code held here", dte + "5D1E7A52-3C8B-4F0E-9A41-0B6C2D9E1F01" + resto,
+         true},
+        {"a DTE of another generation code", dte + "00000000-1111-2222-3333-444444444444" + resto, false},
+    };
+    const QString ruta = RutaFacturasSinRegistro();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).absolutePath()));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const QByteArray bytes = "TramontaCaja facturas certificadas sin registro 2\n" + c.linea;
+        {
+            QFile archivo(ruta);
+            ASSERT_TRUE(archivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(archivo.write(bytes), bytes.size());
+        }
+        OlvidarFacturasSinRegistro();
+        cajas.Olvidar();
+        EXPECT_EQ(FacturasSinRegistroDeEstaConexion().size(), c.ofrecida ? 1u : 0u);
+        const FacturaSinRegistro f = FacturasSinRegistro().at(0);
+        QuitarFacturaSinRegistro(f.Serie, f.Numero);
+        EXPECT_EQ(QFileInfo::exists(ruta), !c.ofrecida) << "removed only where it is offered";
+        EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
     }
 }
 

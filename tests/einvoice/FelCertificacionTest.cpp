@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
@@ -39,11 +40,21 @@ const char* const kSinCertificacion = "No se logro certificacion del FACE InFile
 // The signing answer of a signer that signs: `archivo` is what the certification request carries on.
 const char* const kFirmado = R"({"resultado": "true", "descripcion": "Firmado", "archivo": "RklSTUFETw=="})";
 
+// The document of FA-1001 as the program builds and sends it.
+QString DocumentoFa()
+{
+    return ConstruirFEL(QStringLiteral("FAC"), QStringLiteral("FA"), 1001).xml;
+}
+
 // The series and number are the authorisation's (its first 8 hexadecimal digits; the next 8, 0x499643E8,
-// in decimal), and the certified document names it.
-const std::string kCertificadoB64 =
-    CertificadoB64("9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F", "9A3B1C2D", "1234584552");
-const std::string kCertificado = R"({
+// in decimal), and the certified document is FA-1001's naming it.
+std::string CertificadoFaB64()
+{
+    return CertificadoB64("9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F", "9A3B1C2D", "1234584552", DocumentoFa());
+}
+std::string CertificadoFa()
+{
+    return R"({
   "resultado": "true",
   "fecha": "2024-08-06T12:00:00-06:00",
   "origen": "Certificador",
@@ -51,9 +62,10 @@ const std::string kCertificado = R"({
   "serie": "9A3B1C2D",
   "numero": 1234584552,
   "uuid": "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F",
-  "xml_certificado": ")" + kCertificadoB64 +
-                                 R"("
+  "xml_certificado": ")" +
+           CertificadoFaB64() + R"("
 })";
+}
 
 // One stored attempt, as the stand-in recorded the qorSetFEL call.
 struct Intento {
@@ -206,7 +218,7 @@ std::vector<std::pair<std::string, std::string>> Propios(const PeticionHttp& p)
 TEST_F(CertificacionFel, ASuccessSendsBothRequestsExactlyAndStoresTheCertifiersValues)
 {
     firma.Responder({200, kFirmado});
-    certificacion.Responder({200, kCertificado});
+    certificacion.Responder({200, CertificadoFa()});
     ASSERT_TRUE(Certificar());
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
     EXPECT_EQ(Pantallas::cargada<zJSON>(), nullptr);
@@ -235,7 +247,7 @@ TEST_F(CertificacionFel, ASuccessSendsBothRequestsExactlyAndStoresTheCertifiersV
     ASSERT_EQ(g.size(), 1u);
     EXPECT_EQ(g[0].todo().toStdString(), "01|FA|true|Documento certificado correctamente|1234584552|9A3B1C2D|"
                                          "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F|cajero1|" +
-                                             kCertificadoB64);
+                                             CertificadoFaB64());
     EXPECT_EQ(g[0].Numero, 1001);
 
     // Certified now: the next issue asks the server and sends nothing.
@@ -434,7 +446,7 @@ TEST_F(CertificacionFel, EveryAttemptForOneInvoiceSendsTheSameReference)
     certificacion.Responder({200, R"({"resultado": false, "descripcion": "Tiempo agotado en SAT"})"});
     EXPECT_FALSE(Certificar());
     EXPECT_FALSE(Certificar());
-    certificacion.Responder({200, kCertificado});
+    certificacion.Responder({200, CertificadoFa()});
     EXPECT_TRUE(Certificar());
 
     const auto f = firma.Peticiones();
@@ -686,9 +698,13 @@ TEST_F(CertificacionFel, TheCertifiedDocumentAndValuesAreStoredAsTheCertifierSen
 {
     // Base64 groups of four encode three bytes: "fOj" after 24 bytes is "Zk9q" in the text.
     const QString corta = QStringLiteral("Zk9q");
-    const QByteArray xml =
-        "<?xml version=\"1.0\"?><a>fOj<dte:NumeroAutorizacion Numero=\"1234584552\" "
-        "Serie=\"9A3B1C2D\">9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F</dte:NumeroAutorizacion></a>";
+    // FA-1001's certified document with "fOj" in a comment that starts a group of three bytes.
+    QByteArray xml = QByteArray::fromBase64(QByteArray::fromStdString(CertificadoFaB64()));
+    const qsizetype inicio = xml.indexOf("?>") + 2;
+    QByteArray comentario = "<!--";
+    while ((inicio + comentario.size()) % 3 != 0)
+        comentario += ' ';
+    xml.insert(inicio, comentario + "fOj-->");
     const std::string b64 = xml.toBase64().toStdString();
     ASSERT_NE(b64.find(corta.toStdString()), std::string::npos) << b64;
     for (const char* cual : {"FelPassword1", "FelPassword2"}) {
@@ -735,7 +751,7 @@ TEST_F(CertificacionFel, AnAnswerWhoseValuesAreNotItsAuthorisationsIsAFailedAtte
     auto b64 = [](const std::string& texto) {
         return QByteArray::fromStdString(texto).toBase64().toStdString();
     };
-    std::string envuelto = CertificadoB64(u, s, n);
+    std::string envuelto = CertificadoB64(u, s, n, DocumentoFa());
     for (size_t i = 76; i < envuelto.size(); i += 80)
         envuelto.insert(i, "\\r\\n");
     QString minusculas = QString::fromStdString(u).toLower();
@@ -745,19 +761,22 @@ TEST_F(CertificacionFel, AnAnswerWhoseValuesAreNotItsAuthorisationsIsAFailedAtte
         bool certifica;
     };
     const Caso casos[] = {
-        {"another document's series and number", respuesta("ZZZZ9999", "1", u, CertificadoB64(u, s, n)),
+        {"another document's series and number",
+         respuesta("ZZZZ9999", "1", u, CertificadoB64(u, s, n, DocumentoFa())), false},
+        {"a series one digit off", respuesta("9A3B1C2E", n, u, CertificadoB64(u, s, n, DocumentoFa())),
          false},
-        {"a series one digit off", respuesta("9A3B1C2E", n, u, CertificadoB64(u, s, n)), false},
-        {"a number one off", respuesta(s, "1234584553", u, CertificadoB64(u, s, n)), false},
-        {"the series taken from the next digits", respuesta("499643E8", n, u, CertificadoB64(u, s, n)),
-         false},
-        {"the number read from the first digits", respuesta(s, "2587565101", u, CertificadoB64(u, s, n)),
-         false},
+        {"a number one off", respuesta(s, "1234584553", u, CertificadoB64(u, s, n, DocumentoFa())), false},
+        {"the series taken from the next digits",
+         respuesta("499643E8", n, u, CertificadoB64(u, s, n, DocumentoFa())), false},
+        {"the number read from the first digits",
+         respuesta(s, "2587565101", u, CertificadoB64(u, s, n, DocumentoFa())), false},
         {"a document naming another authorisation",
-         respuesta(s, n, u, CertificadoB64("1B2C3D4E-4996-43E8-A5B2-1A2B3C4D5E6F", s, n)), false},
-        {"a document naming it with another series", respuesta(s, n, u, CertificadoB64(u, "ZZZZ9999", n)),
+         respuesta(s, n, u, CertificadoB64("1B2C3D4E-4996-43E8-A5B2-1A2B3C4D5E6F", s, n, DocumentoFa())),
          false},
-        {"a document naming it with another number", respuesta(s, n, u, CertificadoB64(u, s, "1")), false},
+        {"a document naming it with another series",
+         respuesta(s, n, u, CertificadoB64(u, "ZZZZ9999", n, DocumentoFa())), false},
+        {"a document naming it with another number",
+         respuesta(s, n, u, CertificadoB64(u, s, "1", DocumentoFa())), false},
         {"a document without the authorisation",
          respuesta(s, n, u, b64("<?xml version=\"1.0\"?><dte:GTDocumento><dte:SAT/></dte:GTDocumento>")),
          false},
@@ -766,9 +785,10 @@ TEST_F(CertificacionFel, AnAnswerWhoseValuesAreNotItsAuthorisationsIsAFailedAtte
          false},
         {"a document that is not XML", respuesta(s, n, u, b64("NumeroAutorizacion " + u)), false},
         {"a text that is not Base64", respuesta(s, n, u, "<dte:NumeroAutorizacion>" + u), false},
-        {"the series in small letters", respuesta("9a3b1c2d", n, u, CertificadoB64(u, s, n)), true},
+        {"the series in small letters", respuesta("9a3b1c2d", n, u, CertificadoB64(u, s, n, DocumentoFa())),
+         true},
         {"the document naming it in small letters",
-         respuesta(s, n, u, CertificadoB64(minusculas.toStdString(), s, n)), true},
+         respuesta(s, n, u, CertificadoB64(minusculas.toStdString(), s, n, DocumentoFa())), true},
         {"the document's Base64 in lines", respuesta(s, n, u, envuelto), true},
     };
     for (const Caso& c : casos) {
@@ -801,6 +821,76 @@ TEST_F(CertificacionFel, AnAnswerWhoseValuesAreNotItsAuthorisationsIsAFailedAtte
         EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") + texto});
         EXPECT_EQ(g[0].todo(), QStringLiteral("01|FA|false|") + texto + QStringLiteral("||||cajero1|"));
         EXPECT_EQ(certificadas, 0);
+    }
+}
+
+// The certified document counts only when it is the document sent, with its authorisation: another
+// invoice's certified document (another receiver, total, date, issuer or lines), or one holding only the
+// authorisation, is a failed attempt, said once, stored as such, and nothing is certified.
+TEST_F(CertificacionFel, ACertifiedDocumentOtherThanTheOneSentIsAFailedAttempt)
+{
+    const std::string u = "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F";
+    const std::string s = "9A3B1C2D";
+    const std::string n = "1234584552";
+    const QString propio = DocumentoFa();
+    auto cambiado = [&](const char* patron, const char* por) {
+        QString d = propio;
+        const QRegularExpression re(QString::fromLatin1(patron),
+                                    QRegularExpression::DotMatchesEverythingOption);
+        EXPECT_TRUE(re.match(d).hasMatch()) << patron;
+        d.replace(re, QString::fromLatin1(por));
+        return CertificadoB64(u, s, n, d);
+    };
+    std::string soloUuid = "<?xml version=\"1.0\"?><NumeroAutorizacion>" + u + "</NumeroAutorizacion>\n";
+    ASSERT_EQ(soloUuid.size(), 99u);
+    struct Caso {
+        const char* nombre;
+        std::string b64;
+    };
+    const Caso casos[] = {
+        {"another customer's document",
+         [&] {
+             QString d = propio;
+             d.replace(QRegularExpression(QStringLiteral("IDReceptor=\"[^\"]*\"")),
+                       QStringLiteral("IDReceptor=\"99999999\""));
+             d.replace(QRegularExpression(QStringLiteral("<dte:GranTotal>[^<]*<")),
+                       QStringLiteral("<dte:GranTotal>1.00<"));
+             d.replace(QRegularExpression(QStringLiteral("FechaHoraEmision=\"[^\"]*\"")),
+                       QStringLiteral("FechaHoraEmision=\"2020-01-01T00:00:00-06:00\""));
+             return CertificadoB64(u, s, n, d);
+         }()},
+        {"another receiver", cambiado("IDReceptor=\"[^\"]*\"", "IDReceptor=\"99999999\"")},
+        {"another grand total", cambiado("<dte:GranTotal>[^<]*<", "<dte:GranTotal>1.00<")},
+        {"another date of issue",
+         cambiado("FechaHoraEmision=\"[^\"]*\"", "FechaHoraEmision=\"2020-01-01T00:00:00-06:00\"")},
+        {"another issuer", cambiado("NITEmisor=\"[^\"]*\"", "NITEmisor=\"87654321\"")},
+        {"a line's amount changed", cambiado("<dte:Cantidad>[^<]*<", "<dte:Cantidad>99<")},
+        {"its lines left out", cambiado("<dte:Item [^>]*>(?:(?!</dte:Item>).)*</dte:Item>", "")},
+        {"a 99-byte document holding only the authorisation",
+         QByteArray::fromStdString(soloUuid).toBase64().toStdString()},
+    };
+    const QString texto = RespuestaFelOtroDocumento.arg(QString::fromStdString(u));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Olvidar();
+        PeerHttp firma(TlsComun()), certificacion(TlsComun());
+        Servicios(firma, certificacion);
+        firma.Responder({200, kFirmado});
+        certificacion.Responder({200, R"({"resultado": "true", "descripcion": "Certificado", "serie": ")" +
+                                          s + R"(", "numero": )" + n + R"(, "uuid": ")" + u +
+                                          R"(", "xml_certificado": ")" + c.b64 + R"("})"});
+
+        EXPECT_FALSE(Certificar());
+        EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") + texto});
+        const auto g = Intentos();
+        ASSERT_EQ(g.size(), 1u);
+        EXPECT_EQ(g[0].todo(), QStringLiteral("01|FA|false|") + texto + QStringLiteral("||||cajero1|"));
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Recordset rs = Conexion.Ejecutar(Comando::Sentencia(
+            QStringLiteral("SELECT COUNT(*) AS n FROM FacturasFEL WHERE Serie = 'FA' AND Numero = 1001")));
+        EXPECT_EQ(rs["n"].aEntero(), 0);
+        rs.Cerrar();
     }
 }
 

@@ -4,8 +4,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 #include "db/Conexion.h"
@@ -63,19 +65,55 @@ inline ::testing::AssertionResult CoincideConDoradoBytes(const QByteArray& bytes
            << "\n  actual:   " << (i < b.size() ? b[i].toStdString() : std::string("<end>"));
 }
 
-// The certified document as a certifier returns it, in Base64: the tax authority's element that names
-// the authorisation, with the series and number given.
+// The certified document as a certifier returns it, in Base64: the document sent (its XML text as
+// built, in the ISO-8859-1 bytes the signer receives) with the tax authority's element that names the
+// authorisation, with the series and number given; with no document, that element alone.
 inline std::string CertificadoB64(const std::string& uuid, const std::string& serie,
-                                  const std::string& numero)
+                                  const std::string& numero, const QString& documento = {})
 {
+    const std::string autorizacion = "<dte:NumeroAutorizacion Numero=\"" + numero + "\" Serie=\"" + serie +
+                                     "\">" + uuid + "</dte:NumeroAutorizacion>";
+    if (!documento.isEmpty()) {
+        QByteArray xml = documento.toLatin1();
+        const qsizetype fin = xml.indexOf("</dte:DTE>");
+        if (fin >= 0)
+            xml.insert(fin, QByteArray::fromStdString("<dte:Certificacion>" + autorizacion +
+                                                      "</dte:Certificacion>"));
+        return xml.toBase64().toStdString();
+    }
     const std::string xml = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"
                             "<dte:GTDocumento xmlns:dte=\"http://www.sat.gob.gt/dte/fel/0.2.0\"><dte:SAT>"
-                            "<dte:DTE><dte:Certificacion><dte:NumeroAutorizacion Numero=\"" +
-                            numero + "\" Serie=\"" + serie + "\">" + uuid +
-                            "</dte:NumeroAutorizacion></dte:Certificacion></dte:DTE></dte:SAT>"
+                            "<dte:DTE><dte:Certificacion>" +
+                            autorizacion +
+                            "</dte:Certificacion></dte:DTE></dte:SAT>"
                             "</dte:GTDocumento>";
     return QByteArray::fromStdString(xml).toBase64().toStdString();
 }
+
+// A stand-in connection whose process dies right after the server ran a call of `procedimiento` with
+// that @Opcion, before the program reads its answer: a program killed between a record and its answer.
+class ConexionQueMuere : public ConexionAbierta
+{
+public:
+    ConexionQueMuere(std::shared_ptr<ConexionAbierta> c, QString procedimiento, QString opcion)
+        : c_(std::move(c)), procedimiento_(std::move(procedimiento)), opcion_(std::move(opcion))
+    {
+    }
+    Recordset Ejecutar(const Comando& comando) override
+    {
+        Recordset r = c_->Ejecutar(comando);
+        const Valor* opcion = comando.parametro(QStringLiteral("@Opcion"));
+        if (comando.esProcedimiento() && comando.texto() == procedimiento_ && opcion &&
+            opcion->aTexto() == opcion_)
+            ::raise(SIGKILL);
+        return r;
+    }
+    void Cerrar() override { c_->Cerrar(); }
+
+private:
+    std::shared_ptr<ConexionAbierta> c_;
+    QString procedimiento_, opcion_;
+};
 
 // The user's profile folder, with the list of certified invoices not recorded, inside a test's own
 // folder; this run's list is dropped on the way in and out.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,6 +242,93 @@ QString AnexarArchivo(const QString& ruta, const QByteArray& bytes, const QByteA
         return TextoFallaArchivo(ruta, CausaDelSistema(e));
     }
     return QString();
+}
+
+ArchivoLeido LeerArchivoComun(const QString& ruta, qint64 maximo)
+{
+    ArchivoLeido r;
+    const QByteArray n = QFile::encodeName(ruta);
+    struct stat st {
+    };
+    if (::lstat(n.constData(), &st) != 0) {
+        // Its folder missing, or a file in the folder's place: nothing under the name either.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return r;
+        r.lectura = Lectura::Fallida;
+        r.causa = CausaDelSistema(errno);
+        return r;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        r.lectura = Lectura::NoComun;
+        return r;
+    }
+    // Not blocking and not through a link: the name may have changed since it was looked at.
+    const int fd = ::open(n.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        r.lectura = errno == ENOENT ? Lectura::Falta : errno == ELOOP ? Lectura::NoComun : Lectura::Fallida;
+        r.causa = CausaDelSistema(errno);
+        return r;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        r.lectura = Lectura::NoComun;
+        return r;
+    }
+    r.lectura = Lectura::Leido;
+    r.bytes.reserve(qsizetype(std::min<qint64>(maximo, st.st_size)) + 1);
+    char bloque[65536];
+    for (;;) {
+        const ssize_t leidos = ::read(fd, bloque, sizeof bloque);
+        if (leidos < 0) {
+            if (errno == EINTR)
+                continue;
+            r.lectura = Lectura::Fallida;
+            r.causa = CausaDelSistema(errno);
+            break;
+        }
+        if (leidos == 0)
+            break;
+        const qint64 cabe = maximo - r.bytes.size();
+        r.bytes.append(bloque, qsizetype(std::min<qint64>(cabe, leidos)));
+        if (leidos > cabe) {
+            r.mayor = true;
+            break;
+        }
+    }
+    ::close(fd);
+    return r;
+}
+
+CerrojoArchivo::CerrojoArchivo(const QString& ruta)
+{
+    const QByteArray n = QFile::encodeName(ruta);
+    fd_ = ::open(n.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat st {
+    };
+    if (fd_ < 0) {
+        causa_ = CausaDelSistema(errno);
+        return;
+    }
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        causa_ = QStringLiteral("su cerrojo %1 no es un archivo común").arg(ruta);
+        return;
+    }
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno == EINTR)
+            continue;
+        causa_ = CausaDelSistema(errno);
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+}
+
+CerrojoArchivo::~CerrojoArchivo()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 } // namespace tramonta

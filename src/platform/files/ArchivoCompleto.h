@@ -10,7 +10,9 @@
 //         MensajeError(falla);
 //
 // A writer that writes the file itself (QPrinter) writes into an `ArchivoTemporal`'s path, and the
-// result is checked and placed through it. A log that only grows uses `AnexarArchivo`.
+// result is checked and placed through it. A log that only grows uses `AnexarArchivo`. A file that
+// several running programs change (read, change, write whole) is changed under a `CerrojoArchivo`
+// and read with `LeerArchivoComun`.
 #include <QByteArray>
 #include <QString>
 
@@ -75,5 +77,43 @@ QString GrabarArchivoCompleto(const QString& ruta, const QByteArray& bytes,
 // when it is missing or empty. A short write is undone: the file is cut back to where it ended, so
 // the lines already there stay exactly as they were. Answers "" or the failure's sentence.
 QString AnexarArchivo(const QString& ruta, const QByteArray& bytes, const QByteArray& inicio = QByteArray());
+
+enum class Lectura {
+    Leido,   // `bytes` holds the file, or its first `maximo` bytes
+    Falta,   // nothing under the name
+    NoComun, // a folder, a FIFO, a device or a link: never opened for reading, so nothing waits on it
+    Fallida, // it could not be read (`causa`)
+};
+
+struct ArchivoLeido {
+    Lectura lectura = Lectura::Falta;
+    QByteArray bytes;
+    bool mayor = false; // the file holds more than `maximo` bytes
+    QString causa;
+};
+
+// Reads a file the program keeps for itself, at most `maximo` bytes.
+ArchivoLeido LeerArchivoComun(const QString& ruta, qint64 maximo);
+
+// An exclusive lock on the file `ruta` (created empty, its owner's only, when missing), held while the
+// object lives: programs that read, change and write back one file take turns, so that none writes
+// back a copy missing what another added meanwhile. It waits for the holder; the system lets it go
+// when its holder's process ends, however it ends.
+class CerrojoArchivo
+{
+public:
+    explicit CerrojoArchivo(const QString& ruta);
+    ~CerrojoArchivo();
+    CerrojoArchivo(const CerrojoArchivo&) = delete;
+    CerrojoArchivo& operator=(const CerrojoArchivo&) = delete;
+
+    bool Tomado() const { return fd_ >= 0; }
+    // Why it could not be taken, in Spanish.
+    const QString& Causa() const { return causa_; }
+
+private:
+    int fd_ = -1;
+    QString causa_;
+};
 
 } // namespace tramonta

@@ -1,0 +1,301 @@
+// The list of invoices certified or received and not recorded, as this workstation keeps it: programs
+// of one account adding entries at the same time, a damaged file, and a name that is no plain file.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <string>
+#include <sys/stat.h>
+
+#include "FelPruebas.h"
+#include "db/Sesion.h"
+#include "einvoice/FacturasSinRegistro.h"
+#include "platform/settings/PerfilUsuario.h"
+#include "shell/Empresa.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempDir.h"
+
+using namespace tramonta;
+using namespace tramonta::pruebas;
+
+namespace
+{
+
+class ListaSinRegistro : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Sesion.CadenaConexion = QStringLiteral(
+            "Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaOne;Data Source=servidor-a");
+    }
+    // A certified FEL invoice of this connection, as the certification keeps it.
+    static FacturaSinRegistro Fel(const QString& serie, long long numero)
+    {
+        FacturaSinRegistro f;
+        f.Serie = serie;
+        f.Numero = numero;
+        f.Fecha = QStringLiteral("17/12/2026 08:00");
+        f.Nit = QStringLiteral("CF");
+        f.Cliente = QStringLiteral("CONSUMIDOR FINAL");
+        f.Total = QStringLiteral("290.64");
+        f.Uuid = QStringLiteral("5E7F9A1B-3A9B-4C1D-8E2F-112233445566");
+        f.Resultado = QStringLiteral("true");
+        f.Descripcion = QStringLiteral("Certificado");
+        f.IdSat = QStringLiteral("983256093");
+        f.IdSerieSat = QStringLiteral("5E7F9A1B");
+        f.CertificadoB64 = QStringLiteral("PD94bWwgdmVyc2lvbj0iMS4wIj8+PGEvPg==");
+        return f;
+    }
+    static QStringList Claves(const std::vector<FacturaSinRegistro>& l)
+    {
+        QStringList r;
+        for (const FacturaSinRegistro& f : l)
+            r << f.Serie + QStringLiteral("-") + QString::number(f.Numero);
+        return r;
+    }
+    static QByteArray Bytes(const QString& ruta)
+    {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QStringList Apartados()
+    {
+        const QFileInfo lista(RutaFacturasSinRegistro());
+        QStringList r;
+        for (const QString& n :
+             lista.absoluteDir().entryList({lista.fileName() + QStringLiteral(".danado-*")}))
+            r << lista.absoluteDir().filePath(n);
+        return r;
+    }
+
+    TempDir dir;
+    const PerfilDePrueba perfil{dir.archivo(QStringLiteral("perfil/Perfil.ini"))};
+    ScriptedDialogs cajas;
+};
+
+// Two programs of one account add their invoices at the same time, each in its own process: every
+// entry of both is in the file afterwards.
+TEST_F(ListaSinRegistro, TwoProgramsAddingEntriesAtOnceLoseNoneOfEachOthers)
+{
+    constexpr int kPorPrograma = 40;
+    if (qEnvironmentVariableIsSet("TRAMONTA_LISTA_ESCRIBE")) {
+        FijarRutaPerfilUsuario(qEnvironmentVariable("TRAMONTA_LISTA_PERFIL"));
+        OlvidarFacturasSinRegistro();
+        const QString serie = qEnvironmentVariable("TRAMONTA_LISTA_ESCRIBE");
+        // Each has shown its list (as a program that opened its unsigned invoices has), says it is
+        // ready and waits for the parent's line, so that both write together.
+        EXPECT_TRUE(FacturasSinRegistro().empty());
+        std::cout << "LISTO" << std::endl;
+        std::string linea;
+        std::getline(std::cin, linea);
+        for (int i = 1; i <= kPorPrograma; ++i)
+            EXPECT_EQ(AnotarFacturaSinRegistro(Fel(serie, i)), QString());
+        EXPECT_TRUE(cajas.Mostradas().empty());
+        return;
+    }
+    QDir().mkpath(QFileInfo(RutaFacturasSinRegistro()).absolutePath());
+    std::vector<std::unique_ptr<QProcess>> programas;
+    for (const char* serie : {"FELA", "FELB"}) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("TRAMONTA_LISTA_ESCRIBE"), QLatin1String(serie));
+        entorno.insert(QStringLiteral("TRAMONTA_LISTA_PERFIL"),
+                       dir.archivo(QStringLiteral("perfil/Perfil.ini")));
+        p->setProcessEnvironment(entorno);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral(
+                     "--gtest_filter=ListaSinRegistro.TwoProgramsAddingEntriesAtOnceLoseNoneOfEachOthers")});
+        ASSERT_TRUE(p->waitForStarted(30000));
+        programas.push_back(std::move(p));
+    }
+    for (auto& p : programas) {
+        QByteArray dicho;
+        while (!dicho.contains("LISTO\n") && p->waitForReadyRead(60000))
+            dicho += p->readAllStandardOutput();
+        ASSERT_TRUE(dicho.contains("LISTO\n"))
+            << dicho.toStdString() << p->readAllStandardError().toStdString();
+    }
+    for (auto& p : programas)
+        p->write("\n");
+    for (auto& p : programas) {
+        p->closeWriteChannel();
+        ASSERT_TRUE(p->waitForFinished(120000));
+        const QString salida = QString::fromUtf8(p->readAllStandardOutput() + p->readAllStandardError());
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << salida.toStdString();
+        EXPECT_EQ(p->exitCode(), 0) << salida.toStdString();
+    }
+    const QStringList leidas = Claves(FacturasSinRegistro());
+    EXPECT_EQ(leidas.size(), 2 * kPorPrograma);
+    for (const char* serie : {"FELA", "FELB"})
+        for (int i = 1; i <= kPorPrograma; ++i)
+            EXPECT_TRUE(leidas.contains(QLatin1String(serie) + QStringLiteral("-") + QString::number(i)))
+                << serie << "-" << i;
+}
+
+// A file that does not read whole is kept under another name and said once; what reads of it is still
+// offered, and the next entry is added to it rather than written over it.
+TEST_F(ListaSinRegistro, ADamagedFileIsKeptAsideSaidOnceAndItsReadableEntriesAreStillOffered)
+{
+    ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)), QString());
+    ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 2)), QString());
+    const QString ruta = RutaFacturasSinRegistro();
+    const QByteArray sano = Bytes(ruta);
+    const QList<QByteArray> lineas = sano.split('\n');
+    ASSERT_EQ(lineas.size(), 4);
+    const QByteArray encabezado = lineas[0] + '\n';
+    const QByteArray uno = lineas[1] + '\n';
+    const QByteArray dos = lineas[2] + '\n';
+    struct Caso {
+        const char* nombre;
+        QByteArray bytes;
+    };
+    const Caso casos[] = {
+        {"the last line without its break", encabezado + uno + dos.chopped(1)},
+        {"the last line cut short", encabezado + uno + dos.left(20)},
+        {"a byte that is not UTF-8", encabezado + uno + "FEL\t3\t\xd1" + dos.mid(6) + dos},
+        {"a line that is not ours", encabezado + uno + "[Caja]\n" + dos},
+        {"more than 1 MiB", encabezado + uno + dos + QByteArray(1 << 20, 'x') + "\n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        for (const QString& a : Apartados())
+            QFile::remove(a);
+        EscribirArchivo(ruta, c.bytes);
+        OlvidarFacturasSinRegistro();
+        cajas.Olvidar();
+
+        const bool conDos = QByteArray(c.nombre) != "the last line without its break" &&
+                            QByteArray(c.nombre) != "the last line cut short";
+        const QStringList esperadas = conDos ? QStringList{"FEL-1", "FEL-2"} : QStringList{"FEL-1"};
+        EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), esperadas);
+        EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), esperadas);
+        const QStringList apartados = Apartados();
+        ASSERT_EQ(apartados.size(), 1);
+        EXPECT_EQ(cajas.Informaciones(),
+                  QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroDanado.arg(ruta, apartados[0])})
+            << "said once";
+        EXPECT_EQ(Bytes(apartados[0]), c.bytes) << "kept as it was";
+
+        // A new start reads the entries again, and says nothing more.
+        OlvidarFacturasSinRegistro();
+        cajas.Olvidar();
+        ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 9)), QString());
+        EXPECT_EQ(Claves(FacturasSinRegistro()), esperadas + QStringList{"FEL-9"});
+        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+    }
+}
+
+// A folder, a FIFO or a link under the file's name is never opened: said once, nothing waits on it,
+// and what would have been written is kept for this run.
+TEST_F(ListaSinRegistro, ANameThatIsNoPlainFileIsRefusedWithoutWaitingAndEntriesAreKeptForTheRun)
+{
+    const QString ruta = RutaFacturasSinRegistro();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).absolutePath()));
+    const QString otro = dir.archivo(QStringLiteral("otro.txt"));
+    EscribirArchivo(otro, "TramontaCaja facturas certificadas sin registro 1\n");
+    struct Caso {
+        const char* nombre;
+        std::function<bool()> crear;
+    };
+    const Caso casos[] = {
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(ruta).constData(), 0600) == 0; }},
+        {"a folder", [&] { return QDir().mkdir(ruta); }},
+        {"a link to a file", [&] { return QFile::link(otro, ruta); }},
+        {"a link to a device", [&] { return QFile::link(QStringLiteral("/dev/zero"), ruta); }},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(c.crear());
+        OlvidarFacturasSinRegistro();
+        cajas.Olvidar();
+
+        EXPECT_TRUE(FacturasSinRegistro().empty());
+        EXPECT_TRUE(FacturasSinRegistro().empty());
+        EXPECT_EQ(cajas.Informaciones(),
+                  QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroNoComun.arg(ruta)});
+        EXPECT_FALSE(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 4)).isEmpty());
+        EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), QStringList{"FEL-4"});
+        QuitarFacturaSinRegistro(QStringLiteral("FEL"), 4);
+        EXPECT_TRUE(FacturasSinRegistro().empty());
+        EXPECT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(u'\n').toStdString();
+        QFileInfo nombre(ruta);
+        EXPECT_FALSE(nombre.isFile() && !nombre.isSymLink()) << "left as it was";
+        if (nombre.isDir() && !nombre.isSymLink())
+            QDir().rmdir(ruta);
+        else
+            QFile::remove(ruta);
+    }
+    EXPECT_EQ(Bytes(otro), QByteArray("TramontaCaja facturas certificadas sin registro 1\n"));
+}
+
+// An entry names its connection: another server or database of the same account does not see it, nor
+// remove it.
+TEST_F(ListaSinRegistro, AnEntryIsOfferedAndRemovedOnItsOwnConnectionOnly)
+{
+    ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)), QString());
+    const QString propia = Sesion.CadenaConexion;
+    for (const QString& otra :
+         {QStringLiteral(
+              "Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaOne;Data Source=servidor-b"),
+          QStringLiteral(
+              "Provider=SQLOLEDB.1;User ID=qor;Initial Catalog=TramontaPruebas;Data Source=servidor-a")}) {
+        SCOPED_TRACE(otra.toStdString());
+        Sesion.CadenaConexion = otra;
+        EXPECT_TRUE(FacturasSinRegistroDeEstaConexion().empty());
+        QuitarFacturaSinRegistro(QStringLiteral("FEL"), 1);
+        EXPECT_EQ(Claves(FacturasSinRegistro()), QStringList{"FEL-1"});
+    }
+    Sesion.CadenaConexion = propia;
+    // The same server and database under another company of the suite.
+    SYSDATA.IdCliente = 8;
+    EXPECT_TRUE(FacturasSinRegistroDeEstaConexion().empty());
+    QuitarFacturaSinRegistro(QStringLiteral("FEL"), 1);
+    EXPECT_EQ(Claves(FacturasSinRegistro()), QStringList{"FEL-1"});
+    SYSDATA.IdCliente = 0;
+    EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), QStringList{"FEL-1"});
+    QuitarFacturaSinRegistro(QStringLiteral("FEL"), 1);
+    EXPECT_TRUE(FacturasSinRegistro().empty());
+    EXPECT_FALSE(QFileInfo::exists(RutaFacturasSinRegistro()));
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+// Entries of an earlier file are written back as they were, naming no connection, when the file is
+// changed for another entry.
+TEST_F(ListaSinRegistro, EntriesOfAnEarlierFileAreKeptWhenTheFileIsWrittenAgain)
+{
+    const QString ruta = RutaFacturasSinRegistro();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).absolutePath()));
+    const QByteArray respuesta = QByteArray("{\"estado\":\"PROCESADO\",\n\t\"x\": 1}").toBase64();
+    EscribirArchivo(ruta, "TramontaCaja facturas certificadas sin registro 2\n"
+                          "FEL\t9\t17/12/2026 08:00\tCF\tCONSUMIDOR FINAL\t290.64\n"
+                          "FSV\t1001\t30/07/2024 14:05\t04567890-1\tMARIA\t26.05\t01\tCODIGO\tPROCESADO\t"
+                          "2024A1B2C3D4E5F6A7B8C9D0E1F2A3B4C5D6E7F8\t" +
+                              respuesta + "\n");
+    const std::vector<FacturaSinRegistro> antes = FacturasSinRegistro();
+    ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)), QString());
+    OlvidarFacturasSinRegistro();
+    const std::vector<FacturaSinRegistro> despues = FacturasSinRegistro();
+    ASSERT_EQ(despues.size(), 3u);
+    EXPECT_TRUE(Bytes(ruta).startsWith("TramontaCaja facturas certificadas sin registro 3\n"));
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(despues[i].Antigua);
+        EXPECT_TRUE(despues[i].Servidor.isEmpty() && despues[i].Base.isEmpty());
+        const auto campos = [](const FacturaSinRegistro& f) {
+            return QStringList{
+                f.Serie,   QString::number(f.Numero), f.Fecha,     f.Nit,    f.Cliente, f.Total,
+                f.TipoDte, f.CodigoGeneracion,        f.Respuesta, f.Estado, f.Sello};
+        };
+        EXPECT_EQ(campos(despues[i]), campos(antes[i]));
+    }
+    EXPECT_FALSE(despues[2].Antigua);
+    EXPECT_EQ(despues[2].Servidor, QStringLiteral("servidor-a"));
+    EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+}
+
+} // namespace
