@@ -1,6 +1,7 @@
 // The closing count and its result: the count saved as the final fund and one line per counted
 // row, the result's difference to the cent with its colour and words, the final close with its
-// question and a refusal, and the way back to a cleared count.
+// question, a refusal and a lost answer, an order waiting to be invoiced, and the way back to the count
+// as typed.
 #include "register/frmMov_CajasCerrar.h"
 #include "register/frmMov_CajasCerrarFin.h"
 
@@ -306,6 +307,57 @@ TEST_F(CajasCerrar, ARefusedCloseIsShownAndNothingCountsAsClosed)
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), c);
     EXPECT_TRUE(db.LlamadasA("qorGetCajas19", "19").empty());
     EXPECT_EQ(vueltasAlMenu, 0);
+}
+
+// A close whose answer never came back is read back: a period the server no longer has open ends as a
+// confirmed close does, with its report once and no failure box; one still open shows the failure and
+// stays, and the close may be asked for again.
+TEST_F(CajasCerrar, ACloseWhoseAnswerWasLostIsReadBackBeforeAnythingIsSaid)
+{
+    guion();
+    db.FallarComando("qorSetCajas19", "12", "Se perdio la conexion con el servidor");
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    db.Olvidar();
+    db.Responder("qorGetCajas19", "11", ScriptedDb::Filas({"IdAperturaCierre"}));
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    EXPECT_EQ(llamadas("qorSetCajas19", "12").size(), 1);
+    EXPECT_EQ(llamadas("qorGetCajas19", "11"), QStringList{"qorGetCajas19 @Opcion=Texto:'11'"});
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('|').toStdString();
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), nullptr);
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), nullptr);
+    EXPECT_EQ(db.LlamadasA("qorGetCajas19", "19").size(), 1u) << "the closing report, once";
+}
+
+TEST_F(CajasCerrar, ACloseWhoseAnswerWasLostOnAPeriodStillOpenShowsTheFailureAndCanBeAskedAgain)
+{
+    guion();
+    db.FallarComando("qorSetCajas19", "12", "Se perdio la conexion con el servidor");
+    auto* c = abrir();
+    auto* fin = grabar(c);
+    ASSERT_NE(fin, nullptr);
+    db.Olvidar();
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Se perdio la conexion con el servidor"});
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), c);
+    EXPECT_TRUE(db.LlamadasA("qorGetCajas19", "19").empty());
+
+    // The server said the period is open: the close did not run, and the next press asks and sends it
+    // again as the first one did.
+    db.Olvidar();
+    cajas.Olvidar();
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    ASSERT_FALSE(cajas.Mostradas().empty());
+    EXPECT_EQ(cajas.Mostradas()[0].titulo, "Cerrar?");
+    EXPECT_EQ(llamadas("qorSetCajas19", "12").size(), 1);
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
 }
 
 // The count is kept, reloaded with the quantities typed, so that it is saved again and closed on
