@@ -435,6 +435,76 @@ TEST(ListaPintada, RowsKeptFromAnEarlierPaintShowWhatPaintingThemAfreshShows)
     }
 }
 
+// Another window taking the activation from the list's and giving it back: rows whose texts and
+// selection did not change are not painted again when their colours are the same in both states,
+// and every row still shows what painting it afresh shows, with the list focused or not, and with a
+// palette whose inactive colours differ.
+TEST(ListaPintada, OnlyTheWindowsActivationChangingPaintsNoRowAgainWhoseColoursStayTheSame)
+{
+    for (const bool foco : {false, true})
+        for (const bool otrosColores : {false, true}) {
+            SCOPED_TRACE(std::string(foco ? "focused" : "not focused") +
+                         (otrosColores ? ", inactive colours of their own" : ""));
+            ListasGemelas gemelas(false);
+            QWidget otra;
+            otra.resize(200, 100);
+            for (Lista* l : gemelas.listas) {
+                if (otrosColores) {
+                    QPalette p = l->palette();
+                    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(200, 200, 200));
+                    p.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0, 0, 0));
+                    l->setPalette(p);
+                }
+                std::vector<QStringList> filas;
+                for (int i = 0; i < 80; ++i)
+                    filas.push_back(ListasGemelas::pedido(i));
+                l->InsertarItems(0, filas);
+                l->Seleccionar(4);
+            }
+            const auto activar = [](QWidget& w) {
+                w.show();
+                w.activateWindow();
+                QApplication::setActiveWindow(&w);
+                ListasGemelas::pintar();
+            };
+            activar(gemelas.ventana);
+            // Each list in turn, focused when asked (only one can be), sees the other window come
+            // and go; what it shows then, and what it painted for it, is compared with its twin.
+            std::array<std::array<QImage, 2>, 2> vistas;
+            std::array<std::array<int, 2>, 2> celdas{};
+            for (int k = 0; k < 2; ++k) {
+                Lista* l = gemelas.listas[k];
+                if (foco) {
+                    l->setFocusPolicy(Qt::StrongFocus);
+                    l->setFocus();
+                }
+                l->viewport()->update();
+                ListasGemelas::pintar();
+                ASSERT_EQ(l->hasFocus(), foco);
+                for (int paso = 0; paso < 2; ++paso) {
+                    gemelas.estilos[k].celdas = 0;
+                    activar(paso == 0 ? otra : gemelas.ventana);
+                    ASSERT_EQ(gemelas.ventana.isActiveWindow(), paso == 1);
+                    // As when the window is uncovered: the whole list is painted again.
+                    l->viewport()->update();
+                    ListasGemelas::pintar();
+                    vistas[size_t(paso)][size_t(k)] = gemelas.vista(k);
+                    celdas[size_t(paso)][size_t(k)] = gemelas.estilos[k].celdas;
+                }
+                l->clearFocus();
+                l->setFocusPolicy(Qt::NoFocus);
+            }
+            for (int paso = 0; paso < 2; ++paso) {
+                const char* que = paso == 0 ? "another window active" : "the list's window active again";
+                EXPECT_EQ(diferencias(vistas[size_t(paso)][0], vistas[size_t(paso)][1]), "") << que;
+                EXPECT_GT(celdas[size_t(paso)][1], 20 * 6) << que << ": the whole view painted afresh";
+                if (!otrosColores) {
+                    EXPECT_LE(celdas[size_t(paso)][0], 2 * 6) << que << ": only the current row painted";
+                }
+            }
+        }
+}
+
 // ---- ComboCodigo ----
 
 class ComboTest : public ::testing::Test
