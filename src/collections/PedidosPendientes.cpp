@@ -62,6 +62,17 @@ public:
     std::vector<QStringList> hechos; // those already made, or empty
 };
 
+// One order put into the list (one came back, one arrived), with no more than it needs: the lote
+// its values are in, or its texts.
+class PedidoEntrante : public TextosDiferidos
+{
+public:
+    QStringList Textos(int) const override { return lote ? textosPedido(*lote, fila) : hechos; }
+    std::shared_ptr<const LotePedidos> lote;
+    size_t fila = 0;
+    QStringList hechos;
+};
+
 // A lote of its own for values laid out in the list's columns, row after row.
 std::shared_ptr<LotePedidos> lotePropio(CeldasLeidas celdas)
 {
@@ -107,18 +118,34 @@ std::pair<QString, QString> PedidosPendientes::SerieNumero(int i) const
 
 std::shared_ptr<TextosDiferidos> PedidosPendientes::Entrantes(int desde, int cuantas) const
 {
-    auto entran = std::make_shared<PedidosEntrantes>();
-    entran->filas.reserve(size_t(cuantas));
-    entran->hechos.reserve(size_t(cuantas));
     // A few orders in a lote of a few rows (orders that arrived) get their texts now: a row the list
     // never shows would otherwise keep that lote for as long as it waits, after the model gathered
     // its values elsewhere.
-    const bool pocas = cuantas <= PocasEntrantes;
+    const auto ahora = [&](const Fila& f) {
+        return !f.textos.isEmpty() ||
+               (cuantas <= PocasEntrantes && f.lote->filas.FilasReservadas() <= size_t(PocasEntrantes));
+    };
+    if (cuantas == 1) {
+        auto entra = std::make_shared<PedidoEntrante>();
+        const Fila& f = filas_[size_t(desde)];
+        if (ahora(f)) {
+            entra->hechos = f.textos.isEmpty() ? textosPedido(*f.lote, f.fila) : f.textos;
+        } else {
+            for (const auto& l : lotes_)
+                if (l.get() == f.lote)
+                    entra->lote = l;
+            entra->fila = f.fila;
+        }
+        return entra;
+    }
+    auto entran = std::make_shared<PedidosEntrantes>();
+    entran->filas.reserve(size_t(cuantas));
+    entran->hechos.reserve(size_t(cuantas));
     std::vector<const LotePedidos*> leidos;
     for (int k = desde; k < desde + cuantas; ++k) {
         const Fila& f = filas_[size_t(k)];
         entran->filas.emplace_back(f.lote, f.fila);
-        if (!f.textos.isEmpty() || (pocas && f.lote->filas.FilasReservadas() <= size_t(PocasEntrantes))) {
+        if (ahora(f)) {
             entran->hechos.push_back(f.textos.isEmpty() ? textosPedido(*f.lote, f.fila) : f.textos);
             continue;
         }
@@ -196,7 +223,7 @@ void PedidosPendientes::Leer(Recordset& rs)
     }
     std::vector<Fila> medio;
     medio.reserve(nuevas);
-    std::vector<size_t> leidas; // the answer's rows that are new orders, in medio's empty places
+    std::vector<size_t> leidas;           // the answer's rows that are new orders, in medio's empty places
     std::vector<char> tomadas(viejas, 0); // the old rows kept in medio
     QStringList vueltas;                  // orders that left and came back with the same values
     DiasSinCambioDeHora dias;

@@ -188,7 +188,11 @@ QList<QVariant> Lista::alineaciones() const
     r.reserve(columnCount());
     for (int c = 0; c < columnCount(); ++c)
         r.append(QVariant::fromValue(Qt::Alignment(headerItem()->textAlignment(c))));
-    return r;
+    // The same as the last ones: the items share that list, so that rows put in one or two at a
+    // time over a day do not each hold one of their own.
+    if (r != alineacionesHechas_)
+        alineacionesHechas_ = r;
+    return alineacionesHechas_;
 }
 
 QTreeWidgetItem* Lista::nuevoItem(QStringList textos, const QList<QVariant>& alineaciones) const
@@ -469,7 +473,7 @@ bool agregarColores(QList<qint64>& estado, const QStyleOptionViewItem& o)
 {
     const QPalette::ColorGroup grupo = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
                                        : (o.state & QStyle::State_Active) ? QPalette::Active
-                                                                           : QPalette::Inactive;
+                                                                          : QPalette::Inactive;
     estado.reserve(estado.size() + QPalette::NColorRoles);
     for (int r = 0; r < QPalette::NColorRoles; ++r) {
         const QBrush& b = o.palette.brush(grupo, QPalette::ColorRole(r));
@@ -515,18 +519,10 @@ bool Lista::pintarGuardada(QPainter* pintor, const QStyleOptionViewItem& opcion,
         if (selectionModel()->isSelected(model()->index(fila, c)))
             elegidas |= qint64(1) << c;
     const QModelIndex actual = currentIndex();
-    QList<qint64> estado{qint64(sello),
-                         qint64(it->flags()),
-                         it->isFirstColumnSpanned(),
-                         qint64(opcion.state & ~QStyle::State_Active),
-                         qint64(opcion.features),
-                         opcion.rect.width(),
-                         opcion.rect.height(),
-                         qint64(lienzo.format()),
-                         qint64(escala),
-                         lienzo.dotsPerMeterX(),
-                         lienzo.dotsPerMeterY(),
-                         elegidas,
+    QList<qint64> estado{qint64(sello), qint64(it->flags()), it->isFirstColumnSpanned(),
+                         qint64(opcion.state & ~QStyle::State_Active), qint64(opcion.features),
+                         opcion.rect.width(), opcion.rect.height(), qint64(lienzo.format()), qint64(escala),
+                         lienzo.dotsPerMeterX(), lienzo.dotsPerMeterY(), elegidas,
                          actual.isValid() && actual.row() == fila ? actual.column() + 1 : 0,
                          // The view draws its current row focused while it holds the focus.
                          actual.isValid() && actual.row() == fila && (hasFocus() || viewport()->hasFocus())};

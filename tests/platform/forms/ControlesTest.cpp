@@ -15,6 +15,9 @@
 #include <array>
 #include <functional>
 #include <tuple>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/text/Formato.h"
 #include <stdexcept>
@@ -503,6 +506,42 @@ TEST(ListaPintada, OnlyTheWindowsActivationChangingPaintsNoRowAgainWhoseColoursS
                 }
             }
         }
+}
+
+// The heap in use, as glibc counts it (0 where it is not counted, as under a sanitizer).
+size_t memoriaEnUso()
+{
+#if defined(__GLIBC__)
+    return mallinfo2().uordblks;
+#else
+    return 0;
+#endif
+}
+
+// A list whose orders come and go one at a time over a day holds no more at its end than at its
+// start: a row put in alone costs what the row it replaced cost.
+TEST(ListaMemoria, RowsTakenOutAndPutInOneAtATimeLeaveTheListHoldingWhatItHeld)
+{
+    Lista l(QStringLiteral("lvData"));
+    for (const char* t : {"SERIE", "NUMERO", "FECHA", "CLIENTE", "MONEDA", "VALOR"})
+        l.AgregarColumna(QString::fromLatin1(t), 900, QString(), Qt::AlignRight);
+    // The texts are made before counting, and shared by the rows put in.
+    std::vector<QStringList> filas;
+    for (int i = 0; i < 2000; ++i)
+        filas.push_back(ListasGemelas::pedido(i));
+    l.InsertarItems(0, filas);
+    const size_t antes = memoriaEnUso();
+    if (antes == 0)
+        GTEST_SKIP() << "the heap in use is not counted here";
+    for (int k = 0; k < 2000; ++k) {
+        const int lugar = k * 7 % 2000;
+        l.QuitarItem(lugar);
+        l.InsertarItems(lugar, {filas[size_t(lugar)]});
+    }
+    ASSERT_EQ(l.Cantidad(), 2000);
+    EXPECT_EQ(l.Texto(1234, 1), filas[1234].at(1));
+    EXPECT_LE(double(memoriaEnUso()) - double(antes), 16.0 * 2000)
+        << "bytes the list holds more after the day";
 }
 
 // ---- ComboCodigo ----
