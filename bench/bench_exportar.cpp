@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Razones.h"
 #include "platform/dialogs/Dialogos.h"
@@ -78,12 +80,26 @@ void BM_Maquetar(benchmark::State& st)
 }
 BENCHMARK(BM_Maquetar)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
+// The export runs once, right after the layout: the pages it reads are not in the processor's cache
+// at any size. Between timed runs they are pushed out of it (untimed), so that a small report does
+// not run from the cache while a large one cannot.
+void vaciarCache(benchmark::State& st)
+{
+    static std::vector<char> otra(size_t(256) << 20);
+    static char valor = 0;
+    st.PauseTiming();
+    std::memset(otra.data(), ++valor, otra.size());
+    benchmark::DoNotOptimize(otra.data());
+    st.ResumeTiming();
+}
+
 void BM_Celdas(benchmark::State& st)
 {
     arRep_CobrosCaja& r = informe(int(st.range(0)));
     r.Run();
     size_t celdas = 0;
     for (auto _ : st) {
+        vaciarCache(st);
         const std::vector<CeldaXls> c = CeldasDeInforme(r.Pages());
         celdas = c.size();
         benchmark::DoNotOptimize(c.data());
@@ -101,6 +117,7 @@ void BM_Libro(benchmark::State& st)
     QTemporaryDir carpeta;
     const QString archivo = carpeta.filePath(QStringLiteral("cobros.xls"));
     for (auto _ : st) {
+        vaciarCache(st);
         const QString error = EscribirXls(archivo, celdas);
         if (!error.isEmpty()) {
             st.SkipWithError(error.toStdString().c_str());

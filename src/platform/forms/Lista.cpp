@@ -519,13 +519,23 @@ bool Lista::pintarGuardada(QPainter* pintor, const QStyleOptionViewItem& opcion,
         if (selectionModel()->isSelected(model()->index(fila, c)))
             elegidas |= qint64(1) << c;
     const QModelIndex actual = currentIndex();
-    QList<qint64> estado{qint64(sello), qint64(it->flags()), it->isFirstColumnSpanned(),
-                         qint64(opcion.state & ~QStyle::State_Active), qint64(opcion.features),
-                         opcion.rect.width(), opcion.rect.height(), qint64(lienzo.format()), qint64(escala),
-                         lienzo.dotsPerMeterX(), lienzo.dotsPerMeterY(), elegidas,
-                         actual.isValid() && actual.row() == fila ? actual.column() + 1 : 0,
-                         // The view draws its current row focused while it holds the focus.
-                         actual.isValid() && actual.row() == fila && (hasFocus() || viewport()->hasFocus())};
+    QList<qint64> estado{
+        qint64(sello),
+        qint64(it->flags()),
+        it->isFirstColumnSpanned(),
+        qint64(opcion.state & ~QStyle::State_Active),
+        qint64(opcion.features),
+        opcion.rect.width(),
+        opcion.rect.height(),
+        qint64(lienzo.format()),
+        qint64(escala),
+        lienzo.dotsPerMeterX(),
+        lienzo.dotsPerMeterY(),
+        elegidas,
+        actual.isValid() && actual.row() == fila ? actual.column() + 1 : 0,
+        // The view draws its current row focused while it holds the focus.
+        actual.isValid() && actual.row() == fila && (hasFocus() || viewport()->hasFocus()),
+    };
     if (!agregarColores(estado, opcion))
         return false;
     const auto guardada = filasPintadas_.find(sello);

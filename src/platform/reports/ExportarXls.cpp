@@ -25,32 +25,18 @@ namespace tramonta
 std::vector<CeldaXls> CeldasDeInforme(const std::vector<Pagina>& paginas)
 {
     // Columns: every left edge a text starts at, to the nearest 15 twips. A report has a few of
-    // them, met again on every row: each is looked up in a short sorted list.
+    // them, met again on every row: they are gathered in a short sorted list as the pages are read
+    // once, each cell holding its left edge until the list is whole and its column is known.
     auto clave = [](double v) { return static_cast<long>(std::lround(v / 15.0)); };
     std::vector<long> izquierdas;
-    size_t textos = 0;
-    for (const Pagina& p : paginas)
-        for (const Elemento& e : p.elementos)
-            if (e.clase == Elemento::Clase::Texto && !e.texto.isEmpty()) {
-                ++textos;
-                const long x = clave(e.rect.left());
-                const auto i = std::lower_bound(izquierdas.begin(), izquierdas.end(), x);
-                if (i == izquierdas.end() || *i != x)
-                    izquierdas.insert(i, x);
-            }
-    const auto columna = [&](const Elemento& e) {
-        return static_cast<int>(std::lower_bound(izquierdas.begin(), izquierdas.end(), clave(e.rect.left())) -
-                                izquierdas.begin());
-    };
-
+    std::vector<long> bordes; // each cell's left edge
     std::vector<CeldaXls> celdas;
-    celdas.reserve(textos);
     // A page's texts in the order their cells go: by placed section in the order of its first text,
     // then top to bottom, then by column; of two texts at one place the later one is the cell.
     struct Lugar {
         int seccion;
         long top;
-        int columna;
+        long izquierda;
         size_t orden;
         const Elemento* e;
     };
@@ -74,11 +60,15 @@ std::vector<CeldaXls> CeldasDeInforme(const std::vector<Pagina>& paginas)
                 s = static_cast<int>(secciones.size());
                 secciones.emplace_back(e.banda, s);
             }
-            lugares.push_back({s, clave(e.rect.top()), columna(e), lugares.size(), &e});
+            const long x = clave(e.rect.left());
+            const auto i = std::lower_bound(izquierdas.begin(), izquierdas.end(), x);
+            if (i == izquierdas.end() || *i != x)
+                izquierdas.insert(i, x);
+            lugares.push_back({s, clave(e.rect.top()), x, lugares.size(), &e});
         }
         std::sort(lugares.begin(), lugares.end(), [](const Lugar& a, const Lugar& b) {
-            return std::tie(a.seccion, a.top, a.columna, a.orden) <
-                   std::tie(b.seccion, b.top, b.columna, b.orden);
+            return std::tie(a.seccion, a.top, a.izquierda, a.orden) <
+                   std::tie(b.seccion, b.top, b.izquierda, b.orden);
         });
         for (size_t i = 0; i < lugares.size(); ++i) {
             const Lugar& l = lugares[i];
@@ -86,11 +76,11 @@ std::vector<CeldaXls> CeldasDeInforme(const std::vector<Pagina>& paginas)
                 ++fila;
             // The last text at a place is its cell.
             if (i + 1 < lugares.size() && lugares[i + 1].seccion == l.seccion &&
-                lugares[i + 1].top == l.top && lugares[i + 1].columna == l.columna)
+                lugares[i + 1].top == l.top && lugares[i + 1].izquierda == l.izquierda)
                 continue;
             CeldaXls c;
             c.fila = fila;
-            c.columna = l.columna;
+            bordes.push_back(l.izquierda);
             c.numero = l.e->esNumero;
             c.valor = l.e->numero;
             c.texto = l.e->texto;
@@ -98,6 +88,9 @@ std::vector<CeldaXls> CeldasDeInforme(const std::vector<Pagina>& paginas)
             celdas.push_back(std::move(c));
         }
     }
+    for (size_t i = 0; i < celdas.size(); ++i)
+        celdas[i].columna = static_cast<int>(
+            std::lower_bound(izquierdas.begin(), izquierdas.end(), bordes[i]) - izquierdas.begin());
     return celdas;
 }
 
