@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -135,7 +136,16 @@ int main(int argc, char** argv)
     bench::PrepararComoElPrograma();
     QApplication app(argc, argv);
     Dialogos::Instalar(std::make_shared<SinCajas>());
-    benchmark::Initialize(&argc, argv);
+    // A layout of 60,000 rows takes a third of a second: run whole, each figure is taken over two
+    // seconds of runs at least, unless told otherwise.
+    std::vector<char*> argumentos(argv, argv + argc);
+    char minimo[] = "--benchmark_min_time=2";
+    if (!humo && std::none_of(argv, argv + argc,
+                              [](const char* a) { return std::strncmp(a, "--benchmark_min_time", 20) == 0; }))
+        argumentos.insert(argumentos.begin() + 1, minimo);
+    argumentos.push_back(nullptr);
+    int cuantos = int(argumentos.size()) - 1;
+    benchmark::Initialize(&cuantos, argumentos.data());
     bench::Razones razones;
     razones.Agregar("BM_Maquetar/60000", "BM_Maquetar/10000",
                     "collections report layout, 60,000 / 10,000 rows", 6.6);
