@@ -213,6 +213,8 @@ QByteArray libro(const std::vector<CeldaXls>& celdas, const QString& hoja)
     // Each distinct text once in the shared table; each text cell's place in it is found once.
     QStringList textos;
     QHash<QString, int> indice;
+    indice.reserve(static_cast<qsizetype>(
+        std::count_if(celdas.begin(), celdas.end(), [](const CeldaXls& c) { return !c.numero; })));
     std::vector<int> lugares(celdas.size(), 0);
     int usos = 0;
     int filas = 0, columnas = 0;
