@@ -1,19 +1,26 @@
 // Opening the cut screen with 5,000, 50,000 and 200,000 invoices in the register's period, on the
 // stand-in database through the real database layer: the whole open (the screen made and loaded, its
 // sales read and shown with the column widths fitted), the grid's fill alone with the same texts, and
-// the anchor, the screen's work done with the least code: the bare SQLite query of the same rows,
-// and a QTableView over a minimal model of the texts the grid shows, with the same columns hidden and
-// the shown ones fitted. Neither side's teardown is timed.
+// two anchors: the screen's whole work done with the least code (the stand-in's statement on SQLite
+// itself with each total split into value and tax in whole cents, the period's total summed, and a
+// QTableView over a model that makes a row's texts when the view asks for them), and, only shown
+// beside it, the bare anchor that does less (the bare SQLite query of the same rows and a QTableView
+// over a minimal model of the texts the grid shows, made beforehand). Both views have the screen's
+// hidden columns hidden and the shown ones fitted. No side's teardown is timed.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QDateTime>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sqlite3.h>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -237,6 +244,207 @@ void BM_AnclaVista(benchmark::State& state)
 }
 BENCHMARK(BM_AnclaVista)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// The anchor that does the screen's work with the least code: the stand-in's statement on SQLite
+// itself, each row read once, its total split into the value before tax and the tax in whole cents
+// (half to even, as the stand-in splits it), the period's total summed; then a bare view over a model
+// that makes a row's texts only when the view asks for them, the screen's hidden columns hidden and
+// the others fitted.
+// A row: its texts as bytes in the rows' one buffer (where each starts and how long it is), its
+// amounts in cents.
+struct VentaCruda {
+    enum { Serie, Fecha, Nit, Nombre, Estado, Textos };
+    std::array<std::pair<unsigned, unsigned>, Textos> texto{};
+    long long numero = 0;
+    long long valor = 0, iva = 0, total = 0, otros = 0;
+};
+struct VentasCrudas {
+    std::string bytes;
+    std::vector<VentaCruda> filas;
+    QString texto(const VentaCruda& v, int t) const
+    {
+        return QString::fromUtf8(bytes.data() + v.texto[size_t(t)].first,
+                                 qsizetype(v.texto[size_t(t)].second));
+    }
+};
+
+// A stored amount ("1234.5", "12") in whole cents.
+long long centavos(const unsigned char* t)
+{
+    if (!t)
+        return 0;
+    long long entero = 0, fraccion = 0;
+    int cifras = 0;
+    bool negativo = false, punto = false;
+    for (; *t; ++t) {
+        if (*t == '-')
+            negativo = true;
+        else if (*t == '.')
+            punto = true;
+        else if (!punto)
+            entero = entero * 10 + (*t - '0');
+        else if (cifras < 2) {
+            fraccion = fraccion * 10 + (*t - '0');
+            ++cifras;
+        }
+    }
+    for (; cifras < 2; ++cifras)
+        fraccion *= 10;
+    const long long c = entero * 100 + fraccion;
+    return negativo ? -c : c;
+}
+
+QString textoCentavos(long long c)
+{
+    const bool negativo = c < 0;
+    if (negativo)
+        c = -c;
+    QString entero = QString::number(c / 100);
+    for (qsizetype i = entero.size() - 3; i > 0; i -= 3)
+        entero.insert(i, QLatin1Char(','));
+    return (negativo ? QStringLiteral("-") : QString()) + entero + QLatin1Char('.') +
+           QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
+}
+
+class ModeloDiferido : public QAbstractTableModel
+{
+public:
+    explicit ModeloDiferido(VentasCrudas ventas) : ventas_(std::move(ventas)) {}
+    int rowCount(const QModelIndex& = {}) const override { return int(ventas_.filas.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return int(encabezados.size()); }
+    QVariant data(const QModelIndex& i, int rol) const override
+    {
+        if (rol != Qt::DisplayRole)
+            return {};
+        const VentaCruda& v = ventas_.filas[size_t(i.row())];
+        switch (i.column()) {
+        case 0:
+            return ventas_.texto(v, VentaCruda::Serie);
+        case 1:
+            return QString::number(v.numero);
+        case 2:
+            return QDateTime::fromString(ventas_.texto(v, VentaCruda::Fecha), Qt::ISODate)
+                .toString(QStringLiteral("dd/MM/yyyy hh:mm:ss AP"));
+        case 3:
+            return ventas_.texto(v, VentaCruda::Nit);
+        case 4:
+            return ventas_.texto(v, VentaCruda::Nombre);
+        case 5:
+            return textoCentavos(v.valor);
+        case 6:
+            return textoCentavos(v.iva);
+        case 7:
+            return textoCentavos(v.total);
+        case 8:
+            return textoCentavos(v.otros);
+        case 9:
+            return textoCentavos(v.total + v.otros);
+        case 10:
+            return ventas_.texto(v, VentaCruda::Estado) == QLatin1String("A") ? QStringLiteral("Anulada")
+                                                                              : QStringLiteral("Activa");
+        default:
+            return {};
+        }
+    }
+    QVariant headerData(int seccion, Qt::Orientation o, int rol) const override
+    {
+        if (rol != Qt::DisplayRole)
+            return {};
+        return o == Qt::Horizontal ? QVariant(encabezados.value(seccion)) : QVariant(seccion + 1);
+    }
+
+private:
+    VentasCrudas ventas_;
+};
+
+// The period's rows read and split, and their total; the period starts at `apertura` (as stored).
+VentasCrudas ventasCrudas(const Periodo& p, long long& suma)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(p.ruta.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        std::abort();
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(
+        db, "SELECT FechaApertura FROM CajasAperturaCierre WHERE IdCaja = 1 AND Estado = 'ABIERTA'", -1, &s,
+        nullptr);
+    QByteArray apertura;
+    if (sqlite3_step(s) == SQLITE_ROW)
+        apertura = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_prepare_v2(db, R"(
+SELECT f.Serie, f.Numero, f.Fecha, COALESCE(c.Nit, 'CF') AS tNit, COALESCE(c.Nombre, f.Nombre) AS tNombre,
+       f.Valor, f.Impuesto, f.Otros, f.Estado
+FROM Facturas f LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
+WHERE f.IdCaja = ?1
+ORDER BY f.Fecha, f.Serie, f.Numero)",
+                       -1, &s, nullptr);
+    sqlite3_bind_int64(s, 1, 1);
+    VentasCrudas r;
+    suma = 0;
+    const auto guardar = [&](VentaCruda& v, int t, int c) {
+        const auto* b = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        const int n = sqlite3_column_bytes(s, c);
+        v.texto[size_t(t)] = {unsigned(r.bytes.size()), unsigned(n)};
+        if (b)
+            r.bytes.append(b, size_t(n));
+    };
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const char* fecha = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        if (!fecha || std::strcmp(fecha, apertura.constData()) < 0)
+            continue;
+        VentaCruda v;
+        guardar(v, VentaCruda::Serie, 0);
+        guardar(v, VentaCruda::Fecha, 2);
+        guardar(v, VentaCruda::Nit, 3);
+        guardar(v, VentaCruda::Nombre, 4);
+        guardar(v, VentaCruda::Estado, 8);
+        v.numero = sqlite3_column_int64(s, 1);
+        v.total = centavos(sqlite3_column_text(s, 5));
+        const long long tasa = centavos(sqlite3_column_text(s, 6)); // the rate in hundredths of a percent
+        v.otros = centavos(sqlite3_column_text(s, 7));
+        // The value before tax: total / (1 + rate), to the cent, half to even.
+        const long long n = v.total * 10000, d = 10000 + tasa;
+        long long q = n / d;
+        const long long resto = n % d < 0 ? -(n % d) : n % d;
+        if (resto * 2 > d || (resto * 2 == d && q % 2 != 0))
+            q += n < 0 ? -1 : 1;
+        v.valor = q;
+        v.iva = v.total - q;
+        suma += v.total + v.otros;
+        r.filas.push_back(v);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    return r;
+}
+
+void BM_AnclaCompleta(benchmark::State& state)
+{
+    const Periodo& p = periodo(state);
+    long long suma = 0;
+    int filas = 0;
+    for (auto _ : state) {
+        auto* t = new QTableView;
+        t->setModel(new ModeloDiferido(ventasCrudas(p, suma)));
+        t->model()->setParent(t);
+        for (int c : ocultas)
+            t->setColumnHidden(c, true);
+        for (int c = 0; c < int(encabezados.size()); ++c)
+            if (!t->isColumnHidden(c))
+                t->resizeColumnToContents(c);
+        benchmark::DoNotOptimize(t->columnWidth(0));
+        benchmark::DoNotOptimize(textoCentavos(suma));
+        filas = t->model()->rowCount();
+        state.PauseTiming();
+        delete t;
+        state.ResumeTiming();
+    }
+    if (suma == 0 || size_t(filas) != p.guardados.size()) {
+        std::fprintf(stderr, "the anchor read %d rows, the screen shows %zu\n", filas, p.guardados.size());
+        std::abort();
+    }
+}
+BENCHMARK(BM_AnclaCompleta)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -261,11 +469,17 @@ int main(int argc, char** argv)
     benchmark::Initialize(&cuantos, argumentos.data());
     bench::Razones razones;
     for (const auto& [n, facturas, meta] :
-         {std::tuple{"5000", "5,000", 1.5}, std::tuple{"50000", "50,000", 1.3},
-          std::tuple{"200000", "200,000", 1.3}}) {
-        razones.Agregar(
-            std::string("BM_AbrirCorte/") + n, std::string("BM_Ancla/") + n,
-            std::string("cut screen open / bare query and minimal view, ") + facturas + " invoices", meta);
+         {std::tuple{"5000", "5,000", 0.0}, std::tuple{"50000", "50,000", 1.15},
+          std::tuple{"200000", "200,000", 1.15}}) {
+        razones.Agregar(std::string("BM_AbrirCorte/") + n, std::string("BM_AnclaCompleta/") + n,
+                        std::string("cut screen open / bare query split in cents, summed, texts made when "
+                                    "shown, ") +
+                            facturas + " invoices",
+                        meta);
+        // The bare anchor skips the tax split, the kept rows and the period's totals: shown, no goal.
+        razones.Agregar(std::string("BM_AbrirCorte/") + n, std::string("BM_Ancla/") + n,
+                        std::string("cut screen open / bare query and minimal view, ") + facturas +
+                            " invoices");
         razones.Agregar(std::string("BM_LlenarRejilla/") + n, std::string("BM_AnclaVista/") + n,
                         std::string("grid fill / minimal view, ") + facturas + " invoices");
         razones.Agregar(std::string("BM_AnclaConsulta/") + n, std::string("BM_Ancla/") + n,

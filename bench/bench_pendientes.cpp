@@ -1,21 +1,27 @@
-// One reload of the pending-orders list with 10,000 and with 50,000 orders waiting at the register,
-// through the real database layer on the stand-in database, run on the user-interface thread as the
-// refresh runs it: the steady tick (nothing changed), a tick after one order left or arrived (the
-// first, or one in the middle, alternately out and back in), and the first fill (the screen opened
-// afresh); the steady tick and the tick after a change once more on the timer's own path, the event
-// loop processed, on a fresh profile; beside them the database layer's share alone and the bare
-// SQLite query. Then the model's memory over a day of ticks: 20,000 answers of 1,000 orders, one
-// order changed every 10th. The process is set up as the program sets itself up, nothing more.
+// One reload of the pending-orders list with 10,000, 50,000 and 200,000 orders waiting at the
+// register, through the real database layer on the stand-in database, run on the user-interface
+// thread as the refresh runs it: the steady tick (nothing changed), a tick after one order left or
+// arrived (the first, or one in the middle, alternately out and back in), and the first fill (the
+// screen opened afresh); the steady tick and the tick after a change once more on the timer's own
+// path, the event loop processed, on a fresh profile; beside them the database layer's share alone,
+// the bare SQLite query, and the anchor that does the steady tick's job with the least code (the
+// bare query's answer kept as its cells' bytes and compared whole with the last one). Then the
+// model's memory over a day of ticks: 20,000 answers of 1,000 orders, one order changed every 10th;
+// and 20,000 answers of 10,000 orders, every 10th tick an order leaving or coming back. The process
+// is set up as the program sets itself up, nothing more.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "Razones.h"
 
@@ -23,6 +29,7 @@
 #include "collections/frmMov_CobrosCon.h"
 #include "db/Conexion.h"
 #include "db/Sesion.h"
+#include "platform/forms/Lista.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/settings/PerfilUsuario.h"
 #include "suitedb/SuiteDb.h"
@@ -35,10 +42,11 @@ namespace
 frmMov_CobrosCon* pantalla = nullptr;
 QString rutaBase;
 
-// The register whose list holds `n` orders: register 1 has 10,000 waiting, register 2 50,000.
+// The register whose list holds `n` orders: register 1 has 10,000 waiting, register 2 50,000 and
+// register 3 200,000.
 int cajaDe(int n)
 {
-    return n == 10000 ? 1 : 2;
+    return n == 10000 ? 1 : n == 50000 ? 2 : 3;
 }
 
 void ejecutar(const QString& sql)
@@ -65,16 +73,23 @@ void cerrarPantalla()
     pantalla = nullptr;
 }
 
-void preparar(const QString& carpeta)
+void preparar(const QString& carpeta, const std::vector<int>& tamanos)
 {
     PrepararSuiteDb();
     FijarRutaPerfilUsuario(carpeta + QStringLiteral("/Perfil.ini"));
     Sesion.IdUsuario = QStringLiteral("bench");
     rutaBase = carpeta + QStringLiteral("/suite.db");
     Sesion.CadenaConexion = CadenaSuiteDb(rutaBase);
-    ejecutar(QStringLiteral("UPDATE Cajas SET Estado = 'ABIERTA' WHERE IdCaja IN (1, 2)"));
-    ejecutar(QStringLiteral("DELETE FROM Pedidos WHERE IdCaja IN (1, 2)"));
-    for (int n : {10000, 50000})
+    ejecutar(QStringLiteral(R"(
+INSERT INTO Cajas (IdCaja, Descripcion, SeriePedido, SerieFactura, Cxc_Transaccion, SerieCF, IdEquipo,
+                   IdCuentaEfectivo, IdSucursal, IdCentroCosto, IdSeccion, Estado, IdUsuarioEstado,
+                   FechaEstado, IdUsuarioCrea, FechaCrea)
+SELECT 3, 'CAJA BENCH', 'PCC', 'FELC', 'RCC', '', IdEquipo, IdCuentaEfectivo, IdSucursal, IdCentroCosto,
+       IdSeccion, Estado, IdUsuarioEstado, FechaEstado, IdUsuarioCrea, FechaCrea
+FROM Cajas WHERE IdCaja = 2)"));
+    ejecutar(QStringLiteral("UPDATE Cajas SET Estado = 'ABIERTA' WHERE IdCaja IN (1, 2, 3)"));
+    ejecutar(QStringLiteral("DELETE FROM Pedidos WHERE IdCaja IN (1, 2, 3)"));
+    for (int n : tamanos)
         ejecutar(QStringLiteral(R"(
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
 INSERT INTO Pedidos (Serie, Numero, Fecha, IdCliente, Nombre, IdMoneda, Valor, IdCaja)
@@ -138,7 +153,48 @@ void BM_SqlCrudo(benchmark::State& state)
         sqlite3_close_v2(db);
     }
 }
-BENCHMARK(BM_SqlCrudo)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqlCrudo)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The steady tick's work done with the least code: the same query on SQLite itself, opened and
+// closed as the layer does, every cell's bytes written one after another into one buffer, compared
+// whole with the last answer's and kept in its place when it differs, so that the tick knows
+// whether the list changed.
+void BM_AnclaGuardada(benchmark::State& state)
+{
+    cargarPedidos(int(state.range(0)));
+    const QByteArray ruta = rutaBase.toUtf8();
+    std::string anterior, actual;
+    long long cambios = 0;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            std::abort();
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT '' AS ERR, Serie, Numero, Fecha, Nombre, IdMoneda, Valor FROM Pedidos "
+                           "WHERE IdCaja = ?1 AND Estado = 'CAJA' ORDER BY Fecha, Serie, Numero",
+                           -1, &s, nullptr);
+        sqlite3_bind_int64(s, 1, cajaDe(int(state.range(0))));
+        actual.clear();
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int c = 0; c < 7; ++c) {
+                const auto* texto = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                const int largo = sqlite3_column_bytes(s, c);
+                // Each cell's length before its bytes, so that cells cannot run into each other.
+                actual.append(reinterpret_cast<const char*>(&largo), sizeof largo);
+                if (texto)
+                    actual.append(texto, size_t(largo));
+            }
+        sqlite3_finalize(s);
+        sqlite3_close_v2(db);
+        if (actual != anterior) {
+            anterior.swap(actual);
+            ++cambios;
+        }
+    }
+    benchmark::DoNotOptimize(cambios);
+}
+BENCHMARK(BM_AnclaGuardada)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_RecargaSinCambios(benchmark::State& state)
 {
@@ -147,7 +203,7 @@ void BM_RecargaSinCambios(benchmark::State& state)
         pantalla->CargarPendientes();
     state.counters["filas"] = pantalla->lvData->Cantidad();
 }
-BENCHMARK(BM_RecargaSinCambios)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecargaSinCambios)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // The first order (second argument 0) or the one in the middle (1) leaves, and on the next tick it
 // is back: every tick is one after a change, half of them after one left, half after one arrived.
@@ -311,6 +367,64 @@ std::pair<double, double> memoriaDelDia(int ticks)
     return {tras1000, megasResidentes()};
 }
 
+// An answer of the `n` orders numbered from 1 that are not out, oldest first, read into blocks as
+// the database layer reads one.
+Recordset respuestaSin(const std::vector<char>& fuera)
+{
+    CeldasLeidas celdas(7);
+    const QDateTime fecha(QDate(2024, 7, 1), QTime(8, 0));
+    for (size_t i = 0; i < fuera.size(); ++i) {
+        if (fuera[i])
+            continue;
+        celdas.Agregar(QStringLiteral("GTQ"));
+        celdas.Agregar(QStringLiteral("PC1"));
+        celdas.Agregar(100000LL + (long long)i);
+        celdas.Agregar(fecha.addSecs(qint64(i) * 37));
+        celdas.Agregar(QStringLiteral("FERRETERIA EL MARTILLO, S.A."));
+        celdas.Agregar(Decimal::desdeMantisa(155025 + (long long)(i % 1000), 2));
+        celdas.Agregar(1);
+    }
+    return Recordset({"IDMONEDA", "SERIE", "NUMERO", "FECHA", "TNOMBRE", "VALOR", "IDCAJA"},
+                     std::move(celdas));
+}
+
+// The resident memory of the model and of a list brought to it as the screen brings it, over a day
+// with 10,000 orders waiting, after 1,000 ticks and after `ticks` more: every 10th tick an order
+// leaves (sent back to sales) and on the next such tick it returns, a different order each time,
+// spread over the list.
+std::pair<double, double> memoriaConRegresos(int ticks)
+{
+    constexpr int n = 10000;
+    std::vector<char> fuera(size_t(n), 0);
+    PedidosPendientes pedidos;
+    Lista lista(QStringLiteral("lvData"));
+    for (const char* t : {"Serie", "Número", "Fecha", "Cliente", "Moneda", "Valor"})
+        lista.AgregarColumna(QString::fromUtf8(t));
+    double alEmpezar = 0;
+    int cambios = 0;
+    for (int t = 1; t <= 1000 + ticks; ++t) {
+        if (t % 10 == 0) {
+            const size_t pedido = size_t((cambios / 2) * 7919LL % n);
+            fuera[pedido] = cambios % 2 == 0;
+            ++cambios;
+        }
+        Recordset rs = respuestaSin(fuera);
+        pedidos.Leer(rs);
+        if (!pedidos.IgualQueAntes()) {
+            const PedidosPendientes::Cambio c = pedidos.UltimoCambio();
+            lista.QuitarItems(c.desde, c.viejas);
+            if (c.nuevas > 0)
+                lista.InsertarItems(c.desde, c.nuevas, pedidos.Entrantes(c.desde, c.nuevas));
+        }
+        if (t == 1000)
+            alEmpezar = megasResidentes();
+    }
+    if (pedidos.Filas() != n - int(std::count(fuera.begin(), fuera.end(), 1)) ||
+        lista.Cantidad() != pedidos.Filas())
+        std::abort();
+    return {alEmpezar, megasResidentes()};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -319,26 +433,41 @@ int main(int argc, char** argv)
     bench::PrepararComoElPrograma();
     QApplication app(argc, argv);
     QTemporaryDir carpeta;
-    preparar(carpeta.path());
-    benchmark::Initialize(&argc, argv);
+    // The smoke run under ctest stays brief: the largest list is measured only when run whole.
+    preparar(carpeta.path(), humo ? std::vector<int>{10000, 50000} : std::vector<int>{10000, 50000, 200000});
+    std::vector<char*> argumentos(argv, argv + argc);
+    char sinMayor[] = "--benchmark_filter=-/200000";
+    if (humo)
+        argumentos.push_back(sinMayor);
+    argumentos.push_back(nullptr);
+    int cuantos = int(argumentos.size()) - 1;
+    benchmark::Initialize(&cuantos, argumentos.data());
     bench::Razones razones;
-    for (const char* n : {"10000", "50000"}) {
-        const std::string filas = n == std::string("10000") ? "10,000" : "50,000";
+    for (const auto& [n, filas] :
+         {std::pair{"10000", "10,000"}, std::pair{"50000", "50,000"}, std::pair{"200000", "200,000"}}) {
         const std::string sin = std::string("BM_RecargaSinCambios/") + n;
-        razones.Agregar(std::string("BM_RecargaTrasUnCambio/") + n + "/0", sin,
-                        "tick after the first order left or arrived / steady tick, " + filas + " orders",
-                        2.0);
-        razones.Agregar(
-            std::string("BM_RecargaTrasUnCambio/") + n + "/1", sin,
-            "tick after an order in the middle left or arrived / steady tick, " + filas + " orders", 2.0);
-        razones.Agregar(std::string("BM_PrimerLlenado/") + n, std::string("BM_SqlCrudo/") + n,
-                        "first fill / bare SQLite query, " + filas + " orders", 3.0);
-        // At 50,000 the tick must stay near the query it shows: the answers' memory is reused.
+        // The anchor that keeps the last answer and compares it whole does what the tick does.
+        razones.Agregar(sin, std::string("BM_AnclaGuardada/") + n,
+                        std::string("steady tick / bare SQLite query kept and compared whole, ") + filas +
+                            " orders",
+                        1.25);
+        // The bare query keeps nothing and cannot tell whether the list changed: shown, no goal.
         razones.Agregar(sin, std::string("BM_SqlCrudo/") + n,
-                        "steady tick / bare SQLite query, " + filas + " orders",
-                        n == std::string("50000") ? 1.5 : 0.0);
+                        std::string("steady tick / bare SQLite query, ") + filas + " orders");
+        if (n == std::string("200000"))
+            continue;
+        razones.Agregar(std::string("BM_RecargaTrasUnCambio/") + n + "/0", sin,
+                        std::string("tick after the first order left or arrived / steady tick, ") + filas +
+                            " orders",
+                        2.0);
+        razones.Agregar(std::string("BM_RecargaTrasUnCambio/") + n + "/1", sin,
+                        std::string("tick after an order in the middle left or arrived / steady tick, ") +
+                            filas + " orders",
+                        2.0);
+        razones.Agregar(std::string("BM_PrimerLlenado/") + n, std::string("BM_SqlCrudo/") + n,
+                        std::string("first fill / bare SQLite query, ") + filas + " orders", 3.0);
         razones.Agregar(std::string("BM_SoloConsulta/") + n, sin,
-                        "database layer alone / steady tick, " + filas + " orders");
+                        std::string("database layer alone / steady tick, ") + filas + " orders");
     }
     razones.Agregar("BM_TickTrasUnCambio/10000", "BM_TickSinCambios/10000",
                     "timer path: tick after a change / steady tick, 10,000 orders", 1.5);
@@ -359,5 +488,11 @@ int main(int argc, char** argv)
     razones.Meta("model's RSS after 20,000 ticks with a change every 10th, over RSS after 1,000 (1,000 "
                  "orders)",
                  alFinal - tras1000, 2, "MB");
+    // Orders coming back: each one's values arrive in an answer of their own.
+    const int dia = humo ? 2000 : 20000;
+    const auto [alEmpezar, trasElDia] = memoriaConRegresos(dia);
+    razones.Meta("RSS of the model and its list over " + std::to_string(dia) +
+                     " ticks after the first 1,000, 10,000 orders, every 10th tick one leaving or returning",
+                 (trasElDia - alEmpezar) * 1024, 300, "KB");
     return razones.Salida(medidas, humo);
 }

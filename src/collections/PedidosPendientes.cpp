@@ -62,6 +62,17 @@ public:
     std::vector<QStringList> hechos; // those already made, or empty
 };
 
+// One order put into the list (one came back, one arrived), with no more than it needs: the lote
+// its values are in, or its texts.
+class PedidoEntrante : public TextosDiferidos
+{
+public:
+    QStringList Textos(int) const override { return lote ? textosPedido(*lote, fila) : hechos; }
+    std::shared_ptr<const LotePedidos> lote;
+    size_t fila = 0;
+    QStringList hechos;
+};
+
 // A lote of its own for values laid out in the list's columns, row after row.
 std::shared_ptr<LotePedidos> lotePropio(CeldasLeidas celdas)
 {
@@ -107,15 +118,51 @@ std::pair<QString, QString> PedidosPendientes::SerieNumero(int i) const
 
 std::shared_ptr<TextosDiferidos> PedidosPendientes::Entrantes(int desde, int cuantas) const
 {
+    // A few orders in a lote of a few rows (orders that arrived) get their texts now: a row the list
+    // never shows would otherwise keep that lote for as long as it waits, after the model gathered
+    // its values elsewhere.
+    const auto ahora = [&](const Fila& f) {
+        return !f.textos.isEmpty() ||
+               (cuantas <= PocasEntrantes && f.lote->filas.FilasReservadas() <= size_t(PocasEntrantes));
+    };
+    if (cuantas == 1) {
+        auto entra = std::make_shared<PedidoEntrante>();
+        const Fila& f = filas_[size_t(desde)];
+        if (ahora(f)) {
+            entra->hechos = f.textos.isEmpty() ? textosPedido(*f.lote, f.fila) : f.textos;
+        } else {
+            for (const auto& l : lotes_)
+                if (l.get() == f.lote)
+                    entra->lote = l;
+            entra->fila = f.fila;
+        }
+        return entra;
+    }
     auto entran = std::make_shared<PedidosEntrantes>();
-    entran->lotes = lotes_;
     entran->filas.reserve(size_t(cuantas));
     entran->hechos.reserve(size_t(cuantas));
+    std::vector<const LotePedidos*> leidos;
     for (int k = desde; k < desde + cuantas; ++k) {
-        entran->filas.emplace_back(filas_[size_t(k)].lote, filas_[size_t(k)].fila);
-        entran->hechos.push_back(filas_[size_t(k)].textos);
+        const Fila& f = filas_[size_t(k)];
+        entran->filas.emplace_back(f.lote, f.fila);
+        if (ahora(f)) {
+            entran->hechos.push_back(f.textos.isEmpty() ? textosPedido(*f.lote, f.fila) : f.textos);
+            continue;
+        }
+        entran->hechos.emplace_back();
+        if (leidos.empty() || leidos.back() != f.lote)
+            leidos.push_back(f.lote);
     }
+    // Only the lotes its rows read: the others may go as the model moves on.
+    for (const auto& l : lotes_)
+        if (std::find(leidos.begin(), leidos.end(), l.get()) != leidos.end())
+            entran->lotes.push_back(l);
     return entran;
+}
+
+size_t PedidosPendientes::Lotes() const
+{
+    return lotes_.size();
 }
 
 size_t PedidosPendientes::FilasGuardadas() const
@@ -134,6 +181,7 @@ void PedidosPendientes::Leer(Recordset& rs)
         cambio_ = {0, int(filas_.size()), 0};
         filas_.clear();
         lotes_.clear();
+        idas_.clear();
         return;
     }
     std::array<size_t, 6> indices{};
@@ -175,7 +223,9 @@ void PedidosPendientes::Leer(Recordset& rs)
     }
     std::vector<Fila> medio;
     medio.reserve(nuevas);
-    std::vector<size_t> leidas; // the answer's rows that are new orders, in medio's empty places
+    std::vector<size_t> leidas;           // the answer's rows that are new orders, in medio's empty places
+    std::vector<char> tomadas(viejas, 0); // the old rows kept in medio
+    QStringList vueltas;                  // orders that left and came back with the same values
     DiasSinCambioDeHora dias;
     for (size_t i = cabeza; i < cabeza + nuevas; ++i) {
         const Recordset::VistaFila fila = todas[i];
@@ -183,7 +233,20 @@ void PedidosPendientes::Leer(Recordset& rs)
                                               : previas.constFind(clave(fila[indices[0]], fila[indices[1]]));
         if (previa != previas.constEnd() && mismos(fila, filas_[*previa])) {
             medio.push_back(filas_[*previa]);
+            tomadas[*previa - cabeza] = 1;
             continue;
+        }
+        // An order that left and is back as it was reads its values where they still are.
+        if (!idas_.isEmpty()) {
+            const auto ida = idas_.constFind(clave(fila[indices[0]], fila[indices[1]]));
+            if (ida != idas_.constEnd()) {
+                const Fila antes{ida->first, ida->second, {}};
+                if (mismos(fila, antes)) {
+                    medio.push_back(antes);
+                    vueltas << ida.key();
+                    continue;
+                }
+            }
         }
         // Its texts are made when first needed; what would keep them from being made is found now:
         // a Null, a date that is none.
@@ -224,6 +287,15 @@ void PedidosPendientes::Leer(Recordset& rs)
             }
         lotes_.push_back(std::move(lote));
     }
+    // The orders that leave now, when a few do: their values stay in their lotes while some row
+    // reads those, for the order to come back to.
+    for (const QString& k : vueltas)
+        idas_.remove(k);
+    const size_t salen = viejas - size_t(std::count(tomadas.begin(), tomadas.end(), 1));
+    if (salen > 0 && salen <= size_t(PocasEntrantes))
+        for (size_t k = cabeza; k < cabeza + viejas; ++k)
+            if (!tomadas[k - cabeza])
+                idas_.insert(clave(filas_[k].crudo(0), filas_[k].crudo(1)), {filas_[k].lote, filas_[k].fila});
     cambio_ = {int(cabeza), int(viejas), int(nuevas)};
     if (viejas == m) {
         // Every row is new (the first reload): they are taken as they are.
@@ -240,6 +312,10 @@ void PedidosPendientes::Leer(Recordset& rs)
                           std::make_move_iterator(medio.end()));
     }
     soltarLotes();
+    for (auto i = idas_.begin(); i != idas_.end();)
+        i = std::any_of(lotes_.begin(), lotes_.end(), [&](const auto& l) { return l.get() == i->first; })
+                ? std::next(i)
+                : idas_.erase(i);
 }
 
 void PedidosPendientes::soltarLotes()
@@ -266,18 +342,44 @@ void PedidosPendientes::soltarLotes()
     lotes_.resize(quedan);
     // Lotes kept whole for a few rows each: the rows' values are copied into one lote of their own
     // (copied: the list's rows not yet shown may still read the old ones).
-    if (guardadas <= 2 * filas_.size() + CeldasLeidas::FilasPorBloque)
+    if (guardadas > 2 * filas_.size() + CeldasLeidas::FilasPorBloque) {
+        juntarFuera(nullptr);
         return;
-    CeldasLeidas celdas(ColumnasFila.size(), filas_.size());
-    for (const Fila& v : filas_)
-        for (size_t c = 0; c < ColumnasFila.size(); ++c)
-            celdas.Agregar(Valor(v.crudo(c)).Propio());
-    auto lote = lotePropio(std::move(celdas));
-    for (size_t k = 0; k < filas_.size(); ++k) {
-        filas_[k].lote = lote.get();
-        filas_[k].fila = k;
     }
-    lotes_.assign(1, std::move(lote));
+    // Orders that came back one at a time, each in a lote of its own: what a lote costs besides its
+    // rows would pile up over a day, so the rows of all but the largest lote are gathered into one.
+    if (lotes_.size() > MaximoLotes) {
+        size_t mayor = 0;
+        for (size_t l = 1; l < lotes_.size(); ++l)
+            if (lotes_[l]->filas.FilasReservadas() > lotes_[mayor]->filas.FilasReservadas())
+                mayor = l;
+        juntarFuera(lotes_[mayor].get());
+    }
+}
+
+void PedidosPendientes::juntarFuera(const LotePedidos* queda)
+{
+    size_t cuantas = 0;
+    for (const Fila& v : filas_)
+        cuantas += v.lote != queda;
+    CeldasLeidas celdas(ColumnasFila.size(), cuantas);
+    for (const Fila& v : filas_)
+        if (v.lote != queda)
+            for (size_t c = 0; c < ColumnasFila.size(); ++c)
+                celdas.Agregar(Valor(v.crudo(c)).Propio());
+    auto lote = lotePropio(std::move(celdas));
+    size_t k = 0;
+    for (Fila& v : filas_)
+        if (v.lote != queda) {
+            v.lote = lote.get();
+            v.fila = k++;
+        }
+    std::vector<std::shared_ptr<const LotePedidos>> quedan;
+    for (auto& l : lotes_)
+        if (l.get() == queda)
+            quedan.push_back(std::move(l));
+    quedan.push_back(std::move(lote));
+    lotes_ = std::move(quedan);
 }
 
 } // namespace tramonta

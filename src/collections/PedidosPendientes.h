@@ -10,7 +10,8 @@
 //
 // The values stay in the answers that brought them ("lotes"), row after row: a reload compares every
 // one of them, and with thousands of orders reading them in one run is most of its cost. A lote no
-// row reads any more is let go.
+// row reads any more is let go, and lotes of a few rows each are gathered into one.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -58,8 +59,15 @@ public:
     // reads them; they keep their values alive however the model moves on.
     std::shared_ptr<TextosDiferidos> Entrantes(int desde, int cuantas) const;
 
-    // The rows of values the model holds room for, in every lote it keeps: a measure of what it costs.
+    // The rows of values the model holds room for, in every lote it keeps, and how many lotes it
+    // keeps: a measure of what it costs.
     size_t FilasGuardadas() const;
+    size_t Lotes() const;
+
+    // The most lotes kept at once besides those the rule on reserved rows gathers.
+    static constexpr size_t MaximoLotes = 8;
+    // Orders put into the list in one go up to this many get their texts made at once.
+    static constexpr int PocasEntrantes = 16;
 
 private:
     struct Fila {
@@ -71,10 +79,15 @@ private:
     // Lets go the lotes no row reads, and gathers the rows into one when lotes kept for a few rows
     // each hold far more than the rows.
     void soltarLotes();
+    // Copies the values of every row not read from `queda` into one lote of their own; the lotes
+    // kept are `queda` (unless null) and that one.
+    void juntarFuera(const LotePedidos* queda);
 
     std::vector<Fila> filas_;
     // The lotes some row reads from.
     std::vector<std::shared_ptr<const LotePedidos>> lotes_;
+    // Orders that left a few at a time, by series and number, and where their values still are.
+    QHash<QString, std::pair<const LotePedidos*, size_t>> idas_;
     bool igualQueAntes_ = false;
     Cambio cambio_;
 };

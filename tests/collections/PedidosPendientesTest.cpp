@@ -162,6 +162,73 @@ TEST(PendingOrders, AnswersThatBringAFewNewOrdersEachAreNotKeptWhole)
     }
 }
 
+TEST(PendingOrders, OrdersComingBackOneAtATimeAreGatheredIntoFewLotes)
+{
+    std::vector<Orden> ordenes;
+    for (int i = 0; i < 500; ++i)
+        ordenes.push_back({"A", i, QStringLiteral("CLIENTE %1").arg(i)});
+    PedidosPendientes p;
+    leer(p, ordenes);
+    // A different order each time goes back to sales and, on the next answer, returns.
+    for (int k = 0; k < 200; ++k) {
+        const size_t lugar = size_t(k * 37 % 500);
+        std::vector<Orden> sin = ordenes;
+        sin.erase(sin.begin() + std::ptrdiff_t(lugar));
+        leer(p, sin);
+        leer(p, ordenes);
+        ASSERT_LE(p.Lotes(), PedidosPendientes::MaximoLotes + 1) << k;
+        ASSERT_EQ(p.UltimoCambio().nuevas, 1) << k;
+    }
+    comparar(p, ordenes);
+}
+
+TEST(PendingOrders, AFewOrdersHandedToTheListKeepNoAnswerAlive)
+{
+    const long bloques = TextosLeidos::BloquesVivos();
+    std::vector<Orden> ordenes;
+    for (int i = 0; i < 600; ++i)
+        ordenes.push_back({"A", i, QStringLiteral("CLIENTE Ñ %1").arg(i)});
+    PedidosPendientes p;
+    leer(p, ordenes, true);
+    // An order arrives in the middle.
+    ordenes.insert(ordenes.begin() + 300, Orden{"B", 9000, QStringLiteral("CLIENTE QUE LLEGA")});
+    leer(p, ordenes, true);
+    ASSERT_EQ(p.UltimoCambio().desde, 300);
+    const std::shared_ptr<TextosDiferidos> entra = p.Entrantes(300, 1);
+    // The model moves on and lets every answer go; the row handed over has its texts still.
+    leer(p, {}, true);
+    EXPECT_EQ(TextosLeidos::BloquesVivos(), bloques);
+    EXPECT_EQ(entra->Textos(0), textos(ordenes[300]));
+}
+
+TEST(PendingOrders, AnOrderThatComesBackAsItLeftReadsTheValuesItHadAndKeepsNothingMore)
+{
+    std::vector<Orden> ordenes;
+    for (int i = 0; i < 600; ++i)
+        ordenes.push_back({"A", i, QStringLiteral("CLIENTE %1").arg(i)});
+    PedidosPendientes p;
+    leer(p, ordenes);
+    const size_t guardadas = p.FilasGuardadas();
+    for (int k = 0; k < 50; ++k) {
+        const size_t lugar = size_t(k * 37 % 600);
+        std::vector<Orden> sin = ordenes;
+        sin.erase(sin.begin() + std::ptrdiff_t(lugar));
+        leer(p, sin);
+        leer(p, ordenes);
+        ASSERT_EQ(p.UltimoCambio().desde, int(lugar)) << k;
+        ASSERT_EQ(p.FilasGuardadas(), guardadas) << k;
+        ASSERT_EQ(p.Lotes(), 1u) << k;
+    }
+    // One that comes back changed brings its new values.
+    std::vector<Orden> sin = ordenes;
+    sin.erase(sin.begin() + 10);
+    leer(p, sin);
+    ordenes[10].valor = "99.00";
+    ordenes[10].mostrado = "99";
+    leer(p, ordenes);
+    comparar(p, ordenes);
+}
+
 TEST(PendingOrders, OrdersHandedToTheListKeepTheirTextsWhenTheModelMovesOn)
 {
     PedidosPendientes p;

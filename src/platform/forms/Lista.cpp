@@ -188,7 +188,11 @@ QList<QVariant> Lista::alineaciones() const
     r.reserve(columnCount());
     for (int c = 0; c < columnCount(); ++c)
         r.append(QVariant::fromValue(Qt::Alignment(headerItem()->textAlignment(c))));
-    return r;
+    // The same as the last ones: the items share that list, so that rows put in one or two at a
+    // time over a day do not each hold one of their own.
+    if (r != alineacionesHechas_)
+        alineacionesHechas_ = r;
+    return alineacionesHechas_;
 }
 
 QTreeWidgetItem* Lista::nuevoItem(QStringList textos, const QList<QVariant>& alineaciones) const
@@ -383,10 +387,13 @@ QList<qint64> Lista::aspecto() const
     initViewItemOption(&o);
     const QWidget* vista = viewport();
     const QHeaderView* cabecera = header();
+    // The window's activation and the focus change only some rows' painting (their colours, the
+    // focus frame): each row's own state answers for them.
+    const QStyle::State sinActivacion = o.state & ~(QStyle::State_Active | QStyle::State_HasFocus);
     QList<qint64> a{qint64(quintptr(style())),
                     qint64(quintptr(itemDelegate())),
                     vista->width(),
-                    qint64(o.state),
+                    qint64(sinActivacion),
                     qint64(o.features),
                     o.palette.cacheKey(),
                     qint64(o.direction),
@@ -397,7 +404,6 @@ QList<qint64> Lista::aspecto() const
                     qint64(o.decorationPosition),
                     qint64(o.textElideMode),
                     o.showDecorationSelected,
-                    hasFocus(),
                     indentation(),
                     rootIsDecorated(),
                     treePosition(),
@@ -456,6 +462,30 @@ void Lista::drawRow(QPainter* pintor, const QStyleOptionViewItem& opcion, const 
         QTreeWidget::drawRow(pintor, opcion, indice);
 }
 
+namespace
+{
+
+// The colours a row is painted in, after its state: the style takes them from the colour group the
+// row's state names (disabled, or in an active or an inactive window), so that a row painted in an
+// inactive window whose colours are those of the active one shows the same pixels. False for a
+// brush that is not a plain colour: such a row is not kept.
+bool agregarColores(QList<qint64>& estado, const QStyleOptionViewItem& o)
+{
+    const QPalette::ColorGroup grupo = !(o.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                       : (o.state & QStyle::State_Active) ? QPalette::Active
+                                                                          : QPalette::Inactive;
+    estado.reserve(estado.size() + QPalette::NColorRoles);
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+        const QBrush& b = o.palette.brush(grupo, QPalette::ColorRole(r));
+        if (b.style() != Qt::SolidPattern && b.style() != Qt::NoBrush)
+            return false;
+        estado << (b.style() == Qt::NoBrush ? qint64(-1) : qint64(b.color().rgba64()));
+    }
+    return true;
+}
+
+} // namespace
+
 bool Lista::pintarGuardada(QPainter* pintor, const QStyleOptionViewItem& opcion,
                            const QModelIndex& indice) const
 {
@@ -489,19 +519,25 @@ bool Lista::pintarGuardada(QPainter* pintor, const QStyleOptionViewItem& opcion,
         if (selectionModel()->isSelected(model()->index(fila, c)))
             elegidas |= qint64(1) << c;
     const QModelIndex actual = currentIndex();
-    QList<qint64> estado{qint64(sello),
-                         qint64(it->flags()),
-                         it->isFirstColumnSpanned(),
-                         qint64(opcion.state),
-                         qint64(opcion.features),
-                         opcion.rect.width(),
-                         opcion.rect.height(),
-                         qint64(lienzo.format()),
-                         qint64(escala),
-                         lienzo.dotsPerMeterX(),
-                         lienzo.dotsPerMeterY(),
-                         elegidas,
-                         actual.isValid() && actual.row() == fila ? actual.column() + 1 : 0};
+    QList<qint64> estado{
+        qint64(sello),
+        qint64(it->flags()),
+        it->isFirstColumnSpanned(),
+        qint64(opcion.state & ~QStyle::State_Active),
+        qint64(opcion.features),
+        opcion.rect.width(),
+        opcion.rect.height(),
+        qint64(lienzo.format()),
+        qint64(escala),
+        lienzo.dotsPerMeterX(),
+        lienzo.dotsPerMeterY(),
+        elegidas,
+        actual.isValid() && actual.row() == fila ? actual.column() + 1 : 0,
+        // The view draws its current row focused while it holds the focus.
+        actual.isValid() && actual.row() == fila && (hasFocus() || viewport()->hasFocus()),
+    };
+    if (!agregarColores(estado, opcion))
+        return false;
     const auto guardada = filasPintadas_.find(sello);
     if (guardada != filasPintadas_.end() && guardada->estado == estado) {
         guardada->pintura = pinturas_;
@@ -542,7 +578,10 @@ bool Lista::viewportEvent(QEvent* e)
 
 void Lista::changeEvent(QEvent* e)
 {
-    filasPintadas_.clear();
+    // A change of the window's activation reaches each row through its state and colours: the rows
+    // whose painting it does not change are kept.
+    if (e->type() != QEvent::ActivationChange)
+        filasPintadas_.clear();
     QTreeWidget::changeEvent(e);
 }
 

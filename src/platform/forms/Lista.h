@@ -107,6 +107,7 @@ private:
     QTreeWidgetItem* item(int indice) const { return topLevelItem(indice); }
     // The alignments of the columns as the header has them now, for the items made next.
     QList<QVariant> alineaciones() const;
+    mutable QList<QVariant> alineacionesHechas_;
     QTreeWidgetItem* nuevoItem(QStringList textos, const QList<QVariant>& alineaciones) const;
     // The item with the list's flags and, when it has check boxes, unmarked.
     QTreeWidgetItem* preparado(QTreeWidgetItem* it) const;

@@ -1,13 +1,14 @@
 #include "platform/reports/ExportarXls.h"
 
 #include <QFileInfo>
-#include <QMap>
+#include <QHash>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <mutex>
-#include <set>
+#include <tuple>
+#include <vector>
 
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-outfile-msole.h>
@@ -23,50 +24,73 @@ namespace tramonta
 
 std::vector<CeldaXls> CeldasDeInforme(const std::vector<Pagina>& paginas)
 {
-    // Columns: every left edge a text starts at, to the nearest 15 twips.
+    // Columns: every left edge a text starts at, to the nearest 15 twips. A report has a few of
+    // them, met again on every row: they are gathered in a short sorted list as the pages are read
+    // once, each cell holding its left edge until the list is whole and its column is known.
     auto clave = [](double v) { return static_cast<long>(std::lround(v / 15.0)); };
-    std::set<long> izquierdas;
-    for (const Pagina& p : paginas)
-        for (const Elemento& e : p.elementos)
-            if (e.clase == Elemento::Clase::Texto && !e.texto.isEmpty())
-                izquierdas.insert(clave(e.rect.left()));
-    std::map<long, int> columna;
-    for (long x : izquierdas)
-        columna.emplace(x, static_cast<int>(columna.size()));
-
+    std::vector<long> izquierdas;
+    std::vector<long> bordes; // each cell's left edge
     std::vector<CeldaXls> celdas;
+    // A page's texts in the order their cells go: by placed section in the order of its first text,
+    // then top to bottom, then by column; of two texts at one place the later one is the cell.
+    struct Lugar {
+        int seccion;
+        long top;
+        long izquierda;
+        size_t orden;
+        const Elemento* e;
+    };
+    std::vector<Lugar> lugares;
+    std::vector<std::pair<int, int>> secciones; // a band and its place among the page's
     int fila = -1;
     for (const Pagina& p : paginas) {
-        // Rows: per placed section, one per distinct top of its texts, top to bottom.
-        std::map<int, std::map<long, std::vector<const Elemento*>>> bandas;
-        std::vector<int> orden;
+        lugares.clear();
+        secciones.clear();
         for (const Elemento& e : p.elementos) {
             if (e.clase != Elemento::Clase::Texto || e.texto.isEmpty())
                 continue;
-            if (!bandas.count(e.banda))
-                orden.push_back(e.banda);
-            bandas[e.banda][clave(e.rect.top())].push_back(&e);
-        }
-        for (int b : orden) {
-            for (const auto& [top, elementos] : bandas[b]) {
-                (void)top;
-                ++fila;
-                std::map<int, const Elemento*> porColumna;
-                for (const Elemento* e : elementos)
-                    porColumna[columna[clave(e->rect.left())]] = e;
-                for (const auto& [col, e] : porColumna) {
-                    CeldaXls c;
-                    c.fila = fila;
-                    c.columna = col;
-                    c.numero = e->esNumero;
-                    c.valor = e->numero;
-                    c.texto = e->texto;
-                    c.dosDecimales = e->formato.contains(QLatin1String("0.00"));
-                    celdas.push_back(std::move(c));
+            // Texts of one band come together: the last band found is looked at first.
+            int s = -1;
+            for (size_t k = secciones.size(); k-- > 0;)
+                if (secciones[k].first == e.banda) {
+                    s = secciones[k].second;
+                    break;
                 }
+            if (s < 0) {
+                s = static_cast<int>(secciones.size());
+                secciones.emplace_back(e.banda, s);
             }
+            const long x = clave(e.rect.left());
+            const auto i = std::lower_bound(izquierdas.begin(), izquierdas.end(), x);
+            if (i == izquierdas.end() || *i != x)
+                izquierdas.insert(i, x);
+            lugares.push_back({s, clave(e.rect.top()), x, lugares.size(), &e});
+        }
+        std::sort(lugares.begin(), lugares.end(), [](const Lugar& a, const Lugar& b) {
+            return std::tie(a.seccion, a.top, a.izquierda, a.orden) <
+                   std::tie(b.seccion, b.top, b.izquierda, b.orden);
+        });
+        for (size_t i = 0; i < lugares.size(); ++i) {
+            const Lugar& l = lugares[i];
+            if (i == 0 || l.seccion != lugares[i - 1].seccion || l.top != lugares[i - 1].top)
+                ++fila;
+            // The last text at a place is its cell.
+            if (i + 1 < lugares.size() && lugares[i + 1].seccion == l.seccion &&
+                lugares[i + 1].top == l.top && lugares[i + 1].izquierda == l.izquierda)
+                continue;
+            CeldaXls c;
+            c.fila = fila;
+            bordes.push_back(l.izquierda);
+            c.numero = l.e->esNumero;
+            c.valor = l.e->numero;
+            c.texto = l.e->texto;
+            c.dosDecimales = l.e->formato.contains(QLatin1String("0.00"));
+            celdas.push_back(std::move(c));
         }
     }
+    for (size_t i = 0; i < celdas.size(); ++i)
+        celdas[i].columna = static_cast<int>(
+            std::lower_bound(izquierdas.begin(), izquierdas.end(), bordes[i]) - izquierdas.begin());
     return celdas;
 }
 
@@ -95,6 +119,7 @@ public:
         u32(static_cast<quint32>(b >> 32));
     }
     void bytes(const QByteArray& b) { datos_.append(b); }
+    void reservar(qsizetype n) { datos_.reserve(n); }
     int size() const { return static_cast<int>(datos_.size()); }
     const QByteArray& datos() const { return datos_; }
     void poner32(int pos, quint32 v) { qToLittleEndian<quint32>(v, datos_.data() + pos); }
@@ -185,23 +210,38 @@ void tablaTextos(Flujo& f, const QStringList& textos, int usos)
 
 QByteArray libro(const std::vector<CeldaXls>& celdas, const QString& hoja)
 {
+    // Each distinct text once in the shared table; each text cell's place in it is found once.
     QStringList textos;
-    QMap<QString, int> indice;
+    QHash<QString, int> indice;
+    indice.reserve(static_cast<qsizetype>(
+        std::count_if(celdas.begin(), celdas.end(), [](const CeldaXls& c) { return !c.numero; })));
+    std::vector<int> lugares(celdas.size(), 0);
     int usos = 0;
     int filas = 0, columnas = 0;
-    for (const CeldaXls& c : celdas) {
+    for (size_t i = 0; i < celdas.size(); ++i) {
+        const CeldaXls& c = celdas[i];
         filas = std::max(filas, c.fila + 1);
         columnas = std::max(columnas, c.columna + 1);
         if (c.numero)
             continue;
         ++usos;
-        if (!indice.contains(c.texto)) {
-            indice.insert(c.texto, static_cast<int>(textos.size()));
-            textos << c.texto;
+        const auto hecho = indice.constFind(c.texto);
+        if (hecho != indice.constEnd()) {
+            lugares[i] = *hecho;
+            continue;
         }
+        lugares[i] = static_cast<int>(textos.size());
+        indice.insert(c.texto, lugares[i]);
+        textos << c.texto;
     }
 
     Flujo f;
+    // The cells' records and the shared texts, with room for the records around them: the book is
+    // written without growing its buffer again and again.
+    qsizetype largo = 4096 + static_cast<qsizetype>(celdas.size()) * 18;
+    for (const QString& t : textos)
+        largo += 3 + 2 * t.size();
+    f.reservar(largo + largo / 8);
     bof(f, 0x0005);
     f.registro(0x0042, cuerpo([](Flujo& x) { x.u16(1200); })); // CODEPAGE: UTF-16
     f.registro(0x003D, cuerpo([](Flujo& x) {                   // WINDOW1
@@ -271,7 +311,8 @@ QByteArray libro(const std::vector<CeldaXls>& celdas, const QString& hoja)
                    x.u16(static_cast<unsigned>(columnas));
                    x.u16(0);
                }));
-    for (const CeldaXls& c : celdas) {
+    for (size_t i = 0; i < celdas.size(); ++i) {
+        const CeldaXls& c = celdas[i];
         if (c.numero) {
             f.registro(0x0203, cuerpo([&](Flujo& x) {
                            x.u16(static_cast<unsigned>(c.fila));
@@ -284,7 +325,7 @@ QByteArray libro(const std::vector<CeldaXls>& celdas, const QString& hoja)
                            x.u16(static_cast<unsigned>(c.fila));
                            x.u16(static_cast<unsigned>(c.columna));
                            x.u16(15);
-                           x.u32(static_cast<quint32>(indice.value(c.texto)));
+                           x.u32(static_cast<quint32>(lugares[i]));
                        }));
         }
     }

@@ -15,6 +15,9 @@
 #include <array>
 #include <functional>
 #include <tuple>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/text/Formato.h"
 #include <stdexcept>
@@ -433,6 +436,112 @@ TEST(ListaPintada, RowsKeptFromAnEarlierPaintShowWhatPaintingThemAfreshShows)
             }
         }
     }
+}
+
+// Another window taking the activation from the list's and giving it back: rows whose texts and
+// selection did not change are not painted again when their colours are the same in both states,
+// and every row still shows what painting it afresh shows, with the list focused or not, and with a
+// palette whose inactive colours differ.
+TEST(ListaPintada, OnlyTheWindowsActivationChangingPaintsNoRowAgainWhoseColoursStayTheSame)
+{
+    for (const bool foco : {false, true})
+        for (const bool otrosColores : {false, true}) {
+            SCOPED_TRACE(std::string(foco ? "focused" : "not focused") +
+                         (otrosColores ? ", inactive colours of their own" : ""));
+            ListasGemelas gemelas(false);
+            QWidget otra;
+            otra.resize(200, 100);
+            for (Lista* l : gemelas.listas) {
+                if (otrosColores) {
+                    QPalette p = l->palette();
+                    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(200, 200, 200));
+                    p.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0, 0, 0));
+                    l->setPalette(p);
+                }
+                std::vector<QStringList> filas;
+                for (int i = 0; i < 80; ++i)
+                    filas.push_back(ListasGemelas::pedido(i));
+                l->InsertarItems(0, filas);
+                l->Seleccionar(4);
+            }
+            const auto activar = [](QWidget& w) {
+                w.show();
+                w.activateWindow();
+                QApplication::setActiveWindow(&w);
+                ListasGemelas::pintar();
+            };
+            activar(gemelas.ventana);
+            // Each list in turn, focused when asked (only one can be), sees the other window come
+            // and go; what it shows then, and what it painted for it, is compared with its twin.
+            std::array<std::array<QImage, 2>, 2> vistas;
+            std::array<std::array<int, 2>, 2> celdas{};
+            for (int k = 0; k < 2; ++k) {
+                Lista* l = gemelas.listas[k];
+                if (foco) {
+                    l->setFocusPolicy(Qt::StrongFocus);
+                    l->setFocus();
+                }
+                l->viewport()->update();
+                ListasGemelas::pintar();
+                ASSERT_EQ(l->hasFocus(), foco);
+                for (int paso = 0; paso < 2; ++paso) {
+                    gemelas.estilos[k].celdas = 0;
+                    activar(paso == 0 ? otra : gemelas.ventana);
+                    ASSERT_EQ(gemelas.ventana.isActiveWindow(), paso == 1);
+                    // As when the window is uncovered: the whole list is painted again.
+                    l->viewport()->update();
+                    ListasGemelas::pintar();
+                    vistas[size_t(paso)][size_t(k)] = gemelas.vista(k);
+                    celdas[size_t(paso)][size_t(k)] = gemelas.estilos[k].celdas;
+                }
+                l->clearFocus();
+                l->setFocusPolicy(Qt::NoFocus);
+            }
+            for (int paso = 0; paso < 2; ++paso) {
+                const char* que = paso == 0 ? "another window active" : "the list's window active again";
+                EXPECT_EQ(diferencias(vistas[size_t(paso)][0], vistas[size_t(paso)][1]), "") << que;
+                EXPECT_GT(celdas[size_t(paso)][1], 20 * 6) << que << ": the whole view painted afresh";
+                if (!otrosColores) {
+                    EXPECT_LE(celdas[size_t(paso)][0], 2 * 6) << que << ": only the current row painted";
+                }
+            }
+        }
+}
+
+// The heap in use, as glibc counts it (0 where it is not counted, as under a sanitizer).
+size_t memoriaEnUso()
+{
+#if defined(__GLIBC__)
+    return mallinfo2().uordblks;
+#else
+    return 0;
+#endif
+}
+
+// A list whose orders come and go one at a time over a day holds no more at its end than at its
+// start: a row put in alone costs what the row it replaced cost.
+TEST(ListaMemoria, RowsTakenOutAndPutInOneAtATimeLeaveTheListHoldingWhatItHeld)
+{
+    Lista l(QStringLiteral("lvData"));
+    for (const char* t : {"SERIE", "NUMERO", "FECHA", "CLIENTE", "MONEDA", "VALOR"})
+        l.AgregarColumna(QString::fromLatin1(t), 900, QString(), Qt::AlignRight);
+    // The texts are made before counting, and shared by the rows put in.
+    std::vector<QStringList> filas;
+    for (int i = 0; i < 2000; ++i)
+        filas.push_back(ListasGemelas::pedido(i));
+    l.InsertarItems(0, filas);
+    const size_t antes = memoriaEnUso();
+    if (antes == 0)
+        GTEST_SKIP() << "the heap in use is not counted here";
+    for (int k = 0; k < 2000; ++k) {
+        const int lugar = k * 7 % 2000;
+        l.QuitarItem(lugar);
+        l.InsertarItems(lugar, {filas[size_t(lugar)]});
+    }
+    ASSERT_EQ(l.Cantidad(), 2000);
+    EXPECT_EQ(l.Texto(1234, 1), filas[1234].at(1));
+    EXPECT_LE(double(memoriaEnUso()) - double(antes), 16.0 * 2000)
+        << "bytes the list holds more after the day";
 }
 
 // ---- ComboCodigo ----

@@ -348,5 +348,67 @@ TEST(ExportarXls, LongStringTablesAndManyRowsReadBack)
     EXPECT_FALSE(QFile::exists(dir.archivo("no.xls")));
 }
 
+// Each text of a page: its section, its left and top in twips, its text; a number when `numero`.
+struct TextoEnHoja {
+    int banda;
+    double left, top;
+    const char* texto;
+    bool numero = false;
+};
+
+Pagina paginaDe(std::initializer_list<TextoEnHoja> textos)
+{
+    Pagina p;
+    for (const TextoEnHoja& t : textos) {
+        Elemento e;
+        e.clase = Elemento::Clase::Texto;
+        e.rect = QRectF(t.left, t.top, 900, 180);
+        e.texto = QString::fromUtf8(t.texto);
+        e.banda = t.banda;
+        e.esNumero = t.numero;
+        e.numero = t.numero ? e.texto.toDouble() : 0;
+        e.formato = t.numero ? QStringLiteral("#,##0.00") : QString();
+        p.elementos.push_back(e);
+    }
+    Elemento linea;
+    linea.clase = Elemento::Clase::Linea;
+    p.elementos.push_back(linea);
+    return p;
+}
+
+// A sheet row per distinct top within each placed section, sections in the order their first text
+// came, rows top to bottom; a column per left edge of the whole report (to 15 twips); of two texts at
+// one place the later one.
+TEST(ExportarXls, CellsGoBySectionThenTopThenColumnAndTheLastTextAtAPlaceIsItsCell)
+{
+    const std::vector<Pagina> paginas = {
+        paginaDe({{7, 1440, 300, "B"},
+                  {7, 0, 300, "A"},
+                  {3, 0, 0, "TITULO"},
+                  {7, 7, 0, "C"},
+                  {7, 1440, 0, "D"},
+                  {7, 1446, 0, "E"},
+                  {3, 2880, 0, "12.5", true}}),
+        paginaDe({{1, 2880, 0, "X"}, {2, 0, 0, ""}}),
+    };
+    struct Esperada {
+        int fila, columna;
+        const char* texto;
+        bool numero;
+    };
+    const std::vector<Esperada> esperadas = {
+        {0, 0, "C", false},      {0, 1, "E", false},   {1, 0, "A", false}, {1, 1, "B", false},
+        {2, 0, "TITULO", false}, {2, 2, "12.5", true}, {3, 2, "X", false}};
+    const std::vector<CeldaXls> celdas = CeldasDeInforme(paginas);
+    ASSERT_EQ(celdas.size(), esperadas.size());
+    for (size_t i = 0; i < celdas.size(); ++i) {
+        EXPECT_EQ(celdas[i].fila, esperadas[i].fila) << i;
+        EXPECT_EQ(celdas[i].columna, esperadas[i].columna) << i;
+        EXPECT_EQ(celdas[i].texto, QString::fromUtf8(esperadas[i].texto)) << i;
+        EXPECT_EQ(celdas[i].numero, esperadas[i].numero) << i;
+        EXPECT_EQ(celdas[i].dosDecimales, esperadas[i].numero) << i;
+    }
+}
+
 } // namespace
 } // namespace tramonta::pruebas
