@@ -229,6 +229,28 @@ TEST(PendingOrders, AnOrderThatComesBackAsItLeftReadsTheValuesItHadAndKeepsNothi
     comparar(p, ordenes);
 }
 
+TEST(PendingOrders, OneOrderHandedToTheListKeepsItsTextsWhenTheModelMovesOn)
+{
+    // From the first answer's lote, from a lote of its own (an order that arrived), and with its
+    // texts already made.
+    for (const int caso : {0, 1, 2}) {
+        SCOPED_TRACE(caso);
+        PedidosPendientes p;
+        leer(p, {A, B, C});
+        if (caso == 1) {
+            leer(p, {A, E, B, C});
+            ASSERT_EQ(p.UltimoCambio().nuevas, 1);
+        } else if (caso == 2) {
+            (void)p.Textos(1);
+        }
+        const Orden& orden = caso == 1 ? E : B;
+        const std::shared_ptr<TextosDiferidos> entra = p.Entrantes(1, 1);
+        leer(p, {C});
+        leer(p, {});
+        EXPECT_EQ(entra->Textos(0), textos(orden));
+    }
+}
+
 TEST(PendingOrders, OrdersHandedToTheListKeepTheirTextsWhenTheModelMovesOn)
 {
     PedidosPendientes p;

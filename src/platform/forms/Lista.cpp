@@ -387,32 +387,21 @@ QList<qint64> Lista::aspecto() const
     initViewItemOption(&o);
     const QWidget* vista = viewport();
     const QHeaderView* cabecera = header();
-    // The window's activation and the focus change only some rows' painting (their colours, the
-    // focus frame): each row's own state answers for them.
-    const QStyle::State sinActivacion = o.state & ~(QStyle::State_Active | QStyle::State_HasFocus);
-    QList<qint64> a{qint64(quintptr(style())),
-                    qint64(quintptr(itemDelegate())),
-                    vista->width(),
-                    qint64(sinActivacion),
-                    qint64(o.features),
-                    o.palette.cacheKey(),
-                    qint64(o.direction),
-                    o.decorationSize.width(),
-                    o.decorationSize.height(),
-                    qint64(o.displayAlignment),
-                    qint64(o.decorationAlignment),
-                    qint64(o.decorationPosition),
-                    qint64(o.textElideMode),
-                    o.showDecorationSelected,
-                    indentation(),
-                    rootIsDecorated(),
-                    treePosition(),
-                    allColumnsShowFocus(),
-                    qint64(selectionBehavior()),
-                    wordWrap(),
-                    qint64(vista->palette().color(vista->backgroundRole()).rgba64()),
-                    cabecera->offset(),
-                    cabecera->count()};
+    // The window's activation, the list being enabled and the focus change each row's painting
+    // apart (its colours, the focus frame): each row's own state answers for them.
+    const QStyle::State sinActivacion =
+        o.state & ~(QStyle::State_Active | QStyle::State_HasFocus | QStyle::State_Enabled);
+    QList<qint64> a{qint64(quintptr(style())), qint64(quintptr(itemDelegate())), vista->width(),
+                    qint64(sinActivacion), qint64(o.features), o.palette.cacheKey(), qint64(o.direction),
+                    o.decorationSize.width(), o.decorationSize.height(), qint64(o.displayAlignment),
+                    qint64(o.decorationAlignment), qint64(o.decorationPosition), qint64(o.textElideMode),
+                    o.showDecorationSelected, indentation(), rootIsDecorated(), treePosition(),
+                    allColumnsShowFocus(), qint64(selectionBehavior()), wordWrap(),
+                    // In every state: the one the list is in now reaches each row through its colours.
+                    qint64(vista->palette().color(QPalette::Active, vista->backgroundRole()).rgba64()),
+                    qint64(vista->palette().color(QPalette::Inactive, vista->backgroundRole()).rgba64()),
+                    qint64(vista->palette().color(QPalette::Disabled, vista->backgroundRole()).rgba64()),
+                    cabecera->offset(), cabecera->count()};
     for (int v = 0; v < cabecera->count(); ++v) {
         const int c = cabecera->logicalIndex(v);
         a << c << cabecera->sectionSize(c) << cabecera->isSectionHidden(c)
@@ -448,10 +437,11 @@ void Lista::paintEvent(QPaintEvent* e)
     pintaGuardando_ = false;
     if (!guardando)
         return;
-    // About as many as the list shows: once there are more, those this paint did not show go.
+    // About as many as the list shows, enabled and disabled (a screen over it disables it and
+    // gives it back): once there are more, those this paint did not show go.
     const int alto = std::max(1, topLevelItemCount() > 0 ? rowHeight(model()->index(0, 0)) : 1);
     const qsizetype cabenEnVista = vista->height() / alto + 2;
-    if (filasPintadas_.size() > cabenEnVista)
+    if (filasPintadas_.size() > 2 * cabenEnVista)
         for (auto i = filasPintadas_.begin(); i != filasPintadas_.end();)
             i = i->pintura == pinturas_ ? std::next(i) : filasPintadas_.erase(i);
 }
@@ -538,7 +528,9 @@ bool Lista::pintarGuardada(QPainter* pintor, const QStyleOptionViewItem& opcion,
     };
     if (!agregarColores(estado, opcion))
         return false;
-    const auto guardada = filasPintadas_.find(sello);
+    // A row is kept as painted enabled and as painted disabled, each apart.
+    const quint64 clave = sello * 2 + ((opcion.state & QStyle::State_Enabled) ? 1 : 0);
+    const auto guardada = filasPintadas_.find(clave);
     if (guardada != filasPintadas_.end() && guardada->estado == estado) {
         guardada->pintura = pinturas_;
         pintor->drawImage(opcion.rect.topLeft(), guardada->imagen);
@@ -561,7 +553,7 @@ bool Lista::pintarGuardada(QPainter* pintor, const QStyleOptionViewItem& opcion,
         QTreeWidget::drawRow(&p, opcion, indice);
     }
     pintor->drawImage(opcion.rect.topLeft(), imagen);
-    filasPintadas_.insert(sello, FilaPintada{std::move(estado), std::move(imagen), pinturas_});
+    filasPintadas_.insert(clave, FilaPintada{std::move(estado), std::move(imagen), pinturas_});
     return true;
 }
 
@@ -578,9 +570,10 @@ bool Lista::viewportEvent(QEvent* e)
 
 void Lista::changeEvent(QEvent* e)
 {
-    // A change of the window's activation reaches each row through its state and colours: the rows
-    // whose painting it does not change are kept.
-    if (e->type() != QEvent::ActivationChange)
+    // A change of the window's activation or of the list being enabled reaches each row through its
+    // state and colours: the rows whose painting it does not change are kept, and those painted in
+    // the other state are kept for its return.
+    if (e->type() != QEvent::ActivationChange && e->type() != QEvent::EnabledChange)
         filasPintadas_.clear();
     QTreeWidget::changeEvent(e);
 }

@@ -126,6 +126,8 @@ private:
     quint64 pinturas_ = 0;
     QList<qint64> aspecto_;
     QString fuenteAspecto_;
+    // By the item's number, twice over and one more when painted enabled: a row is kept as painted
+    // in either state.
     mutable QHash<quint64, FilaPintada> filasPintadas_;
     // The item under the pointer as the view knows it (it follows the item when rows move).
     QPersistentModelIndex bajoElPuntero_;

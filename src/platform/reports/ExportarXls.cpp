@@ -311,22 +311,20 @@ QByteArray libro(const std::vector<CeldaXls>& celdas, const QString& hoja)
                    x.u16(static_cast<unsigned>(columnas));
                    x.u16(0);
                }));
+    // The cells' records are written in place, each with its fixed length: NUMBER (row, column,
+    // format, value) and LABELSST (row, column, format, the text's place in the table).
     for (size_t i = 0; i < celdas.size(); ++i) {
         const CeldaXls& c = celdas[i];
+        f.u16(c.numero ? 0x0203 : 0x00FD);
+        f.u16(c.numero ? 14 : 10);
+        f.u16(static_cast<unsigned>(c.fila));
+        f.u16(static_cast<unsigned>(c.columna));
         if (c.numero) {
-            f.registro(0x0203, cuerpo([&](Flujo& x) {
-                           x.u16(static_cast<unsigned>(c.fila));
-                           x.u16(static_cast<unsigned>(c.columna));
-                           x.u16(c.dosDecimales ? 16 : 15);
-                           x.f64(c.valor);
-                       }));
+            f.u16(c.dosDecimales ? 16 : 15);
+            f.f64(c.valor);
         } else {
-            f.registro(0x00FD, cuerpo([&](Flujo& x) {
-                           x.u16(static_cast<unsigned>(c.fila));
-                           x.u16(static_cast<unsigned>(c.columna));
-                           x.u16(15);
-                           x.u32(static_cast<quint32>(lugares[i]));
-                       }));
+            f.u16(15);
+            f.u32(static_cast<quint32>(lugares[i]));
         }
     }
     // The window settings follow the cell table.

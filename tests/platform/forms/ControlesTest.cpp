@@ -508,6 +508,59 @@ TEST(ListaPintada, OnlyTheWindowsActivationChangingPaintsNoRowAgainWhoseColoursS
         }
 }
 
+// The list's window disabled (a screen opened over it) and enabled again, twice: the first time
+// each state paints every row, afterwards the rows kept from that state are shown again, and every
+// row still shows what painting it afresh shows, with the list focused or not.
+TEST(ListaPintada, ARowPaintedOnceEnabledAndOnceDisabledIsNotPaintedAgainForEitherState)
+{
+    for (const bool foco : {false, true}) {
+        SCOPED_TRACE(foco ? "focused" : "not focused");
+        ListasGemelas gemelas(false);
+        for (Lista* l : gemelas.listas) {
+            std::vector<QStringList> filas;
+            for (int i = 0; i < 80; ++i)
+                filas.push_back(ListasGemelas::pedido(i));
+            l->InsertarItems(0, filas);
+            l->Seleccionar(4);
+        }
+        gemelas.ventana.activateWindow();
+        QApplication::setActiveWindow(&gemelas.ventana);
+        ListasGemelas::pintar();
+        constexpr int Pasos = 4;
+        const char* que[Pasos] = {"disabled", "enabled again", "disabled again", "enabled once more"};
+        std::array<std::array<QImage, 2>, Pasos> vistas;
+        std::array<std::array<int, 2>, Pasos> celdas{};
+        for (int k = 0; k < 2; ++k) {
+            Lista* l = gemelas.listas[k];
+            if (foco) {
+                l->setFocusPolicy(Qt::StrongFocus);
+                l->setFocus();
+            }
+            l->viewport()->update();
+            ListasGemelas::pintar();
+            for (int paso = 0; paso < Pasos; ++paso) {
+                gemelas.estilos[k].celdas = 0;
+                gemelas.ventana.setEnabled(paso % 2 == 1);
+                if (foco && paso % 2 == 1)
+                    l->setFocus();
+                l->viewport()->update();
+                ListasGemelas::pintar();
+                vistas[size_t(paso)][size_t(k)] = gemelas.vista(k);
+                celdas[size_t(paso)][size_t(k)] = gemelas.estilos[k].celdas;
+            }
+            l->clearFocus();
+            l->setFocusPolicy(Qt::NoFocus);
+        }
+        for (int paso = 0; paso < Pasos; ++paso) {
+            EXPECT_EQ(diferencias(vistas[size_t(paso)][0], vistas[size_t(paso)][1]), "") << que[paso];
+            EXPECT_GT(celdas[size_t(paso)][1], 20 * 6) << que[paso] << ": the whole view painted afresh";
+            if (paso > 0) {
+                EXPECT_LE(celdas[size_t(paso)][0], 2 * 6) << que[paso] << ": only the current row painted";
+            }
+        }
+    }
+}
+
 // The heap in use, as glibc counts it (0 where it is not counted, as under a sanitizer).
 size_t memoriaEnUso()
 {
