@@ -172,12 +172,20 @@ private:
     const std::vector<QStringList>& filas_;
 };
 
+// A connection of its own, opened as the program opens its own: used by one thread only, so without
+// SQLite's lock around every call on it, which would cost the anchor more than the rows it reads.
+void abrirCruda(const Periodo& p, sqlite3*& db)
+{
+    if (sqlite3_open_v2(p.ruta.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
+        std::abort();
+}
+
 // The stand-in's statement for the period's sales, on SQLite itself, every cell of every row read.
 void consultaCruda(const Periodo& p)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(p.ruta.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        std::abort();
+    abrirCruda(p, db);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, R"(
 SELECT f.Serie, f.Numero, f.Fecha, COALESCE(c.Nit, 'CF') AS tNit, COALESCE(c.Nombre, f.Nombre) AS tNombre,
@@ -360,8 +368,7 @@ private:
 VentasCrudas ventasCrudas(const Periodo& p, long long& suma)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(p.ruta.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        std::abort();
+    abrirCruda(p, db);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(
         db, "SELECT FechaApertura FROM CajasAperturaCierre WHERE IdCaja = 1 AND Estado = 'ABIERTA'", -1, &s,
