@@ -55,9 +55,13 @@ QString textoDeEntero(long long n)
 struct TextoLeido::Bloque {
     // Small, as a few cells kept from an answer keep their blocks.
     static constexpr size_t Capacidad = 4000;
+    // Uses the reader takes at once, to hand one to each text it keeps without an atomic operation
+    // per cell: counting each one apart stalls the reading of every row behind the stores before it.
+    static constexpr long Reserva = 1L << 20;
     std::atomic<long> usos{1}; // the reader's, while it writes into it
     size_t capacidad;
     size_t usado = 0;
+    long reservados = 0; // of `usos`, not yet handed to a text; only the reader touches it
 
     explicit Bloque(size_t c) : capacidad(c) {}
     char* datos() { return reinterpret_cast<char*>(this + 1); }
@@ -67,19 +71,30 @@ struct TextoLeido::Bloque {
         vivos.fetch_add(1, std::memory_order_relaxed);
         return new (::operator new(sizeof(Bloque) + capacidad)) Bloque(capacidad);
     }
-    void soltar()
+    // One use for a new text: one of those taken at once, taking more when none is left.
+    void usoParaTexto()
     {
-        if (usos.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (reservados == 0) {
+            usos.fetch_add(Reserva, std::memory_order_relaxed);
+            reservados = Reserva;
+        }
+        --reservados;
+    }
+    void soltar(long cuantos = 1)
+    {
+        if (usos.fetch_sub(cuantos, std::memory_order_acq_rel) == cuantos) {
             this->~Bloque();
             ::operator delete(this);
             vivos.fetch_sub(1, std::memory_order_relaxed);
         }
     }
+    // The reader is done with the block: its own use and those it did not hand out go.
+    void soltarLector() { soltar(1 + std::exchange(reservados, 0)); }
 };
 
 TextoLeido::TextoLeido(Bloque* b, uint32_t desde, uint32_t largo) : bloque_(b), desde_(desde), largo_(largo)
 {
-    tomar();
+    b->usoParaTexto();
 }
 
 const char* TextoLeido::datos() const
@@ -116,7 +131,7 @@ long TextosLeidos::BloquesVivos()
 TextosLeidos::~TextosLeidos()
 {
     if (actual_)
-        actual_->soltar();
+        actual_->soltarLector();
 }
 
 TextoLeido TextosLeidos::Guardar(std::string_view bytes)
@@ -124,7 +139,7 @@ TextoLeido TextosLeidos::Guardar(std::string_view bytes)
     using Bloque = TextoLeido::Bloque;
     if (!actual_ || actual_->capacidad - actual_->usado < bytes.size()) {
         if (actual_)
-            actual_->soltar();
+            actual_->soltarLector();
         actual_ = Bloque::crear(std::max(Bloque::Capacidad, bytes.size()));
     }
     const size_t desde = actual_->usado;
