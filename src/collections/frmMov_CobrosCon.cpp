@@ -31,10 +31,15 @@ const QString CodigoLista = QStringLiteral("-CCC");
 
 } // namespace
 
+PantallasDelCobro PantallasCobroDelPrograma()
+{
+    return {EntregarPedidoACobro, [] { return Pantallas::de<frmMov_CobrosScan>(); },
+            [] { return Pantallas::de<frmMov_CobrosSearch>(); }};
+}
+
 PantallasDelCobro& PantallasCobro()
 {
-    static PantallasDelCobro p{EntregarPedidoACobro, [] { return Pantallas::de<frmMov_CobrosScan>(); },
-                               [] { return Pantallas::de<frmMov_CobrosSearch>(); }};
+    static PantallasDelCobro p = PantallasCobroDelPrograma();
     return p;
 }
 

@@ -32,6 +32,8 @@ struct PantallasDelCobro {
     std::function<Pantalla*()> CobrosSearch; // F2, order by web turn or identity document
 };
 PantallasDelCobro& PantallasCobro();
+// The real screens, as PantallasCobro() starts: what a test puts back once it is done.
+PantallasDelCobro PantallasCobroDelPrograma();
 
 inline const QString TextoPantallaNoDisponible =
     QStringLiteral("Esta opción no está disponible en esta versión.");

@@ -39,16 +39,13 @@ protected:
         FijarRegionFormato(RegionFormato::Espanol());
         CajaDemo::SetUp();
         FijarSalidaFactura(ImprimirFactura);
-        PantallasCobro().CobrosData = [](const QString& s, const QString& n, const QString& c) -> Pantalla* {
-            return EntregarPedidoACobro(s, n, c);
-        };
         FijarCarpetaPdf(pdf.ruta());
         InstalarImpresoras(nullptr);
     }
     void TearDown() override
     {
         CajaDemo::TearDown();
-        PantallasCobro().CobrosData = {};
+        PantallasCobro() = PantallasCobroDelPrograma();
         FijarSalidaFactura({});
         FijarCarpetaPdf({});
         InstalarImpresoras(nullptr);

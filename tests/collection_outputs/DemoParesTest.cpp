@@ -97,9 +97,6 @@ protected:
         FijarSalidaFactura(ImprimirFactura);
         FijarCertificarFEL(CertificarFEL);
         FijarCertificarDTE(CertificarDTE);
-        PantallasCobro().CobrosData = [](const QString& s, const QString& n, const QString& c) -> Pantalla* {
-            return EntregarPedidoACobro(s, n, c);
-        };
         FijarCarpetaPdf(pdf.ruta());
         InstalarImpresoras(nullptr);
         FijarCarpetaLog(dir.archivo("log"));
@@ -153,7 +150,7 @@ protected:
     void TearDown() override
     {
         CajaDemo::TearDown();
-        PantallasCobro().CobrosData = {};
+        PantallasCobro() = PantallasCobroDelPrograma();
         FijarSalidaFactura({});
         FijarCertificarFEL({});
         FijarCertificarDTE({});

@@ -38,9 +38,6 @@ protected:
         FijarRegionFormato(RegionFormato::Espanol());
         CajaDemo::SetUp();
         FijarSalidaFactura(ImprimirFactura);
-        PantallasCobro().CobrosData = [](const QString& s, const QString& n, const QString& c) -> Pantalla* {
-            return EntregarPedidoACobro(s, n, c);
-        };
         FijarCarpetaPdf(pdf.ruta());
         InstalarImpresoras(nullptr);
         // Register 1 invoices into its FEL ticket series, printed on the PDF printer; the certifier
@@ -64,7 +61,7 @@ protected:
     {
         CajaDemo::TearDown();
         FijarCertificarFEL({});
-        PantallasCobro().CobrosData = {};
+        PantallasCobro() = PantallasCobroDelPrograma();
         FijarSalidaFactura({});
         FijarCarpetaPdf({});
         InstalarImpresoras(nullptr);

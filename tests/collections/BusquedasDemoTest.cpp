@@ -43,7 +43,7 @@ protected:
     {
         Pantallas::descargarTodas();
         procesar();
-        PantallasCobro() = {};
+        PantallasCobro() = PantallasCobroDelPrograma();
         FijarVolverAlMenu({});
         SYSDATA = empresa_;
     }

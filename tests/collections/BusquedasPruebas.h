@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override
     {
-        PantallasCobro() = {};
+        PantallasCobro() = PantallasCobroDelPrograma();
         PruebaCobro::TearDown();
     }
 

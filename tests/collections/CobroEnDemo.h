@@ -22,14 +22,11 @@ protected:
         FijarSalidaFactura([this](const QString& serie, long long numero) {
             facturas << serie + QLatin1Char('-') + QString::number(numero);
         });
-        PantallasCobro().CobrosData = [](const QString& s, const QString& n, const QString& c) -> Pantalla* {
-            return EntregarPedidoACobro(s, n, c);
-        };
     }
     void TearDown() override
     {
         CajaDemo::TearDown();
-        PantallasCobro().CobrosData = {};
+        PantallasCobro() = PantallasCobroDelPrograma();
         FijarSalidaFactura({});
     }
 

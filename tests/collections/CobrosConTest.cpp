@@ -98,7 +98,7 @@ protected:
     }
     void TearDown() override
     {
-        PantallasCobro() = {};
+        PantallasCobro() = PantallasCobroDelPrograma();
         FijarVolverAlMenu({});
         FijarRutaPerfilUsuario({});
         Pantallas::descargarTodas();

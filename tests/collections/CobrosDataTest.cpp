@@ -13,19 +13,6 @@ namespace
 class CobrosDataTest : public PruebaCobro
 {
 protected:
-    void SetUp() override
-    {
-        PruebaCobro::SetUp();
-        PantallasCobro().CobrosData = [](const QString& s, const QString& n, const QString& c) -> Pantalla* {
-            return EntregarPedidoACobro(s, n, c);
-        };
-    }
-    void TearDown() override
-    {
-        PruebaCobro::TearDown();
-        PantallasCobro().CobrosData = {};
-    }
-
     // The pending orders of register 1 with one paid order, shown with its refresh running.
     frmMov_CobrosCon* listaConUnPedido()
     {

@@ -33,14 +33,11 @@ protected:
     {
         CajaDemo::SetUp();
         frmCat_CajasCon::PantallaEquipos = [] { return Pantallas::de<frmCat_CajasEquipos>(); };
-        PantallasCobro().CobrosData = [](const QString& s, const QString& n, const QString& c) -> Pantalla* {
-            return EntregarPedidoACobro(s, n, c);
-        };
     }
     void TearDown() override
     {
         CajaDemo::TearDown();
-        PantallasCobro().CobrosData = {};
+        PantallasCobro() = PantallasCobroDelPrograma();
         frmCat_CajasCon::PantallaEquipos = nullptr;
     }
 
