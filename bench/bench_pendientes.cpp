@@ -131,6 +131,22 @@ void BM_SoloConsulta(benchmark::State& state)
 }
 BENCHMARK(BM_SoloConsulta)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// The list's query on SQLite itself, on a connection opened as the layer opens its own (without
+// the library's lock around every call, which the layer does not take either).
+sqlite3_stmt* consultaCruda(const QByteArray& ruta, long long caja, sqlite3*& db)
+{
+    if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK)
+        std::abort();
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT '' AS ERR, Serie, Numero, Fecha, Nombre, IdMoneda, Valor FROM Pedidos "
+                       "WHERE IdCaja = ?1 AND Estado = 'CAJA' ORDER BY Fecha, Serie, Numero",
+                       -1, &s, nullptr);
+    sqlite3_bind_int64(s, 1, caja);
+    return s;
+}
+
 // The same query on SQLite itself, opened and closed as the layer does.
 void BM_SqlCrudo(benchmark::State& state)
 {
@@ -138,14 +154,7 @@ void BM_SqlCrudo(benchmark::State& state)
     const QByteArray ruta = rutaBase.toUtf8();
     for (auto _ : state) {
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            std::abort();
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT '' AS ERR, Serie, Numero, Fecha, Nombre, IdMoneda, Valor FROM Pedidos "
-                           "WHERE IdCaja = ?1 AND Estado = 'CAJA' ORDER BY Fecha, Serie, Numero",
-                           -1, &s, nullptr);
-        sqlite3_bind_int64(s, 1, cajaDe(int(state.range(0))));
+        sqlite3_stmt* s = consultaCruda(ruta, cajaDe(int(state.range(0))), db);
         while (sqlite3_step(s) == SQLITE_ROW)
             for (int c = 0; c < 7; ++c)
                 benchmark::DoNotOptimize(sqlite3_column_text(s, c));
@@ -167,14 +176,7 @@ void BM_AnclaGuardada(benchmark::State& state)
     long long cambios = 0;
     for (auto _ : state) {
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(ruta.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            std::abort();
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT '' AS ERR, Serie, Numero, Fecha, Nombre, IdMoneda, Valor FROM Pedidos "
-                           "WHERE IdCaja = ?1 AND Estado = 'CAJA' ORDER BY Fecha, Serie, Numero",
-                           -1, &s, nullptr);
-        sqlite3_bind_int64(s, 1, cajaDe(int(state.range(0))));
+        sqlite3_stmt* s = consultaCruda(ruta, cajaDe(int(state.range(0))), db);
         actual.clear();
         while (sqlite3_step(s) == SQLITE_ROW)
             for (int c = 0; c < 7; ++c) {
