@@ -14,6 +14,7 @@
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "printformats/MaquetaLineas.h"
+#include "shell/Combos.h"
 #include "shell/Ini.h"
 #include "shell/LargoPapel.h"
 #include "shell/Presentacion.h"
@@ -80,11 +81,9 @@ void imprimirForma(Recordset& rs, const DefinicionForma& forma)
 // (or in one that is not known) prints as the form does.
 void leerMoneda(Operacion& op, const QString& codigo)
 {
-    Recordset base = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
-                                     .Param(QStringLiteral("@Opcion"), QStringLiteral("03")));
-    if (base.Fin() || TextoMostrado(base["IdMoneda"]).trimmed().compare(codigo, Qt::CaseInsensitive) == 0)
+    const std::optional<QString> base = LeerMonedaBase(op);
+    if (!base || base->compare(codigo, Qt::CaseInsensitive) == 0)
         return;
-    base.Cerrar();
     Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
                                    .Param(QStringLiteral("@OPCION"), QStringLiteral("D"))
                                    .Param(QStringLiteral("@IDMONEDA"), codigo));

@@ -12,6 +12,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantalla.h"
 #include "platform/text/Formato.h"
+#include "shell/Combos.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/ImportesTecleados.h"
 #include "shell/Presentacion.h"
@@ -97,11 +98,8 @@ void ConteoDenominaciones::leerMonedas()
     MonedasConteo m;
     QStringList rechazos;
     EjecutarOperacion([&](Operacion& op) {
-        Recordset base = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
-                                         .Param(QStringLiteral("@Opcion"), QStringLiteral("03")));
-        if (!base.Fin())
-            m.caja = codigoMoneda(base["IdMoneda"]).toUpper();
-        base.Cerrar();
+        if (const std::optional<QString> base = LeerMonedaBase(op))
+            m.caja = base->toUpper();
         Recordset lista = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
                                           .Param(QStringLiteral("@Opcion"), QStringLiteral("08")));
         QStringList codigos;

@@ -38,6 +38,15 @@ void LlenarCombo(ComboCodigo* combo, const QString& columnaDescripcion, const QS
     rs.Cerrar();
 }
 
+std::optional<QString> LeerMonedaBase(Operacion& op)
+{
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
+                                   .Param(QStringLiteral("@Opcion"), QStringLiteral("03")));
+    if (rs.Fin())
+        return std::nullopt;
+    return rs["IdMoneda"].textoONada().trimmed();
+}
+
 void CargarMonedaBase(ComboCodigo* combo)
 {
     Operacion op;
