@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "FormasPruebas.h"
+#include "PalabrasDeForma.h"
 #include "collection_outputs/FormatosMatriz.h"
 #include "shell/Presentacion.h"
 #include "support/PaginaPintada.h"
@@ -119,15 +120,6 @@ QStringList palabrasDeLinea(const CasoArea& c, const Campos& l)
     return r;
 }
 
-std::vector<const PalabraPdf*> hallar(const TextoPdf& t, const QString& texto)
-{
-    std::vector<const PalabraPdf*> r;
-    for (const PalabraPdf& w : t.palabras)
-        if (w.texto == texto)
-            r.push_back(&w);
-    return r;
-}
-
 Decimal leerImporte(const QString& texto)
 {
     const auto d = Decimal::leer(QString(texto).remove(u','));
@@ -179,7 +171,7 @@ protected:
         for (int i = 1; i <= lineas; ++i) {
             SCOPED_TRACE(i);
             const Campos& l = factura.lineas[size_t(i - 1)];
-            const auto codigo = hallar(t, l["IdArticulo"].aTexto());
+            const auto codigo = PalabrasIguales(t, l["IdArticulo"].aTexto());
             ASSERT_EQ(codigo.size(), 1u);
             const int pagina = codigo.front()->pagina;
             const double base = codigo.front()->caja.bottom();
@@ -204,8 +196,8 @@ protected:
             }
             leidas.sort();
             EXPECT_EQ(leidas, palabrasDeLinea(c, l));
-            EXPECT_EQ(hallar(t, precioDeLaForma(c, l)).size(), 1u);
-            EXPECT_EQ(hallar(t, FormatoImporte(importeDe(c, l))).size(), 1u);
+            EXPECT_EQ(PalabrasIguales(t, precioDeLaForma(c, l)).size(), 1u);
+            EXPECT_EQ(PalabrasIguales(t, FormatoImporte(importeDe(c, l))).size(), 1u);
             // The amount is the line's rightmost word: summed as printed.
             ASSERT_NE(derecha, nullptr);
             sumaImpresa += leerImporte(derecha->texto);
@@ -233,7 +225,7 @@ protected:
             suma += importeDe(c, l);
         EXPECT_EQ(sumaImpresa, suma);
         auto enUltima = [&](const QString& texto, int veces) {
-            const auto hallados = hallar(t, texto);
+            const auto hallados = PalabrasIguales(t, texto);
             EXPECT_EQ(int(hallados.size()), veces) << texto.toStdString();
             for (const PalabraPdf* w : hallados)
                 EXPECT_EQ(w->pagina, ultima) << texto.toStdString();
@@ -254,8 +246,9 @@ protected:
         if (c.entrega)
             enUltima(QStringLiteral("INSTRUCCIONES:"), 1);
         // Every form names its invoice and customer: the header once on each, where the first has it.
-        const auto cliente = hallar(t, QString::fromLatin1(c.opcion) == u"D" ? QStringLiteral("MARTILLO")
-                                                                             : QStringLiteral("ESPERANZA"));
+        const auto cliente =
+            PalabrasIguales(t, QString::fromLatin1(c.opcion) == u"D" ? QStringLiteral("MARTILLO")
+                                                                     : QStringLiteral("ESPERANZA"));
         ASSERT_EQ(int(cliente.size()), formas);
         for (int p = 0; p < formas; ++p) {
             EXPECT_EQ(cliente[size_t(p)]->pagina, p);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "FormasPruebas.h"
+#include "PalabrasDeForma.h"
 #include "collection_outputs/FormaMatriz.h"
 #include "collection_outputs/FormatosMatriz.h"
 #include "collections/frmMov_CobrosCon.h"
@@ -24,15 +25,6 @@ constexpr double PuntosCm = 72 / 2.54;
 // One character of "Draft 20cpi", and the depth of a row, in points.
 constexpr double CaracterPt = 0.127 * PuntosCm;
 constexpr double FilaPt = 0.4 * PuntosCm;
-
-std::vector<const PalabraPdf*> buscarPalabra(const TextoPdf& t, const QString& texto)
-{
-    std::vector<const PalabraPdf*> r;
-    for (const PalabraPdf& w : t.palabras)
-        if (w.texto == texto)
-            r.push_back(&w);
-    return r;
-}
 
 // The words of the row of `ancla`, left to right.
 std::vector<const PalabraPdf*> filaDe(const TextoPdf& t, const PalabraPdf& ancla)
@@ -157,11 +149,11 @@ TEST_P(ForeignCurrencyForm, ADollarInvoicePrintsNoLocalSignOrWordAndItsWordsEndI
         for (const QString& local : c.locales)
             EXPECT_NE(w.texto, local) << "on the dollar invoice";
     const int lineas = int(f.lineas.size());
-    EXPECT_EQ(int(buscarPalabra(t, QStringLiteral("US$")).size()),
+    EXPECT_EQ(int(PalabrasIguales(t, QStringLiteral("US$")).size()),
               lineas * c.signosPorLinea + c.signosTotales);
     // Each line's amount, last on its row, beside the sign.
     for (const Campos& l : f.lineas) {
-        const auto codigo = buscarPalabra(t, l["IdArticulo"].aTexto());
+        const auto codigo = PalabrasIguales(t, l["IdArticulo"].aTexto());
         ASSERT_EQ(codigo.size(), 1u);
         const auto fila = filaDe(t, *codigo.front());
         ASSERT_GE(fila.size(), 3u);
@@ -169,7 +161,7 @@ TEST_P(ForeignCurrencyForm, ADollarInvoicePrintsNoLocalSignOrWordAndItsWordsEndI
         EXPECT_EQ(fila[fila.size() - 2]->texto, QStringLiteral("US$"));
     }
     // The words of the total (985.50 + 144.00), then the currency's name.
-    const auto centavos = buscarPalabra(t, QStringLiteral("50/100"));
+    const auto centavos = PalabrasIguales(t, QStringLiteral("50/100"));
     ASSERT_EQ(centavos.size(), 1u);
     const auto fila = filaDe(t, *centavos.front());
     const auto donde = std::find(fila.begin(), fila.end(), centavos.front());
@@ -264,7 +256,7 @@ TEST_P(ContinuationForm, EveryFormCarriesTheHeaderOfTheFirst)
     ASSERT_EQ(t.paginas.size(), 2);
 
     // The header: what the first form prints above its first line.
-    const auto primera = buscarPalabra(t, QStringLiteral("K-001"));
+    const auto primera = PalabrasIguales(t, QStringLiteral("K-001"));
     ASSERT_EQ(primera.size(), 1u);
     const double tope = primera.front()->caja.top() - 1;
     std::multiset<std::tuple<QString, long, long>> encabezado[2];
@@ -281,7 +273,7 @@ TEST_P(ContinuationForm, EveryFormCarriesTheHeaderOfTheFirst)
     EXPECT_EQ(encabezado[1], encabezado[0]);
     // The second form's line under it, where the first form's lines start.
     const auto segunda =
-        buscarPalabra(t, QStringLiteral("K-%1").arg(c.porForma + 1, 3, 10, QLatin1Char('0')));
+        PalabrasIguales(t, QStringLiteral("K-%1").arg(c.porForma + 1, 3, 10, QLatin1Char('0')));
     ASSERT_EQ(segunda.size(), 1u);
     EXPECT_EQ(segunda.front()->pagina, 1);
     EXPECT_NEAR(segunda.front()->caja.bottom(), primera.front()->caja.bottom(), 0.5);
@@ -357,7 +349,7 @@ TEST_F(LongFieldText, NamesAndAddressesStopBeforeTheNextFieldOfTheirRow)
         const QStringList todas = entero.split(u' ', Qt::SkipEmptyParts);
         // The field's words: on the row of its first, each the beginning of one of the text's words
         // (the last one cut).
-        const auto primera = buscarPalabra(t, todas.front());
+        const auto primera = PalabrasIguales(t, todas.front());
         ASSERT_EQ(primera.size(), 1u);
         std::vector<const PalabraPdf*> campo;
         for (const PalabraPdf* w : filaDe(t, *primera.front()))
@@ -403,7 +395,7 @@ TEST_F(LongFieldText, TheAmountInWordsGoesOnBelowInsteadOfRunningIntoTheTotal)
             MontoEnLetras(D(c.total)) + QStringLiteral(" ") + QString::fromLatin1(c.moneda);
         ASSERT_GT(letras.size(), c.caben);
         const QStringList palabrasLetras = letras.split(u' ');
-        const auto inicio = buscarPalabra(t, palabrasLetras.front());
+        const auto inicio = PalabrasIguales(t, palabrasLetras.front());
         ASSERT_FALSE(inicio.empty());
         // The words' rows: from the first word's row down, a row's depth apart, at its column.
         const PalabraPdf* primera = *std::max_element(inicio.begin(), inicio.end(), [](auto* a, auto* b) {
@@ -461,7 +453,7 @@ TEST_F(BreakdownLine, AFactorZeroLinePrintsTheQuantitySold)
         f.lineas[0]["PSImpuesto"] = D("86.50");
         f.lineas[0]["SImpuesto"] = D("259.50");
         const TextoPdf t = imprimir(c.layout, serie, QStringLiteral("D"), f);
-        const auto codigo = buscarPalabra(t, QStringLiteral("A-100"));
+        const auto codigo = PalabrasIguales(t, QStringLiteral("A-100"));
         ASSERT_EQ(codigo.size(), 1u);
         const auto fila = filaDe(t, *codigo.front());
         ASSERT_GE(fila.size(), 4u);
@@ -485,7 +477,7 @@ TEST_F(BreakdownLine, TheUnitStopsABlankBeforeTheArticleCode)
         const FacturaPrueba f = FacturaD(serie, QStringLiteral("S"));
         const TextoPdf t = imprimir(layout, serie, QStringLiteral("D"), f);
         for (const Campos& l : f.lineas) {
-            const auto codigo = buscarPalabra(t, l["IdArticulo"].aTexto());
+            const auto codigo = PalabrasIguales(t, l["IdArticulo"].aTexto());
             ASSERT_EQ(codigo.size(), 1u) << l["IdArticulo"].aTexto().toStdString();
             const auto fila = filaDe(t, *codigo.front());
             const auto donde = std::find(fila.begin(), fila.end(), codigo.front());

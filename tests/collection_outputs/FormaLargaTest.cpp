@@ -5,6 +5,7 @@
 #include <map>
 
 #include "FormasPruebas.h"
+#include "PalabrasDeForma.h"
 #include "collection_outputs/FormatosMatriz.h"
 #include "shell/Presentacion.h"
 #include "support/PaginaPintada.h"
@@ -69,15 +70,6 @@ QStringList palabrasDeFila(const TextoPdf& t, const PalabraPdf& ancla)
     return r;
 }
 
-std::vector<const PalabraPdf*> buscar(const TextoPdf& t, const QString& texto)
-{
-    std::vector<const PalabraPdf*> r;
-    for (const PalabraPdf& w : t.palabras)
-        if (w.texto == texto)
-            r.push_back(&w);
-    return r;
-}
-
 TEST_P(LongForm, SpendsWholeFormsWithEveryLineOnceAndTheTotalsOnce)
 {
     const CasoLargo& c = GetParam();
@@ -110,7 +102,7 @@ TEST_P(LongForm, SpendsWholeFormsWithEveryLineOnceAndTheTotalsOnce)
         const Campos& fila = factura.lineas[size_t(i - 1)];
         SCOPED_TRACE(i);
         const QString codigo = fila["IdArticulo"].aTexto();
-        const auto hallados = buscar(t, codigo);
+        const auto hallados = PalabrasIguales(t, codigo);
         ASSERT_EQ(hallados.size(), 1u);
         const PalabraPdf& ancla = *hallados.front();
         const std::pair<int, double> donde{ancla.pagina, ancla.caja.bottom()};
@@ -126,7 +118,7 @@ TEST_P(LongForm, SpendsWholeFormsWithEveryLineOnceAndTheTotalsOnce)
                                    prefijo,
                                    importe};
         EXPECT_EQ(palabrasDeFila(t, ancla), esperada);
-        EXPECT_EQ(buscar(t, importe).size(), 1u) << importe.toStdString();
+        EXPECT_EQ(PalabrasIguales(t, importe).size(), 1u) << importe.toStdString();
         subtotal += fila["SImpuesto"].aDecimal();
         impuesto += fila["tImpuesto"].aDecimal();
     }
@@ -135,22 +127,22 @@ TEST_P(LongForm, SpendsWholeFormsWithEveryLineOnceAndTheTotalsOnce)
     // The totals: the sums of the rows, each once, on the last form.
     const int ultima = c.paginas - 1;
     for (const Decimal& suma : {subtotal, impuesto, subtotal + impuesto}) {
-        const auto hallados = buscar(t, FormatoImporte(suma));
+        const auto hallados = PalabrasIguales(t, FormatoImporte(suma));
         ASSERT_EQ(hallados.size(), 1u) << FormatoImporte(suma).toStdString();
         EXPECT_EQ(hallados.front()->pagina, ultima);
     }
-    const auto letras = buscar(t, QStringLiteral("LEMPIRAS"));
+    const auto letras = PalabrasIguales(t, QStringLiteral("LEMPIRAS"));
     ASSERT_EQ(letras.size(), 1u);
     EXPECT_EQ(letras.front()->pagina, ultima);
     if (c.rotulosTotales) {
         for (const char* rotulo : {"SUB", "I.S.V...:", "TOTAL....:"}) {
-            const auto hallados = buscar(t, QString::fromLatin1(rotulo));
+            const auto hallados = PalabrasIguales(t, QString::fromLatin1(rotulo));
             ASSERT_EQ(hallados.size(), 1u) << rotulo;
             EXPECT_EQ(hallados.front()->pagina, ultima);
         }
     }
     // The header on every form, where the first has it.
-    const auto cliente = buscar(t, QStringLiteral("MARTILLO"));
+    const auto cliente = PalabrasIguales(t, QStringLiteral("MARTILLO"));
     ASSERT_EQ(int(cliente.size()), c.paginas);
     for (int p = 0; p < c.paginas; ++p) {
         EXPECT_EQ(cliente[size_t(p)]->pagina, p);
