@@ -371,6 +371,7 @@ SumasFilas ImprimirFilasLempiras(Recordset& rs, const FilasLempiras& f)
 {
     const QString flag = FormaMatriz.Desglozar;
     SumasFilas sumas;
+    const QString signo = SignoForma(PrefijoLempiras);
     AreaLineas area(f.primeraFila, f.finLineas);
     for (; !rs.Fin(); rs.Siguiente()) {
         const LineaDesglose l = Desglosar(rs, flag);
@@ -385,10 +386,8 @@ SumasFilas ImprimirFilasLempiras(Recordset& rs, const FilasLempiras& f)
             ImprimirEn(3.5, y, TextoCampo(rs["IdArticulo"]));
             ImprimirEn(5, y, CortarAntesDe(l.descripcion, 5, f.precio));
         }
-        ImprimirEn(f.precio, y, SignoForma(PrefijoLempiras) + PrecioDerecha(l.precio, 14));
-        ImprimirEn(f.importe, y,
-                   SignoForma(PrefijoLempiras) +
-                       ImporteDerecha(NumeroCampo(rs["SImpuesto"]), f.anchoImporte));
+        ImprimirEn(f.precio, y, signo + PrecioDerecha(l.precio, 14));
+        ImprimirEn(f.importe, y, signo + ImporteDerecha(NumeroCampo(rs["SImpuesto"]), f.anchoImporte));
         sumas.subtotal += NumeroCampo(rs["SImpuesto"]);
         sumas.impuesto += NumeroCampo(rs["tImpuesto"]);
     }
