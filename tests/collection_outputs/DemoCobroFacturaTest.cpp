@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "FormasPruebas.h"
+#include "PagoOtraCaja.h"
 #include "collection_outputs/FormaMatriz.h"
 #include "collection_outputs/ImprimirFactura.h"
 #include "collections/SalidaFactura.h"
@@ -264,16 +265,7 @@ TEST_F(DemoCobroFactura, DosCajasCobranUnPedidoYElTicketDaElCambioDeLoQueSeDebia
         op.cadena = Sesion.CadenaConexion;
         op.equipo = EquipoOtraCaja;
         auto otraCaja = AbrirComoElPrograma(op);
-        otraCaja->Ejecutar(Comando::Procedimiento("qorSetCajas")
-                               .Param("@OPCION", "07")
-                               .Param("@SERIE_F", "PCA")
-                               .Param("@NUMERO_F", 1002)
-                               .Param("@IDMONEDA", "GTQ")
-                               .Param("@TASA", Decimal(1))
-                               .Param("@VALOR", D("290.64"))
-                               .Param("@PAGO", D("300"))
-                               .Param("@USUARIO", "cajero2")
-                               .Param("@CAMBIO", D("9.36")));
+        otraCaja->Ejecutar(PagoDe1002EnOtraCaja());
     } catch (const ErrorBaseDatos& e) {
         rechazo = e.mensaje();
     }

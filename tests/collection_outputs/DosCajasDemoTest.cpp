@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include "PagoOtraCaja.h"
 #include "collection_outputs/ImprimirFactura.h"
 #include "collections/SalidaFactura.h"
 #include "collections/frmMov_CobrosCon.h"
@@ -124,21 +125,11 @@ protected:
         return r;
     }
 
-    // Another till's cash payment of Q 300.00 on the Q 290.64 PCA-1002 owes, as the program sends it.
+    // CAJA2's payment on PCA-1002 as the program sends it: empty, or the server's refusal.
     static QString pagarEnCaja2()
     {
         try {
-            OtraCaja(Sesion.CadenaConexion)
-                .Ejecutar(Comando::Procedimiento("qorSetCajas")
-                              .Param("@OPCION", "07")
-                              .Param("@SERIE_F", "PCA")
-                              .Param("@NUMERO_F", 1002)
-                              .Param("@IDMONEDA", "GTQ")
-                              .Param("@TASA", Decimal(1))
-                              .Param("@VALOR", D("290.64"))
-                              .Param("@PAGO", D("300"))
-                              .Param("@USUARIO", "cajero2")
-                              .Param("@CAMBIO", D("9.36")));
+            OtraCaja(Sesion.CadenaConexion).Ejecutar(PagoDe1002EnOtraCaja());
             return {};
         } catch (const ErrorBaseDatos& e) {
             return e.mensaje();
