@@ -75,6 +75,20 @@ protected:
         ASSERT_EQ(cobro_->Saldo->Caption(), "0.00");
     }
 
+    // The open order's balance paid by card (F12, its confirmation answered yes) with an
+    // authorisation number.
+    void PagarConTarjeta()
+    {
+        cajas.ResponderSi();
+        QTest::keyClick(cobro_->cFacturar, Qt::Key_F12);
+        procesar();
+        auto* tc = Pantallas::cargada<frmMov_CobrosTC>();
+        ASSERT_NE(tc, nullptr);
+        tc->TCAutorizacion->setText(QStringLiteral("004512"));
+        tc->cAplicar->click();
+        procesar();
+    }
+
     // Certified as the certifier's stand-in stores it (the test unsets it).
     static void CertificarComoElCertificador()
     {
@@ -154,14 +168,7 @@ TEST_F(DemoCobroFactura, UnPedidoEnDolaresSaleEnSuFormaBajoElSignoYElNombreDelDo
     cobro_ = AbrirPedido(con_, "PCA", "1004");
     ASSERT_NE(cobro_, nullptr) << cajas.Informaciones().join(" | ").toStdString();
     ASSERT_EQ(con_->lvData->Texto(fila(con_->lvData, "PCA", "1004"), 4), "USD");
-    cajas.ResponderSi();
-    QTest::keyClick(cobro_->cFacturar, Qt::Key_F12);
-    procesar();
-    auto* tc = Pantallas::cargada<frmMov_CobrosTC>();
-    ASSERT_NE(tc, nullptr);
-    tc->TCAutorizacion->setText(QStringLiteral("004512"));
-    tc->cAplicar->click();
-    procesar();
+    ASSERT_NO_FATAL_FAILURE(PagarConTarjeta());
     ASSERT_EQ(cobro_->Saldo->Caption(), "0.00") << cajas.Informaciones().join(" | ").toStdString();
     const Decimal total = *Decimal::leer(QString(cobro_->Valor->Caption()).remove(u','));
     cobro_->cFacturar->click();
@@ -369,14 +376,7 @@ TEST_F(DemoCobroFactura, UnCobroConTarjetaHaceSoloLasLlamadasQueNecesita)
         LlamadasEnviadas llamadas;
         cobro_ = AbrirPedido(con_, "PCA", c.pedido);
         ASSERT_NE(cobro_, nullptr) << cajas.Informaciones().join(" | ").toStdString();
-        cajas.ResponderSi();
-        QTest::keyClick(cobro_->cFacturar, Qt::Key_F12);
-        procesar();
-        auto* tc = Pantallas::cargada<frmMov_CobrosTC>();
-        ASSERT_NE(tc, nullptr);
-        tc->TCAutorizacion->setText(QStringLiteral("004512"));
-        tc->cAplicar->click();
-        procesar();
+        ASSERT_NO_FATAL_FAILURE(PagarConTarjeta());
         ASSERT_EQ(Pantallas::cargada<frmMov_CobrosTC>(), nullptr)
             << cajas.Informaciones().join(" | ").toStdString();
         ASSERT_EQ(cobro_->Saldo->Caption(), "0.00");
