@@ -117,10 +117,9 @@ void ConteoDenominaciones::leerMonedas()
             for (; !den.Fin(); den.Siguiente())
                 m.porDenominacion.emplace(ValorNumerico(den["IDTABLA"]).parteEntera(), clave);
             den.Cerrar();
-            if (clave == m.caja) {
-                m.tasas[clave] = Decimal(1);
+            // The register's own currency is worth 1: no rate to read.
+            if (clave == m.caja)
                 continue;
-            }
             Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
                                            .Param(QStringLiteral("@OPCION"), QStringLiteral("02"))
                                            .Param(QStringLiteral("@DE"), codigo));
@@ -167,12 +166,10 @@ void ConteoDenominaciones::CargarDenominaciones()
             } else {
                 f.moneda = it->second;
                 f.deCaja = f.moneda == monedas_->caja;
-                const auto t = monedas_->tasas.find(f.moneda);
-                f.tasa = std::nullopt;
-                if (f.deCaja)
-                    f.tasa = Decimal(1);
-                else if (t != monedas_->tasas.end())
-                    f.tasa = t->second;
+                if (!f.deCaja) {
+                    const auto t = monedas_->tasas.find(f.moneda);
+                    f.tasa = t == monedas_->tasas.end() ? std::nullopt : std::optional(t->second);
+                }
             }
             monedaDeFila_.push_back(f);
         }

@@ -103,7 +103,7 @@ private:
     struct MonedasConteo {
         QString caja;                                 // the register's currency
         std::map<long long, QString> porDenominacion; // denomination id -> currency
-        std::map<QString, Decimal> tasas;             // the currencies whose rate was read
+        std::map<QString, Decimal> tasas;             // the other currencies whose rate was read
     };
     void leerMonedas();
     std::optional<MonedasConteo> monedas_;

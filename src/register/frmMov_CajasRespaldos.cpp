@@ -371,10 +371,12 @@ void frmMov_CajasRespaldos::Grabar()
         Tasa = *TasaDelDocumento;
     }
 
+    // What a new document sends, as the cut's list is checked for it and as it is looked for there
+    // after a send whose answer was lost.
+    const EnviadoAlCorte aEnviar{IdMoneda->Tag, NumeroBolsa->text(), NumeroBoleta->text(),
+                                 importes[0],   importes[1],         importes[2]};
     if (m == 1) {
         bool yaGrabado = false;
-        const EnviadoAlCorte aEnviar{IdMoneda->Tag, NumeroBolsa->text(), NumeroBoleta->text(),
-                                     importes[0],   importes[1],         importes[2]};
         if (!revisarCorte(tipo, aEnviar, &yaGrabado) || yaGrabado)
             return;
     }
@@ -405,8 +407,7 @@ void frmMov_CajasRespaldos::Grabar()
         if (!EjecutarYComprobar(guardar, sinConfirmar))
             return;
     } else {
-        enviado_ = {IdMoneda->Tag, NumeroBolsa->text(), NumeroBoleta->text(),
-                    importes[0],   importes[1],         importes[2]};
+        enviado_ = aEnviar;
         std::optional<QString> rechazo;
         QString falla;
         {

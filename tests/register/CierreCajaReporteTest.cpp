@@ -42,16 +42,32 @@ Recordset resumen(const char* respaldoEfectivo)
          {Valor("GTQ"), Valor("TARJETA"), D("200"), D("1"), D("200"), D("200"), D("0")}});
 }
 
-Recordset respaldosCierre(int cuantos)
+// The backing documents of period 41, one bag per amount, bags from 7000 and slips from 9100 on.
+Recordset respaldosDe(const std::vector<Decimal>& montos)
 {
     std::vector<Recordset::Fila> filas;
-    for (int i = 0; i < cuantos; ++i)
+    for (size_t i = 0; i < montos.size(); ++i)
         filas.push_back({Valor(41LL), Valor("GTQ"), Valor("BOL"), Valor(QString::number(7000 + i)),
                          Valor("BANCO INDUSTRIAL"), Valor("000-123456-7"), Valor(QString::number(9100 + i)),
-                         D("50.00"), D("1"), D("50.00"), Valor()});
+                         montos[i], D("1"), montos[i], Valor()});
     return ScriptedDb::Filas({"IdAperturaCierre", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta",
                               "NumeroBoleta", "Total", "Tasa", "TTotal", "REPORTDATE"},
                              std::move(filas));
+}
+
+Recordset respaldosCierre(int cuantos)
+{
+    return respaldosDe(std::vector<Decimal>(static_cast<size_t>(cuantos), D("50.00")));
+}
+
+// The closing report, cleared, reading period 41's backing documents.
+arMov_CierreCaja& cierreDelPeriodo41()
+{
+    arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+    rep.Preparar();
+    rep.Origen = OrigenComando(
+        Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "19").Param("@IdAperturaCierre", 41LL));
+    return rep;
 }
 
 // The closing report of period 41 over the seeded answers: that many backing documents of 50.00 and
@@ -62,11 +78,7 @@ arMov_CierreCaja& prepararCierre(ScriptedDb& db, int documentos, const char* res
     db.Responder("qorGetCajas19", "14", fondo());
     db.Responder("qorGetCajas19", "15", cobrosCierre());
     db.Responder("qorGetCajas19", "13", resumen(respaldoEfectivo));
-    arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
-    rep.Preparar();
-    rep.Origen = OrigenComando(
-        Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "19").Param("@IdAperturaCierre", 41LL));
-    return rep;
+    return cierreDelPeriodo41();
 }
 
 struct CasoReporteCierre {
@@ -222,19 +234,13 @@ TEST(CierreCajaReporte, AReusedReportForgetsWhatItsLastCallerSet)
 arMov_CierreCaja& correrCierreLargo(int documentos, int denominaciones, Decimal* suma = nullptr)
 {
     ScriptedDb db;
-    std::vector<Recordset::Fila> respaldos;
+    std::vector<Decimal> montos;
     for (int i = 0; i < documentos; ++i) {
-        const Decimal monto = *Decimal::leer(QStringLiteral("%1.%2").arg(4000 + 23 * i).arg(10 + i));
+        montos.push_back(*Decimal::leer(QStringLiteral("%1.%2").arg(4000 + 23 * i).arg(10 + i)));
         if (suma)
-            *suma += monto;
-        respaldos.push_back({Valor(41LL), Valor("GTQ"), Valor("BOL"), Valor(QString::number(7000 + i)),
-                             Valor("BANCO INDUSTRIAL"), Valor("000-123456-7"),
-                             Valor(QString::number(9100 + i)), monto, D("1"), monto, Valor()});
+            *suma += montos.back();
     }
-    db.Responder("qorGetCajas19", "19",
-                 ScriptedDb::Filas({"IdAperturaCierre", "IdMoneda", "Tipo", "NumeroBolsa", "Banco", "Cuenta",
-                                    "NumeroBoleta", "Total", "Tasa", "TTotal", "REPORTDATE"},
-                                   std::move(respaldos)));
+    db.Responder("qorGetCajas19", "19", respaldosDe(montos));
     std::vector<Recordset::Fila> fondo;
     for (int i = 0; i < denominaciones; ++i)
         fondo.push_back({Valor(1LL), Valor("GTQ BILLETE"), Valor("Q"), D("100"), D("4"), D("400"), D("5"),
@@ -245,10 +251,7 @@ arMov_CierreCaja& correrCierreLargo(int documentos, int denominaciones, Decimal*
                                    std::move(fondo)));
     db.Responder("qorGetCajas19", "15", cobrosCierre());
     db.Responder("qorGetCajas19", "13", resumen("525"));
-    arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
-    rep.Preparar();
-    rep.Origen = OrigenComando(
-        Comando::Procedimiento("qorGetCajas19").Param("@Opcion", "19").Param("@IdAperturaCierre", 41LL));
+    arMov_CierreCaja& rep = cierreDelPeriodo41();
     rep.etiqueta("IdAperturaCierre").Text = "41";
     rep.etiqueta("lUsuario").Text = "cajero1";
     EXPECT_TRUE(rep.Run());

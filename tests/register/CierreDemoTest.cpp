@@ -117,15 +117,24 @@ protected:
         enter(sel->lvData);
         procesar();
     }
-    // The closing: counted, saved, looked at and closed with its report.
-    void cerrarCaja()
+    // The closing count opened and Q 750.00 typed in it, seven notes of 100 and one of 50, not saved;
+    // nullptr when the count did not open.
+    frmMov_CajasCerrar* contarQuetzales()
     {
         elegirCaja("XM03", "CAJA PRINCIPAL");
         auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
-        ASSERT_NE(c, nullptr);
+        if (!c)
+            return nullptr;
         Teclado teclado{c->vsData};
         teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 100"), C::Cantidad, "7");
         teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 50"), C::Cantidad, "1");
+        return c;
+    }
+    // The closing: counted, saved, looked at and closed with its report.
+    void cerrarCaja()
+    {
+        auto* c = contarQuetzales();
+        ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->lFondoInicial->Caption(), "750.00");
         c->btActualizar->click();
         procesar();
@@ -146,13 +155,9 @@ protected:
     // of 100 and one of 50.
     frmMov_CajasCerrarFin* contar()
     {
-        elegirCaja("XM03", "CAJA PRINCIPAL");
-        auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
+        auto* c = contarQuetzales();
         if (!c)
             return nullptr;
-        Teclado teclado{c->vsData};
-        teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 100"), C::Cantidad, "7");
-        teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 50"), C::Cantidad, "1");
         c->btActualizar->click();
         procesar();
         return Pantallas::cargada<frmMov_CajasCerrarFin>();
@@ -730,15 +735,11 @@ TEST_F(CierreDemo, TheBalancedClosingShowsTheDollarLineInTheRegistersCurrency)
                  {"with two dollar notes", 2, "1,058.00", "693.00", "SOBRANTE"}};
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        elegirCaja("XM03", "CAJA PRINCIPAL");
-        auto* c = Pantallas::cargada<frmMov_CajasCerrar>();
+        auto* c = contarQuetzales();
         ASSERT_NE(c, nullptr);
-        Teclado teclado{c->vsData};
-        teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 100"), C::Cantidad, "7");
-        teclado.escribir(fila(c->vsData, "GTQ BILLETE", "BILLETE DE 50"), C::Cantidad, "1");
         if (caso.dolares)
-            teclado.escribir(fila(c->vsData, "USD BILLETE", "BILLETE DE 20"), C::Cantidad,
-                             QString::number(caso.dolares));
+            Teclado{c->vsData}.escribir(fila(c->vsData, "USD BILLETE", "BILLETE DE 20"), C::Cantidad,
+                                        QString::number(caso.dolares));
         EXPECT_EQ(c->lFondoInicial->Caption(), caso.fondo);
         c->btActualizar->click();
         procesar();

@@ -41,16 +41,23 @@ inline Recordset denominacionesGtq()
                            {Valor(13LL), D("100.00"), Valor("USD BILLETE"), Valor("BILLETE DE 100")}});
 }
 
-// What a server says of the currencies of denominacionesGtq(), in the columns the count reads: the
-// register's currency ("03"), the currencies taken at the desk ("08"), each one's denominations ("C"
-// per currency) and the dollar's rate (qorGetTasas "02").
-inline void responderMonedas(ScriptedDb& db, const Decimal& tasaDolar = D("7.70"))
+// The register's currency, quetzales ("03" of qorGetMonedas), and the currencies taken at the desk,
+// quetzales and dollars ("08").
+inline void responderMonedasDeCaja(ScriptedDb& db)
 {
     db.Responder("qorGetMonedas", "03",
                  ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{Valor("GTQ"), Valor("QUETZALES")}}));
     db.Responder("qorGetMonedas", "08",
                  ScriptedDb::Filas({"IdMoneda", "Descripcion"},
                                    {{Valor("GTQ"), Valor("QUETZALES")}, {Valor("USD"), Valor("DOLARES")}}));
+}
+
+// What a server says of the currencies of denominacionesGtq(), in the columns the count reads: the
+// register's currency and the desk's (responderMonedasDeCaja), each one's denominations ("C" per
+// currency) and the dollar's rate (qorGetTasas "02").
+inline void responderMonedas(ScriptedDb& db, const Decimal& tasaDolar = D("7.70"))
+{
+    responderMonedasDeCaja(db);
     const QStringList columnas{"IDTABLA", "DENOMINACION", "VALOR", "TIPO"};
     db.ResponderSi(
         "qorGetMonedas", "C", "@IDMONEDA", "GTQ",

@@ -288,11 +288,7 @@ struct ServidorMonedas {
             {Valor(13LL), D("100.00"), Valor("USD BILLETE"), Valor("BILLETE DE 100")},
             {Valor(19LL), D("0.01"), Valor("USD MONEDA"), Valor("MONEDA DE 0.01")}};
         db.Responder("qorGetMonedas", "09", denominaciones(filas));
-        db.Responder("qorGetMonedas", "03",
-                     ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{Valor("GTQ"), Valor("QUETZALES")}}));
-        db.Responder("qorGetMonedas", "08",
-                     ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{Valor("GTQ"), Valor("QUETZALES")},
-                                                                     {Valor("USD"), Valor("DOLARES")}}));
+        responderMonedasDeCaja(db);
         const QStringList columnas{"IDTABLA", "DENOMINACION", "VALOR", "TIPO"};
         db.ResponderSi(
             "qorGetMonedas", "C", "@IDMONEDA", "GTQ",

@@ -97,6 +97,11 @@ protected:
         corte = Pantallas::de<CorteDemo>();
         corte->Mostrar();
         corte->getRespaldos();
+        return nuevaEntrada(corte, bolsa, numero);
+    }
+    // A new entry opened from the cut already on screen, filled as `entrada` fills it.
+    frmMov_CajasRespaldos* nuevaEntrada(CorteDemo* corte, bool bolsa, const QString& numero)
+    {
         auto* r = AbrirRespaldo(corte, "1", {}, [corte] { corte->getRespaldos(); });
         procesar();
         elegir(r->IdMoneda, "QUETZALES");
@@ -106,6 +111,14 @@ protected:
         (bolsa ? r->NumeroBolsa : r->NumeroBoleta)->setText(numero);
         r->ValorEfe->setText("1,250.00");
         return r;
+    }
+    // A case of its own on a fresh demo database in `propio`, nothing said yet: the watch goes on the
+    // path returned.
+    QString baseDelCaso(const TempDir& propio)
+    {
+        Sesion.CadenaConexion = CadenaDemo(propio.archivo("suite.db"));
+        cajas.Olvidar();
+        return propio.archivo("suite.db");
     }
     static Comando bolsaDeOtraCaja(const char* numero, const char* efectivo = "1250.00")
     {
@@ -204,10 +217,9 @@ TEST_F(RespaldosDemo, UnaBolsaEntradaEnLosCortesDeDosCajasQuedaUnaSolaVez)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         TempDir propio;
-        Sesion.CadenaConexion = CadenaDemo(propio.archivo("suite.db"));
+        const QString ruta = baseDelCaso(propio);
         OtraCaja otra(Sesion.CadenaConexion);
-        cajas.Olvidar();
-        VigiaDeLlamadas vigia(propio.archivo("suite.db"));
+        VigiaDeLlamadas vigia(ruta);
         bool entro = false, grabando = false;
         if (c.otraPrimero)
             ASSERT_EQ(otra.Error(bolsaDeOtraCaja("TV-2001", c.otroValor)), "");
@@ -259,9 +271,7 @@ TEST_F(RespaldosDemo, TrasPerderseLaRespuestaDelGrabarElRespaldoQuedaUnaSolaVez)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         TempDir propio;
-        Sesion.CadenaConexion = CadenaDemo(propio.archivo("suite.db"));
-        cajas.Olvidar();
-        VigiaDeLlamadas vigia(propio.archivo("suite.db"));
+        VigiaDeLlamadas vigia(baseDelCaso(propio));
         const int antes = documentos();
         bool cortado = false;
         auto cortarAlGrabar = [&](const Comando& k) {
@@ -319,9 +329,7 @@ TEST_F(RespaldosDemo, SalirTrasUnGrabarSinRespuestaLeeElCorteAntesDeCerrar)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         TempDir propio;
-        Sesion.CadenaConexion = CadenaDemo(propio.archivo("suite.db"));
-        cajas.Olvidar();
-        VigiaDeLlamadas vigia(propio.archivo("suite.db"));
+        VigiaDeLlamadas vigia(baseDelCaso(propio));
         const int antes = documentos();
         bool cortado = false;
         bool caido = false;
@@ -381,9 +389,7 @@ TEST_F(RespaldosDemo, UnaBolsaCuyoGrabarPerdioSuRespuestaSeDaPorGrabadaAlGrabarl
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
         TempDir propio;
-        Sesion.CadenaConexion = CadenaDemo(propio.archivo("suite.db"));
-        cajas.Olvidar();
-        VigiaDeLlamadas vigia(propio.archivo("suite.db"));
+        VigiaDeLlamadas vigia(baseDelCaso(propio));
         const int antes = documentos();
         bool cortado = false, caido = false;
         vigia.perder = [&](const Comando& k) {
@@ -406,14 +412,7 @@ TEST_F(RespaldosDemo, UnaBolsaCuyoGrabarPerdioSuRespuestaSeDaPorGrabadaAlGrabarl
             procesar();
             ASSERT_EQ(Pantallas::cargada<frmMov_CajasRespaldos>(), nullptr);
             caido = false;
-            r = AbrirRespaldo(corte, "1", {}, [corte] { corte->getRespaldos(); });
-            procesar();
-            elegir(r->IdMoneda, "QUETZALES");
-            elegir(r->Tipo, "Transporte de Valores");
-            elegir(r->IdBanco, "BANCO INDUSTRIAL");
-            elegir(r->IdCuenta, "001-012345-6");
-            r->NumeroBolsa->setText("TV-4001");
-            r->ValorEfe->setText("1,250.00");
+            r = nuevaEntrada(corte, true, "TV-4001");
         }
         caido = false;
         cajas.Olvidar();

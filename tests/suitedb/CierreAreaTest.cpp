@@ -164,13 +164,10 @@ VALUES ('PCA', 2001, 'T', 'GTQ', 1, 0, 420.00, 0, '1', 'admin', '2024-07-01 12:0
               "USD EFECTIVO 150.00 7.76667 1165.00 1165.00 0.00");
 }
 
-// What the result lines hold, as the suite documents them: the screen holds "the difference (a double,
-// the sum of column 7 over all lines)", column 7 being "`Respaldos` minus `Total` of the line", and the
-// report's footer gives "`tDiferencia` ...: the sum of `Diferencia`": so `Total`, `Respaldos` and
-// `Diferencia` are in one currency, the register's, while `Valor` is the line's own and `Tasa` its rate.
-// The fund's footer sums "add[s] its column over all detail lines printed so far in its layout and
-// [are] not restarted at a new group", and no one says what `Grupo` holds: the fund is one group.
-TEST_F(AreaCierre, TheResultAndTheFundHoldWhatTheSuitesDocumentedMeaningSays)
+// Total, Respaldos and Diferencia of every result line are in the register's currency, since the screen
+// and the report add the lines' differences as they come; Valor is in the line's own currency and Tasa
+// is its rate. The fund's totals run over every line, so the fund is one group.
+TEST_F(AreaCierre, TheResultLinesAreInTheRegistersCurrencyAndTheFundIsOneGroup)
 {
     ASSERT_EQ(contar({{"BILLETE DE 100", 7}, {"BILLETE DE 50", 1}}), "");
     // And a dollar note beyond what the period holds, so that the fund carries two currencies.

@@ -31,6 +31,18 @@ struct Doc {
     const char* tasa = "1";
 };
 
+// A cash-transport bag in `moneda`, on the demo's account of that currency.
+Doc bolsa(const char* numero, const char* moneda = "GTQ", const char* efectivo = "1250.00")
+{
+    Doc d;
+    d.tipo = "V";
+    d.bolsa = numero;
+    d.moneda = moneda;
+    d.cuenta = QByteArray(moneda) == "USD" ? 2 : 1;
+    d.efe = efectivo;
+    return d;
+}
+
 Comando conDocumento(Comando c, const Doc& d)
 {
     return c.Param("@IdMoneda", d.moneda)
@@ -336,15 +348,6 @@ TEST_F(AreaRespaldos, LaTasaDeUnaMonedaEsLaDelDia)
 
 TEST_F(AreaRespaldos, UnaBolsaYaRegistradaEnElPeriodoSeRechazaAlAgregarlaYAlCorregirOtra)
 {
-    auto bolsa = [](const char* numero, const char* moneda = "GTQ") {
-        Doc d;
-        d.tipo = "V";
-        d.bolsa = numero;
-        d.moneda = moneda;
-        d.cuenta = QByteArray(moneda) == "USD" ? 2 : 1;
-        d.efe = "1250.00";
-        return d;
-    };
     ASSERT_EQ(agregar(bolsa("TV-2001")), "");
     const int antes = corte().Filas();
     struct Caso {
@@ -385,20 +388,13 @@ TEST_F(AreaRespaldos, UnaBolsaYaRegistradaEnElPeriodoSeRechazaAlAgregarlaYAlCorr
 // una vez, y el segundo de una misma moneda se rechaza.
 TEST_F(AreaRespaldos, UnaBolsaConDosMonedasEsUnDocumentoPorMoneda)
 {
-    auto bolsa = [](const char* moneda, const char* efectivo) {
-        Doc d;
-        d.tipo = "V";
-        d.bolsa = "TV-3001";
-        d.moneda = moneda;
-        d.cuenta = QByteArray(moneda) == "USD" ? 2 : 1;
-        d.efe = efectivo;
-        return d;
-    };
     const int antes = corte().Filas();
-    EXPECT_EQ(agregar(bolsa("GTQ", "800.00")), "");
-    EXPECT_EQ(agregar(bolsa("USD", "40.00")), "");
-    EXPECT_TRUE(agregar(bolsa("USD", "10.00")).contains("ya esta registrada en este periodo en USD"));
-    EXPECT_TRUE(agregar(bolsa("GTQ", "5.00")).contains("ya esta registrada en este periodo en GTQ"));
+    EXPECT_EQ(agregar(bolsa("TV-3001", "GTQ", "800.00")), "");
+    EXPECT_EQ(agregar(bolsa("TV-3001", "USD", "40.00")), "");
+    EXPECT_TRUE(
+        agregar(bolsa("TV-3001", "USD", "10.00")).contains("ya esta registrada en este periodo en USD"));
+    EXPECT_TRUE(
+        agregar(bolsa("TV-3001", "GTQ", "5.00")).contains("ya esta registrada en este periodo en GTQ"));
     QStringList documentos;
     for (Recordset rs = corte(); !rs.Fin(); rs.Siguiente())
         if (rs["NumeroBolsa"].aTexto() == "TV-3001")
