@@ -467,13 +467,7 @@ int main(int argc, char** argv)
     for (int n : {5000, 50000, 200000})
         if (n < 200000 || !humo)
             preparar(carpeta.path(), n);
-    std::vector<char*> argumentos(argv, argv + argc);
-    char sinMayor[] = "--benchmark_filter=-/200000";
-    if (humo)
-        argumentos.push_back(sinMayor);
-    argumentos.push_back(nullptr);
-    int cuantos = int(argumentos.size()) - 1;
-    benchmark::Initialize(&cuantos, argumentos.data());
+    bench::IniciarBenchmark(argc, argv, humo, "--benchmark_filter=-/200000");
     bench::Razones razones;
     for (const auto& [n, facturas, meta] :
          {std::tuple{"5000", "5,000", 0.0}, std::tuple{"50000", "50,000", 1.15},
