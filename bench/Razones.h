@@ -52,6 +52,20 @@ inline bool QuitarHumo(int& argc, char** argv)
     return humo;
 }
 
+// Google Benchmark started on the arguments; a smoke run also gets `filtroHumo` (a --benchmark_filter
+// leaving out the largest sizes, which only a whole run measures).
+inline void IniciarBenchmark(int argc, char** argv, bool humo, const char* filtroHumo)
+{
+    static std::string filtro;
+    filtro = filtroHumo;
+    std::vector<char*> argumentos(argv, argv + argc);
+    if (humo)
+        argumentos.push_back(filtro.data());
+    argumentos.push_back(nullptr);
+    int cuantos = int(argumentos.size()) - 1;
+    benchmark::Initialize(&cuantos, argumentos.data());
+}
+
 // Which clock a ratio compares. Real time is the wall clock (or the manual time a benchmark set);
 // CPU time is what this process spent, the steadier figure on a shared machine.
 enum class Reloj { Real, Cpu };

@@ -181,11 +181,9 @@ void abrirCruda(const Periodo& p, sqlite3*& db)
         std::abort();
 }
 
-// The stand-in's statement for the period's sales, on SQLite itself, every cell of every row read.
-void consultaCruda(const Periodo& p)
+// The stand-in's statement for the period's sales of register 1, prepared on SQLite itself.
+sqlite3_stmt* ventasDeLaCaja(sqlite3* db)
 {
-    sqlite3* db = nullptr;
-    abrirCruda(p, db);
     sqlite3_stmt* s = nullptr;
     sqlite3_prepare_v2(db, R"(
 SELECT f.Serie, f.Numero, f.Fecha, COALESCE(c.Nit, 'CF') AS tNit, COALESCE(c.Nombre, f.Nombre) AS tNombre,
@@ -195,6 +193,15 @@ WHERE f.IdCaja = ?1
 ORDER BY f.Fecha, f.Serie, f.Numero)",
                        -1, &s, nullptr);
     sqlite3_bind_int64(s, 1, 1);
+    return s;
+}
+
+// That statement, every cell of every row read.
+void consultaCruda(const Periodo& p)
+{
+    sqlite3* db = nullptr;
+    abrirCruda(p, db);
+    sqlite3_stmt* s = ventasDeLaCaja(db);
     while (sqlite3_step(s) == SQLITE_ROW)
         for (int c = 0; c < 9; ++c)
             benchmark::DoNotOptimize(sqlite3_column_text(s, c));
@@ -377,14 +384,7 @@ VentasCrudas ventasCrudas(const Periodo& p, long long& suma)
     if (sqlite3_step(s) == SQLITE_ROW)
         apertura = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
     sqlite3_finalize(s);
-    sqlite3_prepare_v2(db, R"(
-SELECT f.Serie, f.Numero, f.Fecha, COALESCE(c.Nit, 'CF') AS tNit, COALESCE(c.Nombre, f.Nombre) AS tNombre,
-       f.Valor, f.Impuesto, f.Otros, f.Estado
-FROM Facturas f LEFT JOIN Clientes c ON c.IdCliente = f.IdCliente
-WHERE f.IdCaja = ?1
-ORDER BY f.Fecha, f.Serie, f.Numero)",
-                       -1, &s, nullptr);
-    sqlite3_bind_int64(s, 1, 1);
+    s = ventasDeLaCaja(db);
     VentasCrudas r;
     suma = 0;
     const auto guardar = [&](VentaCruda& v, int t, int c) {
@@ -467,13 +467,7 @@ int main(int argc, char** argv)
     for (int n : {5000, 50000, 200000})
         if (n < 200000 || !humo)
             preparar(carpeta.path(), n);
-    std::vector<char*> argumentos(argv, argv + argc);
-    char sinMayor[] = "--benchmark_filter=-/200000";
-    if (humo)
-        argumentos.push_back(sinMayor);
-    argumentos.push_back(nullptr);
-    int cuantos = int(argumentos.size()) - 1;
-    benchmark::Initialize(&cuantos, argumentos.data());
+    bench::IniciarBenchmark(argc, argv, humo, "--benchmark_filter=-/200000");
     bench::Razones razones;
     for (const auto& [n, facturas, meta] :
          {std::tuple{"5000", "5,000", 0.0}, std::tuple{"50000", "50,000", 1.15},

@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "FacturasCobradas.h"
 #include "Razones.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/reports/ExportarXls.h"
@@ -22,26 +22,9 @@ using namespace tramonta;
 namespace
 {
 
-TablaDatos datos(int cuantas)
-{
-    std::vector<std::vector<Dato>> filas;
-    filas.reserve(size_t(cuantas));
-    for (int i = 0; i < cuantas; ++i)
-        filas.push_back({Dato(QStringLiteral("CAJA %1").arg(i / 2500 + 1)), Dato("FEL"), Dato(1000 + i),
-                         Dato(QDateTime(QDate(2024, 7, 30), QTime(8 + i % 10, i % 60))),
-                         Dato(QStringLiteral("CLIENTE NUMERO %1").arg(i)), Dato("cajero1"),
-                         Dato(Decimal::desdeMantisa(12345 + i * 7, 2))});
-    return TablaDatos({"CAJA", "Serie", "Numero", "Fecha", "Cliente", "IdUsuario", "TOTAL"},
-                      std::move(filas));
-}
-
 const TablaDatos& tabla(int cuantas)
 {
-    static std::map<int, TablaDatos> tablas;
-    auto t = tablas.find(cuantas);
-    if (t == tablas.end())
-        t = tablas.emplace(cuantas, datos(cuantas)).first;
-    return t->second;
+    return bench::FacturasCobradasGuardadas(cuantas, "FEL", "CAJA");
 }
 
 // Every box answered as cancelled: the run's end, which asks where to export, exports nothing.

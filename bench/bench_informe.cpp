@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "FacturasCobradas.h"
 #include "Razones.h"
 #include "platform/reports/Informe.h"
 #include "platform/reports/MedidaTexto.h"
@@ -28,19 +29,6 @@ namespace
 {
 
 constexpr double kPpp = 96;
-
-TablaDatos datos(int cuantas)
-{
-    std::vector<std::vector<Dato>> filas;
-    filas.reserve(cuantas);
-    for (int i = 0; i < cuantas; ++i)
-        filas.push_back({Dato(QStringLiteral("CAJA %1").arg(i / 2500 + 1)), Dato("A"), Dato(1000 + i),
-                         Dato(QDateTime(QDate(2024, 7, 30), QTime(8 + i % 10, i % 60))),
-                         Dato(QStringLiteral("CLIENTE NUMERO %1").arg(i)), Dato("cajero1"),
-                         Dato(Decimal::desdeMantisa(12345 + i * 7, 2))});
-    return TablaDatos({"Caja", "Serie", "Numero", "Fecha", "Cliente", "IdUsuario", "TOTAL"},
-                      std::move(filas));
-}
 
 struct Columna {
     const char* nombre;
@@ -97,11 +85,7 @@ private:
 
 const TablaDatos& tabla(int cuantas)
 {
-    static std::map<int, TablaDatos> tablas;
-    auto t = tablas.find(cuantas);
-    if (t == tablas.end())
-        t = tablas.emplace(cuantas, datos(cuantas)).first;
-    return t->second;
+    return bench::FacturasCobradasGuardadas(cuantas, "A", "Caja");
 }
 
 // What the bare loop draws: the report's sections as bands of texts over an optional fill, each

@@ -437,13 +437,7 @@ int main(int argc, char** argv)
     QTemporaryDir carpeta;
     // The smoke run under ctest stays brief: the largest list is measured only when run whole.
     preparar(carpeta.path(), humo ? std::vector<int>{10000, 50000} : std::vector<int>{10000, 50000, 200000});
-    std::vector<char*> argumentos(argv, argv + argc);
-    char sinMayor[] = "--benchmark_filter=-/200000";
-    if (humo)
-        argumentos.push_back(sinMayor);
-    argumentos.push_back(nullptr);
-    int cuantos = int(argumentos.size()) - 1;
-    benchmark::Initialize(&cuantos, argumentos.data());
+    bench::IniciarBenchmark(argc, argv, humo, "--benchmark_filter=-/200000");
     bench::Razones razones;
     for (const auto& [n, filas] :
          {std::pair{"10000", "10,000"}, std::pair{"50000", "50,000"}, std::pair{"200000", "200,000"}}) {

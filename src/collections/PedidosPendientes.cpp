@@ -229,8 +229,14 @@ void PedidosPendientes::Leer(Recordset& rs)
     DiasSinCambioDeHora dias;
     for (size_t i = cabeza; i < cabeza + nuevas; ++i) {
         const Recordset::VistaFila fila = todas[i];
-        const auto previa = previas.isEmpty() ? previas.constEnd()
-                                              : previas.constFind(clave(fila[indices[0]], fila[indices[1]]));
+        // Its series and number as the lookups key them, made once and only when one is looked in.
+        QString k;
+        const auto claveFila = [&]() -> const QString& {
+            if (k.isNull())
+                k = clave(fila[indices[0]], fila[indices[1]]);
+            return k;
+        };
+        const auto previa = previas.isEmpty() ? previas.constEnd() : previas.constFind(claveFila());
         if (previa != previas.constEnd() && mismos(fila, filas_[*previa])) {
             medio.push_back(filas_[*previa]);
             tomadas[*previa - cabeza] = 1;
@@ -238,7 +244,7 @@ void PedidosPendientes::Leer(Recordset& rs)
         }
         // An order that left and is back as it was reads its values where they still are.
         if (!idas_.isEmpty()) {
-            const auto ida = idas_.constFind(clave(fila[indices[0]], fila[indices[1]]));
+            const auto ida = idas_.constFind(claveFila());
             if (ida != idas_.constEnd()) {
                 const Fila antes{ida->first, ida->second, {}};
                 if (mismos(fila, antes)) {

@@ -3,7 +3,10 @@
 // of the order's lines, the cash and card payments and their clearing, the currency rates a
 // collection converts with, and the check that an order may be invoiced.
 #include <QDateTime>
+#include <QSet>
+#include <mutex>
 
+#include "db/sqlite/BibliotecaSqlite.h"
 #include "suitedb/Areas.h"
 #include "suitedb/Ayudas.h"
 #include "suitedb/Cobros.h"
@@ -438,10 +441,27 @@ Decimal CobradoPedido(const ContextoProcedimiento& ctx, const QString& serie, lo
 
 void AsegurarEquipoDeCobros(sqlite3* db)
 {
+    // A file found with the column keeps it: it is looked at once. One given the column now is looked at
+    // again, since the call's transaction may yet undo it; a database with no file, every time.
+    static std::mutex cerrojo;
+    static QSet<QString> conColumna;
+    const char* nombre = Sqlite3().db_filename(db, "main");
+    const QString archivo = nombre ? QString::fromUtf8(nombre) : QString();
+    if (!archivo.isEmpty()) {
+        std::lock_guard<std::mutex> l(cerrojo);
+        if (conColumna.contains(archivo))
+            return;
+    }
     if (ConsultarSqlite(db, QStringLiteral("SELECT 1 FROM pragma_table_info('CobrosPagos') "
                                            "WHERE name = 'IdEquipo' COLLATE NOCASE"))
-            .Fin())
+            .Fin()) {
         EjecutarScriptSqlite(db, QStringLiteral("ALTER TABLE CobrosPagos ADD COLUMN IdEquipo TEXT"));
+        return;
+    }
+    if (!archivo.isEmpty()) {
+        std::lock_guard<std::mutex> l(cerrojo);
+        conColumna.insert(archivo);
+    }
 }
 
 QString EquipoQueCobro(const ContextoProcedimiento& ctx, const QString& serie, long long numero)

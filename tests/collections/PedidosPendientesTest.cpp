@@ -56,6 +56,24 @@ void leer(PedidosPendientes& p, const std::vector<Orden>& ordenes, bool comoLeid
     p.Leer(rs);
 }
 
+// `cuantas` orders of series A numbered from 0, each for the client `cliente` names (%1: its number).
+std::vector<Orden> ordenesA(int cuantas, const QString& cliente)
+{
+    std::vector<Orden> ordenes;
+    for (int i = 0; i < cuantas; ++i)
+        ordenes.push_back({"A", i, cliente.arg(i)});
+    return ordenes;
+}
+
+// The order at `lugar` leaves the answer (it goes back to sales) and, on the next answer, returns.
+void salirYVolver(PedidosPendientes& p, const std::vector<Orden>& ordenes, size_t lugar)
+{
+    std::vector<Orden> sin = ordenes;
+    sin.erase(sin.begin() + std::ptrdiff_t(lugar));
+    leer(p, sin);
+    leer(p, ordenes);
+}
+
 // The model's rows as the list shows them, against the orders of the answer.
 void comparar(PedidosPendientes& p, const std::vector<Orden>& ordenes)
 {
@@ -145,9 +163,7 @@ TEST(PendingOrders, AnswersThatBringAFewNewOrdersEachAreNotKeptWhole)
     for (const bool comoLeidos : {false, true}) {
         SCOPED_TRACE(comoLeidos ? "names as read" : "names as strings");
         const long bloques = TextosLeidos::BloquesVivos();
-        std::vector<Orden> ordenes;
-        for (int i = 0; i < 600; ++i)
-            ordenes.push_back({"A", i, QStringLiteral("CLIENTE Ñ %1").arg(i)});
+        std::vector<Orden> ordenes = ordenesA(600, QStringLiteral("CLIENTE Ñ %1"));
         PedidosPendientes p;
         leer(p, ordenes, comoLeidos);
         // Each tick one order is invoiced and another arrives.
@@ -164,18 +180,13 @@ TEST(PendingOrders, AnswersThatBringAFewNewOrdersEachAreNotKeptWhole)
 
 TEST(PendingOrders, OrdersComingBackOneAtATimeAreGatheredIntoFewLotes)
 {
-    std::vector<Orden> ordenes;
-    for (int i = 0; i < 500; ++i)
-        ordenes.push_back({"A", i, QStringLiteral("CLIENTE %1").arg(i)});
+    std::vector<Orden> ordenes = ordenesA(500, QStringLiteral("CLIENTE %1"));
     PedidosPendientes p;
     leer(p, ordenes);
     // A different order each time goes back to sales and, on the next answer, returns.
     for (int k = 0; k < 200; ++k) {
         const size_t lugar = size_t(k * 37 % 500);
-        std::vector<Orden> sin = ordenes;
-        sin.erase(sin.begin() + std::ptrdiff_t(lugar));
-        leer(p, sin);
-        leer(p, ordenes);
+        salirYVolver(p, ordenes, lugar);
         ASSERT_LE(p.Lotes(), PedidosPendientes::MaximoLotes + 1) << k;
         ASSERT_EQ(p.UltimoCambio().nuevas, 1) << k;
     }
@@ -185,9 +196,7 @@ TEST(PendingOrders, OrdersComingBackOneAtATimeAreGatheredIntoFewLotes)
 TEST(PendingOrders, AFewOrdersHandedToTheListKeepNoAnswerAlive)
 {
     const long bloques = TextosLeidos::BloquesVivos();
-    std::vector<Orden> ordenes;
-    for (int i = 0; i < 600; ++i)
-        ordenes.push_back({"A", i, QStringLiteral("CLIENTE Ñ %1").arg(i)});
+    std::vector<Orden> ordenes = ordenesA(600, QStringLiteral("CLIENTE Ñ %1"));
     PedidosPendientes p;
     leer(p, ordenes, true);
     // An order arrives in the middle.
@@ -203,18 +212,13 @@ TEST(PendingOrders, AFewOrdersHandedToTheListKeepNoAnswerAlive)
 
 TEST(PendingOrders, AnOrderThatComesBackAsItLeftReadsTheValuesItHadAndKeepsNothingMore)
 {
-    std::vector<Orden> ordenes;
-    for (int i = 0; i < 600; ++i)
-        ordenes.push_back({"A", i, QStringLiteral("CLIENTE %1").arg(i)});
+    std::vector<Orden> ordenes = ordenesA(600, QStringLiteral("CLIENTE %1"));
     PedidosPendientes p;
     leer(p, ordenes);
     const size_t guardadas = p.FilasGuardadas();
     for (int k = 0; k < 50; ++k) {
         const size_t lugar = size_t(k * 37 % 600);
-        std::vector<Orden> sin = ordenes;
-        sin.erase(sin.begin() + std::ptrdiff_t(lugar));
-        leer(p, sin);
-        leer(p, ordenes);
+        salirYVolver(p, ordenes, lugar);
         ASSERT_EQ(p.UltimoCambio().desde, int(lugar)) << k;
         ASSERT_EQ(p.FilasGuardadas(), guardadas) << k;
         ASSERT_EQ(p.Lotes(), 1u) << k;

@@ -26,7 +26,8 @@ bool buscarSqlite(BibliotecaDinamica& b, FuncionesSqlite& f)
            b.Buscar(f.column_decltype, "sqlite3_column_decltype") &&
            b.Buscar(f.column_name, "sqlite3_column_name") &&
            b.Buscar(f.column_value, "sqlite3_column_value") &&
-           b.Buscar(f.create_function, "sqlite3_create_function") && b.Buscar(f.errmsg, "sqlite3_errmsg") &&
+           b.Buscar(f.create_function, "sqlite3_create_function") &&
+           b.Buscar(f.db_filename, "sqlite3_db_filename") && b.Buscar(f.errmsg, "sqlite3_errmsg") &&
            b.Buscar(f.exec, "sqlite3_exec") && b.Buscar(f.finalize, "sqlite3_finalize") &&
            b.Buscar(f.free, "sqlite3_free") && b.Buscar(f.last_insert_rowid, "sqlite3_last_insert_rowid") &&
            b.Buscar(f.open_v2, "sqlite3_open_v2") && b.Buscar(f.prepare_v2, "sqlite3_prepare_v2") &&

@@ -27,6 +27,7 @@ struct FuncionesSqlite {
     decltype(&::sqlite3_column_name) column_name;
     decltype(&::sqlite3_column_value) column_value;
     decltype(&::sqlite3_create_function) create_function;
+    decltype(&::sqlite3_db_filename) db_filename;
     decltype(&::sqlite3_errmsg) errmsg;
     decltype(&::sqlite3_exec) exec;
     decltype(&::sqlite3_finalize) finalize;

@@ -217,43 +217,40 @@ std::shared_ptr<ConexionAbierta> AbrirTds(const QMap<QString, QString>& cadena, 
             pwd.fill('\0');
             tds::dblib().dbloginfree(login);
             tds::contexto().login = false;
-            if (version.rechazada) {
+            // A link left before anything but the login went over it: closed, and why told.
+            const auto cerrada = [&proc](const QString& motivo) {
                 if (proc)
                     tds::dblib().dbclose(proc);
                 tds::ultimoError().clear();
+                return ErrorBaseDatos(motivo);
+            };
+            if (version.rechazada) {
                 const QString minima = QStringLiteral("1.%1").arg(ajustes.cifrado.tlsMinimo - 10);
                 // Where the handshake ended before the server named its version, the floor is said.
                 if (version.negociada < 1 || version.negociada >= version.minima)
-                    throw ErrorBaseDatos(
-                        QStringLiteral(
-                            "El servidor %1 sólo ofreció versiones de TLS más antiguas que TLS %2, "
-                            "la mínima que se admite: se cerró sin enviarle el inicio de sesión "
-                            "(sección [SQLSERVER], clave TLSMINIMO de Velora.ini).")
-                            .arg(nombre, minima));
-                throw ErrorBaseDatos(
+                    throw cerrada(QStringLiteral(
+                                      "El servidor %1 sólo ofreció versiones de TLS más antiguas que TLS %2, "
+                                      "la mínima que se admite: se cerró sin enviarle el inicio de sesión "
+                                      "(sección [SQLSERVER], clave TLSMINIMO de Velora.ini).")
+                                      .arg(nombre, minima));
+                throw cerrada(
                     QStringLiteral("El servidor %1 sólo ofreció %2 para cifrar la conexión, una versión más "
                                    "antigua que TLS %3, la mínima que se admite: se cerró sin enviarle el "
                                    "inicio de sesión (sección [SQLSERVER], clave TLSMINIMO de Velora.ini).")
                         .arg(nombre, nombreVersionTls(version.negociada), minima));
             }
             if (version.sinCifradoAdmitido) {
-                if (proc)
-                    tds::dblib().dbclose(proc);
-                tds::ultimoError().clear();
-                throw ErrorBaseDatos(
-                    QStringLiteral(
-                        "El servidor %1 sólo ofreció cifrados que no se admiten (sin secreto hacia "
-                        "adelante o sin cifrado autenticado): se cerró sin enviarle el inicio de "
-                        "sesión (sección [SQLSERVER], clave TLSMINIMO de Velora.ini).")
-                        .arg(nombre));
+                throw cerrada(QStringLiteral(
+                                  "El servidor %1 sólo ofreció cifrados que no se admiten (sin secreto hacia "
+                                  "adelante o sin cifrado autenticado): se cerró sin enviarle el inicio de "
+                                  "sesión (sección [SQLSERVER], clave TLSMINIMO de Velora.ini).")
+                                  .arg(nombre));
             }
             if (!proc)
                 tds::fallar(QStringLiteral("No se pudo conectar con el servidor %1.").arg(nombre));
             if (cierres > 0) {
                 // Only the login went encrypted; nothing after it has been sent, and nothing will be.
-                tds::dblib().dbclose(proc);
-                tds::ultimoError().clear();
-                throw ErrorBaseDatos(
+                throw cerrada(
                     QStringLiteral(
                         "El servidor %1 dejó la conexión sin cifrar después del inicio de sesión: se "
                         "cerró sin enviarle nada más. La conexión exige cifrado (sección [SQLSERVER], "

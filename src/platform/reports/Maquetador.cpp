@@ -175,6 +175,17 @@ void Maquetador::nuevaPagina(bool conCabecera, const std::vector<bool>* abiertos
     arribaCuerpo_ = y_;
 }
 
+void Maquetador::seguirEnPaginaNueva(const std::vector<bool>* abiertos)
+{
+    // The page's header is placed in between: the section's own state waits aside.
+    std::vector<Banda> hijos = std::move(hijos_);
+    std::vector<double> bajadas = std::move(bajadas_);
+    cerrarPagina();
+    nuevaPagina(true, abiertos);
+    hijos_ = std::move(hijos);
+    bajadas_ = std::move(bajadas);
+}
+
 size_t Maquetador::indiceGrupo(const Seccion& cabecera) const
 {
     for (size_t i = 0; i < inf_.grupos_.size(); ++i)
@@ -215,13 +226,8 @@ bool Maquetador::llevarMarcaAPaginaNueva()
     std::vector<Elemento> llevados(std::make_move_iterator(desde), std::make_move_iterator(pagina.end()));
     pagina.erase(desde, pagina.end());
     const double alto = y_ - marca_.y;
-    std::vector<Banda> hijos = std::move(hijos_);
-    std::vector<double> bajadas = std::move(bajadas_);
-    cerrarPagina();
     const std::vector<bool> abiertos = marca_.abiertos;
-    nuevaPagina(true, &abiertos);
-    hijos_ = std::move(hijos);
-    bajadas_ = std::move(bajadas);
+    seguirEnPaginaNueva(&abiertos);
     const double baja = y_ - marca_.y;
     for (Elemento& e : llevados) {
         e.rect.translate(0, baja);
@@ -430,12 +436,7 @@ void Maquetador::colocar(Seccion& s)
         if (y_ + alto > cuerpoAbajo() && y_ > arribaCuerpo_ && (pie || primera))
             llevarMarcaAPaginaNueva();
         if (y_ + alto > cuerpoAbajo() && y_ > arribaCuerpo_) {
-            std::vector<Banda> hijos = std::move(hijos_);
-            std::vector<double> bajadas = std::move(bajadas_);
-            cerrarPagina();
-            nuevaPagina();
-            hijos_ = std::move(hijos);
-            bajadas_ = std::move(bajadas);
+            seguirEnPaginaNueva();
         }
         // What does not fit on a whole page is cut at the page's foot.
         limite = cuerpoAbajo();

@@ -25,6 +25,9 @@ private:
     // (`abiertos`, the groups open now when not given).
     void nuevaPagina(bool conCabecera = true, const std::vector<bool>* abiertos = nullptr);
     void cerrarPagina();
+    // Closes the page and opens the next (nuevaPagina's `abiertos`) for the section being placed, whose
+    // sub-report bands and control moves go on with it.
+    void seguirEnPaginaNueva(const std::vector<bool>* abiertos = nullptr);
     void colocar(Seccion& s);
     void vincular(Seccion& s);
     void emitir(Seccion& s, double y, double alto, double limite, std::vector<Elemento>* salida = nullptr);

@@ -277,6 +277,22 @@ struct ListasGemelas {
         ventana.show();
         pintar();
     }
+    // List k's turn: focused when asked (only one list can be), and painted afresh.
+    void empezarTurno(int k, bool foco)
+    {
+        if (foco) {
+            listas[k]->setFocusPolicy(Qt::StrongFocus);
+            listas[k]->setFocus();
+        }
+        listas[k]->viewport()->update();
+        pintar();
+    }
+    // Its turn over: it takes no focus, as at the start.
+    void acabarTurno(int k)
+    {
+        listas[k]->clearFocus();
+        listas[k]->setFocusPolicy(Qt::NoFocus);
+    }
     static QStringList pedido(int i)
     {
         return {QStringLiteral("PC1"),
@@ -477,12 +493,7 @@ TEST(ListaPintada, OnlyTheWindowsActivationChangingPaintsNoRowAgainWhoseColoursS
             std::array<std::array<int, 2>, 2> celdas{};
             for (int k = 0; k < 2; ++k) {
                 Lista* l = gemelas.listas[k];
-                if (foco) {
-                    l->setFocusPolicy(Qt::StrongFocus);
-                    l->setFocus();
-                }
-                l->viewport()->update();
-                ListasGemelas::pintar();
+                gemelas.empezarTurno(k, foco);
                 ASSERT_EQ(l->hasFocus(), foco);
                 for (int paso = 0; paso < 2; ++paso) {
                     gemelas.estilos[k].celdas = 0;
@@ -494,8 +505,7 @@ TEST(ListaPintada, OnlyTheWindowsActivationChangingPaintsNoRowAgainWhoseColoursS
                     vistas[size_t(paso)][size_t(k)] = gemelas.vista(k);
                     celdas[size_t(paso)][size_t(k)] = gemelas.estilos[k].celdas;
                 }
-                l->clearFocus();
-                l->setFocusPolicy(Qt::NoFocus);
+                gemelas.acabarTurno(k);
             }
             for (int paso = 0; paso < 2; ++paso) {
                 const char* que = paso == 0 ? "another window active" : "the list's window active again";
@@ -532,12 +542,7 @@ TEST(ListaPintada, ARowPaintedOnceEnabledAndOnceDisabledIsNotPaintedAgainForEith
         std::array<std::array<int, 2>, Pasos> celdas{};
         for (int k = 0; k < 2; ++k) {
             Lista* l = gemelas.listas[k];
-            if (foco) {
-                l->setFocusPolicy(Qt::StrongFocus);
-                l->setFocus();
-            }
-            l->viewport()->update();
-            ListasGemelas::pintar();
+            gemelas.empezarTurno(k, foco);
             for (int paso = 0; paso < Pasos; ++paso) {
                 gemelas.estilos[k].celdas = 0;
                 gemelas.ventana.setEnabled(paso % 2 == 1);
@@ -548,8 +553,7 @@ TEST(ListaPintada, ARowPaintedOnceEnabledAndOnceDisabledIsNotPaintedAgainForEith
                 vistas[size_t(paso)][size_t(k)] = gemelas.vista(k);
                 celdas[size_t(paso)][size_t(k)] = gemelas.estilos[k].celdas;
             }
-            l->clearFocus();
-            l->setFocusPolicy(Qt::NoFocus);
+            gemelas.acabarTurno(k);
         }
         for (int paso = 0; paso < Pasos; ++paso) {
             EXPECT_EQ(diferencias(vistas[size_t(paso)][0], vistas[size_t(paso)][1]), "") << que[paso];
