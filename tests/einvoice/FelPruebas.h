@@ -2,8 +2,11 @@
 // What the FEL tests share: the demo database in a folder of its own, and golden documents kept as
 // the ISO-8859-1 bytes the signer receives (CR LF and all).
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -133,6 +136,16 @@ public:
     PerfilDePrueba(const PerfilDePrueba&) = delete;
     PerfilDePrueba& operator=(const PerfilDePrueba&) = delete;
 };
+
+// The damaged lists of certified invoices not recorded set aside beside the list's file.
+inline QStringList ListasSinRegistroApartadas()
+{
+    const QFileInfo lista(RutaFacturasSinRegistro());
+    QStringList r;
+    for (const QString& n : lista.absoluteDir().entryList({lista.fileName() + QStringLiteral(".danado-*")}))
+        r << lista.absoluteDir().filePath(n);
+    return r;
+}
 
 // The demo database, fresh for each test.
 class PruebaFelDemo : public ::testing::Test
