@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -578,13 +577,7 @@ TEST_F(EmisionFel, ACertificationKeptOnOneConnectionIsOfferedRecordedAndRemovedO
 TEST_F(EmisionFel, AnotherCustomersCertifiedDocumentPrintsNothing)
 {
     ConfianzaTls confianza;
-    QString otro = DocumentoFelt2();
-    otro.replace(QRegularExpression(QStringLiteral("IDReceptor=\"[^\"]*\"")),
-                 QStringLiteral("IDReceptor=\"99999999\""));
-    otro.replace(QRegularExpression(QStringLiteral("<dte:GranTotal>[^<]*<")),
-                 QStringLiteral("<dte:GranTotal>1.00<"));
-    otro.replace(QRegularExpression(QStringLiteral("FechaHoraEmision=\"[^\"]*\"")),
-                 QStringLiteral("FechaHoraEmision=\"2020-01-01T00:00:00-06:00\""));
+    const QString otro = DocumentoDeOtroCliente(DocumentoFelt2());
     ASSERT_NE(otro, DocumentoFelt2());
     ServiciosFel servicios(*this,
                            R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B",)"

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <csignal>
@@ -91,6 +92,19 @@ inline std::string CertificadoB64(const std::string& uuid, const std::string& se
                             "</dte:Certificacion></dte:DTE></dte:SAT>"
                             "</dte:GTDocumento>";
     return QByteArray::fromStdString(xml).toBase64().toStdString();
+}
+
+// The FEL document given as another customer's: receiver 99999999, grand total 1.00, issued
+// 2020-01-01.
+inline QString DocumentoDeOtroCliente(QString documento)
+{
+    documento.replace(QRegularExpression(QStringLiteral("IDReceptor=\"[^\"]*\"")),
+                      QStringLiteral("IDReceptor=\"99999999\""));
+    documento.replace(QRegularExpression(QStringLiteral("<dte:GranTotal>[^<]*<")),
+                      QStringLiteral("<dte:GranTotal>1.00<"));
+    documento.replace(QRegularExpression(QStringLiteral("FechaHoraEmision=\"[^\"]*\"")),
+                      QStringLiteral("FechaHoraEmision=\"2020-01-01T00:00:00-06:00\""));
+    return documento;
 }
 
 // A stand-in connection whose process dies right after the server ran a call of `procedimiento` with
