@@ -2,9 +2,11 @@
 // What the FEL tests share: the demo database in a folder of its own, and golden documents kept as
 // the ISO-8859-1 bytes the signer receives (CR LF and all).
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -131,6 +133,32 @@ private:
     std::shared_ptr<ConexionAbierta> c_;
     QString procedimiento_, opcion_;
 };
+
+// Runs the current test again in a program of its own, with `variable` set to the database's file (the
+// test's branch that dies on the way) and this session's connection and profile given to it, and
+// waits for it to be killed.
+inline ::testing::AssertionResult MuereEnOtroPrograma(const char* variable, const QString& base,
+                                                      const QString& perfil)
+{
+    const ::testing::TestInfo* prueba = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess programa;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QLatin1String(variable), base);
+    entorno.insert(QStringLiteral("TRAMONTA_CADENA_PRUEBA"), Sesion.CadenaConexion);
+    entorno.insert(QStringLiteral("TRAMONTA_PERFIL_PRUEBA"), perfil);
+    entorno.remove(QStringLiteral("TRAMONTA_PUENTE_TDS"));
+    programa.setProcessEnvironment(entorno);
+    programa.setProcessChannelMode(QProcess::MergedChannels);
+    programa.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=%1.%2")
+                        .arg(QLatin1String(prueba->test_suite_name()), QLatin1String(prueba->name()))});
+    if (!programa.waitForFinished(120000))
+        return ::testing::AssertionFailure() << "the program did not finish";
+    const QString salida = QString::fromUtf8(programa.readAll());
+    if (programa.exitStatus() != QProcess::CrashExit)
+        return ::testing::AssertionFailure() << "the program lived on: " << salida.toStdString();
+    return ::testing::AssertionSuccess();
+}
 
 // The user's profile folder, with the list of certified invoices not recorded, inside a test's own
 // folder; this run's list is dropped on the way in and out.
