@@ -390,18 +390,8 @@ bool coincideAqui(const FacturaSinRegistro& f)
         } catch (...) {
             // No document of that series and number here: not this connection's.
         }
-    } else if (!f.CodigoGeneracion.isEmpty()) {
-        const Resultado<Recordset> r =
-            ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
-                                    .Param(QStringLiteral("@Opcion"), Valor(8))
-                                    .Param(QStringLiteral("@Serie"), f.Serie)
-                                    .Param(QStringLiteral("@Numero"), Valor(f.Numero))
-                                    .Param(QStringLiteral("@TipoDte"), f.TipoDte));
-        if (r) {
-            Recordset rs = *r;
-            coincide = !rs.Fin() && rs.TieneColumna(QStringLiteral("IdDocumento")) &&
-                       rs["IdDocumento"].textoONada() == f.CodigoGeneracion;
-        }
+    } else {
+        coincide = EsElDteDelServidor(f);
     }
     memoria().coincidencias.insert(clave, coincide);
     return coincide;
@@ -473,6 +463,23 @@ void QuitarFacturaSinRegistro(const QString& serie, long long numero)
 void OlvidarFacturasSinRegistro()
 {
     memoria() = Memoria{};
+}
+
+bool EsElDteDelServidor(const FacturaSinRegistro& f)
+{
+    if (f.CodigoGeneracion.isEmpty())
+        return false;
+    const Resultado<Recordset> r =
+        ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
+                                .Param(QStringLiteral("@Opcion"), Valor(8))
+                                .Param(QStringLiteral("@Serie"), f.Serie)
+                                .Param(QStringLiteral("@Numero"), Valor(f.Numero))
+                                .Param(QStringLiteral("@TipoDte"), f.TipoDte));
+    if (!r)
+        return false;
+    Recordset rs = *r;
+    return !rs.Fin() && rs.TieneColumna(QStringLiteral("IdDocumento")) &&
+           rs["IdDocumento"].textoONada() == f.CodigoGeneracion;
 }
 
 void MostradoDeFel(const QString& xml, FacturaSinRegistro& f)
