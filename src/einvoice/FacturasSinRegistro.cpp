@@ -254,6 +254,15 @@ struct Estado {
 
 QString escribir(const std::vector<FacturaSinRegistro>& facturas);
 
+// What keeps the file from being read or written is said once a run, not again at every reload.
+void decirUnaVez(const QString& ruta, const QString& texto)
+{
+    if (memoria().dichos.contains(ruta))
+        return;
+    memoria().dichos.insert(ruta);
+    MensajeError(texto);
+}
+
 Estado leerArchivo(bool conCerrojo)
 {
     Estado e;
@@ -265,18 +274,12 @@ Estado leerArchivo(bool conCerrojo)
     case Lectura::NoComun:
         e.disponible = false;
         e.falla = TextoFallaArchivo(ruta, QStringLiteral("no es un archivo común"));
-        if (!memoria().dichos.contains(ruta)) {
-            memoria().dichos.insert(ruta);
-            MensajeError(ArchivoSinRegistroNoComun.arg(ruta));
-        }
+        decirUnaVez(ruta, ArchivoSinRegistroNoComun.arg(ruta));
         return e;
     case Lectura::Fallida:
         e.disponible = false;
         e.falla = TextoFallaArchivo(ruta, a.causa);
-        if (!memoria().dichos.contains(ruta)) {
-            memoria().dichos.insert(ruta);
-            MensajeError(ArchivoSinRegistroDanadoSinApartar.arg(ruta, a.causa));
-        }
+        decirUnaVez(ruta, ArchivoSinRegistroDanadoSinApartar.arg(ruta, a.causa));
         return e;
     case Lectura::Leido:
         break;
@@ -305,10 +308,7 @@ Estado leerArchivo(bool conCerrojo)
         const QString causa = CausaDelSistema(errno);
         e.disponible = false;
         e.falla = TextoFallaArchivo(ruta, causa);
-        if (!memoria().dichos.contains(ruta)) {
-            memoria().dichos.insert(ruta);
-            MensajeError(ArchivoSinRegistroDanadoSinApartar.arg(ruta, causa));
-        }
+        decirUnaVez(ruta, ArchivoSinRegistroDanadoSinApartar.arg(ruta, causa));
         return e;
     }
     MensajeError(ArchivoSinRegistroDanado.arg(ruta, aparte));
