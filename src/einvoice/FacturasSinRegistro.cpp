@@ -358,19 +358,6 @@ QString cambiarArchivo(const std::function<bool(std::vector<FacturaSinRegistro>&
     return escribir(e.facturas);
 }
 
-std::vector<FacturaSinRegistro> todas()
-{
-    std::vector<FacturaSinRegistro> l = leerArchivo(false).facturas;
-    for (const FacturaSinRegistro& f : memoria().sinEscribir) {
-        bool esta = false;
-        for (const FacturaSinRegistro& g : l)
-            esta = esta || mismaClave(f, g);
-        if (!esta)
-            l.push_back(f);
-    }
-    return l;
-}
-
 // An earlier file's entry is this connection's when its document is the one this connection holds.
 bool coincideAqui(const FacturaSinRegistro& f)
 {
@@ -406,7 +393,15 @@ QString RutaFacturasSinRegistro()
 
 std::vector<FacturaSinRegistro> FacturasSinRegistro()
 {
-    return todas();
+    std::vector<FacturaSinRegistro> l = leerArchivo(false).facturas;
+    for (const FacturaSinRegistro& f : memoria().sinEscribir) {
+        bool esta = false;
+        for (const FacturaSinRegistro& g : l)
+            esta = esta || mismaClave(f, g);
+        if (!esta)
+            l.push_back(f);
+    }
+    return l;
 }
 
 bool EsDeEstaConexion(const FacturaSinRegistro& factura)
@@ -417,7 +412,7 @@ bool EsDeEstaConexion(const FacturaSinRegistro& factura)
 std::vector<FacturaSinRegistro> FacturasSinRegistroDeEstaConexion()
 {
     std::vector<FacturaSinRegistro> l;
-    for (const FacturaSinRegistro& f : todas())
+    for (const FacturaSinRegistro& f : FacturasSinRegistro())
         if (EsDeEstaConexion(f))
             l.push_back(f);
     return l;
