@@ -272,17 +272,7 @@ std::optional<FacturaSinRegistro> recepcionGuardada(const QString& serie, long l
     for (const FacturaSinRegistro& f : FacturasSinRegistroDeEstaConexion())
         if (f.Serie == serie && f.Numero == numero && f.TipoDte == tipoDte)
             guardada = f;
-    if (!guardada)
-        return std::nullopt;
-    const Resultado<Recordset> r =
-        ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
-                                .Param(QStringLiteral("@Opcion"), Valor(8))
-                                .Param(QStringLiteral("@Serie"), serie)
-                                .Param(QStringLiteral("@Numero"), Valor(numero))
-                                .Param(QStringLiteral("@TipoDte"), tipoDte));
-    if (!r || r->Fin() || !r->TieneColumna(QStringLiteral("IdDocumento")) ||
-        (*r)["IdDocumento"].textoONada() != guardada->CodigoGeneracion ||
-        guardada->CodigoGeneracion.isEmpty())
+    if (!guardada || !EsElDteDelServidor(*guardada))
         return std::nullopt;
     return guardada;
 }

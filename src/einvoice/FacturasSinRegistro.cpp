@@ -254,6 +254,15 @@ struct Estado {
 
 QString escribir(const std::vector<FacturaSinRegistro>& facturas);
 
+// What keeps the file from being read or written is said once a run, not again at every reload.
+void decirUnaVez(const QString& ruta, const QString& texto)
+{
+    if (memoria().dichos.contains(ruta))
+        return;
+    memoria().dichos.insert(ruta);
+    MensajeError(texto);
+}
+
 Estado leerArchivo(bool conCerrojo)
 {
     Estado e;
@@ -265,18 +274,12 @@ Estado leerArchivo(bool conCerrojo)
     case Lectura::NoComun:
         e.disponible = false;
         e.falla = TextoFallaArchivo(ruta, QStringLiteral("no es un archivo común"));
-        if (!memoria().dichos.contains(ruta)) {
-            memoria().dichos.insert(ruta);
-            MensajeError(ArchivoSinRegistroNoComun.arg(ruta));
-        }
+        decirUnaVez(ruta, ArchivoSinRegistroNoComun.arg(ruta));
         return e;
     case Lectura::Fallida:
         e.disponible = false;
         e.falla = TextoFallaArchivo(ruta, a.causa);
-        if (!memoria().dichos.contains(ruta)) {
-            memoria().dichos.insert(ruta);
-            MensajeError(ArchivoSinRegistroDanadoSinApartar.arg(ruta, a.causa));
-        }
+        decirUnaVez(ruta, ArchivoSinRegistroDanadoSinApartar.arg(ruta, a.causa));
         return e;
     case Lectura::Leido:
         break;
@@ -305,10 +308,7 @@ Estado leerArchivo(bool conCerrojo)
         const QString causa = CausaDelSistema(errno);
         e.disponible = false;
         e.falla = TextoFallaArchivo(ruta, causa);
-        if (!memoria().dichos.contains(ruta)) {
-            memoria().dichos.insert(ruta);
-            MensajeError(ArchivoSinRegistroDanadoSinApartar.arg(ruta, causa));
-        }
+        decirUnaVez(ruta, ArchivoSinRegistroDanadoSinApartar.arg(ruta, causa));
         return e;
     }
     MensajeError(ArchivoSinRegistroDanado.arg(ruta, aparte));
@@ -358,19 +358,6 @@ QString cambiarArchivo(const std::function<bool(std::vector<FacturaSinRegistro>&
     return escribir(e.facturas);
 }
 
-std::vector<FacturaSinRegistro> todas()
-{
-    std::vector<FacturaSinRegistro> l = leerArchivo(false).facturas;
-    for (const FacturaSinRegistro& f : memoria().sinEscribir) {
-        bool esta = false;
-        for (const FacturaSinRegistro& g : l)
-            esta = esta || mismaClave(f, g);
-        if (!esta)
-            l.push_back(f);
-    }
-    return l;
-}
-
 // An earlier file's entry is this connection's when its document is the one this connection holds.
 bool coincideAqui(const FacturaSinRegistro& f)
 {
@@ -390,18 +377,8 @@ bool coincideAqui(const FacturaSinRegistro& f)
         } catch (...) {
             // No document of that series and number here: not this connection's.
         }
-    } else if (!f.CodigoGeneracion.isEmpty()) {
-        const Resultado<Recordset> r =
-            ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
-                                    .Param(QStringLiteral("@Opcion"), Valor(8))
-                                    .Param(QStringLiteral("@Serie"), f.Serie)
-                                    .Param(QStringLiteral("@Numero"), Valor(f.Numero))
-                                    .Param(QStringLiteral("@TipoDte"), f.TipoDte));
-        if (r) {
-            Recordset rs = *r;
-            coincide = !rs.Fin() && rs.TieneColumna(QStringLiteral("IdDocumento")) &&
-                       rs["IdDocumento"].textoONada() == f.CodigoGeneracion;
-        }
+    } else {
+        coincide = EsElDteDelServidor(f);
     }
     memoria().coincidencias.insert(clave, coincide);
     return coincide;
@@ -416,7 +393,15 @@ QString RutaFacturasSinRegistro()
 
 std::vector<FacturaSinRegistro> FacturasSinRegistro()
 {
-    return todas();
+    std::vector<FacturaSinRegistro> l = leerArchivo(false).facturas;
+    for (const FacturaSinRegistro& f : memoria().sinEscribir) {
+        bool esta = false;
+        for (const FacturaSinRegistro& g : l)
+            esta = esta || mismaClave(f, g);
+        if (!esta)
+            l.push_back(f);
+    }
+    return l;
 }
 
 bool EsDeEstaConexion(const FacturaSinRegistro& factura)
@@ -427,7 +412,7 @@ bool EsDeEstaConexion(const FacturaSinRegistro& factura)
 std::vector<FacturaSinRegistro> FacturasSinRegistroDeEstaConexion()
 {
     std::vector<FacturaSinRegistro> l;
-    for (const FacturaSinRegistro& f : todas())
+    for (const FacturaSinRegistro& f : FacturasSinRegistro())
         if (EsDeEstaConexion(f))
             l.push_back(f);
     return l;
@@ -473,6 +458,23 @@ void QuitarFacturaSinRegistro(const QString& serie, long long numero)
 void OlvidarFacturasSinRegistro()
 {
     memoria() = Memoria{};
+}
+
+bool EsElDteDelServidor(const FacturaSinRegistro& f)
+{
+    if (f.CodigoGeneracion.isEmpty())
+        return false;
+    const Resultado<Recordset> r =
+        ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
+                                .Param(QStringLiteral("@Opcion"), Valor(8))
+                                .Param(QStringLiteral("@Serie"), f.Serie)
+                                .Param(QStringLiteral("@Numero"), Valor(f.Numero))
+                                .Param(QStringLiteral("@TipoDte"), f.TipoDte));
+    if (!r)
+        return false;
+    Recordset rs = *r;
+    return !rs.Fin() && rs.TieneColumna(QStringLiteral("IdDocumento")) &&
+           rs["IdDocumento"].textoONada() == f.CodigoGeneracion;
 }
 
 void MostradoDeFel(const QString& xml, FacturaSinRegistro& f)

@@ -91,6 +91,10 @@ void QuitarFacturaSinRegistro(const QString& serie, long long numero);
 // at a new start.
 void OlvidarFacturasSinRegistro();
 
+// Whether a kept DTE reception names the document the server holds for its series, number and type:
+// the server's generation code for it is the entry's.
+bool EsElDteDelServidor(const FacturaSinRegistro& factura);
+
 // What the list shows of a FEL document (date of issue, receiver's tax number and name, grand total)
 // from its XML text.
 void MostradoDeFel(const QString& xml, FacturaSinRegistro& factura);

@@ -248,11 +248,6 @@ Decimal numeroDe(const Recordset& rs, const char* columna)
     return v.aDecimal();
 }
 
-QString textoEncabezadoDTE(const Recordset& rs, const char* columna)
-{
-    return rs[columna].textoONada();
-}
-
 Comando lecturaEncabezadoDTE(const QString& serie, long long numero, const QString& tipoDte)
 {
     return Comando::Procedimiento(QStringLiteral("qorGetFESalvador"))
@@ -280,21 +275,21 @@ CifrasDTE LeerCifrasDTE(Operacion& op, const QString& serie, long long numero, c
                                  .arg(numero));
     CifrasDTE c;
     c.percibido = numeroDe(encabezado, "Percepcion").redondeadoPar(2);
-    c.razonSocial = textoEncabezadoDTE(encabezado, "RazonSocial");
-    c.direccionRS = textoEncabezadoDTE(encabezado, "DireccionRS");
-    c.nit = textoEncabezadoDTE(encabezado, "nit");
-    c.nrc = textoEncabezadoDTE(encabezado, "nrc");
-    c.control = textoEncabezadoDTE(encabezado, "Control");
-    c.receptor = textoEncabezadoDTE(encabezado, "reNombre");
-    c.direccionReceptor = textoEncabezadoDTE(encabezado, "reDireccion");
+    c.razonSocial = encabezado["RazonSocial"].textoONada();
+    c.direccionRS = encabezado["DireccionRS"].textoONada();
+    c.nit = encabezado["nit"].textoONada();
+    c.nrc = encabezado["nrc"].textoONada();
+    c.control = encabezado["Control"].textoONada();
+    c.receptor = encabezado["reNombre"].textoONada();
+    c.direccionReceptor = encabezado["reDireccion"].textoONada();
     if (v.tipo == arFormatoDTE::Tipo::CreditoFiscal) {
         // A tax-credit voucher's receiver is named by its NIT and NRC, the others by their document.
-        c.documentoReceptor = textoEncabezadoDTE(encabezado, "reNit");
-        const QString nrc = textoEncabezadoDTE(encabezado, "reNrc");
+        c.documentoReceptor = encabezado["reNit"].textoONada();
+        const QString nrc = encabezado["reNrc"].textoONada();
         if (!nrc.isEmpty())
             c.documentoReceptor += QStringLiteral(" / ") + nrc;
     } else {
-        c.documentoReceptor = textoEncabezadoDTE(encabezado, "FENumeroDocumento");
+        c.documentoReceptor = encabezado["FENumeroDocumento"].textoONada();
     }
     const bool neto = v.tipo == arFormatoDTE::Tipo::CreditoFiscal;
     Decimal final_, neto_, impuesto;

@@ -2,11 +2,9 @@
 // link to the TDS bridge: the cashier is told, nothing prints, the reception is kept in this
 // workstation's file; the next issue, in a new run, records what was kept (or finds it recorded) and
 // prints, and the tax authority is posted the document once.
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "DtePruebas.h"
 #include "db/Conexion.h"
@@ -324,22 +322,8 @@ TEST_F(RecepcionSinRegistro, AProgramKilledBetweenTheRecordAndItsAnswerPrintsThe
         return;
     }
     Ajustes();
-    QProcess primera;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("TRAMONTA_MUERE_TRAS_RECEPCION"), dir.archivo(QStringLiteral("suite.db")));
-    entorno.insert(QStringLiteral("TRAMONTA_CADENA_PRUEBA"), Sesion.CadenaConexion);
-    entorno.insert(QStringLiteral("TRAMONTA_PERFIL_PRUEBA"),
-                   dir.archivo(QStringLiteral("perfil/Perfil.ini")));
-    entorno.remove(QStringLiteral("TRAMONTA_PUENTE_TDS"));
-    primera.setProcessEnvironment(entorno);
-    primera.setProcessChannelMode(QProcess::MergedChannels);
-    primera.start(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=RecepcionSinRegistro."
-                        "AProgramKilledBetweenTheRecordAndItsAnswerPrintsTheInvoiceOnceAfterARestart")});
-    ASSERT_TRUE(primera.waitForFinished(120000));
-    const QString salida = QString::fromUtf8(primera.readAll());
-    ASSERT_EQ(primera.exitStatus(), QProcess::CrashExit) << salida.toStdString();
+    ASSERT_TRUE(MuereEnOtroPrograma("TRAMONTA_MUERE_TRAS_RECEPCION", dir.archivo(QStringLiteral("suite.db")),
+                                    dir.archivo(QStringLiteral("perfil/Perfil.ini"))));
     // Received and recorded on the server.
     EXPECT_EQ(Estado(QStringLiteral("FSV"), 1001, QStringLiteral("01")), 4);
 

@@ -1,11 +1,8 @@
 // The whole road of a FEL invoice on the demo database: the dispatcher certifying through loopback
 // peers and printing the ticket, and the unsigned-invoices screen when no certifier answers.
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -490,22 +487,8 @@ TEST_F(EmisionFel, AProgramKilledBetweenTheRecordAndItsAnswerPrintsTheInvoiceOnc
     }
     ConfianzaTls confianza;
     ServiciosFel servicios(*this, Certificado());
-    const QString perfil = dir.archivo(QStringLiteral("perfil/Perfil.ini"));
-    QProcess primera;
-    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("TRAMONTA_MUERE_TRAS_REGISTRO"), dir.archivo(QStringLiteral("suite.db")));
-    entorno.insert(QStringLiteral("TRAMONTA_CADENA_PRUEBA"), Sesion.CadenaConexion);
-    entorno.insert(QStringLiteral("TRAMONTA_PERFIL_PRUEBA"), perfil);
-    entorno.remove(QStringLiteral("TRAMONTA_PUENTE_TDS"));
-    primera.setProcessEnvironment(entorno);
-    primera.setProcessChannelMode(QProcess::MergedChannels);
-    primera.start(
-        QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=EmisionFel."
-                        "AProgramKilledBetweenTheRecordAndItsAnswerPrintsTheInvoiceOnceAfterARestart")});
-    ASSERT_TRUE(primera.waitForFinished(120000));
-    const QString salida = QString::fromUtf8(primera.readAll());
-    ASSERT_EQ(primera.exitStatus(), QProcess::CrashExit) << salida.toStdString();
+    ASSERT_TRUE(MuereEnOtroPrograma("TRAMONTA_MUERE_TRAS_REGISTRO", dir.archivo(QStringLiteral("suite.db")),
+                                    dir.archivo(QStringLiteral("perfil/Perfil.ini"))));
     // Stored on the server, which no longer counts it among the unsigned ones.
     EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
 
@@ -578,13 +561,7 @@ TEST_F(EmisionFel, ACertificationKeptOnOneConnectionIsOfferedRecordedAndRemovedO
 TEST_F(EmisionFel, AnotherCustomersCertifiedDocumentPrintsNothing)
 {
     ConfianzaTls confianza;
-    QString otro = DocumentoFelt2();
-    otro.replace(QRegularExpression(QStringLiteral("IDReceptor=\"[^\"]*\"")),
-                 QStringLiteral("IDReceptor=\"99999999\""));
-    otro.replace(QRegularExpression(QStringLiteral("<dte:GranTotal>[^<]*<")),
-                 QStringLiteral("<dte:GranTotal>1.00<"));
-    otro.replace(QRegularExpression(QStringLiteral("FechaHoraEmision=\"[^\"]*\"")),
-                 QStringLiteral("FechaHoraEmision=\"2020-01-01T00:00:00-06:00\""));
+    const QString otro = DocumentoDeOtroCliente(DocumentoFelt2());
     ASSERT_NE(otro, DocumentoFelt2());
     ServiciosFel servicios(*this,
                            R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B",)"

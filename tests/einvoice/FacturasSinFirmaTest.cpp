@@ -53,17 +53,6 @@ protected:
         return l;
     }
 
-    // The damaged lists set aside beside the list's file.
-    static QStringList Apartados()
-    {
-        const QFileInfo lista(RutaFacturasSinRegistro());
-        QStringList r;
-        for (const QString& n :
-             lista.absoluteDir().entryList({lista.fileName() + QStringLiteral(".danado-*")}))
-            r << lista.absoluteDir().filePath(n);
-        return r;
-    }
-
     // What an issue prints goes to PDF files of the test's own, not to the user's folder.
     const ImpresorasPdf salida;
 };
@@ -238,7 +227,7 @@ TEST_F(FacturasSinFirma, TheFileOfCertifiedInvoicesNotRecordedIsReadAtStartAndAD
     ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).absolutePath()));
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        for (const QString& a : Apartados())
+        for (const QString& a : ListasSinRegistroApartadas())
             QFile::remove(a);
         {
             QFile archivo(ruta);
@@ -255,12 +244,12 @@ TEST_F(FacturasSinFirma, TheFileOfCertifiedInvoicesNotRecordedIsReadAtStartAndAD
             // FEL-9 is no document of this database: not offered here, and left for its own.
             EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
             QuitarFacturaSinRegistro(QStringLiteral("FEL"), 9);
-            EXPECT_TRUE(Apartados().isEmpty());
+            EXPECT_TRUE(ListasSinRegistroApartadas().isEmpty());
             QFile archivo(ruta);
             ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
             EXPECT_EQ(archivo.readAll(), c.bytes) << "left as it was";
         } else {
-            const QStringList apartados = Apartados();
+            const QStringList apartados = ListasSinRegistroApartadas();
             ASSERT_EQ(apartados.size(), 1);
             EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ") +
                                                          ArchivoSinRegistroDanado.arg(ruta, apartados[0])});
@@ -364,12 +353,12 @@ TEST_F(FacturasSinFirma, AKeptReceptionComesBackFromTheFileAsItWasWrittenAndADam
             ASSERT_TRUE(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ASSERT_EQ(a.write(k.bytes), k.bytes.size());
         }
-        for (const QString& a : Apartados())
+        for (const QString& a : ListasSinRegistroApartadas())
             QFile::remove(a);
         OlvidarFacturasSinRegistro();
         cajas.Olvidar();
         EXPECT_TRUE(FacturasSinRegistro().empty());
-        const QStringList apartados = Apartados();
+        const QStringList apartados = ListasSinRegistroApartadas();
         ASSERT_EQ(apartados.size(), 1);
         EXPECT_EQ(cajas.Informaciones(),
                   QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroDanado.arg(ruta, apartados[0])});

@@ -58,20 +58,6 @@ protected:
             r << f.Serie + QStringLiteral("-") + QString::number(f.Numero);
         return r;
     }
-    static QByteArray Bytes(const QString& ruta)
-    {
-        QFile f(ruta);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static QStringList Apartados()
-    {
-        const QFileInfo lista(RutaFacturasSinRegistro());
-        QStringList r;
-        for (const QString& n :
-             lista.absoluteDir().entryList({lista.fileName() + QStringLiteral(".danado-*")}))
-            r << lista.absoluteDir().filePath(n);
-        return r;
-    }
 
     TempDir dir;
     const PerfilDePrueba perfil{dir.archivo(QStringLiteral("perfil/Perfil.ini"))};
@@ -144,7 +130,7 @@ TEST_F(ListaSinRegistro, ADamagedFileIsKeptAsideSaidOnceAndItsReadableEntriesAre
     ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)), QString());
     ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 2)), QString());
     const QString ruta = RutaFacturasSinRegistro();
-    const QByteArray sano = Bytes(ruta);
+    const QByteArray sano = LeerArchivo(ruta);
     const QList<QByteArray> lineas = sano.split('\n');
     ASSERT_EQ(lineas.size(), 4);
     const QByteArray encabezado = lineas[0] + '\n';
@@ -163,7 +149,7 @@ TEST_F(ListaSinRegistro, ADamagedFileIsKeptAsideSaidOnceAndItsReadableEntriesAre
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        for (const QString& a : Apartados())
+        for (const QString& a : ListasSinRegistroApartadas())
             QFile::remove(a);
         EscribirArchivo(ruta, c.bytes);
         OlvidarFacturasSinRegistro();
@@ -174,12 +160,12 @@ TEST_F(ListaSinRegistro, ADamagedFileIsKeptAsideSaidOnceAndItsReadableEntriesAre
         const QStringList esperadas = conDos ? QStringList{"FEL-1", "FEL-2"} : QStringList{"FEL-1"};
         EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), esperadas);
         EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), esperadas);
-        const QStringList apartados = Apartados();
+        const QStringList apartados = ListasSinRegistroApartadas();
         ASSERT_EQ(apartados.size(), 1);
         EXPECT_EQ(cajas.Informaciones(),
                   QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroDanado.arg(ruta, apartados[0])})
             << "said once";
-        EXPECT_EQ(Bytes(apartados[0]), c.bytes) << "kept as it was";
+        EXPECT_EQ(LeerArchivo(apartados[0]), c.bytes) << "kept as it was";
 
         // A new start reads the entries again, and says nothing more.
         OlvidarFacturasSinRegistro();
@@ -230,7 +216,7 @@ TEST_F(ListaSinRegistro, ANameThatIsNoPlainFileIsRefusedWithoutWaitingAndEntries
         else
             QFile::remove(ruta);
     }
-    EXPECT_EQ(Bytes(otro), QByteArray("TramontaCaja facturas certificadas sin registro 1\n"));
+    EXPECT_EQ(LeerArchivo(otro), QByteArray("TramontaCaja facturas certificadas sin registro 1\n"));
 }
 
 // An entry names its connection: another server or database of the same account does not see it, nor
@@ -281,7 +267,7 @@ TEST_F(ListaSinRegistro, EntriesOfAnEarlierFileAreKeptWhenTheFileIsWrittenAgain)
     OlvidarFacturasSinRegistro();
     const std::vector<FacturaSinRegistro> despues = FacturasSinRegistro();
     ASSERT_EQ(despues.size(), 3u);
-    EXPECT_TRUE(Bytes(ruta).startsWith("TramontaCaja facturas certificadas sin registro 3\n"));
+    EXPECT_TRUE(LeerArchivo(ruta).startsWith("TramontaCaja facturas certificadas sin registro 3\n"));
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(despues[i].Antigua);

@@ -848,17 +848,7 @@ TEST_F(CertificacionFel, ACertifiedDocumentOtherThanTheOneSentIsAFailedAttempt)
         std::string b64;
     };
     const Caso casos[] = {
-        {"another customer's document",
-         [&] {
-             QString d = propio;
-             d.replace(QRegularExpression(QStringLiteral("IDReceptor=\"[^\"]*\"")),
-                       QStringLiteral("IDReceptor=\"99999999\""));
-             d.replace(QRegularExpression(QStringLiteral("<dte:GranTotal>[^<]*<")),
-                       QStringLiteral("<dte:GranTotal>1.00<"));
-             d.replace(QRegularExpression(QStringLiteral("FechaHoraEmision=\"[^\"]*\"")),
-                       QStringLiteral("FechaHoraEmision=\"2020-01-01T00:00:00-06:00\""));
-             return CertificadoB64(u, s, n, d);
-         }()},
+        {"another customer's document", CertificadoB64(u, s, n, DocumentoDeOtroCliente(propio))},
         {"another receiver", cambiado("IDReceptor=\"[^\"]*\"", "IDReceptor=\"99999999\"")},
         {"another grand total", cambiado("<dte:GranTotal>[^<]*<", "<dte:GranTotal>1.00<")},
         {"another date of issue",

@@ -2,8 +2,14 @@
 // What the FEL tests share: the demo database in a folder of its own, and golden documents kept as
 // the ISO-8859-1 bytes the signer receives (CR LF and all).
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -90,6 +96,19 @@ inline std::string CertificadoB64(const std::string& uuid, const std::string& se
     return QByteArray::fromStdString(xml).toBase64().toStdString();
 }
 
+// The FEL document given as another customer's: receiver 99999999, grand total 1.00, issued
+// 2020-01-01.
+inline QString DocumentoDeOtroCliente(QString documento)
+{
+    documento.replace(QRegularExpression(QStringLiteral("IDReceptor=\"[^\"]*\"")),
+                      QStringLiteral("IDReceptor=\"99999999\""));
+    documento.replace(QRegularExpression(QStringLiteral("<dte:GranTotal>[^<]*<")),
+                      QStringLiteral("<dte:GranTotal>1.00<"));
+    documento.replace(QRegularExpression(QStringLiteral("FechaHoraEmision=\"[^\"]*\"")),
+                      QStringLiteral("FechaHoraEmision=\"2020-01-01T00:00:00-06:00\""));
+    return documento;
+}
+
 // A stand-in connection whose process dies right after the server ran a call of `procedimiento` with
 // that @Opcion, before the program reads its answer: a program killed between a record and its answer.
 class ConexionQueMuere : public ConexionAbierta
@@ -115,6 +134,32 @@ private:
     QString procedimiento_, opcion_;
 };
 
+// Runs the current test again in a program of its own, with `variable` set to the database's file (the
+// test's branch that dies on the way) and this session's connection and profile given to it, and
+// waits for it to be killed.
+inline ::testing::AssertionResult MuereEnOtroPrograma(const char* variable, const QString& base,
+                                                      const QString& perfil)
+{
+    const ::testing::TestInfo* prueba = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess programa;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QLatin1String(variable), base);
+    entorno.insert(QStringLiteral("TRAMONTA_CADENA_PRUEBA"), Sesion.CadenaConexion);
+    entorno.insert(QStringLiteral("TRAMONTA_PERFIL_PRUEBA"), perfil);
+    entorno.remove(QStringLiteral("TRAMONTA_PUENTE_TDS"));
+    programa.setProcessEnvironment(entorno);
+    programa.setProcessChannelMode(QProcess::MergedChannels);
+    programa.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=%1.%2")
+                        .arg(QLatin1String(prueba->test_suite_name()), QLatin1String(prueba->name()))});
+    if (!programa.waitForFinished(120000))
+        return ::testing::AssertionFailure() << "the program did not finish";
+    const QString salida = QString::fromUtf8(programa.readAll());
+    if (programa.exitStatus() != QProcess::CrashExit)
+        return ::testing::AssertionFailure() << "the program lived on: " << salida.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 // The user's profile folder, with the list of certified invoices not recorded, inside a test's own
 // folder; this run's list is dropped on the way in and out.
 class PerfilDePrueba
@@ -133,6 +178,16 @@ public:
     PerfilDePrueba(const PerfilDePrueba&) = delete;
     PerfilDePrueba& operator=(const PerfilDePrueba&) = delete;
 };
+
+// The damaged lists of certified invoices not recorded set aside beside the list's file.
+inline QStringList ListasSinRegistroApartadas()
+{
+    const QFileInfo lista(RutaFacturasSinRegistro());
+    QStringList r;
+    for (const QString& n : lista.absoluteDir().entryList({lista.fileName() + QStringLiteral(".danado-*")}))
+        r << lista.absoluteDir().filePath(n);
+    return r;
+}
 
 // The demo database, fresh for each test.
 class PruebaFelDemo : public ::testing::Test
