@@ -54,6 +54,27 @@ protected:
     {
         return leer("SELECT Estado FROM CajasAperturaCierre WHERE IdAperturaCierre = 1")["Estado"].aTexto();
     }
+    // CAJA2 collects PCA-1002 in cash and leaves its collection screen open, before "FACTURAR".
+    void cobrarEnCaja2(frmMov_CobrosCon*& con, frmMov_CobrosData*& cobro)
+    {
+        EquipoDelPrograma otra(EquipoOtraCaja);
+        ASSERT_NO_FATAL_FAILURE(PagarEnEfectivo(con, cobro, "PCA", "1002", "300"));
+        ASSERT_EQ(cobro->Saldo->Caption(), "0.00") << cajas.Informaciones().join(" | ").toStdString();
+    }
+    // CAJA2 invoices its order and closes its collection screen; what was said on "FACTURAR" goes
+    // into `dicho`.
+    void facturarEnCaja2(frmMov_CobrosData* cobro, QStringList& dicho)
+    {
+        EquipoDelPrograma otra(EquipoOtraCaja);
+        Sesion.IdUsuario = QStringLiteral("cajero");
+        cajas.Olvidar();
+        cobro->cFacturar->click();
+        procesar();
+        dicho = cajas.Informaciones();
+        ASSERT_EQ(facturas, QStringList{"FEL-1"});
+        QTest::keyClick(cobro->Toolbar1, Qt::Key_Escape);
+        procesar();
+    }
     // The row of a quetzal denomination in the count grid; -1 when it is not there.
     static int fila(Rejilla* g, const char* nombre)
     {
@@ -68,16 +89,10 @@ protected:
 TEST_F(CierreConPedidoEnEsperaDemo,
        AClosingWhileAnotherTillHoldsAPaidOrderSaysSoUpFrontAndClosesOnTheKeptCount)
 {
-    // CAJA2 collects PCA-1002 in cash and leaves its collection screen open, before "FACTURAR".
     frmMov_CobrosCon* con = nullptr;
     frmMov_CobrosData* cobro = nullptr;
-    Decimal valorPedido;
-    {
-        EquipoDelPrograma otra(EquipoOtraCaja);
-        ASSERT_NO_FATAL_FAILURE(PagarEnEfectivo(con, cobro, "PCA", "1002", "300"));
-        ASSERT_EQ(cobro->Saldo->Caption(), "0.00") << cajas.Informaciones().join(" | ").toStdString();
-        valorPedido = ValorNumerico(cobro->Valor->Caption());
-    }
+    ASSERT_NO_FATAL_FAILURE(cobrarEnCaja2(con, cobro));
+    const Decimal valorPedido = ValorNumerico(cobro->Valor->Caption());
     ASSERT_GT(valorPedido.signo(), 0);
 
     // This computer's till: the register selector, the count (the demo's balanced Q 750.00 and the
@@ -147,17 +162,9 @@ TEST_F(CierreConPedidoEnEsperaDemo,
             << p.nombre;
 
     // CAJA2 invoices its order.
-    {
-        EquipoDelPrograma otra(EquipoOtraCaja);
-        Sesion.IdUsuario = QStringLiteral("cajero");
-        cajas.Olvidar();
-        cobro->cFacturar->click();
-        procesar();
-        ASSERT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
-        ASSERT_EQ(facturas, QStringList{"FEL-1"});
-        QTest::keyClick(cobro->Toolbar1, Qt::Key_Escape);
-        procesar();
-    }
+    QStringList dicho;
+    ASSERT_NO_FATAL_FAILURE(facturarEnCaja2(cobro, dicho));
+    ASSERT_TRUE(dicho.isEmpty()) << dicho.join(" | ").toStdString();
 
     // This till saves the kept count again and closes: the result counts the order's cash now.
     Sesion.IdUsuario = QStringLiteral("demo");
@@ -192,11 +199,7 @@ TEST_F(CierreConPedidoEnEsperaDemo, CerrarAfterTheWaitingOrderIsInvoicedReadsThe
 {
     frmMov_CobrosCon* con = nullptr;
     frmMov_CobrosData* cobro = nullptr;
-    {
-        EquipoDelPrograma otra(EquipoOtraCaja);
-        ASSERT_NO_FATAL_FAILURE(PagarEnEfectivo(con, cobro, "PCA", "1002", "300"));
-        ASSERT_EQ(cobro->Saldo->Caption(), "0.00");
-    }
+    ASSERT_NO_FATAL_FAILURE(cobrarEnCaja2(con, cobro));
     const Decimal valorPedido = ValorNumerico(cobro->Valor->Caption());
     Sesion.IdUsuario = QStringLiteral("demo");
     ASSERT_TRUE(AbrirOpcion(QStringLiteral("XM03")));
@@ -216,15 +219,8 @@ TEST_F(CierreConPedidoEnEsperaDemo, CerrarAfterTheWaitingOrderIsInvoicedReadsThe
     auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
     ASSERT_NE(fin, nullptr);
     EXPECT_EQ(fin->lblEstado->Caption(), "PEDIDO SIN FACTURAR");
-    {
-        EquipoDelPrograma otra(EquipoOtraCaja);
-        Sesion.IdUsuario = QStringLiteral("cajero");
-        cobro->cFacturar->click();
-        procesar();
-        ASSERT_EQ(facturas, QStringList{"FEL-1"});
-        QTest::keyClick(cobro->Toolbar1, Qt::Key_Escape);
-        procesar();
-    }
+    QStringList dicho;
+    ASSERT_NO_FATAL_FAILURE(facturarEnCaja2(cobro, dicho));
     Sesion.IdUsuario = QStringLiteral("demo");
     cajas.Olvidar();
     fin->btActualizar->click();
