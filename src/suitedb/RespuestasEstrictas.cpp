@@ -1,6 +1,7 @@
 #include "suitedb/RespuestasEstrictas.h"
 
 #include <QHash>
+#include <QSet>
 #include <stdexcept>
 #include <vector>
 
@@ -418,12 +419,13 @@ void RecortarRespuesta(const Comando& comando, Recordset& respuesta)
 
 std::optional<QString> EntradaRepetida(const std::vector<EntradaColumnas>& entradas)
 {
-    QHash<QString, int> vistas;
+    QSet<QString> vistas;
     for (const EntradaColumnas& e : entradas) {
-        if (vistas.contains(claveColumnas(e.procedimiento, e.opcion)))
+        const QString clave = claveColumnas(e.procedimiento, e.opcion);
+        if (vistas.contains(clave))
             return QStringLiteral("La tabla de columnas de la suite repite '%1' opción '%2'.")
                 .arg(e.procedimiento, e.opcion);
-        vistas.insert(claveColumnas(e.procedimiento, e.opcion), 1);
+        vistas.insert(clave);
     }
     return std::nullopt;
 }
