@@ -35,10 +35,21 @@ for _ in $(seq 100); do
 done
 grep -q '^VIGILANDO$' "$carpeta/procesos" 2>/dev/null || falla "the watcher of the command lines did not start"
 
-abrir_pantalla "$carpeta/vnc" || exit 1
+# xauth's command lines as it was started, besides: it lives a few milliseconds, which on a busy
+# machine can fall between two of the watcher's passes.
+mkdir "$carpeta/bin"
+xauth_real=$(command -v xauth)
+cat >"$carpeta/bin/xauth" <<EOF
+#!/bin/sh
+printf 'xauth %s\n' "\$*" >>"$carpeta/procesos.xauth"
+exec "$xauth_real" "\$@"
+EOF
+chmod 700 "$carpeta/bin/xauth"
+PATH="$carpeta/bin:$PATH" abrir_pantalla "$carpeta/vnc" || exit 1
 export DISPLAY=":$pantalla_n"
 touch "$carpeta/procesos.fin"
 wait "$pid_vigia"
+cat "$carpeta/procesos.xauth" >>"$carpeta/procesos" 2>/dev/null
 
 # The folder, the cookie and everything else in the folder: the owner's alone.
 [ "$(stat -c %a "$carpeta/vnc")" = 700 ] || falla "the display's folder is $(stat -c %a "$carpeta/vnc"), not 700"
@@ -50,7 +61,7 @@ done
 # Neither the cookie nor the VNC password stood on a command line, though xauth ran while watched.
 cookie=$(xauth -f "$XAUTHORITY" list | awk '$2 == "MIT-MAGIC-COOKIE-1" { print $3; exit }')
 [ -n "$cookie" ] || falla "the cookie file holds no cookie"
-grep -q '^xauth ' "$carpeta/procesos" || falla "the watcher did not see xauth run: it proves nothing"
+grep -q '^xauth ' "$carpeta/procesos" || falla "xauth was not seen to run: it proves nothing"
 if [ -n "$cookie" ] && grep -qiF "$cookie" "$carpeta/procesos"; then
     falla "the cookie stood on a command line: $(grep -iF "$cookie" "$carpeta/procesos" | sed "s/$cookie/<cookie>/I" | head -1)"
 fi
