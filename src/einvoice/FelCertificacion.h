@@ -26,8 +26,10 @@
 // the certified document Base64 of XML whose NumeroAutorizacion is that authorisation (with that series
 // and number where it states them). An answer that mixes another document's values is a failed
 // attempt the same way, with RespuestaFelDiscordante. The certified document must also be the document
-// sent: its DatosEmision (issuer, receiver, date of issue, items, totals and complements) equal, element
-// by element, to the one built and signed; else RespuestaFelOtroDocumento, a failed attempt too.
+// sent: its DTE's own DatosEmision (GTDocumento/SAT/DTE/DatosEmision, each in the FEL namespace: issuer,
+// receiver, date of issue, items, totals and complements) equal, element by element, to the one built
+// and signed, whatever else the document carries (an addendum holding a copy counts for nothing); else
+// RespuestaFelOtroDocumento, a failed attempt too.
 #include <QString>
 
 #include "einvoice/FacturasSinRegistro.h"

@@ -556,28 +556,48 @@ TEST_F(EmisionFel, ACertificationKeptOnOneConnectionIsOfferedRecordedAndRemovedO
 }
 
 // Another customer's certified document (receiver 99999999, grand total 1.00, issued 2020-01-01) under
-// this invoice's authorisation: told once, stored as a failed attempt, nothing printed, and the invoice
-// waits among the unsigned ones.
+// this invoice's authorisation, alone or carrying FELT-2's document sent in an addendum ahead of its own
+// DTE: told once, stored as a failed attempt, nothing printed, and the invoice waits among the unsigned
+// ones.
 TEST_F(EmisionFel, AnotherCustomersCertifiedDocumentPrintsNothing)
 {
     ConfianzaTls confianza;
     const QString otro = DocumentoDeOtroCliente(DocumentoFelt2());
     ASSERT_NE(otro, DocumentoFelt2());
-    ServiciosFel servicios(*this,
-                           R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B",)"
-                           R"( "numero": 983256093, "uuid": ")" +
-                               kUuid + R"(", "xml_certificado": ")" +
-                               CertificadoB64(kUuid, "5E7F9A1B", "983256093", otro) + R"("})");
-    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
-    EmitirFelt2(f);
+    QByteArray conAdenda = QByteArray::fromBase64(
+        QByteArray::fromStdString(CertificadoB64(kUuid, "5E7F9A1B", "983256093", otro)));
+    const QByteArray sat = "<dte:SAT ClaseDocumento=\"dte\">";
+    ASSERT_GE(conAdenda.indexOf(sat), 0);
+    conAdenda.insert(conAdenda.indexOf(sat) + sat.size(),
+                     "<dte:Adenda>" + SinDeclaracion(DocumentoFelt2()).toLatin1() + "</dte:Adenda>");
+    struct Caso {
+        const char* nombre;
+        std::string b64;
+    };
+    const Caso casos[] = {
+        {"another customer's document", CertificadoB64(kUuid, "5E7F9A1B", "983256093", otro)},
+        {"another customer's document with FELT-2's in an Adenda", conAdenda.toBase64().toStdString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Pantallas::descargarTodas();
+        cajas.Olvidar();
+        impresora.Olvidar();
+        ServiciosFel servicios(*this,
+                               R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B",)"
+                               R"( "numero": 983256093, "uuid": ")" +
+                                   kUuid + R"(", "xml_certificado": ")" + c.b64 + R"("})");
+        auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+        EmitirFelt2(f);
 
-    EXPECT_EQ(impresora.Terminados(), 0);
-    EXPECT_EQ(cajas.Informaciones(),
-              QStringList{QStringLiteral("Error: ") +
-                          RespuestaFelOtroDocumento.arg(QString::fromStdString(kUuid))});
-    EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
-    EXPECT_NE(Fila(*f, QStringLiteral("FELT-2")), -1);
-    EXPECT_TRUE(FacturasSinRegistro().empty());
+        EXPECT_EQ(impresora.Terminados(), 0);
+        EXPECT_EQ(cajas.Informaciones(),
+                  QStringList{QStringLiteral("Error: ") +
+                              RespuestaFelOtroDocumento.arg(QString::fromStdString(kUuid))});
+        EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
+        EXPECT_NE(Fila(*f, QStringLiteral("FELT-2")), -1);
+        EXPECT_TRUE(FacturasSinRegistro().empty());
+    }
 }
 
 } // namespace
