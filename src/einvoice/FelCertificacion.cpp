@@ -355,20 +355,22 @@ struct Certificacion {
     QString resultado, descripcion, numero, serie, uuid, xml;
 };
 
-// Once the invoice has printed, this connection's kept entry of it has done its work.
-void quitarCertificacionAlImprimir(const QString& tipo, const QString& serie, long long numero)
+// Certified; once the invoice has printed, this connection's kept entry of it has done its work.
+ResultadoCertificacion certificada(const QString& tipo, const QString& serie, long long numero)
 {
+    ResultadoCertificacion r(true);
     if (tipo == QLatin1String("FAC"))
-        AlImprimirEmision([serie, numero] { QuitarFacturaSinRegistro(serie, numero); });
+        r.alImprimir = [serie, numero] { QuitarFacturaSinRegistro(serie, numero); };
+    return r;
 }
 
 // Certified now, whatever becomes of the record. The invoice is kept on this workstation before the
 // record is sent (`guardada`: it is there already), so that a program killed before the answer leaves
 // it offered; a failed record is no reason to print an invoice the server does not count as
 // certified, nor to certify it again: the next issue records this same certification.
-bool registrarCertificacion(const QString& tipo, const QString& serie, long long numero,
-                            const QString& referencia, const Certificacion& c, const QString& xml,
-                            bool guardada)
+ResultadoCertificacion registrarCertificacion(const QString& tipo, const QString& serie, long long numero,
+                                              const QString& referencia, const Certificacion& c,
+                                              const QString& xml, bool guardada)
 {
     QString sinAnotar;
     if (tipo == QLatin1String("FAC") && !guardada) {
@@ -399,8 +401,7 @@ bool registrarCertificacion(const QString& tipo, const QString& serie, long long
             MensajeError(sinAnotar);
         return false;
     }
-    quitarCertificacionAlImprimir(tipo, serie, numero);
-    return true;
+    return certificada(tipo, serie, numero);
 }
 
 } // namespace
@@ -440,7 +441,7 @@ bool GuardarFEL(const QString& estado, const QString& tipo, const QString& serie
     return true;
 }
 
-bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
+ResultadoCertificacion CertificarFEL(const QString& tipo, const QString& serie, long long numero)
 {
     if (numero < std::numeric_limits<int>::min() || numero > std::numeric_limits<int>::max()) {
         MensajeError(QStringLiteral("El numero %1 no es valido para certificar").arg(numero));
@@ -469,10 +470,8 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
         }
         const long long existe = rs["Existe"].esNulo() ? 0 : rs["Existe"].aEntero();
         rs.Cerrar();
-        if (existe == 1 || existe == 2) {
-            quitarCertificacionAlImprimir(tipo, serie, numero);
-            return true;
-        }
+        if (existe == 1 || existe == 2)
+            return certificada(tipo, serie, numero);
     }
 
     const DocumentoFEL doc = ConstruirFEL(tipo, serie, int(numero));

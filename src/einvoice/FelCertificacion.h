@@ -33,13 +33,16 @@
 #include <QString>
 
 #include "einvoice/FacturasSinRegistro.h"
+#include "printformats/EmitirFactura.h"
 
 namespace tramonta
 {
 
 // `tipo` "FAC" or "FESP" (series and number) or "NCDA" (`numero` = the note's id). A failing
 // database call or a document that cannot be built passes on as its exception; nothing is stored.
-bool CertificarFEL(const QString& tipo, const QString& serie, long long numero);
+// Certified (now or already) for an invoice ("FAC") carries the step that, once it has printed, drops
+// what this workstation kept of it (FacturasSinRegistro).
+ResultadoCertificacion CertificarFEL(const QString& tipo, const QString& serie, long long numero);
 
 inline const QString RespuestaFelInvalida =
     QStringLiteral("La respuesta del certificador no trae una serie, un número, una autorización y un "

@@ -154,7 +154,7 @@ protected:
         guardadosAlMostrar.clear();
         Pantallas::descargarTodas();
     }
-    bool Certificar() { return CertificarFEL(QStringLiteral("FAC"), QStringLiteral("FA"), 1001); }
+    bool Certificar() { return CertificarFEL(QStringLiteral("FAC"), QStringLiteral("FA"), 1001).certificada; }
 
     // The document as the signer must receive it.
     static QString Archivo()
