@@ -313,6 +313,22 @@ bool esDocumentoEnviado(const QString& b64, const QString& enviado)
     return a && b && mismoContenido(a, b);
 }
 
+// The certifier's refusal: one box per text, as the certifier gave it. For an invoice the last box, or
+// one of its own when the certifier gave no text, also says where the invoice waits to be issued again,
+// since the order it was invoiced from has left the collection list.
+void mostrarRechazo(const QString& tipo, const QString& serie, long long numero, QStringList cajas)
+{
+    if (tipo == QLatin1String("FAC")) {
+        const QString espera = FacturaEnEspera.arg(serie).arg(numero);
+        if (cajas.isEmpty())
+            cajas << espera;
+        else
+            cajas.last() += QStringLiteral("\n\n") + espera;
+    }
+    for (const QString& c : cajas)
+        MensajeError(c);
+}
+
 // The certifier's keys travel in its headers and bodies: never to a plain http address.
 HttpCliente clienteFel(const AjustesRed& ajustes)
 {
@@ -507,7 +523,7 @@ ResultadoCertificacion CertificarFEL(const QString& tipo, const QString& serie, 
         }
         firmado.Cargar(r->Texto());
         if (firmado.TextoDe(QStringLiteral("resultado")) != QLatin1String("true")) {
-            MensajeError(SinCertificacion);
+            mostrarRechazo(tipo, serie, numero, {SinCertificacion});
             fallo(tipo, serie, numero, SinCertificacion);
             verIntercambio(referencia, doc.xml, pedidoFirma(MascaraClave, archivo, referencia), r->Texto());
             return false;
@@ -569,11 +585,12 @@ ResultadoCertificacion CertificarFEL(const QString& tipo, const QString& serie, 
                                        de("uuid"), de("xml_certificado")},
                                       doc.xml, false);
     }
-    const int errores = respuesta.TamanoArreglo(QStringLiteral("descripcion_errores"));
-    for (int i = 0; i < errores; ++i) {
+    QStringList errores;
+    for (int i = 0; i < respuesta.TamanoArreglo(QStringLiteral("descripcion_errores")); ++i) {
         respuesta.FijarIndice(i);
-        MensajeError(sinClaves(respuesta.TextoDe(QStringLiteral("descripcion_errores[i].mensaje_error"))));
+        errores << sinClaves(respuesta.TextoDe(QStringLiteral("descripcion_errores[i].mensaje_error")));
     }
+    mostrarRechazo(tipo, serie, numero, errores);
     fallo(tipo, serie, numero, de("descripcion"));
     verIntercambio(referencia, doc.xml, certificacion, r->Texto());
     return false;

@@ -71,6 +71,14 @@ inline const QString RespuestaFelOtroDocumento =
                    "documento enviado (emisor, receptor, fecha de emisión, totales o líneas distintos): la "
                    "factura no se da por certificada.");
 
+// Said after the certifier's refusal of an invoice (its signing or its certification answer not
+// "true"), on a line of its own after the certifier's last text, or alone when the certifier gave
+// none: the invoice left the screen it was issued from and waits in the unsigned list. %1: the
+// series, %2: the number.
+inline const QString FacturaEnEspera =
+    QStringLiteral("La factura %1-%2 no quedo certificada: queda en \"Facturas sin firma electronica\", "
+                   "desde donde puede emitirse de nuevo.");
+
 // One qorSetFEL call: "CER" stores option "01" ("FAC"), "04" ("FESP") or "03" ("NCDA", with
 // @IdNCR); any other status "02" for "FAC" and "FESP" and nothing for "NCDA". The keys of
 // ParametrosFEL are masked in `Descripcion` and in no other text. The texts other than RespuestaB64

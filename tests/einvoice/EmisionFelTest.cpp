@@ -203,6 +203,42 @@ TEST_F(EmisionFel, OnTheDemoAnInvoiceNoCertifierAnswersForIsSaidAndStaysListed)
     }
 }
 
+// The certifier refuses FELT-2, issued as the collection screen's output step issues it: its texts are
+// shown as it gave them, and after the last one the cashier reads which invoice waits and where, since
+// the order has left the screen. Nothing prints and the unsigned list offers the invoice.
+TEST_F(EmisionFel, ARefusedCertificationSaysWhichInvoiceWaitsInTheUnsignedList)
+{
+    ConfianzaTls confianza;
+    const QString espera = QStringLiteral(
+        "La factura FELT-2 no quedo certificada: queda en \"Facturas sin firma electronica\", desde donde "
+        "puede emitirse de nuevo.");
+    struct Caso {
+        const char* nombre;
+        std::string respuesta;
+        QStringList cajas;
+    };
+    const Caso casos[] = {
+        {"two errors",
+         R"({"resultado": false, "descripcion": "Se encontraron 2 errores", "descripcion_errores": [)"
+         R"({"mensaje_error": "El NIT del receptor no es válido"},)"
+         R"({"mensaje_error": "Total <b>1.00</b> & \"GranTotal\" no cuadran"}]})",
+         {"Error: El NIT del receptor no es válido",
+          "Error: Total <b>1.00</b> & \"GranTotal\" no cuadran\n\n" + espera}},
+        {"no errors listed", R"({"resultado": false, "descripcion": "Rechazado"})", {"Error: " + espera}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        cajas.Olvidar();
+        ServiciosFel servicios(*this, c.respuesta);
+        EXPECT_EQ(EmitirFactura(QStringLiteral("FELT"), 2), ResultadoEmision::NoCertificada);
+        EXPECT_EQ(impresora.Terminados(), 0);
+        EXPECT_EQ(cajas.Informaciones(), c.cajas);
+        EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
+        EXPECT_NE(Fila(*Pantallas::de<frmMov_FacturasSinFirma>(), QStringLiteral("FELT-2")), -1);
+        Pantallas::descargarTodas();
+    }
+}
+
 // A certifier's series is a short code, its number a few digits other than 0, its authorisation a
 // UUID other than the nil one, and it sends the certified document back: an answer whose values are
 // not of that shape certifies nothing, whatever its "resultado" says. The attempt is stored as a
@@ -259,6 +295,9 @@ TEST_F(EmisionFel, AnAnswerWhoseValuesAreNotACertifiersIsAFailedCertification)
     };
     const QString invalida = QStringLiteral("La respuesta del certificador no trae una serie, un número, una "
                                             "autorización y un documento certificado válidos");
+    const QString espera = QStringLiteral(
+        "La factura FELT-2 no quedo certificada: queda en \"Facturas sin firma electronica\", desde donde "
+        "puede emitirse de nuevo.");
     auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
     ASSERT_TRUE(Lista(*f).contains(QStringLiteral("FELT-2")));
     for (const Caso& c : casos) {
@@ -272,8 +311,9 @@ TEST_F(EmisionFel, AnAnswerWhoseValuesAreNotACertifiersIsAFailedCertification)
         EXPECT_EQ(servicios.certificacion.Peticiones().size(), 1u);
         EXPECT_EQ(impresora.Terminados(), 0);
         const QString descripcion = c.legible ? invalida : QString();
+        // An answer that cannot be read is a refusal: only where the invoice waits is said.
         EXPECT_EQ(cajas.Informaciones(),
-                  c.legible ? QStringList{QStringLiteral("Error: ") + invalida} : QStringList());
+                  QStringList{QStringLiteral("Error: ") + (c.legible ? invalida : espera)});
         ASSERT_TRUE(AbrirConexion());
         {
             CierreConexion cierre;

@@ -36,6 +36,10 @@ const QString LlaveFirma = QStringLiteral("ll4ve-de-firma-QX7");
 const QString LlaveCertificacion = QStringLiteral("ll4ve-certif-ZZ9");
 const char* const kReferencia = "FACT-FA-1001";
 const char* const kSinCertificacion = "No se logro certificacion del FACE InFile";
+// After a refusal of FA-1001, where the invoice waits.
+const QString kEnEspera = QStringLiteral(
+    "La factura FA-1001 no quedo certificada: queda en \"Facturas sin firma electronica\", desde donde "
+    "puede emitirse de nuevo.");
 
 // The signing answer of a signer that signs: `archivo` is what the certification request carries on.
 const char* const kFirmado = R"({"resultado": "true", "descripcion": "Firmado", "archivo": "RklSTUFETw=="})";
@@ -331,7 +335,7 @@ TEST_F(CertificacionFel, SigningThatFailsStoresOneFailureAndNeverAsksTheCertifie
                 EXPECT_EQ(Pantallas::cargada<zJSON>(), nullptr);
             } else {
                 EXPECT_EQ(peer.Peticiones().size(), 1u);
-                EXPECT_EQ(cajasVistas[0], QStringLiteral("Error: ") + kSinCertificacion);
+                EXPECT_EQ(cajasVistas[0], QStringLiteral("Error: ") + kSinCertificacion + "\n\n" + kEnEspera);
                 EXPECT_EQ(g[0].Descripcion, kSinCertificacion);
                 auto* v = Pantallas::cargada<zJSON>();
                 if (debug == 0) {
@@ -375,20 +379,22 @@ TEST_F(CertificacionFel, CertificationThatFailsShowsItsErrorsThenStoresOneFailur
             {"mensaje_error": "La fecha de emision no es valida"},
             {"mensaje_error": "El total \"GranTotal\" no cuadra"}]})"},
          false,
+         // The certifier's texts as given; where the invoice waits after the last of them.
          {"Error: El NIT del receptor no es valido", "Error: La fecha de emision no es valida",
-          "Error: El total \"GranTotal\" no cuadra"},
+          "Error: El total \"GranTotal\" no cuadra\n\n" + kEnEspera},
          QStringLiteral("Se encontraron 3 errores")},
+        // Without a text of the certifier's, where the invoice waits alone.
         {"no array",
          {200, R"({"resultado": "false", "descripcion": "Sin detalle"})"},
          false,
-         {},
+         {"Error: " + kEnEspera},
          QStringLiteral("Sin detalle")},
         {"empty array",
          {200, R"({"resultado": "TRUE", "descripcion": "Vacio", "descripcion_errores": []})"},
          false,
-         {},
+         {"Error: " + kEnEspera},
          QStringLiteral("Vacio")},
-        {"non-JSON", {503, "Service Unavailable", "text/plain"}, false, {}, QString()},
+        {"non-JSON", {503, "Service Unavailable", "text/plain"}, false, {"Error: " + kEnEspera}, QString()},
         {"closed port", {}, true, {}, QString()},
     };
     for (int debug : {0, 1}) {
@@ -603,8 +609,8 @@ TEST_F(CertificacionFel, KeysEchoedByTheCertifierAreMaskedEverywhere)
     firma.Responder({200, kFirmado});
     certificacion.Responder({200, casos[1].certificacion});
     EXPECT_FALSE(Certificar());
-    EXPECT_EQ(cajas.Informaciones(),
-              (QStringList{"Error: La llave ******** no corresponde", "Error: usuario:********"}));
+    EXPECT_EQ(cajas.Informaciones(), (QStringList{"Error: La llave ******** no corresponde",
+                                                  "Error: usuario:********\n\n" + kEnEspera}));
     ASSERT_EQ(Intentos().size(), 1u);
     EXPECT_EQ(Intentos()[0].Descripcion, "La llave ******** no corresponde");
 }
@@ -1071,7 +1077,8 @@ TEST_F(CertificacionFel, AnEchoedKeyInAnyWritingIsMaskedInBoxesDescriptionViewer
             ninguna(g[0].Descripcion.toUtf8(), "description");
             if (!enFirma) {
                 EXPECT_EQ(g[0].Descripcion, QStringLiteral("La llave ******** no corresponde"));
-                EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ********")});
+                EXPECT_EQ(cajas.Informaciones(),
+                          QStringList{QStringLiteral("Error: ********\n\n") + kEnEspera});
             }
             auto* v = Pantallas::cargada<zJSON>();
             ASSERT_NE(v, nullptr);
