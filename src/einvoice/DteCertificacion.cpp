@@ -106,7 +106,7 @@ std::optional<long long> enteroDe(const Valor& v)
 }
 
 // The document built, stored, and handed to the signing service; then the transmission.
-bool firmar(const QString& serie, long long numero, const QString& tipoDte)
+ResultadoCertificacion firmar(const QString& serie, long long numero, const QString& tipoDte)
 {
     const std::optional<ObjetoJson> dte = ConstruirDTE(serie, int(numero), tipoDte, FESVAmbiente);
     if (!dte)
@@ -223,10 +223,12 @@ void mostradoDelFirmado(const QString& firmado, FacturaSinRegistro& f)
     f.Total = dte.TextoDe(QStringLiteral("resumen.totalPagar"));
 }
 
-// Once the invoice has printed, this connection's kept entry of it has done its work.
-void quitarRecepcionAlImprimir(const QString& serie, long long numero)
+// Certified; once the invoice has printed, this connection's kept entry of it has done its work.
+ResultadoCertificacion recepcionRegistrada(const QString& serie, long long numero)
 {
-    AlImprimirEmision([serie, numero] { QuitarFacturaSinRegistro(serie, numero); });
+    ResultadoCertificacion r(true);
+    r.alImprimir = [serie, numero] { QuitarFacturaSinRegistro(serie, numero); };
+    return r;
 }
 
 // The reception recorded as received (option 3 with the answer as it came). The tax authority holds
@@ -234,7 +236,7 @@ void quitarRecepcionAlImprimir(const QString& serie, long long numero)
 // before the write is sent (`guardada`: it is there already), so that a program killed before its
 // answer leaves the invoice offered, and the next issue records it instead of posting the document
 // again, which the tax authority would refuse as a duplicate.
-bool registrarRecepcion(const FacturaSinRegistro& f, bool guardada)
+ResultadoCertificacion registrarRecepcion(const FacturaSinRegistro& f, bool guardada)
 {
     const QString sinAnotar = guardada ? QString() : AnotarFacturaSinRegistro(f);
     const std::optional<Comando> c =
@@ -250,17 +252,14 @@ bool registrarRecepcion(const FacturaSinRegistro& f, bool guardada)
                 causa = r.falla().texto;
         }
     }
-    if (registrada) {
-        quitarRecepcionAlImprimir(f.Serie, f.Numero);
-        return true;
-    }
+    if (registrada)
+        return recepcionRegistrada(f.Serie, f.Numero);
     const QString despues = causa.isEmpty() ? QString() : QStringLiteral("\n\n") + sinSecretos(causa);
     MensajeError(RecibidoSinRegistro.arg(documento(f.TipoDte, f.Serie, f.Numero), f.Sello, despues));
     if (!sinAnotar.isEmpty())
         MensajeError(sinAnotar);
     // Signed and received: the dispatcher's words on a failed signing would be untrue.
-    CertificacionYaExplicada();
-    return false;
+    return ResultadoCertificacion::Explicada();
 }
 
 // The reception of this document kept on this workstation for this connection, if any, when it names
@@ -288,7 +287,7 @@ bool GuardarDTE(int opcion, const QString& serie, long long numero, const QStrin
     return EjecutarOperacion([&](Operacion& op) { op.Ejecutar(*c); });
 }
 
-bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDte)
+ResultadoCertificacion CertificarDTE(const QString& serie, long long numero, const QString& tipoDte)
 {
     if (numero < std::numeric_limits<int>::min() || numero > std::numeric_limits<int>::max()) {
         MensajeError(QStringLiteral("El numero %1 no es valido para firmar").arg(numero));
@@ -327,14 +326,13 @@ bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDt
         return TransmitirDTE(serie, numero, tipoDte);
     case 4:
         // Recorded after all (the write ran and its answer was lost): nothing waits once it prints.
-        quitarRecepcionAlImprimir(serie, numero);
-        return true;
+        return recepcionRegistrada(serie, numero);
     default:
         return false;
     }
 }
 
-bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDte)
+ResultadoCertificacion TransmitirDTE(const QString& serie, long long numero, const QString& tipoDte)
 {
     const QString FESVToken = GetParametro(QStringLiteral("FESVToken"));
     const QString FESVRecepcion = GetParametro(QStringLiteral("FESVRecepcion"));

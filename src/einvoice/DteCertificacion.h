@@ -19,6 +19,8 @@
 // dispatcher's one message.
 #include <QString>
 
+#include "printformats/EmitirFactura.h"
+
 namespace tramonta
 {
 
@@ -30,8 +32,10 @@ inline const QString ClaveFirmaDte = QStringLiteral("clave_firma_dte");
 // database failure, a missing row, the signer's transport error, the viewer after a refusal) except
 // the states 0 and Null and a failed token, which the dispatcher's own message covers. A document the
 // server counts as signed whose reception this workstation keeps (RecibidoSinRegistro) has that
-// reception recorded instead of a transmission.
-bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDte);
+// reception recorded instead of a transmission. Certified carries the step that, once the invoice has
+// printed, drops what this workstation kept of it (FacturasSinRegistro); a reception whose record
+// failed is not certified and explicada (RecibidoSinRegistro has said it all).
+ResultadoCertificacion CertificarDTE(const QString& serie, long long numero, const QString& tipoDte);
 
 // Token, the stored signing answer read back, the reception request stored and posted, its answer
 // stored. True when the tax authority answers "PROCESADO" with a stamp, a string of the shape
@@ -40,8 +44,8 @@ bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDt
 // viewer as after a refusal, and stored with @Respuesta EstadoSinSello and @Recibido empty, so that the
 // server does not count the invoice as received; one for another document or environment likewise,
 // with RecepcionDeOtroDocumento. A reception whose record fails is RecibidoSinRegistro. The
-// environment code is the one the last CertificarDTE read.
-bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDte);
+// environment code is the one the last CertificarDTE read. Its answer is CertificarDTE's.
+ResultadoCertificacion TransmitirDTE(const QString& serie, long long numero, const QString& tipoDte);
 
 // A reception stamp as the tax authority writes it: 40 characters, the year in four digits, then
 // capital letters and digits.

@@ -12,6 +12,7 @@
 #include "db/Sesion.h"
 #include "einvoice/Base64.h"
 #include "einvoice/FelDocumento.h"
+#include "einvoice/FelTexto.h"
 #include "einvoice/Secretos.h"
 #include "einvoice/zJSON.h"
 #include "platform/dialogs/Dialogos.h"
@@ -168,15 +169,6 @@ QString nombreLocal(const pugi::xml_node& n)
     return nombre.mid(nombre.indexOf(u':') + 1);
 }
 
-// The first element of that name, whatever its prefix: the tax authority's is "dte", but the
-// namespace decides, not the prefix.
-pugi::xml_node elementoLocal(const pugi::xml_node& raiz, const char* nombre)
-{
-    return raiz.find_node([nombre](const pugi::xml_node& n) {
-        return n.type() == pugi::node_element && nombreLocal(n) == QLatin1String(nombre);
-    });
-}
-
 // The certified document is Base64 of an XML document whose NumeroAutorizacion is this
 // authorisation, with the answer's series and number where it states them.
 bool nombraAutorizacion(const QString& b64, const QString& uuid, const QString& serie, const QString& numero)
@@ -202,18 +194,45 @@ bool nombraAutorizacion(const QString& b64, const QString& uuid, const QString& 
     return bool(autorizacion);
 }
 
-// Two elements with the same names, the same attributes (namespace declarations aside) and the same
-// texts (blanks at their ends aside), child by child in the same order.
+// The namespace a prefixed name ("dte:Receptor") or an element's unprefixed name is in, from the
+// declarations in force at `n`; empty when none is declared (an attribute without a prefix is in none).
+QString espacioDe(pugi::xml_node n, const QString& nombre, bool atributo)
+{
+    const qsizetype dos = nombre.indexOf(u':');
+    if (dos < 0 && atributo)
+        return {};
+    const QString prefijo = nombre.left(qMax<qsizetype>(dos, 0));
+    if (prefijo == QLatin1String("xml"))
+        return QStringLiteral("http://www.w3.org/XML/1998/namespace");
+    const QByteArray declaracion =
+        (dos < 0 ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefijo).toUtf8();
+    for (; n; n = n.parent())
+        if (const pugi::xml_attribute a = n.attribute(declaracion.constData()))
+            return QString::fromUtf8(a.value());
+    return {};
+}
+
+// An element's expanded name: its namespace and its local name.
+QString nombreExpandido(const pugi::xml_node& n)
+{
+    const QString nombre = QString::fromUtf8(n.name());
+    return espacioDe(n, nombre, false) + u'|' + nombre.mid(nombre.indexOf(u':') + 1);
+}
+
+// Two elements with the same expanded names, the same attributes (namespace declarations aside) and
+// the same texts (blanks at their ends aside), child by child in the same order: prefixes, attribute
+// order and layout are form, not content.
 bool mismoContenido(const pugi::xml_node& a, const pugi::xml_node& b)
 {
-    if (nombreLocal(a) != nombreLocal(b))
+    if (nombreExpandido(a) != nombreExpandido(b))
         return false;
     auto atributos = [](const pugi::xml_node& n) {
         QMap<QString, QString> m;
         for (const pugi::xml_attribute& at : n.attributes()) {
             const QString nombre = QString::fromUtf8(at.name());
             if (nombre != QLatin1String("xmlns") && !nombre.startsWith(QLatin1String("xmlns:")))
-                m.insert(nombre.mid(nombre.indexOf(u':') + 1), QString::fromUtf8(at.value()));
+                m.insert(espacioDe(n, nombre, true) + u'|' + nombre.mid(nombre.indexOf(u':') + 1),
+                         QString::fromUtf8(at.value()));
         }
         return m;
     };
@@ -245,9 +264,37 @@ bool mismoContenido(const pugi::xml_node& a, const pugi::xml_node& b)
     return true;
 }
 
-// The certified document is the one sent: the same DatosEmision (issuer, receiver, date of issue,
-// items, totals, complements) as the document built and signed. A document of another invoice, or one
-// holding only the authorisation, is not this invoice's certification.
+// The one child element of `padre` with that local name in the FEL namespace; none when there is no
+// such child or more than one, since a document with two would say two things of itself.
+pugi::xml_node hijoFel(const pugi::xml_node& padre, const char* nombre)
+{
+    const QString buscado = QLatin1String(fel::kNsDte) + u'|' + QLatin1String(nombre);
+    pugi::xml_node hallado;
+    for (const pugi::xml_node& c : padre.children()) {
+        if (c.type() != pugi::node_element || nombreExpandido(c) != buscado)
+            continue;
+        if (hallado)
+            return {};
+        hallado = c;
+    }
+    return hallado;
+}
+
+// The document's own DatosEmision, where the tax authority's schema puts it:
+// GTDocumento/SAT/DTE/DatosEmision, each in the FEL namespace. A DatosEmision anywhere else (an
+// addendum, another namespace) is something the document carries, not what it certifies.
+pugi::xml_node datosEmisionPropios(const pugi::xml_document& xml)
+{
+    const pugi::xml_node raiz = xml.document_element();
+    if (!raiz || nombreExpandido(raiz) != QLatin1String(fel::kNsDte) + QLatin1String("|GTDocumento"))
+        return {};
+    return hijoFel(hijoFel(hijoFel(raiz, "SAT"), "DTE"), "DatosEmision");
+}
+
+// The certified document is the one sent: the same DatosEmision (issuer, receiver, date of issue, items,
+// totals, complements) as the document built and signed, each the DTE's own. A document of another
+// invoice, one holding only the authorisation, or one carrying the one sent elsewhere than as its DTE,
+// is not this invoice's certification.
 bool esDocumentoEnviado(const QString& b64, const QString& enviado)
 {
     const std::optional<QByteArray> bytes = bytesCertificado(b64);
@@ -261,9 +308,25 @@ bool esDocumentoEnviado(const QString& b64, const QString& enviado)
         !propio.load_buffer(texto.constData(), size_t(texto.size()), pugi::parse_default,
                             pugi::encoding_utf8))
         return false;
-    const pugi::xml_node a = elementoLocal(certificado, "DatosEmision");
-    const pugi::xml_node b = elementoLocal(propio, "DatosEmision");
+    const pugi::xml_node a = datosEmisionPropios(certificado);
+    const pugi::xml_node b = datosEmisionPropios(propio);
     return a && b && mismoContenido(a, b);
+}
+
+// The certifier's refusal: one box per text, as the certifier gave it. For an invoice the last box, or
+// one of its own when the certifier gave no text, also says where the invoice waits to be issued again,
+// since the order it was invoiced from has left the collection list.
+void mostrarRechazo(const QString& tipo, const QString& serie, long long numero, QStringList cajas)
+{
+    if (tipo == QLatin1String("FAC")) {
+        const QString espera = FacturaEnEspera.arg(serie).arg(numero);
+        if (cajas.isEmpty())
+            cajas << espera;
+        else
+            cajas.last() += QStringLiteral("\n\n") + espera;
+    }
+    for (const QString& c : cajas)
+        MensajeError(c);
 }
 
 // The certifier's keys travel in its headers and bodies: never to a plain http address.
@@ -308,20 +371,22 @@ struct Certificacion {
     QString resultado, descripcion, numero, serie, uuid, xml;
 };
 
-// Once the invoice has printed, this connection's kept entry of it has done its work.
-void quitarCertificacionAlImprimir(const QString& tipo, const QString& serie, long long numero)
+// Certified; once the invoice has printed, this connection's kept entry of it has done its work.
+ResultadoCertificacion certificada(const QString& tipo, const QString& serie, long long numero)
 {
+    ResultadoCertificacion r(true);
     if (tipo == QLatin1String("FAC"))
-        AlImprimirEmision([serie, numero] { QuitarFacturaSinRegistro(serie, numero); });
+        r.alImprimir = [serie, numero] { QuitarFacturaSinRegistro(serie, numero); };
+    return r;
 }
 
 // Certified now, whatever becomes of the record. The invoice is kept on this workstation before the
 // record is sent (`guardada`: it is there already), so that a program killed before the answer leaves
 // it offered; a failed record is no reason to print an invoice the server does not count as
 // certified, nor to certify it again: the next issue records this same certification.
-bool registrarCertificacion(const QString& tipo, const QString& serie, long long numero,
-                            const QString& referencia, const Certificacion& c, const QString& xml,
-                            bool guardada)
+ResultadoCertificacion registrarCertificacion(const QString& tipo, const QString& serie, long long numero,
+                                              const QString& referencia, const Certificacion& c,
+                                              const QString& xml, bool guardada)
 {
     QString sinAnotar;
     if (tipo == QLatin1String("FAC") && !guardada) {
@@ -352,8 +417,7 @@ bool registrarCertificacion(const QString& tipo, const QString& serie, long long
             MensajeError(sinAnotar);
         return false;
     }
-    quitarCertificacionAlImprimir(tipo, serie, numero);
-    return true;
+    return certificada(tipo, serie, numero);
 }
 
 } // namespace
@@ -393,7 +457,7 @@ bool GuardarFEL(const QString& estado, const QString& tipo, const QString& serie
     return true;
 }
 
-bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
+ResultadoCertificacion CertificarFEL(const QString& tipo, const QString& serie, long long numero)
 {
     if (numero < std::numeric_limits<int>::min() || numero > std::numeric_limits<int>::max()) {
         MensajeError(QStringLiteral("El numero %1 no es valido para certificar").arg(numero));
@@ -422,10 +486,8 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
         }
         const long long existe = rs["Existe"].esNulo() ? 0 : rs["Existe"].aEntero();
         rs.Cerrar();
-        if (existe == 1 || existe == 2) {
-            quitarCertificacionAlImprimir(tipo, serie, numero);
-            return true;
-        }
+        if (existe == 1 || existe == 2)
+            return certificada(tipo, serie, numero);
     }
 
     const DocumentoFEL doc = ConstruirFEL(tipo, serie, int(numero));
@@ -461,7 +523,7 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
         }
         firmado.Cargar(r->Texto());
         if (firmado.TextoDe(QStringLiteral("resultado")) != QLatin1String("true")) {
-            MensajeError(SinCertificacion);
+            mostrarRechazo(tipo, serie, numero, {SinCertificacion});
             fallo(tipo, serie, numero, SinCertificacion);
             verIntercambio(referencia, doc.xml, pedidoFirma(MascaraClave, archivo, referencia), r->Texto());
             return false;
@@ -523,11 +585,12 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
                                        de("uuid"), de("xml_certificado")},
                                       doc.xml, false);
     }
-    const int errores = respuesta.TamanoArreglo(QStringLiteral("descripcion_errores"));
-    for (int i = 0; i < errores; ++i) {
+    QStringList errores;
+    for (int i = 0; i < respuesta.TamanoArreglo(QStringLiteral("descripcion_errores")); ++i) {
         respuesta.FijarIndice(i);
-        MensajeError(sinClaves(respuesta.TextoDe(QStringLiteral("descripcion_errores[i].mensaje_error"))));
+        errores << sinClaves(respuesta.TextoDe(QStringLiteral("descripcion_errores[i].mensaje_error")));
     }
+    mostrarRechazo(tipo, serie, numero, errores);
     fallo(tipo, serie, numero, de("descripcion"));
     verIntercambio(referencia, doc.xml, certificacion, r->Texto());
     return false;

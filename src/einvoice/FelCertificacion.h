@@ -26,18 +26,23 @@
 // the certified document Base64 of XML whose NumeroAutorizacion is that authorisation (with that series
 // and number where it states them). An answer that mixes another document's values is a failed
 // attempt the same way, with RespuestaFelDiscordante. The certified document must also be the document
-// sent: its DatosEmision (issuer, receiver, date of issue, items, totals and complements) equal, element
-// by element, to the one built and signed; else RespuestaFelOtroDocumento, a failed attempt too.
+// sent: its DTE's own DatosEmision (GTDocumento/SAT/DTE/DatosEmision, each in the FEL namespace: issuer,
+// receiver, date of issue, items, totals and complements) equal, element by element, to the one built
+// and signed, whatever else the document carries (an addendum holding a copy counts for nothing); else
+// RespuestaFelOtroDocumento, a failed attempt too.
 #include <QString>
 
 #include "einvoice/FacturasSinRegistro.h"
+#include "printformats/EmitirFactura.h"
 
 namespace tramonta
 {
 
 // `tipo` "FAC" or "FESP" (series and number) or "NCDA" (`numero` = the note's id). A failing
 // database call or a document that cannot be built passes on as its exception; nothing is stored.
-bool CertificarFEL(const QString& tipo, const QString& serie, long long numero);
+// Certified (now or already) for an invoice ("FAC") carries the step that, once it has printed, drops
+// what this workstation kept of it (FacturasSinRegistro).
+ResultadoCertificacion CertificarFEL(const QString& tipo, const QString& serie, long long numero);
 
 inline const QString RespuestaFelInvalida =
     QStringLiteral("La respuesta del certificador no trae una serie, un número, una autorización y un "
@@ -65,6 +70,14 @@ inline const QString RespuestaFelOtroDocumento =
     QStringLiteral("El documento certificado que devolvió el certificador con la autorización %1 no es el "
                    "documento enviado (emisor, receptor, fecha de emisión, totales o líneas distintos): la "
                    "factura no se da por certificada.");
+
+// Said after the certifier's refusal of an invoice (its signing or its certification answer not
+// "true"), on a line of its own after the certifier's last text, or alone when the certifier gave
+// none: the invoice left the screen it was issued from and waits in the unsigned list. %1: the
+// series, %2: the number.
+inline const QString FacturaEnEspera =
+    QStringLiteral("La factura %1-%2 no quedo certificada: queda en \"Facturas sin firma electronica\", "
+                   "desde donde puede emitirse de nuevo.");
 
 // One qorSetFEL call: "CER" stores option "01" ("FAC"), "04" ("FESP") or "03" ("NCDA", with
 // @IdNCR); any other status "02" for "FAC" and "FESP" and nothing for "NCDA". The keys of

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <utility>
-#include <vector>
 
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
@@ -25,26 +24,6 @@ CertificadorDTE& certificarDTE()
     static CertificadorDTE c;
     return c;
 }
-
-std::vector<std::function<void()>>& alImprimir()
-{
-    static std::vector<std::function<void()>> p;
-    return p;
-}
-
-// The steps left for a printed issue are this issue's only.
-struct PasosDeEmision {
-    PasosDeEmision() { alImprimir().clear(); }
-    ~PasosDeEmision() { alImprimir().clear(); }
-    PasosDeEmision(const PasosDeEmision&) = delete;
-    PasosDeEmision& operator=(const PasosDeEmision&) = delete;
-    void Ejecutar()
-    {
-        const std::vector<std::function<void()>> p = std::exchange(alImprimir(), {});
-        for (const auto& paso : p)
-            paso();
-    }
-};
 
 // The series' print format; none when the series has no format row (said here) or the connection
 // could not be opened (said by AbrirConexion).
@@ -78,30 +57,22 @@ template <class F> bool disponible(const F& maqueta, long long formato)
     return false;
 }
 
-bool fel(const QString& serie, long long numero)
+ResultadoCertificacion fel(const QString& serie, long long numero)
 {
     // A copy: the step may replace the hook while it runs.
     const CertificadorFEL c = certificarFEL();
-    return c && c(QStringLiteral("FAC"), serie, numero);
+    if (!c)
+        return false;
+    return c(QStringLiteral("FAC"), serie, numero);
 }
 
-// Set by the certification running now when its own box told the cashier why nothing prints.
-bool& certificacionExplicada()
-{
-    static bool explicada = false;
-    return explicada;
-}
-
-bool dte(const QString& serie, long long numero, const QString& tipo)
+ResultadoCertificacion dte(const QString& serie, long long numero, const QString& tipo)
 {
     const CertificadorDTE c = certificarDTE();
-    certificacionExplicada() = false;
-    if (c && c(serie, numero, tipo))
-        return true;
-    if (std::exchange(certificacionExplicada(), false))
-        return false;
-    MensajeError(QStringLiteral("No se logro firmar documento, no se puede imprimir"));
-    return false;
+    ResultadoCertificacion r = c ? c(serie, numero, tipo) : ResultadoCertificacion(false);
+    if (!r.certificada && !r.explicada)
+        MensajeError(QStringLiteral("No se logro firmar documento, no se puede imprimir"));
+    return r;
 }
 
 } // namespace
@@ -116,34 +87,28 @@ void FijarCertificarDTE(CertificadorDTE certificar)
     certificarDTE() = std::move(certificar);
 }
 
-void CertificacionYaExplicada()
-{
-    certificacionExplicada() = true;
-}
-
-void AlImprimirEmision(std::function<void()> paso)
-{
-    alImprimir().push_back(std::move(paso));
-}
-
 ResultadoEmision EmitirFactura(const QString& serie, long long numero, const Decimal& total,
                                const Decimal& pago, const Decimal& cambio)
 {
     (void)cambio;
-    PasosDeEmision pasos;
     const std::optional<long long> formato = leerFormato(serie);
     if (!formato)
         return ResultadoEmision::NoEmitida;
 
-    // The steps below note how far the issue went, for the outcome.
+    // The steps below note how far the issue went, for the outcome; a format without certification
+    // leaves it certified with nothing to do once printed.
     bool hayMaqueta = false;
-    bool certificada = true;
+    ResultadoCertificacion certificacion(true);
     auto disponible = [&](const auto& maqueta, long long f) {
         return hayMaqueta = tramonta::disponible(maqueta, f);
     };
-    auto fel = [&](const QString& s, long long n) { return certificada = tramonta::fel(s, n); };
+    auto fel = [&](const QString& s, long long n) {
+        certificacion = tramonta::fel(s, n);
+        return certificacion.certificada;
+    };
     auto dte = [&](const QString& s, long long n, const QString& t) {
-        return certificada = tramonta::dte(s, n, t);
+        certificacion = tramonta::dte(s, n, t);
+        return certificacion.certificada;
     };
 
     // A copy, so that a layout cannot change the table under the copies still to print.
@@ -211,9 +176,10 @@ ResultadoEmision EmitirFactura(const QString& serie, long long numero, const Dec
     }
     if (!hayMaqueta)
         return ResultadoEmision::NoEmitida;
-    if (!certificada)
+    if (!certificacion.certificada)
         return ResultadoEmision::NoCertificada;
-    pasos.Ejecutar();
+    if (certificacion.alImprimir)
+        certificacion.alImprimir();
     return ResultadoEmision::Impresa;
 }
 

@@ -27,33 +27,52 @@ enum class ResultadoEmision { Impresa, NoCertificada, NoEmitida };
 // copies after the failure are not printed. A series without a format row is said here
 // (MensajeError) and nothing is issued. A failed certification returns normally: a Guatemala
 // format says nothing of its own, an El Salvador one shows "No se logro firmar documento, no se
-// puede imprimir" unless the certification has said it all (CertificacionYaExplicada). Unknown formats are
-// ignored in silence. The outcome tells the caller which of these it was.
+// puede imprimir" unless the certification has said it all (ResultadoCertificacion::explicada). Once
+// the layout has run, the certification's step for a printed invoice runs (alImprimir). Unknown
+// formats are ignored in silence. The outcome tells the caller which of these it was.
 ResultadoEmision EmitirFactura(const QString& serie, long long numero, const Decimal& total = {},
                                const Decimal& pago = {}, const Decimal& cambio = {});
 
 // ---------------------------------------------------------------- the certification steps
-// They belong to the electronic-invoicing subsystem, which supplies them at start-up. Each answers
-// whether the document is certified (now or already). Until one is supplied, a format that needs it
-// counts as not certified: nothing is printed.
+// They belong to the electronic-invoicing subsystem, which supplies them at start-up. Until one is
+// supplied, a format that needs it counts as not certified: nothing is printed.
+
+// What a certification did, for the issue that asked for it.
+struct ResultadoCertificacion {
+    // A certification that says no more than whether it certified: nothing told of its own, nothing
+    // to do once printed. What a test double answers.
+    ResultadoCertificacion(bool certificada = false) : certificada(certificada) {}
+
+    // Not certified, and the certification's own box has told the cashier the whole truth (for
+    // example that the document was received and is to be issued again from elsewhere): the issue
+    // adds no box of its own, whose words would say the signing failed.
+    static ResultadoCertificacion Explicada()
+    {
+        ResultadoCertificacion r(false);
+        r.explicada = true;
+        return r;
+    }
+
+    // Certified, now or already.
+    bool certificada = false;
+    bool explicada = false;
+    // Run once the issue has run its layout (the invoice is printed): it drops what the workstation
+    // kept of the invoice until then. Dropped unrun when nothing prints (not certified, no layout, a
+    // failure that a layout let through).
+    std::function<void()> alImprimir;
+
+    explicit operator bool() const { return certificada; }
+};
 
 // Document kind ("FAC"), series, number.
-using CertificadorFEL = std::function<bool(const QString& tipo, const QString& serie, long long numero)>;
+using CertificadorFEL =
+    std::function<ResultadoCertificacion(const QString& tipo, const QString& serie, long long numero)>;
 // Series, number, DTE type ("03", "01", "11").
-using CertificadorDTE = std::function<bool(const QString& serie, long long numero, const QString& tipoDte)>;
+using CertificadorDTE =
+    std::function<ResultadoCertificacion(const QString& serie, long long numero, const QString& tipoDte)>;
 
 // An empty function takes the step away again.
 void FijarCertificarFEL(CertificadorFEL certificar);
 void FijarCertificarDTE(CertificadorDTE certificar);
-
-// Called by an El Salvador certification that fails after its own box has told the cashier the whole
-// truth (the document was received and is to be issued again from elsewhere): the dispatcher then adds
-// no box of its own to that failure, whose words would say the signing failed.
-void CertificacionYaExplicada();
-
-// A step the certification leaves for once the issue under way has run its layout (the invoice is
-// printed): it drops what the workstation kept of the invoice until then. Dropped unrun when the
-// issue ends otherwise (not certified, nothing to print, a failure that a layout let through).
-void AlImprimirEmision(std::function<void()> paso);
 
 } // namespace tramonta

@@ -34,7 +34,7 @@ std::vector<std::string> miembros(const ordered_json& j)
 class DteCertificacion : public PruebaDte
 {
 protected:
-    bool certificar() { return CertificarDTE(Serie, Numero, Tipo); }
+    bool certificar() { return CertificarDTE(Serie, Numero, Tipo).certificada; }
     size_t llamadas() const
     {
         return firmador->Peticiones().size() + token->Peticiones().size() + recepcion->Peticiones().size();

@@ -179,7 +179,7 @@ TEST_F(DteSecretos, StoredAndSentTextsAreTheBytesBuiltAndReceivedWhatTheyHoldOfT
         firmador->Responder({200, firmado});
         token->Responder({200, TokenOk()});
         recepcion->Responder(acepta ? RespuestaPeer{200, procesado} : RespuestaPeer{400, rechazo});
-        EXPECT_EQ(CertificarDTE(QStringLiteral("FSV"), 1001, QStringLiteral("01")), acepta);
+        EXPECT_EQ(CertificarDTE(QStringLiteral("FSV"), 1001, QStringLiteral("01")).certificada, acepta);
 
         ASSERT_EQ(firmador->Peticiones().size(), 1u);
         ASSERT_EQ(recepcion->Peticiones().size(), 1u);

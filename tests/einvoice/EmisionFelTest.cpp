@@ -203,6 +203,42 @@ TEST_F(EmisionFel, OnTheDemoAnInvoiceNoCertifierAnswersForIsSaidAndStaysListed)
     }
 }
 
+// The certifier refuses FELT-2, issued as the collection screen's output step issues it: its texts are
+// shown as it gave them, and after the last one the cashier reads which invoice waits and where, since
+// the order has left the screen. Nothing prints and the unsigned list offers the invoice.
+TEST_F(EmisionFel, ARefusedCertificationSaysWhichInvoiceWaitsInTheUnsignedList)
+{
+    ConfianzaTls confianza;
+    const QString espera = QStringLiteral(
+        "La factura FELT-2 no quedo certificada: queda en \"Facturas sin firma electronica\", desde donde "
+        "puede emitirse de nuevo.");
+    struct Caso {
+        const char* nombre;
+        std::string respuesta;
+        QStringList cajas;
+    };
+    const Caso casos[] = {
+        {"two errors",
+         R"({"resultado": false, "descripcion": "Se encontraron 2 errores", "descripcion_errores": [)"
+         R"({"mensaje_error": "El NIT del receptor no es válido"},)"
+         R"({"mensaje_error": "Total <b>1.00</b> & \"GranTotal\" no cuadran"}]})",
+         {"Error: El NIT del receptor no es válido",
+          "Error: Total <b>1.00</b> & \"GranTotal\" no cuadran\n\n" + espera}},
+        {"no errors listed", R"({"resultado": false, "descripcion": "Rechazado"})", {"Error: " + espera}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        cajas.Olvidar();
+        ServiciosFel servicios(*this, c.respuesta);
+        EXPECT_EQ(EmitirFactura(QStringLiteral("FELT"), 2), ResultadoEmision::NoCertificada);
+        EXPECT_EQ(impresora.Terminados(), 0);
+        EXPECT_EQ(cajas.Informaciones(), c.cajas);
+        EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
+        EXPECT_NE(Fila(*Pantallas::de<frmMov_FacturasSinFirma>(), QStringLiteral("FELT-2")), -1);
+        Pantallas::descargarTodas();
+    }
+}
+
 // A certifier's series is a short code, its number a few digits other than 0, its authorisation a
 // UUID other than the nil one, and it sends the certified document back: an answer whose values are
 // not of that shape certifies nothing, whatever its "resultado" says. The attempt is stored as a
@@ -259,6 +295,9 @@ TEST_F(EmisionFel, AnAnswerWhoseValuesAreNotACertifiersIsAFailedCertification)
     };
     const QString invalida = QStringLiteral("La respuesta del certificador no trae una serie, un número, una "
                                             "autorización y un documento certificado válidos");
+    const QString espera = QStringLiteral(
+        "La factura FELT-2 no quedo certificada: queda en \"Facturas sin firma electronica\", desde donde "
+        "puede emitirse de nuevo.");
     auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
     ASSERT_TRUE(Lista(*f).contains(QStringLiteral("FELT-2")));
     for (const Caso& c : casos) {
@@ -272,8 +311,9 @@ TEST_F(EmisionFel, AnAnswerWhoseValuesAreNotACertifiersIsAFailedCertification)
         EXPECT_EQ(servicios.certificacion.Peticiones().size(), 1u);
         EXPECT_EQ(impresora.Terminados(), 0);
         const QString descripcion = c.legible ? invalida : QString();
+        // An answer that cannot be read is a refusal: only where the invoice waits is said.
         EXPECT_EQ(cajas.Informaciones(),
-                  c.legible ? QStringList{QStringLiteral("Error: ") + invalida} : QStringList());
+                  QStringList{QStringLiteral("Error: ") + (c.legible ? invalida : espera)});
         ASSERT_TRUE(AbrirConexion());
         {
             CierreConexion cierre;
@@ -556,28 +596,48 @@ TEST_F(EmisionFel, ACertificationKeptOnOneConnectionIsOfferedRecordedAndRemovedO
 }
 
 // Another customer's certified document (receiver 99999999, grand total 1.00, issued 2020-01-01) under
-// this invoice's authorisation: told once, stored as a failed attempt, nothing printed, and the invoice
-// waits among the unsigned ones.
+// this invoice's authorisation, alone or carrying FELT-2's document sent in an addendum ahead of its own
+// DTE: told once, stored as a failed attempt, nothing printed, and the invoice waits among the unsigned
+// ones.
 TEST_F(EmisionFel, AnotherCustomersCertifiedDocumentPrintsNothing)
 {
     ConfianzaTls confianza;
     const QString otro = DocumentoDeOtroCliente(DocumentoFelt2());
     ASSERT_NE(otro, DocumentoFelt2());
-    ServiciosFel servicios(*this,
-                           R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B",)"
-                           R"( "numero": 983256093, "uuid": ")" +
-                               kUuid + R"(", "xml_certificado": ")" +
-                               CertificadoB64(kUuid, "5E7F9A1B", "983256093", otro) + R"("})");
-    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
-    EmitirFelt2(f);
+    QByteArray conAdenda = QByteArray::fromBase64(
+        QByteArray::fromStdString(CertificadoB64(kUuid, "5E7F9A1B", "983256093", otro)));
+    const QByteArray sat = "<dte:SAT ClaseDocumento=\"dte\">";
+    ASSERT_GE(conAdenda.indexOf(sat), 0);
+    conAdenda.insert(conAdenda.indexOf(sat) + sat.size(),
+                     "<dte:Adenda>" + SinDeclaracion(DocumentoFelt2()).toLatin1() + "</dte:Adenda>");
+    struct Caso {
+        const char* nombre;
+        std::string b64;
+    };
+    const Caso casos[] = {
+        {"another customer's document", CertificadoB64(kUuid, "5E7F9A1B", "983256093", otro)},
+        {"another customer's document with FELT-2's in an Adenda", conAdenda.toBase64().toStdString()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Pantallas::descargarTodas();
+        cajas.Olvidar();
+        impresora.Olvidar();
+        ServiciosFel servicios(*this,
+                               R"({"resultado": "true", "descripcion": "Certificado", "serie": "5E7F9A1B",)"
+                               R"( "numero": 983256093, "uuid": ")" +
+                                   kUuid + R"(", "xml_certificado": ")" + c.b64 + R"("})");
+        auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+        EmitirFelt2(f);
 
-    EXPECT_EQ(impresora.Terminados(), 0);
-    EXPECT_EQ(cajas.Informaciones(),
-              QStringList{QStringLiteral("Error: ") +
-                          RespuestaFelOtroDocumento.arg(QString::fromStdString(kUuid))});
-    EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
-    EXPECT_NE(Fila(*f, QStringLiteral("FELT-2")), -1);
-    EXPECT_TRUE(FacturasSinRegistro().empty());
+        EXPECT_EQ(impresora.Terminados(), 0);
+        EXPECT_EQ(cajas.Informaciones(),
+                  QStringList{QStringLiteral("Error: ") +
+                              RespuestaFelOtroDocumento.arg(QString::fromStdString(kUuid))});
+        EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
+        EXPECT_NE(Fila(*f, QStringLiteral("FELT-2")), -1);
+        EXPECT_TRUE(FacturasSinRegistro().empty());
+    }
 }
 
 } // namespace

@@ -36,6 +36,10 @@ const QString LlaveFirma = QStringLiteral("ll4ve-de-firma-QX7");
 const QString LlaveCertificacion = QStringLiteral("ll4ve-certif-ZZ9");
 const char* const kReferencia = "FACT-FA-1001";
 const char* const kSinCertificacion = "No se logro certificacion del FACE InFile";
+// After a refusal of FA-1001, where the invoice waits.
+const QString kEnEspera = QStringLiteral(
+    "La factura FA-1001 no quedo certificada: queda en \"Facturas sin firma electronica\", desde donde "
+    "puede emitirse de nuevo.");
 
 // The signing answer of a signer that signs: `archivo` is what the certification request carries on.
 const char* const kFirmado = R"({"resultado": "true", "descripcion": "Firmado", "archivo": "RklSTUFETw=="})";
@@ -154,7 +158,7 @@ protected:
         guardadosAlMostrar.clear();
         Pantallas::descargarTodas();
     }
-    bool Certificar() { return CertificarFEL(QStringLiteral("FAC"), QStringLiteral("FA"), 1001); }
+    bool Certificar() { return CertificarFEL(QStringLiteral("FAC"), QStringLiteral("FA"), 1001).certificada; }
 
     // The document as the signer must receive it.
     static QString Archivo()
@@ -331,7 +335,7 @@ TEST_F(CertificacionFel, SigningThatFailsStoresOneFailureAndNeverAsksTheCertifie
                 EXPECT_EQ(Pantallas::cargada<zJSON>(), nullptr);
             } else {
                 EXPECT_EQ(peer.Peticiones().size(), 1u);
-                EXPECT_EQ(cajasVistas[0], QStringLiteral("Error: ") + kSinCertificacion);
+                EXPECT_EQ(cajasVistas[0], QStringLiteral("Error: ") + kSinCertificacion + "\n\n" + kEnEspera);
                 EXPECT_EQ(g[0].Descripcion, kSinCertificacion);
                 auto* v = Pantallas::cargada<zJSON>();
                 if (debug == 0) {
@@ -375,20 +379,22 @@ TEST_F(CertificacionFel, CertificationThatFailsShowsItsErrorsThenStoresOneFailur
             {"mensaje_error": "La fecha de emision no es valida"},
             {"mensaje_error": "El total \"GranTotal\" no cuadra"}]})"},
          false,
+         // The certifier's texts as given; where the invoice waits after the last of them.
          {"Error: El NIT del receptor no es valido", "Error: La fecha de emision no es valida",
-          "Error: El total \"GranTotal\" no cuadra"},
+          "Error: El total \"GranTotal\" no cuadra\n\n" + kEnEspera},
          QStringLiteral("Se encontraron 3 errores")},
+        // Without a text of the certifier's, where the invoice waits alone.
         {"no array",
          {200, R"({"resultado": "false", "descripcion": "Sin detalle"})"},
          false,
-         {},
+         {"Error: " + kEnEspera},
          QStringLiteral("Sin detalle")},
         {"empty array",
          {200, R"({"resultado": "TRUE", "descripcion": "Vacio", "descripcion_errores": []})"},
          false,
-         {},
+         {"Error: " + kEnEspera},
          QStringLiteral("Vacio")},
-        {"non-JSON", {503, "Service Unavailable", "text/plain"}, false, {}, QString()},
+        {"non-JSON", {503, "Service Unavailable", "text/plain"}, false, {"Error: " + kEnEspera}, QString()},
         {"closed port", {}, true, {}, QString()},
     };
     for (int debug : {0, 1}) {
@@ -603,8 +609,8 @@ TEST_F(CertificacionFel, KeysEchoedByTheCertifierAreMaskedEverywhere)
     firma.Responder({200, kFirmado});
     certificacion.Responder({200, casos[1].certificacion});
     EXPECT_FALSE(Certificar());
-    EXPECT_EQ(cajas.Informaciones(),
-              (QStringList{"Error: La llave ******** no corresponde", "Error: usuario:********"}));
+    EXPECT_EQ(cajas.Informaciones(), (QStringList{"Error: La llave ******** no corresponde",
+                                                  "Error: usuario:********\n\n" + kEnEspera}));
     ASSERT_EQ(Intentos().size(), 1u);
     EXPECT_EQ(Intentos()[0].Descripcion, "La llave ******** no corresponde");
 }
@@ -843,6 +849,19 @@ TEST_F(CertificacionFel, ACertifiedDocumentOtherThanTheOneSentIsAFailedAttempt)
     };
     std::string soloUuid = "<?xml version=\"1.0\"?><NumeroAutorizacion>" + u + "</NumeroAutorizacion>\n";
     ASSERT_EQ(soloUuid.size(), 99u);
+    // The certified document of another customer (or FA-1001's own) with `copia` put in at `donde`.
+    auto conCopia = [&](const QString& documento, const char* donde, const QString& copia) {
+        QByteArray xml =
+            QByteArray::fromBase64(QByteArray::fromStdString(CertificadoB64(u, s, n, documento)));
+        const qsizetype i = xml.indexOf(donde);
+        EXPECT_GE(i, 0) << donde;
+        xml.insert(i + qsizetype(qstrlen(donde)), copia.toLatin1());
+        return xml.toBase64().toStdString();
+    };
+    const QString otro = DocumentoDeOtroCliente(propio);
+    const QString enAdenda =
+        QStringLiteral("<dte:Adenda>") + SinDeclaracion(propio) + QStringLiteral("</dte:Adenda>");
+    const QString datosPropios = ElementoDe(propio, QStringLiteral("dte:DatosEmision"));
     struct Caso {
         const char* nombre;
         std::string b64;
@@ -858,6 +877,22 @@ TEST_F(CertificacionFel, ACertifiedDocumentOtherThanTheOneSentIsAFailedAttempt)
         {"its lines left out", cambiado("<dte:Item [^>]*>(?:(?!</dte:Item>).)*</dte:Item>", "")},
         {"a 99-byte document holding only the authorisation",
          QByteArray::fromStdString(soloUuid).toBase64().toStdString()},
+        // Only the DTE's own DatosEmision, in its place and namespace, is the document certified: a copy
+        // of the one sent anywhere else certifies nothing.
+        {"another customer's document with the one sent in an Adenda ahead of its DTE",
+         conCopia(otro, "<dte:SAT ClaseDocumento=\"dte\">", enAdenda)},
+        {"another customer's document with the one sent in an Adenda after its DTE",
+         conCopia(otro, "</dte:DTE>", enAdenda)},
+        {"another customer's document with the one sent's DatosEmision in another namespace ahead of it",
+         conCopia(otro, "Version=\"0.1\" xsi:schemaLocation=\"http://www.sat.gob.gt/dte/fel/0.2.0\">",
+                  QStringLiteral("<x:Copia xmlns:x=\"urn:otro\">") + datosPropios +
+                      QStringLiteral("</x:Copia>"))},
+        {"the document sent under a second DTE of another customer",
+         conCopia(propio, "</dte:DTE>",
+                  QStringLiteral("<dte:DTE ID=\"DatosCertificados\">") +
+                      ElementoDe(otro, QStringLiteral("dte:DatosEmision")) + QStringLiteral("</dte:DTE>"))},
+        {"the document sent in another namespace",
+         cambiado("xmlns:dte=\"http://www.sat.gob.gt/dte/fel/0.2.0\"", "xmlns:dte=\"urn:otro\"")},
     };
     const QString texto = RespuestaFelOtroDocumento.arg(QString::fromStdString(u));
     for (const Caso& c : casos) {
@@ -881,6 +916,104 @@ TEST_F(CertificacionFel, ACertifiedDocumentOtherThanTheOneSentIsAFailedAttempt)
             QStringLiteral("SELECT COUNT(*) AS n FROM FacturasFEL WHERE Serie = 'FA' AND Numero = 1001")));
         EXPECT_EQ(rs["n"].aEntero(), 0);
         rs.Cerrar();
+    }
+}
+
+// A certifier may write the certified document in another form than the one sent (XML's own freedoms and
+// what signing adds): each such difference alone, and several at once, leaves it this invoice's
+// certification.
+TEST_F(CertificacionFel, AFormOnlyDifferenceFromTheDocumentSentIsStillItsCertification)
+{
+    const std::string u = "9A3B1C2D-4996-43E8-A5B2-1A2B3C4D5E6F";
+    const std::string s = "9A3B1C2D";
+    const std::string n = "1234584552";
+    // FA-1001's certified document as text, as the certifier returns it before any rewriting.
+    const QString certificado = QString::fromLatin1(
+        QByteArray::fromBase64(QByteArray::fromStdString(CertificadoB64(u, s, n, DocumentoFa()))));
+    const QString firma =
+        QStringLiteral("<ds:Signature Id=\"%1\"><ds:SignedInfo><ds:CanonicalizationMethod "
+                       "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></ds:SignedInfo>"
+                       "<ds:SignatureValue>AAAA</ds:SignatureValue></ds:Signature>");
+    using Cambio = std::function<QString(QString)>;
+    auto regex = [](const char* patron, const char* por) -> Cambio {
+        return [patron, por](QString d) {
+            const QRegularExpression re(QString::fromLatin1(patron));
+            EXPECT_TRUE(re.match(d).hasMatch()) << patron;
+            return d.replace(re, QString::fromLatin1(por));
+        };
+    };
+    auto texto = [](const QString& de, const QString& por) -> Cambio {
+        return [de, por](QString d) {
+            EXPECT_TRUE(d.contains(de)) << de.toStdString();
+            return d.replace(de, por);
+        };
+    };
+    auto cadena = [](std::vector<Cambio> cambios) -> Cambio {
+        return [cambios](QString d) {
+            for (const Cambio& c : cambios)
+                d = c(d);
+            return d;
+        };
+    };
+    const Cambio otroPrefijo =
+        cadena({texto("<dte:", "<sat:"), texto("</dte:", "</sat:"), texto("xmlns:dte=", "xmlns:sat=")});
+    const Cambio sinPrefijo =
+        cadena({texto("<dte:", "<"), texto("</dte:", "</"), texto("xmlns:dte=", "xmlns=")});
+    const Cambio sinBlancos = regex(">\\s+<", "><");
+    const Cambio sinCdata = regex("<!\\[CDATA\\[([^\\]<&]*)\\]\\]>", "\\1");
+    const Cambio sinDeclaracion = regex("^<\\?xml[^>]*\\?>\\s*", "");
+    const Cambio lf = texto("\r\n", "\n");
+    struct Caso {
+        const char* nombre;
+        Cambio cambio;
+        bool utf8 = false;
+    };
+    const Caso casos[] = {
+        {"as sent", [](QString d) { return d; }},
+        {"another prefix for the FEL namespace", otroPrefijo},
+        {"the FEL namespace as the default one", sinPrefijo},
+        {"the first two attributes of every element swapped",
+         regex("<(dte:\\w+) (\\w+=\"[^\"]*\") (\\w+=\"[^\"]*\")", "<\\1 \\3 \\2")},
+        {"no blanks between elements", sinBlancos},
+        {"blanks around texts", regex(">([^<\\s][^<]*)</dte:", ">\n   \\1  \n</dte:")},
+        {"LF line ends", lf},
+        {"attribute values in single quotes", regex(" (\\w+)=\"([^\"']*)\"", " \\1='\\2'")},
+        {"empty elements self-closed", regex("<(dte:\\w+)([^>]*)></\\1>", "<\\1\\2/>")},
+        {"letters as character references", texto(">GUATEMALA<", ">&#x47;UATEMAL&#65;<")},
+        {"CDATA sections as plain text", sinCdata},
+        {"comments among the elements",
+         cadena({texto("<dte:Items>", "<!-- lineas --><dte:Items>"),
+                 texto("<dte:DatosGenerales", "<!-- generales -->\r\n<dte:DatosGenerales")})},
+        {"the issuer's and the certifier's signatures",
+         texto("</dte:GTDocumento>", firma.arg(QStringLiteral("FirmaEmisor")) +
+                                         firma.arg(QStringLiteral("FirmaCertificador")) +
+                                         QStringLiteral("</dte:GTDocumento>"))},
+        {"DatosEmision under a prefix of its own for the same namespace",
+         cadena({texto("<dte:DatosEmision ID=",
+                       "<fel:DatosEmision xmlns:fel=\"http://www.sat.gob.gt/dte/fel/0.2.0\" ID="),
+                 texto("</dte:DatosEmision>", "</fel:DatosEmision>")})},
+        {"declarations of the certifier's own on the root",
+         texto("<dte:GTDocumento ", "<dte:GTDocumento xmlns:cer=\"urn:certificador\" cer:Lote=\"7\" ")},
+        {"in UTF-8", texto("encoding=\"iso-8859-1\"", "encoding=\"UTF-8\""), true},
+        {"canonical form: no declaration, LF, no CDATA, no blanks between elements",
+         cadena({sinDeclaracion, lf, sinCdata, sinBlancos})},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Olvidar();
+        PeerHttp firmador(TlsComun()), certificador(TlsComun());
+        Servicios(firmador, certificador);
+        firmador.Responder({200, kFirmado});
+        const QString xml = c.cambio(certificado);
+        const std::string b64 = (c.utf8 ? xml.toUtf8() : xml.toLatin1()).toBase64().toStdString();
+        certificador.Responder({200, R"({"resultado": "true", "descripcion": "Certificado", "serie": ")" + s +
+                                         R"(", "numero": )" + n + R"(, "uuid": ")" + u +
+                                         R"(", "xml_certificado": ")" + b64 + R"("})"});
+        EXPECT_TRUE(Certificar());
+        EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
+        const auto g = Intentos();
+        ASSERT_EQ(g.size(), 1u);
+        EXPECT_EQ(g[0].Resultado + u'|' + g[0].cae, QStringLiteral("true|") + QString::fromStdString(u));
     }
 }
 
@@ -944,7 +1077,8 @@ TEST_F(CertificacionFel, AnEchoedKeyInAnyWritingIsMaskedInBoxesDescriptionViewer
             ninguna(g[0].Descripcion.toUtf8(), "description");
             if (!enFirma) {
                 EXPECT_EQ(g[0].Descripcion, QStringLiteral("La llave ******** no corresponde"));
-                EXPECT_EQ(cajas.Informaciones(), QStringList{QStringLiteral("Error: ********")});
+                EXPECT_EQ(cajas.Informaciones(),
+                          QStringList{QStringLiteral("Error: ********\n\n") + kEnEspera});
             }
             auto* v = Pantallas::cargada<zJSON>();
             ASSERT_NE(v, nullptr);

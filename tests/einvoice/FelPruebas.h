@@ -109,6 +109,25 @@ inline QString DocumentoDeOtroCliente(QString documento)
     return documento;
 }
 
+// A document's text without its XML declaration: what can be copied inside another document.
+inline QString SinDeclaracion(const QString& documento)
+{
+    QString d = documento;
+    d.remove(QRegularExpression(QStringLiteral("^\\s*<\\?xml[^>]*\\?>\\s*")));
+    return d;
+}
+
+// The first element `nombre` (as written, prefix and all) of a document's text, whole.
+inline QString ElementoDe(const QString& documento, const QString& nombre)
+{
+    const qsizetype inicio = documento.indexOf(u'<' + nombre);
+    const QString cierre = QStringLiteral("</") + nombre + u'>';
+    const qsizetype fin = documento.indexOf(cierre, inicio);
+    if (inicio < 0 || fin < 0)
+        return {};
+    return documento.mid(inicio, fin + cierre.size() - inicio);
+}
+
 // A stand-in connection whose process dies right after the server ran a call of `procedimiento` with
 // that @Opcion, before the program reads its answer: a program killed between a record and its answer.
 class ConexionQueMuere : public ConexionAbierta

@@ -191,12 +191,11 @@ TEST_F(Emision, UnaCertificacionFallidaNoImprime)
 TEST_F(Emision, UnaCertificacionQueYaLoExplicoNoLlevaElAvisoDeFirmaFallida)
 {
     bool explicar = true;
-    FijarCertificarDTE([&](const QString&, long long, const QString&) {
-        if (explicar) {
-            MensajeError(QStringLiteral("Hacienda recibió el documento"));
-            CertificacionYaExplicada();
-        }
-        return false;
+    FijarCertificarDTE([&](const QString&, long long, const QString&) -> ResultadoCertificacion {
+        if (!explicar)
+            return false;
+        MensajeError(QStringLiteral("Hacienda recibió el documento"));
+        return ResultadoCertificacion::Explicada();
     });
     for (int f : {40, 41, 42}) {
         cajas.Olvidar();
@@ -211,6 +210,60 @@ TEST_F(Emision, UnaCertificacionQueYaLoExplicoNoLlevaElAvisoDeFirmaFallida)
                   QStringList{"Error: No se logro firmar documento, no se puede imprimir"})
             << f;
     }
+}
+
+// The step a certification leaves for a printed invoice runs once, after every copy, and only when the
+// invoice printed: not when the certification failed, nor when a layout let a failure through, nor in
+// a later issue.
+TEST_F(Emision, ElPasoTrasImprimirCorreUnaVezYSoloSiSeImprimio)
+{
+    auto conPaso = [this](bool certifica) {
+        return [this, certifica](auto&&...) {
+            ResultadoCertificacion r(certifica);
+            r.alImprimir = [this] { anotar(QStringLiteral("alImprimir")); };
+            return r;
+        };
+    };
+    struct Caso {
+        int formato;
+        bool certifica;
+        QStringList pasos;
+        ResultadoEmision resultado;
+    } casos[] = {
+        {251,
+         true,
+         {"ImprimirFormato251 FEL-12 " + OriginalCitado, "ImprimirFormato251 FEL-12 " + ArchivoCitado,
+          "alImprimir"},
+         ResultadoEmision::Impresa},
+        {301, true, {"ImprimirFormato301 FEL-12", "alImprimir"}, ResultadoEmision::Impresa},
+        {41, true, {"ImprimirFormato41 FEL-12 1", "alImprimir"}, ResultadoEmision::Impresa},
+        {301, false, {}, ResultadoEmision::NoCertificada},
+        {41, false, {}, ResultadoEmision::NoCertificada},
+    };
+    for (const Caso& c : casos) {
+        pasos.clear();
+        FijarCertificarFEL(conPaso(c.certifica));
+        FijarCertificarDTE(conPaso(c.certifica));
+        formato(c.formato);
+        EXPECT_EQ(EmitirFactura(QStringLiteral("FEL"), 12, {}, Decimal(1)), c.resultado) << c.formato;
+        EXPECT_EQ(pasos, c.pasos) << c.formato;
+        // The next issue, of a format without certification, runs no step left by the one before.
+        pasos.clear();
+        formato(1);
+        emitir();
+        EXPECT_EQ(pasos, QStringList{"ImprimirFormato1 FEL-12"}) << c.formato;
+    }
+
+    Maquetas m = MaquetasActuales();
+    m.ImprimirFormato301 = [](const QString&, long long) {
+        throw ErrorBaseDatos(QStringLiteral("Uso no válido de Null"));
+    };
+    InstalarMaquetas(m);
+    pasos.clear();
+    FijarCertificarFEL(conPaso(true));
+    formato(301);
+    EXPECT_THROW(emitir(), ErrorBaseDatos);
+    EXPECT_TRUE(pasos.isEmpty());
 }
 
 TEST_F(Emision, SinLosPasosDeCertificacionNadaSeCertifica)
