@@ -82,7 +82,7 @@ TEST_F(CajasAbrir, ActivationTakesANewPeriodIdThenLoadsTheCount)
     // The currencies of the count are read once, before its denominations.
     EXPECT_EQ(db.Descripciones(),
               (QStringList{
-                  "qorGetCajas @Opcion=Texto:'45'", "qorGetMonedas @Opcion=Texto:'03'",
+                  "qorGetCajas @Opcion=Texto:'45'", "qorGetCajas @Opcion=Texto:'15' @IdCaja=Entero:2",
                   "qorGetMonedas @Opcion=Texto:'08'", "qorGetMonedas @OPCION=Texto:'C' @IDMONEDA=Texto:'GTQ'",
                   "qorGetMonedas @OPCION=Texto:'C' @IDMONEDA=Texto:'USD'",
                   "qorGetTasas @OPCION=Texto:'02' @DE=Texto:'USD'", "qorGetMonedas @Opcion=Texto:'09'"}));
