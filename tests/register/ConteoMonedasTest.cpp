@@ -232,7 +232,8 @@ TEST_F(ConteoMonedas, ACurrencyReadRefusedPartWayLeavesGrabarRefusedAndIsReadAga
             contar({{1, "7"}, {4, "1"}});
             grabar(c);
             EXPECT_EQ(cajas.Informaciones(), QStringList{sinLeer});
-            EXPECT_TRUE(db.LlamadasA("qorSetCajas19").empty());
+            // A screen that saved has closed: nothing more to ask of it.
+            ASSERT_TRUE(db.LlamadasA("qorSetCajas19").empty());
 
             db.DejarDeFallar(f.procedimiento, f.opcion);
             cajas.Olvidar();
