@@ -29,7 +29,7 @@ public:
     frmPrueba_OtraVentana() : Pantalla(QStringLiteral("frmPrueba_OtraVentana")) {}
 };
 
-Recordset tasa(const Decimal& valor)
+Recordset tasaDelDia(const Decimal& valor)
 {
     return ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(0LL), Valor(""), valor}});
 }
@@ -72,7 +72,7 @@ void servir(ScriptedDb& db, const char* monedaCaja, const std::map<QString, Deci
     db.ResponderSi("qorGetMonedas", "C", "@IDMONEDA", "GTQ", denominacionesDe(std::move(quetzales)));
     db.ResponderSi("qorGetMonedas", "C", "@IDMONEDA", "USD", denominacionesDe({13}));
     for (const auto& [moneda, valor] : tasas)
-        db.ResponderSi("qorGetTasas", "02", "@DE", moneda, tasa(valor));
+        db.ResponderSi("qorGetTasas", "02", "@DE", moneda, tasaDelDia(valor));
 }
 
 // The two screens that count: the opening sends its fund with "01", the closing count with "10".
