@@ -145,12 +145,11 @@ std::optional<ConteoDenominaciones::MonedasConteo> ConteoDenominaciones::leerMon
             if (clave == m.caja)
                 continue;
             const Resultado<Decimal> tasa = LeerTasaDelDia(op, codigo);
-            if (tasa) {
+            // A currency without its rate can still be counted, but not saved (RevisarConteo).
+            if (tasa)
                 m.tasas[clave] = *tasa;
-            } else {
-                m.sinTasa[clave] = tasa.error();
+            else
                 rechazos << tasa.error();
-            }
         }
     });
     // Part of an answer is none: what was not read would count at face value.

@@ -72,7 +72,7 @@ public:
     Decimal Fondo() const { return fondo_; }
     // What was counted in each currency, in the grid's order of currencies.
     struct TotalMoneda {
-        QString moneda;                 // empty: the register's, when the server names none
+        QString moneda;                 // empty: the currencies could not be read
         Decimal contado;                // in the currency itself
         std::optional<Decimal> tasa;    // units of the register's currency one unit is worth; none: unread
         std::optional<Decimal> enLocal; // `contado` at `tasa`, to the cent; none: no rate, or too large
@@ -113,7 +113,6 @@ private:
         QString caja;                                     // the register's currency
         std::map<long long, QStringList> porDenominacion; // denomination id -> the currencies listing it
         std::map<QString, Decimal> tasas;                 // the other currencies whose rate was read
-        std::map<QString, QString> sinTasa;               // the others: why there is no rate
     };
     // The currencies as the server answers them now; nothing when a read failed (shown).
     std::optional<MonedasConteo> leerMonedas();
