@@ -246,6 +246,26 @@ TEST_F(ConteoMonedas, ACurrencyReadRefusedPartWayLeavesGrabarRefusedAndIsReadAga
         }
 }
 
+// The same when the connection for the currency read does not open: the closing count's first call.
+TEST_F(ConteoMonedas, ACurrencyReadWhoseConnectionDoesNotOpenLeavesGrabarRefusedUntilItIsReadAgain)
+{
+    ScriptedDb& db = nuevoServidor();
+    servir(db, "GTQ", {{"USD", D("7.70")}});
+    db.FallarApertura("No se pudo conectar con el servidor", 1);
+    PantallaConteo& c = abrir(Pantallas_[1]);
+    ASSERT_EQ(cajas.Informaciones().size(), 1);
+    EXPECT_TRUE(cajas.Informaciones()[0].contains("No se pudo conectar con el servidor"));
+    EXPECT_TRUE(db.LlamadasA("qorGetCajas", "15").empty());
+    cajas.Olvidar();
+    contar({{1, "7"}, {4, "1"}});
+    grabar(c);
+    ASSERT_TRUE(db.LlamadasA("qorSetCajas19").empty());
+    otraVentanaYVolver(c);
+    EXPECT_EQ(db.LlamadasA("qorGetCajas", "15").size(), 1u);
+    grabar(c);
+    EXPECT_EQ(fondosEnviados("10"), std::vector<Decimal>{D("1470")});
+}
+
 // Q 750.00 and one US$ 100.00 note, where the server lists that note under two currencies, or gives
 // the dollar a rate too large to carry: the count is refused naming it, and nothing is stored.
 TEST_F(ConteoMonedas, ADenominationUnderTwoCurrenciesAndARateTooLargeToCarryAreRefusedWithNothingStored)
