@@ -14,9 +14,9 @@
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "printformats/MaquetaLineas.h"
-#include "shell/Combos.h"
 #include "shell/Ini.h"
 #include "shell/LargoPapel.h"
+#include "shell/MonedaBase.h"
 #include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
@@ -81,8 +81,8 @@ void imprimirForma(Recordset& rs, const DefinicionForma& forma)
 // (or in one that is not known) prints as the form does.
 void leerMoneda(Operacion& op, const QString& codigo)
 {
-    const std::optional<QString> base = LeerMonedaBase(op);
-    if (!base || base->compare(codigo, Qt::CaseInsensitive) == 0)
+    const std::optional<MonedaBase> base = LeerMonedaBase(op);
+    if (!base || base->codigo.compare(codigo, Qt::CaseInsensitive) == 0)
         return;
     Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
                                    .Param(QStringLiteral("@OPCION"), QStringLiteral("D"))

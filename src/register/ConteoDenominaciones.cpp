@@ -12,7 +12,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantalla.h"
 #include "platform/text/Formato.h"
-#include "shell/Combos.h"
+#include "register/TasaDelDia.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/ImportesTecleados.h"
 #include "shell/Presentacion.h"
@@ -27,14 +27,24 @@ namespace
 const QString FormatoCantidad = QStringLiteral("#,###.##");
 constexpr int AnchoColumna = 960;
 const QString MensajeSinMoneda =
-    QStringLiteral("No se encontró la moneda de: %1. Se cuentan en la moneda de la caja.");
+    QStringLiteral("No se encontro la moneda de: %1. Se cuentan en la moneda de la caja.");
 const QString MensajeSinTasa =
     QStringLiteral("No se pudo leer la tasa de cambio de %1: su conteo no se puede valorar.");
+const QString MensajeTasaExcesiva =
+    QStringLiteral("El conteo de %1 a su tasa de cambio (%2) es demasiado grande, no se puede registrar.");
+const QString MensajeDosMonedas = QStringLiteral(
+    "La denominacion %1 esta en mas de una moneda (%2): no se sabe en cual contarla y el conteo no "
+    "se puede grabar.");
+const QString MensajeMonedasSinLeer = QStringLiteral(
+    "No se pudieron leer las monedas de las denominaciones: el conteo no se puede grabar. Se leen de "
+    "nuevo cuando vuelva a esta pantalla desde otra ventana.");
+const QString MensajeSinMonedaCaja = QStringLiteral("El servidor no devolvio la moneda de la caja %1.");
 
 } // namespace
 
-ConteoDenominaciones::ConteoDenominaciones(Rejilla* vsData, Etiqueta* lFondoInicial, QObject* padre)
-    : QObject(padre), vsData_(vsData), lFondoInicial_(lFondoInicial)
+ConteoDenominaciones::ConteoDenominaciones(Rejilla* vsData, Etiqueta* lFondoInicial, Etiqueta* idCaja,
+                                           QObject* padre)
+    : QObject(padre), vsData_(vsData), lFondoInicial_(lFondoInicial), idCaja_(idCaja)
 {
     vsData_->FijarColumnas(NumeroColumnas);
     vsData_->FijarFilas(1);
@@ -93,13 +103,24 @@ QString codigoMoneda(const Valor& v)
 
 } // namespace
 
-void ConteoDenominaciones::leerMonedas()
+std::optional<ConteoDenominaciones::MonedasConteo> ConteoDenominaciones::leerMonedas()
 {
     MonedasConteo m;
     QStringList rechazos;
-    EjecutarOperacion([&](Operacion& op) {
-        if (const std::optional<QString> base = LeerMonedaBase(op))
-            m.caja = base->toUpper();
+    const long long caja = ValorNumerico(idCaja_->Caption()).parteEntera();
+    const bool leidas = EjecutarOperacion([&](Operacion& op) {
+        Recordset rc = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
+                                       .Param(QStringLiteral("@Opcion"), QStringLiteral("15"))
+                                       .Param(QStringLiteral("@IdCaja"), caja));
+        // An `Error` here refuses the register's receipts (a register not open takes none); the count
+        // asks only for the register's currency, and takes it wherever the answer names it.
+        const QString error = rc.Fin() || !rc.TieneColumna(QStringLiteral("Error"))
+                                  ? QString()
+                                  : rc["Error"].textoONada().trimmed();
+        m.caja = rc.Fin() ? QString() : codigoMoneda(rc["Moneda"]).toUpper();
+        rc.Cerrar();
+        if (m.caja.isEmpty())
+            return op.MostrarError(error.isEmpty() ? MensajeSinMonedaCaja.arg(caja) : error);
         Recordset lista = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
                                           .Param(QStringLiteral("@Opcion"), QStringLiteral("08")));
         QStringList codigos;
@@ -114,41 +135,39 @@ void ConteoDenominaciones::leerMonedas()
             Recordset den = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
                                             .Param(QStringLiteral("@OPCION"), QStringLiteral("C"))
                                             .Param(QStringLiteral("@IDMONEDA"), codigo));
-            for (; !den.Fin(); den.Siguiente())
-                m.porDenominacion.emplace(ValorNumerico(den["IDTABLA"]).parteEntera(), clave);
+            for (; !den.Fin(); den.Siguiente()) {
+                QStringList& de = m.porDenominacion[ValorNumerico(den["IDTABLA"]).parteEntera()];
+                if (!de.contains(clave))
+                    de << clave;
+            }
             den.Cerrar();
             // The register's own currency is worth 1: no rate to read.
             if (clave == m.caja)
                 continue;
-            Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
-                                           .Param(QStringLiteral("@OPCION"), QStringLiteral("02"))
-                                           .Param(QStringLiteral("@DE"), codigo));
-            const QString sinTasa =
-                QStringLiteral("El servidor no devolvió la tasa de cambio de %1.").arg(codigo);
-            if (auto rechazo = LeerRechazoErrDesc(rs, sinTasa)) {
-                rechazos << *rechazo;
-            } else {
-                const Decimal tasa = NoNulo(rs["TASA"], Decimal());
-                if (tasa.signo() > 0)
-                    m.tasas[clave] = tasa;
-                else
-                    rechazos << sinTasa;
-            }
-            rs.Cerrar();
+            const Resultado<Decimal> tasa = LeerTasaDelDia(op, codigo);
+            // A currency without its rate can still be counted, but not saved (RevisarConteo).
+            if (tasa)
+                m.tasas[clave] = *tasa;
+            else
+                rechazos << tasa.error();
         }
     });
-    monedas_ = std::move(m);
+    // Part of an answer is none: what was not read would count at face value.
+    if (!leidas)
+        return std::nullopt;
     for (const QString& r : rechazos)
         Dialogos::Informar(r, QStringLiteral("ERROR"));
+    return m;
 }
 
 void ConteoDenominaciones::CargarDenominaciones()
 {
     vsData_->FijarFilas(1);
     monedaDeFila_.clear();
-    // Once per opening of the screen: which currency each denomination is of, and each one's rate.
+    // Once per opening of the screen, and again at each activation until one read is whole: which
+    // currency each denomination is of, and each one's rate.
     if (!monedas_)
-        leerMonedas();
+        monedas_ = leerMonedas();
     QStringList sinMoneda;
     const bool leida = EjecutarOperacion([&](Operacion& op) {
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
@@ -157,14 +176,27 @@ void ConteoDenominaciones::CargarDenominaciones()
             vsData_->AgregarFila({TextoMostrado(rs["IdTabla"]), TextoMostrado(rs["Valor"]),
                                   TextoMostrado(rs["TipoD"]), TextoMostrado(rs["Denominacion"])});
             MonedaFila f;
+            if (!monedas_) {
+                // Currencies unread: no row has a value the fund may take.
+                f.tasa = std::nullopt;
+                f.deCaja = false;
+                monedaDeFila_.push_back(f);
+                continue;
+            }
             const auto it = monedas_->porDenominacion.find(ValorNumerico(rs["IdTabla"]).parteEntera());
             if (it == monedas_->porDenominacion.end()) {
                 // Of no currency the server lists: the register's.
                 f.moneda = monedas_->caja;
                 sinMoneda
                     << (TextoMostrado(rs["TipoD"]) + u' ' + TextoMostrado(rs["Denominacion"])).trimmed();
+            } else if (it->second.size() > 1) {
+                // Which of them it is, nothing says: it is valued in none.
+                f.varias = it->second;
+                f.moneda = it->second.join(u'/');
+                f.tasa = std::nullopt;
+                f.deCaja = false;
             } else {
-                f.moneda = it->second;
+                f.moneda = it->second.front();
                 f.deCaja = f.moneda == monedas_->caja;
                 if (!f.deCaja) {
                     const auto t = monedas_->tasas.find(f.moneda);
@@ -272,20 +304,15 @@ std::vector<ConteoDenominaciones::TotalMoneda> ConteoDenominaciones::TotalesPorM
         auto it = std::find_if(totales.begin(), totales.end(),
                                [&m](const TotalMoneda& t) { return t.moneda == m.moneda; });
         if (it == totales.end())
-            it = totales.insert(totales.end(), TotalMoneda{m.moneda, Decimal(), m.tasa, Decimal(), m.deCaja});
+            it = totales.insert(totales.end(),
+                                TotalMoneda{m.moneda, Decimal(), m.tasa, std::nullopt, m.deCaja});
         const Decimal suma = it->contado + *valor;
         if (ImporteRepresentable(suma))
             it->contado = suma;
     }
-    for (TotalMoneda& t : totales) {
-        try {
-            t.enLocal = !t.tasa                ? Decimal()
-                        : t.tasa == Decimal(1) ? t.contado
-                                               : (t.contado * *t.tasa).redondeadoLejos(2);
-        } catch (const ErrorDesbordeDecimal&) {
-            t.enLocal = Decimal();
-        }
-    }
+    for (TotalMoneda& t : totales)
+        if (t.tasa)
+            t.enLocal = ValorarATasa(t.contado, *t.tasa);
     return totales;
 }
 
@@ -294,7 +321,9 @@ void ConteoDenominaciones::CalcularFondo()
     fondo_ = Decimal();
     const auto totales = TotalesPorMoneda();
     for (const TotalMoneda& t : totales) {
-        const Decimal suma = fondo_ + t.enLocal;
+        if (!t.enLocal)
+            continue;
+        const Decimal suma = fondo_ + *t.enLocal;
         if (ImporteRepresentable(suma))
             fondo_ = suma;
     }
@@ -308,8 +337,9 @@ void ConteoDenominaciones::CalcularFondo()
     for (const TotalMoneda& t : totales) {
         QString parte = t.moneda + u' ' + FormatoImporte(t.contado);
         if (!t.deCaja)
-            parte += t.tasa ? QStringLiteral(" (") + FormatoImporte(t.enLocal) + u')'
-                            : QStringLiteral(" (sin tasa)");
+            parte += t.enLocal ? QStringLiteral(" (") + FormatoImporte(*t.enLocal) + u')'
+                     : t.tasa  ? QStringLiteral(" (demasiado grande)")
+                               : QStringLiteral(" (sin tasa)");
         partes << parte.trimmed();
     }
     lFondoMonedas_->Caption(varias ? partes.join(QStringLiteral(" + ")) : QString());
@@ -325,13 +355,43 @@ bool ConteoDenominaciones::RevisarConteo()
         vsData_->setCurrentCell(filaMala - 1, Cantidad - 1);
         return false;
     }
+    if (!monedas_) {
+        MensajeError(MensajeMonedasSinLeer);
+        return false;
+    }
+    for (int f = 1; f < vsData_->Filas(); ++f) {
+        const size_t i = static_cast<size_t>(f - 1);
+        const auto valor = valorDeFila(f);
+        if (i >= monedaDeFila_.size() || monedaDeFila_[i].varias.isEmpty() || !valor || valor->esCero())
+            continue;
+        MensajeError(MensajeDosMonedas.arg(
+            (vsData_->Texto(f, Tipo) + u' ' + vsData_->Texto(f, Denominacion)).trimmed(),
+            monedaDeFila_[i].varias.join(QStringLiteral(", "))));
+        vsData_->setCurrentCell(f - 1, Cantidad - 1);
+        return false;
+    }
     CalcularFondo();
-    // A currency without a rate cannot be valued: the fund would leave it out.
-    for (const TotalMoneda& t : TotalesPorMoneda())
+    // A currency without a rate, or whose count at its rate cannot be carried, would be left out of
+    // the fund.
+    Decimal fondo;
+    for (const TotalMoneda& t : TotalesPorMoneda()) {
         if (!t.tasa) {
             MensajeError(MensajeSinTasa.arg(t.moneda));
             return false;
         }
+        std::optional<Decimal> suma;
+        if (t.enLocal) {
+            try {
+                suma = fondo + *t.enLocal;
+            } catch (const ErrorDesbordeDecimal&) {
+            }
+        }
+        if (!suma || !ImporteRepresentable(*suma)) {
+            MensajeError(MensajeTasaExcesiva.arg(t.moneda, FormatoTasa(*t.tasa)));
+            return false;
+        }
+        fondo = *suma;
+    }
     return true;
 }
 
@@ -388,7 +448,7 @@ PantallaConteo CrearPantallaConteo(QWidget* p, const QString& titulo, const QStr
     c.lFondoMonedas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     c.vsData = new Rejilla(QStringLiteral("vsData"), p);
-    c.conteo_ = new ConteoDenominaciones(c.vsData, c.lFondoInicial, p);
+    c.conteo_ = new ConteoDenominaciones(c.vsData, c.lFondoInicial, c.idCaja, p);
     c.conteo_->MostrarPorMoneda(c.lFondoMonedas);
 
     c.Picture1 = Nombrado(new QFrame(p), "Picture1");

@@ -55,8 +55,9 @@ arMov_DetalleDen::arMov_DetalleDen() : Informe(QStringLiteral("Detalle Denominac
     letraCierre.rotulo(gh, "Label4", 5850, 450, 1350, 270, "Cantidad", {}, D, Izq);
     letraCierre.rotulo(gh, "Label5", 7290, 450, 1350, 270, "Valor", {}, D, Der);
     gh.AgregarLinea(QStringLiteral("Line3"), 90, 720, 8640, 720);
-    // Where the lines carry more than one currency sign, each sign's lines are totalled under them
-    // (the totals of the group would add two currencies at face value); its header prints nothing.
+    // Where the lines carry more than one currency sign, each run of lines of one sign is totalled
+    // under it (the totals of the group would add two currencies at face value); its header prints
+    // nothing.
     Seccion& ghSigno =
         AgregarGrupo(QStringLiteral("ghSigno"), QStringLiteral("gfSigno"), QStringLiteral("Signo"));
     ghSigno.Height = 0;
@@ -76,8 +77,9 @@ arMov_DetalleDen::arMov_DetalleDen() : Informe(QStringLiteral("Detalle Denominac
     gfSigno.Visible = false;
     gfSigno.AgregarLinea(QStringLiteral("lnSigno"), 90, 0, 8640, 0);
     letraCierre.rotulo(gfSigno, "lTotalesSigno", 90, 0, 2790, 270, "Totales:");
-    letraCierre.dato(gfSigno, "faSigno", 4410, 0, 1350, 270, "", Montos, {}, D, Recuadro);
-    letraCierre.dato(gfSigno, "fcSigno", 7290, 0, 1350, 270, "", Montos, {}, D, Recuadro);
+    // Restarted at every run: two currencies of one sign, apart in the list, are never added.
+    letraCierre.sumaGrupo(gfSigno, "faSigno", 4410, 0, 1350, 270, "aValor", {}, Recuadro);
+    letraCierre.sumaGrupo(gfSigno, "fcSigno", 7290, 0, 1350, 270, "cValor", {}, Recuadro);
 
     Seccion& gf = Pie(gh);
     gf.Height = 360;
@@ -96,13 +98,6 @@ QString signoDe(const Dato& d)
     return d.aTexto().trimmed();
 }
 
-void fijarSuma(Campo& c, const Decimal& suma)
-{
-    c.Text = Formato(suma, rotulos::Montos);
-    c.tieneNumero = true;
-    c.numero = suma;
-}
-
 } // namespace
 
 void arMov_DetalleDen::Format(Seccion& s)
@@ -110,7 +105,6 @@ void arMov_DetalleDen::Format(Seccion& s)
     if (&s != &ReportHeader)
         return;
     // The answer is in by the report header: one sign keeps the group's own totals.
-    porSigno_.clear();
     std::set<QString> signos;
     const int columna = Datos().Columna(QStringLiteral("Signo"));
     for (int f = 0; columna >= 0 && f < Datos().Filas(); ++f)
@@ -118,26 +112,6 @@ void arMov_DetalleDen::Format(Seccion& s)
     const bool varios = signos.size() > 1;
     Pie(Grupo(QStringLiteral("ghSigno"))).Visible = varios;
     Pie(Grupo(QStringLiteral("ghDeno"))).Visible = !varios;
-}
-
-void arMov_DetalleDen::DetailBeforePrint()
-{
-    Sumas& s = porSigno_[signoDe(ValorColumna(QStringLiteral("Signo")))];
-    Decimal v;
-    if (ValorColumna(QStringLiteral("aValor")).comoNumero(v))
-        s.apertura += v;
-    if (ValorColumna(QStringLiteral("cValor")).comoNumero(v))
-        s.cierre += v;
-}
-
-void arMov_DetalleDen::GroupFooterFormat(Seccion& s)
-{
-    if (s.Name() != QLatin1String("gfSigno"))
-        return;
-    // Every line of the sign printed so far, as the group's totals run over every line.
-    const Sumas& suma = porSigno_[signoDe(ValorColumna(QStringLiteral("Signo")))];
-    fijarSuma(campo(QStringLiteral("faSigno")), suma.apertura);
-    fijarSuma(campo(QStringLiteral("fcSigno")), suma.cierre);
 }
 
 arMov_DetalleVenta::arMov_DetalleVenta() : Informe(QStringLiteral("Detalle Venta"))

@@ -9,16 +9,14 @@
 //   rep.etiqueta("NomCorp").Text = ...;  // lCaja, lFecha, IdAperturaCierre, lUsuario, fReportDate
 //   rep.imagen("LogCorp").Picture = ...;
 //   rep.Show();
-#include <map>
-
 #include "platform/reports/Informe.h"
 
 namespace tramonta
 {
 
 // The fund by denomination. Its totals run over every line; where the lines carry more than one
-// currency sign (`Signo`), each sign's lines get totals of their own under them instead, so that no
-// total adds two currencies.
+// currency sign (`Signo`), each run of consecutive lines of one sign gets totals of its own under it
+// instead, so that no total adds two currencies, even two that share a sign.
 class arMov_DetalleDen : public Informe
 {
 public:
@@ -26,14 +24,6 @@ public:
 
 protected:
     void Format(Seccion& s) override;
-    void DetailBeforePrint() override;
-    void GroupFooterFormat(Seccion& s) override;
-
-private:
-    struct Sumas {
-        Decimal apertura, cierre;
-    };
-    std::map<QString, Sumas> porSigno_;
 };
 
 class arMov_DetalleVenta : public Informe

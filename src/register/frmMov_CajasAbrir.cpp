@@ -23,12 +23,12 @@ QString NombreImpresora;
 namespace
 {
 
-const QString SinRespuestaApertura = QStringLiteral("El servidor no devolvió el resultado de la apertura.");
+const QString SinRespuestaApertura = QStringLiteral("El servidor no devolvio el resultado de la apertura.");
 const QString SinNumeroApertura =
-    QStringLiteral("No se obtuvo el número de la apertura. Salga de esta pantalla y "
+    QStringLiteral("No se obtuvo el numero de la apertura. Salga de esta pantalla y "
                    "vuelva a entrar para intentarlo de nuevo.");
 const QString AperturaIncompleta =
-    QStringLiteral("La caja quedó aperturada, pero no se grabó todo el detalle de denominaciones del "
+    QStringLiteral("La caja quedo aperturada, pero no se grabo todo el detalle de denominaciones del "
                    "fondo inicial. Informe al supervisor.");
 
 long long numeroDe(const QString& texto)
@@ -52,7 +52,7 @@ frmMov_CajasAbrir::frmMov_CajasAbrir() : Pantalla(QStringLiteral("frmMov_CajasAb
     Caption(QStringLiteral("Apertura de Caja"));
     IdAperturaCierre = new Etiqueta(QStringLiteral("IdAperturaCierre"), this);
     IdAperturaCierre->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    IdAperturaCierre->setToolTip(QStringLiteral("Número de la apertura"));
+    IdAperturaCierre->setToolTip(QStringLiteral("Numero de la apertura"));
     static_cast<PantallaConteo&>(*this) =
         CrearPantallaConteo(this, Caption(), QStringLiteral("Fondo Inicial"), IdAperturaCierre);
 

@@ -17,9 +17,9 @@ namespace
 {
 
 const QString SinRespuestaConteo =
-    QStringLiteral("El servidor no devolvió el resultado del conteo de cierre.");
+    QStringLiteral("El servidor no devolvio el resultado del conteo de cierre.");
 const QString ConteoIncompleto =
-    QStringLiteral("No se grabó todo el detalle de denominaciones del conteo de cierre. Vuelva a "
+    QStringLiteral("No se grabo todo el detalle de denominaciones del conteo de cierre. Vuelva a "
                    "grabar el conteo antes de ver el resultado del cierre.");
 
 } // namespace

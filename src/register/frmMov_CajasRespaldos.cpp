@@ -12,6 +12,7 @@
 #include "platform/text/Formato.h"
 #include "register/AyudasCaja.h"
 #include "register/SubirRespaldo.h"
+#include "register/TasaDelDia.h"
 #include "shell/Combos.h"
 #include "shell/FiltrosTeclado.h"
 #include "shell/ImportesTecleados.h"
@@ -288,13 +289,10 @@ void frmMov_CajasRespaldos::elegirOperador()
 bool frmMov_CajasRespaldos::ObtenerTasa()
 {
     return EjecutarOperacion([&](Operacion& op) {
-        Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetTasas"))
-                                       .Param(QStringLiteral("@OPCION"), QStringLiteral("02"))
-                                       .Param(QStringLiteral("@DE"), IdMoneda->Tag));
-        if (auto rechazo =
-                LeerRechazoErrDesc(rs, QStringLiteral("El servidor no devolvió la tasa de cambio.")))
-            return op.MostrarError(*rechazo, QStringLiteral("ERROR"));
-        Tasa = NoNulo(rs["TASA"], Decimal());
+        const Resultado<Decimal> tasa = LeerTasaDelDia(op, IdMoneda->Tag);
+        if (!tasa)
+            return op.MostrarError(tasa.error(), QStringLiteral("ERROR"));
+        Tasa = *tasa;
     });
 }
 
@@ -370,6 +368,13 @@ void frmMov_CajasRespaldos::Grabar()
             return (void)rechazar(SinTasaDelDocumento, nullptr);
         Tasa = *TasaDelDocumento;
     }
+    // The server keeps the document's total at its rate beside it: a total it could not carry is not
+    // sent.
+    if (!ValorarATasa(suma, Tasa))
+        return (void)rechazar(QStringLiteral("El valor del respaldo a la tasa de cambio %1 es demasiado "
+                                             "grande, no se puede registrar")
+                                  .arg(FormatoTasa(Tasa)),
+                              ValorEfe);
 
     // What a new document sends, as the cut's list is checked for it and as it is looked for there
     // after a send whose answer was lost.

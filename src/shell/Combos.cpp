@@ -2,16 +2,12 @@
 
 #include "db/Operacion.h"
 #include "platform/dialogs/Dialogos.h"
+#include "shell/MonedaBase.h"
 #include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
 namespace tramonta
 {
-
-namespace
-{
-
-} // namespace
 
 void PrepararCombo(ComboCodigo* combo)
 {
@@ -38,29 +34,18 @@ void LlenarCombo(ComboCodigo* combo, const QString& columnaDescripcion, const QS
     rs.Cerrar();
 }
 
-std::optional<QString> LeerMonedaBase(Operacion& op)
-{
-    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
-                                   .Param(QStringLiteral("@Opcion"), QStringLiteral("03")));
-    if (rs.Fin())
-        return std::nullopt;
-    return rs["IdMoneda"].textoONada().trimmed();
-}
-
 void CargarMonedaBase(ComboCodigo* combo)
 {
     Operacion op;
     if (!op.Abierta())
         return;
-    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetMonedas"))
-                                   .Param(QStringLiteral("@Opcion"), QStringLiteral("03")));
-    if (rs.Fin()) {
+    const std::optional<MonedaBase> base = LeerMonedaBase(op);
+    if (!base) {
         op.MostrarError(QStringLiteral("No hay una moneda base definida en el sistema"));
         return;
     }
-    const QString id = TextoMostrado(rs["IdMoneda"]);
-    combo->FijarTexto(TextoMostrado(rs["Descripcion"]));
-    combo->Tag = id;
+    combo->FijarTexto(base->descripcion);
+    combo->Tag = base->codigo;
 }
 
 } // namespace tramonta

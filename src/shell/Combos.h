@@ -2,15 +2,12 @@
 // Drop-downs of coded items filled from the server: the description shown, the code in the hidden
 // second column, the picked code in the drop-down's Tag (the screens copy it there themselves).
 #include <QString>
-#include <optional>
 
 #include "db/Comando.h"
 #include "platform/forms/ComboCodigo.h"
 
 namespace tramonta
 {
-
-class Operacion;
 
 // Empties the drop-down for a fill of the screen's own: no items, no text, no Tag.
 void PrepararCombo(ComboCodigo* combo);
@@ -25,12 +22,9 @@ void LlenarCombo(ComboCodigo* combo, const QString& columnaDescripcion, const QS
                  const Comando& consulta, bool primeraFila, const QString& tipoClave,
                  const QString& descripcionPrimera);
 
-// Shows the base currency in the drop-down (its text and Tag) without touching the list. An
-// installation without a base currency is told so and the drop-down stays as it was.
+// Shows the base currency (LeerMonedaBase) in the drop-down, its description as the text and its code
+// in the Tag, without touching the list. An installation without a base currency is told so and the
+// drop-down stays as it was.
 void CargarMonedaBase(ComboCodigo* combo);
-
-// The installation's base currency's code (`qorGetMonedas` "03", trimmed) on the operation's session;
-// nothing when the server names none. Throws ErrorBaseDatos.
-std::optional<QString> LeerMonedaBase(Operacion& op);
 
 } // namespace tramonta

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <map>
+#include <optional>
 
 #include "db/sqlite/ConexionSqlite.h"
 #include "suitedb/Areas.h"
@@ -150,8 +151,8 @@ void cobrosDelPeriodo(sqlite3* db, long long periodo, Lineas& lineas)
 }
 
 // What one unit of `moneda` counted in the drawer is worth in local currency, given what the period
-// collected (`cobros`).
-Decimal tasaConteo(sqlite3* db, long long periodo, const QString& moneda, const Lineas& cobros)
+// collected (`cobros`); nothing for a currency that never had a rate, whose count no figure can value.
+std::optional<Decimal> tasaConteo(sqlite3* db, long long periodo, const QString& moneda, const Lineas& cobros)
 {
     using namespace ayudas_suite;
     TasasDeCobro tasas(db);
@@ -168,6 +169,8 @@ Decimal tasaConteo(sqlite3* db, long long periodo, const QString& moneda, const 
         {p("@id", periodo)});
     const QDateTime momento = per.Fin() || per["FechaCierre"].esNulo() ? QDateTime::currentDateTime()
                                                                        : per["FechaCierre"].aFechaHora();
+    if (!tasas.tieneTasa(moneda))
+        return std::nullopt;
     return tasas.enMomento(moneda.toUpper(), momento);
 }
 
@@ -221,8 +224,8 @@ WHERE IdAperturaCierre = @id ORDER BY IdTabla)"),
 }
 
 // The rate that values a result line in local currency: its collections' own, or, with nothing
-// collected, what the period's count of that currency is worth.
-Decimal tasaLinea(sqlite3* db, long long periodo, const Clave& k, const Lineas& lineas)
+// collected, what the period's count of that currency is worth; nothing when no rate values it.
+std::optional<Decimal> tasaLinea(sqlite3* db, long long periodo, const Clave& k, const Lineas& lineas)
 {
     const Linea& l = lineas.porClave.at(k);
     if (!l.valor.esCero())
@@ -251,14 +254,21 @@ Recordset resultadoPeriodo(ContextoProcedimiento& ctx)
     std::vector<Recordset::Fila> filas;
     for (const Clave& k : lineas.orden) {
         const Linea& l = lineas.porClave[k];
-        const Decimal tasa = tasaLinea(ctx.db(), periodo, k, lineas);
+        const std::optional<Decimal> tasa = tasaLinea(ctx.db(), periodo, k, lineas);
         // What was collected, in the register's currency as it was converted; what is short or over in
         // the line's currency at the line's rate, so that a line backed to the cent of its currency is
         // square whatever the roundings of its collections.
         const Decimal total = centavos(l.total);
-        const Decimal diferencia = centavos((l.respaldos - l.valor) * tasa);
-        filas.push_back({Valor(k.first), Valor(k.second), Valor(centavos(l.valor)), Valor(tasa), Valor(total),
-                         Valor(total + diferencia), Valor(diferencia)});
+        if (!tasa) {
+            // A count of a currency without any rate has no value in the register's currency: the line
+            // says so with no rate and no backing, and "12" refuses the close (sinTasa).
+            filas.push_back({Valor(k.first), Valor(k.second), Valor(centavos(l.valor)), Valor(), Valor(total),
+                             Valor(), Valor()});
+            continue;
+        }
+        const Decimal diferencia = centavos((l.respaldos - l.valor) * *tasa);
+        filas.push_back({Valor(k.first), Valor(k.second), Valor(centavos(l.valor)), Valor(*tasa),
+                         Valor(total), Valor(total + diferencia), Valor(diferencia)});
     }
     return Recordset({QStringLiteral("IdMoneda"), QStringLiteral("Tipo"), QStringLiteral("Valor"),
                       QStringLiteral("Tasa"), QStringLiteral("Total"), QStringLiteral("Respaldos"),
@@ -426,6 +436,22 @@ ORDER BY p.Serie, p.Numero)"),
            QStringLiteral("Termine su cobro antes de cerrar.");
 }
 
+// The refusal of a close whose result holds a currency that no rate values ("13" gives its line no
+// value): its count would be left out of the difference. Empty when every line has its rate.
+QString sinTasa(sqlite3* db, long long periodo)
+{
+    const Lineas lineas = resultado(db, periodo);
+    QStringList monedas;
+    for (const Clave& k : lineas.orden)
+        if (!tasaLinea(db, periodo, k, lineas) && !monedas.contains(k.first))
+            monedas << k.first;
+    if (monedas.isEmpty())
+        return {};
+    return QStringLiteral("No se puede cerrar la caja: %1 no tiene tasa de cambio y su conteo no tiene valor "
+                          "en la moneda de la caja. Ingrese su tasa de cambio antes de cerrar.")
+        .arg(monedas.join(QStringLiteral(", ")));
+}
+
 // "12": the final close of the period with its difference; the register waits for the supervisor's
 // confirmation.
 Recordset cerrarPeriodo(ContextoProcedimiento& ctx)
@@ -452,6 +478,8 @@ Recordset cerrarPeriodo(ContextoProcedimiento& ctx)
     const long long caja = rs["IdCaja"].aEntero();
     if (const QString cobrados = pedidosCobradosSinFacturar(ctx, periodo, caja); !cobrados.isEmpty())
         return respuesta(cobrados);
+    if (const QString sinValor = sinTasa(ctx.db(), periodo); !sinValor.isEmpty())
+        return respuesta(sinValor);
     const QDateTime ahora = QDateTime::currentDateTime();
     terminarConteoEnCurso(ctx, periodo);
     ctx.Ejecutar(QStringLiteral("UPDATE CajasCierres SET Diferencia = @dif WHERE IdAperturaCierre = @id"),
@@ -528,7 +556,8 @@ Decimal TasaDeConteo(sqlite3* db, long long periodo, const QString& moneda)
 {
     Lineas cobros;
     cobrosDelPeriodo(db, periodo, cobros);
-    return tasaConteo(db, periodo, moneda, cobros);
+    // The denominations' extra column keeps what it always showed for a currency without a rate.
+    return tasaConteo(db, periodo, moneda, cobros).value_or(Decimal(1));
 }
 
 AreaSuite AreaCierre()

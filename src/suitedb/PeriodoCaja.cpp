@@ -136,6 +136,14 @@ Decimal TasasDeCobro::enMomento(const QString& moneda, const QDateTime& momento)
     return h.cobro.empty() ? Decimal(1) : h.cobro.front().second;
 }
 
+bool TasasDeCobro::tieneTasa(const QString& moneda)
+{
+    if (esBase(moneda))
+        return true;
+    const Historial& h = historial(moneda.trimmed().toUpper());
+    return h.contado || !h.cobro.empty();
+}
+
 Decimal TasasDeCobro::dePago(const QString& monedaPedido, const QString& monedaRecibida, const Decimal& tasa,
                              const QDateTime& fecha)
 {

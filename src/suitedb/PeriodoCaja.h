@@ -55,6 +55,8 @@ public:
     // that moment, else the cash rate to the base currency, else the first collection rate entered
     // later. The base currency, and a currency with no rate at all, are worth 1.
     Decimal enMomento(const QString& moneda, const QDateTime& momento);
+    // The base currency, or one with a rate of some kind (a collection rate or the cash rate).
+    bool tieneTasa(const QString& moneda);
     // What one payment of an order in `monedaPedido` converted with: a payment received in the base
     // currency carries that rate itself (`tasa`); any other, the rate in force when it was taken.
     Decimal dePago(const QString& monedaPedido, const QString& monedaRecibida, const Decimal& tasa,

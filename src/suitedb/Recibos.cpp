@@ -30,15 +30,18 @@ bool hayFilas(const ContextoProcedimiento& ctx, const QString& sql, const std::v
 
 // ---- qorGetCajas
 
-// "15": the register's receipt transaction type and its currency.
+// "15": the register's receipt transaction type and its currency. A refusal of its receipts still
+// names the currency of a register that exists, which the count of its cash reads.
 Recordset datosCaja(ContextoProcedimiento& ctx)
 {
     using namespace ayudas_suite;
     const long long caja = ctx.Entero(QStringLiteral("@IdCaja"));
     const QStringList columnas = {QStringLiteral("Error"), QStringLiteral("Codigo"),
                                   QStringLiteral("Descripcion"), QStringLiteral("Moneda")};
-    auto rechazo = [&](const QString& texto) {
-        return Recordset(columnas, {{Valor(texto), Valor(QString()), Valor(QString()), Valor(QString())}});
+    // The server's fixed-width codes come padded; the screens trim the currency themselves.
+    auto moneda = [](const Valor& v) { return Valor(v.textoONada().leftJustified(5, u' ')); };
+    auto rechazo = [&](const QString& texto, const Valor& deCaja) {
+        return Recordset(columnas, {{Valor(texto), Valor(QString()), Valor(QString()), deCaja}});
     };
     Recordset rs =
         ctx.Consultar(QStringLiteral("SELECT c.Cxc_Transaccion, IFNULL(s.Descripcion, '') AS Descripcion, "
@@ -47,17 +50,16 @@ Recordset datosCaja(ContextoProcedimiento& ctx)
                                      "WHERE c.IdCaja = @c"),
                       {p("@c", caja)});
     if (rs.Fin())
-        return rechazo(QStringLiteral("La caja %1 no existe").arg(caja));
+        return rechazo(QStringLiteral("La caja %1 no existe").arg(caja), Valor(QString()));
     const QString tran = rs["Cxc_Transaccion"].textoONada().trimmed();
     if (tran.isEmpty() ||
         !hayFilas(ctx, QStringLiteral("SELECT 1 FROM RecibosCorrelativos WHERE Cxc_Transaccion = @t"),
                   {p("@t", tran)}))
-        return rechazo(QStringLiteral("La caja %1 no tiene una serie de recibos asignada").arg(caja));
+        return rechazo(QStringLiteral("La caja %1 no tiene una serie de recibos asignada").arg(caja),
+                       moneda(rs["IdMoneda"]));
     if (rs["Estado"].textoONada() != QLatin1String("ABIERTA"))
-        return rechazo(QStringLiteral("La caja %1 no esta abierta").arg(caja));
-    // The server's fixed-width codes come padded; the screen trims the currency itself.
-    return Recordset(columnas, {{Valor(QString()), Valor(tran), rs["Descripcion"],
-                                 Valor(rs["IdMoneda"].textoONada().leftJustified(5, u' '))}});
+        return rechazo(QStringLiteral("La caja %1 no esta abierta").arg(caja), moneda(rs["IdMoneda"]));
+    return Recordset(columnas, {{Valor(QString()), Valor(tran), rs["Descripcion"], moneda(rs["IdMoneda"])}});
 }
 
 Recordset conceptos(ContextoProcedimiento& ctx)

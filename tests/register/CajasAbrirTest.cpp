@@ -82,7 +82,7 @@ TEST_F(CajasAbrir, ActivationTakesANewPeriodIdThenLoadsTheCount)
     // The currencies of the count are read once, before its denominations.
     EXPECT_EQ(db.Descripciones(),
               (QStringList{
-                  "qorGetCajas @Opcion=Texto:'45'", "qorGetMonedas @Opcion=Texto:'03'",
+                  "qorGetCajas @Opcion=Texto:'45'", "qorGetCajas @Opcion=Texto:'15' @IdCaja=Entero:2",
                   "qorGetMonedas @Opcion=Texto:'08'", "qorGetMonedas @OPCION=Texto:'C' @IDMONEDA=Texto:'GTQ'",
                   "qorGetMonedas @OPCION=Texto:'C' @IDMONEDA=Texto:'USD'",
                   "qorGetTasas @OPCION=Texto:'02' @DE=Texto:'USD'", "qorGetMonedas @Opcion=Texto:'09'"}));
@@ -292,7 +292,7 @@ TEST_F(CajasAbrir, ALineThatCouldNotRunIsNotReportedAsASuccess)
     const QStringList vistas = cajas.Informaciones();
     ASSERT_EQ(vistas.size(), 2);
     EXPECT_EQ(vistas[0], "Error: Tiempo de espera agotado");
-    EXPECT_TRUE(vistas[1].startsWith("Apertura: La caja quedó aperturada, pero no se grabó todo el detalle"));
+    EXPECT_TRUE(vistas[1].startsWith("Apertura: La caja quedo aperturada, pero no se grabo todo el detalle"));
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasAbrir>(), nullptr);
     EXPECT_EQ(vueltasAlMenu, 1);
 }
@@ -326,7 +326,7 @@ TEST_F(CajasAbrir, WithoutAPeriodIdNothingCanBeSaved)
     auto* a = abrir();
     EXPECT_EQ(a->IdAperturaCierre->Caption(), "");
     ASSERT_EQ(cajas.Informaciones().size(), 1);
-    EXPECT_TRUE(cajas.Informaciones()[0].startsWith("Error: No se obtuvo el número de la apertura"));
+    EXPECT_TRUE(cajas.Informaciones()[0].startsWith("Error: No se obtuvo el numero de la apertura"));
     cajas.ResponderSi();
     a->btActualizar->click();
     procesar();

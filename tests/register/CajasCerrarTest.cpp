@@ -134,7 +134,7 @@ TEST_F(CajasCerrar, ALineThatCouldNotRunKeepsTheResultClosed)
     EXPECT_EQ(grabar(c), nullptr);
     EXPECT_EQ(db.LlamadasA("qorSetCajas19", "11").size(), 1u);
     ASSERT_EQ(cajas.Informaciones().size(), 2);
-    EXPECT_TRUE(cajas.Informaciones()[1].startsWith("Error: No se grabó todo el detalle"));
+    EXPECT_TRUE(cajas.Informaciones()[1].startsWith("Error: No se grabo todo el detalle"));
     EXPECT_TRUE(c->isEnabled());
 }
 

@@ -386,6 +386,57 @@ TEST_F(CajasRespaldos, UnaTasaRechazadaSeMuestraYNoSeRevisaNiGrabaNada)
     EXPECT_TRUE(db.LlamadasA("qorSetCajas19").empty());
 }
 
+// La tasa se lee con las revisiones del conteo: una respuesta que no es una tasa no se envia como 0.
+TEST_F(CajasRespaldos, UnaTasaQueNoValeNadaOQueNoLlegaNoSeGraba)
+{
+    guionPropio = true;
+    const struct {
+        const char* nombre;
+        Recordset respuesta;
+        QString aviso;
+    } casos[] = {
+        {"cero", tasa(0, "", "0"),
+         "El servidor devolvio una tasa de cambio de 0 para GTQ: no sirve para valorar esa moneda."},
+        {"negativa", tasa(0, "", "-7.70"),
+         "El servidor devolvio una tasa de cambio de -7.7 para GTQ: no sirve para valorar esa moneda."},
+        {"nula", ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(0LL), Valor(""), Valor()}}),
+         "El servidor no devolvio la tasa de cambio de GTQ."},
+        {"sin fila", ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}),
+         "El servidor no devolvio la tasa de cambio de GTQ."},
+        {"rechazo sin texto", tasa(3, "", "0"), "El servidor no devolvio la tasa de cambio de GTQ."},
+    };
+    db.Responder("qorSetCajas19", "07", ScriptedDb::Error());
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        db.Responder("qorGetTasas", "02", c.respuesta);
+        db.Olvidar();
+        cajas.Olvidar();
+        auto* r = depositoListo();
+        grabar(r);
+        ASSERT_EQ(cajas.Mostradas().size(), 1u);
+        EXPECT_EQ(cajas.Mostradas()[0].titulo, "ERROR");
+        EXPECT_EQ(cajas.Mostradas()[0].texto, c.aviso);
+        EXPECT_TRUE(db.LlamadasA("qorSetCajas19").empty());
+        ASSERT_TRUE(Pantallas::cargada<frmMov_CajasRespaldos>());
+        r->Cerrar();
+        procesar();
+    }
+}
+
+// Un total que el servidor no podria guardar a su tasa no se envia.
+TEST_F(CajasRespaldos, UnRespaldoQueASuTasaNoSePuedeLlevarNoSeGraba)
+{
+    guionPropio = true;
+    db.Responder("qorGetTasas", "02", tasa(0, "", "1000000000000000000000000000000"));
+    db.Responder("qorSetCajas19", "07", ScriptedDb::Error());
+    auto* r = depositoListo();
+    r->ValorEfe->setText("100000000.00");
+    grabar(r);
+    ASSERT_EQ(cajas.Informaciones().size(), 1);
+    EXPECT_TRUE(cajas.Informaciones()[0].startsWith("Error: El valor del respaldo a la tasa de cambio "));
+    EXPECT_TRUE(db.LlamadasA("qorSetCajas19").empty());
+}
+
 TEST_F(CajasRespaldos, UnRechazoDelServidorSeMuestraYLaPantallaQuedaComoEstaba)
 {
     guionPropio = true;

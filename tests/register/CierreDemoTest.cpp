@@ -16,6 +16,7 @@
 #include "platform/net/AbridorUrl.h"
 #include "platform/reports/PintarInforme.h"
 #include "platform/reports/VistaPrevia.h"
+#include "register/ReporteCierre.h"
 #include "register/arMov_CierreCaja.h"
 #include "register/frmMov_CajasCerrar.h"
 #include "register/frmMov_CajasCerrarConfirma.h"
@@ -678,6 +679,75 @@ TEST_F(CierreDemo, AClosingInTwoCurrenciesShowsEachLineInTheRegistersCurrencyAnd
 // The fund totals under the denomination rows are the sum of those rows, at the close and on the XR03
 // reprint, whatever columns the suite adds to the rows (run in the strict stand-in's mode, whose
 // rows carry only the counted values of each count).
+// A currency that never had a rate, counted at the opening by another client (this program's count
+// refuses to value one): "13" gives its line no rate and no backing rather than valuing it at 1, so
+// the screen shows the line without them beside the result of the lines that have a value, and the
+// report prints it the same way. Refusing the close naming the currency is a stand-in rule ("12"): the
+// program's result reads what "13" answers.
+TEST_F(CierreDemo, ACountedCurrencyWithoutAnyRateHasNoValueAndTheStandInRefusesTheCloseNamingIt)
+{
+    {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        for (const char* sql :
+             {"INSERT INTO Monedas (IdMoneda, Descripcion, Signo, AceptaCaja, EsBase) VALUES ('TST', "
+              "'MONEDA DE PRUEBA', 'T$', 'N', 0)",
+              "INSERT INTO MonedasDenominaciones (IdMoneda, Denominacion, Valor, Tipo) VALUES ('TST', "
+              "'BILLETE DE 100', 100, 'B')",
+              "INSERT INTO CajasAperturaCierreConteo (IdAperturaCierre, Momento, IdDenominacion, IdMoneda, "
+              "Valor, Cantidad, Total) SELECT 1, 'APERTURA', IdTabla, 'TST', 100, 3, 300 FROM "
+              "MonedasDenominaciones WHERE IdMoneda = 'TST'"})
+            (void)Conexion.Ejecutar(Comando::Sentencia(sql));
+    }
+    auto* fin = contar();
+    ASSERT_NE(fin, nullptr);
+    int prueba = -1;
+    for (int f = 1; f < fin->vsData->Filas(); ++f)
+        if (fin->vsData->Texto(f, 1) == "TST")
+            prueba = f;
+    ASSERT_GT(prueba, 0);
+    // No rate and no backing: the line is not valued at 1, and the other lines are the balanced ones.
+    EXPECT_EQ(fin->vsData->Texto(prueba, 4), "");
+    EXPECT_EQ(fin->vsData->Texto(prueba, 6), "");
+    EXPECT_EQ(fin->vsData->Filas(), 5);
+    EXPECT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
+
+    cajas.Olvidar();
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    procesar();
+    EXPECT_EQ(
+        cajas.Informaciones(),
+        QStringList{"Error: No se puede cerrar la caja: TST no tiene tasa de cambio y su conteo no tiene "
+                    "valor en la moneda de la caja. Ingrese su tasa de cambio antes de cerrar."});
+    EXPECT_EQ(estadoDelPeriodo(), "ABIERTA");
+    EXPECT_NE(Pantallas::cargada<frmMov_CajasCerrarFin>(), nullptr);
+
+    // The period's report: the line without rate, backing or difference; the result of the others.
+    EncabezadoCierre e;
+    e.idAperturaCierre = 1;
+    e.caja = QStringLiteral("CAJA PRINCIPAL");
+    ASSERT_TRUE(MostrarReporteCierre(e));
+    arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
+    std::map<QString, QStringList> resumen, fondo;
+    for (const TextoLeido& t : LeerInformePintado(rep)) {
+        if (t.seccion.startsWith(QLatin1String("srResRes")))
+            resumen[t.control] << t.leido;
+        else if (t.seccion.startsWith(QLatin1String("srDeno")))
+            fondo[t.control] << t.leido;
+    }
+    ASSERT_EQ(resumen["fMoneda"].size(), 4);
+    EXPECT_TRUE(resumen["fMoneda"].contains("TST"));
+    for (const char* sinValor : {"fTasa", "Field1", "Field2"})
+        EXPECT_EQ(resumen[sinValor].size(), 3) << sinValor;
+    EXPECT_EQ(resumen["tDiferencia"], QStringList{"0.00"});
+    EXPECT_EQ(resumen["lblEstado"], QStringList{"CAJA CUADRADA"});
+    // The fund: the test currency's opening count totalled under its own sign.
+    EXPECT_TRUE(fondo["fSigno"].contains("T$"));
+    EXPECT_EQ(fondo["faSigno"], (QStringList{"500.00", "300.00"}));
+    EXPECT_TRUE(InformeFiel(rep));
+}
+
 TEST_F(CierreDemo, TheClosingReportsFundTotalsAreTheSumOfItsCountedRows)
 {
     auto totales = [](arMov_CierreCaja& rep) {

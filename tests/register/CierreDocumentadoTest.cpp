@@ -8,6 +8,7 @@
 #include "Comun.h"
 #include "register/ReporteCierre.h"
 #include "shell/Presentacion.h"
+#include "shell/Rutinas.h"
 #include "support/PaginaPintada.h"
 #include "support/PruebaGuionada.h"
 
@@ -149,13 +150,14 @@ TEST_F(CierreDocumentado, TheFundTotalsRunOverEveryLineAndNeverAddTwoSigns)
          {},
          {"503.00", "40.00"},
          {"900.00", "60.00"}},
+        // A group's titles end a run: the lines under them are totalled alone.
         {"two signs in two groups",
          {filaFondo(1, "Q", "100", "5", "9"), filaFondo(2, "Q", "50", "2", "1"),
           filaFondo(2, "$", "20", "2", "3")},
          {},
          {},
-         {"500.00", "600.00", "40.00"},
-         {"900.00", "950.00", "60.00"}},
+         {"500.00", "100.00", "40.00"},
+         {"900.00", "50.00", "60.00"}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -170,6 +172,46 @@ TEST_F(CierreDocumentado, TheFundTotalsRunOverEveryLineAndNeverAddTwoSigns)
         EXPECT_EQ(fondo["fcSigno"], c.cierreSigno);
         EXPECT_TRUE(InformeFiel(arMov_CierreCaja::Instancia()));
     }
+}
+
+// Two currencies may share a sign (a second currency whose sign is also "US$"): each total covers the
+// run of consecutive lines above it, so the second dollar total is that currency's lines alone.
+TEST_F(CierreDocumentado, EachFundTotalEqualsItsOwnLinesWhenTwoCurrenciesShareASign)
+{
+    const std::vector<Recordset::Fila> filas{
+        filaFondo(1, "Q", "100", "5", "9"),   filaFondo(1, "Q", "0.25", "12", "0"),
+        filaFondo(1, "US$", "100", "3", "2"), filaFondo(1, "AU", "50", "1", "4"),
+        filaFondo(1, "US$", "20", "10", "1"), filaFondo(1, "US$", "5", "0", "7")};
+    db.Responder("qorGetCajas19", "14", ScriptedDb::Filas(ColumnasFondo, filas));
+    ASSERT_NO_FATAL_FAILURE(imprimir());
+    // The painted page in the order it reads: each total against the lines printed since the one before.
+    QStringList totales, esperados;
+    Decimal apertura, cierre;
+    int lineas = 0;
+    for (const TextoLeido& t : LeerInformePintado(arMov_CierreCaja::Instancia())) {
+        if (!t.seccion.startsWith(QLatin1String("srDeno")))
+            continue;
+        if (t.control == "faValor") {
+            apertura += ValorNumerico(t.leido);
+            ++lineas;
+        } else if (t.control == "fcValor") {
+            cierre += ValorNumerico(t.leido);
+        } else if (t.control == "faSigno") {
+            totales << t.leido;
+            esperados << FormatoImporte(apertura);
+            apertura = Decimal();
+        } else if (t.control == "fcSigno") {
+            totales << t.leido;
+            esperados << FormatoImporte(cierre);
+            cierre = Decimal();
+        }
+    }
+    EXPECT_EQ(lineas, 6);
+    EXPECT_EQ(totales, esperados);
+    // Q, US$, AU and the second US$ currency: 503.00/900.00, 300.00/200.00, 50.00/200.00, 200.00/55.00.
+    EXPECT_EQ(totales,
+              (QStringList{"503.00", "900.00", "300.00", "200.00", "50.00", "200.00", "200.00", "55.00"}));
+    EXPECT_TRUE(InformeFiel(arMov_CierreCaja::Instancia()));
 }
 
 } // namespace

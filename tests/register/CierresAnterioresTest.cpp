@@ -195,6 +195,7 @@ TEST_F(CierresAnteriores, TheCutsReportListsTheCutsAndTheVouchersOfTheClosing)
 {
     db.Responder("qorGetCajas", "O", valesDelCierre());
     conteo("1");
+    db.Olvidar(); // what the count read as it opened is not the report's
     auto rep = std::make_unique<arMov_CierreCortes>();
     rep->Origen = [] { return cierreConCortes(); };
     rep->NumeroCierre = 41;
@@ -227,6 +228,7 @@ TEST_F(CierresAnteriores, TheDailyReportReadsTodayForTheRegisterBeingClosed)
     db.Responder("qorGetCajas", "27", cobradoContraCortado());
     db.Responder("qorGetCajas", "28", cortesDelDia());
     conteo("2");
+    db.Olvidar(); // what the count read as it opened is not the report's
     auto rep = std::make_unique<arMov_CierresC>();
     rep->Origen = [] { return conteoFinal(); };
     rep->etiqueta("NomCorp").Text = "DISTRIBUIDORA DEMO, S.A.";

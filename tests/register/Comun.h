@@ -41,12 +41,13 @@ inline Recordset denominacionesGtq()
                            {Valor(13LL), D("100.00"), Valor("USD BILLETE"), Valor("BILLETE DE 100")}});
 }
 
-// The register's currency, quetzales ("03" of qorGetMonedas), and the currencies taken at the desk,
-// quetzales and dollars ("08").
+// The register's currency, quetzales (`Moneda` of qorGetCajas "15", padded as fixed-width codes come),
+// and the currencies taken at the desk, quetzales and dollars (qorGetMonedas "08").
 inline void responderMonedasDeCaja(ScriptedDb& db)
 {
-    db.Responder("qorGetMonedas", "03",
-                 ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{Valor("GTQ"), Valor("QUETZALES")}}));
+    db.Responder("qorGetCajas", "15",
+                 ScriptedDb::Filas({"Error", "Codigo", "Descripcion", "Moneda"},
+                                   {{Valor(""), Valor("RC"), Valor("RECIBOS DE CAJA"), Valor("GTQ  ")}}));
     db.Responder("qorGetMonedas", "08",
                  ScriptedDb::Filas({"IdMoneda", "Descripcion"},
                                    {{Valor("GTQ"), Valor("QUETZALES")}, {Valor("USD"), Valor("DOLARES")}}));

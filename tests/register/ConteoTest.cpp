@@ -25,7 +25,8 @@ public:
         vsData = new Rejilla(QStringLiteral("vsData"), this);
         lFondoInicial = new Etiqueta(QStringLiteral("lFondoInicial"), this);
         lFondoMonedas = new Etiqueta(QStringLiteral("lFondoMonedas"), this);
-        conteo = new ConteoDenominaciones(vsData, lFondoInicial, this);
+        idCaja = new Etiqueta(QStringLiteral("idCaja"), this, QStringLiteral("2"));
+        conteo = new ConteoDenominaciones(vsData, lFondoInicial, idCaja, this);
         conteo->MostrarPorMoneda(lFondoMonedas);
         auto* l = new QVBoxLayout(this);
         l->addWidget(vsData);
@@ -36,6 +37,7 @@ public:
     Rejilla* vsData;
     Etiqueta* lFondoInicial;
     Etiqueta* lFondoMonedas;
+    Etiqueta* idCaja;
     ConteoDenominaciones* conteo;
 
 protected:
@@ -207,6 +209,7 @@ TEST_F(Conteo, WithoutDenominationsOnlyTheHeaderRowStays)
 {
     ScriptedDb vacia;
     vacia.Responder("qorGetMonedas", "09", denominaciones({}));
+    responderMonedas(vacia);
     auto* p = abrir();
     EXPECT_EQ(p->vsData->Filas(), 1);
     EXPECT_EQ(p->lFondoInicial->Caption(), "0.00");
@@ -217,6 +220,7 @@ TEST_F(Conteo, WithoutDenominationsOnlyTheHeaderRowStays)
 TEST_F(Conteo, AFailedReadIsShownAndLeavesAnEmptyGrid)
 {
     ScriptedDb falla;
+    responderMonedas(falla);
     falla.FallarComando("qorGetMonedas", "09", "No existe el procedimiento");
     auto* p = abrir();
     EXPECT_EQ(p->vsData->Filas(), 1);
@@ -271,8 +275,8 @@ TEST_F(Conteo, TheSaveReadsBackTheCountedRowsInOrder)
 }
 
 // A server that answers only the columns the suite documents for its calls: the denominations ("09":
-// id, face value, kind, name), the register's currency ("03"), the currencies ("08"), each currency's
-// denominations ("C") and its rate (qorGetTasas "02").
+// id, face value, kind, name), the register's currency (qorGetCajas "15"), the currencies ("08"), each
+// currency's denominations ("C") and its rate (qorGetTasas "02").
 Recordset tasaDolar(const char* tasa)
 {
     return ScriptedDb::Filas({"ERROR", "ERRDESC", "TASA"}, {{Valor(0LL), Valor(""), D(tasa)}});
@@ -347,7 +351,8 @@ TEST_F(Conteo, ACountInSeveralCurrenciesIsTotalledAtTheirRatesAndShownPerCurrenc
 TEST_F(Conteo, TheCurrenciesAreReadOncePerOpeningOfTheScreen)
 {
     ServidorMonedas servidor;
-    const QStringList monedas{"qorGetMonedas @Opcion=Texto:'03'", "qorGetMonedas @Opcion=Texto:'08'",
+    const QStringList monedas{"qorGetCajas @Opcion=Texto:'15' @IdCaja=Entero:2",
+                              "qorGetMonedas @Opcion=Texto:'08'",
                               "qorGetMonedas @OPCION=Texto:'C' @IDMONEDA=Texto:'GTQ'",
                               "qorGetMonedas @OPCION=Texto:'C' @IDMONEDA=Texto:'USD'",
                               "qorGetTasas @OPCION=Texto:'02' @DE=Texto:'USD'"};
@@ -388,6 +393,9 @@ TEST_F(Conteo, WithoutAnyCurrencyListedTheCountIsInTheRegistersCurrency)
 {
     ScriptedDb servidor;
     servidor.Responder("qorGetMonedas", "09", denominacionesGtq());
+    servidor.Responder("qorGetCajas", "15",
+                       ScriptedDb::Filas({"Error", "Codigo", "Descripcion", "Moneda"},
+                                         {{Valor(""), Valor("RC"), Valor("RECIBOS"), Valor("GTQ")}}));
     auto* p = abrir();
     EXPECT_EQ(cajas.Informaciones().size(), 1);
     teclado.escribir(4, C::Cantidad, "2");

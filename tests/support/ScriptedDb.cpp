@@ -99,6 +99,11 @@ void ScriptedDb::FallarComando(const QString& procedimiento, const QString& opci
     fallos_[clave(procedimiento, opcion)] = mensaje;
 }
 
+void ScriptedDb::DejarDeFallar(const QString& procedimiento, const QString& opcion)
+{
+    fallos_.erase(clave(procedimiento, opcion));
+}
+
 Recordset ScriptedDb::responder(const Comando& comando, const OpcionesApertura& apertura)
 {
     llamadas_.push_back({comando.texto(), comando.esProcedimiento(), comando.parametros(), apertura});

@@ -49,6 +49,8 @@ public:
     void FallarApertura(const QString& mensaje, int veces = 1);
     // Calls of this procedure and option fail with `mensaje`.
     void FallarComando(const QString& procedimiento, const QString& opcion, const QString& mensaje);
+    // Calls of this procedure and option are answered again.
+    void DejarDeFallar(const QString& procedimiento, const QString& opcion);
 
     const std::vector<LlamadaRegistrada>& Llamadas() const { return llamadas_; }
     std::vector<LlamadaRegistrada> LlamadasA(const QString& procedimiento, const QString& opcion = {}) const;
