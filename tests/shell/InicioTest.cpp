@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Terminar.h"
@@ -139,9 +140,12 @@ protected:
         FijarCarpetaPrograma(dir.ruta());
         previo = InstalarTerminar([this](int codigo) { terminado.push_back(codigo); });
         InstalarComprobacionServicios([] { return std::optional<FalloInicio>(); });
+        // A host name that is its own workstation name, whatever this machine's is.
+        FijarNombreHost(QStringLiteral("caja1"));
     }
     void TearDown() override
     {
+        FijarNombreHost({});
         Pantallas::descargarTodas();
         QApplication::processEvents();
         InstalarTerminar(previo);
@@ -319,6 +323,27 @@ TEST_F(MainTest, ASettingsFileOrFolderAnotherAccountOwnsIsRefusedAndNoLoginIsSen
         EXPECT_TRUE(db.Llamadas().empty()) << "no login was sent";
         EXPECT_TRUE(Sesion.CadenaConexion.isEmpty());
     }
+}
+
+// A till whose host name is longer than 15 characters, or carries a domain, is known to the
+// registers by a name other computers may share: the start says which, once, before the login.
+TEST_F(MainTest, AHostNameThatIsNotItsWorkstationNameIsSaidAtTheStart)
+{
+    FijarNombreHost(QStringLiteral("sucursal-centro-caja1"));
+    Main({});
+    ASSERT_EQ(cajas.Mostradas().size(), 1u);
+    EXPECT_EQ(cajas.Mostradas()[0].titulo, "Aviso");
+    EXPECT_EQ(cajas.Mostradas()[0].texto, AvisoNombreEquipo());
+    EXPECT_TRUE(cajas.Mostradas()[0].texto.contains("\"SUCURSAL-CENTRO\""));
+    EXPECT_TRUE(cajas.Mostradas()[0].texto.contains("\"sucursal-centro-caja1\""));
+    EXPECT_NE(Pantallas::cargada<fLogin>(), nullptr);
+    EXPECT_TRUE(terminado.empty());
+
+    Pantallas::descargarTodas();
+    cajas.Olvidar();
+    FijarNombreHost(QStringLiteral("caja1"));
+    Main({});
+    EXPECT_TRUE(cajas.Mostradas().empty()) << "a host name that is its own workstation name";
 }
 
 TEST(ServiciosWeb, CanBeUsedOnThisMachine)
