@@ -264,6 +264,26 @@ TEST_P(ForeignCurrencyForm, ABaseCurrencyInvoiceWhoseListRowSaysDollarsPrintsNoD
     EXPECT_EQ(db.DescripcionesA("qorGetMonedas"), QStringList{"qorGetMonedas @Opcion=Texto:'03'"});
 }
 
+// When the invoice's currency cannot be read, the form is not printed under a currency it may not
+// be in: nothing reaches the printer and the cashier is told the invoice exists unprinted.
+TEST_P(ForeignCurrencyForm, AFailedCurrencyReadPrintsNothingAndSaysSo)
+{
+    const CasoMoneda& c = GetParam();
+    const QString serie = QString::fromLatin1(c.serie);
+    ASSERT_NO_FATAL_FAILURE(pedidoEn(QStringLiteral("USD"), QStringLiteral("USD")));
+    db.FallarComando("qorGetFacturas", "09", QStringLiteral("Tiempo de espera agotado"));
+    Ini(QStringLiteral("[%1]\nPRNFACTURAS=EPSON FX-890\n").arg(serie).toUtf8());
+    RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("EPSON FX-890")});
+    Responder("D", FacturaD(serie, QStringLiteral("N")));
+    EXPECT_FALSE(c.layout(serie, 1507, 11));
+    EXPECT_EQ(impresora.Terminados(), 0);
+    EXPECT_TRUE(db.LlamadasA("qorGetFacturas", "D").empty());
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList{QStringLiteral("Error: La factura %1-1507 quedo registrada pero no se imprimio:\n"
+                                         "Tiempo de espera agotado")
+                              .arg(serie)});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Forms, ForeignCurrencyForm,
     ::testing::Values(
