@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "catalogs/Catalogos.h"
+#include "catalogs/EtiquetaEquipo.h"
 #include "catalogs/frmCat_CajasCon.h"
 #include "catalogs/zCuentasConta.h"
 #include "db/Operacion.h"
@@ -63,6 +64,7 @@ frmCat_CajasData::frmCat_CajasData() : Pantalla(QStringLiteral("frmCat_CajasData
     IdEquipo = new CajaTexto(QStringLiteral("IdEquipo"), this);
     IdEquipo->setMaxLength(100);
     eqBuscar = Nombrado(new QPushButton(QStringLiteral("Este Equipo"), this), "eqBuscar");
+    NombreEsteEquipo = EtiquetaNombreEsteEquipo(this);
     IdCuentaEfectivo = new CajaMascara(QStringLiteral("IdCuentaEfectivo"), this);
     IdSucursal = new ComboCodigo(QStringLiteral("IdSucursal"), this);
     IdCentroCosto = new ComboCodigo(QStringLiteral("IdCentroCosto"), this);
@@ -88,6 +90,7 @@ frmCat_CajasData::frmCat_CajasData() : Pantalla(QStringLiteral("frmCat_CajasData
     agregar("Serie Recibos:", SerieRecibos);
     agregar("Serie CF:", SerieCF);
     agregar("Equipo:", IdEquipo, eqBuscar);
+    campos->addWidget(NombreEsteEquipo, fila++, 1, 1, 2);
     agregar("Cuenta Contable:", IdCuentaEfectivo);
     agregar("Sucursal:", IdSucursal);
     agregar("Centro de Costo:", IdCentroCosto);

@@ -3,6 +3,7 @@
 // account (masked with the company's account mask), and the branch, cost centre and section it
 // belongs to. New or modified according to NuevoRegistro; opened by the register list, or by the
 // sub-register list with the master register's id in IdCajaMaster.
+#include <QLabel>
 #include <QPushButton>
 
 #include "catalogs/CajaAuditoria.h"
@@ -29,6 +30,8 @@ public:
     ComboCodigo* SerieCF;
     CajaTexto* IdEquipo;
     QPushButton* eqBuscar;
+    // The name this computer is authorised by, where its host name is not that name.
+    QLabel* NombreEsteEquipo;
     CajaMascara* IdCuentaEfectivo;
     ComboCodigo* IdSucursal;
     ComboCodigo* IdCentroCosto;

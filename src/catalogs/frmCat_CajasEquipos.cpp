@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "catalogs/EtiquetaEquipo.h"
 #include "catalogs/frmCat_CajasCon.h"
 #include "db/Operacion.h"
 #include "db/Sesion.h"
@@ -33,9 +34,11 @@ frmCat_CajasEquipos::frmCat_CajasEquipos() : Pantalla(QStringLiteral("frmCat_Caj
     vsData->FijarTexto(0, Equipo, QStringLiteral("Equipo"));
     vsData->FijarTexto(0, AsignadoPor, QStringLiteral("Asignado por"));
     vsData->FijarTexto(0, FechaAsignacion, QStringLiteral("Fecha"));
+    NombreEsteEquipo = EtiquetaNombreEsteEquipo(this);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(Toolbar1);
+    l->addWidget(NombreEsteEquipo);
     l->addWidget(vsData, 1);
     resize(560, 380);
     connect(Toolbar1, &BarraHerramientas::botonPulsado, this, &frmCat_CajasEquipos::Boton);

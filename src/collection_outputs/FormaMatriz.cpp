@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosData.h"
 #include "db/Conexion.h"
 #include "db/Operacion.h"
@@ -115,7 +114,10 @@ bool ImprimirFormaMatriz(const QString& serie, long long numero, double largo, c
         abierta = op.Abierta();
         if (abierta) {
             try {
-                const QString moneda = forma.monedaPropia ? MonedaDelPedidoEnCobro() : QString();
+                // The invoice's own currency as the server holds it now: the pending list's row may be
+                // older than the order, or missing for an order opened by its number.
+                const QString moneda =
+                    forma.monedaPropia ? LeerMonedaDeFactura(op, serie, numero) : QString();
                 if (!moneda.isEmpty())
                     leerMoneda(op, moneda);
                 Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
@@ -168,22 +170,6 @@ void ImprimirEncabezadoDeContinuacion()
 }
 
 // ---------------------------------------------------------------- currency
-
-QString MonedaDelPedidoEnCobro()
-{
-    auto* cobro = Pantallas::cargada<frmMov_CobrosData>();
-    auto* lista = Pantallas::cargada<frmMov_CobrosCon>();
-    if (!cobro || !lista)
-        return {};
-    const QString serie = cobro->Serie->Caption().trimmed();
-    const Decimal numero = ValorNumerico(cobro->Numero->Caption());
-    // Columns of the list: SERIE, NUMERO, FECHA, CLIENTE, MONEDA, VALOR.
-    for (int i = 0; i < lista->lvData->Cantidad(); ++i)
-        if (lista->lvData->Texto(i, 0).trimmed().compare(serie, Qt::CaseInsensitive) == 0 &&
-            ValorNumerico(lista->lvData->Texto(i, 1)) == numero)
-            return lista->lvData->Texto(i, 4).trimmed();
-    return {};
-}
 
 QString SignoForma(const QString& local)
 {

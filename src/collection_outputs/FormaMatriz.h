@@ -36,8 +36,9 @@ struct EstadoFormaMatriz {
     CamposForma CamposNumero;
     CamposForma CamposEncabezado;
     bool preparacionRecibo = false;
-    // The invoice's currency where it is not the form's own: its sign and name from the currency
-    // catalogue. Empty for an invoice in the form's currency.
+    // The invoice's currency where it is not the form's own (the invoice's as the server holds it
+    // when it prints): its sign and name from the currency catalogue. Empty for an invoice in the
+    // form's currency.
     QString SignoMoneda;
     QString NombreMoneda;
 };
@@ -81,10 +82,6 @@ void ImprimirEn(double x, double y, const QString& texto);
 void ImprimirEncabezadoDeContinuacion();
 
 // ---------------------------------------------------------------- currency
-
-// The currency code of the order the collection screen holds, as the pending-orders list shows it;
-// empty when it is not known.
-QString MonedaDelPedidoEnCobro();
 
 // What precedes an amount where the form prints `local` (its own sign and what follows it): for an
 // invoice in another currency that currency's sign, followed by blanks to the width of `local` (at

@@ -121,9 +121,47 @@ AbridorConexion& abridor()
 
 } // namespace
 
+namespace
+{
+QString& nombreHostFijado()
+{
+    static QString host;
+    return host;
+}
+} // namespace
+
+void FijarNombreHost(const QString& host)
+{
+    nombreHostFijado() = host;
+}
+
+QString NombreHostDeEsteEquipo()
+{
+    return nombreHostFijado().isEmpty() ? QSysInfo::machineHostName() : nombreHostFijado();
+}
+
+QString NombreEquipoDeHost(const QString& host)
+{
+    return host.section(u'.', 0, 0).toUpper().left(15);
+}
+
 QString NombreDeEsteEquipo()
 {
-    return QSysInfo::machineHostName().section(u'.', 0, 0).toUpper().left(15);
+    return NombreEquipoDeHost(NombreHostDeEsteEquipo());
+}
+
+QString AvisoNombreEquipo()
+{
+    const QString host = NombreHostDeEsteEquipo();
+    const QString nombre = NombreEquipoDeHost(host);
+    // Names compare without regard to case, as the server compares them.
+    if (nombre.isEmpty() || host.compare(nombre, Qt::CaseInsensitive) == 0)
+        return {};
+    return QStringLiteral("Este equipo se llama \"%1\"; el programa y las cajas lo conocen como \"%2\" (la "
+                          "primera parte del nombre, en mayúsculas y hasta 15 caracteres), que es el nombre "
+                          "que se autoriza en cada caja. Otro equipo cuyo nombre dé el mismo sería la misma "
+                          "caja: dé a cada caja un nombre distinto de hasta 15 caracteres.")
+        .arg(host, nombre);
 }
 
 void InstalarAbridor(AbridorConexion a)

@@ -29,6 +29,16 @@ struct OpcionesApertura {
 // This computer's name as the register tables hold it and a server knows it from the login: the
 // host name's first label, in upper case, at most 15 characters (the old platform's NetBIOS name).
 QString NombreDeEsteEquipo();
+// That name for the host name `host`.
+QString NombreEquipoDeHost(const QString& host);
+// This computer's host name, as the system gives it.
+QString NombreHostDeEsteEquipo();
+// Where this computer's host name is not its own NetBIOS-style name (it has a domain, or its first
+// label is longer than 15 characters, so that other computers may be cut to the same name), the
+// sentence that tells the user which name the program and the registers use; empty otherwise.
+QString AvisoNombreEquipo();
+// For tests: the host name the three above read instead of the system's (empty: the system's).
+void FijarNombreHost(const QString& host);
 
 // An open connection of a back end.
 class ConexionAbierta

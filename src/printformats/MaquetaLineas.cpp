@@ -292,11 +292,25 @@ MonedaTicket MonedaDeCodigo(const QString& codigo, const MonedaTicket& propia)
     return {c, c};
 }
 
-MonedaTicket MonedaDelDocumento(const Recordset& datos, const QString& columna, const MonedaTicket& propia)
+QString CodigoMonedaDelDocumento(const Recordset& datos, const QString& columna)
 {
     if (!datos.TieneColumna(columna) || datos.Fin())
-        return propia;
-    return MonedaDeCodigo(datos[columna].textoONada(), propia);
+        return {};
+    return datos[columna].textoONada().trimmed().toUpper();
+}
+
+MonedaTicket MonedaDelDocumento(const Recordset& datos, const QString& columna, const MonedaTicket& propia)
+{
+    return MonedaDeCodigo(CodigoMonedaDelDocumento(datos, columna), propia);
+}
+
+QString LeerMonedaDeFactura(Operacion& op, const QString& serie, long long numero)
+{
+    Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
+                                   .Param(QStringLiteral("@Opcion"), QStringLiteral("09"))
+                                   .Param(QStringLiteral("@Serie"), serie)
+                                   .Param(QStringLiteral("@Numero"), numero));
+    return CodigoMonedaDelDocumento(rs, QStringLiteral("eMoneda"));
 }
 
 } // namespace tramonta

@@ -1,6 +1,7 @@
 #pragma once
 // The skeleton every line-printed invoice layout is written on: one document of text lines on the
-// current printer, fed by one stored-procedure read.
+// current printer, fed by one stored-procedure read; and the currency an invoice prints in, which
+// every ticket and form that names one takes from here.
 //
 // How to write a layout with it (see TicketsFEL.cpp for a whole one):
 //
@@ -172,8 +173,16 @@ struct MonedaTicket {
     QString nombre = QStringLiteral("QUETZALES");
 };
 MonedaTicket MonedaDeCodigo(const QString& codigo, const MonedaTicket& propia = {});
+// The currency code of the rows' `columna` (first row), trimmed and in capitals; empty when the read
+// carries no such column, no row or a Null.
+QString CodigoMonedaDelDocumento(const Recordset& datos, const QString& columna = QStringLiteral("Moneda"));
 // The currency of the rows' `columna` (first row), when the read carries that column.
 MonedaTicket MonedaDelDocumento(const Recordset& datos, const QString& columna = QStringLiteral("Moneda"),
                                 const MonedaTicket& propia = {});
+// The invoice's own currency code as the server holds it now: `eMoneda` of the invoice's print data
+// (qorGetFacturas "09"), the column the receipt tickets print under; empty when the server names none.
+// A layout that prints from another read asks this when it prints, never a list's row. Throws what
+// the read throws.
+QString LeerMonedaDeFactura(Operacion& op, const QString& serie, long long numero);
 
 } // namespace tramonta

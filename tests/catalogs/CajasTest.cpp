@@ -2,11 +2,14 @@
 // and once against the stand-in database.
 #include <QApplication>
 
+#include <memory>
+
 #include "Comun.h"
 #include "catalogs/Catalogos.h"
 #include "catalogs/frmCat_CajasCon.h"
 #include "catalogs/frmCat_CajasData.h"
 #include "catalogs/zCuentasConta.h"
+#include "db/Conexion.h"
 #include "platform/text/Formato.h"
 #include "shell/Empresa.h"
 #include "shell/Rutinas.h"
@@ -379,6 +382,34 @@ TEST_F(CajasTest, ThisWorkstationButtonOnlyFillsTheBox)
     datos()->btActualizar->click();
     procesar();
     EXPECT_FALSE(ultimaGrabacion().contains("IdEquipo"));
+}
+
+// A computer named sucursal-centro-caja1 is the workstation SUCURSAL-CENTRO: the edit screen says so
+// beside the workstation box, and "Este Equipo" writes that name; a host name that is its own name adds
+// nothing to the screen.
+TEST_F(CajasTest, TheEditScreenShowsTheNameThisComputerIsAuthorisedBy)
+{
+    // The system's host name again whatever the case leaves.
+    const std::shared_ptr<void> restaurar(nullptr, [](void*) { FijarNombreHost({}); });
+    FijarNombreHost(QStringLiteral("sucursal-centro-caja1.tienda.local"));
+    auto* l = abrirLista();
+    l->Toolbar1->Pulsar("N");
+    procesar();
+    ASSERT_NE(datos(), nullptr);
+    EXPECT_FALSE(datos()->NombreEsteEquipo->isHidden());
+    EXPECT_EQ(datos()->NombreEsteEquipo->text(), "Este equipo se autoriza como SUCURSAL-CENTRO (se llama "
+                                                 "sucursal-centro-caja1.tienda.local)");
+    datos()->eqBuscar->click();
+    EXPECT_EQ(datos()->IdEquipo->text(), "SUCURSAL-CENTRO");
+    Pantallas::descargarTodas();
+    procesar();
+
+    FijarNombreHost(QStringLiteral("CAJA1"));
+    l = abrirLista();
+    l->Toolbar1->Pulsar("N");
+    procesar();
+    ASSERT_NE(datos(), nullptr);
+    EXPECT_TRUE(datos()->NombreEsteEquipo->isHidden());
 }
 
 TEST_F(CajasTest, TheAccountLookupWritesTheFormattedAccountIntoTheBox)

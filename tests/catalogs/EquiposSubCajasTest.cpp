@@ -1,11 +1,14 @@
 // The workstations authorised for a register and the sub-register list, opened from the register
 // list, against scripted answers.
+#include <memory>
+
 #include "Comun.h"
 #include "catalogs/Catalogos.h"
 #include "catalogs/frmCat_CajasCon.h"
 #include "catalogs/frmCat_CajasData.h"
 #include "catalogs/frmCat_CajasEquipos.h"
 #include "catalogs/frmCat_CajasSubCon.h"
+#include "db/Conexion.h"
 #include "platform/text/Formato.h"
 #include "shell/Empresa.h"
 #include "shell/Rutinas.h"
@@ -124,6 +127,32 @@ TEST_F(RegistroCajasTest, AcceptingTheOfferedNameAuthorisesThisWorkstationAndRel
                                    "@IdUsuario=Texto:'super'")
                         .arg(NombreEquipo())});
     EXPECT_EQ(cuantas("qorGetCajas", "44"), 2) << "reloaded after the addition";
+}
+
+// A computer named sucursal-centro-caja1 logs in as SUCURSAL-CENTRO: the screen says that is the name
+// it is authorised by, and offers it; where the host name is the name itself, nothing more is shown.
+TEST_F(RegistroCajasTest, TheWorkstationsScreenShowsTheNameThisComputerIsAuthorisedBy)
+{
+    // The system's host name again whatever the case leaves.
+    const std::shared_ptr<void> restaurar(nullptr, [](void*) { FijarNombreHost({}); });
+    FijarNombreHost(QStringLiteral("sucursal-centro-caja1"));
+    auto* eq = abrirEquipos();
+    ASSERT_NE(eq, nullptr);
+    EXPECT_FALSE(eq->NombreEsteEquipo->isHidden());
+    EXPECT_EQ(eq->NombreEsteEquipo->text(), "Este equipo se autoriza como SUCURSAL-CENTRO (se llama "
+                                            "sucursal-centro-caja1)");
+    cajas.ResponderTexto(QString());
+    eq->Toolbar1->Pulsar("N");
+    procesar();
+    ASSERT_EQ(cajas.Mostradas().size(), 1u);
+    EXPECT_EQ(cajas.Mostradas()[0].defecto, "SUCURSAL-CENTRO");
+    Pantallas::descargarTodas();
+    procesar();
+
+    FijarNombreHost(QStringLiteral("caja1"));
+    eq = abrirEquipos();
+    ASSERT_NE(eq, nullptr);
+    EXPECT_TRUE(eq->NombreEsteEquipo->isHidden());
 }
 
 TEST_F(RegistroCajasTest, ANameIsSentExactlyAsTyped)

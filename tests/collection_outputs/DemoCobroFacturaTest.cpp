@@ -15,6 +15,7 @@
 #include "collections/SalidaFactura.h"
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosEfe.h"
+#include "collections/frmMov_CobrosScan.h"
 #include "collections/frmMov_CobrosTC.h"
 #include "db/Conexion.h"
 #include "einvoice/RegistroSoap.h"
@@ -194,6 +195,124 @@ TEST_F(DemoCobroFactura, UnPedidoEnDolaresSaleEnSuFormaBajoElSignoYElNombreDelDo
         << pagina.toStdString();
 }
 
+// Sets what the server holds of order PCA-`numero` with `sentencia` (its @n), as sales would.
+void CambiarPedido(const char* sentencia, const QString& numero)
+{
+    ASSERT_TRUE(AbrirConexion());
+    CierreConexion cierre;
+    Conexion.Ejecutar(Comando::Sentencia(QString::fromLatin1(sentencia)).Param("@n", numero.toLongLong()));
+}
+
+// The words of the one form printed under `patron` in `carpeta`, in reading order.
+QStringList PalabrasDeLaForma(const QString& carpeta, const QString& patron)
+{
+    const QStringList impresas = QDir(carpeta).entryList({patron}, QDir::Files);
+    EXPECT_EQ(impresas.size(), 1) << QDir(carpeta).entryList().join(" ").toStdString();
+    if (impresas.size() != 1)
+        return {};
+    const TextoPdf t = LeerTextoPdf(QDir(carpeta).filePath(impresas.front()));
+    EXPECT_TRUE(t.error.isEmpty()) << t.error.toStdString();
+    QStringList palabras;
+    for (const PalabraPdf& w : t.palabras)
+        palabras << w.texto;
+    return palabras;
+}
+
+// Dollar orders that reached register 1 after its list was read, each opened by its number (F1) and
+// paid by card, invoiced into each form that names a currency: every form prints the dollar's sign
+// and name, as the currency catalogue has them, and nothing of its own currency.
+TEST_F(DemoCobroFactura, UnPedidoEnDolaresQueLaListaNoMuestraSaleEnDolaresEnCadaForma)
+{
+    const struct {
+        const char* serie;
+        const char* pedido; // a dollar order of register 1
+        QStringList locales;
+    } casos[] = {
+        {"FM11", "1004", {"Lps.", "LEMPIRAS"}}, {"FM19", "1008", {"C$.", "CORDOVAS"}},
+        {"FM35", "1016", {"Lps.", "LEMPIRAS"}}, {"FM37", "1020", {"L.", "LEMPIRAS"}},
+        {"FM38", "1028", {"L.", "LEMPIRAS"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.serie);
+        const QString serie = QString::fromLatin1(c.serie);
+        const QString numero = QString::fromLatin1(c.pedido);
+        SerieDeLaCaja(serie);
+        EscribirArchivo(Sesion.ArchivoIni, QStringLiteral("[%1]\nPRNFACTURAS=PDF\n").arg(serie).toUtf8());
+        // The list is read before the order reaches the register.
+        ASSERT_NO_FATAL_FAILURE(CambiarPedido(
+            "UPDATE Pedidos SET Estado = 'VENTAS' WHERE Serie = 'PCA' AND Numero = @n", numero));
+        Pantallas::descargarTodas();
+        procesar();
+        con_ = Pantallas::de<frmMov_CobrosCon>();
+        con_->Tag = QStringLiteral("1");
+        con_->Mostrar();
+        procesar();
+        ASSERT_GT(con_->lvData->Cantidad(), 0);
+        ASSERT_EQ(fila(con_->lvData, "PCA", c.pedido), -1);
+        ASSERT_NO_FATAL_FAILURE(
+            CambiarPedido("UPDATE Pedidos SET Estado = 'CAJA' WHERE Serie = 'PCA' AND Numero = @n", numero));
+        con_->lvData->setFocus();
+        QTest::keyClick(con_->lvData, Qt::Key_F1);
+        procesar();
+        auto* scan = Pantallas::cargada<frmMov_CobrosScan>();
+        ASSERT_NE(scan, nullptr);
+        scan->Numero->setFocus();
+        QTest::keyClicks(scan->Numero, numero);
+        QTest::keyClick(scan->Numero, Qt::Key_Return);
+        procesar();
+        cobro_ = Pantallas::cargada<frmMov_CobrosData>();
+        ASSERT_NE(cobro_, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+        ASSERT_EQ(cobro_->Numero->Caption(), numero);
+        ASSERT_EQ(fila(con_->lvData, "PCA", c.pedido), -1) << "the list has not shown it";
+        ASSERT_NO_FATAL_FAILURE(PagarConTarjeta());
+        ASSERT_EQ(cobro_->Saldo->Caption(), "0.00") << cajas.Informaciones().join(" | ").toStdString();
+        const Decimal total = *Decimal::leer(QString(cobro_->Valor->Caption()).remove(u','));
+        cobro_->cFacturar->click();
+        procesar();
+        EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+
+        const QStringList palabras =
+            PalabrasDeLaForma(pdf.ruta(), QStringLiteral("Factura %1-*.pdf").arg(serie));
+        const QString pagina = palabras.join(u' ');
+        for (const QString& local : c.locales)
+            EXPECT_FALSE(palabras.contains(local)) << pagina.toStdString();
+        EXPECT_GE(palabras.count(QStringLiteral("US$")), 2) << pagina.toStdString();
+        EXPECT_TRUE(pagina.contains(MontoEnLetras(total) + QStringLiteral(" DOLARES AMERICANOS")))
+            << pagina.toStdString();
+    }
+}
+
+// The list still shows PCA-1004 in dollars when sales have turned the order into quetzales: the
+// invoice the server makes of it is in quetzales, the installation's own currency, and its form
+// prints as it always has, with no dollar sign or name.
+TEST_F(DemoCobroFactura, UnaFacturaEnQuetzalesCuyaFilaDiceDolaresNoSaleEnDolares)
+{
+    SerieDeLaCaja(QStringLiteral("FM11"));
+    EscribirArchivo(Sesion.ArchivoIni, "[FM11]\nPRNFACTURAS=PDF\n");
+    con_ = Pantallas::de<frmMov_CobrosCon>();
+    con_->Tag = QStringLiteral("1");
+    con_->Mostrar();
+    procesar();
+    ASSERT_EQ(con_->lvData->Texto(fila(con_->lvData, "PCA", "1004"), 4), "USD");
+    ASSERT_NO_FATAL_FAILURE(
+        CambiarPedido("UPDATE Pedidos SET IdMoneda = 'GTQ' WHERE Serie = 'PCA' AND Numero = @n", "1004"));
+    cobro_ = AbrirPedido(con_, "PCA", "1004");
+    ASSERT_NE(cobro_, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+    ASSERT_NO_FATAL_FAILURE(PagarConTarjeta());
+    ASSERT_EQ(cobro_->Saldo->Caption(), "0.00") << cajas.Informaciones().join(" | ").toStdString();
+    const Decimal total = *Decimal::leer(QString(cobro_->Valor->Caption()).remove(u','));
+    cobro_->cFacturar->click();
+    procesar();
+
+    const QStringList palabras = PalabrasDeLaForma(pdf.ruta(), QStringLiteral("Factura FM11-*.pdf"));
+    const QString pagina = palabras.join(u' ');
+    ASSERT_FALSE(palabras.isEmpty());
+    EXPECT_FALSE(pagina.contains(QStringLiteral("US$"))) << pagina.toStdString();
+    EXPECT_FALSE(pagina.contains(QStringLiteral("DOLARES"))) << pagina.toStdString();
+    EXPECT_TRUE(palabras.contains(QStringLiteral("Lps."))) << pagina.toStdString();
+    EXPECT_TRUE(pagina.contains(MontoEnLetras(total) + QStringLiteral(" LEMPIRAS"))) << pagina.toStdString();
+}
+
 // A register invoicing into the ticket series: the invoice is registered (the demo has no
 // registration service, so nothing answers and no message is shown), its receipt ticket comes out
 // of the PDF printer with the invoice's own series and number, and the screen closes.
@@ -323,12 +442,12 @@ TEST_F(DemoCobroFactura, UnCobroEnFormaHaceSoloLasLlamadasQueNecesita)
     ASSERT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr)
         << cajas.Informaciones().join(" | ").toStdString();
 
-    // Then the invoice's form, after the base currency, which tells that the order's currency is the
-    // form's own.
+    // Then the invoice's form, after the invoice's currency and the base currency, which tells that
+    // the invoice's currency is the form's own.
     const QStringList necesarias =
-        LlamadasDelCobroEnEfectivo() + QStringList{QStringLiteral("qorGetMonedas 03"),
-                                                   QStringLiteral("qorGetFacturas D"),
-                                                   QStringLiteral("qorGetCajas 07")};
+        LlamadasDelCobroEnEfectivo() +
+        QStringList{QStringLiteral("qorGetFacturas 09"), QStringLiteral("qorGetMonedas 03"),
+                    QStringLiteral("qorGetFacturas D"), QStringLiteral("qorGetCajas 07")};
     EXPECT_EQ(llamadas.Enviadas().join(QLatin1Char('\n')).toStdString(),
               necesarias.join(QLatin1Char('\n')).toStdString());
 }
@@ -356,7 +475,8 @@ TEST_F(DemoCobroFactura, UnCobroConTarjetaHaceSoloLasLlamadasQueNecesita)
         QStringLiteral("qorValidaCobroCaja"),
         QStringLiteral("qorSetPedidos K"),
         QStringLiteral("qorGetFacturas A"),
-        // The base currency: the order's is the form's own.
+        // The invoice's currency and the base currency: the invoice's is the form's own.
+        QStringLiteral("qorGetFacturas 09"),
         QStringLiteral("qorGetMonedas 03"),
         QStringLiteral("qorGetFacturas D"),
         QStringLiteral("qorGetCajas 07"),

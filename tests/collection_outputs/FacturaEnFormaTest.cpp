@@ -1,5 +1,6 @@
 // What each dot-matrix form says of its invoice, read back from the painted PDF: an invoice in another
-// currency than the form's under that currency's sign and name (the currency catalogue's), the header
+// currency than the form's (the invoice's own, as the server holds it when it prints, whatever the
+// pending list shows) under that currency's sign and name (the currency catalogue's), the header
 // on every form a long invoice goes on to, long texts that end before the next field of their row
 // (the amount in words going on below), a line without base units per presentation at the quantity
 // sold, and format 37/38's unit clear of the article code.
@@ -110,76 +111,132 @@ struct CasoMoneda {
 class ForeignCurrencyForm : public FormaEnPdf, public ::testing::WithParamInterface<CasoMoneda>
 {
 protected:
-    // The pending orders of register 1 on screen, with the order being collected in `moneda`, and
-    // the collection screen on that order.
-    void pedidoEn(const QString& moneda)
+    // The pending orders of register 1 on screen, with PCA-1004 in `monedaLista` (or not shown at all
+    // when it is empty: an order that reached the register after the list was read, opened by its
+    // number), the collection screen on that order, and the invoice's print data in `monedaFactura`:
+    // what the server holds when the invoice prints.
+    void pedidoEn(const QString& monedaLista, const QString& monedaFactura)
     {
         const QDateTime hora(QDate(2024, 8, 5), QTime(9, 30));
-        db.Responder(
-            "qorGetCajas", "07",
-            ScriptedDb::Filas({"ERR", "SERIE", "NUMERO", "FECHA", "TNOMBRE", "IDMONEDA", "VALOR"},
-                              {{Valor(""), Valor("PCA"), Valor(1003LL), Valor(hora), Valor("OTRO CLIENTE"),
-                                Valor("HNL"), Valor(D("10.00"))},
-                               {Valor(""), Valor("PCA"), Valor(1004LL), Valor(hora),
-                                Valor("FERRETERIA EL MARTILLO"), Valor(moneda), Valor(D("1129.50"))}}));
+        std::vector<Recordset::Fila> filas = {{Valor(""), Valor("PCA"), Valor(1003LL), Valor(hora),
+                                               Valor("OTRO CLIENTE"), Valor("HNL"), Valor(D("10.00"))}};
+        if (!monedaLista.isEmpty())
+            filas.push_back({Valor(""), Valor("PCA"), Valor(1004LL), Valor(hora),
+                             Valor("FERRETERIA EL MARTILLO"), Valor(monedaLista), Valor(D("1129.50"))});
+        db.Responder("qorGetCajas", "07",
+                     ScriptedDb::Filas({"ERR", "SERIE", "NUMERO", "FECHA", "TNOMBRE", "IDMONEDA", "VALOR"},
+                                       std::move(filas)));
         auto* lista = Pantallas::de<frmMov_CobrosCon>();
         lista->Tag = QStringLiteral("1");
         lista->Mostrar();
         procesar();
-        ASSERT_EQ(lista->lvData->Cantidad(), 2);
+        ASSERT_EQ(lista->lvData->Cantidad(), monedaLista.isEmpty() ? 1 : 2);
         EntregarPedidoACobro(QStringLiteral("PCA"), QStringLiteral("1004"), QStringLiteral("FERRETERIA"));
         // The catalogue as its one-currency read answers: its name and sign.
         db.Responder("qorGetMonedas", "03",
                      ScriptedDb::Filas({"IdMoneda", "Descripcion"}, {{"HNL", "LEMPIRAS"}}));
         db.Responder("qorGetMonedas", "D",
                      ScriptedDb::Filas({"DESCRIPCION", "SIGNO", "ACEPTA_CAJA"}, {{"DOLARES", "US$", "S"}}));
+        // The print data's header, on each of its rows (one per line of the invoice).
+        db.Responder(
+            "qorGetFacturas", "09",
+            ScriptedDb::Filas({"eSerie", "eMoneda", "TOTAL", "IDARTICULO"},
+                              {{Valor("FM"), Valor(monedaFactura), Valor(D("1129.50")), Valor("A-100")},
+                               {Valor("FM"), Valor(monedaFactura), Valor(D("1129.50")), Valor("B-200")}}));
+    }
+
+    // The invoice printed on the form in dollars: no local sign or word, every amount the form signs
+    // under "US$" and the words in dollars, as wide texts that keep apart; the currency asked of the
+    // server for this invoice when it printed, and of the catalogue after the base currency.
+    void comprobarEnDolares()
+    {
+        const CasoMoneda& c = GetParam();
+        const QString serie = QString::fromLatin1(c.serie);
+        const FacturaPrueba f = FacturaD(serie, QStringLiteral("N"));
+        const TextoPdf t = imprimir(c.layout, serie, QStringLiteral("D"), f);
+        ASSERT_FALSE(t.palabras.empty());
+
+        for (const PalabraPdf& w : t.palabras)
+            for (const QString& local : c.locales)
+                EXPECT_NE(w.texto, local) << "on the dollar invoice";
+        const int lineas = int(f.lineas.size());
+        EXPECT_EQ(int(PalabrasIguales(t, QStringLiteral("US$")).size()),
+                  lineas * c.signosPorLinea + c.signosTotales);
+        // Each line's amount, last on its row, beside the sign.
+        for (const Campos& l : f.lineas) {
+            const auto codigo = PalabrasIguales(t, l["IdArticulo"].aTexto());
+            ASSERT_EQ(codigo.size(), 1u);
+            const auto fila = filaDe(t, *codigo.front());
+            ASSERT_GE(fila.size(), 3u);
+            EXPECT_EQ(fila.back()->texto, FormatoImporte(l["SImpuesto"].aDecimal()));
+            EXPECT_EQ(fila[fila.size() - 2]->texto, QStringLiteral("US$"));
+        }
+        // The words of the total (985.50 + 144.00), then the currency's name.
+        const auto centavos = PalabrasIguales(t, QStringLiteral("50/100"));
+        ASSERT_EQ(centavos.size(), 1u);
+        const auto fila = filaDe(t, *centavos.front());
+        const auto donde = std::find(fila.begin(), fila.end(), centavos.front());
+        ASSERT_NE(donde + 1, fila.end());
+        QStringList palabras;
+        for (auto it = fila.begin(); it != donde + 2; ++it)
+            palabras << (*it)->texto;
+        EXPECT_EQ(palabras.join(u' '), QStringLiteral("UN MIL CIENTO VEINTINUEVE CON 50/100 DOLARES"));
+
+        // Painted again, the wider sign keeps every text whole and apart.
+        EntregarPedidoACobro(QStringLiteral("PCA"), QStringLiteral("1004"), QStringLiteral("FERRETERIA"));
+        EXPECT_TRUE(fiel(c.layout, serie, QStringLiteral("D"), f));
+        EXPECT_EQ(db.DescripcionesA("qorGetMonedas").size(), 4);
+
+        // The sign and name come from the catalogue, after the base currency told them apart; the
+        // currency itself from the invoice's print data, each time it printed.
+        EXPECT_EQ(db.DescripcionesA("qorGetMonedas").mid(0, 2),
+                  (QStringList{"qorGetMonedas @Opcion=Texto:'03'",
+                               "qorGetMonedas @OPCION=Texto:'D' @IDMONEDA=Texto:'USD'"}));
+        const QString leida =
+            QStringLiteral("qorGetFacturas @Opcion=Texto:'09' @Serie=Texto:'%1' @Numero=Entero:1507")
+                .arg(serie);
+        EXPECT_EQ(db.DescripcionesA("qorGetFacturas", "09"), (QStringList{leida, leida}));
+    }
+
+    // The same invoice as the form prints it with no currency known.
+    QString sinMoneda()
+    {
+        const CasoMoneda& c = GetParam();
+        const QString serie = QString::fromLatin1(c.serie);
+        Ini(QStringLiteral("[%1]\nPRNFACTURAS=EPSON FX-890\n").arg(serie).toUtf8());
+        RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("EPSON FX-890")});
+        Responder("D", FacturaD(serie, QStringLiteral("N")));
+        Cobro();
+        EXPECT_TRUE(c.layout(serie, 1507, 11));
+        Pantallas::descargarTodas();
+        db.Olvidar();
+        return impresora.Transcripcion();
+    }
+
+    // The invoice printed after pedidoEn(): what the printer received.
+    QString impresa()
+    {
+        const CasoMoneda& c = GetParam();
+        const QString serie = QString::fromLatin1(c.serie);
+        RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("EPSON FX-890")});
+        Responder("D", FacturaD(serie, QStringLiteral("N")));
+        EXPECT_TRUE(c.layout(serie, 1507, 11));
+        return impresora.Transcripcion();
     }
 };
 
 TEST_P(ForeignCurrencyForm, ADollarInvoicePrintsNoLocalSignOrWordAndItsWordsEndInDollars)
 {
-    const CasoMoneda& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(pedidoEn(QStringLiteral("USD")));
-    const QString serie = QString::fromLatin1(c.serie);
-    const FacturaPrueba f = FacturaD(serie, QStringLiteral("N"));
-    const TextoPdf t = imprimir(c.layout, serie, QStringLiteral("D"), f);
-    ASSERT_FALSE(t.palabras.empty());
+    ASSERT_NO_FATAL_FAILURE(pedidoEn(QStringLiteral("USD"), QStringLiteral("USD")));
+    comprobarEnDolares();
+}
 
-    for (const PalabraPdf& w : t.palabras)
-        for (const QString& local : c.locales)
-            EXPECT_NE(w.texto, local) << "on the dollar invoice";
-    const int lineas = int(f.lineas.size());
-    EXPECT_EQ(int(PalabrasIguales(t, QStringLiteral("US$")).size()),
-              lineas * c.signosPorLinea + c.signosTotales);
-    // Each line's amount, last on its row, beside the sign.
-    for (const Campos& l : f.lineas) {
-        const auto codigo = PalabrasIguales(t, l["IdArticulo"].aTexto());
-        ASSERT_EQ(codigo.size(), 1u);
-        const auto fila = filaDe(t, *codigo.front());
-        ASSERT_GE(fila.size(), 3u);
-        EXPECT_EQ(fila.back()->texto, FormatoImporte(l["SImpuesto"].aDecimal()));
-        EXPECT_EQ(fila[fila.size() - 2]->texto, QStringLiteral("US$"));
-    }
-    // The words of the total (985.50 + 144.00), then the currency's name.
-    const auto centavos = PalabrasIguales(t, QStringLiteral("50/100"));
-    ASSERT_EQ(centavos.size(), 1u);
-    const auto fila = filaDe(t, *centavos.front());
-    const auto donde = std::find(fila.begin(), fila.end(), centavos.front());
-    ASSERT_NE(donde + 1, fila.end());
-    QStringList palabras;
-    for (auto it = fila.begin(); it != donde + 2; ++it)
-        palabras << (*it)->texto;
-    EXPECT_EQ(palabras.join(u' '), QStringLiteral("UN MIL CIENTO VEINTINUEVE CON 50/100 DOLARES"));
-
-    // Painted again, the wider sign keeps every text whole and apart.
-    EntregarPedidoACobro(QStringLiteral("PCA"), QStringLiteral("1004"), QStringLiteral("FERRETERIA"));
-    EXPECT_TRUE(fiel(c.layout, serie, QStringLiteral("D"), f));
-    EXPECT_EQ(db.DescripcionesA("qorGetMonedas").size(), 4);
-
-    // The sign and name come from the catalogue, after the base currency told them apart.
-    EXPECT_EQ(db.DescripcionesA("qorGetMonedas").mid(0, 2),
-              (QStringList{"qorGetMonedas @Opcion=Texto:'03'",
-                           "qorGetMonedas @OPCION=Texto:'D' @IDMONEDA=Texto:'USD'"}));
+// A dollar order that reached the register after its list was read, opened by its number: the list
+// has no row of it, and the invoice prints in its own currency all the same.
+TEST_P(ForeignCurrencyForm, ADollarOrderTheListDoesNotShowPrintsInDollars)
+{
+    ASSERT_NO_FATAL_FAILURE(pedidoEn(QString(), QStringLiteral("USD")));
+    comprobarEnDolares();
 }
 
 // An order in the base currency prints exactly what the form printed with no currency known, and the
@@ -187,24 +244,44 @@ TEST_P(ForeignCurrencyForm, ADollarInvoicePrintsNoLocalSignOrWordAndItsWordsEndI
 TEST_P(ForeignCurrencyForm, AnInvoiceInTheBaseCurrencyPrintsAsTheFormAlwaysHas)
 {
     const CasoMoneda& c = GetParam();
+    const QString antes = sinMoneda();
+    ASSERT_NO_FATAL_FAILURE(pedidoEn(QStringLiteral("HNL"), QStringLiteral("HNL")));
+    EXPECT_EQ(impresa().toStdString(), antes.toStdString());
+    EXPECT_TRUE(antes.contains(QString::fromLatin1(c.palabra)));
+    EXPECT_EQ(db.DescripcionesA("qorGetMonedas"), QStringList{"qorGetMonedas @Opcion=Texto:'03'"});
+}
+
+// The list still shows the order in dollars, while the invoice the server made of it is in the base
+// currency: the form prints what the invoice is, no dollar sign anywhere.
+TEST_P(ForeignCurrencyForm, ABaseCurrencyInvoiceWhoseListRowSaysDollarsPrintsNoDollarSign)
+{
+    const QString antes = sinMoneda();
+    ASSERT_NO_FATAL_FAILURE(pedidoEn(QStringLiteral("USD"), QStringLiteral("HNL")));
+    const QString texto = impresa();
+    EXPECT_FALSE(texto.contains(QStringLiteral("US$")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("DOLARES")));
+    EXPECT_EQ(texto.toStdString(), antes.toStdString());
+    EXPECT_EQ(db.DescripcionesA("qorGetMonedas"), QStringList{"qorGetMonedas @Opcion=Texto:'03'"});
+}
+
+// When the invoice's currency cannot be read, the form is not printed under a currency it may not
+// be in: nothing reaches the printer and the cashier is told the invoice exists unprinted.
+TEST_P(ForeignCurrencyForm, AFailedCurrencyReadPrintsNothingAndSaysSo)
+{
+    const CasoMoneda& c = GetParam();
     const QString serie = QString::fromLatin1(c.serie);
+    ASSERT_NO_FATAL_FAILURE(pedidoEn(QStringLiteral("USD"), QStringLiteral("USD")));
+    db.FallarComando("qorGetFacturas", "09", QStringLiteral("Tiempo de espera agotado"));
     Ini(QStringLiteral("[%1]\nPRNFACTURAS=EPSON FX-890\n").arg(serie).toUtf8());
-    QString sinMoneda;
-    {
-        RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("EPSON FX-890")});
-        Responder("D", FacturaD(serie, QStringLiteral("N")));
-        Cobro();
-        ASSERT_TRUE(c.layout(serie, 1507, 11));
-        sinMoneda = impresora.Transcripcion();
-        Pantallas::descargarTodas();
-    }
-    ASSERT_NO_FATAL_FAILURE(pedidoEn(QStringLiteral("HNL")));
     RecordingPrinter impresora({ImpresoraPdf, QStringLiteral("EPSON FX-890")});
     Responder("D", FacturaD(serie, QStringLiteral("N")));
-    ASSERT_TRUE(c.layout(serie, 1507, 11));
-    EXPECT_EQ(impresora.Transcripcion().toStdString(), sinMoneda.toStdString());
-    EXPECT_TRUE(sinMoneda.contains(QString::fromLatin1(c.palabra)));
-    EXPECT_EQ(db.DescripcionesA("qorGetMonedas"), QStringList{"qorGetMonedas @Opcion=Texto:'03'"});
+    EXPECT_FALSE(c.layout(serie, 1507, 11));
+    EXPECT_EQ(impresora.Terminados(), 0);
+    EXPECT_TRUE(db.LlamadasA("qorGetFacturas", "D").empty());
+    EXPECT_EQ(cajas.Informaciones(),
+              QStringList{QStringLiteral("Error: La factura %1-1507 quedo registrada pero no se imprimio:\n"
+                                         "Tiempo de espera agotado")
+                              .arg(serie)});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -61,8 +61,18 @@ TEST_F(FormatosDorados, CadaFormatoCoincideConSuDorado)
         EXPECT_EQ(impresora.Terminados(), 1);
         EXPECT_TRUE(cajas.Mostradas().empty());
         EXPECT_EQ(CobroAbierto(), c.cobroAbierto);
-        const auto llamadas = db.LlamadasA("qorGetFacturas");
+        const auto llamadas = db.LlamadasA("qorGetFacturas", QString::fromLatin1(c.opcion));
         ASSERT_EQ(llamadas.size(), 1u);
+        // A form that names a currency asks the invoice's own once, on the same connection.
+        const bool nombraMoneda =
+            c.layout != ImprimirFormato15 && c.layout != ImprimirFormato25 && c.layout != ImprimirFormatoPOS;
+        EXPECT_EQ(db.DescripcionesA("qorGetFacturas", "09"),
+                  nombraMoneda
+                      ? QStringList{QStringLiteral("qorGetFacturas @Opcion=Texto:'09' @Serie=Texto:'%1' "
+                                                   "@Numero=Entero:1507")
+                                        .arg(serie)}
+                      : QStringList{});
+        EXPECT_EQ(db.DescripcionesA("qorGetFacturas").size(), nombraMoneda ? 2 : 1);
         EXPECT_EQ(llamadas[0].describir(),
                   QStringLiteral("qorGetFacturas @OPCION=Texto:'%1' @SERIE=Texto:'%2' "
                                  "@NUMERO=Entero:1507")

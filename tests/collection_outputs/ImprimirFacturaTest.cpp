@@ -99,13 +99,14 @@ struct CasoSalida {
 TEST_F(SalidaPorFormato, CadaFormatoCorreSuSalidaYDejaElCobroComoDice)
 {
     const CasoSalida casos[] = {
-        {11, "qorGetFacturas D", false},
+        // The forms that name a currency first ask the invoice's own (its print data's).
+        {11, "qorGetFacturas 09", false},
         {15, "qorGetFacturas O", false},
-        {19, "qorGetFacturas D", true},
+        {19, "qorGetFacturas 09", true},
         {25, "qorGetFacturas O", false},
-        {35, "qorGetFacturas D", false},
-        {37, "qorGetFacturas D", false},
-        {38, "qorGetFacturas D", false},
+        {35, "qorGetFacturas 09", false},
+        {37, "qorGetFacturas 09", false},
+        {38, "qorGetFacturas 09", false},
         {50, "qorGetFacturas 09", false},
         {113, "qorGetFacturas 09", false},
         {68, "", true},

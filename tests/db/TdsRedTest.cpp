@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "EnlaceTds.h"
 #include "db/Conexion.h"
@@ -182,6 +183,34 @@ TEST_F(TdsRed, ASettingsFileOrFolderOtherAccountsCanWriteOpensNothing)
         EXPECT_EQ(cajas_.Mostradas()[0].texto, c.mensaje);
         EXPECT_EQ(peer_.ConexionesAceptadas(), 0) << "nothing is sent on a settings file others can change";
     }
+}
+
+// A settings file another account owns is its to rewrite whatever its mode: 0644 in a 0755 folder,
+// it opens nothing and the server sees no login; given to root it opens. (Only root can give a file
+// to another account.)
+TEST_F(TdsRed, ASettingsFileAnotherAccountOwnsOpensNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another account";
+    const QString ruta = Sesion.ArchivoIni;
+    ::chmod(QFile::encodeName(ruta).constData(), 0644);
+    ::chmod(QFile::encodeName(dir_.ruta()).constData(), 0755);
+    ASSERT_EQ(::chown(QFile::encodeName(ruta).constData(), 54321, gid_t(-1)), 0);
+    EXPECT_FALSE(AbrirConexion("S", 10));
+    ASSERT_EQ(cajas_.Mostradas().size(), 1u);
+    EXPECT_EQ(
+        cajas_.Mostradas()[0].texto,
+        t("El archivo de ajustes %1 pertenece a la cuenta 54321, que no es la que usa el programa (root) ni "
+          "root; désela a una de ellas (chown root %1).")
+            .arg(ruta));
+    EXPECT_EQ(peer_.ConexionesAceptadas(), 0) << "no login is sent on a file another account owns";
+    cajas_.Olvidar();
+    ASSERT_EQ(::chown(QFile::encodeName(ruta).constData(), 0, gid_t(-1)), 0);
+    EXPECT_TRUE(AbrirConexion("S", 10));
+    CerrarConexion();
+    EXPECT_TRUE(cajas_.Mostradas().empty());
+    EXPECT_EQ(peer_.Logins().size(), 1u);
+    ::chmod(QFile::encodeName(dir_.ruta()).constData(), 0700);
 }
 
 TEST_F(TdsRed, AProcedureCallArrivesWithItsNamesTypesAndValuesInOrder)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +9,10 @@
 #include <QThread>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
+#include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/forms/Terminar.h"
@@ -137,9 +140,12 @@ protected:
         FijarCarpetaPrograma(dir.ruta());
         previo = InstalarTerminar([this](int codigo) { terminado.push_back(codigo); });
         InstalarComprobacionServicios([] { return std::optional<FalloInicio>(); });
+        // A host name that is its own workstation name, whatever this machine's is.
+        FijarNombreHost(QStringLiteral("caja1"));
     }
     void TearDown() override
     {
+        FijarNombreHost({});
         Pantallas::descargarTodas();
         QApplication::processEvents();
         InstalarTerminar(previo);
@@ -259,6 +265,85 @@ TEST_F(MainTest, ASettingsFileOrFolderOtherAccountsCanWriteIsRefusedAndTheProgra
         EXPECT_TRUE(db.Llamadas().empty()) << "nothing was sent";
         EXPECT_TRUE(Sesion.CadenaConexion.isEmpty());
     }
+}
+
+// A settings file another account owns, or one in a folder it owns, is its to rewrite whatever the
+// mode shows (0644 in a 0755 folder): it is refused with a box naming it and its owner, and no login
+// is sent; the same file given to root is read. (Only root can give a file to another account.)
+TEST_F(MainTest, ASettingsFileOrFolderAnotherAccountOwnsIsRefusedAndNoLoginIsSent)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another account";
+    const uid_t ajena = 54321;
+    const QString carpeta = dir.archivo("programa");
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    ::chmod(QFile::encodeName(carpeta).constData(), 0755);
+    FijarCarpetaPrograma(carpeta);
+    const QString ruta = carpeta + "/Velora.ini";
+    const struct {
+        const char* caso;
+        uid_t archivo, carpeta;
+        QString nombrado; // null: read
+    } casos[] = {
+        {"another account's file", ajena, 0,
+         QString::fromUtf8("El archivo de ajustes %1 pertenece a la cuenta 54321, que no es la que usa el "
+                           "programa (root) ni root; désela a una de ellas (chown root %1).")
+             .arg(ruta)},
+        {"a file in another account's folder", 0, ajena,
+         QString::fromUtf8(
+             "La carpeta %1 del archivo de ajustes %2 pertenece a la cuenta 54321, que no es la "
+             "que usa el programa (root) ni root; désela a una de ellas (chown root %1).")
+             .arg(carpeta, ruta)},
+        {"root's file in root's folder", 0, 0, QString()},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        Pantallas::descargarTodas();
+        QApplication::processEvents();
+        cajas.Olvidar();
+        db.Olvidar();
+        db.Responder("qorGetUsuarios", "03", ScriptedDb::Error("Clave incorrecta"));
+        terminado.clear();
+        Sesion = RegistroSesion();
+        EscribirArchivo(ruta, "[GENERAL]\nCONEXIONES=1\n[CONEXION1]\nNOMBRE=Otro\nSERVER=srv.ajeno\n", 0644);
+        ASSERT_EQ(::chown(QFile::encodeName(ruta).constData(), c.archivo, gid_t(-1)), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(carpeta).constData(), c.carpeta, gid_t(-1)), 0);
+        Main({"-u", "ana", "-p", "clave", "-c", "0"});
+        ::chown(QFile::encodeName(carpeta).constData(), 0, gid_t(-1));
+        if (c.nombrado.isNull()) {
+            EXPECT_TRUE(terminado.empty());
+            EXPECT_TRUE(cajas.Informaciones() == QStringList{"Error: Clave incorrecta"})
+                << cajas.Informaciones().join(" | ").toStdString();
+            EXPECT_EQ(db.LlamadasA("qorGetUsuarios", "03").size(), 1u) << "the entry of the file was used";
+            continue;
+        }
+        EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: " + c.nombrado});
+        EXPECT_EQ(terminado, std::vector<int>{1});
+        EXPECT_EQ(Pantallas::cargada<fLogin>(), nullptr);
+        EXPECT_TRUE(db.Llamadas().empty()) << "no login was sent";
+        EXPECT_TRUE(Sesion.CadenaConexion.isEmpty());
+    }
+}
+
+// A till whose host name is longer than 15 characters, or carries a domain, is known to the
+// registers by a name other computers may share: the start says which, once, before the login.
+TEST_F(MainTest, AHostNameThatIsNotItsWorkstationNameIsSaidAtTheStart)
+{
+    FijarNombreHost(QStringLiteral("sucursal-centro-caja1"));
+    Main({});
+    ASSERT_EQ(cajas.Mostradas().size(), 1u);
+    EXPECT_EQ(cajas.Mostradas()[0].titulo, "Aviso");
+    EXPECT_EQ(cajas.Mostradas()[0].texto, AvisoNombreEquipo());
+    EXPECT_TRUE(cajas.Mostradas()[0].texto.contains("\"SUCURSAL-CENTRO\""));
+    EXPECT_TRUE(cajas.Mostradas()[0].texto.contains("\"sucursal-centro-caja1\""));
+    EXPECT_NE(Pantallas::cargada<fLogin>(), nullptr);
+    EXPECT_TRUE(terminado.empty());
+
+    Pantallas::descargarTodas();
+    cajas.Olvidar();
+    FijarNombreHost(QStringLiteral("caja1"));
+    Main({});
+    EXPECT_TRUE(cajas.Mostradas().empty()) << "a host name that is its own workstation name";
 }
 
 TEST(ServiciosWeb, CanBeUsedOnThisMachine)
