@@ -126,14 +126,15 @@ TEST_F(CobroPuente, ACollectionCostsOneRoundTripPerCommandOnHeldSessions)
     // currencies, the quetzal rate and the payments (the balance is the collection screen's); the
     // dollar rate, at which the balance and payments already read are shown; the denominations
     // that bound the change; what the order owes read again right before the payment (another till
-    // may have paid it), the payment and the balance it changed; the check, the invoice and the
-    // register's output settings.
+    // may have paid it), the payment and the balance it changed; the totals read again right before
+    // the invoice (another till may have re-priced or paid the order since), the check, the invoice
+    // and the register's output settings.
     const QStringList cobro = {
-        "qorGetCajas",      "qorGetCajas",        "qorGetPedidosPos", "qorGetMonedas",    "qorGetTasas",
-        "qorGetFacturas",   "qorGetTasas",        "qorGetMonedas",    "qorGetPedidosPos", "qorSetCajas",
-        "qorGetPedidosPos", "qorValidaCobroCaja", "qorSetPedidos",    "qorGetCajas",
+        "qorGetCajas",      "qorGetCajas",      "qorGetPedidosPos",   "qorGetMonedas",    "qorGetTasas",
+        "qorGetFacturas",   "qorGetTasas",      "qorGetMonedas",      "qorGetPedidosPos", "qorSetCajas",
+        "qorGetPedidosPos", "qorGetPedidosPos", "qorValidaCobroCaja", "qorSetPedidos",    "qorGetCajas",
     };
-    EXPECT_EQ(peticiones, 14);
+    EXPECT_EQ(peticiones, 15);
     EXPECT_EQ(procedimientos(), cobro) << procedimientos().join(", ").toStdString();
 
     // The pending-orders tick: one command, on the session already held.

@@ -128,7 +128,9 @@ TEST_F(CobrosDataTest, FacturarWithNothingLeftInvoicesOnceWithTheCallsInOrder)
     const size_t antes = db.Llamadas().size();
     cobro->cFacturar->click();
     procesar();
-    EXPECT_EQ(nombresDesde(antes), (QStringList{"qorValidaCobroCaja", "qorSetPedidos K"}));
+    // The totals read again first: the invoice is made of what the server holds.
+    EXPECT_EQ(nombresDesde(antes),
+              (QStringList{"qorGetPedidosPos B", "qorValidaCobroCaja", "qorSetPedidos K"}));
     EXPECT_EQ(llamadas("qorValidaCobroCaja"),
               QStringList{"qorValidaCobroCaja @Serie=Texto:'PCA' @Numero=Entero:1002"});
     EXPECT_EQ(llamadas("qorSetPedidos"),
