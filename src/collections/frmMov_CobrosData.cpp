@@ -402,13 +402,35 @@ void frmMov_CobrosData::mostrarTotales(const TotalesPedido& t)
 
 void frmMov_CobrosData::LimpiarCobros()
 {
-    mostrados_.reset();
+    const QString serie = Serie->Caption();
+    const long long numero = NumeroPedido();
+    // The payments cleared are those the cashier sees: totals that changed since they were shown
+    // (another till's payment or re-price) are shown first, and nothing is cleared. They are read on
+    // the session the clearing goes on.
+    std::optional<TotalesPedido> cambiados;
+    EjecutarOperacion([&](Operacion& op) {
+        const auto ahora = ReleerTotalesPedido(op, serie, numero);
+        if (!ahora)
+            return op.MostrarError(
+                QStringLiteral("No se encontro el pedido %1").arg(pedidoTexto(serie, numero)));
+        if (!comoLosMostrados(*ahora)) {
+            cambiados = ahora;
+            return;
+        }
+        mostrados_.reset();
+        op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+                        .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
+                        .Param(QStringLiteral("@Serie_F"), serie)
+                        .Param(QStringLiteral("@Numero_F"), numero));
+    });
+    if (cambiados) {
+        mostrarTotales(*cambiados);
+        InformarError(
+            textoTotalesCambiados(serie, numero, *cambiados, QStringLiteral("No se limpiaron sus pagos.")));
+        return;
+    }
     // Also after a failure: one whose answer was lost may have cleared them, and the screen shows
     // what the server holds before anything is sent again.
-    Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
-                  .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
-                  .Param(QStringLiteral("@Serie_F"), Serie->Caption())
-                  .Param(QStringLiteral("@Numero_F"), NumeroPedido()));
     CargarCobro();
 }
 

@@ -132,6 +132,8 @@ public:
     std::optional<TotalesPedido> TotalesMostrados() const;
 
     void CargarCobro();
+    // F9, on the totals read again right before it: totals that changed since they were shown are
+    // shown afresh with nothing cleared.
     void LimpiarCobros();
     void AbrirEfectivo();
     // The card payment. The order's totals are read first: one that owes nothing is neither

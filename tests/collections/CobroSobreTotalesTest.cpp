@@ -202,6 +202,32 @@ TEST_F(CobroSobreTotales, FacturarOnTotalsChangedSinceShownSendsNothingAndShowsT
     EXPECT_EQ(facturas, QStringList{"FEL-77"});
 }
 
+// F9 on totals that changed since they were shown (another till's payment) clears nothing and shows
+// what the server holds; on the totals shown it clears them as before.
+TEST_F(CobroSobreTotales, F9ClearsOnlyThePaymentsShown)
+{
+    auto* cobro = abrir("290.64", "0", 1, Encabezado("290.64", "300"));
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
+    procesar();
+    EXPECT_EQ(cuantas("qorSetCajas", "03"), 0);
+    EXPECT_EQ(cobro->Cobrado->Caption(), "300.00");
+    EXPECT_EQ(cobro->Saldo->Caption(), "0.00");
+    ASSERT_EQ(cajas.Informaciones().size(), 1);
+    EXPECT_TRUE(
+        cajas.Informaciones()[0].contains("Los totales del pedido PCA-1002 cambiaron mientras cobraba"))
+        << cajas.Informaciones()[0].toStdString();
+    EXPECT_TRUE(cajas.Informaciones()[0].endsWith("No se limpiaron sus pagos."));
+
+    cajas.Olvidar();
+    db.Responder("qorGetPedidosPos", "B", Encabezado("290.64", "300"));
+    db.Responder("qorGetPedidosPos", "B", Encabezado("290.64", "0"));
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
+    procesar();
+    EXPECT_EQ(cuantas("qorSetCajas", "03"), 1);
+    EXPECT_EQ(cobro->Saldo->Caption(), "290.64");
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
 // The link is lost once "K" has gone out. The screen reads back whether the order was invoiced: an
 // invoice of it among the register's goes to the output step once; an order the server would still
 // invoice was not, and FACTURAR may send it again; otherwise the cashier is told the order waits on
