@@ -402,6 +402,11 @@ void frmMov_CobrosData::mostrarTotales(const TotalesPedido& t)
 
 void frmMov_CobrosData::LimpiarCobros()
 {
+    // The payments of an order that may have been invoiced are not touched before it is known.
+    if (facturaIncierta_) {
+        comprobarFactura();
+        return;
+    }
     const QString serie = Serie->Caption();
     const long long numero = NumeroPedido();
     // The payments cleared are those the cashier sees: totals that changed since they were shown
@@ -448,6 +453,10 @@ bool frmMov_CobrosData::comoLosMostrados(const TotalesPedido& ahora) const
 
 void frmMov_CobrosData::AbrirTarjeta()
 {
+    if (facturaIncierta_) {
+        comprobarFactura();
+        return;
+    }
     if (ValorNumerico(fPago->Tag) != Decimal(TipoPagoTarjeta)) {
         // An order shown as paid is read again and not offered the surcharge.
         if (saldo_.signo() <= 0) {
@@ -552,7 +561,8 @@ void frmMov_CobrosData::Facturar()
                                 .Param(QStringLiteral("@IdCaja"), ValorNumerico(caja).parteEntera()),
                             QStringLiteral("El servidor no respondio a la validacion de la factura")))
         return;
-    // One attempt per opening: a second one needs the order opened again.
+    // One attempt per opening: after a refusal a second one needs the order opened again. Only a
+    // lost answer read back as nothing invoiced gives the button back.
     cFacturar->setEnabled(false);
     QString serieFactura;
     long long numeroFactura = 0;

@@ -163,8 +163,8 @@ private:
     // the invoice found to the output step, or says where the order stands.
     void comprobarFactura();
 
-    // An invoicing went out and its outcome is not known yet: FACTURAR reads it back instead of
-    // sending again.
+    // An invoicing went out and its outcome is not known yet: FACTURAR, F9 and F12 read it back
+    // instead of sending anything.
     bool facturaIncierta_ = false;
 
     std::optional<TotalesPedido> totalesAlVolver_;

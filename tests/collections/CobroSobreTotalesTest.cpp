@@ -297,6 +297,14 @@ TEST_F(CobroSobreTotales, AnInvoicingWhoseAnswerIsLostIsReadBackAndNeverSentTwic
             EXPECT_EQ(cuantas("qorSetPedidos"), 1);
             EXPECT_EQ(cuantas("qorValidaCobroCaja"), 3);
             EXPECT_TRUE(facturas.isEmpty());
+            // Nor are the payments of an order that may be invoiced cleared, nor is it re-priced.
+            QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
+            procesar();
+            QTest::keyClick(cobro->cFacturar, Qt::Key_F12);
+            procesar();
+            EXPECT_EQ(cuantas("qorSetCajas"), 0);
+            EXPECT_EQ(cuantas("qorSetPedidosPos"), 0);
+            EXPECT_EQ(cuantas("qorValidaCobroCaja"), 5);
         }
     }
 }
