@@ -261,6 +261,13 @@ TEST_F(CobroSobreTotales, AnInvoicingWhoseAnswerIsLostIsReadBackAndNeverSentTwic
          {},
          "No se sabe si el pedido PCA-1002 quedo facturado",
          true},
+        // Last: the register's invoices cannot be read from here on.
+        {"read back failed",
+         "El pedido PCA-1002 no esta pendiente de cobro",
+         {},
+         {},
+         "No se pudo comprobar si el pedido PCA-1002 quedo facturado",
+         true},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -273,15 +280,19 @@ TEST_F(CobroSobreTotales, AnInvoicingWhoseAnswerIsLostIsReadBackAndNeverSentTwic
         db.Responder("qorValidaCobroCaja", ScriptedDb::Error(c.motivo));
         db.FallarComando("qorSetPedidos", "K", "La conexión con el servidor se perdió");
         facturasDeLaCaja(c.facturasDeLaCaja);
+        const bool sinLectura = QString::fromLatin1(c.nombre) == QLatin1String("read back failed");
+        if (sinLectura)
+            db.FallarComando("qorRepCajaCobros", "02", "La conexión con el servidor se perdió");
         auto* cobro = abrir("290.64", "300", 1);
         cobro->cFacturar->click();
         procesar();
         EXPECT_EQ(cuantas("qorSetPedidos"), 1);
         EXPECT_EQ(facturas, c.salida);
         const QStringList dichas = cajas.Informaciones();
-        ASSERT_EQ(dichas.size(), 2) << dichas.join(" | ").toStdString();
+        // A failed read back is told as it failed, then what it means.
+        ASSERT_EQ(dichas.size(), sinLectura ? 3 : 2) << dichas.join(" | ").toStdString();
         EXPECT_TRUE(dichas[0].contains("se perdi")) << "the lost link is told";
-        EXPECT_TRUE(dichas[1].contains(c.dicho)) << dichas[1].toStdString();
+        EXPECT_TRUE(dichas.back().contains(c.dicho)) << dichas.back().toStdString();
         EXPECT_EQ(cobro->cFacturar->isEnabled(), c.facturarHabilitado);
         if (QString::fromLatin1(c.nombre) == QLatin1String("invoiced")) {
             // The newest invoices are looked at first, and only until the order's is found.
@@ -289,6 +300,12 @@ TEST_F(CobroSobreTotales, AnInvoicingWhoseAnswerIsLostIsReadBackAndNeverSentTwic
                 << db.DescripcionesA("qorGetFacturas", "09").join(" | ").toStdString();
             EXPECT_EQ(db.DescripcionesA("qorRepCajaCobros", "02").value(0).contains("@idcaja=Entero:1"), true)
                 << db.DescripcionesA("qorRepCajaCobros", "02").value(0).toStdString();
+        }
+        if (sinLectura) {
+            cobro->cFacturar->click();
+            procesar();
+            EXPECT_EQ(cuantas("qorSetPedidos"), 1) << "read back again, not sent again";
+            EXPECT_EQ(cuantas("qorRepCajaCobros", "02"), 2);
         }
         if (QString::fromLatin1(c.nombre) == QLatin1String("refused, no invoice found")) {
             // FACTURAR reads back again; it never sends "K" again while the outcome is unknown.
