@@ -329,9 +329,15 @@ void frmMov_CobrosChe::Aplicar()
         activar();
     };
     ReaccionarAlEnvio(envio, saldoMostrado,
-                      {MonV->Caption(), TituloErrorCheque, empezar, [this] { CargarSaldos(); },
-                       [this] { return saldoV_; }, [this] { return Valor->text(); },
-                       [this](const QString& t) { Valor->setText(t); }, empezar, empezar});
+                      {.moneda = MonV->Caption(),
+                       .titulo = TituloErrorCheque,
+                       .trasSaldoCambiado = empezar,
+                       .releer = [this] { CargarSaldos(); },
+                       .saldo = [this] { return saldoV_; },
+                       .monto = [this] { return Valor->text(); },
+                       .reponerMonto = [this](const QString& t) { Valor->setText(t); },
+                       .trasOtroSaldo = empezar,
+                       .trasPago = empezar});
 }
 
 void frmMov_CobrosChe::KeyPress(Tecla& tecla)

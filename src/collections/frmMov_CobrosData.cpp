@@ -40,6 +40,91 @@ const QString TextoRecargoTarjeta =
                    "\r"
                    "Desea continuar?\r");
 
+QString pedidoTexto(const QString& serie, long long numero)
+{
+    return serie + u'-' + QString::number(numero);
+}
+
+// The totals as the cashier reads them on screen.
+QString cifras(const TotalesPedido& t)
+{
+    const SaldoYCambio r = SaldoYCambioDelPedido(t.valor, t.cobrado);
+    return QStringLiteral("valor %1, cobrado %2, saldo %3")
+        .arg(FormatoImporte(t.valor), FormatoImporte(t.cobrado), FormatoImporte(r.saldo));
+}
+
+// Why F12 does not re-price an order that owes nothing.
+QString textoYaPagado(const QString& serie, long long numero, const TotalesPedido& t)
+{
+    return QStringLiteral("El pedido %1 ya esta pagado (%2): no se cambia a pago con tarjeta ni se "
+                          "ajusta su precio.")
+        .arg(pedidoTexto(serie, numero), cifras(t));
+}
+
+// What the screen says when the server's totals are not those it showed: another till's payment, a
+// cleared payment or a re-price came in between. `queNo` says what was not sent.
+QString textoTotalesCambiados(const QString& serie, long long numero, const TotalesPedido& t,
+                              const QString& queNo)
+{
+    return QStringLiteral("Los totales del pedido %1 cambiaron mientras cobraba (otro cobro o un cambio de "
+                          "precio): ahora %2. %3")
+        .arg(pedidoTexto(serie, numero), cifras(t), queNo);
+}
+
+Comando validarCobro(const QString& serie, long long numero)
+{
+    return Comando::Procedimiento(QStringLiteral("qorValidaCobroCaja"))
+        .Param(QStringLiteral("@Serie"), serie)
+        .Param(QStringLiteral("@Numero"), numero);
+}
+
+// The server's reason why the order may not be invoiced here (another till took its payment, for
+// instance); empty when it may be, or when the server could not be asked.
+QString motivoDelServidor(const QString& serie, long long numero)
+{
+    const auto r = ConsultarEnSilencio(validarCobro(serie, numero),
+                                       [](const Recordset& rs) { return LeerRechazo(rs, QString()); });
+    if (r || !r.falla().rechazo)
+        return {};
+    return r.falla().texto;
+}
+
+struct FacturaHecha {
+    QString serie;
+    long long numero = 0;
+};
+
+// The invoice made of the order at register `caja`, among the register's invoices of these days
+// (the newest first), each known by the order its print data names; nothing when none is of it.
+// Throws ErrorBaseDatos.
+std::optional<FacturaHecha> facturaDelPedido(Operacion& op, const QString& serie, long long numero,
+                                             const QString& caja)
+{
+    // A day either side: the server's day may not be this computer's.
+    const QDate hoy = QDate::currentDate();
+    Recordset lista = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorRepCajaCobros"))
+                                      .Param(QStringLiteral("@opcion"), QStringLiteral("02"))
+                                      .Param(QStringLiteral("@fini"), hoy.addDays(-1).toString(Qt::ISODate))
+                                      .Param(QStringLiteral("@ffinal"), hoy.addDays(1).toString(Qt::ISODate))
+                                      .Param(QStringLiteral("@idcaja"), ValorNumerico(caja).parteEntera()));
+    std::vector<FacturaHecha> hechas;
+    for (; !lista.Fin(); lista.Siguiente())
+        if (!lista["SERIE"].esNulo() && !lista["NUMERO"].esNulo())
+            hechas.push_back(
+                {lista["SERIE"].aTexto().trimmed(), ValorNumerico(lista["NUMERO"]).parteEntera()});
+    lista.Cerrar();
+    for (auto f = hechas.rbegin(); f != hechas.rend(); ++f) {
+        Recordset datos = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetFacturas"))
+                                          .Param(QStringLiteral("@Opcion"), QStringLiteral("09"))
+                                          .Param(QStringLiteral("@Serie"), f->serie)
+                                          .Param(QStringLiteral("@Numero"), f->numero));
+        if (!datos.Fin() && TextoMostrado(datos["SERIE_PED"]).trimmed() == serie.trimmed() &&
+            ValorNumerico(datos["NUMERO_PED"]).parteEntera() == numero)
+            return *f;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString IdCajaCobro()
@@ -317,13 +402,40 @@ void frmMov_CobrosData::mostrarTotales(const TotalesPedido& t)
 
 void frmMov_CobrosData::LimpiarCobros()
 {
-    mostrados_.reset();
+    // The payments of an order that may have been invoiced are not touched before it is known.
+    if (facturaIncierta_) {
+        comprobarFactura();
+        return;
+    }
+    const QString serie = Serie->Caption();
+    const long long numero = NumeroPedido();
+    // The payments cleared are those the cashier sees: totals that changed since they were shown
+    // (another till's payment or re-price) are shown first, and nothing is cleared. They are read on
+    // the session the clearing goes on.
+    std::optional<TotalesPedido> cambiados;
+    EjecutarOperacion([&](Operacion& op) {
+        const auto ahora = ReleerTotalesPedido(op, serie, numero);
+        if (!ahora)
+            return op.MostrarError(
+                QStringLiteral("No se encontro el pedido %1").arg(pedidoTexto(serie, numero)));
+        if (!comoLosMostrados(*ahora)) {
+            cambiados = ahora;
+            return;
+        }
+        mostrados_.reset();
+        op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
+                        .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
+                        .Param(QStringLiteral("@Serie_F"), serie)
+                        .Param(QStringLiteral("@Numero_F"), numero));
+    });
+    if (cambiados) {
+        mostrarTotales(*cambiados);
+        InformarError(
+            textoTotalesCambiados(serie, numero, *cambiados, QStringLiteral("No se limpiaron sus pagos.")));
+        return;
+    }
     // Also after a failure: one whose answer was lost may have cleared them, and the screen shows
     // what the server holds before anything is sent again.
-    Consultar(Comando::Procedimiento(QStringLiteral("qorSetCajas"))
-                  .Param(QStringLiteral("@Opcion"), QStringLiteral("03"))
-                  .Param(QStringLiteral("@Serie_F"), Serie->Caption())
-                  .Param(QStringLiteral("@Numero_F"), NumeroPedido()));
     CargarCobro();
 }
 
@@ -332,27 +444,84 @@ void frmMov_CobrosData::AbrirEfectivo()
     Pantallas::abrirModal(this, Pantallas::de<frmMov_CobrosEfe>());
 }
 
+bool frmMov_CobrosData::comoLosMostrados(const TotalesPedido& ahora) const
+{
+    const auto vistos = TotalesMostrados();
+    return vistos && vistos->valor == ahora.valor && vistos->cobrado == ahora.cobrado &&
+           vistos->idTipoPago == ahora.idTipoPago;
+}
+
 void frmMov_CobrosData::AbrirTarjeta()
 {
+    if (facturaIncierta_) {
+        comprobarFactura();
+        return;
+    }
     if (ValorNumerico(fPago->Tag) != Decimal(TipoPagoTarjeta)) {
+        // An order shown as paid is read again and not offered the surcharge.
+        if (saldo_.signo() <= 0) {
+            cambiarATarjeta(false);
+            return;
+        }
         if (!Dialogos::PreguntarSiNo(TextoRecargoTarjeta, QStringLiteral("Continuar?")))
+            return;
+        if (!cambiarATarjeta(true))
+            return;
+    }
+    Pantallas::abrirModal(this, Pantallas::de<frmMov_CobrosTC>());
+}
+
+bool frmMov_CobrosData::cambiarATarjeta(bool enviar)
+{
+    const QString serie = Serie->Caption();
+    const long long numero = NumeroPedido();
+    // The surcharge re-prices the order: never money already taken, nor totals the cashier has not
+    // seen. What the order owes is read on the session the re-price goes on.
+    std::optional<TotalesPedido> ahora;
+    bool enviado = false;
+    const bool hecho = EjecutarOperacion([&](Operacion& op) {
+        ahora = ReleerTotalesPedido(op, serie, numero);
+        if (!ahora)
+            return op.MostrarError(
+                QStringLiteral("No se encontro el pedido %1").arg(pedidoTexto(serie, numero)));
+        if (!enviar || !comoLosMostrados(*ahora) ||
+            SaldoYCambioDelPedido(ahora->valor, ahora->cobrado).saldo.signo() <= 0)
             return;
         // The server switches the order to card payment and re-prices it: its rate and totals are
         // read afresh.
         tasa_.reset();
         mostrados_.reset();
-        if (!Consultar(Comando::Procedimiento(QStringLiteral("qorSetPedidosPos"))
-                           .Param(QStringLiteral("@Opcion"), QStringLiteral("D"))
-                           .Param(QStringLiteral("@IdTipoPago"), TipoPagoTarjeta)
-                           .Param(QStringLiteral("@Serie"), Serie->Caption())
-                           .Param(QStringLiteral("@Numero"), NumeroPedido()))) {
-            // One whose answer was lost may have re-priced the order: its type and totals are shown
-            // as the server holds them before the cashier is asked again.
+        enviado = true;
+        op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetPedidosPos"))
+                        .Param(QStringLiteral("@Opcion"), QStringLiteral("D"))
+                        .Param(QStringLiteral("@IdTipoPago"), TipoPagoTarjeta)
+                        .Param(QStringLiteral("@Serie"), serie)
+                        .Param(QStringLiteral("@Numero"), numero));
+    });
+    if (!hecho) {
+        // One whose answer was lost may have re-priced the order: its type and totals are shown as
+        // the server holds them before the cashier is asked again.
+        if (enviado)
             CargarCobro();
-            return;
-        }
+        return false;
     }
-    Pantallas::abrirModal(this, Pantallas::de<frmMov_CobrosTC>());
+    if (enviado)
+        return true;
+    const bool cambiados = !comoLosMostrados(*ahora);
+    mostrarTotales(*ahora);
+    QString texto;
+    if (saldo_.signo() <= 0) {
+        texto = textoYaPagado(serie, numero, *ahora);
+        // Paid at another till since it was shown: the server may say where.
+        if (cambiados)
+            if (const QString donde = motivoDelServidor(serie, numero); !donde.isEmpty())
+                texto += u' ' + donde;
+    } else {
+        texto = textoTotalesCambiados(serie, numero, *ahora,
+                                      QStringLiteral("No se cambio su tipo de pago ni su precio."));
+    }
+    InformarError(texto);
+    return false;
 }
 
 void frmMov_CobrosData::Facturar()
@@ -361,12 +530,29 @@ void frmMov_CobrosData::Facturar()
         AbrirEfectivo();
         return;
     }
+    if (facturaIncierta_) {
+        comprobarFactura();
+        return;
+    }
     const QString serie = Serie->Caption();
     const long long numero = NumeroPedido();
     const QString caja = IdCajaCobro();
-    if (!EjecutarYComprobar(Comando::Procedimiento(QStringLiteral("qorValidaCobroCaja"))
-                                .Param(QStringLiteral("@Serie"), serie)
-                                .Param(QStringLiteral("@Numero"), numero),
+    // The invoice is made of what the server holds: a re-price or a payment at another till since
+    // the totals were shown is shown first, and nothing is sent.
+    std::optional<TotalesPedido> ahora;
+    if (!EjecutarOperacion([&](Operacion& op) {
+            ahora = ReleerTotalesPedido(op, serie, numero);
+            if (!ahora)
+                op.MostrarError(
+                    QStringLiteral("No se encontro el pedido %1").arg(pedidoTexto(serie, numero)));
+        }))
+        return;
+    if (!comoLosMostrados(*ahora)) {
+        mostrarTotales(*ahora);
+        InformarError(textoTotalesCambiados(serie, numero, *ahora, QStringLiteral("No se facturo.")));
+        return;
+    }
+    if (!EjecutarYComprobar(validarCobro(serie, numero),
                             QStringLiteral("El servidor no respondio a la validacion del cobro")))
         return;
     if (SYSDATA.IdAgencia.trimmed() == QLatin1String("gt") && SYSDATA.IdCliente == 1 &&
@@ -375,7 +561,8 @@ void frmMov_CobrosData::Facturar()
                                 .Param(QStringLiteral("@IdCaja"), ValorNumerico(caja).parteEntera()),
                             QStringLiteral("El servidor no respondio a la validacion de la factura")))
         return;
-    // One attempt per opening: a second one needs the order opened again.
+    // One attempt per opening: after a refusal a second one needs the order opened again. Only a
+    // lost answer read back as nothing invoiced gives the button back.
     cFacturar->setEnabled(false);
     QString serieFactura;
     long long numeroFactura = 0;
@@ -383,30 +570,93 @@ void frmMov_CobrosData::Facturar()
         Operacion op;
         if (!op.Abierta())
             return;
-        Recordset rs =
-            op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetPedidos"))
-                            .Param(QStringLiteral("@OPCION"), QStringLiteral("K"))
-                            .Param(QStringLiteral("@SERIE"), serie)
-                            .Param(QStringLiteral("@NUMERO"), numero)
-                            .Param(QStringLiteral("@USUARIO"), Sesion.IdUsuario)
-                            .Param(QStringLiteral("@TALK"), QStringLiteral("S"))
-                            .Param(QStringLiteral("@POS"), 1)
-                            .Param(QStringLiteral("@IdCaja"), caja)
-                            .Param(QStringLiteral("@DocFactura"),
-                                   DocCF->isChecked() ? QStringLiteral("C") : QStringLiteral("F")));
-        if (auto rechazo = LeerRechazoErrDesc(
-                rs, QStringLiteral("El servidor no respondio a la facturacion del pedido"))) {
-            op.MostrarError(*rechazo);
-            return;
+        Recordset rs;
+        try {
+            rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorSetPedidos"))
+                                 .Param(QStringLiteral("@OPCION"), QStringLiteral("K"))
+                                 .Param(QStringLiteral("@SERIE"), serie)
+                                 .Param(QStringLiteral("@NUMERO"), numero)
+                                 .Param(QStringLiteral("@USUARIO"), Sesion.IdUsuario)
+                                 .Param(QStringLiteral("@TALK"), QStringLiteral("S"))
+                                 .Param(QStringLiteral("@POS"), 1)
+                                 .Param(QStringLiteral("@IdCaja"), caja)
+                                 .Param(QStringLiteral("@DocFactura"),
+                                        DocCF->isChecked() ? QStringLiteral("C") : QStringLiteral("F")));
+        } catch (const ErrorBaseDatos& e) {
+            // The request went out: the server may have made the invoice. The failure is told, and
+            // what the server holds is read back before anything is sent again.
+            op.MostrarError(e.mensaje());
+            facturaIncierta_ = true;
         }
-        if (rs["Serie"].esNulo() || rs["Numero"].esNulo()) {
-            op.MostrarError(QStringLiteral("El servidor no devolvio la serie y el numero de la factura"));
-            return;
+        if (!facturaIncierta_) {
+            if (auto rechazo = LeerRechazoErrDesc(
+                    rs, QStringLiteral("El servidor no respondio a la facturacion del pedido"))) {
+                op.MostrarError(*rechazo);
+                return;
+            }
+            if (rs["Serie"].esNulo() || rs["Numero"].esNulo()) {
+                op.MostrarError(QStringLiteral("El servidor no devolvio la serie y el numero de la factura"));
+                return;
+            }
+            serieFactura = rs["Serie"].aTexto();
+            numeroFactura = rs["Numero"].aEntero();
         }
-        serieFactura = rs["Serie"].aTexto();
-        numeroFactura = rs["Numero"].aEntero();
+    }
+    if (facturaIncierta_) {
+        comprobarFactura();
+        return;
     }
     EjecutarSalidaFactura(serieFactura, numeroFactura);
+}
+
+void frmMov_CobrosData::comprobarFactura()
+{
+    const QString serie = Serie->Caption();
+    const long long numero = NumeroPedido();
+    const QString caja = IdCajaCobro();
+    const QString pedido = pedidoTexto(serie, numero);
+    // The server says whether the order may still be invoiced; one it refuses is looked for among
+    // the register's invoices.
+    std::optional<QString> rechazo;
+    std::optional<FacturaHecha> factura;
+    const bool leido = EjecutarOperacion([&](Operacion& op) {
+        rechazo = LeerRechazo(op.Ejecutar(validarCobro(serie, numero)),
+                              QStringLiteral("El servidor no respondio a la validacion del cobro"));
+        if (rechazo)
+            factura = facturaDelPedido(op, serie, numero, caja);
+    });
+    if (!leido) {
+        cFacturar->setEnabled(true);
+        InformarError(QStringLiteral("No se pudo comprobar si el pedido %1 quedo facturado. No lo facture en "
+                                     "otra caja: pulse FACTURAR de nuevo para comprobarlo; si la factura "
+                                     "existe, se imprime entonces.")
+                          .arg(pedido));
+        return;
+    }
+    if (factura) {
+        facturaIncierta_ = false;
+        cFacturar->setEnabled(false);
+        Dialogos::Informar(QStringLiteral("El pedido %1 quedo facturado como %2 aunque la respuesta del "
+                                          "servidor se perdio: la factura se imprime ahora.")
+                               .arg(pedido, factura->serie + u'-' + QString::number(factura->numero)),
+                           Caption());
+        EjecutarSalidaFactura(factura->serie, factura->numero);
+        return;
+    }
+    if (!rechazo) {
+        facturaIncierta_ = false;
+        cFacturar->setEnabled(true);
+        InformarError(QStringLiteral("El pedido %1 no se facturo: puede facturarlo de nuevo con FACTURAR.")
+                          .arg(pedido));
+        return;
+    }
+    // Refused, and no invoice of it among the register's: it stays to be checked again.
+    cFacturar->setEnabled(true);
+    InformarError(QStringLiteral("No se sabe si el pedido %1 quedo facturado: el servidor ya no lo deja "
+                                 "facturar (%2) y no hay factura de el entre las de la caja %3 de estos "
+                                 "dias. No lo facture en otra caja: pulse FACTURAR de nuevo para "
+                                 "comprobarlo.")
+                      .arg(pedido, *rechazo, caja));
 }
 
 void frmMov_CobrosData::KeyPress(Tecla& tecla)

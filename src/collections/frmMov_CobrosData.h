@@ -132,9 +132,16 @@ public:
     std::optional<TotalesPedido> TotalesMostrados() const;
 
     void CargarCobro();
+    // F9, on the totals read again right before it: totals that changed since they were shown are
+    // shown afresh with nothing cleared.
     void LimpiarCobros();
     void AbrirEfectivo();
+    // The card payment. The order's totals are read first: one that owes nothing is neither
+    // re-priced nor switched to card, and totals that changed since they were shown are shown
+    // afresh with nothing sent.
     void AbrirTarjeta();
+    // The invoicing, on the totals read again right before it: totals that changed since they were
+    // shown are shown afresh with nothing sent.
     void Facturar();
 
 protected:
@@ -146,6 +153,19 @@ protected:
 private:
     void botonBarra(const QString& clave);
     void mostrarTotales(const TotalesPedido& t);
+    // The totals the server holds now equal those on screen for this order.
+    bool comoLosMostrados(const TotalesPedido& ahora) const;
+    // Reads the totals again and, when `enviar` and they are those shown with a balance left,
+    // switches the order to card payment: true when the switch went through. Otherwise the totals
+    // read are shown and the cashier told why nothing was sent.
+    bool cambiarATarjeta(bool enviar);
+    // After an invoicing whose answer was lost: reads back whether the order was invoiced and hands
+    // the invoice found to the output step, or says where the order stands.
+    void comprobarFactura();
+
+    // An invoicing went out and its outcome is not known yet: FACTURAR, F9 and F12 read it back
+    // instead of sending anything.
+    bool facturaIncierta_ = false;
 
     std::optional<TotalesPedido> totalesAlVolver_;
     // What Saldo shows.

@@ -355,15 +355,13 @@ void frmMov_CobrosEfe::Aplicar()
         activar();
     };
     ReaccionarAlEnvio(envio, saldoMostrado,
-                      {MonV->Caption(),
-                       QStringLiteral("ERROR"),
-                       empezar,
-                       [this] { CargarSaldos(); },
-                       [this] { return saldoV_; },
-                       {},
-                       {},
-                       empezar,
-                       empezar});
+                      {.moneda = MonV->Caption(),
+                       .titulo = QStringLiteral("ERROR"),
+                       .trasSaldoCambiado = empezar,
+                       .releer = [this] { CargarSaldos(); },
+                       .saldo = [this] { return saldoV_; },
+                       .trasOtroSaldo = empezar,
+                       .trasPago = empezar});
 }
 
 bool frmMov_CobrosEfe::CambioPosible()

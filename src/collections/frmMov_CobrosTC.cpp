@@ -228,14 +228,18 @@ void frmMov_CobrosTC::Aplicar()
     const EnvioSobreSaldo envio = EnviarSobreSaldo(pago, serie, numero, saldoMostrado);
     // The authorisation belongs to the payment stored; one not stored keeps both as typed.
     ReaccionarAlEnvio(envio, saldoMostrado,
-                      {QString(), QStringLiteral("Error"), [this] { CargarTarjeta(); },
-                       [this] { CargarTarjeta(); }, [this] { return saldo_; },
-                       [this] { return Valor->text(); }, [this](const QString& t) { Valor->setText(t); },
-                       [this] { TCAutorizacion->clear(); },
-                       [this] {
-                           TCAutorizacion->clear();
-                           CargarTarjeta();
-                       }});
+                      {.titulo = QStringLiteral("Error"),
+                       .trasSaldoCambiado = [this] { CargarTarjeta(); },
+                       .releer = [this] { CargarTarjeta(); },
+                       .saldo = [this] { return saldo_; },
+                       .monto = [this] { return Valor->text(); },
+                       .reponerMonto = [this](const QString& t) { Valor->setText(t); },
+                       .trasOtroSaldo = [this] { TCAutorizacion->clear(); },
+                       .trasPago =
+                           [this] {
+                               TCAutorizacion->clear();
+                               CargarTarjeta();
+                           }});
 }
 
 } // namespace tramonta

@@ -413,7 +413,8 @@ TEST_F(DemoCobroFactura, DosCajasCobranUnPedidoYElTicketDaElCambioDeLoQueSeDebia
 // the cash payments; the collection currency's denominations, which bound the change; what the
 // order owes read again right before the payment, on its session (another till may have paid it);
 // the payment, then the balance it changed (paid, so the screen closes and the
-// collection screen shows what it just read); the invoice made.
+// collection screen shows what it just read); the totals read again when FACTURAR is pressed
+// (another till may have re-priced or paid the order since); the invoice made.
 QStringList LlamadasDelCobroEnEfectivo()
 {
     return {
@@ -422,8 +423,8 @@ QStringList LlamadasDelCobroEnEfectivo()
         QStringLiteral("qorGetTasas 01"),     QStringLiteral("qorGetFacturas H"),
         QStringLiteral("qorGetMonedas C"),    QStringLiteral("qorGetPedidosPos B"),
         QStringLiteral("qorSetCajas 07"),     QStringLiteral("qorGetPedidosPos B"),
-        QStringLiteral("qorValidaCobroCaja"), QStringLiteral("qorSetPedidos K"),
-        QStringLiteral("qorGetFacturas A"),
+        QStringLiteral("qorGetPedidosPos B"), QStringLiteral("qorValidaCobroCaja"),
+        QStringLiteral("qorSetPedidos K"),    QStringLiteral("qorGetFacturas A"),
     };
 }
 
@@ -472,6 +473,8 @@ TEST_F(DemoCobroFactura, UnCobroConTarjetaHaceSoloLasLlamadasQueNecesita)
         QStringLiteral("qorGetPedidosPos B"),
         QStringLiteral("qorSetCajas 13"),
         QStringLiteral("qorGetPedidosPos B"),
+        // The totals read again when FACTURAR is pressed.
+        QStringLiteral("qorGetPedidosPos B"),
         QStringLiteral("qorValidaCobroCaja"),
         QStringLiteral("qorSetPedidos K"),
         QStringLiteral("qorGetFacturas A"),
@@ -486,9 +489,11 @@ TEST_F(DemoCobroFactura, UnCobroConTarjetaHaceSoloLasLlamadasQueNecesita)
         QStringList necesarias;
     } casos[] = {
         {"1001", antes + despues},
-        // The surcharge changes the order's totals on the server.
+        // The surcharge changes the order's totals on the server: what it owes is read again on the
+        // session the re-price goes on (another till may have paid it while the question was up).
         {"1002", antes +
-                     QStringList{QStringLiteral("qorSetPedidosPos D"), QStringLiteral("qorGetPedidosPos B")} +
+                     QStringList{QStringLiteral("qorGetPedidosPos B"), QStringLiteral("qorSetPedidosPos D"),
+                                 QStringLiteral("qorGetPedidosPos B")} +
                      despues},
     };
     for (const auto& c : casos) {

@@ -12,9 +12,11 @@
 #include "collections/SalidaFactura.h"
 #include "collections/frmMov_CobrosCon.h"
 #include "collections/frmMov_CobrosEfe.h"
+#include "collections/frmMov_CobrosTC.h"
 #include "db/Conexion.h"
 #include "db/Operacion.h"
 #include "einvoice/RegistroSoap.h"
+#include "platform/forms/Aplicacion.h"
 #include "platform/printing/Impresora.h"
 #include "platform/text/Formato.h"
 #include "printformats/EmitirFactura.h"
@@ -185,6 +187,27 @@ protected:
         EXPECT_EQ(fila(con->lvData, "PCA", "1002"), -1) << "the invoiced order has left the list";
     }
 
+    // PCA-1002's value and payment type as the server holds them: "290.64 1".
+    static QString precioDe1002()
+    {
+        return leer("SELECT printf('%.2f', Valor) || ' ' || IdTipoPago AS v FROM Pedidos WHERE Serie = 'PCA' "
+                    "AND Numero = 1002");
+    }
+    // The invoices made of PCA-1002, as their values.
+    static QString valoresFacturadosDe1002()
+    {
+        return leer("SELECT COALESCE(GROUP_CONCAT(printf('%.2f', Valor), ', '), '') AS v FROM Facturas "
+                    "WHERE SeriePedido = 'PCA' AND NumeroPedido = 1002");
+    }
+    // The one ticket printed shows the order's value, the tender and the change of Q 300.00 in cash.
+    void ticketDe300EnEfectivo()
+    {
+        const QStringList ticket = leerTicket();
+        EXPECT_TRUE(ticket.contains("Total : Q. 290.64")) << ticket.join('\n').toStdString();
+        EXPECT_TRUE(ticket.contains("Pago : Q. 300.00")) << ticket.join('\n').toStdString();
+        EXPECT_TRUE(ticket.contains("Cambio: Q. 9.36")) << ticket.join('\n').toStdString();
+    }
+
     TempDir pdf;
 };
 
@@ -283,6 +306,141 @@ TEST_F(DosCajasDemo, AnOrderWithAPaymentIsNotHandedBackAndItsTillInvoicesIt)
               "0")
         << "no payment on an order handed back";
     ASSERT_NO_FATAL_FAILURE(caja2Factura());
+}
+
+// At one till, F12 ("Sí" to its question, were it asked) after the customer paid Q 300.00 in cash:
+// the order keeps its price and payment type, the cashier is told why, and its one invoice is the
+// Q 290.64 paid, with the tender and change the till gave.
+TEST_F(DosCajasDemo, F12AfterAFullCashPaymentKeepsThePriceAndTheOneInvoiceIsWhatWasPaid)
+{
+    frmMov_CobrosCon* con = nullptr;
+    frmMov_CobrosData* cobro = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PagarEnEfectivo(con, cobro, "PCA", "1002", "300"));
+    ASSERT_EQ(cobro->Saldo->Caption(), "0.00") << cajas.Informaciones().join(" | ").toStdString();
+    cajas.Olvidar();
+    cajas.ResponderSi();
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F12);
+    procesar();
+    EXPECT_EQ(precioDe1002(), "290.64 1") << "neither re-priced nor switched to card";
+    EXPECT_EQ(cobro->Valor->Caption(), "290.64");
+    EXPECT_EQ(cobro->Saldo->Caption(), "0.00");
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosTC>(), nullptr);
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_TRUE(cajas.Informaciones()[0].contains("El pedido PCA-1002 ya esta pagado"))
+        << cajas.Informaciones()[0].toStdString();
+    cajas.Olvidar();
+    cobro->cFacturar->click();
+    procesar();
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(valoresFacturadosDe1002(), "290.64");
+    ASSERT_NO_FATAL_FAILURE(ticketDe300EnEfectivo());
+}
+
+// Both tills hold PCA-1002; CAJA2 takes the Q 300.00 and this till, on its screen read before that,
+// presses F12 and answers "Sí": nothing is re-priced, the screen shows what the server holds and
+// says the order is paid. Where it was paid comes from the stand-in's own rule (an order is invoiced
+// at the workstation that took its payment), as qorValidaCobroCaja's words. CAJA2 then invoices it.
+TEST_F(DosCajasDemo, F12OnAStaleScreenAfterTheOtherTillsPaymentNeitherRepricesNorSwitchesTheOrder)
+{
+    frmMov_CobrosCon* con = nullptr;
+    auto* cobro = AbrirPedido(con, "PCA", "1002");
+    ASSERT_NE(cobro, nullptr) << cajas.Informaciones().join(" | ").toStdString();
+    ASSERT_EQ(cobro->Saldo->Caption(), "290.64");
+    ASSERT_EQ(pagarEnCaja2(), "");
+    cajas.Olvidar();
+    cajas.ResponderSi();
+    QTest::keyClick(cobro->cFacturar, Qt::Key_F12);
+    procesar();
+    EXPECT_EQ(precioDe1002(), "290.64 1") << "neither re-priced nor switched to card";
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosTC>(), nullptr);
+    EXPECT_EQ(cobro->Cobrado->Caption(), "300.00") << "the totals the server holds";
+    EXPECT_EQ(cobro->Saldo->Caption(), "0.00");
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_TRUE(cajas.Informaciones()[0].contains("El pedido PCA-1002 ya esta pagado"))
+        << cajas.Informaciones()[0].toStdString();
+    EXPECT_TRUE(cajas.Informaciones()[0].contains("se cobro en el equipo CAJA2"))
+        << cajas.Informaciones()[0].toStdString();
+    ASSERT_NO_FATAL_FAILURE(caja2Factura());
+}
+
+// This till took the Q 300.00; CAJA2 then re-prices the order for a card (Q 305.17). This till's
+// FACTURAR sends neither the check nor the invoice and shows the figures the server now holds.
+TEST_F(DosCajasDemo, FacturarAfterTheOtherTillsRepricingSendsNothingAndShowsTheFreshFigures)
+{
+    frmMov_CobrosCon* con = nullptr;
+    frmMov_CobrosData* cobro = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PagarEnEfectivo(con, cobro, "PCA", "1002", "300"));
+    ASSERT_EQ(cobro->Saldo->Caption(), "0.00") << cajas.Informaciones().join(" | ").toStdString();
+    OtraCaja(Sesion.CadenaConexion)
+        .Ejecutar(Comando::Procedimiento("qorSetPedidosPos")
+                      .Param("@Opcion", "D")
+                      .Param("@IdTipoPago", 6)
+                      .Param("@Serie", "PCA")
+                      .Param("@Numero", 1002));
+    ASSERT_EQ(precioDe1002(), "305.17 6");
+    QStringList enviadas;
+    {
+        VigiaDeLlamadas vigia(dir.archivo("suite.db"));
+        vigia.despues = [&](const Comando& c) { enviadas << c.texto(); };
+        cajas.Olvidar();
+        cobro->cFacturar->click();
+        procesar();
+    }
+    EXPECT_FALSE(enviadas.contains("qorValidaCobroCaja")) << enviadas.join(", ").toStdString();
+    EXPECT_FALSE(enviadas.contains("qorSetPedidos")) << enviadas.join(", ").toStdString();
+    EXPECT_EQ(facturasDe1002(), "");
+    EXPECT_EQ(estadoDe1002(), "CAJA");
+    EXPECT_TRUE(ticketsImpresos().isEmpty());
+    EXPECT_EQ(cobro->Valor->Caption(), "305.17");
+    EXPECT_EQ(cobro->Cobrado->Caption(), "300.00");
+    EXPECT_EQ(cobro->Saldo->Caption(), "5.17");
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_TRUE(cajas.Informaciones()[0].contains("Los totales del pedido PCA-1002 cambiaron"))
+        << cajas.Informaciones()[0].toStdString();
+}
+
+// The server makes PCA-1002's invoice and the link is lost before its answer: the cashier is told,
+// the screen finds the invoice made and the output step certifies and prints it once, as it does
+// when the answer comes. FACTURAR sends nothing again.
+TEST_F(DosCajasDemo, AnInvoiceWhoseAnswerIsLostIsPrintedOnce)
+{
+    frmMov_CobrosCon* con = nullptr;
+    frmMov_CobrosData* cobro = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PagarEnEfectivo(con, cobro, "PCA", "1002", "300"));
+    ASSERT_EQ(cobro->Saldo->Caption(), "0.00") << cajas.Informaciones().join(" | ").toStdString();
+    int facturaciones = 0;
+    {
+        VigiaDeLlamadas vigia(dir.archivo("suite.db"));
+        vigia.perder = [&](const Comando& c) {
+            return VigiaDeLlamadas::EsOpcion(c, "qorSetPedidos", "K") && ++facturaciones == 1;
+        };
+        cajas.Olvidar();
+        Aplicacion::Proteger([&] {
+            cobro->cFacturar->click();
+            procesar();
+            return true;
+        });
+        ASSERT_EQ(facturaciones, 1);
+        const QStringList dichas = cajas.Informaciones();
+        ASSERT_EQ(dichas.size(), 2) << dichas.join(" | ").toStdString();
+        EXPECT_TRUE(dichas[0].contains("se perdi")) << dichas[0].toStdString();
+        // The register's other invoices of the day are passed over.
+        const QString hecha =
+            leer("SELECT Serie || '-' || Numero AS v FROM Facturas WHERE SeriePedido = 'PCA' AND "
+                 "NumeroPedido = 1002");
+        EXPECT_NE(leer("SELECT COUNT(*) AS v FROM Facturas WHERE Serie = 'FELT'"), "1");
+        EXPECT_TRUE(dichas[1].contains("El pedido PCA-1002 quedo facturado como " + hecha))
+            << dichas[1].toStdString();
+        if (auto* abierto = Pantallas::cargada<frmMov_CobrosData>()) {
+            abierto->cFacturar->click();
+            procesar();
+        }
+        EXPECT_EQ(facturaciones, 1) << "nothing sent again";
+    }
+    EXPECT_EQ(facturasDe1002(), "FELT cajero");
+    EXPECT_EQ(estadoDe1002(), "FACTURADO");
+    ASSERT_NO_FATAL_FAILURE(ticketDe300EnEfectivo());
+    EXPECT_EQ(Pantallas::cargada<frmMov_CobrosData>(), nullptr) << "the output step closed the screen";
 }
 
 } // namespace

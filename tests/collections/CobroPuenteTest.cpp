@@ -126,14 +126,15 @@ TEST_F(CobroPuente, ACollectionCostsOneRoundTripPerCommandOnHeldSessions)
     // currencies, the quetzal rate and the payments (the balance is the collection screen's); the
     // dollar rate, at which the balance and payments already read are shown; the denominations
     // that bound the change; what the order owes read again right before the payment (another till
-    // may have paid it), the payment and the balance it changed; the check, the invoice and the
-    // register's output settings.
+    // may have paid it), the payment and the balance it changed; the totals read again right before
+    // the invoice (another till may have re-priced or paid the order since), the check, the invoice
+    // and the register's output settings.
     const QStringList cobro = {
-        "qorGetCajas",      "qorGetCajas",        "qorGetPedidosPos", "qorGetMonedas",    "qorGetTasas",
-        "qorGetFacturas",   "qorGetTasas",        "qorGetMonedas",    "qorGetPedidosPos", "qorSetCajas",
-        "qorGetPedidosPos", "qorValidaCobroCaja", "qorSetPedidos",    "qorGetCajas",
+        "qorGetCajas",      "qorGetCajas",      "qorGetPedidosPos",   "qorGetMonedas",    "qorGetTasas",
+        "qorGetFacturas",   "qorGetTasas",      "qorGetMonedas",      "qorGetPedidosPos", "qorSetCajas",
+        "qorGetPedidosPos", "qorGetPedidosPos", "qorValidaCobroCaja", "qorSetPedidos",    "qorGetCajas",
     };
-    EXPECT_EQ(peticiones, 14);
+    EXPECT_EQ(peticiones, 15);
     EXPECT_EQ(procedimientos(), cobro) << procedimientos().join(", ").toStdString();
 
     // The pending-orders tick: one command, on the session already held.
@@ -195,6 +196,43 @@ TEST_F(CobroPuente, ASessionDroppedInTheMiddleOfTheSaveIsReportedAndTheSaveNotRe
     procesar();
     EXPECT_EQ(procedimientos().count("qorSetPedidos"), 1);
     EXPECT_NE(fila(con->lvData, "PCA", "1002"), -1);
+}
+
+// The link is cut once the server has made the invoice and before its answer comes back: the cashier
+// is told, the screen finds the invoice the server made and hands it to the output step once, and
+// nothing is invoiced twice.
+TEST_F(CobroPuente, AnInvoiceWhoseAnswerIsLostOnACutLinkIsFoundAndHandedToTheOutputOnce)
+{
+    frmMov_CobrosCon* con = nullptr;
+    frmMov_CobrosData* cobro = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PagarEnEfectivo(con, cobro, "PCA", "1002", "300"));
+    ASSERT_EQ(cobro->Saldo->Caption(), "0.00") << cajas.Informaciones().join(" | ").toStdString();
+    cajas.Olvidar();
+    puente_.Peer().CortarTrasLlamadaA(QStringLiteral("qorSetPedidos"));
+    EXPECT_TRUE(Aplicacion::Proteger([&] {
+        cobro->cFacturar->click();
+        procesar();
+        return true;
+    }));
+    const QStringList dichas = cajas.Informaciones();
+    ASSERT_EQ(dichas.size(), 2) << dichas.join(" | ").toStdString();
+    EXPECT_TRUE(dichas[0].contains(QStringLiteral("se perdi"))) << dichas[0].toStdString();
+    EXPECT_TRUE(dichas[1].contains(QStringLiteral("El pedido PCA-1002 quedo facturado como FEL-")))
+        << dichas[1].toStdString();
+    QString hecha;
+    EXPECT_TRUE(EjecutarOperacion([&](Operacion& op) {
+        Recordset rs = op.Ejecutar(
+            Comando::Sentencia(QStringLiteral("SELECT Serie || '-' || Numero AS f FROM Facturas WHERE "
+                                              "SeriePedido = 'PCA' AND NumeroPedido = 1002")));
+        for (; !rs.Fin(); rs.Siguiente())
+            hecha += (hecha.isEmpty() ? QString() : QStringLiteral(", ")) + rs["f"].aTexto();
+    }));
+    EXPECT_EQ(facturas, QStringList{hecha}) << "the one invoice the server made, handed over once";
+    EXPECT_FALSE(cobro->cFacturar->isEnabled());
+    cobro->cFacturar->click();
+    procesar();
+    EXPECT_EQ(procedimientos().count("qorSetPedidos"), 1) << procedimientos().join(", ").toStdString();
+    EXPECT_EQ(facturas.size(), 1);
 }
 
 // Each payment stored on PCA-1002, as "Forma Pago".

@@ -128,7 +128,9 @@ TEST_F(CobrosDataTest, FacturarWithNothingLeftInvoicesOnceWithTheCallsInOrder)
     const size_t antes = db.Llamadas().size();
     cobro->cFacturar->click();
     procesar();
-    EXPECT_EQ(nombresDesde(antes), (QStringList{"qorValidaCobroCaja", "qorSetPedidos K"}));
+    // The totals read again first: the invoice is made of what the server holds.
+    EXPECT_EQ(nombresDesde(antes),
+              (QStringList{"qorGetPedidosPos B", "qorValidaCobroCaja", "qorSetPedidos K"}));
     EXPECT_EQ(llamadas("qorValidaCobroCaja"),
               QStringList{"qorValidaCobroCaja @Serie=Texto:'PCA' @Numero=Entero:1002"});
     EXPECT_EQ(llamadas("qorSetPedidos"),
@@ -243,11 +245,14 @@ TEST_F(CobrosDataTest, ARefusedRegisterCheckStopsBeforeInvoicing)
 TEST_F(CobrosDataTest, F9ClearsThePaymentsWithoutAskingAndReloads)
 {
     auto* cobro = cobroPagado();
+    // The totals as shown, read again right before the clearing; then those it leaves.
+    db.Responder("qorGetPedidosPos", "B", Encabezado("290.64", "290.64"));
     db.Responder("qorGetPedidosPos", "B", Encabezado("290.64", "0"));
     const size_t antes = db.Llamadas().size();
     QTest::keyClick(cobro->cFacturar, Qt::Key_F9);
     procesar();
-    EXPECT_EQ(nombresDesde(antes), (QStringList{"qorSetCajas 03", "qorGetPedidosPos B"}));
+    EXPECT_EQ(nombresDesde(antes),
+              (QStringList{"qorGetPedidosPos B", "qorSetCajas 03", "qorGetPedidosPos B"}));
     EXPECT_EQ(llamadas("qorSetCajas"),
               QStringList{"qorSetCajas @Opcion=Texto:'03' @Serie_F=Texto:'PCA' @Numero_F=Entero:1002"});
     EXPECT_EQ(cobro->Saldo->Caption(), "290.64");
