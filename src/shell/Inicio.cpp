@@ -5,7 +5,6 @@
 #include <QSocketNotifier>
 #include <cstring>
 
-#include "db/Conexion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
@@ -123,10 +122,6 @@ void Main(const QStringList& palabras)
             Terminar(1);
             return;
         }
-        // A host name cut to its workstation name may be another computer's too: said before anything
-        // is done under it.
-        if (const QString aviso = AvisoNombreEquipo(); !aviso.isEmpty())
-            Dialogos::Informar(aviso, QStringLiteral("Aviso"));
         // Certificate authorities and time limits of every web and FTP call.
         FijarAjustesRed(LeerAjustesRed(ArchivoIni(RutaVeloraIni())));
         Sesion.CodigoModulo = CodigoDelModulo;

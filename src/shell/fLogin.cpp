@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "db/Conexion.h"
 #include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
@@ -63,6 +64,10 @@ fLogin::fLogin() : Pantalla(QStringLiteral("fLogin"))
 {
     Modulo = new Etiqueta(QStringLiteral("Modulo"), this);
     EstiloTituloIngreso(Modulo);
+    // Said on the window itself, not in a box: an automatic login must not wait on a click.
+    lblEquipo = new Etiqueta(QStringLiteral("lblEquipo"), this, AvisoNombreEquipo());
+    lblEquipo->setWordWrap(true);
+    lblEquipo->setVisible(!lblEquipo->Caption().isEmpty());
 
     IdConexion = new ComboCodigo(QStringLiteral("IdConexion"), this);
     tUsuario = CajaDeIngreso(QStringLiteral("tUsuario"), this, false);
@@ -87,6 +92,7 @@ fLogin::fLogin() : Pantalla(QStringLiteral("fLogin"))
     botones->addWidget(cSalir);
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(Modulo);
+    todo->addWidget(lblEquipo);
     todo->addSpacing(12);
     todo->addLayout(campos);
     todo->addSpacing(12);

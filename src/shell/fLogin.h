@@ -58,6 +58,8 @@ public:
     QPushButton* cEmpresas;
     QPushButton* cSalir;
     Etiqueta* Modulo;
+    // Which name the registers know this computer by, where its host name is not that name.
+    Etiqueta* lblEquipo;
 
     // (Re)fills IdConexion from the settings file and selects the first entry.
     void CargarConexiones();

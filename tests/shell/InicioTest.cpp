@@ -326,24 +326,28 @@ TEST_F(MainTest, ASettingsFileOrFolderAnotherAccountOwnsIsRefusedAndNoLoginIsSen
 }
 
 // A till whose host name is longer than 15 characters, or carries a domain, is known to the
-// registers by a name other computers may share: the start says which, once, before the login.
-TEST_F(MainTest, AHostNameThatIsNotItsWorkstationNameIsSaidAtTheStart)
+// registers by a name other computers may share: the login window says which, and no box stops an
+// automatic login to say it.
+TEST_F(MainTest, AHostNameThatIsNotItsWorkstationNameIsSaidOnTheLoginWindow)
 {
     FijarNombreHost(QStringLiteral("sucursal-centro-caja1"));
     Main({});
-    ASSERT_EQ(cajas.Mostradas().size(), 1u);
-    EXPECT_EQ(cajas.Mostradas()[0].titulo, "Aviso");
-    EXPECT_EQ(cajas.Mostradas()[0].texto, AvisoNombreEquipo());
-    EXPECT_TRUE(cajas.Mostradas()[0].texto.contains("\"SUCURSAL-CENTRO\""));
-    EXPECT_TRUE(cajas.Mostradas()[0].texto.contains("\"sucursal-centro-caja1\""));
-    EXPECT_NE(Pantallas::cargada<fLogin>(), nullptr);
+    EXPECT_TRUE(cajas.Mostradas().empty());
+    auto* login = Pantallas::cargada<fLogin>();
+    ASSERT_NE(login, nullptr);
+    EXPECT_FALSE(login->lblEquipo->isHidden());
+    EXPECT_EQ(login->lblEquipo->Caption(), AvisoNombreEquipo());
+    EXPECT_TRUE(login->lblEquipo->Caption().contains("\"SUCURSAL-CENTRO\""));
+    EXPECT_TRUE(login->lblEquipo->Caption().contains("\"sucursal-centro-caja1\""));
     EXPECT_TRUE(terminado.empty());
 
     Pantallas::descargarTodas();
-    cajas.Olvidar();
     FijarNombreHost(QStringLiteral("caja1"));
     Main({});
-    EXPECT_TRUE(cajas.Mostradas().empty()) << "a host name that is its own workstation name";
+    login = Pantallas::cargada<fLogin>();
+    ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(login->lblEquipo->isHidden()) << "a host name that is its own workstation name";
+    EXPECT_TRUE(login->lblEquipo->Caption().isEmpty());
 }
 
 TEST(ServiciosWeb, CanBeUsedOnThisMachine)
