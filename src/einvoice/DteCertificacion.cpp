@@ -226,7 +226,10 @@ void mostradoDelFirmado(const QString& firmado, FacturaSinRegistro& f)
 // Once the invoice has printed, this connection's kept entry of it has done its work.
 void quitarRecepcionAlImprimir(const QString& serie, long long numero)
 {
-    AlImprimirEmision([serie, numero] { QuitarFacturaSinRegistro(serie, numero); });
+    AlImprimirEmision([serie, numero] {
+        if (const Resultado<void> quitada = QuitarFacturaSinRegistro(serie, numero); !quitada)
+            MensajeError(quitada.error());
+    });
 }
 
 // The reception recorded as received (option 3 with the answer as it came). The tax authority holds
@@ -236,7 +239,8 @@ void quitarRecepcionAlImprimir(const QString& serie, long long numero)
 // again, which the tax authority would refuse as a duplicate.
 bool registrarRecepcion(const FacturaSinRegistro& f, bool guardada)
 {
-    const QString sinAnotar = guardada ? QString() : AnotarFacturaSinRegistro(f);
+    const Resultado<void> anotada = guardada ? Resultado<void>() : AnotarFacturaSinRegistro(f);
+    const QString sinAnotar = anotada ? QString() : anotada.error();
     const std::optional<Comando> c =
         comandoDTE(3, f.Serie, f.Numero, f.TipoDte, f.Respuesta, f.Estado, f.Sello);
     QString causa;
@@ -336,6 +340,11 @@ bool CertificarDTE(const QString& serie, long long numero, const QString& tipoDt
 
 bool TransmitirDTE(const QString& serie, long long numero, const QString& tipoDte)
 {
+    // A reception whose record fails must find room on the list of those not recorded.
+    if (const Resultado<void> lugar = LugarParaFacturaSinRegistro(); !lugar) {
+        MensajeError(lugar.error());
+        return false;
+    }
     const QString FESVToken = GetParametro(QStringLiteral("FESVToken"));
     const QString FESVRecepcion = GetParametro(QStringLiteral("FESVRecepcion"));
 

@@ -312,7 +312,10 @@ struct Certificacion {
 void quitarCertificacionAlImprimir(const QString& tipo, const QString& serie, long long numero)
 {
     if (tipo == QLatin1String("FAC"))
-        AlImprimirEmision([serie, numero] { QuitarFacturaSinRegistro(serie, numero); });
+        AlImprimirEmision([serie, numero] {
+            if (const Resultado<void> quitada = QuitarFacturaSinRegistro(serie, numero); !quitada)
+                MensajeError(quitada.error());
+        });
 }
 
 // Certified now, whatever becomes of the record. The invoice is kept on this workstation before the
@@ -335,7 +338,8 @@ bool registrarCertificacion(const QString& tipo, const QString& serie, long long
         f.IdSat = c.numero;
         f.IdSerieSat = c.serie;
         f.CertificadoB64 = c.xml;
-        sinAnotar = AnotarFacturaSinRegistro(f);
+        if (const Resultado<void> anotada = AnotarFacturaSinRegistro(f); !anotada)
+            sinAnotar = anotada.error();
     }
     QString causa;
     bool registrada = false;
@@ -444,6 +448,12 @@ bool CertificarFEL(const QString& tipo, const QString& serie, long long numero)
                     doc.xml, true);
         }
     }
+    // A certification whose record fails must find room on the list of those not recorded.
+    if (tipo == QLatin1String("FAC"))
+        if (const Resultado<void> lugar = LugarParaFacturaSinRegistro(); !lugar) {
+            MensajeError(lugar.error());
+            return false;
+        }
     const QString archivo = CodificarBase64(doc.xml);
     const AjustesRed ajustes = ajustesFel();
 

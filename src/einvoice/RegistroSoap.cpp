@@ -128,8 +128,10 @@ QString EscribirLog(long long numero, const QString& descripcion, const QString&
                           QStringLiteral(" - ") + QString::number(numero) + QStringLiteral(" , ") +
                           descripcion + QStringLiteral(" , ") + fuente + Crlf;
     // UTF-16 little endian, marked as such at the start of the file.
-    return AnexarArchivo(ruta, QByteArray(reinterpret_cast<const char*>(linea.utf16()), linea.size() * 2),
-                         QByteArray("\xFF\xFE", 2));
+    const Resultado<void> anexado =
+        AnexarArchivo(ruta, QByteArray(reinterpret_cast<const char*>(linea.utf16()), linea.size() * 2),
+                      QByteArray("\xFF\xFE", 2));
+    return anexado ? QString() : anexado.error();
 }
 
 bool ExisteArchivo(const QString& ruta)

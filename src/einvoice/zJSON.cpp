@@ -107,7 +107,8 @@ QString zJSON::GrabarArchivo(const QString& carpeta, const QString& nombre, cons
         nombre.contains(u'/'))
         return TextoFallaArchivo(ruta, QStringLiteral("el nombre no es el de un archivo"));
     // The workstation's single-byte code page: ISO-8859-1, "?" for what it cannot carry.
-    return GrabarArchivoCompleto(ruta, TextoABytes(texto) + "\r\n");
+    const Resultado<void> grabado = GrabarArchivoCompleto(ruta, TextoABytes(texto) + "\r\n");
+    return grabado ? QString() : grabado.error();
 }
 
 void zJSON::Grabar()

@@ -425,7 +425,8 @@ QString EscribirXls(const QString& archivo, const std::vector<CeldaXls>& celdas,
     g->soltar(memoria);
     if (!bien)
         return mensaje;
-    return GrabarArchivoCompleto(archivo, contenedor);
+    const Resultado<void> grabado = GrabarArchivoCompleto(archivo, contenedor);
+    return grabado ? QString() : grabado.error();
 }
 
 QString ExportarXls(const Informe& informe, const QString& archivo)
