@@ -33,7 +33,8 @@
 // ("...txt.danado-<date and time>"); every entry read from it is written to a new file and still
 // offered. The list is never written past that size: while the file is larger than
 // LugarFacturasSinRegistro, LugarParaFacturaSinRegistro says so and nothing new is certified, so that
-// what remains takes the largest entry a certification adds. A folder, a FIFO, a device or a link
+// the 8 MiB that remain take the next entry even of a very long invoice (one that would still pass the
+// size is kept for this run only, and said). A folder, a FIFO, a device or a link
 // under the name is never opened, and a file that cannot be read is not written over; entries are
 // then kept for this run only, as when the file cannot be written.
 //

@@ -1,6 +1,6 @@
 // A file the program keeps for itself, read without ever waiting on what sits under its name: a FIFO,
-// a folder or a link is told apart before anything is opened, and a file beyond the limit is read up
-// to it.
+// a folder or a link is told apart before anything is opened, a file beyond the limit is read up to it,
+// and a read that fails is said as one; and the lock of such a file, which waits a bounded time.
 #include <QDir>
 #include <QFile>
 #include <chrono>
