@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
@@ -325,6 +326,23 @@ Estado leerArchivo(bool bajoCerrojo)
     return e;
 }
 
+// The list's file as `escribir` writes it.
+QByteArray bytesDe(const std::vector<FacturaSinRegistro>& facturas)
+{
+    QByteArray bytes = kEncabezado + '\n';
+    for (const FacturaSinRegistro& f : facturas)
+        bytes += linea(f).toUtf8() + '\n';
+    return bytes;
+}
+
+// What keeps an entry out of a list that would grow past the size its reader takes.
+QString sinLugar()
+{
+    return TextoFallaArchivo(RutaFacturasSinRegistro(),
+                             QStringLiteral("la lista pasaria de %1 MiB, lo mas que se lee de ella")
+                                 .arg(TamanoMaximoFacturasSinRegistro >> 20));
+}
+
 // The list written whole, or the file removed when nothing waits. Never past the size its reader takes.
 Resultado<void> escribir(const std::vector<FacturaSinRegistro>& facturas)
 {
@@ -335,34 +353,29 @@ Resultado<void> escribir(const std::vector<FacturaSinRegistro>& facturas)
             return {};
         return Falla{TextoFallaArchivo(ruta, archivo.errorString())};
     }
-    QByteArray bytes = kEncabezado + '\n';
-    for (const FacturaSinRegistro& f : facturas)
-        bytes += linea(f).toUtf8() + '\n';
+    const QByteArray bytes = bytesDe(facturas);
     if (bytes.size() > TamanoMaximoFacturasSinRegistro)
-        return Falla{
-            TextoFallaArchivo(ruta, QStringLiteral("la lista pasaria de %1 MiB, lo mas que se lee de ella")
-                                        .arg(TamanoMaximoFacturasSinRegistro >> 20))};
+        return Falla{sinLugar()};
     return GrabarArchivoCompleto(ruta, bytes);
 }
 
 // This run's entries the file does not hold yet go in, in place of the file's of the same key, and
 // those that have left the list go out.
-bool aplicarPendientes(std::vector<FacturaSinRegistro>& l)
+void aplicarPendientes(std::vector<FacturaSinRegistro>& l)
 {
     const Memoria& m = memoria();
-    if (m.sinEscribir.empty() && m.sinQuitar.empty())
-        return false;
     for (const FacturaSinRegistro& f : m.sinQuitar)
         std::erase_if(l, [&](const FacturaSinRegistro& g) { return mismaClave(f, g); });
     for (const FacturaSinRegistro& f : m.sinEscribir) {
         std::erase_if(l, [&](const FacturaSinRegistro& g) { return mismaClave(f, g); });
         l.push_back(f);
     }
-    return true;
 }
 
 // Under the lock (waited for at most `espera`): the file read again, what this run has not written
-// applied to it and written back, after which nothing waits in memory any more.
+// applied to it and written back. An entry that would take the file past its size stays in this run's
+// memory alone (and waits there after a write that went through), so that it keeps out none of the
+// others.
 Resultado<void> guardarPendientes(std::chrono::milliseconds espera)
 {
     const QString ruta = RutaFacturasSinRegistro();
@@ -374,14 +387,29 @@ Resultado<void> guardarPendientes(std::chrono::milliseconds espera)
     Estado e = leerArchivo(true);
     if (!e.disponible)
         return Falla{e.falla};
-    if (!aplicarPendientes(e.facturas))
+    Memoria& m = memoria();
+    if (m.sinEscribir.empty() && m.sinQuitar.empty())
         return {};
-    const Resultado<void> escrito = escribir(e.facturas);
-    if (escrito) {
-        memoria().sinEscribir.clear();
-        memoria().sinQuitar.clear();
+    std::vector<FacturaSinRegistro>& l = e.facturas;
+    for (const std::vector<FacturaSinRegistro>* pendientes : {&m.sinQuitar, &m.sinEscribir})
+        for (const FacturaSinRegistro& f : *pendientes)
+            std::erase_if(l, [&](const FacturaSinRegistro& g) { return mismaClave(f, g); });
+    qint64 largo = bytesDe(l).size();
+    std::vector<FacturaSinRegistro> fuera;
+    for (const FacturaSinRegistro& f : m.sinEscribir) {
+        const qint64 suyo = linea(f).toUtf8().size() + 1;
+        if (largo + suyo > TamanoMaximoFacturasSinRegistro) {
+            fuera.push_back(f);
+            continue;
+        }
+        l.push_back(f);
+        largo += suyo;
     }
-    return escrito;
+    if (const Resultado<void> escrito = escribir(l); !escrito)
+        return escrito;
+    m.sinQuitar.clear();
+    m.sinEscribir = std::move(fuera);
+    return {};
 }
 
 // A change's failure: what kept it from the file, and that it is kept.
@@ -490,6 +518,8 @@ Resultado<void> AnotarFacturaSinRegistro(const FacturaSinRegistro& factura)
     m.sinEscribir.push_back(f);
     if (const Resultado<void> r = guardarPendientes(EsperaFacturasSinRegistro); !r)
         return conservada(r.falla());
+    if (std::any_of(m.sinEscribir.begin(), m.sinEscribir.end(), misma))
+        return conservada(Falla{sinLugar()});
     return {};
 }
 

@@ -19,6 +19,7 @@
 #include "FelPruebas.h"
 #include "db/Sesion.h"
 #include "einvoice/FacturasSinRegistro.h"
+#include "platform/files/ArchivoCompleto.h"
 #include "platform/settings/PerfilUsuario.h"
 #include "shell/Empresa.h"
 #include "support/ScriptedDialogs.h"
@@ -340,6 +341,29 @@ TEST_F(ListaSinRegistro, AListAtItsSizeLimitTakesTheNextInvoiceAndOffersItAfterA
     const Resultado<void> lugar = LugarParaFacturaSinRegistro();
     ASSERT_FALSE(lugar);
     EXPECT_EQ(lugar.error(), ArchivoSinRegistroLleno.arg(ruta));
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+// An entry that alone would take the file past the size its reader takes is kept for this run only,
+// and said; it keeps no later entry out of the file.
+TEST_F(ListaSinRegistro, AnEntryTooLargeForTheFileIsKeptForTheRunAndKeepsNoOtherOut)
+{
+    FacturaSinRegistro enorme = Fel(QStringLiteral("FELG"), 1);
+    enorme.CertificadoB64 = QString(TamanoMaximoFacturasSinRegistro * 3 / 4 + 1, u'x');
+    const Resultado<void> anotada = AnotarFacturaSinRegistro(enorme);
+    ASSERT_FALSE(anotada);
+    const QString ruta = RutaFacturasSinRegistro();
+    EXPECT_EQ(
+        anotada.error(),
+        TextoFallaArchivo(ruta, QStringLiteral("la lista pasaria de 32 MiB, lo mas que se lee de ella")) +
+            QStringLiteral(". ") + ArchivoSinRegistroSeConserva);
+    EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), QStringList{"FELG-1"}) << "offered in this run";
+
+    const Resultado<void> otra = AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 2));
+    EXPECT_TRUE(otra) << otra.error().toStdString();
+    EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), (QStringList{"FEL-2", "FELG-1"}));
+    OlvidarFacturasSinRegistro();
+    EXPECT_EQ(Claves(FacturasSinRegistro()), QStringList{"FEL-2"});
     EXPECT_TRUE(cajas.Mostradas().empty());
 }
 
