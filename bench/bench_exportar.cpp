@@ -103,9 +103,9 @@ void BM_Libro(benchmark::State& st)
     const QString archivo = carpeta.filePath(QStringLiteral("cobros.xls"));
     for (auto _ : st) {
         vaciarCache(st);
-        const QString error = EscribirXls(archivo, celdas);
-        if (!error.isEmpty()) {
-            st.SkipWithError(error.toStdString().c_str());
+        const Resultado<void> escrito = EscribirXls(archivo, celdas);
+        if (!escrito) {
+            st.SkipWithError(escrito.error().toStdString().c_str());
             break;
         }
     }

@@ -227,7 +227,10 @@ void mostradoDelFirmado(const QString& firmado, FacturaSinRegistro& f)
 ResultadoCertificacion recepcionRegistrada(const QString& serie, long long numero)
 {
     ResultadoCertificacion r(true);
-    r.alImprimir = [serie, numero] { QuitarFacturaSinRegistro(serie, numero); };
+    r.alImprimir = [serie, numero] {
+        if (const Resultado<void> quitada = QuitarFacturaSinRegistro(serie, numero); !quitada)
+            MensajeError(quitada.error());
+    };
     return r;
 }
 
@@ -238,7 +241,8 @@ ResultadoCertificacion recepcionRegistrada(const QString& serie, long long numer
 // again, which the tax authority would refuse as a duplicate.
 ResultadoCertificacion registrarRecepcion(const FacturaSinRegistro& f, bool guardada)
 {
-    const QString sinAnotar = guardada ? QString() : AnotarFacturaSinRegistro(f);
+    const Resultado<void> anotada = guardada ? Resultado<void>() : AnotarFacturaSinRegistro(f);
+    const QString sinAnotar = anotada ? QString() : anotada.error();
     const std::optional<Comando> c =
         comandoDTE(3, f.Serie, f.Numero, f.TipoDte, f.Respuesta, f.Estado, f.Sello);
     QString causa;
@@ -334,6 +338,11 @@ ResultadoCertificacion CertificarDTE(const QString& serie, long long numero, con
 
 ResultadoCertificacion TransmitirDTE(const QString& serie, long long numero, const QString& tipoDte)
 {
+    // A reception whose record fails must find room on the list of those not recorded.
+    if (const Resultado<void> lugar = LugarParaFacturaSinRegistro(); !lugar) {
+        MensajeError(lugar.error());
+        return false;
+    }
     const QString FESVToken = GetParametro(QStringLiteral("FESVToken"));
     const QString FESVRecepcion = GetParametro(QStringLiteral("FESVRecepcion"));
 

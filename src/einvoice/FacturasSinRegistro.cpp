@@ -7,18 +7,19 @@
 #include <QMap>
 #include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <pugixml.hpp>
+#include <sys/stat.h>
+#include <utility>
 
 #include "db/Conexion.h"
 #include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "einvoice/FelDocumento.h"
-#include "platform/dialogs/Dialogos.h"
 #include "platform/files/ArchivoCompleto.h"
 #include "platform/settings/PerfilUsuario.h"
 #include "shell/Empresa.h"
@@ -34,14 +35,14 @@ const QByteArray kEncabezado = "TramontaCaja facturas certificadas sin registro 
 const QByteArray kEncabezado2 = "TramontaCaja facturas certificadas sin registro 2";
 const QByteArray kEncabezado1 = "TramontaCaja facturas certificadas sin registro 1";
 
-// A few invoices take a few kilobytes: a file beyond this is not one we wrote.
-constexpr qint64 kMaximo = 1 << 20;
-
 // What this run holds besides the file.
 struct Memoria {
-    // Entries whose write failed: kept for this run.
-    std::vector<FacturaSinRegistro> sinEscribir;
-    // Files already said to be no plain file, so that a reload does not say it again.
+    // Entries the file does not hold yet, and entries it still holds that have left the list: kept for
+    // this run and written at the next chance.
+    std::vector<FacturaSinRegistro> sinEscribir, sinQuitar;
+    // What the cashier is to be told, not answered yet; and what has been told (its key), so that a
+    // reload does not tell it again.
+    QStringList porDecir;
     QSet<QString> dichos;
     // Whether an earlier file's entry is this connection's (its key: connection and line).
     QMap<QString, bool> coincidencias;
@@ -243,58 +244,60 @@ QString rutaCerrojo()
         .filePath(QStringLiteral(".FacturasSinRegistro.lock"));
 }
 
-// The file as it is now; `disponible` false when it is not a plain file or a damaged one could not be
-// set aside, so that nothing is written over it. A damaged one is set aside here (under the lock) and
-// what could be read of it written back; said once.
+// Told once a run: a reload that meets the same thing says nothing more.
+void avisar(const QString& clave, const QString& texto)
+{
+    if (memoria().dichos.contains(clave))
+        return;
+    memoria().dichos.insert(clave);
+    memoria().porDecir << texto;
+}
+
+// The file as it is now; `disponible` false when it is not a plain file, cannot be read, or is damaged
+// and could not be set aside, so that nothing is written over it. A damaged one is set aside under the
+// lock (`bajoCerrojo`, or when a read can have it at once) and what could be read of it written back.
 struct Estado {
     std::vector<FacturaSinRegistro> facturas;
     bool disponible = true;
     QString falla; // why it cannot be written, for the caller's sentence
 };
 
-QString escribir(const std::vector<FacturaSinRegistro>& facturas);
+Resultado<void> escribir(const std::vector<FacturaSinRegistro>& facturas);
 
-// What keeps the file from being read or written is said once a run, not again at every reload.
-void decirUnaVez(const QString& ruta, const QString& texto)
-{
-    if (memoria().dichos.contains(ruta))
-        return;
-    memoria().dichos.insert(ruta);
-    MensajeError(texto);
-}
-
-Estado leerArchivo(bool conCerrojo)
+Estado leerArchivo(bool bajoCerrojo)
 {
     Estado e;
     const QString ruta = RutaFacturasSinRegistro();
-    const ArchivoLeido a = LeerArchivoComun(ruta, kMaximo);
-    switch (a.lectura) {
+    const Resultado<ArchivoLeido> a = LeerArchivoComun(ruta, TamanoMaximoFacturasSinRegistro);
+    if (!a) {
+        e.disponible = false;
+        e.falla = a.error();
+        avisar(QStringLiteral("ilegible\n") + ruta, ArchivoSinRegistroIlegible.arg(a.error()));
+        return e;
+    }
+    switch (a->lectura) {
     case Lectura::Falta:
         return e;
     case Lectura::NoComun:
         e.disponible = false;
         e.falla = TextoFallaArchivo(ruta, QStringLiteral("no es un archivo común"));
-        decirUnaVez(ruta, ArchivoSinRegistroNoComun.arg(ruta));
-        return e;
-    case Lectura::Fallida:
-        e.disponible = false;
-        e.falla = TextoFallaArchivo(ruta, a.causa);
-        decirUnaVez(ruta, ArchivoSinRegistroDanadoSinApartar.arg(ruta, a.causa));
+        avisar(QStringLiteral("nocomun\n") + ruta, ArchivoSinRegistroNoComun.arg(ruta));
         return e;
     case Lectura::Leido:
         break;
     }
-    Contenido c = leerContenido(a.bytes, a.mayor);
+    Contenido c = leerContenido(a->bytes, a->mayor);
     e.facturas = std::move(c.facturas);
     if (!c.danado)
         return e;
-    // Only under the lock: another program may be setting it aside right now.
-    std::optional<CerrojoArchivo> cerrojo;
-    if (!conCerrojo) {
-        cerrojo.emplace(rutaCerrojo());
-        if (!cerrojo->Tomado()) {
+    // Only under the lock: another program may be setting it aside right now. A read does not wait
+    // for it: the next read or change sets it aside.
+    if (!bajoCerrojo) {
+        const Resultado<CerrojoArchivo> cerrojo =
+            TomarCerrojoArchivo(rutaCerrojo(), std::chrono::milliseconds(0));
+        if (!cerrojo) {
             e.disponible = false;
-            e.falla = TextoFallaArchivo(ruta, cerrojo->Causa());
+            e.falla = cerrojo.error();
             return e;
         }
         return leerArchivo(true);
@@ -308,54 +311,123 @@ Estado leerArchivo(bool conCerrojo)
         const QString causa = CausaDelSistema(errno);
         e.disponible = false;
         e.falla = TextoFallaArchivo(ruta, causa);
-        decirUnaVez(ruta, ArchivoSinRegistroDanadoSinApartar.arg(ruta, causa));
+        avisar(QStringLiteral("danado\n") + ruta, ArchivoSinRegistroDanadoSinApartar.arg(ruta, causa));
         return e;
     }
-    MensajeError(ArchivoSinRegistroDanado.arg(ruta, aparte));
+    avisar(aparte, ArchivoSinRegistroDanado.arg(ruta, aparte));
     if (!e.facturas.empty()) {
-        const QString falla = escribir(e.facturas);
-        if (!falla.isEmpty()) {
+        if (const Resultado<void> escrito = escribir(e.facturas); !escrito) {
             // Still offered from this run's memory; the kept copy holds them.
             for (const FacturaSinRegistro& f : e.facturas)
                 memoria().sinEscribir.push_back(f);
-            MensajeError(falla);
+            avisar(escrito.error(), escrito.error() + QStringLiteral(". ") + ArchivoSinRegistroSeConserva);
         }
     }
     return e;
 }
 
-// The list written whole, or the file removed when nothing waits; "" or the failure's sentence.
-QString escribir(const std::vector<FacturaSinRegistro>& facturas)
+// The list's file as `escribir` writes it.
+QByteArray bytesDe(const std::vector<FacturaSinRegistro>& facturas)
+{
+    QByteArray bytes = kEncabezado + '\n';
+    for (const FacturaSinRegistro& f : facturas)
+        bytes += linea(f).toUtf8() + '\n';
+    return bytes;
+}
+
+// What keeps an entry out of a list that would grow past the size its reader takes.
+QString sinLugar()
+{
+    return TextoFallaArchivo(RutaFacturasSinRegistro(),
+                             QStringLiteral("la lista pasaria de %1 MiB, lo mas que se lee de ella")
+                                 .arg(TamanoMaximoFacturasSinRegistro >> 20));
+}
+
+// The list written whole, or the file removed when nothing waits. Never past the size its reader takes.
+Resultado<void> escribir(const std::vector<FacturaSinRegistro>& facturas)
 {
     const QString ruta = RutaFacturasSinRegistro();
     if (facturas.empty()) {
         QFile archivo(ruta);
         if (!archivo.exists() || archivo.remove())
-            return QString();
-        return TextoFallaArchivo(ruta, archivo.errorString());
+            return {};
+        return Falla{TextoFallaArchivo(ruta, archivo.errorString())};
     }
-    QByteArray bytes = kEncabezado + '\n';
-    for (const FacturaSinRegistro& f : facturas)
-        bytes += linea(f).toUtf8() + '\n';
+    const QByteArray bytes = bytesDe(facturas);
+    if (bytes.size() > TamanoMaximoFacturasSinRegistro)
+        return Falla{sinLugar()};
     return GrabarArchivoCompleto(ruta, bytes);
 }
 
-// Under the lock: the file read again, `cambiar` applied to its entries and, when it changed them,
-// written back. "" or the failure's sentence.
-QString cambiarArchivo(const std::function<bool(std::vector<FacturaSinRegistro>&)>& cambiar)
+// This run's entries the file does not hold yet go in, in place of the file's of the same key, and
+// those that have left the list go out.
+void aplicarPendientes(std::vector<FacturaSinRegistro>& l)
+{
+    const Memoria& m = memoria();
+    for (const FacturaSinRegistro& f : m.sinQuitar)
+        std::erase_if(l, [&](const FacturaSinRegistro& g) { return mismaClave(f, g); });
+    for (const FacturaSinRegistro& f : m.sinEscribir) {
+        std::erase_if(l, [&](const FacturaSinRegistro& g) { return mismaClave(f, g); });
+        l.push_back(f);
+    }
+}
+
+// Under the lock (waited for at most `espera`): the file read again, what this run has not written
+// applied to it and written back. An entry that would take the file past its size stays in this run's
+// memory alone (and waits there after a write that went through), so that it keeps out none of the
+// others.
+Resultado<void> guardarPendientes(std::chrono::milliseconds espera)
 {
     const QString ruta = RutaFacturasSinRegistro();
     if (!QDir().mkpath(QFileInfo(ruta).absolutePath()))
-        return TextoFallaArchivo(ruta, QStringLiteral("no se pudo crear su carpeta"));
-    const CerrojoArchivo cerrojo(rutaCerrojo());
-    if (!cerrojo.Tomado())
-        return TextoFallaArchivo(ruta, cerrojo.Causa());
+        return Falla{TextoFallaArchivo(ruta, QStringLiteral("no se pudo crear su carpeta"))};
+    const Resultado<CerrojoArchivo> cerrojo = TomarCerrojoArchivo(rutaCerrojo(), espera);
+    if (!cerrojo)
+        return cerrojo.falla();
     Estado e = leerArchivo(true);
     if (!e.disponible)
-        return e.falla;
-    if (!cambiar(e.facturas))
-        return QString();
-    return escribir(e.facturas);
+        return Falla{e.falla};
+    Memoria& m = memoria();
+    if (m.sinEscribir.empty() && m.sinQuitar.empty())
+        return {};
+    std::vector<FacturaSinRegistro>& l = e.facturas;
+    for (const std::vector<FacturaSinRegistro>* pendientes : {&m.sinQuitar, &m.sinEscribir})
+        for (const FacturaSinRegistro& f : *pendientes)
+            std::erase_if(l, [&](const FacturaSinRegistro& g) { return mismaClave(f, g); });
+    qint64 largo = bytesDe(l).size();
+    std::vector<FacturaSinRegistro> fuera;
+    for (const FacturaSinRegistro& f : m.sinEscribir) {
+        const qint64 suyo = linea(f).toUtf8().size() + 1;
+        if (largo + suyo > TamanoMaximoFacturasSinRegistro) {
+            fuera.push_back(f);
+            continue;
+        }
+        l.push_back(f);
+        largo += suyo;
+    }
+    if (const Resultado<void> escrito = escribir(l); !escrito)
+        return escrito;
+    m.sinQuitar.clear();
+    m.sinEscribir = std::move(fuera);
+    return {};
+}
+
+// A change's failure: what kept it from the file, and that it is kept.
+Falla conservada(const Falla& falla)
+{
+    return Falla{falla.texto + QStringLiteral(". ") + ArchivoSinRegistroSeConserva};
+}
+
+// The list as this run sees it: the file, with what this run has not written applied. What waits is
+// tried first, without waiting for another program's lock; when it still cannot be written it waits
+// on, as the change that could not write it has told.
+std::vector<FacturaSinRegistro> lista()
+{
+    if (!memoria().sinEscribir.empty() || !memoria().sinQuitar.empty())
+        (void)guardarPendientes(std::chrono::milliseconds(0));
+    std::vector<FacturaSinRegistro> l = leerArchivo(false).facturas;
+    aplicarPendientes(l);
+    return l;
 }
 
 // An earlier file's entry is this connection's when its document is the one this connection holds.
@@ -393,15 +465,7 @@ QString RutaFacturasSinRegistro()
 
 std::vector<FacturaSinRegistro> FacturasSinRegistro()
 {
-    std::vector<FacturaSinRegistro> l = leerArchivo(false).facturas;
-    for (const FacturaSinRegistro& f : memoria().sinEscribir) {
-        bool esta = false;
-        for (const FacturaSinRegistro& g : l)
-            esta = esta || mismaClave(f, g);
-        if (!esta)
-            l.push_back(f);
-    }
-    return l;
+    return lista();
 }
 
 bool EsDeEstaConexion(const FacturaSinRegistro& factura)
@@ -418,7 +482,28 @@ std::vector<FacturaSinRegistro> FacturasSinRegistroDeEstaConexion()
     return l;
 }
 
-QString AnotarFacturaSinRegistro(const FacturaSinRegistro& factura)
+QStringList AvisosFacturasSinRegistro()
+{
+    return std::exchange(memoria().porDecir, {});
+}
+
+Resultado<void> LugarParaFacturaSinRegistro()
+{
+    const QString ruta = RutaFacturasSinRegistro();
+    qint64 largo = 0;
+    struct stat st {
+    };
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        largo = st.st_size;
+    // What this run has not written goes in with the next entry.
+    for (const FacturaSinRegistro& f : memoria().sinEscribir)
+        largo += linea(f).toUtf8().size() + 1;
+    if (largo > LugarFacturasSinRegistro)
+        return Falla{ArchivoSinRegistroLleno.arg(ruta)};
+    return {};
+}
+
+Resultado<void> AnotarFacturaSinRegistro(const FacturaSinRegistro& factura)
 {
     FacturaSinRegistro f = factura;
     const ConexionSesion c = conexionSesion();
@@ -426,33 +511,37 @@ QString AnotarFacturaSinRegistro(const FacturaSinRegistro& factura)
     f.Servidor = c.servidor;
     f.Base = c.base;
     f.Empresa = c.empresa;
-    std::erase_if(memoria().sinEscribir, [&](const FacturaSinRegistro& g) { return mismaClave(f, g); });
-    const QString falla = cambiarArchivo([&](std::vector<FacturaSinRegistro>& l) {
-        std::erase_if(l, [&](const FacturaSinRegistro& g) { return mismaClave(f, g); });
-        l.push_back(f);
-        return true;
-    });
-    if (!falla.isEmpty())
-        memoria().sinEscribir.push_back(f);
-    return falla;
+    Memoria& m = memoria();
+    auto misma = [&](const FacturaSinRegistro& g) { return mismaClave(f, g); };
+    std::erase_if(m.sinEscribir, misma);
+    std::erase_if(m.sinQuitar, misma);
+    m.sinEscribir.push_back(f);
+    if (const Resultado<void> r = guardarPendientes(EsperaFacturasSinRegistro); !r)
+        return conservada(r.falla());
+    if (std::any_of(m.sinEscribir.begin(), m.sinEscribir.end(), misma))
+        return conservada(Falla{sinLugar()});
+    return {};
 }
 
-void QuitarFacturaSinRegistro(const QString& serie, long long numero)
+Resultado<void> QuitarFacturaSinRegistro(const QString& serie, long long numero)
 {
     auto esta = [&](const FacturaSinRegistro& f) {
         return f.Serie == serie && f.Numero == numero && EsDeEstaConexion(f);
     };
-    std::erase_if(memoria().sinEscribir, esta);
-    // Nothing to take the lock for when none of them is there.
+    Memoria& m = memoria();
+    std::erase_if(m.sinEscribir, esta);
+    // Nothing to take the lock for when none of them is in the file.
     bool alguna = false;
     for (const FacturaSinRegistro& f : leerArchivo(false).facturas)
-        alguna = alguna || esta(f);
+        if (esta(f)) {
+            alguna = true;
+            m.sinQuitar.push_back(f);
+        }
     if (!alguna)
-        return;
-    const QString falla =
-        cambiarArchivo([&](std::vector<FacturaSinRegistro>& l) { return std::erase_if(l, esta) > 0; });
-    if (!falla.isEmpty())
-        MensajeError(falla);
+        return {};
+    if (const Resultado<void> r = guardarPendientes(EsperaFacturasSinRegistro); !r)
+        return conservada(r.falla());
+    return {};
 }
 
 void OlvidarFacturasSinRegistro()

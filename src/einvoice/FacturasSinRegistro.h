@@ -29,15 +29,38 @@
 // back unchanged, with an empty connection.
 //
 // A file that does not read whole (a line that is not one of ours or not UTF-8, a last line without
-// its break, more than 1 MiB) is kept under another name beside it ("...txt.danado-<date and time>")
-// and said once; every entry read from it is written to a new file and still offered. A folder, a
-// FIFO, a device or a link under the name is never opened: it is said once in a run, and entries are
+// its break, more than TamanoMaximoFacturasSinRegistro) is kept under another name beside it
+// ("...txt.danado-<date and time>"); every entry read from it is written to a new file and still
+// offered. The list is never written past that size: while the file is larger than
+// LugarFacturasSinRegistro, LugarParaFacturaSinRegistro says so and nothing new is certified, so that
+// the 8 MiB that remain take the next entry even of a very long invoice (one that would still pass the
+// size is kept for this run only, and said). A folder, a FIFO, a device or a link
+// under the name is never opened, and a file that cannot be read is not written over; entries are
 // then kept for this run only, as when the file cannot be written.
+//
+// A change waits for another program's lock at most EsperaFacturasSinRegistro, and a read does not
+// wait for it at all. What a change could not write (the lock still held, a full disk) is kept for
+// this run, offered as if written, and written by the next read or change that can.
+//
+// Nothing here shows a box: a change answers a `Resultado`, and what the cashier is to be told of the
+// file (set aside, not a plain file, not readable, not written) waits, once each in a run, for
+// AvisosFacturasSinRegistro; the caller shows both.
 #include <QString>
+#include <QStringList>
+#include <chrono>
 #include <vector>
+
+#include "platform/text/Resultado.h"
 
 namespace tramonta
 {
+
+// The file is never larger than this; a larger one is not one we wrote.
+inline constexpr qint64 TamanoMaximoFacturasSinRegistro = qint64(32) << 20;
+// Nothing new is certified while the file is larger than this.
+inline constexpr qint64 LugarFacturasSinRegistro = qint64(24) << 20;
+// How long a change waits for another program that holds the list's lock.
+inline constexpr std::chrono::milliseconds EsperaFacturasSinRegistro{3000};
 
 // %1: the file, %2: the name it was kept under.
 inline const QString ArchivoSinRegistroDanado =
@@ -52,6 +75,18 @@ inline const QString ArchivoSinRegistroDanadoSinApartar =
 inline const QString ArchivoSinRegistroNoComun =
     QStringLiteral("%1 no es un archivo común (es una carpeta, una tubería, un dispositivo o un enlace): las "
                    "facturas certificadas sin registro no se leen ni se guardan allí mientras siga así.");
+// %1: the failed read's sentence. It is not written over.
+inline const QString ArchivoSinRegistroIlegible =
+    QStringLiteral("%1. Las facturas certificadas sin registro guardadas en el no se ofrecen mientras no se "
+                   "pueda leer, y no se escribira sobre el.");
+// After the sentence of what kept a change from being written.
+inline const QString ArchivoSinRegistroSeConserva = QStringLiteral(
+    "Lo que no se pudo guardar en la lista de facturas certificadas sin registro se conserva en "
+    "este programa y se guardara en cuanto se pueda.");
+// %1: the file. Said before a certification, which is then not made.
+inline const QString ArchivoSinRegistroLleno = QStringLiteral(
+    "La lista de facturas certificadas sin registro de esta estacion (%1) esta llena: imprima "
+    "las facturas que esperan en \"Facturas sin firma electronica\" antes de certificar otra.");
 
 struct FacturaSinRegistro {
     // The connection it belongs to; `Antigua`: an entry of an earlier file, which names none.
@@ -71,7 +106,7 @@ struct FacturaSinRegistro {
 
 QString RutaFacturasSinRegistro();
 
-// Every entry of the file, whatever its connection, and those this run could not write.
+// Every entry of the file, whatever its connection, and those this run has not written yet.
 std::vector<FacturaSinRegistro> FacturasSinRegistro();
 // Those offered on this session's connection: its own, and the earlier file's whose document is the
 // one this connection holds.
@@ -79,16 +114,22 @@ std::vector<FacturaSinRegistro> FacturasSinRegistroDeEstaConexion();
 // Whether the entry belongs to this session's connection (an earlier file's: whether its document is
 // the one this connection holds).
 bool EsDeEstaConexion(const FacturaSinRegistro& factura);
+// What the cashier is to be told of the list's file and has not been told in this run, each once;
+// its caller shows it.
+QStringList AvisosFacturasSinRegistro();
 
+// Whether the list has room for one more entry: the failure is ArchivoSinRegistroLleno's sentence.
+Resultado<void> LugarParaFacturaSinRegistro();
 // Puts the invoice on the list for this session's connection, in place of an entry of that connection
-// with the same series, number and type: "" or the failure's sentence (the entry is then kept for this
-// run all the same).
-QString AnotarFacturaSinRegistro(const FacturaSinRegistro& factura);
-// The invoice has been recorded and printed: this connection's entries of it leave the list. A failed
-// write is said.
-void QuitarFacturaSinRegistro(const QString& serie, long long numero);
-// What this run holds besides the file (entries it could not write, what it has said) is dropped, as
-// at a new start.
+// with the same series, number and type. The failure is the sentence of what kept it from the file;
+// the entry is kept for this run all the same and written at the next chance.
+Resultado<void> AnotarFacturaSinRegistro(const FacturaSinRegistro& factura);
+// The invoice has been recorded and printed: this connection's entries of it leave the list. The
+// failure is the sentence of what kept the file from being written; they have left this run's list
+// all the same and leave the file at the next chance.
+Resultado<void> QuitarFacturaSinRegistro(const QString& serie, long long numero);
+// What this run holds besides the file (what it has not written, what it has said) is dropped, as at
+// a new start.
 void OlvidarFacturasSinRegistro();
 
 // Whether a kept DTE reception names the document the server holds for its series, number and type:

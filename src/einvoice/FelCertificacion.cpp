@@ -376,7 +376,10 @@ ResultadoCertificacion certificada(const QString& tipo, const QString& serie, lo
 {
     ResultadoCertificacion r(true);
     if (tipo == QLatin1String("FAC"))
-        r.alImprimir = [serie, numero] { QuitarFacturaSinRegistro(serie, numero); };
+        r.alImprimir = [serie, numero] {
+            if (const Resultado<void> quitada = QuitarFacturaSinRegistro(serie, numero); !quitada)
+                MensajeError(quitada.error());
+        };
     return r;
 }
 
@@ -400,7 +403,8 @@ ResultadoCertificacion registrarCertificacion(const QString& tipo, const QString
         f.IdSat = c.numero;
         f.IdSerieSat = c.serie;
         f.CertificadoB64 = c.xml;
-        sinAnotar = AnotarFacturaSinRegistro(f);
+        if (const Resultado<void> anotada = AnotarFacturaSinRegistro(f); !anotada)
+            sinAnotar = anotada.error();
     }
     QString causa;
     bool registrada = false;
@@ -506,6 +510,12 @@ ResultadoCertificacion CertificarFEL(const QString& tipo, const QString& serie, 
                     doc.xml, true);
         }
     }
+    // A certification whose record fails must find room on the list of those not recorded.
+    if (tipo == QLatin1String("FAC"))
+        if (const Resultado<void> lugar = LugarParaFacturaSinRegistro(); !lugar) {
+            MensajeError(lugar.error());
+            return false;
+        }
     const QString archivo = CodificarBase64(doc.xml);
     const AjustesRed ajustes = ajustesFel();
 

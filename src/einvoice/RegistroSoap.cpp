@@ -58,9 +58,9 @@ QString EnviarRegistraFactura(QString& documento)
     // A log that cannot be written is told once, whatever the number of its lines.
     QString sinLog;
     auto anotar = [&](long long numero, const QString& descripcion) {
-        const QString falla = EscribirLog(numero, descripcion, Fuente);
-        if (sinLog.isEmpty())
-            sinLog = falla;
+        const Resultado<void> escrita = EscribirLog(numero, descripcion, Fuente);
+        if (sinLog.isEmpty() && !escrita)
+            sinLog = escrita.error();
     };
 
     // The body is the parsed envelope; text that is no XML goes as an empty body. No DTD is read and
@@ -115,13 +115,13 @@ QString NombreLog(const QDate& dia)
            QStringLiteral(".Log");
 }
 
-QString EscribirLog(long long numero, const QString& descripcion, const QString& fuente)
+Resultado<void> EscribirLog(long long numero, const QString& descripcion, const QString& fuente)
 {
     const QString carpeta = CarpetaLog();
     const QDateTime ahora = QDateTime::currentDateTime();
     const QString ruta = carpeta + QStringLiteral("/") + NombreLog(ahora.date());
     if (!QDir().mkpath(carpeta))
-        return TextoFallaArchivo(ruta, QStringLiteral("no se pudo crear la carpeta %1").arg(carpeta));
+        return Falla{TextoFallaArchivo(ruta, QStringLiteral("no se pudo crear la carpeta %1").arg(carpeta))};
     QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     const QString linea = QLocale::system().toString(ahora, QStringLiteral("dd-MMM-yyyy HH:mm:ss")) +

@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QString>
 
+#include "platform/text/Resultado.h"
+
 namespace tramonta
 {
 
@@ -40,8 +42,8 @@ QString NombreLog(const QDate& dia);
 
 // Appends "dd-MMM-yyyy HH:MM:SS - numero , descripcion , fuente" to the day's file (UTF-16). A line
 // that cannot be written whole (a full disk) is not left in part: the lines before it stay as they
-// were. Answers "" or the failure's sentence, naming the file and the cause.
-QString EscribirLog(long long numero, const QString& descripcion, const QString& fuente);
+// were. The failure is its sentence, naming the file and the cause.
+Resultado<void> EscribirLog(long long numero, const QString& descripcion, const QString& fuente);
 
 // True when `ruta` is an existing normal file (not hidden, not a folder).
 bool ExisteArchivo(const QString& ruta);

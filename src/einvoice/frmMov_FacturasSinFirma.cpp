@@ -105,6 +105,9 @@ void frmMov_FacturasSinFirma::GetFacturasSinFirma()
             vsData->AgregarFila({f.Serie, QString::number(f.Numero), f.Fecha, f.Nit, f.Cliente, f.Total});
     }
     vsData->AjustarColumnas(1);
+    // What the list has to say of its file (set aside, not a plain file, unreadable), once.
+    for (const QString& aviso : AvisosFacturasSinRegistro())
+        MensajeError(aviso);
 }
 
 void frmMov_FacturasSinFirma::vsData_DblClick()
@@ -120,7 +123,8 @@ void frmMov_FacturasSinFirma::vsData_DblClick()
         try {
             // Printed means recorded too: the issue prints only an invoice the server counts as certified.
             if (EmitirFactura(serie, numero, {}, {}, {}) == ResultadoEmision::Impresa)
-                QuitarFacturaSinRegistro(serie, numero);
+                if (const Resultado<void> quitada = QuitarFacturaSinRegistro(serie, numero); !quitada)
+                    MensajeError(quitada.error());
         } catch (const FallaMostrada&) {
             // Its box has been shown.
         } catch (const std::exception& e) {

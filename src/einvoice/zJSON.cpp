@@ -100,12 +100,12 @@ QString zJSON::NombreSeguro(const QString& referencia)
     return r;
 }
 
-QString zJSON::GrabarArchivo(const QString& carpeta, const QString& nombre, const QString& texto)
+Resultado<void> zJSON::GrabarArchivo(const QString& carpeta, const QString& nombre, const QString& texto)
 {
     const QString ruta = QDir(carpeta).filePath(nombre);
     if (nombre.isEmpty() || nombre == QLatin1String(".") || nombre == QLatin1String("..") ||
         nombre.contains(u'/'))
-        return TextoFallaArchivo(ruta, QStringLiteral("el nombre no es el de un archivo"));
+        return Falla{TextoFallaArchivo(ruta, QStringLiteral("el nombre no es el de un archivo"))};
     // The workstation's single-byte code page: ISO-8859-1, "?" for what it cannot carry.
     return GrabarArchivoCompleto(ruta, TextoABytes(texto) + "\r\n");
 }
@@ -130,9 +130,8 @@ void zJSON::Grabar()
     for (const auto& [nombre, caja] :
          {std::pair{r + QStringLiteral(".xml"), txtXML}, std::pair{r + QStringLiteral("-JsonE.json"), jsonE},
           std::pair{r + QStringLiteral("-JsonR.json"), jsonR}}) {
-        const QString falla = GrabarArchivo(carpeta, nombre, textoGuardado(caja));
-        if (!falla.isEmpty())
-            fallas << falla;
+        if (const Resultado<void> grabado = GrabarArchivo(carpeta, nombre, textoGuardado(caja)); !grabado)
+            fallas << grabado.error();
     }
     if (!fallas.isEmpty())
         MensajeError(fallas.join(QLatin1Char('\n')));

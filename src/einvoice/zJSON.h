@@ -33,6 +33,7 @@
 #include "einvoice/Secretos.h"
 #include "platform/forms/Etiqueta.h"
 #include "platform/forms/Pantalla.h"
+#include "platform/text/Resultado.h"
 
 namespace tramonta
 {
@@ -59,8 +60,8 @@ public:
     // Writes `texto` and CR LF into folder/name: created or replaced whole (written under a temporary
     // name and renamed, so a full disk leaves the earlier file or none), never through a symbolic link
     // and never onto anything but a plain file; the file is left readable by its owner only (0600).
-    // Answers "" or the failure's sentence, naming the file and the cause.
-    static QString GrabarArchivo(const QString& carpeta, const QString& nombre, const QString& texto);
+    // The failure is its sentence, naming the file and the cause.
+    static Resultado<void> GrabarArchivo(const QString& carpeta, const QString& nombre, const QString& texto);
     // The reference as a file-name stem: no "/", "\", NUL or control characters.
     static QString NombreSeguro(const QString& referencia);
 

@@ -251,6 +251,28 @@ TEST_F(RecepcionSinRegistro, AReceptionNotRecordedWhoseFileCannotBeWrittenIsKept
     EXPECT_TRUE(FacturasSinRegistro().empty());
 }
 
+// The list of invoices certified and not recorded has no room left: the cashier is told before the
+// document is posted to the tax authority (no token asked for either), nothing prints, and the list is
+// left as it was.
+TEST_F(RecepcionSinRegistro, AFullListOfInvoicesNotRecordedIsSaidBeforeAnythingIsPosted)
+{
+    Ajustes();
+    const QString ruta = RutaFacturasSinRegistro();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).absolutePath()));
+    const QByteArray lista = ListaSinRegistroLlena();
+    EscribirArchivo(ruta, lista);
+    OlvidarFacturasSinRegistro();
+
+    EXPECT_EQ(EmitirFactura(QStringLiteral("FSV"), 1001, {}, Decimal(1)), ResultadoEmision::NoCertificada);
+    EXPECT_EQ(token->Peticiones().size(), 0u);
+    EXPECT_EQ(recepcion->Peticiones().size(), 0u);
+    const QStringList vistas = cajas.Informaciones();
+    ASSERT_FALSE(vistas.isEmpty());
+    EXPECT_EQ(vistas[0], QStringLiteral("Error: ") + ArchivoSinRegistroLleno.arg(ruta));
+    EXPECT_TRUE(pdfs().isEmpty());
+    EXPECT_EQ(LeerArchivo(ruta), lista) << "the list left as it was";
+}
+
 // Two connections under one account, each with its FSV-1001: the reception kept on the first is not
 // recorded on the second, whose signed document is posted to the tax authority and recorded there, and
 // it stays kept; back on the first it is recorded as it came, without a post, and printed.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -501,6 +502,96 @@ TEST_F(EmisionFel, ACertificationNotRecordedWhoseFileCannotBeWrittenIsToldAndKep
     ASSERT_EQ(esperan.size(), 1u);
     EXPECT_EQ(esperan[0].Serie + QStringLiteral("-") + QString::number(esperan[0].Numero),
               QStringLiteral("FELT-2"));
+}
+
+// The list of invoices certified and not recorded has no room left (another connection's entries fill
+// it): the cashier is told before anything is sent to be signed or certified, nothing prints, and the
+// invoice waits among the unsigned ones.
+TEST_F(EmisionFel, AFullListOfInvoicesNotRecordedIsSaidBeforeAnythingIsCertified)
+{
+    ConfianzaTls confianza;
+    ServiciosFel servicios(*this, Certificado());
+    const QString ruta = RutaFacturasSinRegistro();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).absolutePath()));
+    const QByteArray lista = ListaSinRegistroLlena();
+    ASSERT_LE(lista.size(), TamanoMaximoFacturasSinRegistro);
+    EscribirArchivo(ruta, lista);
+    OlvidarFacturasSinRegistro();
+
+    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+    EmitirFelt2(f);
+    EXPECT_EQ(servicios.firma.Peticiones().size(), 0u) << "nothing sent to be signed";
+    EXPECT_EQ(servicios.certificacion.Peticiones().size(), 0u);
+    EXPECT_EQ(impresora.Terminados(), 0);
+    const QStringList vistas = cajas.Informaciones();
+    ASSERT_FALSE(vistas.isEmpty());
+    EXPECT_EQ(vistas[0], QStringLiteral("Error: ") + ArchivoSinRegistroLleno.arg(ruta));
+    EXPECT_EQ(Registro(), (QStringList{"0", "0", "0", ""}));
+    EXPECT_NE(Fila(*f, QStringLiteral("FELT-2")), -1);
+    EXPECT_EQ(LeerArchivo(ruta), lista) << "the list left as it was";
+}
+
+// Another program (a process of its own) holds the lock of the list of invoices not recorded while a
+// certification's record fails: the cashier is told both after a few seconds' wait, the invoice is kept
+// for this run, written once the lock is let go and, after a restart, printed with the one
+// certification the certifier gave.
+TEST_F(EmisionFel, ALockHeldByAnotherProgramIsToldAfterAFewSecondsAndTheCertificationIsNotLost)
+{
+    ConfianzaTls confianza;
+    ServiciosFel servicios(*this, Certificado());
+    {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Conexion.Ejecutar(Comando::Sentencia(
+            QStringLiteral("CREATE TRIGGER corte BEFORE INSERT ON FelIntentos WHEN NEW.Resultado = 'true' "
+                           "BEGIN SELECT RAISE(ABORT, 'sin registro'); END")));
+    }
+    const QString ruta = RutaFacturasSinRegistro();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).absolutePath()));
+    const QString cerrojo =
+        QFileInfo(ruta).absoluteDir().filePath(QStringLiteral(".FacturasSinRegistro.lock"));
+    QProcess otro;
+    otro.start(QStringLiteral("flock"),
+               {QStringLiteral("-x"), cerrojo, QStringLiteral("-c"),
+                QStringLiteral("echo TOMADO; timeout 60 head -n 1 >/dev/null || echo SOLTADO SIN AVISO")});
+    ASSERT_TRUE(otro.waitForStarted(30000));
+    QByteArray dicho;
+    while (!dicho.contains("TOMADO\n") && otro.waitForReadyRead(30000))
+        dicho += otro.readAllStandardOutput();
+    ASSERT_TRUE(dicho.contains("TOMADO\n")) << otro.readAllStandardError().toStdString();
+
+    auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
+    EmitirFelt2(f);
+    QStringList vistas;
+    ASSERT_NO_FATAL_FAILURE(SinImprimirAvisada(2, vistas));
+    EXPECT_EQ(vistas[1],
+              QStringLiteral("Error: Otro programa tiene tomado el cerrojo %1 y no lo soltó en 3 segundos. ")
+                      .arg(cerrojo) +
+                  ArchivoSinRegistroSeConserva);
+    EXPECT_NE(Fila(*f, QStringLiteral("FELT-2")), -1) << "kept for this run";
+
+    otro.write("\n");
+    otro.closeWriteChannel();
+    ASSERT_TRUE(otro.waitForFinished(60000));
+    dicho += otro.readAllStandardOutput();
+    EXPECT_FALSE(dicho.contains("SOLTADO SIN AVISO")) << "the certification waited for the lock to be let go";
+
+    // The next read writes it; a new start finds it and records the certification kept.
+    ASSERT_EQ(FacturasSinRegistro().size(), 1u);
+    OlvidarFacturasSinRegistro();
+    Pantallas::descargarTodas();
+    cajas.Olvidar();
+    {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Conexion.Ejecutar(Comando::Sentencia(QStringLiteral("DROP TRIGGER corte")));
+    }
+    f = Pantallas::de<frmMov_FacturasSinFirma>();
+    EmitirFelt2(f);
+    ImpresaUnaVez();
+    EXPECT_EQ(servicios.certificacion.Peticiones().size(), 1u) << "recorded as kept, not certified again";
+    EXPECT_EQ(Registro(), (QStringList{"1", "1", "1", QString::fromStdString(kUuid)}));
+    EXPECT_FALSE(QFileInfo::exists(ruta)) << "nothing waits any more";
 }
 
 // The program is killed between the record of the certification and its answer (the server stored

@@ -220,7 +220,7 @@ TEST_F(FacturasSinFirma, TheFileOfCertifiedInvoicesNotRecordedIsReadAtStartAndAD
          encabezado + "FEL\t9\t17/12/2026 08:00\tCF\tPE\xd1"
                       "A\t290.64\n",
          false},
-        {"too large", encabezado + QByteArray(2 << 20, 'x') + "\n", false},
+        {"too large", encabezado + QByteArray(TamanoMaximoFacturasSinRegistro, 'x') + "\n", false},
     };
     const QString ruta = RutaFacturasSinRegistro();
     ASSERT_TRUE(ruta.startsWith(dir.ruta())) << ruta.toStdString();
@@ -243,7 +243,7 @@ TEST_F(FacturasSinFirma, TheFileOfCertifiedInvoicesNotRecordedIsReadAtStartAndAD
         if (c.sano) {
             // FEL-9 is no document of this database: not offered here, and left for its own.
             EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
-            QuitarFacturaSinRegistro(QStringLiteral("FEL"), 9);
+            EXPECT_TRUE(QuitarFacturaSinRegistro(QStringLiteral("FEL"), 9));
             EXPECT_TRUE(ListasSinRegistroApartadas().isEmpty());
             QFile archivo(ruta);
             ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
@@ -296,8 +296,8 @@ TEST_F(FacturasSinFirma, AKeptReceptionComesBackFromTheFileAsItWasWrittenAndADam
     g.CertificadoB64 = QStringLiteral("PD94bWwg\r\nPz4=");
 
     const QString ruta = RutaFacturasSinRegistro();
-    EXPECT_EQ(AnotarFacturaSinRegistro(g), QString());
-    EXPECT_EQ(AnotarFacturaSinRegistro(r), QString());
+    EXPECT_TRUE(AnotarFacturaSinRegistro(g));
+    EXPECT_TRUE(AnotarFacturaSinRegistro(r));
     OlvidarFacturasSinRegistro();
     const std::vector<FacturaSinRegistro> leidas = FacturasSinRegistro();
     ASSERT_EQ(leidas.size(), 2u);
@@ -360,8 +360,7 @@ TEST_F(FacturasSinFirma, AKeptReceptionComesBackFromTheFileAsItWasWrittenAndADam
         EXPECT_TRUE(FacturasSinRegistro().empty());
         const QStringList apartados = ListasSinRegistroApartadas();
         ASSERT_EQ(apartados.size(), 1);
-        EXPECT_EQ(cajas.Informaciones(),
-                  QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroDanado.arg(ruta, apartados[0])});
+        EXPECT_EQ(AvisosFacturasSinRegistro(), QStringList{ArchivoSinRegistroDanado.arg(ruta, apartados[0])});
     }
 }
 
@@ -405,7 +404,7 @@ TEST_F(FacturasSinFirma, AnEntryOfAnEarlierFileIsOfferedOnlyWhereItsDocumentIsTh
         cajas.Olvidar();
         EXPECT_EQ(FacturasSinRegistroDeEstaConexion().size(), c.ofrecida ? 1u : 0u);
         const FacturaSinRegistro f = FacturasSinRegistro().at(0);
-        QuitarFacturaSinRegistro(f.Serie, f.Numero);
+        EXPECT_TRUE(QuitarFacturaSinRegistro(f.Serie, f.Numero));
         EXPECT_EQ(QFileInfo::exists(ruta), !c.ofrecida) << "removed only where it is offered";
         EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(u'\n').toStdString();
     }

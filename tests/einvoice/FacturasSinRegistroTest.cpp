@@ -1,19 +1,25 @@
 // The list of invoices certified or received and not recorded, as this workstation keeps it: programs
-// of one account adding entries at the same time, a damaged file, and a name that is no plain file.
+// of one account adding entries at the same time, a damaged file, a name that is no plain file, a list
+// at its size limit, and a lock another program keeps.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <poll.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "FelPruebas.h"
 #include "db/Sesion.h"
 #include "einvoice/FacturasSinRegistro.h"
+#include "platform/files/ArchivoCompleto.h"
 #include "platform/settings/PerfilUsuario.h"
 #include "shell/Empresa.h"
 #include "support/ScriptedDialogs.h"
@@ -80,7 +86,7 @@ TEST_F(ListaSinRegistro, TwoProgramsAddingEntriesAtOnceLoseNoneOfEachOthers)
         std::string linea;
         std::getline(std::cin, linea);
         for (int i = 1; i <= kPorPrograma; ++i)
-            EXPECT_EQ(AnotarFacturaSinRegistro(Fel(serie, i)), QString());
+            EXPECT_TRUE(AnotarFacturaSinRegistro(Fel(serie, i)));
         EXPECT_TRUE(cajas.Mostradas().empty());
         return;
     }
@@ -127,8 +133,8 @@ TEST_F(ListaSinRegistro, TwoProgramsAddingEntriesAtOnceLoseNoneOfEachOthers)
 // offered, and the next entry is added to it rather than written over it.
 TEST_F(ListaSinRegistro, ADamagedFileIsKeptAsideSaidOnceAndItsReadableEntriesAreStillOffered)
 {
-    ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)), QString());
-    ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 2)), QString());
+    ASSERT_TRUE(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)));
+    ASSERT_TRUE(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 2)));
     const QString ruta = RutaFacturasSinRegistro();
     const QByteArray sano = LeerArchivo(ruta);
     const QList<QByteArray> lineas = sano.split('\n');
@@ -145,7 +151,8 @@ TEST_F(ListaSinRegistro, ADamagedFileIsKeptAsideSaidOnceAndItsReadableEntriesAre
         {"the last line cut short", encabezado + uno + dos.left(20)},
         {"a byte that is not UTF-8", encabezado + uno + "FEL\t3\t\xd1" + dos.mid(6) + dos},
         {"a line that is not ours", encabezado + uno + "[Caja]\n" + dos},
-        {"more than 1 MiB", encabezado + uno + dos + QByteArray(1 << 20, 'x') + "\n"},
+        {"more than the largest list",
+         encabezado + uno + dos + QByteArray(TamanoMaximoFacturasSinRegistro, 'x') + "\n"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -162,17 +169,17 @@ TEST_F(ListaSinRegistro, ADamagedFileIsKeptAsideSaidOnceAndItsReadableEntriesAre
         EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), esperadas);
         const QStringList apartados = ListasSinRegistroApartadas();
         ASSERT_EQ(apartados.size(), 1);
-        EXPECT_EQ(cajas.Informaciones(),
-                  QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroDanado.arg(ruta, apartados[0])})
-            << "said once";
+        EXPECT_EQ(AvisosFacturasSinRegistro(), QStringList{ArchivoSinRegistroDanado.arg(ruta, apartados[0])});
+        EXPECT_TRUE(AvisosFacturasSinRegistro().isEmpty()) << "said once";
+        EXPECT_TRUE(cajas.Mostradas().empty()) << "the list answers, its caller shows";
         EXPECT_EQ(LeerArchivo(apartados[0]), c.bytes) << "kept as it was";
 
         // A new start reads the entries again, and says nothing more.
         OlvidarFacturasSinRegistro();
-        cajas.Olvidar();
-        ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 9)), QString());
+        ASSERT_TRUE(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 9)));
         EXPECT_EQ(Claves(FacturasSinRegistro()), esperadas + QStringList{"FEL-9"});
-        EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+        const QStringList avisos = AvisosFacturasSinRegistro();
+        EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
     }
 }
 
@@ -202,13 +209,14 @@ TEST_F(ListaSinRegistro, ANameThatIsNoPlainFileIsRefusedWithoutWaitingAndEntries
 
         EXPECT_TRUE(FacturasSinRegistro().empty());
         EXPECT_TRUE(FacturasSinRegistro().empty());
-        EXPECT_EQ(cajas.Informaciones(),
-                  QStringList{QStringLiteral("Error: ") + ArchivoSinRegistroNoComun.arg(ruta)});
-        EXPECT_FALSE(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 4)).isEmpty());
+        EXPECT_EQ(AvisosFacturasSinRegistro(), QStringList{ArchivoSinRegistroNoComun.arg(ruta)});
+        EXPECT_FALSE(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 4)));
         EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), QStringList{"FEL-4"});
-        QuitarFacturaSinRegistro(QStringLiteral("FEL"), 4);
+        EXPECT_TRUE(QuitarFacturaSinRegistro(QStringLiteral("FEL"), 4));
         EXPECT_TRUE(FacturasSinRegistro().empty());
-        EXPECT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(u'\n').toStdString();
+        const QStringList avisos = AvisosFacturasSinRegistro();
+        EXPECT_TRUE(avisos.isEmpty()) << "said once: " << avisos.join(u'\n').toStdString();
+        EXPECT_TRUE(cajas.Mostradas().empty());
         QFileInfo nombre(ruta);
         EXPECT_FALSE(nombre.isFile() && !nombre.isSymLink()) << "left as it was";
         if (nombre.isDir() && !nombre.isSymLink())
@@ -223,7 +231,7 @@ TEST_F(ListaSinRegistro, ANameThatIsNoPlainFileIsRefusedWithoutWaitingAndEntries
 // remove it.
 TEST_F(ListaSinRegistro, AnEntryIsOfferedAndRemovedOnItsOwnConnectionOnly)
 {
-    ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)), QString());
+    ASSERT_TRUE(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)));
     const QString propia = Sesion.CadenaConexion;
     for (const QString& otra :
          {QStringLiteral(
@@ -233,18 +241,18 @@ TEST_F(ListaSinRegistro, AnEntryIsOfferedAndRemovedOnItsOwnConnectionOnly)
         SCOPED_TRACE(otra.toStdString());
         Sesion.CadenaConexion = otra;
         EXPECT_TRUE(FacturasSinRegistroDeEstaConexion().empty());
-        QuitarFacturaSinRegistro(QStringLiteral("FEL"), 1);
+        EXPECT_TRUE(QuitarFacturaSinRegistro(QStringLiteral("FEL"), 1));
         EXPECT_EQ(Claves(FacturasSinRegistro()), QStringList{"FEL-1"});
     }
     Sesion.CadenaConexion = propia;
     // The same server and database under another company of the suite.
     SYSDATA.IdCliente = 8;
     EXPECT_TRUE(FacturasSinRegistroDeEstaConexion().empty());
-    QuitarFacturaSinRegistro(QStringLiteral("FEL"), 1);
+    EXPECT_TRUE(QuitarFacturaSinRegistro(QStringLiteral("FEL"), 1));
     EXPECT_EQ(Claves(FacturasSinRegistro()), QStringList{"FEL-1"});
     SYSDATA.IdCliente = 0;
     EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), QStringList{"FEL-1"});
-    QuitarFacturaSinRegistro(QStringLiteral("FEL"), 1);
+    EXPECT_TRUE(QuitarFacturaSinRegistro(QStringLiteral("FEL"), 1));
     EXPECT_TRUE(FacturasSinRegistro().empty());
     EXPECT_FALSE(QFileInfo::exists(RutaFacturasSinRegistro()));
     EXPECT_TRUE(cajas.Mostradas().empty());
@@ -263,7 +271,7 @@ TEST_F(ListaSinRegistro, EntriesOfAnEarlierFileAreKeptWhenTheFileIsWrittenAgain)
                           "2024A1B2C3D4E5F6A7B8C9D0E1F2A3B4C5D6E7F8\t" +
                               respuesta + "\n");
     const std::vector<FacturaSinRegistro> antes = FacturasSinRegistro();
-    ASSERT_EQ(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)), QString());
+    ASSERT_TRUE(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)));
     OlvidarFacturasSinRegistro();
     const std::vector<FacturaSinRegistro> despues = FacturasSinRegistro();
     ASSERT_EQ(despues.size(), 3u);
@@ -282,6 +290,147 @@ TEST_F(ListaSinRegistro, EntriesOfAnEarlierFileAreKeptWhenTheFileIsWrittenAgain)
     EXPECT_FALSE(despues[2].Antigua);
     EXPECT_EQ(despues[2].Servidor, QStringLiteral("servidor-a"));
     EXPECT_TRUE(cajas.Mostradas().empty()) << cajas.Informaciones().join(u'\n').toStdString();
+}
+
+// A list as large as it may be when a certification starts takes the next certified invoice whose
+// record failed, even a large one: after a restart every entry is read back and offered, nothing is
+// set aside; only then does the list say, before the next certification, that it is full.
+TEST_F(ListaSinRegistro, AListAtItsSizeLimitTakesTheNextInvoiceAndOffersItAfterARestart)
+{
+    ASSERT_TRUE(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)));
+    const QString ruta = RutaFacturasSinRegistro();
+    const QList<QByteArray> escritas = LeerArchivo(ruta).split('\n');
+    ASSERT_EQ(escritas.size(), 3);
+    const QByteArray encabezado = escritas[0] + '\n';
+    const QByteArray resto = escritas[1].mid(escritas[1].indexOf('\t', 4));
+    ASSERT_TRUE(escritas[1].startsWith("FEL\t1\t"));
+    // The entries of FEL-1 on, each as the list writes it, up to its size limit.
+    QByteArray lista = encabezado;
+    long long n = 0;
+    for (;;) {
+        const QByteArray linea = "FEL\t" + QByteArray::number(n + 1) + resto + '\n';
+        if (lista.size() + linea.size() > LugarFacturasSinRegistro)
+            break;
+        lista += linea;
+        ++n;
+    }
+    EscribirArchivo(ruta, lista);
+    OlvidarFacturasSinRegistro();
+    ASSERT_TRUE(LugarParaFacturaSinRegistro()) << "room for one more";
+
+    // A certification of a long invoice: its certified document takes 4 MiB.
+    FacturaSinRegistro grande = Fel(QStringLiteral("FELG"), 1);
+    grande.CertificadoB64 = QString::fromLatin1(QByteArray(3 << 20, 'x').toBase64());
+    const Resultado<void> anotada = AnotarFacturaSinRegistro(grande);
+    EXPECT_TRUE(anotada) << anotada.error().toStdString();
+
+    OlvidarFacturasSinRegistro();
+    const QStringList leidas = Claves(FacturasSinRegistroDeEstaConexion());
+    QStringList esperadas;
+    for (long long i = 1; i <= n; ++i)
+        esperadas << QStringLiteral("FEL-%1").arg(i);
+    esperadas << QStringLiteral("FELG-1");
+    EXPECT_EQ(leidas.size(), esperadas.size());
+    EXPECT_EQ(leidas, esperadas);
+    EXPECT_EQ(FacturasSinRegistro().back().CertificadoB64, grande.CertificadoB64);
+    EXPECT_TRUE(ListasSinRegistroApartadas().isEmpty()) << "nothing set aside";
+    const QStringList avisos = AvisosFacturasSinRegistro();
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
+
+    // Full now: said before anything more is certified.
+    const Resultado<void> lugar = LugarParaFacturaSinRegistro();
+    ASSERT_FALSE(lugar);
+    EXPECT_EQ(lugar.error(), ArchivoSinRegistroLleno.arg(ruta));
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+// An entry that alone would take the file past the size its reader takes is kept for this run only,
+// and said; it keeps no later entry out of the file.
+TEST_F(ListaSinRegistro, AnEntryTooLargeForTheFileIsKeptForTheRunAndKeepsNoOtherOut)
+{
+    FacturaSinRegistro enorme = Fel(QStringLiteral("FELG"), 1);
+    enorme.CertificadoB64 = QString(TamanoMaximoFacturasSinRegistro * 3 / 4 + 1, u'x');
+    const Resultado<void> anotada = AnotarFacturaSinRegistro(enorme);
+    ASSERT_FALSE(anotada);
+    const QString ruta = RutaFacturasSinRegistro();
+    EXPECT_EQ(
+        anotada.error(),
+        TextoFallaArchivo(ruta, QStringLiteral("la lista pasaria de 32 MiB, lo mas que se lee de ella")) +
+            QStringLiteral(". ") + ArchivoSinRegistroSeConserva);
+    EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), QStringList{"FELG-1"}) << "offered in this run";
+
+    const Resultado<void> otra = AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 2));
+    EXPECT_TRUE(otra) << otra.error().toStdString();
+    EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), (QStringList{"FEL-2", "FELG-1"}));
+    OlvidarFacturasSinRegistro();
+    EXPECT_EQ(Claves(FacturasSinRegistro()), QStringList{"FEL-2"});
+    EXPECT_TRUE(cajas.Mostradas().empty());
+}
+
+// Another program (a process of its own) holds the list's lock and does not let it go: a change waits
+// for it a few seconds only, answers so, and keeps what it could not write for this run, which offers
+// it; once the lock is let go the next read writes it, and after a restart nothing is lost.
+TEST_F(ListaSinRegistro, ALockHeldByAnotherProgramIsToldAfterAFewSecondsAndNothingIsLost)
+{
+    if (qEnvironmentVariableIsSet("TRAMONTA_LISTA_CERROJO")) {
+        // The other program: it takes the lock, says so, and keeps it until the parent's line, or
+        // lets it go after a while and says that instead.
+        const int fd = ::open(QFile::encodeName(qEnvironmentVariable("TRAMONTA_LISTA_CERROJO")).constData(),
+                              O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        std::cout << "TOMADO" << std::endl;
+        pollfd entrada{0, POLLIN, 0};
+        if (::poll(&entrada, 1, 30000) == 0)
+            std::cout << "SOLTADO SIN AVISO" << std::endl;
+        ::close(fd);
+        return;
+    }
+    ASSERT_TRUE(AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 1)));
+    const QString cerrojo = QFileInfo(RutaFacturasSinRegistro())
+                                .absoluteDir()
+                                .filePath(QStringLiteral(".FacturasSinRegistro.lock"));
+    QProcess otro;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TRAMONTA_LISTA_CERROJO"), cerrojo);
+    otro.setProcessEnvironment(entorno);
+    otro.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=ListaSinRegistro."
+                               "ALockHeldByAnotherProgramIsToldAfterAFewSecondsAndNothingIsLost")});
+    ASSERT_TRUE(otro.waitForStarted(30000));
+    QByteArray dicho;
+    while (!dicho.contains("TOMADO\n") && otro.waitForReadyRead(60000))
+        dicho += otro.readAllStandardOutput();
+    ASSERT_TRUE(dicho.contains("TOMADO\n"))
+        << dicho.toStdString() << otro.readAllStandardError().toStdString();
+
+    const QString ocupado =
+        QStringLiteral("Otro programa tiene tomado el cerrojo %1 y no lo soltó en 3 segundos. ")
+            .arg(cerrojo) +
+        ArchivoSinRegistroSeConserva;
+    const Resultado<void> anotada = AnotarFacturaSinRegistro(Fel(QStringLiteral("FEL"), 2));
+    ASSERT_FALSE(anotada);
+    EXPECT_EQ(anotada.error(), ocupado);
+    const Resultado<void> quitada = QuitarFacturaSinRegistro(QStringLiteral("FEL"), 1);
+    ASSERT_FALSE(quitada);
+    EXPECT_EQ(quitada.error(), ocupado);
+    // This run's list, read without waiting, as if both had been written.
+    EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), QStringList{"FEL-2"});
+
+    otro.write("\n");
+    otro.closeWriteChannel();
+    ASSERT_TRUE(otro.waitForFinished(60000));
+    dicho += otro.readAllStandardOutput();
+    EXPECT_FALSE(dicho.contains("SOLTADO SIN AVISO")) << "the change waited for the lock to be let go";
+    EXPECT_EQ(otro.exitCode(), 0) << dicho.toStdString();
+
+    // The next chance writes what waited.
+    EXPECT_EQ(Claves(FacturasSinRegistroDeEstaConexion()), QStringList{"FEL-2"});
+    OlvidarFacturasSinRegistro();
+    EXPECT_EQ(Claves(FacturasSinRegistro()), QStringList{"FEL-2"});
+    const QStringList avisos = AvisosFacturasSinRegistro();
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
+    EXPECT_TRUE(cajas.Mostradas().empty());
 }
 
 } // namespace

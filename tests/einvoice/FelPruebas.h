@@ -208,6 +208,20 @@ inline QStringList ListasSinRegistroApartadas()
     return r;
 }
 
+// A list of certified invoices not recorded just past the size at which it takes no more: FEL
+// certifications of another connection, each line as the list writes it.
+inline QByteArray ListaSinRegistroLlena()
+{
+    const QByteArray certificado = QByteArray(20000, 'c').toBase64().toBase64();
+    QByteArray lista = "TramontaCaja facturas certificadas sin registro 3\n";
+    for (int n = 1; lista.size() <= LugarFacturasSinRegistro; ++n)
+        lista += "FEL\t" + QByteArray::number(n) +
+                 "\t17/12/2026 08:00\tCF\tCONSUMIDOR FINAL\t290.64\tC\totro-servidor\tOtraBase\t\t\t"
+                 "5E7F9A1B-3A9B-4C1D-8E2F-112233445566\ttrue\tQ2VydGlmaWNhZG8=\t983256093\t5E7F9A1B\t" +
+                 certificado + "\n";
+    return lista;
+}
+
 // The demo database, fresh for each test.
 class PruebaFelDemo : public ::testing::Test
 {

@@ -177,8 +177,8 @@ TEST_F(RegistroSoap, APlainHttpAddressIsRefusedAndLogged)
 
 TEST_F(RegistroSoap, TwoErrorsOnOneDayLeaveTwoLinesInOrder)
 {
-    EscribirLog(5, QStringLiteral("primero"), QStringLiteral("A"));
-    EscribirLog(6, QStringLiteral("segundo"), QStringLiteral("B"));
+    ASSERT_TRUE(EscribirLog(5, QStringLiteral("primero"), QStringLiteral("A")));
+    ASSERT_TRUE(EscribirLog(6, QStringLiteral("segundo"), QStringLiteral("B")));
     const QStringList lineas = LineasLog();
     ASSERT_EQ(lineas.size(), 2);
     const QRegularExpression forma(QStringLiteral(R"(^\d\d-\S+-\d{4} \d\d:\d\d:\d\d - 5 , primero , A$)"));
@@ -191,7 +191,7 @@ TEST_F(RegistroSoap, TwoErrorsOnOneDayLeaveTwoLinesInOrder)
 TEST_F(RegistroSoap, AFullDiskKeepsTheEarlierLinesWholeAndIsToldInOneBox)
 {
     ScriptedDialogs cajas;
-    EscribirLog(5, QStringLiteral("primero"), QStringLiteral("A"));
+    ASSERT_TRUE(EscribirLog(5, QStringLiteral("primero"), QStringLiteral("A")));
     const QString ruta = log_.archivo(NombreLog(QDate::currentDate()));
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

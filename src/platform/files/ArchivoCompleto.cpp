@@ -11,7 +11,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace tramonta
 {
@@ -60,11 +62,30 @@ int renombrarSinReemplazar(const char* de, const char* a)
     return 0;
 }
 
+// The cause of a failed read: the system's words, where they speak of a write, said of a read.
+QString causaDeLectura(int numero)
+{
+    switch (numero) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no hay permiso para leerlo");
+    case EIO:
+        return QStringLiteral("falló la lectura del disco");
+    default:
+        return CausaDelSistema(numero);
+    }
+}
+
 } // namespace
 
 QString TextoFallaArchivo(const QString& ruta, const QString& causa)
 {
     return QStringLiteral("No se pudo escribir el archivo %1: %2").arg(ruta, causa);
+}
+
+QString TextoFallaLectura(const QString& ruta, const QString& causa)
+{
+    return QStringLiteral("No se pudo leer el archivo %1: %2").arg(ruta, causa);
 }
 
 QString CausaDelSistema(int numero)
@@ -198,15 +219,15 @@ bool ArchivoTemporal::Colocar(const QString& destino, Colocacion modo)
     return true;
 }
 
-QString GrabarArchivoCompleto(const QString& ruta, const QByteArray& bytes, Colocacion modo)
+Resultado<void> GrabarArchivoCompleto(const QString& ruta, const QByteArray& bytes, Colocacion modo)
 {
     ArchivoTemporal t(QFileInfo(ruta).absolutePath());
     if (!t.Abierto() || !t.Escribir(bytes) || !t.Colocar(ruta, modo))
-        return TextoFallaArchivo(ruta, t.Causa());
-    return QString();
+        return Falla{TextoFallaArchivo(ruta, t.Causa())};
+    return {};
 }
 
-QString AnexarArchivo(const QString& ruta, const QByteArray& bytes, const QByteArray& inicio)
+Resultado<void> AnexarArchivo(const QString& ruta, const QByteArray& bytes, const QByteArray& inicio)
 {
     const QByteArray r = QFile::encodeName(ruta);
     const int banderas = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
@@ -217,12 +238,12 @@ QString AnexarArchivo(const QString& ruta, const QByteArray& bytes, const QByteA
         fd = ::open(r.constData(), banderas);
     }
     if (fd < 0)
-        return TextoFallaArchivo(ruta, CausaDelSistema(errno));
+        return Falla{TextoFallaArchivo(ruta, CausaDelSistema(errno))};
     struct stat st {
     };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return TextoFallaArchivo(ruta, QStringLiteral("no es un archivo común"));
+        return Falla{TextoFallaArchivo(ruta, QStringLiteral("no es un archivo común"))};
     }
     ::fchmod(fd, 0600);
     const off_t antes = st.st_size;
@@ -239,12 +260,12 @@ QString AnexarArchivo(const QString& ruta, const QByteArray& bytes, const QByteA
     if (e != 0) {
         if (creado && antes == 0)
             ::unlink(r.constData());
-        return TextoFallaArchivo(ruta, CausaDelSistema(e));
+        return Falla{TextoFallaArchivo(ruta, CausaDelSistema(e))};
     }
-    return QString();
+    return {};
 }
 
-ArchivoLeido LeerArchivoComun(const QString& ruta, qint64 maximo)
+Resultado<ArchivoLeido> LeerArchivoComun(const QString& ruta, qint64 maximo)
 {
     ArchivoLeido r;
     const QByteArray n = QFile::encodeName(ruta);
@@ -254,9 +275,7 @@ ArchivoLeido LeerArchivoComun(const QString& ruta, qint64 maximo)
         // Its folder missing, or a file in the folder's place: nothing under the name either.
         if (errno == ENOENT || errno == ENOTDIR)
             return r;
-        r.lectura = Lectura::Fallida;
-        r.causa = CausaDelSistema(errno);
-        return r;
+        return Falla{TextoFallaLectura(ruta, causaDeLectura(errno))};
     }
     if (!S_ISREG(st.st_mode)) {
         r.lectura = Lectura::NoComun;
@@ -265,9 +284,13 @@ ArchivoLeido LeerArchivoComun(const QString& ruta, qint64 maximo)
     // Not blocking and not through a link: the name may have changed since it was looked at.
     const int fd = ::open(n.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        r.lectura = errno == ENOENT ? Lectura::Falta : errno == ELOOP ? Lectura::NoComun : Lectura::Fallida;
-        r.causa = CausaDelSistema(errno);
-        return r;
+        if (errno == ENOENT)
+            return r;
+        if (errno == ELOOP) {
+            r.lectura = Lectura::NoComun;
+            return r;
+        }
+        return Falla{TextoFallaLectura(ruta, causaDeLectura(errno))};
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -282,9 +305,9 @@ ArchivoLeido LeerArchivoComun(const QString& ruta, qint64 maximo)
         if (leidos < 0) {
             if (errno == EINTR)
                 continue;
-            r.lectura = Lectura::Fallida;
-            r.causa = CausaDelSistema(errno);
-            break;
+            const int e = errno;
+            ::close(fd);
+            return Falla{TextoFallaLectura(ruta, causaDeLectura(e))};
         }
         if (leidos == 0)
             break;
@@ -299,30 +322,47 @@ ArchivoLeido LeerArchivoComun(const QString& ruta, qint64 maximo)
     return r;
 }
 
-CerrojoArchivo::CerrojoArchivo(const QString& ruta)
+Resultado<CerrojoArchivo> TomarCerrojoArchivo(const QString& ruta, std::chrono::milliseconds espera)
 {
     const QByteArray n = QFile::encodeName(ruta);
-    fd_ = ::open(n.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int fd = ::open(n.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Falla{QStringLiteral("No se pudo abrir el cerrojo %1: %2").arg(ruta, CausaDelSistema(errno))};
+    CerrojoArchivo cerrojo(fd);
     struct stat st {
     };
-    if (fd_ < 0) {
-        causa_ = CausaDelSistema(errno);
-        return;
-    }
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
-        causa_ = QStringLiteral("su cerrojo %1 no es un archivo común").arg(ruta);
-        return;
-    }
-    while (::flock(fd_, LOCK_EX) != 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return Falla{QStringLiteral("El cerrojo %1 no es un archivo común").arg(ruta)};
+    // Asked again and again rather than waited for, so that the wait has an end.
+    const auto hasta = std::chrono::steady_clock::now() + espera;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return cerrojo;
         if (errno == EINTR)
             continue;
-        causa_ = CausaDelSistema(errno);
-        ::close(fd_);
-        fd_ = -1;
-        return;
+        if (errno != EWOULDBLOCK)
+            return Falla{
+                QStringLiteral("No se pudo tomar el cerrojo %1: %2").arg(ruta, CausaDelSistema(errno))};
+        if (std::chrono::steady_clock::now() >= hasta) {
+            const auto segundos = std::chrono::ceil<std::chrono::seconds>(espera).count();
+            return Falla{QStringLiteral("Otro programa tiene tomado el cerrojo %1 y no lo soltó en %2")
+                             .arg(ruta, segundos == 1 ? QStringLiteral("1 segundo")
+                                                      : QStringLiteral("%1 segundos").arg(segundos))};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+CerrojoArchivo::CerrojoArchivo(CerrojoArchivo&& otro) noexcept : fd_(std::exchange(otro.fd_, -1)) {}
+
+CerrojoArchivo& CerrojoArchivo::operator=(CerrojoArchivo&& otro) noexcept
+{
+    if (this != &otro) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(otro.fd_, -1);
+    }
+    return *this;
 }
 
 CerrojoArchivo::~CerrojoArchivo()

@@ -1,26 +1,32 @@
 #pragma once
 // Result files written whole or not at all. The bytes go to a new file under a temporary name in the
 // destination's folder, are checked, flushed to the disk and only then renamed into place, so that a
-// full disk or a failed write never leaves half a document under the name a person looks for. A
-// failure removes the temporary file and is answered as one Spanish sentence that names the file and
-// the cause ("No se pudo escribir el archivo <ruta>: <causa>"), for the caller's box.
+// full disk or a failed write never leaves half a document under the name a person looks for. Each
+// helper answers a `Resultado` (platform/text/Resultado.h): done, or the failure as one Spanish
+// sentence that names the file and the cause ("No se pudo escribir el archivo <ruta>: <causa>"), for
+// the caller's box; it shows nothing itself.
 //
-//     const QString falla = GrabarArchivoCompleto(ruta, bytes);
-//     if (!falla.isEmpty())
-//         MensajeError(falla);
+//     const Resultado<void> r = GrabarArchivoCompleto(ruta, bytes);
+//     if (!r)
+//         MensajeError(r.error());
 //
 // A writer that writes the file itself (QPrinter) writes into an `ArchivoTemporal`'s path, and the
 // result is checked and placed through it. A log that only grows uses `AnexarArchivo`. A file that
-// several running programs change (read, change, write whole) is changed under a `CerrojoArchivo`
-// and read with `LeerArchivoComun`.
+// several running programs change (read, change, write whole) is changed under a lock taken with
+// `TomarCerrojoArchivo`, which waits a bounded time, and read with `LeerArchivoComun`.
 #include <QByteArray>
 #include <QString>
+#include <chrono>
+
+#include "platform/text/Resultado.h"
 
 namespace tramonta
 {
 
 // "No se pudo escribir el archivo <ruta>: <causa>".
 QString TextoFallaArchivo(const QString& ruta, const QString& causa);
+// "No se pudo leer el archivo <ruta>: <causa>".
+QString TextoFallaLectura(const QString& ruta, const QString& causa);
 
 // The cause of a failed system call (an errno value), in Spanish.
 QString CausaDelSistema(int numero);
@@ -69,51 +75,52 @@ private:
     QString causa_;
 };
 
-// Writes `bytes` as the whole content of `ruta`. Answers "" or the failure's sentence.
-QString GrabarArchivoCompleto(const QString& ruta, const QByteArray& bytes,
-                              Colocacion modo = Colocacion::Reemplazar);
+// Writes `bytes` as the whole content of `ruta`; the failure is its sentence.
+Resultado<void> GrabarArchivoCompleto(const QString& ruta, const QByteArray& bytes,
+                                      Colocacion modo = Colocacion::Reemplazar);
 
 // Adds `bytes` at the end of the log `ruta`, creating it (its owner's only) with `inicio` in front
 // when it is missing or empty. A short write is undone: the file is cut back to where it ended, so
-// the lines already there stay exactly as they were. Answers "" or the failure's sentence.
-QString AnexarArchivo(const QString& ruta, const QByteArray& bytes, const QByteArray& inicio = QByteArray());
+// the lines already there stay exactly as they were. The failure is its sentence.
+Resultado<void> AnexarArchivo(const QString& ruta, const QByteArray& bytes,
+                              const QByteArray& inicio = QByteArray());
 
 enum class Lectura {
     Leido,   // `bytes` holds the file, or its first `maximo` bytes
     Falta,   // nothing under the name
     NoComun, // a folder, a FIFO, a device or a link: never opened for reading, so nothing waits on it
-    Fallida, // it could not be read (`causa`)
 };
 
 struct ArchivoLeido {
     Lectura lectura = Lectura::Falta;
     QByteArray bytes;
     bool mayor = false; // the file holds more than `maximo` bytes
-    QString causa;
 };
 
-// Reads a file the program keeps for itself, at most `maximo` bytes.
-ArchivoLeido LeerArchivoComun(const QString& ruta, qint64 maximo);
+// Reads a file the program keeps for itself, at most `maximo` bytes. What is under the name, or the
+// failed read's sentence ("No se pudo leer el archivo <ruta>: <causa>").
+Resultado<ArchivoLeido> LeerArchivoComun(const QString& ruta, qint64 maximo);
 
-// An exclusive lock on the file `ruta` (created empty, its owner's only, when missing), held while the
-// object lives: programs that read, change and write back one file take turns, so that none writes
-// back a copy missing what another added meanwhile. It waits for the holder; the system lets it go
-// when its holder's process ends, however it ends.
+// An exclusive lock on the file `ruta`, held while the object lives: programs that read, change and
+// write back one file take turns, so that none writes back a copy missing what another added
+// meanwhile. The system lets it go when its holder's process ends, however it ends.
 class CerrojoArchivo
 {
 public:
-    explicit CerrojoArchivo(const QString& ruta);
+    CerrojoArchivo(CerrojoArchivo&& otro) noexcept;
+    CerrojoArchivo& operator=(CerrojoArchivo&& otro) noexcept;
     ~CerrojoArchivo();
-    CerrojoArchivo(const CerrojoArchivo&) = delete;
-    CerrojoArchivo& operator=(const CerrojoArchivo&) = delete;
-
-    bool Tomado() const { return fd_ >= 0; }
-    // Why it could not be taken, in Spanish.
-    const QString& Causa() const { return causa_; }
 
 private:
+    friend Resultado<CerrojoArchivo> TomarCerrojoArchivo(const QString&, std::chrono::milliseconds);
+    explicit CerrojoArchivo(int fd) : fd_(fd) {}
     int fd_ = -1;
-    QString causa_;
 };
+
+// Takes the lock on `ruta` (created empty, its owner's only, when missing), waiting for its holder at
+// most `espera`: a holder that keeps it longer (another program stopped in the middle of a change)
+// never freezes this one. The failure is its sentence; past the wait, "Otro programa tiene tomado el
+// cerrojo <ruta> y no lo soltó en <n> segundos".
+Resultado<CerrojoArchivo> TomarCerrojoArchivo(const QString& ruta, std::chrono::milliseconds espera);
 
 } // namespace tramonta

@@ -380,26 +380,26 @@ const FuncionesGsf* funcionesGsf(QString& error)
 
 } // namespace
 
-QString EscribirXls(const QString& archivo, const std::vector<CeldaXls>& celdas, const QString& hoja)
+Resultado<void> EscribirXls(const QString& archivo, const std::vector<CeldaXls>& celdas, const QString& hoja)
 {
     for (const CeldaXls& c : celdas)
         if (c.fila > 65535 || c.columna > 255)
-            return QStringLiteral(
-                "El reporte tiene más filas o columnas de las que caben en una hoja de Excel");
+            return Falla{QStringLiteral(
+                "El reporte tiene más filas o columnas de las que caben en una hoja de Excel")};
     const QByteArray datos = libro(celdas, hoja.isEmpty() ? QStringLiteral("Hoja1") : hoja.left(31));
 
     QString sinBiblioteca;
     const FuncionesGsf* g = funcionesGsf(sinBiblioteca);
     if (!g)
-        return TextoFallaArchivo(archivo, sinBiblioteca);
+        return Falla{TextoFallaArchivo(archivo, sinBiblioteca)};
     // The container is built in memory and the file written whole from it, as every result file is.
     GsfOutput* memoria = g->memoria();
     if (!memoria)
-        return QStringLiteral("No se pudo escribir el archivo %1").arg(archivo);
+        return Falla{QStringLiteral("No se pudo escribir el archivo %1").arg(archivo)};
     GsfOutfile* ole = g->contenedor(memoria);
     if (!ole) {
         g->soltar(memoria);
-        return QStringLiteral("No se pudo escribir el archivo %1").arg(archivo);
+        return Falla{QStringLiteral("No se pudo escribir el archivo %1").arg(archivo)};
     }
     GsfOutput* flujo = g->hijo(ole, "Workbook", FALSE);
     bool bien = flujo && g->escribir(flujo, static_cast<size_t>(datos.size()),
@@ -424,11 +424,11 @@ QString EscribirXls(const QString& archivo, const std::vector<CeldaXls>& celdas,
     g->soltar(ole);
     g->soltar(memoria);
     if (!bien)
-        return mensaje;
+        return Falla{mensaje};
     return GrabarArchivoCompleto(archivo, contenedor);
 }
 
-QString ExportarXls(const Informe& informe, const QString& archivo)
+Resultado<void> ExportarXls(const Informe& informe, const QString& archivo)
 {
     return EscribirXls(archivo, CeldasDeInforme(informe.Pages()));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/reports/Informe.h"
+#include "platform/text/Resultado.h"
 
 namespace tramonta
 {
@@ -24,11 +25,11 @@ struct CeldaXls {
 // The cells the export of these pages writes.
 std::vector<CeldaXls> CeldasDeInforme(const std::vector<Pagina>& paginas);
 
-// Writes the workbook; answers "" or the failure's text. A file is only left behind when it was
-// written whole.
-QString EscribirXls(const QString& archivo, const std::vector<CeldaXls>& celdas, const QString& hoja = {});
+// Writes the workbook; the failure is its text. A file is only left behind when it was written whole.
+Resultado<void> EscribirXls(const QString& archivo, const std::vector<CeldaXls>& celdas,
+                            const QString& hoja = {});
 
 // Both steps for a report that has run.
-QString ExportarXls(const Informe& informe, const QString& archivo);
+Resultado<void> ExportarXls(const Informe& informe, const QString& archivo);
 
 } // namespace tramonta

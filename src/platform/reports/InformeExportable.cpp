@@ -72,9 +72,8 @@ void InformeExportable::ReportEnd()
         return;
     if (!archivo.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
         archivo += QStringLiteral(".xls");
-    const QString error = ExportarXls(*this, archivo);
-    if (!error.isEmpty()) {
-        MensajeError(error);
+    if (const Resultado<void> exportado = ExportarXls(*this, archivo); !exportado) {
+        MensajeError(exportado.error());
         return;
     }
     ultimo_ = archivo;

@@ -11,7 +11,15 @@
 //       return;
 //   }
 //   for (; !r->Fin(); r->Siguiente()) ...
+//
+// Work that has no value to give (a file written, an entry kept) answers `Resultado<void>`: done, or
+// the failure.
+//
+//   const Resultado<void> r = GrabarArchivoCompleto(ruta, bytes);
+//   if (!r)
+//       MensajeError(r.error());
 #include <QString>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -44,6 +52,24 @@ public:
 
 private:
     std::variant<T, Falla> v_;
+};
+
+// Done, with no value to give; or why it was not done.
+template <> class [[nodiscard]] Resultado<void>
+{
+public:
+    // Done.
+    Resultado() = default;
+    Resultado(Falla falla) : falla_(std::move(falla)) {}
+
+    explicit operator bool() const { return !falla_.has_value(); }
+
+    // Only when it was not done.
+    const Falla& falla() const { return *falla_; }
+    const QString& error() const { return falla().texto; }
+
+private:
+    std::optional<Falla> falla_;
 };
 
 } // namespace tramonta

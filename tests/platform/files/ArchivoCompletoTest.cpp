@@ -27,6 +27,12 @@ QStringList todos(const TempDir& dir)
     return QDir(dir.ruta()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// What an answer says: nothing when it was done, else its sentence.
+QString dicho(const Resultado<void>& r)
+{
+    return r ? QString() : r.error();
+}
+
 const QString PorTamano = QStringLiteral("el archivo es más grande de lo que el sistema permite");
 
 struct CasoGrabar {
@@ -54,7 +60,7 @@ TEST_P(GrabarEntero, WritesTheWholeFileOrLeavesWhatWasThere)
         std::optional<DiscoLleno> disco;
         if (c.disco)
             disco.emplace(c.disco);
-        falla = GrabarArchivoCompleto(ruta, bytes);
+        falla = dicho(GrabarArchivoCompleto(ruta, bytes));
     }
     if (c.bien) {
         EXPECT_EQ(falla, QString());
@@ -86,7 +92,8 @@ TEST(ArchivoCompleto, ANameTooLongForTheFileSystemLeavesNothingAndSaysSo)
 {
     TempDir dir;
     const QString ruta = dir.archivo(QString(300, u'n') + QStringLiteral(".json"));
-    EXPECT_EQ(GrabarArchivoCompleto(ruta, "datos"), TextoFallaArchivo(ruta, "el nombre es demasiado largo"));
+    EXPECT_EQ(dicho(GrabarArchivoCompleto(ruta, "datos")),
+              TextoFallaArchivo(ruta, "el nombre es demasiado largo"));
     EXPECT_EQ(todos(dir), QStringList());
 }
 
@@ -94,10 +101,10 @@ TEST(ArchivoCompleto, AMissingFolderAndAFolderOfAnotherKindAreNamed)
 {
     TempDir dir;
     const QString falta = dir.archivo(QStringLiteral("no/existe.json"));
-    EXPECT_EQ(GrabarArchivoCompleto(falta, "x"), TextoFallaArchivo(falta, "la carpeta no existe"));
+    EXPECT_EQ(dicho(GrabarArchivoCompleto(falta, "x")), TextoFallaArchivo(falta, "la carpeta no existe"));
     QDir(dir.ruta()).mkdir(QStringLiteral("carpeta"));
     const QString carpeta = dir.archivo(QStringLiteral("carpeta"));
-    EXPECT_EQ(GrabarArchivoCompleto(carpeta, "x"),
+    EXPECT_EQ(dicho(GrabarArchivoCompleto(carpeta, "x")),
               TextoFallaArchivo(carpeta,
                                 "ya hay allí algo que no es un archivo común (un enlace, una carpeta "
                                 "o un dispositivo)"));
@@ -109,7 +116,7 @@ TEST(ArchivoCompleto, ANameAlreadyTakenIsLeftAloneWhenItMustNotBeReplaced)
     TempDir dir;
     const QString ruta = dir.archivo(QStringLiteral("a.pdf"));
     EscribirArchivo(ruta, "primero", 0600);
-    EXPECT_EQ(GrabarArchivoCompleto(ruta, "segundo", Colocacion::SinReemplazar),
+    EXPECT_EQ(dicho(GrabarArchivoCompleto(ruta, "segundo", Colocacion::SinReemplazar)),
               TextoFallaArchivo(ruta, "ya existe un archivo con ese nombre"));
     EXPECT_EQ(leido(ruta), QByteArray("primero"));
     EXPECT_EQ(todos(dir), QStringList{"a.pdf"});
@@ -150,22 +157,23 @@ TEST(ArchivoCompleto, AnAppendThatDoesNotFitLeavesTheEarlierLinesAsTheyWere)
 {
     TempDir dir;
     const QString ruta = dir.archivo(QStringLiteral("2026125.Log"));
-    EXPECT_EQ(AnexarArchivo(ruta, "uno\r\n", "BOM"), QString());
-    EXPECT_EQ(AnexarArchivo(ruta, "dos\r\n", "BOM"), QString());
+    EXPECT_EQ(dicho(AnexarArchivo(ruta, "uno\r\n", "BOM")), QString());
+    EXPECT_EQ(dicho(AnexarArchivo(ruta, "dos\r\n", "BOM")), QString());
     EXPECT_EQ(leido(ruta), QByteArray("BOMuno\r\ndos\r\n"));
     {
         DiscoLleno disco(leido(ruta).size() + 4);
-        EXPECT_EQ(AnexarArchivo(ruta, "una línea larga\r\n", "BOM"), TextoFallaArchivo(ruta, PorTamano));
+        EXPECT_EQ(dicho(AnexarArchivo(ruta, "una línea larga\r\n", "BOM")),
+                  TextoFallaArchivo(ruta, PorTamano));
     }
     EXPECT_EQ(leido(ruta), QByteArray("BOMuno\r\ndos\r\n"));
-    EXPECT_EQ(AnexarArchivo(ruta, "tres\r\n", "BOM"), QString());
+    EXPECT_EQ(dicho(AnexarArchivo(ruta, "tres\r\n", "BOM")), QString());
     EXPECT_EQ(leido(ruta), QByteArray("BOMuno\r\ndos\r\ntres\r\n"));
 
     // A day's first line that does not fit leaves no file.
     const QString otro = dir.archivo(QStringLiteral("2026126.Log"));
     {
         DiscoLleno disco(4);
-        EXPECT_EQ(AnexarArchivo(otro, "uno\r\n", "BOM"), TextoFallaArchivo(otro, PorTamano));
+        EXPECT_EQ(dicho(AnexarArchivo(otro, "uno\r\n", "BOM")), TextoFallaArchivo(otro, PorTamano));
     }
     EXPECT_FALSE(QFile::exists(otro));
     EXPECT_EQ(todos(dir), QStringList{"2026125.Log"});

@@ -332,7 +332,8 @@ TEST(ExportarXls, LongStringTablesAndManyRowsReadBack)
         celdas.push_back(n);
     }
     const QString archivo = dir.archivo("grande.xls");
-    ASSERT_EQ(EscribirXls(archivo, celdas), QString());
+    const Resultado<void> escrito = EscribirXls(archivo, celdas);
+    ASSERT_TRUE(escrito) << escrito.error().toStdString();
     const HojaLeida h = LeerConXlrd(archivo);
     ASSERT_TRUE(h.ok) << h.error.toStdString();
     EXPECT_EQ(h.filas, 3000);
@@ -344,7 +345,7 @@ TEST(ExportarXls, LongStringTablesAndManyRowsReadBack)
     std::vector<CeldaXls> demasiadas(1);
     demasiadas[0].fila = 70000;
     demasiadas[0].texto = "x";
-    EXPECT_FALSE(EscribirXls(dir.archivo("no.xls"), demasiadas).isEmpty());
+    EXPECT_FALSE(EscribirXls(dir.archivo("no.xls"), demasiadas));
     EXPECT_FALSE(QFile::exists(dir.archivo("no.xls")));
 }
 
