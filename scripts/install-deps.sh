@@ -39,6 +39,9 @@ paquetes=(
     libxml2-utils
     # the sources are checked against the repository's .clang-format
     clang-format
+    # the fuzz targets are built as libFuzzer programs in CI (scripts/test-fuzz.sh): clang and its
+    # libFuzzer and sanitizer run times
+    clang libclang-rt-dev
     # the demo's private display when there is none: VNC on localhost only, X clients only with the
     # display's cookie (xauth)
     tigervnc-standalone-server tigervnc-tools xauth

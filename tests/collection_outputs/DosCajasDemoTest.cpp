@@ -146,6 +146,9 @@ protected:
         cajas.Olvidar();
         cobro->cFacturar->click();
         procesar();
+        // Stand-in rule: the refusal to invoice, and below the refusal of F9, at another workstation than
+        // the one that took the payment come from the stand-in's own column CobrosPagos.IdEquipo; a server
+        // whose procedures do not refuse them lets this till invoice and clear the order.
         EXPECT_EQ(
             cajas.Informaciones(),
             QStringList{"Error: El pedido PCA-1002 se cobro en el equipo CAJA2: se factura en ese equipo"});
@@ -295,6 +298,8 @@ TEST_F(DosCajasDemo, AnOrderWithAPaymentIsNotHandedBackAndItsTillInvoicesIt)
         procesar();
         ASSERT_TRUE(pagado);
     }
+    // Stand-in rule: the other till paid after this screen read the payments, so the refusal is the
+    // stand-in's release check (and the till it names its CobrosPagos.IdEquipo), not the screen's F12 guard.
     ASSERT_EQ(cajas.Informaciones().size(), 1);
     EXPECT_TRUE(cajas.Informaciones()[0].startsWith(
         "Error: El pedido PCA-1002 tiene pagos registrados por 300.00 en el equipo CAJA2: no se libera"))

@@ -320,6 +320,7 @@ TEST_F(CobroDemo, APaymentOnABalanceAnotherTillHasPaidIsNotSentAndTheCashierIsTo
     EXPECT_EQ(cobro->Cobrado->Caption(), "300.00");
     EXPECT_EQ(cobro->Cambio->Caption(), "9.36") << "the tender less what was still owed";
 
+    // Stand-in rule (CobrosPagos.IdEquipo): the refusal of F9 below is the stand-in's, not the screen's.
     // This till's F9 does not clear the payment the other till took (the money is in that till's
     // drawer); the other till clears it.
     cajas.Olvidar();

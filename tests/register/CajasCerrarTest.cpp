@@ -409,6 +409,9 @@ TEST_F(CajasCerrar, AnOrderPaidAndNotInvoicedIsSaidUpFrontWithTheTillThatIsToFin
             Valor("GTQ"), D(valor)};
     };
     const QStringList cobro = {"IdTipoPago", "fPago", "VALOR", "COBRADO", "Impuesto"};
+    // The closing's refusal is the program's own (the pending orders read before the result); the till
+    // it names is the text of a stand-in rule (invoicing at another workstation), scripted here as that
+    // server answer.
     const QString otra =
         QStringLiteral("El pedido PCA-1002 se cobro en el equipo CAJA2: se factura en ese equipo");
     for (int vez = 0; vez < 2; ++vez) {

@@ -137,6 +137,8 @@ TEST_F(CierreConPedidoEnEsperaDemo,
     EXPECT_TRUE(aviso.startsWith(
         "Error: No se puede cerrar la caja: el pedido PCA-1002 tiene pagos y no ha sido facturado."))
         << aviso.toStdString();
+    // Stand-in rule: the till named comes from the stand-in's refusal to invoice at another workstation
+    // (CobrosPagos.IdEquipo); the refusal to close up front is the program's own.
     EXPECT_TRUE(aviso.contains("PCA-1002 se cobro en el equipo " + EquipoOtraCaja)) << aviso.toStdString();
     EXPECT_EQ(fin->lblEstado->Caption(), "PEDIDO SIN FACTURAR");
     EXPECT_EQ(fin->lDiferencia->Caption(), "PCA-1002");

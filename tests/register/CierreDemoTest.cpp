@@ -892,6 +892,8 @@ TEST_F(CierreDemo, EveryDemoBackingDocumentIsWhereItsViewingAddressPoints)
 // Two tills close CAJA PRINCIPAL at once and interleave as 10, 10, 11, 11: the other till's fund comes
 // while this till's count is being written. The server refuses it, so nothing of the other's count is
 // mixed in, and this till closes balanced on its own count alone.
+// Stand-in rule: the refusal of the second count is the stand-in's (a count while another is being
+// written); the program's own guard is the comparison of the count the server holds with its own.
 TEST_F(CierreDemo, ASecondTillsCountWhileOneIsBeingWrittenIsRefusedAndNothingIsMixed)
 {
     OtraCaja otra(Sesion.CadenaConexion);

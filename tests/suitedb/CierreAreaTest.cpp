@@ -275,6 +275,7 @@ TEST_F(AreaCierre, TheFinalCloseClosesOnceAfterACountAndWaitsForItsConfirmation)
 // A count is its fund ("10") and its lines ("11"), independent calls: while one user's count is being
 // written, another user's fund is refused, so two counts never mix. Its own user may start it again;
 // its result read ends it, and so does a count that took no line for two minutes.
+// Stand-in rule: a count refused while another is being written; the suite is not known to refuse it.
 TEST_F(AreaCierre, ACountBeingWrittenHoldsThePeriodAgainstAnotherUsersCount)
 {
     auto fondo = [this](const char* usuario) {

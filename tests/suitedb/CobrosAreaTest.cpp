@@ -266,6 +266,9 @@ TEST_F(AreaCobros, AnOrderIsInvoicedOnceInTheRegistersSeriesAndLeavesThePendingL
 
 // An order is finished where its latest payment was taken: another workstation may neither invoice
 // it nor clear its payments, and no workstation hands back an order with a payment.
+// Stand-in rule: the suite is not known to refuse these; the stand-in does, through its own column
+// CobrosPagos.IdEquipo (docs/guide.md, "What the program guards itself, and what only the stand-in
+// refuses").
 TEST_F(AreaCobros, AnOrderIsFinishedOnlyAtTheWorkstationThatTookItsLatestPayment)
 {
     const QString aqui = NombreDeEsteEquipo();

@@ -1,6 +1,7 @@
 // Two processes on one stand-in file: each call is one transaction that holds the write lock from its
 // first read, so two tills paying one order at the same moment store one payment, and a call that
-// cannot have the lock within its wait says so instead of running.
+// cannot have the lock within its wait says so instead of running. Stand-in rule: one transaction per
+// call is how the stand-in runs; a real server gives what its procedures' own transactions give.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>

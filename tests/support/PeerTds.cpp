@@ -41,9 +41,26 @@ bool escribirTodo(int fd, const char* p, size_t n)
     return true;
 }
 
-bool leerTodo(int fd, char* p, size_t n)
+// Waits up to `plazo` ms (negative: without a limit) for bytes to read; false when none came.
+bool esperarBytes(int fd, int plazo)
+{
+    if (plazo < 0)
+        return true;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, plazo);
+        if (r < 0 && errno == EINTR)
+            continue;
+        return r > 0;
+    }
+}
+
+// Reads n bytes; false on the end of the connection, or when `plazo` ms pass without a byte.
+bool leerTodo(int fd, char* p, size_t n, int plazo)
 {
     while (n > 0) {
+        if (!esperarBytes(fd, plazo))
+            return false;
         ssize_t k = ::recv(fd, p, n, 0);
         if (k < 0 && errno == EINTR)
             continue;
@@ -70,6 +87,8 @@ public:
     Canal& operator=(const Canal&) = delete;
 
     bool cifrado() const { return cifrado_; }
+    // How long a read waits for the client's next byte before the connection is given up as idle.
+    void plazo(int ms) { plazo_ = ms; }
     // The suite the handshake came to, as OpenSSL names it; empty without TLS.
     QString suite() const { return ssl_ ? QString::fromLatin1(SSL_get_cipher_name(ssl_)) : QString(); }
     // After the login of an ENCRYPT_OFF answer, the rest goes in the clear.
@@ -78,7 +97,7 @@ public:
     bool leer(char* p, size_t n)
     {
         if (!cifrado_)
-            return leerTodo(fd_, p, n);
+            return leerTodo(fd_, p, n, plazo_);
         while (n > 0) {
             int k = SSL_read(ssl_, p, int(n));
             if (k > 0) {
@@ -122,11 +141,11 @@ public:
             // FreeTDS wraps its handshake in PRELOGIN packets, but sends its last flight (TLS 1.3) as
             // bare records: a record's first byte (0x14-0x18) is never a packet type of TDS (0x12).
             unsigned char cab[8];
-            if (!leerTodo(fd_, reinterpret_cast<char*>(cab), 5))
+            if (!leerTodo(fd_, reinterpret_cast<char*>(cab), 5, plazo_))
                 return false;
             QByteArray d;
             if (cab[0] == 0x12) {
-                if (!leerTodo(fd_, reinterpret_cast<char*>(cab) + 5, 3))
+                if (!leerTodo(fd_, reinterpret_cast<char*>(cab) + 5, 3, plazo_))
                     return false;
                 int largo = (cab[2] << 8) | cab[3];
                 if (largo < 8)
@@ -136,7 +155,7 @@ public:
                 BIO_write(entrada_, cab, 5);
                 d = QByteArray((cab[3] << 8) | cab[4], '\0');
             }
-            if (!leerTodo(fd_, d.data(), size_t(d.size())))
+            if (!leerTodo(fd_, d.data(), size_t(d.size()), plazo_))
                 return false;
             BIO_write(entrada_, d.constData(), int(d.size()));
         }
@@ -172,6 +191,8 @@ private:
     {
         char buf[16384];
         for (;;) {
+            if (!esperarBytes(fd_, plazo_))
+                return false;
             ssize_t k = ::recv(fd_, buf, sizeof buf, 0);
             if (k < 0 && errno == EINTR)
                 continue;
@@ -187,12 +208,15 @@ private:
     BIO* entrada_ = nullptr;
     BIO* salida_ = nullptr;
     bool cifrado_ = false;
+    int plazo_ = -1;
 };
 
-// One whole message: the packets up to the one marked end-of-message.
-bool leerMensaje(Canal& c, quint8& tipo, QByteArray& cuerpo)
+// One whole message: the packets up to the one marked end-of-message, of at most `maximo` bytes;
+// `excedido` says that reading stopped because the message went past them.
+bool leerMensaje(Canal& c, quint8& tipo, QByteArray& cuerpo, qint64 maximo, bool& excedido)
 {
     cuerpo.clear();
+    excedido = false;
     for (;;) {
         unsigned char cab[8];
         if (!c.leer(reinterpret_cast<char*>(cab), 8))
@@ -201,6 +225,10 @@ bool leerMensaje(Canal& c, quint8& tipo, QByteArray& cuerpo)
         int largo = (cab[2] << 8) | cab[3];
         if (largo < 8)
             return false;
+        if (cuerpo.size() + largo - 8 > maximo) {
+            excedido = true;
+            return false;
+        }
         QByteArray d(largo - 8, '\0');
         if (!c.leer(d.data(), size_t(d.size())))
             return false;
@@ -354,6 +382,13 @@ public:
     int fallosTls_ = 0;
     int aceptadas_ = 0;
     std::vector<int> abiertos_;
+    // Each open connection holds a thread and its message: both are bounded, and a connection that
+    // sends nothing is closed (soon while it has not logged in, later once it has).
+    int maxConexiones_ = kMaxConexionesTds;
+    qint64 maxMensaje_ = kMaxMensajeTds;
+    int plazoSinLogin_ = kPlazoSinLoginTds;
+    int plazoConLogin_ = kPlazoConLoginTds;
+    bool lleno_ = false; // a connection was turned away since the last one ended
 
 private:
     void aceptar()
@@ -368,6 +403,17 @@ private:
             int uno = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &uno, sizeof uno);
             std::lock_guard<std::mutex> g(m_);
+            if (int(abiertos_.size()) >= maxConexiones_) {
+                // Full: closed at once, rather than left waiting for a thread; said once per time
+                // it fills.
+                if (!lleno_)
+                    std::fprintf(stderr,
+                                 "PeerTds: %d conexiones abiertas, el máximo; las nuevas se cierran\n",
+                                 maxConexiones_);
+                lleno_ = true;
+                ::close(fd);
+                continue;
+            }
             ++aceptadas_;
             abiertos_.push_back(fd);
             pendientes_.push_back(fd);
@@ -407,6 +453,7 @@ private:
         }
         std::lock_guard<std::mutex> g(m_);
         std::erase(abiertos_, fd);
+        lleno_ = false;
         ::close(fd);
         cambio_.notify_all();
     }
@@ -421,14 +468,20 @@ private:
         QString host; // of the session's login
         CifradoPeerTds modo;
         std::shared_ptr<SSL_CTX> ctx;
+        qint64 maxMensaje;
+        int plazoConLogin;
         {
             std::lock_guard<std::mutex> g(m_);
             modo = modo_;
             ctx = ctx_;
+            maxMensaje = maxMensaje_;
+            canal.plazo(plazoSinLogin_);
+            plazoConLogin = plazoConLogin_;
         }
         quint8 tipo;
         QByteArray cuerpo;
-        while (leerMensaje(canal, tipo, cuerpo)) {
+        bool excedido = false;
+        while (leerMensaje(canal, tipo, cuerpo, maxMensaje, excedido)) {
             ultimo_ = cuerpo;
             {
                 std::lock_guard<std::mutex> g(m_);
@@ -474,6 +527,21 @@ private:
                     canal.dejarTls();
                 loginVisto = true;
                 host = l.host;
+                if (modo != CifradoPeerTds::Ninguno && !l.cifrado) {
+                    // A peer that serves TLS takes no login in the clear: its password is not even
+                    // compared, and the connection ends.
+                    {
+                        std::lock_guard<std::mutex> g(m_);
+                        logins_.push_back(l);
+                    }
+                    tds::Escritor e;
+                    tds::escribirMensaje(e, MensajeTds{QStringLiteral("Login refused: this server takes a "
+                                                                      "login only over TLS."),
+                                                       18456, 14, 1});
+                    tds::escribirDone(e, tds::kDone, tds::kDoneError, 0, 0);
+                    enviarMensaje(canal, tds::kRespuesta, e.datos());
+                    return;
+                }
                 bool ok;
                 {
                     std::lock_guard<std::mutex> g(m_);
@@ -492,6 +560,7 @@ private:
                 }
                 if (!enviarMensaje(canal, tds::kRespuesta, respuestaLogin(l)))
                     return;
+                canal.plazo(plazoConLogin);
                 break;
             }
             case tds::kRpc: {
@@ -568,6 +637,9 @@ private:
                 return;
             }
         }
+        if (excedido)
+            std::fprintf(stderr, "PeerTds: un mensaje de más de %lld bytes; se cerró su conexión\n",
+                         static_cast<long long>(maxMensaje));
     }
 
     QByteArray respuestaLogin(const LoginTds& l)
@@ -800,6 +872,20 @@ void PeerTds::Enmudecer(bool mudo)
 {
     std::lock_guard<std::mutex> g(impl_->m_);
     impl_->mudo_ = mudo;
+}
+
+void PeerTds::Limitar(int conexiones, qint64 bytes)
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    impl_->maxConexiones_ = conexiones;
+    impl_->maxMensaje_ = bytes;
+}
+
+void PeerTds::CerrarInactivas(int msSinLogin, int msConLogin)
+{
+    std::lock_guard<std::mutex> g(impl_->m_);
+    impl_->plazoSinLogin_ = msSinLogin;
+    impl_->plazoConLogin_ = msConLogin;
 }
 
 void PeerTds::Cifrar(CifradoPeerTds modo, const QString& certificado, const QString& clave,

@@ -1,11 +1,14 @@
 #pragma once
 // A SQL Server of our own for the tests of the FreeTDS back end. It listens on 127.0.0.1 on a port
-// the system picks, speaks enough TDS 7.4 to take a login (encryption not supported), decodes
+// the system picks, speaks enough TDS 7.4 to take a login, decodes
 // procedure calls and statements with their parameter names, types and values, records them, and
 // answers each procedure from a script. It stops with the object; nothing leaves the loopback.
 // It encrypts as told: not at all (it answers that it cannot), the whole session, or the login packet
 // alone (an ENCRYPT_OFF answer, as a server gives a client that does not ask for more).
 // Like a server, it cuts a (max) value at the session's TEXTSIZE: 4 KB until the client sets one.
+// When it serves TLS, a login that arrives in the clear is refused. What a client can make it hold is
+// bounded: open connections (one thread each), the size of one message, and the time a connection
+// may stay silent.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -112,6 +115,15 @@ struct LoginTds {
 };
 
 enum class CifradoPeerTds { Ninguno, Completo, SoloLogin };
+
+// A peer's bounds unless told otherwise: connections open at once (beyond them a new one is closed as
+// it arrives), bytes of one message (a longer one ends its connection; the program's largest, a
+// document in base64, is a small part of it), and how long a connection may send nothing before it
+// is closed: until its login is taken, and after.
+inline constexpr int kMaxConexionesTds = 32;
+inline constexpr qint64 kMaxMensajeTds = qint64(16) << 20;
+inline constexpr int kPlazoSinLoginTds = 10 * 1000;
+inline constexpr int kPlazoConLoginTds = 10 * 60 * 1000;
 // The one TLS version the peer speaks: TLS 1.2, as SQL Server does inside TDS 7, or an older one
 // of a legacy server.
 enum class VersionTlsPeer { Tls10, Tls11, Tls12 };
@@ -176,6 +188,11 @@ public:
     void CortarConexiones();
     // Accepts connections and never answers anything (a hung server).
     void Enmudecer(bool mudo = true);
+    // From the next connection on: at most `conexiones` open at once and messages of at most `bytes`.
+    void Limitar(int conexiones, qint64 bytes);
+    // From the next connection on: the milliseconds a connection may send nothing before it is
+    // closed, before its login is taken and after.
+    void CerrarInactivas(int msSinLogin, int msConLogin);
 
     std::vector<LlamadaTds> Llamadas() const;
     // The calls to this procedure (or of this statement text through sp_executesql).

@@ -21,9 +21,9 @@
 // - A double-click on a cell emits `dobleClic` (also when it opens an editor); Enter in the grid
 //   reaches the screen's KeyPress like any key.
 // - A cell outside the grid throws std::out_of_range.
-// - The grid keeps its rows in a model of its own, each as the list of texts it was given (shared
-//   with the caller's): a cell's shown text is made only when it is painted or measured, so a grid of
-//   tens of thousands of rows costs its texts and little more. Rows from a FilasDiferidas
+// - The grid keeps its rows in a model of its own (ModeloRejilla), each as the list of texts it was
+//   given (shared with the caller's): a cell's shown text is made only when it is painted or measured, so a
+//   grid of tens of thousands of rows costs its texts and little more. Rows from a FilasDiferidas
 //   (AgregarFilasDiferidas) do not even hold texts: each cell's is made from the source when read.
 #include <QTableView>
 #include <cstddef>
@@ -31,24 +31,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/forms/ModeloRejilla.h"
 #include "platform/text/Decimal.h"
 
 namespace tramonta
 {
-
-// Rows whose cells' texts are made only when a cell is read (painted, measured, Texto()): for a grid
-// of tens of thousands of rows shown from values already in memory. A row's texts never change
-// while the grid shows it; a cell the grid is told a text for keeps its own from then on.
-class FilasDiferidas
-{
-public:
-    virtual ~FilasDiferidas() = default;
-    virtual size_t Filas() const = 0;
-    // The cells of every row, from column 1.
-    virtual int Columnas() const = 0;
-    // Row from 0, column from 1.
-    virtual QString Texto(size_t fila, int columna) const = 0;
-};
 
 class Rejilla : public QTableView
 {
@@ -132,12 +119,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    class Modelo;
-
     void verificar(int fila, int columna) const;
     void asegurarFilaActual();
 
-    Modelo* modelo_;
+    ModeloRejilla* modelo_;
 
     std::vector<Alineacion> alineaciones_;
     std::vector<Formato> formatos_;
