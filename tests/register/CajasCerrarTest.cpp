@@ -69,7 +69,9 @@ protected:
     {
         c->btActualizar->click();
         procesar();
-        return Pantallas::cargada<frmMov_CajasCerrarFin>();
+        auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+        EsperarRevision(fin);
+        return fin;
     }
 
     ScriptedDialogs cajas;
@@ -278,7 +280,7 @@ TEST_F(CajasCerrar, AnsweringNoLeavesEverythingAsItWas)
     db.Olvidar();
     cajas.ResponderNo();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     ASSERT_EQ(cajas.Mostradas().size(), 1u);
     EXPECT_EQ(cajas.Mostradas()[0].titulo, "Cerrar?");
     EXPECT_EQ(cajas.Mostradas()[0].texto,
@@ -297,7 +299,7 @@ TEST_F(CajasCerrar, ARefusedCloseIsShownAndNothingCountsAsClosed)
     ASSERT_NE(fin, nullptr);
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_EQ(llamadas("qorSetCajas19", "12"),
               QStringList{"qorSetCajas19 @Opcion=Texto:'12' @IdAperturaCierre=Entero:41 "
                           "@IdUsuario=Texto:'cajero1' @Diferencia=Decimal:-0.50"});
@@ -322,7 +324,7 @@ TEST_F(CajasCerrar, ACloseWhoseAnswerWasLostIsReadBackBeforeAnythingIsSaid)
     db.Responder("qorGetCajas19", "11", ScriptedDb::Filas({"IdAperturaCierre"}));
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_EQ(llamadas("qorSetCajas19", "12").size(), 1);
     EXPECT_EQ(llamadas("qorGetCajas19", "11"), QStringList{"qorGetCajas19 @Opcion=Texto:'11'"});
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('|').toStdString();
@@ -341,7 +343,7 @@ TEST_F(CajasCerrar, ACloseWhoseAnswerWasLostOnAPeriodStillOpenShowsTheFailureAnd
     db.Olvidar();
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Se perdio la conexion con el servidor"});
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), c);
@@ -353,7 +355,7 @@ TEST_F(CajasCerrar, ACloseWhoseAnswerWasLostOnAPeriodStillOpenShowsTheFailureAnd
     cajas.Olvidar();
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     ASSERT_FALSE(cajas.Mostradas().empty());
     EXPECT_EQ(cajas.Mostradas()[0].titulo, "Cerrar?");
     EXPECT_EQ(llamadas("qorSetCajas19", "12").size(), 1);
@@ -423,13 +425,11 @@ TEST_F(CajasCerrar, AnOrderPaidAndNotInvoicedIsSaidUpFrontWithTheTillThatIsToFin
     auto* fin = grabar(abrir());
     ASSERT_NE(fin, nullptr);
     const QString aviso = "Error: No se puede cerrar la caja: el pedido PCA-1002 tiene pagos y no ha sido "
-                          "facturado.\nPCA-1002: " +
+                          "facturado.\nPCA-1002: cobrado 290.64; " +
                           otra +
-                          "\nEl resultado no cuenta esos cobros mientras no se facturen. Su conteo queda "
-                          "guardado: cuando esten "
-                          "facturados, presione \"Cerrar\" (se lee el resultado de nuevo) o \"Salir\" y "
-                          "vuelva a grabar el conteo, "
-                          "sin contarlo otra vez.";
+                          "\nSu conteo queda guardado: cuando esten facturados, presione \"Cerrar\" (se lee "
+                          "el resultado de nuevo) o \"Salir\" y vuelva a grabar el conteo, sin contarlo otra "
+                          "vez.";
     EXPECT_EQ(cajas.Informaciones(), QStringList{aviso});
     EXPECT_EQ(llamadas("qorGetCajas", "07"), QStringList{"qorGetCajas @IDCAJA=Texto:'2' @OPCION=Texto:'07'"});
     EXPECT_EQ(llamadas("qorGetPedidosPos", "B"),
@@ -442,7 +442,7 @@ TEST_F(CajasCerrar, AnOrderPaidAndNotInvoicedIsSaidUpFrontWithTheTillThatIsToFin
 
     cajas.Olvidar();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_EQ(cajas.Informaciones(), QStringList{aviso});
     EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty());
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);

@@ -129,6 +129,7 @@ TEST_F(CierreConPedidoEnEsperaDemo,
     conteo->btActualizar->click();
     procesar();
     auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    EsperarRevision(fin);
     ASSERT_NE(fin, nullptr);
 
     // Up front: the order and the till that is to finish it, and no verdict.
@@ -144,7 +145,7 @@ TEST_F(CierreConPedidoEnEsperaDemo,
     // "Cerrar" says it again, asks nothing and sends nothing.
     cajas.Olvidar();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     ASSERT_EQ(cajas.Mostradas().size(), 1u) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_EQ(cajas.Informaciones().value(0), aviso);
     EXPECT_EQ(estadoDelPeriodo(), "ABIERTA");
@@ -172,6 +173,7 @@ TEST_F(CierreConPedidoEnEsperaDemo,
     conteo->btActualizar->click();
     procesar();
     fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    EsperarRevision(fin);
     ASSERT_NE(fin, nullptr);
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
     const Decimal diferencia = contado - D("750.00") - valorPedido;
@@ -182,7 +184,7 @@ TEST_F(CierreConPedidoEnEsperaDemo,
                                                                   : "CAJA CUADRADA");
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_EQ(estadoDelPeriodo(), "CERRADA");
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), nullptr);
@@ -217,6 +219,7 @@ TEST_F(CierreConPedidoEnEsperaDemo, CerrarAfterTheWaitingOrderIsInvoicedReadsThe
     conteo->btActualizar->click();
     procesar();
     auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    EsperarRevision(fin);
     ASSERT_NE(fin, nullptr);
     EXPECT_EQ(fin->lblEstado->Caption(), "PEDIDO SIN FACTURAR");
     QStringList dicho;
@@ -224,7 +227,7 @@ TEST_F(CierreConPedidoEnEsperaDemo, CerrarAfterTheWaitingOrderIsInvoicedReadsThe
     Sesion.IdUsuario = QStringLiteral("demo");
     cajas.Olvidar();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_TRUE(cajas.Informaciones()[0].startsWith("Error: Los pedidos que esperaban ya se facturaron"))
         << cajas.Informaciones()[0].toStdString();
@@ -235,7 +238,7 @@ TEST_F(CierreConPedidoEnEsperaDemo, CerrarAfterTheWaitingOrderIsInvoicedReadsThe
     cajas.Olvidar();
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_EQ(estadoDelPeriodo(), "CERRADA");
     EXPECT_EQ(leer("SELECT Diferencia FROM CajasCierres WHERE IdAperturaCierre = 1")["Diferencia"].aDecimal(),
