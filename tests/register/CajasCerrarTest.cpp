@@ -9,6 +9,9 @@
 #include "db/Conexion.h"
 #include "support/PruebaGuionada.h"
 
+#include <QLabel>
+#include <map>
+
 namespace tramonta::pruebas
 {
 namespace
@@ -445,6 +448,89 @@ TEST_F(CajasCerrar, AnOrderPaidAndNotInvoicedIsSaidUpFrontWithTheTillThatIsToFin
     EsperarRevision(fin);
     EXPECT_EQ(cajas.Informaciones(), QStringList{aviso});
     EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty());
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+}
+
+// The register's pending orders as "07" lists them, each with the "B" answer given for its number.
+void responderPendientes(ScriptedDb& db, int cuantos, const std::map<long long, const char*>& cobrados = {})
+{
+    const QDateTime fecha(QDate(2024, 7, 30), QTime(9, 15));
+    std::vector<Recordset::Fila> filas;
+    for (int i = 0; i < cuantos; ++i)
+        filas.push_back({Valor(""), Valor("PCA"), Valor(2001LL + i), Valor(fecha), Valor("CONSUMIDOR FINAL"),
+                         Valor("GTQ"), D("100.00")});
+    db.Responder("qorGetCajas", "07",
+                 ScriptedDb::Filas({"ERR", "SERIE", "NUMERO", "FECHA", "TNOMBRE", "IDMONEDA", "VALOR"}, filas));
+    const QStringList cobro = {"IdTipoPago", "fPago", "VALOR", "COBRADO", "Impuesto"};
+    db.Responder("qorGetPedidosPos", "B",
+                 ScriptedDb::Filas(cobro, {{Valor(1LL), Valor("E"), D("100.00"), D("0"), D("12")}}));
+    for (const auto& [numero, cobrado] : cobrados)
+        db.ResponderSi("qorGetPedidosPos", "B", "@NUMERO", QString::number(numero),
+                       ScriptedDb::Filas(cobro, {{Valor(1LL), Valor("E"), D("100.00"), D(cobrado), D("12")}}));
+}
+
+// An order collected in full whose invoicing check answers an empty Error: the server says it may be
+// invoiced, and the words say that, with the order and its amount collected, as they were read.
+TEST_F(CajasCerrar, AnEmptyInvoicingAnswerReadsAsMayBeInvoicedAndTheWordsSayWhatWasRead)
+{
+    guion();
+    responderPendientes(db, 2, {{2002, "100.00"}});
+    db.Responder("qorValidaCobroCaja", ScriptedDb::Error());
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(" | ").toStdString();
+    const QString aviso = cajas.Informaciones()[0];
+    EXPECT_TRUE(aviso.contains("\nPCA-2002: cobrado 100.00; el servidor indica que se puede facturar\n"))
+        << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains("este equipo")) << aviso.toStdString();
+    // Nothing about what the result's lines count.
+    EXPECT_FALSE(aviso.contains("El resultado")) << aviso.toStdString();
+    EXPECT_EQ(fin->lDiferencia->Caption(), "PCA-2002");
+}
+
+// The result's figures are on screen as it opens; the orders are read on the ticks after, and the
+// screen says how far it went, then how many it read.
+TEST_F(CajasCerrar, TheFiguresAreShownBeforeTheOrdersAreReadAndTheCheckSaysHowFarItWent)
+{
+    guion();
+    responderPendientes(db, 40);
+    auto* c = abrir();
+    c->btActualizar->click();
+    procesar();
+    auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    ASSERT_NE(fin, nullptr);
+    EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: -0.50");
+    EXPECT_EQ(fin->lblEstado->Caption(), "FALTANTE");
+    auto* avance = fin->findChild<QLabel*>("lblRevision");
+    ASSERT_NE(avance, nullptr);
+    const int leidos = llamadas("qorGetPedidosPos", "B").size();
+    EXPECT_LT(leidos, 40);
+    EXPECT_EQ(avance->text(), QStringLiteral("Revisando los pedidos pendientes: %1 de 40").arg(leidos));
+    ASSERT_TRUE(EsperarRevision(fin));
+    EXPECT_EQ(llamadas("qorGetPedidosPos", "B").size(), 40);
+    EXPECT_EQ(avance->text(), "Pedidos pendientes revisados: 40");
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(fin->lblEstado->Caption(), "FALTANTE");
+}
+
+// After Yes every order is read again; one whose amount collected cannot be read then keeps the
+// close from being sent: a check that did not see every order finds nothing.
+TEST_F(CajasCerrar, AnOrderWhoseAmountCollectedCouldNotBeReadKeepsTheCloseFromBeingSent)
+{
+    guion();
+    responderPendientes(db, 3);
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    ASSERT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    db.FallarComando("qorGetPedidosPos", "B", "Se perdio la conexion con el servidor");
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    ASSERT_TRUE(EsperarRevision(fin));
+    EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty());
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(cajas.Informaciones()[0],
+              "Error: No se pudo revisar si los pedidos PCA-2001, PCA-2002, PCA-2003 tienen pagos: Se perdio "
+              "la conexion con el servidor\nLa caja no se cierra sin revisarlos. Presione \"Cerrar\" otra vez.");
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
 }
 
