@@ -56,8 +56,9 @@ void LecturasSimultaneas::soltarRotas()
     for (auto& p : puestos_)
         if (p->rota)
             p->cerrar();
-    puestos_.erase(std::remove_if(puestos_.begin(), puestos_.end(), [](const auto& p) { return !p->conexion; }),
-                   puestos_.end());
+    puestos_.erase(
+        std::remove_if(puestos_.begin(), puestos_.end(), [](const auto& p) { return !p->conexion; }),
+        puestos_.end());
 }
 
 void LecturasSimultaneas::Repartir(size_t desde, size_t hasta,

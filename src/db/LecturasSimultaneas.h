@@ -6,7 +6,9 @@
 //
 //   LecturasSimultaneas lecturas(4);
 //   std::vector<Resultado<Recordset>> r(n, Falla{});
-//   lecturas.Repartir(0, n, [&](size_t i, const LecturasSimultaneas::Leer& leer) { r[i] = leer(consulta(i)); });
+//   lecturas.Repartir(0, n, [&](size_t i, const LecturasSimultaneas::Leer& leer) {
+//       r[i] = leer(consulta(i));
+//   });
 //
 // Where the connections are Simultanea (SQL Server sessions, whose calls already run on threads of
 // their own), each is called from a thread of its own and Repartir waits for all of them: `paso` then

@@ -170,8 +170,8 @@ void frmMov_CajasCerrarFin::iniciarRevision(MotivoRevision motivo)
         return terminarRevision();
     if (motivo != MotivoRevision::Apertura)
         btActualizar->setEnabled(false);
-    const Resultado<Recordset> pendientes = ConsultarEnSilencio(
-        ConsultaPendientesDeCaja(conteo->idCaja->Caption()), RechazoPendientesDeCaja);
+    const Resultado<Recordset> pendientes =
+        ConsultarEnSilencio(ConsultaPendientesDeCaja(conteo->idCaja->Caption()), RechazoPendientesDeCaja);
     if (!pendientes) {
         revision_->sinLista = true;
         revision_->falla = pendientes.error();
@@ -182,11 +182,24 @@ void frmMov_CajasCerrarFin::iniciarRevision(MotivoRevision motivo)
     if (revision_->pedidos.empty())
         return terminarRevision();
     mostrarAvance();
-    tRevision->start();
+    pasoTrasPintar_ = true;
+    tRevision->start(EsperaPrimerPaso);
+}
+
+void frmMov_CajasCerrarFin::paintEvent(QPaintEvent* evento)
+{
+    Pantalla::paintEvent(evento);
+    // The figures and the check's progress are painted: its first reads may begin.
+    if (pasoTrasPintar_ && tRevision->isActive()) {
+        pasoTrasPintar_ = false;
+        tRevision->start(0);
+    }
 }
 
 void frmMov_CajasCerrarFin::pasoRevision()
 {
+    pasoTrasPintar_ = false;
+    tRevision->setInterval(0);
     if (!revision_)
         return;
     Revision& r = *revision_;
@@ -255,6 +268,7 @@ void frmMov_CajasCerrarFin::mostrarAvance()
 void frmMov_CajasCerrarFin::detenerRevision()
 {
     tRevision->stop();
+    pasoTrasPintar_ = false;
     revision_.reset();
     btActualizar->setEnabled(true);
 }
@@ -291,7 +305,8 @@ void frmMov_CajasCerrarFin::terminarRevision()
     if (r->motivo != MotivoRevision::Cerrar)
         return;
     if (r->sinLista) {
-        MensajeError(SinRevisar.arg(QStringLiteral("los pedidos pendientes de la caja tienen pagos"), r->falla));
+        MensajeError(
+            SinRevisar.arg(QStringLiteral("los pedidos pendientes de la caja tienen pagos"), r->falla));
         return;
     }
     if (!r->sinLeer.isEmpty()) {
@@ -313,9 +328,9 @@ QString frmMov_CajasCerrarFin::TextoEspera(const std::vector<PedidoEnEspera>& pe
         // What was read: the order, its amount collected and the server's word on its invoicing.
         QString linea = e.pedido + QStringLiteral(": cobrado ") + FormatoImporte(e.cobrado);
         if (e.validacion)
-            linea += QStringLiteral("; ") +
-                     (e.validacion->isEmpty() ? QStringLiteral("el servidor indica que se puede facturar")
-                                              : *e.validacion);
+            linea += QStringLiteral("; ") + (e.validacion->isEmpty()
+                                                 ? QStringLiteral("el servidor indica que se puede facturar")
+                                                 : *e.validacion);
         lineas << linea;
     }
     const QString cabeza =
@@ -325,8 +340,9 @@ QString frmMov_CajasCerrarFin::TextoEspera(const std::vector<PedidoEnEspera>& pe
                   "No se puede cerrar la caja: los pedidos %1 tienen pagos y no han sido facturados.");
     return cabeza.arg(nombres.join(QStringLiteral(", "))) + QLatin1Char('\n') +
            lineas.join(QLatin1Char('\n')) +
-           QStringLiteral("\nSu conteo queda guardado: cuando esten facturados, presione \"Cerrar\" (se lee el "
-                          "resultado de nuevo) o \"Salir\" y vuelva a grabar el conteo, sin contarlo otra vez.");
+           QStringLiteral(
+               "\nSu conteo queda guardado: cuando esten facturados, presione \"Cerrar\" (se lee el "
+               "resultado de nuevo) o \"Salir\" y vuelva a grabar el conteo, sin contarlo otra vez.");
 }
 
 void frmMov_CajasCerrarFin::mostrarEspera()

@@ -68,6 +68,9 @@ public:
     static constexpr int ConexionesRevision = 4;
     // Orders read at each tick: a few reads per connection, so that the screen answers between ticks.
     static constexpr size_t PedidosPorPaso = 16;
+    // A check's first step comes once the screen has painted what it shows (its reads hold the screen
+    // a while), or after this many ms when no paint comes.
+    static constexpr int EsperaPrimerPaso = 200;
 
     long long IdAperturaCierre() const { return idAperturaCierre_; }
     // The overall difference, rounded to the cent.
@@ -84,6 +87,7 @@ protected:
     void Activate() override;
     void QueryUnload(bool& cancelar) override;
     void Unload() override;
+    void paintEvent(QPaintEvent* evento) override;
 
 private:
     EncabezadoCierre encabezadoReporte() const;
@@ -125,6 +129,8 @@ private:
     std::vector<PedidoEnEspera> enEspera_;
     struct Revision;
     std::unique_ptr<Revision> revision_;
+    // The check's first step waits for the next paint.
+    bool pasoTrasPintar_ = false;
 };
 
 } // namespace tramonta

@@ -229,7 +229,8 @@ TEST_F(LecturasSimultaneasTest, AnOpenThatFailsAnswersEveryReadWithItsReasonAndI
     });
     std::vector<Resultado<Recordset>> resultados(5, Falla{});
     LecturasSimultaneas l(4);
-    l.Repartir(0, 5, [&](size_t i, const LecturasSimultaneas::Leer& leer) { resultados[i] = leer(lectura(i, 1)); });
+    l.Repartir(0, 5,
+               [&](size_t i, const LecturasSimultaneas::Leer& leer) { resultados[i] = leer(lectura(i, 1)); });
     EXPECT_EQ(intentos, 1);
     for (const auto& res : resultados) {
         ASSERT_FALSE(res);

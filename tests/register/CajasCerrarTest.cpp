@@ -5,12 +5,12 @@
 #include "register/frmMov_CajasCerrar.h"
 #include "register/frmMov_CajasCerrarFin.h"
 
+#include <QLabel>
+#include <map>
+
 #include "Comun.h"
 #include "db/Conexion.h"
 #include "support/PruebaGuionada.h"
-
-#include <QLabel>
-#include <map>
 
 namespace tramonta::pruebas
 {
@@ -459,14 +459,16 @@ void responderPendientes(ScriptedDb& db, int cuantos, const std::map<long long, 
     for (int i = 0; i < cuantos; ++i)
         filas.push_back({Valor(""), Valor("PCA"), Valor(2001LL + i), Valor(fecha), Valor("CONSUMIDOR FINAL"),
                          Valor("GTQ"), D("100.00")});
-    db.Responder("qorGetCajas", "07",
-                 ScriptedDb::Filas({"ERR", "SERIE", "NUMERO", "FECHA", "TNOMBRE", "IDMONEDA", "VALOR"}, filas));
+    db.Responder(
+        "qorGetCajas", "07",
+        ScriptedDb::Filas({"ERR", "SERIE", "NUMERO", "FECHA", "TNOMBRE", "IDMONEDA", "VALOR"}, filas));
     const QStringList cobro = {"IdTipoPago", "fPago", "VALOR", "COBRADO", "Impuesto"};
     db.Responder("qorGetPedidosPos", "B",
                  ScriptedDb::Filas(cobro, {{Valor(1LL), Valor("E"), D("100.00"), D("0"), D("12")}}));
     for (const auto& [numero, cobrado] : cobrados)
-        db.ResponderSi("qorGetPedidosPos", "B", "@NUMERO", QString::number(numero),
-                       ScriptedDb::Filas(cobro, {{Valor(1LL), Valor("E"), D("100.00"), D(cobrado), D("12")}}));
+        db.ResponderSi(
+            "qorGetPedidosPos", "B", "@NUMERO", QString::number(numero),
+            ScriptedDb::Filas(cobro, {{Valor(1LL), Valor("E"), D("100.00"), D(cobrado), D("12")}}));
 }
 
 // An order collected in full whose invoicing check answers an empty Error: the server says it may be
@@ -528,9 +530,10 @@ TEST_F(CajasCerrar, AnOrderWhoseAmountCollectedCouldNotBeReadKeepsTheCloseFromBe
     ASSERT_TRUE(EsperarRevision(fin));
     EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty());
     ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(" | ").toStdString();
-    EXPECT_EQ(cajas.Informaciones()[0],
-              "Error: No se pudo revisar si los pedidos PCA-2001, PCA-2002, PCA-2003 tienen pagos: Se perdio "
-              "la conexion con el servidor\nLa caja no se cierra sin revisarlos. Presione \"Cerrar\" otra vez.");
+    EXPECT_EQ(
+        cajas.Informaciones()[0],
+        "Error: No se pudo revisar si los pedidos PCA-2001, PCA-2002, PCA-2003 tienen pagos: Se perdio "
+        "la conexion con el servidor\nLa caja no se cierra sin revisarlos. Presione \"Cerrar\" otra vez.");
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
 }
 

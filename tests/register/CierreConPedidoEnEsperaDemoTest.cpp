@@ -290,7 +290,8 @@ TEST_F(CierreConPedidoEnEsperaDemo, APaymentTakenAtAnotherTillAfterTheFirstCheck
     EXPECT_TRUE(aviso.startsWith(
         "Error: No se puede cerrar la caja: el pedido PCA-1002 tiene pagos y no ha sido facturado."))
         << aviso.toStdString();
-    EXPECT_TRUE(aviso.contains("PCA-1002: cobrado " + FormatoImporte(D("300")) + "; ")) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("PCA-1002: cobrado " + FormatoImporte(D("300")) + "; "))
+        << aviso.toStdString();
     EXPECT_TRUE(aviso.contains("se cobro en el equipo " + EquipoOtraCaja)) << aviso.toStdString();
     EXPECT_EQ(fin->lblEstado->Caption(), "PEDIDO SIN FACTURAR");
     EXPECT_EQ(estadoDelPeriodo(), "ABIERTA");
