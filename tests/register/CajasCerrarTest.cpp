@@ -537,5 +537,26 @@ TEST_F(CajasCerrar, AnOrderWhoseAmountCollectedCouldNotBeReadKeepsTheCloseFromBe
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
 }
 
+// The register's pending orders cannot be read after Yes: the close is not sent on a check that
+// listed nothing.
+TEST_F(CajasCerrar, APendingListThatCannotBeReadBeforeTheCloseKeepsTheCloseFromBeingSent)
+{
+    guion();
+    responderPendientes(db, 2);
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    ASSERT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    db.FallarComando("qorGetCajas", "07", "Tiempo de espera agotado");
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    ASSERT_TRUE(EsperarRevision(fin));
+    EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty());
+    EXPECT_EQ(
+        cajas.Informaciones(),
+        QStringList{"Error: No se pudo revisar si los pedidos pendientes de la caja tienen pagos: Tiempo de "
+                    "espera agotado\nLa caja no se cierra sin revisarlos. Presione \"Cerrar\" otra vez."});
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+}
+
 } // namespace
 } // namespace tramonta::pruebas
