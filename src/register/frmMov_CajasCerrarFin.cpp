@@ -177,8 +177,16 @@ void frmMov_CajasCerrarFin::iniciarRevision(MotivoRevision motivo)
         revision_->falla = pendientes.error();
         return terminarRevision();
     }
-    for (Recordset rs = *pendientes; !rs.Fin(); rs.Siguiente())
-        revision_->pedidos.push_back(PedidoDeLaFila(rs));
+    try {
+        for (Recordset rs = *pendientes; !rs.Fin(); rs.Siguiente())
+            revision_->pedidos.push_back(PedidoDeLaFila(rs));
+    } catch (const ErrorBaseDatos& e) {
+        // An answer that does not name its orders lists none of them.
+        revision_->pedidos.clear();
+        revision_->sinLista = true;
+        revision_->falla = e.mensaje();
+        return terminarRevision();
+    }
     if (revision_->pedidos.empty())
         return terminarRevision();
     mostrarAvance();
@@ -223,7 +231,13 @@ void frmMov_CajasCerrarFin::pasoRevision()
                            .Param(QStringLiteral("@NUMERO"), p.numero));
         if (!l.cobro || l.cobro->Fin())
             return;
-        l.cobrado = ValorNumerico((*l.cobro)["COBRADO"]);
+        try {
+            l.cobrado = ValorNumerico((*l.cobro)["COBRADO"]);
+        } catch (const ErrorBaseDatos& e) {
+            // An answer without the amount collected tells nothing of the order.
+            l.cobro = Falla{e.mensaje(), false};
+            return;
+        }
         if (l.cobrado.signo() > 0)
             l.valida = leer(Comando::Procedimiento(QStringLiteral("qorValidaCobroCaja"))
                                 .Param(QStringLiteral("@Serie"), p.serie)
@@ -242,7 +256,8 @@ void frmMov_CajasCerrarFin::pasoRevision()
         PedidoEnEspera e;
         e.pedido = pedidos[i].nombre();
         e.cobrado = l.cobrado;
-        if (l.valida && *l.valida && !(*l.valida)->Fin())
+        if (l.valida && *l.valida && !(*l.valida)->Fin() &&
+            (*l.valida)->TieneColumna(QStringLiteral("Error")))
             e.validacion = TextoDeCelda((**l.valida)["Error"]).trimmed();
         r.enEspera.push_back(e);
     }
