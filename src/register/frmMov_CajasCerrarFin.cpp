@@ -300,16 +300,28 @@ void frmMov_CajasCerrarFin::terminarRevision()
     else if (r->sinLeer.isEmpty())
         lblRevision->Caption(QStringLiteral("Pedidos pendientes revisados: %1").arg(leidos));
     else
-        lblRevision->Caption(QStringLiteral("Pedidos pendientes revisados: %1 de %2; no se pudieron leer: %3")
+        lblRevision->Caption(QStringLiteral("Pedidos pendientes revisados: %1 de %2; no se pudieron leer %3")
                                  .arg(leidos)
                                  .arg(r->pedidos.size())
-                                 .arg(r->sinLeer.join(QStringLiteral(", "))));
-    enEspera_ = r->enEspera;
-    if (!enEspera_.empty()) {
+                                 .arg(r->sinLeer.size()));
+    if (!r->enEspera.empty()) {
+        enEspera_ = r->enEspera;
         mostrarEspera();
         MensajeError(TextoEspera(enEspera_));
         return;
     }
+    // A check that did not see every order finds nothing: no close on it, and no word that the
+    // orders known to wait were invoiced.
+    if (r->motivo != MotivoRevision::Apertura && (r->sinLista || !r->sinLeer.isEmpty())) {
+        const QString cuales =
+            r->sinLista ? QStringLiteral("los pedidos pendientes de la caja tienen pagos")
+            : r->sinLeer.size() == 1
+                ? QStringLiteral("el pedido %1 tiene pagos").arg(r->sinLeer.front())
+                : QStringLiteral("los pedidos %1 tienen pagos").arg(r->sinLeer.join(QStringLiteral(", ")));
+        MensajeError(SinRevisar.arg(cuales, r->falla));
+        return;
+    }
+    enEspera_.clear();
     // The result shown was read while an order waited: it is read anew for the cashier to look at
     // before closing.
     if (r->esperaba) {
@@ -319,19 +331,6 @@ void frmMov_CajasCerrarFin::terminarRevision()
     }
     if (r->motivo != MotivoRevision::Cerrar)
         return;
-    if (r->sinLista) {
-        MensajeError(
-            SinRevisar.arg(QStringLiteral("los pedidos pendientes de la caja tienen pagos"), r->falla));
-        return;
-    }
-    if (!r->sinLeer.isEmpty()) {
-        const QString cuales =
-            r->sinLeer.size() == 1
-                ? QStringLiteral("el pedido %1 tiene pagos").arg(r->sinLeer.front())
-                : QStringLiteral("los pedidos %1 tienen pagos").arg(r->sinLeer.join(QStringLiteral(", ")));
-        MensajeError(SinRevisar.arg(cuales, r->falla));
-        return;
-    }
     enviarCierre();
 }
 

@@ -558,5 +558,30 @@ TEST_F(CajasCerrar, APendingListThatCannotBeReadBeforeTheCloseKeepsTheCloseFromB
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
 }
 
+// An order waits; on "Cerrar" the orders cannot be read: the screen says so, does not say the
+// order was invoiced, keeps it named in place of a verdict, and asks nothing.
+TEST_F(CajasCerrar, CerrarWhileAnOrderWaitsAndTheOrdersCannotBeReadDoesNotSayTheyWereInvoiced)
+{
+    guion();
+    responderPendientes(db, 2, {{2002, "50.00"}});
+    db.Responder("qorValidaCobroCaja", ScriptedDb::Error("El pedido tiene un saldo pendiente de 50.00"));
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    ASSERT_EQ(fin->lblEstado->Caption(), "PEDIDO SIN FACTURAR");
+    db.FallarComando("qorGetPedidosPos", "B", "Se perdio la conexion con el servidor");
+    cajas.Olvidar();
+    fin->btActualizar->click();
+    ASSERT_TRUE(EsperarRevision(fin));
+    EXPECT_EQ(
+        cajas.Informaciones(),
+        QStringList{"Error: No se pudo revisar si los pedidos PCA-2001, PCA-2002 tienen pagos: Se perdio "
+                    "la conexion con el servidor\nLa caja no se cierra sin revisarlos. Presione \"Cerrar\" "
+                    "otra vez."});
+    EXPECT_EQ(cajas.Mostradas().size(), 1u);
+    EXPECT_EQ(fin->lblEstado->Caption(), "PEDIDO SIN FACTURAR");
+    EXPECT_EQ(fin->lDiferencia->Caption(), "PCA-2002");
+    EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty());
+}
+
 } // namespace
 } // namespace tramonta::pruebas
