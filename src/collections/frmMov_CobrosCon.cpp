@@ -16,6 +16,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
 #include "platform/text/Formato.h"
+#include "shell/PendientesDeCaja.h"
 #include "shell/Permisos.h"
 #include "shell/Presentacion.h"
 #include "shell/RegistroOpciones.h"
@@ -139,18 +140,8 @@ void frmMov_CobrosCon::recargar(bool enSilencio)
     } pausa{this, tRefresh->isActive()};
     tRefresh->stop();
 
-    const Comando consulta = Comando::Procedimiento(QStringLiteral("qorGetCajas"))
-                                 .Param(QStringLiteral("@IDCAJA"), Valor(Tag))
-                                 .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("07")));
-    // The server refuses the register in the first row's text column ERR.
-    const auto negativa = [](const Recordset& rs) -> std::optional<QString> {
-        if (rs.Fin())
-            return std::nullopt;
-        QString texto = rs["ERR"].textoONada();
-        if (texto.isEmpty())
-            return std::nullopt;
-        return texto;
-    };
+    const Comando consulta = ConsultaPendientesDeCaja(Tag);
+    const LectorRechazo negativa = RechazoPendientesDeCaja;
     Resultado<Recordset> respuesta = Falla{};
     if (enSilencio) {
         // A tick: an unreachable server must not put a box up every few seconds and block the till,

@@ -12,6 +12,7 @@
 #include "platform/dialogs/Dialogos.h"
 #include "platform/forms/Pantallas.h"
 #include "shell/FiltrosTeclado.h"
+#include "shell/PendientesDeCaja.h"
 #include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
@@ -49,19 +50,18 @@ std::optional<PedidoACobrar> LeerPedidoACobrar(const QString& serie, const QStri
 
 std::optional<bool> PendienteEnCaja(const QString& caja, const QString& serie, long long numero)
 {
-    auto rs = Consultar(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
-                            .Param(QStringLiteral("@IDCAJA"), Valor(caja))
-                            .Param(QStringLiteral("@OPCION"), Valor(QStringLiteral("07"))));
+    auto rs = Consultar(ConsultaPendientesDeCaja(caja));
     if (!rs)
         return std::nullopt;
-    if (!rs->Fin() && !TextoMostrado((*rs)["ERR"]).isEmpty()) {
-        MensajeError(TextoMostrado((*rs)["ERR"]));
+    if (const auto rechazo = RechazoPendientesDeCaja(*rs)) {
+        MensajeError(*rechazo);
         return std::nullopt;
     }
-    for (; !rs->Fin(); rs->Siguiente())
-        if (TextoMostrado((*rs)["SERIE"]).trimmed().compare(serie.trimmed(), Qt::CaseInsensitive) == 0 &&
-            ValorNumerico(TextoMostrado((*rs)["NUMERO"])).parteEntera() == numero)
+    for (; !rs->Fin(); rs->Siguiente()) {
+        const PedidoDeCaja p = PedidoDeLaFila(*rs);
+        if (p.serie.compare(serie.trimmed(), Qt::CaseInsensitive) == 0 && p.numero == numero)
             return true;
+    }
     return false;
 }
 

@@ -49,6 +49,10 @@ public:
     // Failures throw ErrorBaseDatos with the driver's or the server's text.
     virtual Recordset Ejecutar(const Comando& comando) = 0;
     virtual void Cerrar() = 0;
+    // Its commands may run on another thread while other connections run theirs (a SQL Server
+    // session, whose calls already go to a thread of their own); LecturasSimultaneas then waits on
+    // several at once.
+    virtual bool Simultanea() const { return false; }
 };
 
 // Opens a connection or throws ErrorBaseDatos with the driver's text (never the password).

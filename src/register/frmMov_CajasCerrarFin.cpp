@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "db/Conexion.h"
+#include "db/LecturasSimultaneas.h"
 #include "db/Operacion.h"
 #include "db/Sesion.h"
 #include "platform/dialogs/Dialogos.h"
@@ -17,6 +19,7 @@
 #include "register/frmMov_CajasCerrar.h"
 #include "shell/Empresa.h"
 #include "shell/ImportesTecleados.h"
+#include "shell/PendientesDeCaja.h"
 #include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 #include "shell/zCommon.h"
@@ -32,19 +35,23 @@ namespace
 {
 
 const QString SinPeriodoAbierto =
-    QStringLiteral("El servidor no devolvió la apertura abierta de esta caja; no se "
+    QStringLiteral("El servidor no devolvio la apertura abierta de esta caja; no se "
                    "puede cerrar. Salga y vuelva a grabar el conteo.");
 const QString ConteoDeOtroEquipo =
-    QStringLiteral("Otro equipo grabó un conteo de cierre de esta caja: el conteo que tiene el servidor no "
-                   "es el que grabó este equipo, y la caja no se cierra con él. Salga y vuelva a grabar su "
+    QStringLiteral("Otro equipo grabo un conteo de cierre de esta caja: el conteo que tiene el servidor no "
+                   "es el que grabo este equipo, y la caja no se cierra con el. Salga y vuelva a grabar su "
                    "conteo.");
 const QString CierreSinConfirmar = QStringLiteral(
-    "No se pudo confirmar si la caja quedó cerrada: se perdió la respuesta del servidor y no se "
-    "pudo leer la apertura. Presione \"Cerrar\" cuando vuelva la conexión: antes de enviar nada "
-    "se revisará si la caja ya quedó cerrada.");
+    "No se pudo confirmar si la caja quedo cerrada: se perdio la respuesta del servidor y no se "
+    "pudo leer la apertura. Presione \"Cerrar\" cuando vuelva la conexion: antes de enviar nada "
+    "se revisara si la caja ya quedo cerrada.");
 const QString ResultadoReleido = QStringLiteral(
     "Los pedidos que esperaban ya se facturaron: el resultado se leyo de nuevo con sus cobros. "
     "Reviselo y presione \"Cerrar\" otra vez para cerrar la caja.");
+// The check before the close could not read every order: nothing is closed on a check that did not
+// see them all.
+const QString SinRevisar = QStringLiteral(
+    "No se pudo revisar si %1: %2\nLa caja no se cierra sin revisarlos. Presione \"Cerrar\" otra vez.");
 const QString PreguntaCerrar = QStringLiteral("Se procede a cerrar la caja, este proceso\n\r"
                                               "no tiene ni anulacion ni reversion, revise\n\r"
                                               "muy bien su informacion antes de proceder.\n\r");
@@ -86,6 +93,10 @@ frmMov_CajasCerrarFin::frmMov_CajasCerrarFin() : Pantalla(QStringLiteral("frmMov
     dif.setBold(true);
     lDiferencia->setFont(dif);
     lDiferencia->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblRevision = new Etiqueta(QStringLiteral("lblRevision"), this);
+    tRevision = Nombrado(new QTimer(this), "tRevision");
+    tRevision->setSingleShot(true);
+    tRevision->setInterval(0);
 
     Picture1 = Nombrado(new QFrame(this), "Picture1");
     Picture1->setFrameShape(QFrame::StyledPanel);
@@ -102,12 +113,31 @@ frmMov_CajasCerrarFin::frmMov_CajasCerrarFin() : Pantalla(QStringLiteral("frmMov
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(vsData, 1);
     todo->addLayout(resultado);
+    todo->addWidget(lblRevision);
     todo->addWidget(Picture1);
     resize(720, 420);
 
     connect(btActualizar, &QPushButton::clicked, this, [this] { CerrarCaja(); });
     connect(btRegresar, &QPushButton::clicked, this, [this] { Cerrar(); });
+    connect(tRevision, &QTimer::timeout, this, [this] { pasoRevision(); });
 }
+
+// A check under way: the orders listed, how far their reads went, what was found, and the
+// connections it reads on.
+struct frmMov_CajasCerrarFin::Revision {
+    MotivoRevision motivo = MotivoRevision::Apertura;
+    bool esperaba = false; // orders were known to wait when it started
+    std::vector<PedidoDeCaja> pedidos;
+    size_t leidos = 0;
+    std::vector<PedidoEnEspera> enEspera;
+    // Orders whose amount collected could not be read, and the last reason; or the list itself.
+    QStringList sinLeer;
+    QString falla;
+    bool sinLista = false;
+    LecturasSimultaneas lecturas{ConexionesRevision};
+};
+
+frmMov_CajasCerrarFin::~frmMov_CajasCerrarFin() = default;
 
 void frmMov_CajasCerrarFin::Load()
 {
@@ -116,59 +146,192 @@ void frmMov_CajasCerrarFin::Load()
 
 void frmMov_CajasCerrarFin::Activate()
 {
+    detenerRevision();
+    enEspera_.clear();
+    lblRevision->Caption(QString());
     CargarPeriodo();
     CargarResultado();
     if (idAperturaCierre_ == 0)
         return;
     conteoPropio();
-    // Said before the cashier reads a result that leaves out a collection still in course.
-    enEspera_ = PedidosEnEspera();
-    if (!enEspera_.empty()) {
-        mostrarEspera();
-        MensajeError(TextoEspera(enEspera_));
+    // The result is on screen; the orders that may leave a collection out of it are read after.
+    iniciarRevision(MotivoRevision::Apertura);
+}
+
+void frmMov_CajasCerrarFin::iniciarRevision(MotivoRevision motivo)
+{
+    detenerRevision();
+    revision_ = std::make_unique<Revision>();
+    revision_->motivo = motivo;
+    revision_->esperaba = !enEspera_.empty();
+    // Without the count that opened it the register is unknown: there is nothing to read.
+    auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
+    if (!conteo)
+        return terminarRevision();
+    if (motivo != MotivoRevision::Apertura)
+        btActualizar->setEnabled(false);
+    const Resultado<Recordset> pendientes =
+        ConsultarEnSilencio(ConsultaPendientesDeCaja(conteo->idCaja->Caption()), RechazoPendientesDeCaja);
+    if (!pendientes) {
+        revision_->sinLista = true;
+        revision_->falla = pendientes.error();
+        return terminarRevision();
+    }
+    try {
+        for (Recordset rs = *pendientes; !rs.Fin(); rs.Siguiente())
+            revision_->pedidos.push_back(PedidoDeLaFila(rs));
+    } catch (const ErrorBaseDatos& e) {
+        // An answer that does not name its orders lists none of them.
+        revision_->pedidos.clear();
+        revision_->sinLista = true;
+        revision_->falla = e.mensaje();
+        return terminarRevision();
+    }
+    if (revision_->pedidos.empty())
+        return terminarRevision();
+    mostrarAvance();
+    pasoTrasPintar_ = true;
+    tRevision->start(EsperaPrimerPaso);
+}
+
+void frmMov_CajasCerrarFin::paintEvent(QPaintEvent* evento)
+{
+    Pantalla::paintEvent(evento);
+    // The figures and the check's progress are painted: its first reads may begin.
+    if (pasoTrasPintar_ && tRevision->isActive()) {
+        pasoTrasPintar_ = false;
+        tRevision->start(0);
     }
 }
 
-std::vector<frmMov_CajasCerrarFin::PedidoEnEspera> frmMov_CajasCerrarFin::PedidosEnEspera() const
+void frmMov_CajasCerrarFin::pasoRevision()
 {
-    std::vector<PedidoEnEspera> r;
-    auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
-    if (!conteo)
-        return r;
-    // What cannot be read here is left to the server, which refuses the close while an order waits. The
-    // register goes as the pending-orders list sends it, as the text the register selector wrote.
-    const Resultado<Recordset> pendientes =
-        ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorGetCajas"))
-                                .Param(QStringLiteral("@IDCAJA"), Valor(conteo->idCaja->Caption()))
-                                .Param(QStringLiteral("@OPCION"), QStringLiteral("07")));
-    if (!pendientes || pendientes->Fin() || !TextoDeCelda((*pendientes)["ERR"]).trimmed().isEmpty())
-        return r;
-    for (Recordset rs = *pendientes; !rs.Fin(); rs.Siguiente()) {
-        const QString serie = TextoDeCelda(rs["SERIE"]).trimmed();
-        const long long numero = ValorNumerico(TextoDeCelda(rs["NUMERO"])).parteEntera();
-        const Resultado<Recordset> cobro =
-            ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
-                                    .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
-                                    .Param(QStringLiteral("@SERIE"), serie)
-                                    .Param(QStringLiteral("@NUMERO"), numero));
-        if (!cobro || cobro->Fin() || ValorNumerico(TextoDeCelda((*cobro)["COBRADO"])).signo() <= 0)
+    pasoTrasPintar_ = false;
+    tRevision->setInterval(0);
+    if (!revision_)
+        return;
+    Revision& r = *revision_;
+    const size_t desde = r.leidos;
+    const size_t hasta = std::min(r.pedidos.size(), desde + PedidosPorPaso);
+    // Each order's reads on one connection: its amount collected, and for one that took a payment
+    // what the server says of its invoicing. Each slot is its order's alone.
+    struct Lectura {
+        Resultado<Recordset> cobro = Falla{};
+        Decimal cobrado;
+        std::optional<Resultado<Recordset>> valida;
+    };
+    std::vector<Lectura> lecturas(hasta - desde);
+    const std::vector<PedidoDeCaja>& pedidos = r.pedidos;
+    r.lecturas.Repartir(desde, hasta, [&](size_t i, const LecturasSimultaneas::Leer& leer) {
+        const PedidoDeCaja& p = pedidos[i];
+        Lectura& l = lecturas[i - desde];
+        l.cobro = leer(Comando::Procedimiento(QStringLiteral("qorGetPedidosPos"))
+                           .Param(QStringLiteral("@OPCION"), QStringLiteral("B"))
+                           .Param(QStringLiteral("@SERIE"), p.serie)
+                           .Param(QStringLiteral("@NUMERO"), p.numero));
+        if (!l.cobro || l.cobro->Fin())
+            return;
+        try {
+            l.cobrado = ValorNumerico((*l.cobro)["COBRADO"]);
+        } catch (const ErrorBaseDatos& e) {
+            // An answer without the amount collected tells nothing of the order.
+            l.cobro = Falla{e.mensaje(), false};
+            return;
+        }
+        if (l.cobrado.signo() > 0)
+            l.valida = leer(Comando::Procedimiento(QStringLiteral("qorValidaCobroCaja"))
+                                .Param(QStringLiteral("@Serie"), p.serie)
+                                .Param(QStringLiteral("@Numero"), p.numero));
+    });
+    for (size_t i = desde; i < hasta; ++i) {
+        const Lectura& l = lecturas[i - desde];
+        if (!l.cobro) {
+            r.sinLeer << pedidos[i].nombre();
+            r.falla = l.cobro.error();
+            continue;
+        }
+        // No row: the server no longer has the order pending.
+        if (l.cobro->Fin() || l.cobrado.signo() <= 0)
             continue;
         PedidoEnEspera e;
-        e.pedido = serie + QLatin1Char('-') + QString::number(numero);
-        // The server's check of its invoicing says where it is to be finished: at the till that took
-        // its payment, which it names when it is another one.
-        const Resultado<Recordset> valida =
-            ConsultarEnSilencio(Comando::Procedimiento(QStringLiteral("qorValidaCobroCaja"))
-                                    .Param(QStringLiteral("@Serie"), serie)
-                                    .Param(QStringLiteral("@Numero"), numero));
-        if (valida && !valida->Fin()) {
-            e.donde = TextoDeCelda((*valida)["Error"]).trimmed();
-            if (e.donde.isEmpty())
-                e.donde = QStringLiteral("se cobro en este equipo: facturelo aqui");
-        }
-        r.push_back(e);
+        e.pedido = pedidos[i].nombre();
+        e.cobrado = l.cobrado;
+        if (l.valida && *l.valida && !(*l.valida)->Fin() &&
+            (*l.valida)->TieneColumna(QStringLiteral("Error")))
+            e.validacion = TextoDeCelda((**l.valida)["Error"]).trimmed();
+        r.enEspera.push_back(e);
     }
-    return r;
+    r.leidos = hasta;
+    if (r.leidos < r.pedidos.size()) {
+        mostrarAvance();
+        tRevision->start();
+        return;
+    }
+    terminarRevision();
+}
+
+void frmMov_CajasCerrarFin::mostrarAvance()
+{
+    if (!revision_)
+        return;
+    const QString texto = revision_->motivo == MotivoRevision::Cerrar
+                              ? QStringLiteral("Revisando los pedidos pendientes antes de cerrar: %1 de %2")
+                              : QStringLiteral("Revisando los pedidos pendientes: %1 de %2");
+    lblRevision->Caption(texto.arg(revision_->leidos).arg(revision_->pedidos.size()));
+}
+
+void frmMov_CajasCerrarFin::detenerRevision()
+{
+    tRevision->stop();
+    pasoTrasPintar_ = false;
+    revision_.reset();
+    btActualizar->setEnabled(true);
+}
+
+void frmMov_CajasCerrarFin::terminarRevision()
+{
+    tRevision->stop();
+    // Its connections are handed back before anything is said or sent.
+    const std::unique_ptr<Revision> r = std::move(revision_);
+    btActualizar->setEnabled(true);
+    const size_t leidos = r->pedidos.size() - size_t(r->sinLeer.size());
+    if (r->sinLista)
+        lblRevision->Caption(QStringLiteral("No se pudieron leer los pedidos pendientes de la caja."));
+    else if (r->sinLeer.isEmpty())
+        lblRevision->Caption(QStringLiteral("Pedidos pendientes revisados: %1").arg(leidos));
+    else
+        lblRevision->Caption(QStringLiteral("Pedidos pendientes revisados: %1 de %2; no se pudieron leer %3")
+                                 .arg(leidos)
+                                 .arg(r->pedidos.size())
+                                 .arg(r->sinLeer.size()));
+    if (!r->enEspera.empty()) {
+        enEspera_ = r->enEspera;
+        mostrarEspera();
+        MensajeError(TextoEspera(enEspera_));
+        return;
+    }
+    // A check that did not see every order finds nothing: no close on it, and no word that the
+    // orders known to wait were invoiced.
+    if (r->motivo != MotivoRevision::Apertura && (r->sinLista || !r->sinLeer.isEmpty())) {
+        const QString cuales =
+            r->sinLista ? QStringLiteral("los pedidos pendientes de la caja tienen pagos")
+            : r->sinLeer.size() == 1
+                ? QStringLiteral("el pedido %1 tiene pagos").arg(r->sinLeer.front())
+                : QStringLiteral("los pedidos %1 tienen pagos").arg(r->sinLeer.join(QStringLiteral(", ")));
+        MensajeError(SinRevisar.arg(cuales, r->falla));
+        return;
+    }
+    enEspera_.clear();
+    // The result shown was read while an order waited: it is read anew for the cashier to look at
+    // before closing.
+    if (r->esperaba) {
+        CargarResultado();
+        MensajeError(ResultadoReleido);
+        return;
+    }
+    if (r->motivo != MotivoRevision::Cerrar)
+        return;
+    enviarCierre();
 }
 
 QString frmMov_CajasCerrarFin::TextoEspera(const std::vector<PedidoEnEspera>& pedidos)
@@ -176,7 +339,13 @@ QString frmMov_CajasCerrarFin::TextoEspera(const std::vector<PedidoEnEspera>& pe
     QStringList nombres, lineas;
     for (const PedidoEnEspera& e : pedidos) {
         nombres << e.pedido;
-        lineas << (e.donde.isEmpty() ? e.pedido : e.pedido + QStringLiteral(": ") + e.donde);
+        // What was read: the order, its amount collected and the server's word on its invoicing.
+        QString linea = e.pedido + QStringLiteral(": cobrado ") + FormatoImporte(e.cobrado);
+        if (e.validacion)
+            linea += QStringLiteral("; ") + (e.validacion->isEmpty()
+                                                 ? QStringLiteral("el servidor indica que se puede facturar")
+                                                 : *e.validacion);
+        lineas << linea;
     }
     const QString cabeza =
         pedidos.size() == 1
@@ -185,28 +354,9 @@ QString frmMov_CajasCerrarFin::TextoEspera(const std::vector<PedidoEnEspera>& pe
                   "No se puede cerrar la caja: los pedidos %1 tienen pagos y no han sido facturados.");
     return cabeza.arg(nombres.join(QStringLiteral(", "))) + QLatin1Char('\n') +
            lineas.join(QLatin1Char('\n')) +
-           QStringLiteral("\nEl resultado no cuenta esos cobros mientras no se facturen. Su conteo queda "
-                          "guardado: cuando esten facturados, presione \"Cerrar\" (se lee el resultado de "
-                          "nuevo) o \"Salir\" y vuelva a grabar el conteo, sin contarlo otra vez.");
-}
-
-bool frmMov_CajasCerrarFin::revisarEspera()
-{
-    const bool esperaba = !enEspera_.empty();
-    enEspera_ = PedidosEnEspera();
-    if (!enEspera_.empty()) {
-        mostrarEspera();
-        MensajeError(TextoEspera(enEspera_));
-        return false;
-    }
-    // The result shown left the collections of the orders now invoiced out: it is read anew for the
-    // cashier to look at before closing.
-    if (esperaba) {
-        CargarResultado();
-        MensajeError(ResultadoReleido);
-        return false;
-    }
-    return true;
+           QStringLiteral(
+               "\nSu conteo queda guardado: cuando esten facturados, presione \"Cerrar\" (se lee el "
+               "resultado de nuevo) o \"Salir\" y vuelva a grabar el conteo, sin contarlo otra vez.");
 }
 
 void frmMov_CajasCerrarFin::mostrarEspera()
@@ -323,13 +473,20 @@ void frmMov_CajasCerrarFin::CerrarCaja()
         if (*cerrado)
             return terminarCierre();
     }
+    // The check as the screen opened is overtaken by the ones below.
+    detenerRevision();
     // An order known to wait is read again before anything is asked.
-    if (!enEspera_.empty() && !revisarEspera())
-        return;
+    if (!enEspera_.empty())
+        return iniciarRevision(MotivoRevision::Revisar);
     if (!Dialogos::PreguntarSiNo(PreguntaCerrar, QStringLiteral("Cerrar?")))
         return;
-    if (!revisarEspera())
-        return;
+    // Every pending order is read again, and the close sent at the end of that check when nothing
+    // waits: a payment taken at another till since the first check is found before the close.
+    iniciarRevision(MotivoRevision::Cerrar);
+}
+
+void frmMov_CajasCerrarFin::enviarCierre()
+{
     // Read again right before the close: another till may have counted since the result was shown.
     if (!conteoPropio())
         return;
@@ -425,6 +582,7 @@ void frmMov_CajasCerrarFin::QueryUnload(bool& cancelar)
 
 void frmMov_CajasCerrarFin::Unload()
 {
+    detenerRevision();
     auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
     if (!conteo)
         return;

@@ -5,11 +5,16 @@
 // after a question and shows the closing report; "Salir" goes back to a cleared closing count. A close
 // whose answer was lost is read back (the register's open period) before anything is sent again: a
 // period found closed ends as a confirmed close does, its report shown once. While an order of the
-// register took a payment and is not invoiced, the screen says so up front, naming the order and the
-// till that is to finish it, in place of a verdict, and does not close.
+// register took a payment and is not invoiced, the screen says so, naming the order, what it has
+// collected and what the server answers about its invoicing, in place of a verdict, and does not
+// close. That check reads every pending order of the register: the result is shown first and the
+// check goes on in steps on a timer, its reads spread over several connections, `lblRevision` saying
+// how far it is; after "Cerrar" and Yes it runs once more, and the close is sent only at its end.
 // Opened by the closing count, which waits disabled behind it.
 #include <QFrame>
 #include <QPushButton>
+#include <QTimer>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,10 +32,15 @@ class frmMov_CajasCerrarFin : public Pantalla
     Q_OBJECT
 public:
     frmMov_CajasCerrarFin();
+    ~frmMov_CajasCerrarFin() override;
 
     Rejilla* vsData;
     Etiqueta* lblEstado;
     Etiqueta* lDiferencia;
+    // How far the check of the waiting orders went.
+    Etiqueta* lblRevision;
+    // Each tick reads the next orders of the check.
+    QTimer* tRevision;
     QFrame* Picture1;
     QPushButton* btActualizar;
     QPushButton* btRegresar;
@@ -40,18 +50,27 @@ public:
     // "Cerrar".
     void CerrarCaja();
 
-    // An order of the register that took a payment and is not invoiced yet: the period cannot close
-    // under it. `donde`: where it is to be finished, as the server's check of its invoicing says (the
-    // till that collected it), or empty when that could not be read.
+    // An order of the register that took a payment and is not invoiced yet (listed by qorGetCajas
+    // "07", COBRADO of qorGetPedidosPos "B" above 0): the period cannot close under it.
     struct PedidoEnEspera {
         QString pedido; // "SERIE-NUMERO"
-        QString donde;
+        Decimal cobrado;
+        // The `Error` of qorValidaCobroCaja: empty when the server says it may be invoiced (its text
+        // names the till that is to finish it, where the server names one); nullopt when unread.
+        std::optional<QString> validacion;
     };
-    // Read through the register's pending orders (qorGetCajas "07"), each one's amount collected
-    // (qorGetPedidosPos "B") and, for one that took a payment, qorValidaCobroCaja. Nothing shown.
-    std::vector<PedidoEnEspera> PedidosEnEspera() const;
     static QString TextoEspera(const std::vector<PedidoEnEspera>& pedidos);
     const std::vector<PedidoEnEspera>& EnEspera() const { return enEspera_; }
+    // The check of the waiting orders is under way (its next step comes on a tick of tRevision).
+    bool Revisando() const { return revision_ != nullptr; }
+    // Connections the check reads on at once: as many as the SQL Server back end holds between
+    // operations, so that the check before the close logs in no more.
+    static constexpr int ConexionesRevision = 4;
+    // Orders read at each tick: a few reads per connection, so that the screen answers between ticks.
+    static constexpr size_t PedidosPorPaso = 16;
+    // A check's first step comes once the screen has painted what it shows (its reads hold the screen
+    // a while), or after this many ms when no paint comes.
+    static constexpr int EsperaPrimerPaso = 200;
 
     long long IdAperturaCierre() const { return idAperturaCierre_; }
     // The overall difference, rounded to the cent.
@@ -68,6 +87,7 @@ protected:
     void Activate() override;
     void QueryUnload(bool& cancelar) override;
     void Unload() override;
+    void paintEvent(QPaintEvent* evento) override;
 
 private:
     EncabezadoCierre encabezadoReporte() const;
@@ -82,10 +102,21 @@ private:
     void terminarCierre();
     // The waiting orders in place of the verdict, the screen in its plain colour.
     void mostrarEspera();
-    // Right before a close: the waiting orders read again. False when the close must not go on: an
-    // order still waits (said), or none waits any more and the result shown had left one out (read
-    // again, said).
-    bool revisarEspera();
+    // Why a check of the waiting orders runs, which says what its end does: as the screen opens (says
+    // what it found), on "Cerrar" while orders were known to wait (says what it found, or reads the
+    // result again when none waits any more), or after "Cerrar" and Yes (the close goes at its end when
+    // nothing waits and every order was read).
+    enum class MotivoRevision { Apertura, Revisar, Cerrar };
+    // Starts a check: the register's pending orders read now, each one's reads on the ticks after.
+    void iniciarRevision(MotivoRevision motivo);
+    // One tick: the next orders' reads, spread over the check's connections.
+    void pasoRevision();
+    void terminarRevision();
+    void mostrarAvance();
+    // Stops a check under way; what it read is let go.
+    void detenerRevision();
+    // The close itself, once the check before it found nothing.
+    void enviarCierre();
 
     long long idAperturaCierre_ = 0;
     Decimal diferencia_;
@@ -94,8 +125,12 @@ private:
     bool cierreIncierto_ = false;
     // Found closed as the screen was left: the report shown once both period screens have closed.
     std::optional<EncabezadoCierre> reporteAlSalir_;
-    // The orders the last reading found waiting; the result shown leaves their collections out.
+    // The orders the last whole check found waiting.
     std::vector<PedidoEnEspera> enEspera_;
+    struct Revision;
+    std::unique_ptr<Revision> revision_;
+    // The check's first step waits for the next paint.
+    bool pasoTrasPintar_ = false;
 };
 
 } // namespace tramonta

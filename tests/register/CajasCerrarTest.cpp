@@ -5,6 +5,9 @@
 #include "register/frmMov_CajasCerrar.h"
 #include "register/frmMov_CajasCerrarFin.h"
 
+#include <QLabel>
+#include <map>
+
 #include "Comun.h"
 #include "db/Conexion.h"
 #include "support/PruebaGuionada.h"
@@ -69,7 +72,9 @@ protected:
     {
         c->btActualizar->click();
         procesar();
-        return Pantallas::cargada<frmMov_CajasCerrarFin>();
+        auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+        EsperarRevision(fin);
+        return fin;
     }
 
     ScriptedDialogs cajas;
@@ -278,7 +283,7 @@ TEST_F(CajasCerrar, AnsweringNoLeavesEverythingAsItWas)
     db.Olvidar();
     cajas.ResponderNo();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     ASSERT_EQ(cajas.Mostradas().size(), 1u);
     EXPECT_EQ(cajas.Mostradas()[0].titulo, "Cerrar?");
     EXPECT_EQ(cajas.Mostradas()[0].texto,
@@ -297,7 +302,7 @@ TEST_F(CajasCerrar, ARefusedCloseIsShownAndNothingCountsAsClosed)
     ASSERT_NE(fin, nullptr);
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_EQ(llamadas("qorSetCajas19", "12"),
               QStringList{"qorSetCajas19 @Opcion=Texto:'12' @IdAperturaCierre=Entero:41 "
                           "@IdUsuario=Texto:'cajero1' @Diferencia=Decimal:-0.50"});
@@ -322,7 +327,7 @@ TEST_F(CajasCerrar, ACloseWhoseAnswerWasLostIsReadBackBeforeAnythingIsSaid)
     db.Responder("qorGetCajas19", "11", ScriptedDb::Filas({"IdAperturaCierre"}));
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_EQ(llamadas("qorSetCajas19", "12").size(), 1);
     EXPECT_EQ(llamadas("qorGetCajas19", "11"), QStringList{"qorGetCajas19 @Opcion=Texto:'11'"});
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('|').toStdString();
@@ -341,7 +346,7 @@ TEST_F(CajasCerrar, ACloseWhoseAnswerWasLostOnAPeriodStillOpenShowsTheFailureAnd
     db.Olvidar();
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: Se perdio la conexion con el servidor"});
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), c);
@@ -353,7 +358,7 @@ TEST_F(CajasCerrar, ACloseWhoseAnswerWasLostOnAPeriodStillOpenShowsTheFailureAnd
     cajas.Olvidar();
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     ASSERT_FALSE(cajas.Mostradas().empty());
     EXPECT_EQ(cajas.Mostradas()[0].titulo, "Cerrar?");
     EXPECT_EQ(llamadas("qorSetCajas19", "12").size(), 1);
@@ -426,13 +431,11 @@ TEST_F(CajasCerrar, AnOrderPaidAndNotInvoicedIsSaidUpFrontWithTheTillThatIsToFin
     auto* fin = grabar(abrir());
     ASSERT_NE(fin, nullptr);
     const QString aviso = "Error: No se puede cerrar la caja: el pedido PCA-1002 tiene pagos y no ha sido "
-                          "facturado.\nPCA-1002: " +
+                          "facturado.\nPCA-1002: cobrado 290.64; " +
                           otra +
-                          "\nEl resultado no cuenta esos cobros mientras no se facturen. Su conteo queda "
-                          "guardado: cuando esten "
-                          "facturados, presione \"Cerrar\" (se lee el resultado de nuevo) o \"Salir\" y "
-                          "vuelva a grabar el conteo, "
-                          "sin contarlo otra vez.";
+                          "\nSu conteo queda guardado: cuando esten facturados, presione \"Cerrar\" (se lee "
+                          "el resultado de nuevo) o \"Salir\" y vuelva a grabar el conteo, sin contarlo otra "
+                          "vez.";
     EXPECT_EQ(cajas.Informaciones(), QStringList{aviso});
     EXPECT_EQ(llamadas("qorGetCajas", "07"), QStringList{"qorGetCajas @IDCAJA=Texto:'2' @OPCION=Texto:'07'"});
     EXPECT_EQ(llamadas("qorGetPedidosPos", "B"),
@@ -445,10 +448,142 @@ TEST_F(CajasCerrar, AnOrderPaidAndNotInvoicedIsSaidUpFrontWithTheTillThatIsToFin
 
     cajas.Olvidar();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_EQ(cajas.Informaciones(), QStringList{aviso});
     EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty());
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+}
+
+// The register's pending orders as "07" lists them, each with the "B" answer given for its number.
+void responderPendientes(ScriptedDb& db, int cuantos, const std::map<long long, const char*>& cobrados = {})
+{
+    const QDateTime fecha(QDate(2024, 7, 30), QTime(9, 15));
+    std::vector<Recordset::Fila> filas;
+    for (int i = 0; i < cuantos; ++i)
+        filas.push_back({Valor(""), Valor("PCA"), Valor(2001LL + i), Valor(fecha), Valor("CONSUMIDOR FINAL"),
+                         Valor("GTQ"), D("100.00")});
+    db.Responder(
+        "qorGetCajas", "07",
+        ScriptedDb::Filas({"ERR", "SERIE", "NUMERO", "FECHA", "TNOMBRE", "IDMONEDA", "VALOR"}, filas));
+    const QStringList cobro = {"IdTipoPago", "fPago", "VALOR", "COBRADO", "Impuesto"};
+    db.Responder("qorGetPedidosPos", "B",
+                 ScriptedDb::Filas(cobro, {{Valor(1LL), Valor("E"), D("100.00"), D("0"), D("12")}}));
+    for (const auto& [numero, cobrado] : cobrados)
+        db.ResponderSi(
+            "qorGetPedidosPos", "B", "@NUMERO", QString::number(numero),
+            ScriptedDb::Filas(cobro, {{Valor(1LL), Valor("E"), D("100.00"), D(cobrado), D("12")}}));
+}
+
+// An order collected in full whose invoicing check answers an empty Error: the server says it may be
+// invoiced, and the words say that, with the order and its amount collected, as they were read.
+TEST_F(CajasCerrar, AnEmptyInvoicingAnswerReadsAsMayBeInvoicedAndTheWordsSayWhatWasRead)
+{
+    guion();
+    responderPendientes(db, 2, {{2002, "100.00"}});
+    db.Responder("qorValidaCobroCaja", ScriptedDb::Error());
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(" | ").toStdString();
+    const QString aviso = cajas.Informaciones()[0];
+    EXPECT_TRUE(aviso.contains("\nPCA-2002: cobrado 100.00; el servidor indica que se puede facturar\n"))
+        << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains("este equipo")) << aviso.toStdString();
+    // Nothing about what the result's lines count.
+    EXPECT_FALSE(aviso.contains("El resultado")) << aviso.toStdString();
+    EXPECT_EQ(fin->lDiferencia->Caption(), "PCA-2002");
+}
+
+// The result's figures are on screen as it opens; the orders are read on the ticks after, and the
+// screen says how far it went, then how many it read.
+TEST_F(CajasCerrar, TheFiguresAreShownBeforeTheOrdersAreReadAndTheCheckSaysHowFarItWent)
+{
+    guion();
+    responderPendientes(db, 40);
+    auto* c = abrir();
+    c->btActualizar->click();
+    procesar();
+    auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    ASSERT_NE(fin, nullptr);
+    EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: -0.50");
+    EXPECT_EQ(fin->lblEstado->Caption(), "FALTANTE");
+    auto* avance = fin->findChild<QLabel*>("lblRevision");
+    ASSERT_NE(avance, nullptr);
+    const int leidos = llamadas("qorGetPedidosPos", "B").size();
+    EXPECT_LT(leidos, 40);
+    EXPECT_EQ(avance->text(), QStringLiteral("Revisando los pedidos pendientes: %1 de 40").arg(leidos));
+    ASSERT_TRUE(EsperarRevision(fin));
+    EXPECT_EQ(llamadas("qorGetPedidosPos", "B").size(), 40);
+    EXPECT_EQ(avance->text(), "Pedidos pendientes revisados: 40");
+    EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(fin->lblEstado->Caption(), "FALTANTE");
+}
+
+// After Yes every order is read again; one whose amount collected cannot be read then keeps the
+// close from being sent: a check that did not see every order finds nothing.
+TEST_F(CajasCerrar, AnOrderWhoseAmountCollectedCouldNotBeReadKeepsTheCloseFromBeingSent)
+{
+    guion();
+    responderPendientes(db, 3);
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    ASSERT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    db.FallarComando("qorGetPedidosPos", "B", "Se perdio la conexion con el servidor");
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    ASSERT_TRUE(EsperarRevision(fin));
+    EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty());
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(" | ").toStdString();
+    EXPECT_EQ(
+        cajas.Informaciones()[0],
+        "Error: No se pudo revisar si los pedidos PCA-2001, PCA-2002, PCA-2003 tienen pagos: Se perdio "
+        "la conexion con el servidor\nLa caja no se cierra sin revisarlos. Presione \"Cerrar\" otra vez.");
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+}
+
+// The register's pending orders cannot be read after Yes: the close is not sent on a check that
+// listed nothing.
+TEST_F(CajasCerrar, APendingListThatCannotBeReadBeforeTheCloseKeepsTheCloseFromBeingSent)
+{
+    guion();
+    responderPendientes(db, 2);
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    ASSERT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    db.FallarComando("qorGetCajas", "07", "Tiempo de espera agotado");
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    ASSERT_TRUE(EsperarRevision(fin));
+    EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty());
+    EXPECT_EQ(
+        cajas.Informaciones(),
+        QStringList{"Error: No se pudo revisar si los pedidos pendientes de la caja tienen pagos: Tiempo de "
+                    "espera agotado\nLa caja no se cierra sin revisarlos. Presione \"Cerrar\" otra vez."});
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+}
+
+// An order waits; on "Cerrar" the orders cannot be read: the screen says so, does not say the
+// order was invoiced, keeps it named in place of a verdict, and asks nothing.
+TEST_F(CajasCerrar, CerrarWhileAnOrderWaitsAndTheOrdersCannotBeReadDoesNotSayTheyWereInvoiced)
+{
+    guion();
+    responderPendientes(db, 2, {{2002, "50.00"}});
+    db.Responder("qorValidaCobroCaja", ScriptedDb::Error("El pedido tiene un saldo pendiente de 50.00"));
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    ASSERT_EQ(fin->lblEstado->Caption(), "PEDIDO SIN FACTURAR");
+    db.FallarComando("qorGetPedidosPos", "B", "Se perdio la conexion con el servidor");
+    cajas.Olvidar();
+    fin->btActualizar->click();
+    ASSERT_TRUE(EsperarRevision(fin));
+    EXPECT_EQ(
+        cajas.Informaciones(),
+        QStringList{"Error: No se pudo revisar si los pedidos PCA-2001, PCA-2002 tienen pagos: Se perdio "
+                    "la conexion con el servidor\nLa caja no se cierra sin revisarlos. Presione \"Cerrar\" "
+                    "otra vez."});
+    EXPECT_EQ(cajas.Mostradas().size(), 1u);
+    EXPECT_EQ(fin->lblEstado->Caption(), "PEDIDO SIN FACTURAR");
+    EXPECT_EQ(fin->lDiferencia->Caption(), "PCA-2002");
+    EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty());
 }
 
 } // namespace

@@ -129,6 +129,7 @@ TEST_F(CierreConPedidoEnEsperaDemo,
     conteo->btActualizar->click();
     procesar();
     auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    EsperarRevision(fin);
     ASSERT_NE(fin, nullptr);
 
     // Up front: the order and the till that is to finish it, and no verdict.
@@ -146,7 +147,7 @@ TEST_F(CierreConPedidoEnEsperaDemo,
     // "Cerrar" says it again, asks nothing and sends nothing.
     cajas.Olvidar();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     ASSERT_EQ(cajas.Mostradas().size(), 1u) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_EQ(cajas.Informaciones().value(0), aviso);
     EXPECT_EQ(estadoDelPeriodo(), "ABIERTA");
@@ -174,6 +175,7 @@ TEST_F(CierreConPedidoEnEsperaDemo,
     conteo->btActualizar->click();
     procesar();
     fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    EsperarRevision(fin);
     ASSERT_NE(fin, nullptr);
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
     const Decimal diferencia = contado - D("750.00") - valorPedido;
@@ -184,7 +186,7 @@ TEST_F(CierreConPedidoEnEsperaDemo,
                                                                   : "CAJA CUADRADA");
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_EQ(estadoDelPeriodo(), "CERRADA");
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), nullptr);
@@ -219,6 +221,7 @@ TEST_F(CierreConPedidoEnEsperaDemo, CerrarAfterTheWaitingOrderIsInvoicedReadsThe
     conteo->btActualizar->click();
     procesar();
     auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    EsperarRevision(fin);
     ASSERT_NE(fin, nullptr);
     EXPECT_EQ(fin->lblEstado->Caption(), "PEDIDO SIN FACTURAR");
     QStringList dicho;
@@ -226,7 +229,7 @@ TEST_F(CierreConPedidoEnEsperaDemo, CerrarAfterTheWaitingOrderIsInvoicedReadsThe
     Sesion.IdUsuario = QStringLiteral("demo");
     cajas.Olvidar();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_TRUE(cajas.Informaciones()[0].startsWith("Error: Los pedidos que esperaban ya se facturaron"))
         << cajas.Informaciones()[0].toStdString();
@@ -237,11 +240,70 @@ TEST_F(CierreConPedidoEnEsperaDemo, CerrarAfterTheWaitingOrderIsInvoicedReadsThe
     cajas.Olvidar();
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_EQ(estadoDelPeriodo(), "CERRADA");
     EXPECT_EQ(leer("SELECT Diferencia FROM CajasCierres WHERE IdAperturaCierre = 1")["Diferencia"].aDecimal(),
               -valorPedido);
+}
+
+// Two tills: this one's result is shown with nothing waiting, CAJA2 then takes the cash of PCA-1002,
+// and this till presses "Cerrar" and Yes. The check before the close reads the order again and finds
+// it: the close is never sent. (The stand-in would refuse a close while a paid order waits, a rule of
+// its own; the program's box is the only one, and over the bridge no close reached the server.)
+TEST_F(CierreConPedidoEnEsperaDemo, APaymentTakenAtAnotherTillAfterTheFirstCheckIsFoundBeforeTheCloseIsSent)
+{
+    Sesion.IdUsuario = QStringLiteral("demo");
+    ASSERT_TRUE(AbrirOpcion(QStringLiteral("XM03")));
+    procesar();
+    auto* sel = Pantallas::cargada<frmMov_CajasSel>();
+    ASSERT_NE(sel, nullptr);
+    sel->lvData->Seleccionar(0);
+    sel->ElegirCaja();
+    procesar();
+    auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
+    ASSERT_NE(conteo, nullptr);
+    Teclado teclado{conteo->vsData};
+    teclado.escribir(fila(conteo->vsData, "BILLETE DE 100"), C::Cantidad, "7");
+    teclado.escribir(fila(conteo->vsData, "BILLETE DE 50"), C::Cantidad, "1");
+    cajas.Olvidar();
+    conteo->btActualizar->click();
+    procesar();
+    auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    ASSERT_NE(fin, nullptr);
+    ASSERT_TRUE(EsperarRevision(fin));
+    ASSERT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
+    ASSERT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
+
+    frmMov_CobrosCon* con = nullptr;
+    frmMov_CobrosData* cobro = nullptr;
+    // CAJA2's cashier hands over 300 for it.
+    ASSERT_NO_FATAL_FAILURE(cobrarEnCaja2(con, cobro));
+
+    Sesion.IdUsuario = QStringLiteral("demo");
+    if (PorPuente())
+        PuenteComun().Peer().Olvidar();
+    cajas.Olvidar();
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    ASSERT_TRUE(EsperarRevision(fin));
+    ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(" | ").toStdString();
+    const QString aviso = cajas.Informaciones()[0];
+    EXPECT_TRUE(aviso.startsWith(
+        "Error: No se puede cerrar la caja: el pedido PCA-1002 tiene pagos y no ha sido facturado."))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("PCA-1002: cobrado " + FormatoImporte(D("300")) + "; "))
+        << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("se cobro en el equipo " + EquipoOtraCaja)) << aviso.toStdString();
+    EXPECT_EQ(fin->lblEstado->Caption(), "PEDIDO SIN FACTURAR");
+    EXPECT_EQ(estadoDelPeriodo(), "ABIERTA");
+    EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
+    if (PorPuente()) {
+        for (const LlamadaTds& l : PuenteComun().Peer().LlamadasA("qorSetCajas19")) {
+            const ParametroTds* opcion = l.parametro("@Opcion");
+            EXPECT_FALSE(opcion && opcion->valor == QStringLiteral("12")) << "the close reached the server";
+        }
+    }
 }
 
 } // namespace

@@ -140,6 +140,7 @@ protected:
         c->btActualizar->click();
         procesar();
         auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+        EsperarRevision(fin);
         ASSERT_NE(fin, nullptr);
         EXPECT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
         EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: 0.00");
@@ -147,7 +148,7 @@ protected:
         ASSERT_EQ(fin->vsData->Filas(), 4);
         cajas.ResponderSi();
         fin->btActualizar->click();
-        procesar();
+        EsperarRevision(fin);
         EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), nullptr);
         EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrar>(), nullptr);
     }
@@ -161,7 +162,9 @@ protected:
             return nullptr;
         c->btActualizar->click();
         procesar();
-        return Pantallas::cargada<frmMov_CajasCerrarFin>();
+        auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+        EsperarRevision(fin);
+        return fin;
     }
     long long billete(const char* nombre)
     {
@@ -212,7 +215,7 @@ protected:
     {
         ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join('\n').toStdString();
         EXPECT_TRUE(
-            cajas.Informaciones()[0].startsWith("Error: Otro equipo grabó un conteo de cierre de esta caja"))
+            cajas.Informaciones()[0].startsWith("Error: Otro equipo grabo un conteo de cierre de esta caja"))
             << cajas.Informaciones()[0].toStdString();
     }
     // "Cerrar" on the result screen, answered Yes, refused for that reason: the screen stays and the
@@ -222,7 +225,7 @@ protected:
         cajas.Olvidar();
         cajas.ResponderSi();
         fin->btActualizar->click();
-        procesar();
+        EsperarRevision(fin);
         ASSERT_NO_FATAL_FAILURE(avisoDeOtroConteo());
         EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), fin);
         EXPECT_EQ(estadoDelPeriodo(), "ABIERTA");
@@ -372,13 +375,14 @@ TEST_F(CierreDemo, ClosingTheRegisterOpenedLastLeavesTheOtherOpen)
     c->btActualizar->click();
     procesar();
     auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    EsperarRevision(fin);
     ASSERT_NE(fin, nullptr);
     // Nothing collected yet and the fund counted back: nothing to show against anything.
     EXPECT_EQ(fin->vsData->Filas(), 1);
     EXPECT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     const QString reporte = arMov_CierreCaja::Instancia().Dump();
     EXPECT_TRUE(reporte.contains(QLatin1String("\"CAJA EXPRESS\"")));
     EXPECT_FALSE(reporte.contains(QLatin1String("TV-000118")));
@@ -443,6 +447,7 @@ TEST_F(CierreDemo, ACountInTwoCurrenciesIsTotalledInTheRegistersCurrencyAtThePer
     EXPECT_EQ(leer("SELECT FondoFinal FROM CajasCierres WHERE IdAperturaCierre = 1")["FondoFinal"].aDecimal(),
               fondo);
     auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    EsperarRevision(fin);
     ASSERT_NE(fin, nullptr);
     int dolares = -1;
     for (int f = 1; f < fin->vsData->Filas(); ++f)
@@ -454,7 +459,7 @@ TEST_F(CierreDemo, ACountInTwoCurrenciesIsTotalledInTheRegistersCurrencyAtThePer
 
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
     ASSERT_NE(rep.Vista(), nullptr);
     const auto pagina = LeerInformePintado(rep);
@@ -561,6 +566,7 @@ TEST_F(CierreDemo, AClosingInTwoCurrenciesShowsEachLineInTheRegistersCurrencyAnd
     c->btActualizar->click();
     procesar();
     auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    EsperarRevision(fin);
     ASSERT_NE(fin, nullptr);
 
     // What each currency's drawer should hold, how far the count is from it, and that in quetzales.
@@ -590,7 +596,7 @@ TEST_F(CierreDemo, AClosingInTwoCurrenciesShowsEachLineInTheRegistersCurrencyAnd
 
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join('\n').toStdString();
     arMov_CierreCaja& rep = arMov_CierreCaja::Instancia();
     ASSERT_NE(rep.Vista(), nullptr);
@@ -817,6 +823,7 @@ TEST_F(CierreDemo, TheBalancedClosingShowsTheDollarLineInTheRegistersCurrency)
             leer("SELECT FondoFinal FROM CajasCierres WHERE IdAperturaCierre = 1")["FondoFinal"].aDecimal(),
             ValorNumerico(QString::fromLatin1(caso.fondo)));
         auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+        EsperarRevision(fin);
         ASSERT_NE(fin, nullptr);
         int usd = -1;
         Decimal suma;
@@ -922,7 +929,7 @@ TEST_F(CierreDemo, ASecondTillsCountWhileOneIsBeingWrittenIsRefusedAndNothingIsM
     EXPECT_EQ(fin->lblEstado->Caption(), "CAJA CUADRADA");
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_EQ(estadoDelPeriodo(), "CERRADA");
     EXPECT_EQ(conteoGuardado(), (QStringList{"7 x 100", "1 x 50", "fondo 750"}));
     EXPECT_EQ(leer("SELECT Diferencia FROM CajasCierres WHERE IdAperturaCierre = 1")["Diferencia"].aDecimal(),
@@ -1039,13 +1046,13 @@ TEST_F(CierreDemo, AFinalCloseWhoseAnswerIsLostEndsAsTheServerLeftIt)
             };
         cajas.ResponderSi();
         fin->btActualizar->click();
-        procesar();
+        EsperarRevision(fin);
         if (c.corte != Corte::Perdida) {
             // Nothing finished: the failure is said and the result stays for another "Cerrar".
             const QStringList avisos = cajas.Informaciones();
             ASSERT_EQ(avisos.size(), c.corte == Corte::Antes ? 1 : 2) << avisos.join('\n').toStdString();
             if (sinLectura) {
-                EXPECT_TRUE(avisos[1].startsWith("Error: No se pudo confirmar si la caja quedó cerrada"))
+                EXPECT_TRUE(avisos[1].startsWith("Error: No se pudo confirmar si la caja quedo cerrada"))
                     << avisos[1].toStdString();
             }
             EXPECT_EQ(estadoDelPeriodo(), c.corte == Corte::Antes ? "ABIERTA" : "CERRADA");
@@ -1057,7 +1064,7 @@ TEST_F(CierreDemo, AFinalCloseWhoseAnswerIsLostEndsAsTheServerLeftIt)
             if (c.corte == Corte::Antes)
                 cajas.ResponderSi();
             (c.corte == Corte::PerdidaSinLecturaYSalir ? fin->btRegresar : fin->btActualizar)->click();
-            procesar();
+            EsperarRevision(fin);
             EXPECT_TRUE(
                 std::none_of(cajas.Mostradas().begin(), cajas.Mostradas().end(), [&](const CajaMostrada& m) {
                     return c.corte != Corte::Antes && m.clase == CajaMostrada::Clase::SiNo;

@@ -102,7 +102,7 @@ TEST_F(CierreDocumentado, TheResultIsThePlainSumOfEachLinesBackingLessItsTotalSh
 
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_EQ(llamadas("qorSetCajas19", "12"),
               QStringList{"qorSetCajas19 @Opcion=Texto:'12' @IdAperturaCierre=Entero:41 "
                           "@IdUsuario=Texto:'cajero1' @Diferencia=Decimal:59.30"});

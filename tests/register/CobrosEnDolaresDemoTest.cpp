@@ -334,6 +334,7 @@ TEST_F(CobrosEnDolaresDemo, EachCollectionCountsWhatEnteredTheDrawerAndItsWorthA
     conteo->btActualizar->click();
     procesar();
     auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    EsperarRevision(fin);
     ASSERT_NE(fin, nullptr);
     std::map<LineaMoneda, FiguraLinea> cierre;
     for (int f = 1; f < fin->vsData->Filas(); ++f)
@@ -425,6 +426,7 @@ TEST_F(CobrosEnDolaresDemo, ChangeGivenInDollarsLeavesEachCurrencysDrawerAsCount
     conteo->btActualizar->click();
     procesar();
     auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    EsperarRevision(fin);
     ASSERT_NE(fin, nullptr);
     for (int f = 1; f < fin->vsData->Filas(); ++f)
         EXPECT_EQ(ValorNumerico(fin->vsData->Texto(f, 7)), Decimal())
@@ -485,6 +487,7 @@ TEST_F(CobrosEnDolaresDemo, DollarsCountedAreWorthTheDaysRateWhateverTheCount)
         conteo->btActualizar->click();
         procesar();
         auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+        EsperarRevision(fin);
         ASSERT_NE(fin, nullptr);
         int fila = -1;
         for (int f = 1; f < fin->vsData->Filas(); ++f)
@@ -573,11 +576,12 @@ TEST_F(CobrosEnDolaresDemo, AClosingWhileAnOrderIsPaidAndNotInvoicedIsRefusedNam
     conteo->btActualizar->click();
     procesar();
     auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    EsperarRevision(fin);
     ASSERT_NE(fin, nullptr);
     cajas.Olvidar();
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     ASSERT_EQ(cajas.Informaciones().size(), 1) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_TRUE(cajas.Informaciones()[0].startsWith(
         "Error: No se puede cerrar la caja: el pedido PCA-1002 tiene pagos y no ha sido facturado"))
@@ -601,10 +605,11 @@ TEST_F(CobrosEnDolaresDemo, AClosingWhileAnOrderIsPaidAndNotInvoicedIsRefusedNam
     conteo->btActualizar->click();
     procesar();
     fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
+    EsperarRevision(fin);
     ASSERT_NE(fin, nullptr);
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_TRUE(cajas.Informaciones().isEmpty()) << cajas.Informaciones().join(" | ").toStdString();
     EXPECT_EQ(Pantallas::cargada<frmMov_CajasCerrarFin>(), nullptr);
     arMov_CierreCaja::Instancia().CerrarVista();

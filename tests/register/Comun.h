@@ -5,9 +5,12 @@
 // deposit entries.
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -26,6 +29,24 @@
 
 namespace tramonta::pruebas
 {
+
+// Events processed until the closing result's check of the waiting orders has run to its end (its
+// steps go on the ticks of its timer `tRevision`; the screen may close at its end): false when it has
+// not within `ms`.
+inline bool EsperarRevision(QWidget* pantalla, int ms = 60000)
+{
+    QPointer<QWidget> p(pantalla);
+    QElapsedTimer reloj;
+    reloj.start();
+    for (;;) {
+        procesar();
+        auto* tic = p ? p->findChild<QTimer*>(QStringLiteral("tRevision")) : nullptr;
+        if (!tic || !tic->isActive())
+            return true;
+        if (reloj.elapsed() > ms)
+            return false;
+    }
+}
 
 // The answer of qorGetMonedas "09": id, face value, kind, name.
 inline Recordset denominaciones(std::vector<Recordset::Fila> filas)

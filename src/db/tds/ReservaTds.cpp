@@ -160,6 +160,9 @@ public:
         return sesion_->Ejecutar(comando, tiempo_);
     }
 
+    // A session is touched only by the thread that calls it, and its calls run on its own thread.
+    bool Simultanea() const override { return true; }
+
     void Cerrar() override
     {
         if (sesion_)
