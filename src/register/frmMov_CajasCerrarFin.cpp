@@ -424,6 +424,7 @@ void frmMov_CajasCerrarFin::CargarResultado()
     lblEstado->Caption(QString());
     lDiferencia->Caption(QString());
     diferencia_ = Decimal();
+    resultadoLeido_ = false;
     if (idAperturaCierre_ == 0)
         return;
     auto rs = Consultar(Cajas19("13").Param(QStringLiteral("@IdAperturaCierre"), idAperturaCierre_));
@@ -448,6 +449,7 @@ void frmMov_CajasCerrarFin::CargarResultado()
                        : signo < 0 ? QStringLiteral("FALTANTE")
                                    : QStringLiteral("CAJA CUADRADA"));
     lDiferencia->Caption(QStringLiteral("Diferencia: ") + FormatoImporte(diferencia_));
+    resultadoLeido_ = true;
 }
 
 QColor frmMov_CajasCerrarFin::ColorFondo() const
@@ -473,6 +475,12 @@ void frmMov_CajasCerrarFin::CerrarCaja()
         if (*cerrado)
             return terminarCierre();
     }
+    // A result that could not be read is no difference of zero: it is read again and shown, and the
+    // close is asked for once the cashier has seen it.
+    if (!resultadoLeido_) {
+        CargarResultado();
+        return;
+    }
     // The check as the screen opened is overtaken by the ones below.
     detenerRevision();
     // An order known to wait is read again before anything is asked.
@@ -488,7 +496,7 @@ void frmMov_CajasCerrarFin::CerrarCaja()
 void frmMov_CajasCerrarFin::enviarCierre()
 {
     // Read again right before the close: another till may have counted since the result was shown.
-    if (!conteoPropio())
+    if (!resultadoLeido_ || !conteoPropio())
         return;
 
     // The close goes first: a refused or failed close is shown, the screens stay and no report of

@@ -120,6 +120,8 @@ private:
 
     long long idAperturaCierre_ = 0;
     Decimal diferencia_;
+    // The result was read and is on screen: only then is a close sent with its difference.
+    bool resultadoLeido_ = false;
     bool cerrada_ = false;
     // A close was sent and its outcome is not known yet.
     bool cierreIncierto_ = false;

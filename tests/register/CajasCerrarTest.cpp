@@ -275,6 +275,37 @@ TEST_F(CajasCerrar, TheResultReadsTheOpenPeriodAndItsLines)
     EXPECT_EQ(fin->vsData->Valor(1, 7), Decimal());
 }
 
+// A result the server did not give is not a difference of zero: "Cerrar" sends no close, reads the
+// result again and shows it, and only the next "Cerrar" asks and sends the difference shown.
+TEST_F(CajasCerrar, AResultThatCouldNotBeReadIsReadAgainBeforeAnyCloseIsSent)
+{
+    guion();
+    db.FallarComando("qorGetCajas19", "13", "Se perdio la conexion con el servidor");
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    EXPECT_EQ(fin->lblEstado->Caption(), "");
+    cajas.Olvidar();
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    EsperarRevision(fin);
+    EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty()) << "no close on a result never read";
+    EXPECT_FALSE(fin->Cerrada());
+    EXPECT_EQ(fin->lblEstado->Caption(), "");
+
+    db.DejarDeFallar("qorGetCajas19", "13");
+    fin->btActualizar->click();
+    EsperarRevision(fin);
+    EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty()) << "the result is shown before the question";
+    EXPECT_EQ(fin->lblEstado->Caption(), "FALTANTE");
+
+    // The "Si" scripted above is the one this question takes: none was asked before.
+    fin->btActualizar->click();
+    EsperarRevision(fin);
+    EXPECT_EQ(llamadas("qorSetCajas19", "12"),
+              QStringList{"qorSetCajas19 @Opcion=Texto:'12' @IdAperturaCierre=Entero:41 "
+                          "@IdUsuario=Texto:'cajero1' @Diferencia=Decimal:-0.50"});
+}
+
 TEST_F(CajasCerrar, AnsweringNoLeavesEverythingAsItWas)
 {
     guion();
