@@ -721,7 +721,7 @@ TEST_F(CierreDemo, ACountedCurrencyWithoutAnyRateHasNoValueAndTheStandInRefusesT
     cajas.Olvidar();
     cajas.ResponderSi();
     fin->btActualizar->click();
-    procesar();
+    EsperarRevision(fin);
     EXPECT_EQ(
         cajas.Informaciones(),
         QStringList{"Error: No se puede cerrar la caja: TST no tiene tasa de cambio y su conteo no tiene "
