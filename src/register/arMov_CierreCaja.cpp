@@ -7,6 +7,7 @@
 
 #include "db/OrigenInforme.h"
 #include "platform/reports/Rotulos.h"
+#include "platform/text/Formato.h"
 #include "shell/Presentacion.h"
 #include "shell/Rutinas.h"
 
