@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "db/Comando.h"
+#include "db/FilasCrudas.h"
 #include "db/Recordset.h"
 
 namespace tramonta
@@ -38,6 +39,13 @@ public:
     // Runs one command; the first result set is answered, any further ones are drained.
     // Failures throw ErrorBaseDatos with the driver's or the server's text.
     virtual Recordset Ejecutar(const Comando& comando) = 0;
+    // The same, its rows handed to `crudas` as they are fetched when the back end can (the answer
+    // then holds none of them); otherwise `crudas` is never called and the answer is as above.
+    virtual Recordset EjecutarCrudas(const Comando& comando, LectorFilas& crudas)
+    {
+        (void)crudas;
+        return Ejecutar(comando);
+    }
     virtual void Cerrar() = 0;
 };
 
@@ -58,6 +66,8 @@ public:
     // Without an open connection it throws ErrorBaseDatos.
     Recordset Ejecutar(const Comando& comando);
     Recordset Ejecutar(const Comando& comando) const = delete;
+    // The same, rows handed raw to `crudas` where the back end can (ConexionAbierta).
+    Recordset Ejecutar(const Comando& comando, LectorFilas& crudas);
     const OpcionesApertura& Opciones() const { return opciones_; }
 
 private:
