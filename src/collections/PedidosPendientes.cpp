@@ -313,8 +313,10 @@ void LecturaPedidos::Empezar(const QStringList& columnas, const QByteArray& form
         qsizetype i = 0;
         while (i < columnas.size() && columnas.at(i).compare(ColumnasFila[c], Qt::CaseInsensitive) != 0)
             ++i;
-        if (i == columnas.size())
-            throw ErrorBaseDatos(QStringLiteral("Falta la columna ") + ColumnasFila[c]);
+        if (i == columnas.size()) {
+            falta_ = ColumnasFila[c];
+            break;
+        }
         lugares_[c] = size_t(i);
     }
     for (qsizetype i = 0; i < columnas.size() && err_ < 0; ++i)
@@ -332,6 +334,9 @@ void LecturaPedidos::Empezar(const QStringList& columnas, const QByteArray& form
 
 void LecturaPedidos::Fila(std::span<const CeldaCruda> celdas)
 {
+    // A missing column fails an answer with rows; one without rows empties the list.
+    if (!falta_.isEmpty())
+        throw ErrorBaseDatos(QStringLiteral("Falta la columna ") + falta_);
     if (filas_ == 0 && err_ >= 0) {
         const QString texto = hacer_(size_t(err_), celdas[size_t(err_)]).textoONada();
         if (!texto.isEmpty())

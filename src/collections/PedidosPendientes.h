@@ -45,7 +45,6 @@ class LecturaPedidos : public LectorFilas
 {
 public:
     explicit LecturaPedidos(const PedidosPendientes& modelo) : modelo_(modelo) {}
-    // Throws on an answer without one of the list's columns.
     void Empezar(const QStringList& columnas, const QByteArray& forma, HacerValor hacer) override;
     void Fila(std::span<const CeldaCruda> celdas) override;
     // The rows came raw: the answer to read is this one.
@@ -60,6 +59,7 @@ private:
     bool comparable_ = false; // the model's kept bytes came in the same form
     std::array<size_t, 6> lugares_{};
     int err_ = -1;
+    QString falta_; // a column of the list the answer lacks
     QByteArray forma_;
     HacerValor hacer_;
     size_t filas_ = 0;

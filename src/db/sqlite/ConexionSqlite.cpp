@@ -194,6 +194,11 @@ void hacerValorSqlite(const CeldaCruda& celda, Clase clase, TextosPrevios& previ
                       Poner&& poner)
 {
     using Tipo = CeldaCruda::Tipo;
+    if (celda.tipo == Tipo::Hecha) {
+        if (!celda.hecha)
+            throw ErrorBaseDatos(QStringLiteral("Una celda hecha no se guarda como bytes"));
+        return poner(Valor(*celda.hecha));
+    }
     if (celda.tipo == Tipo::Nulo) {
         switch (clase) {
         case Clase::Entero:
@@ -507,15 +512,16 @@ Recordset ContextoProcedimiento::Consultar(const QString& sql, const std::vector
 }
 
 Recordset ContextoProcedimiento::Consultar(const QString& sql, const std::vector<Parametro>& p,
-                                           const std::function<bool(std::span<Valor>)>& revisar) const
+                                           const RevisionFila& revisar) const
 {
     return ConsultarSqlite(db_, sql, p, revisar);
 }
 
-Recordset ContextoProcedimiento::Responder(const QString& sql, const std::vector<Parametro>& p)
+Recordset ContextoProcedimiento::Responder(const QString& sql, const std::vector<Parametro>& p,
+                                           const RevisionFila& revisarFila)
 {
     if (!crudas_ || respondioCrudas_)
-        return ConsultarSqlite(db_, sql, p);
+        return ConsultarSqlite(db_, sql, p, revisarFila);
     RevisionColumnas revisar;
     if (registro().revisar)
         revisar = [this](const Recordset& primera) {
@@ -524,7 +530,7 @@ Recordset ContextoProcedimiento::Responder(const QString& sql, const std::vector
             return revisada.Columnas();
         };
     respondioCrudas_ = true;
-    ConsultarSqlite(db_, sql, p, *crudas_, revisar);
+    ConsultarSqlite(db_, sql, p, *crudas_, revisar, revisarFila);
     return Recordset();
 }
 
@@ -617,7 +623,7 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
 }
 
 Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros,
-                          const std::function<bool(std::span<Valor>)>& revisar)
+                          const RevisionFila& revisar)
 {
     LecturaSqlite lectura(db, sql, parametros);
     const std::vector<Clase>& clases = lectura.Clases();
@@ -636,14 +642,17 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
                 fila[c], clases[c], previos[c], &textos,
                 [&celdas](auto&& valor) { celdas.AgregarEnFila(std::forward<decltype(valor)>(valor)); });
         // Worked on while its cells are fresh in the cache, not in a later pass over the answer.
-        if (revisar && !revisar(celdas.UltimaFila()))
-            celdas.QuitarUltimaFila();
+        if (revisar) {
+            FilaRevisable fila(celdas.UltimaFila());
+            if (!revisar(fila))
+                celdas.QuitarUltimaFila();
+        }
     }
     return Recordset(lectura.Columnas(), std::move(celdas));
 }
 
 void ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros,
-                     LectorFilas& lector, const RevisionColumnas& revisarColumnas)
+                     LectorFilas& lector, const RevisionColumnas& revisarColumnas, const RevisionFila& revisarFila)
 {
     LecturaSqlite lectura(db, sql, parametros);
     const size_t n = lectura.Clases().size();
@@ -670,18 +679,31 @@ void ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametr
         elegidas.resize(lugares.size());
         lector.Empezar(columnas, formaDe(clases), hacedorDe(std::move(clases)));
     };
+    // The hook's row: the cells it asked for or changed are handed as values, the others raw.
+    const HacerValor hacer = hacedorDe(lectura.Clases());
+    std::vector<Valor> valores(revisarFila ? n : 0);
+    std::vector<char> hechas(revisarFila ? n : 0);
+    std::vector<CeldaCruda> revisadas(revisarFila ? n : 0);
     bool empezado = false;
     while (lectura.Siguiente()) {
-        const std::span<const CeldaCruda> fila = lectura.Celdas();
+        std::span<const CeldaCruda> fila = lectura.Celdas();
+        if (revisarFila) {
+            std::fill(hechas.begin(), hechas.end(), char(0));
+            FilaRevisable revisable(fila, valores.data(), hechas.data(), hacer);
+            if (!revisarFila(revisable))
+                continue;
+            for (size_t c = 0; c < n; ++c)
+                revisadas[c] = hechas[c] ? CeldaCruda::DeValor(&valores[c]) : fila[c];
+            fila = revisadas;
+        }
         if (!empezado) {
             // The revision sees the first row as a Recordset holds it.
             Recordset primera;
             if (revisarColumnas) {
-                const HacerValor hacer = hacedorDe(lectura.Clases());
-                Recordset::Fila valores;
+                Recordset::Fila enValores;
                 for (size_t c = 0; c < n; ++c)
-                    valores.push_back(hacer(c, fila[c]));
-                primera = Recordset(lectura.Columnas(), {std::move(valores)});
+                    enValores.push_back(hacer(c, fila[c]));
+                primera = Recordset(lectura.Columnas(), {std::move(enValores)});
             }
             empezar(primera);
             empezado = true;
