@@ -126,9 +126,12 @@ public:
         const Fila& fila = filas_[f];
         if (c == Fecha_ && (fila.enFila & 1))
             return tramonta::Valor(fila.fecha);
-        if (c >= Valor_ && c <= Otros_ && (fila.enFila & (2u << (c - Valor_))))
+        if (c >= Valor_ && c <= Otros_ && (fila.enFila & (2u << (c - Valor_)))) {
+            if (fila.nulos & (1u << (c - Valor_)))
+                return tramonta::Valor::Nulo(tramonta::Valor::Tipo::Decimal);
             return tramonta::Valor(
                 Decimal::desdeMantisa(fila.centavos[size_t(c - Valor_)], fila.escala[size_t(c - Valor_)]));
+        }
         const CeldaCruda celda = bytes_.Celda(f, size_t(c));
         if (celda.tipo == CeldaCruda::Tipo::Hecha)
             return aparte_.at(f * Cuantas_ + size_t(c));
@@ -151,6 +154,7 @@ private:
         std::array<long long, 4> centavos{}; // Valor, Iva, Total, Otros
         std::array<int8_t, 4> escala{};
         uint8_t enFila = 0; // 1: the date; 2 << k: amount k
+        uint8_t nulos = 0;  // 1 << k: amount k is a decimal Null
     };
     FilasEnBytes bytes_;
     std::vector<Fila> filas_;
@@ -188,6 +192,11 @@ public:
                     f.fecha = *d;
                     f.enFila |= 1;
                 }
+                continue;
+            }
+            if (celda.hecha->esNulo() && celda.hecha->tipo() == tramonta::Valor::Tipo::Decimal) {
+                f.nulos |= uint8_t(1u << (c - Valor_));
+                f.enFila |= uint8_t(2u << (c - Valor_));
                 continue;
             }
             const Decimal* d = celda.hecha->esNulo() ? nullptr : celda.hecha->decimalGuardado();
