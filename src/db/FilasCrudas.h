@@ -23,23 +23,13 @@ namespace tramonta
 {
 
 // One cell as fetched: how the back end holds it and its bytes, valid until the next row. A whole
-// number or a floating one is given by its own eight bytes. A cell the server's own work made or
-// changed on its way (the stand-in's row hook) comes as that value (Tipo::Hecha).
+// number or a floating one is given by its own eight bytes.
 struct CeldaCruda {
-    enum class Tipo : uint8_t { Nulo, Entero, Real, Texto, Bytes, Hecha };
+    enum class Tipo : uint8_t { Nulo, Entero, Real, Texto, Bytes };
     Tipo tipo = Tipo::Nulo;
     std::string_view bytes;
     long long entero = 0;
     double real = 0;
-    const Valor* hecha = nullptr;
-
-    static CeldaCruda DeValor(const Valor* v)
-    {
-        CeldaCruda c;
-        c.tipo = Tipo::Hecha;
-        c.hecha = v;
-        return c;
-    }
 
     static CeldaCruda DeEntero(long long n)
     {
@@ -82,8 +72,7 @@ public:
 
 // Rows kept as their cells' kinds and bytes, one after another in one buffer: what a consumer keeps
 // of the last answer to compare the next one with, byte for byte. Two rows whose kept bytes are
-// equal hold the same cells. A made cell (Tipo::Hecha) has no bytes of its own: it is kept as its
-// kind alone (Celda gives it back without its value), and a row holding one is never equal to any.
+// equal hold the same cells.
 class FilasEnBytes
 {
 public:
@@ -114,9 +103,7 @@ public:
         const char* const fin = p + f.size();
         for (size_t c : cuales) {
             const CeldaCruda& celda = celdas[c];
-            if (celda.tipo == CeldaCruda::Tipo::Hecha)
-                return false;
-            if (p == fin || *p != char(celda.tipo) || *p == char(CeldaCruda::Tipo::Hecha))
+            if (p == fin || *p != char(celda.tipo))
                 return false;
             ++p;
             const std::string_view b = contenido(celda);
@@ -190,7 +177,6 @@ private:
         case CeldaCruda::Tipo::Real:
             return {reinterpret_cast<const char*>(&c.real), sizeof c.real};
         case CeldaCruda::Tipo::Nulo:
-        case CeldaCruda::Tipo::Hecha:
             return {};
         default:
             return c.bytes;

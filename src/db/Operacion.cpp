@@ -45,11 +45,6 @@ Resultado<Recordset> Operacion::Intentar(const Comando& comando, const LectorRec
     return leerRespuesta([&] { return Conexion.Ejecutar(comando); }, leer);
 }
 
-Recordset Operacion::Ejecutar(const Comando& comando, LectorFilas& crudas)
-{
-    return Conexion.Ejecutar(comando, crudas);
-}
-
 Resultado<Recordset> Operacion::Intentar(const Comando& comando, LectorFilas& crudas, const LectorRechazo& leer)
 {
     return leerRespuesta([&] { return Conexion.Ejecutar(comando, crudas); }, leer);

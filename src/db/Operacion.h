@@ -78,9 +78,8 @@ public:
     // The same, showing nothing: the rows (readable after the connection is closed), or why not,
     // the refusal read from them by `leer` included.
     Resultado<Recordset> Intentar(const Comando& comando, const LectorRechazo& leer = {});
-    // Both, with the rows handed raw to `crudas` where the back end can (ConexionAbierta); `leer`
+    // The same, with the rows handed raw to `crudas` where the back end can (ConexionAbierta); `leer`
     // then reads an answer without rows.
-    Recordset Ejecutar(const Comando& comando, LectorFilas& crudas);
     Resultado<Recordset> Intentar(const Comando& comando, LectorFilas& crudas, const LectorRechazo& leer = {});
     // Shows `texto` through MensajeError (or in an information box titled `titulo`, "ERROR" where a
     // screen uses that title) with the normal cursor back, and marks the operation as stopped

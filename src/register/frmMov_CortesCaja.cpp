@@ -6,7 +6,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 #include "db/Operacion.h"
 #include "platform/forms/Pantallas.h"
@@ -65,184 +64,30 @@ private:
     QString texto_;
 };
 
-// The columns of the period's sales, as the handler names them.
-enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Iva_, Total_, Otros_, Estado_, Cuantas_ };
-const char* const NombresVentas[Cuantas_] = {"Serie", "Numero", "Fecha", "tNit",  "tNombre",
-                                            "Valor", "Iva",    "Total", "Otros", "Estado"};
-
-// Where each of those columns is among `columnas`; the name of one missing, if any.
-QString lugaresVentas(const QStringList& columnas, std::array<size_t, Cuantas_>& lugares)
-{
-    for (size_t c = 0; c < lugares.size(); ++c) {
-        qsizetype i = 0;
-        while (i < columnas.size() && columnas.at(i).compare(QLatin1String(NombresVentas[c]), Qt::CaseInsensitive) != 0)
-            ++i;
-        if (i == columnas.size())
-            return QLatin1String(NombresVentas[c]);
-        lugares[c] = size_t(i);
-    }
-    return {};
-}
-
-// The sales as a Recordset holds them (a server that does not hand its rows raw).
-class CeldasDeRecordset
+// The period's sales as the handler answered them; a cell's text is made when the grid reads it.
+class VentasLeidas : public FilasDiferidas
 {
 public:
-    explicit CeldasDeRecordset(Recordset rs) : rs_(std::move(rs))
+    explicit VentasLeidas(Recordset rs) : rs_(std::move(rs))
     {
         // Each column is found once, not on every row: a big period has tens of thousands of rows.
+        static const char* const nombres[Cuantas_] = {"Serie", "Numero", "Fecha", "tNit",  "tNombre",
+                                                      "Valor", "Iva",    "Total", "Otros", "Estado"};
         const QStringList& columnas = rs_.Columnas();
         for (size_t c = 0; c < col_.size(); ++c) {
             qsizetype i = 0;
             while (i < columnas.size() &&
-                   columnas.at(i).compare(QLatin1String(NombresVentas[c]), Qt::CaseInsensitive) != 0)
+                   columnas.at(i).compare(QLatin1String(nombres[c]), Qt::CaseInsensitive) != 0)
                 ++i;
             if (i == columnas.size())
-                (void)rs_[NombresVentas[c]]; // throws as any missing column does
+                (void)rs_[nombres[c]]; // throws as any missing column does
             col_[c] = size_t(i);
         }
         // The rows stay with the grid; the connection they came from does not.
         rs_.RetenerConexion({});
     }
-    size_t Filas() const { return size_t(rs_.Filas()); }
-    const tramonta::Valor& celda(size_t f, int c) const { return rs_.Celda(f, col_[size_t(c)]); }
-    // Whether the invoice is active, when known without its state's value.
-    std::optional<bool> activa(size_t) const { return std::nullopt; }
 
-private:
-    Recordset rs_;
-    std::array<size_t, Cuantas_> col_{};
-};
-
-// The sales taken raw as the reader fetched them: the cells as read (texts one after another in one
-// buffer), and of the cells the handler's work made, the date and the amounts (the tax split among
-// them) in whole cents in the row; any other made value aside. A cell's value is made when read.
-class CeldasCrudas
-{
-public:
-    size_t Filas() const { return filas_.size(); }
-    tramonta::Valor celda(size_t f, int c) const
-    {
-        const Fila& fila = filas_[f];
-        if (c == Fecha_ && (fila.enFila & 1))
-            return tramonta::Valor(fila.fecha);
-        if (c >= Valor_ && c <= Otros_ && (fila.enFila & (2u << (c - Valor_)))) {
-            if (fila.nulos & (1u << (c - Valor_)))
-                return tramonta::Valor::Nulo(tramonta::Valor::Tipo::Decimal);
-            return tramonta::Valor(
-                Decimal::desdeMantisa(fila.centavos[size_t(c - Valor_)], fila.escala[size_t(c - Valor_)]));
-        }
-        const CeldaCruda celda = bytes_.Celda(f, size_t(c));
-        if (celda.tipo == CeldaCruda::Tipo::Hecha)
-            return aparte_.at(f * Cuantas_ + size_t(c));
-        return hacer_(lugares_[size_t(c)], celda);
-    }
-    std::optional<bool> activa(size_t f) const
-    {
-        if (!estadoEsTexto_)
-            return std::nullopt;
-        const CeldaCruda celda = bytes_.Celda(f, Estado_);
-        if (celda.tipo != CeldaCruda::Tipo::Texto)
-            return std::nullopt;
-        return celda.bytes == "I";
-    }
-
-private:
-    friend class LecturaVentas;
-    struct Fila {
-        FechaSinZona fecha;
-        std::array<long long, 4> centavos{}; // Valor, Iva, Total, Otros
-        std::array<int8_t, 4> escala{};
-        uint8_t enFila = 0; // 1: the date; 2 << k: amount k
-        uint8_t nulos = 0;  // 1 << k: amount k is a decimal Null
-    };
-    FilasEnBytes bytes_;
-    std::vector<Fila> filas_;
-    std::unordered_map<size_t, tramonta::Valor> aparte_;
-    std::array<size_t, Cuantas_> lugares_{};
-    HacerValor hacer_;
-    // A state cell read as text is a text of the same bytes (found on the first one).
-    bool estadoEsTexto_ = false;
-};
-
-// Takes the sales raw.
-class LecturaVentas : public LectorFilas
-{
-public:
-    void Empezar(const QStringList& columnas, const QByteArray&, HacerValor hacer) override
-    {
-        falta_ = lugaresVentas(columnas, celdas_.lugares_);
-        celdas_.hacer_ = std::move(hacer);
-        empezada_ = true;
-    }
-    void Fila(std::span<const CeldaCruda> fila) override
-    {
-        // A missing column fails an answer with rows, as a Recordset's reader finds it.
-        if (!falta_.isEmpty())
-            throw ErrorBaseDatos(
-                QStringLiteral("No se encontró la columna '%1' en la respuesta del servidor.").arg(falta_));
-        CeldasCrudas::Fila f;
-        const size_t n = celdas_.filas_.size();
-        for (int c : {int(Fecha_), int(Valor_), int(Iva_), int(Total_), int(Otros_)}) {
-            const CeldaCruda& celda = fila[celdas_.lugares_[size_t(c)]];
-            if (celda.tipo != CeldaCruda::Tipo::Hecha)
-                continue;
-            if (c == Fecha_) {
-                if (const FechaSinZona* d = celda.hecha->esNulo() ? nullptr : celda.hecha->fechaSinZona()) {
-                    f.fecha = *d;
-                    f.enFila |= 1;
-                }
-                continue;
-            }
-            if (celda.hecha->esNulo() && celda.hecha->tipo() == tramonta::Valor::Tipo::Decimal) {
-                f.nulos |= uint8_t(1u << (c - Valor_));
-                f.enFila |= uint8_t(2u << (c - Valor_));
-                continue;
-            }
-            const Decimal* d = celda.hecha->esNulo() ? nullptr : celda.hecha->decimalGuardado();
-            if (d && d->escala() <= 2 && d->mantisa() < Decimal::Mantisa(1) << 62 &&
-                d->mantisa() > -(Decimal::Mantisa(1) << 62)) {
-                f.centavos[size_t(c - Valor_)] = (long long)(d->mantisa());
-                f.escala[size_t(c - Valor_)] = int8_t(d->escala());
-                f.enFila |= uint8_t(2u << (c - Valor_));
-            }
-        }
-        for (size_t c = 0; c < Cuantas_; ++c) {
-            const CeldaCruda& celda = fila[celdas_.lugares_[c]];
-            const bool enFila = (c == Fecha_ && (f.enFila & 1)) ||
-                                (c >= Valor_ && c <= Otros_ && (f.enFila & (2u << (c - Valor_))));
-            if (celda.tipo == CeldaCruda::Tipo::Hecha && !enFila)
-                celdas_.aparte_.emplace(n * Cuantas_ + c, *celda.hecha);
-        }
-        if (n == 0 || !estadoVisto_) {
-            const CeldaCruda& estado = fila[celdas_.lugares_[Estado_]];
-            if (estado.tipo == CeldaCruda::Tipo::Texto) {
-                celdas_.estadoEsTexto_ =
-                    celdas_.hacer_(celdas_.lugares_[Estado_], estado).textoGuardado() != nullptr;
-                estadoVisto_ = true;
-            }
-        }
-        celdas_.bytes_.Agregar(fila, celdas_.lugares_);
-        celdas_.filas_.push_back(f);
-    }
-    bool Empezada() const { return empezada_; }
-    CeldasCrudas Tomar() { return std::move(celdas_); }
-
-private:
-    CeldasCrudas celdas_;
-    QString falta_;
-    bool empezada_ = false;
-    bool estadoVisto_ = false;
-};
-
-// The period's sales as the handler answered them, from either kind of answer; a cell's text is
-// made when the grid reads it.
-template <class Celdas> class VentasLeidas : public FilasDiferidas
-{
-public:
-    explicit VentasLeidas(Celdas celdas) : celdas_(std::move(celdas)) {}
-
-    size_t Filas() const override { return celdas_.Filas(); }
+    size_t Filas() const override { return size_t(rs_.Filas()); }
     int Columnas() const override { return frmMov_CortesCaja::Estado; }
 
     Decimal Cobrado(size_t f) const
@@ -269,8 +114,6 @@ public:
     }
     bool Activa(size_t f) const
     {
-        if (const std::optional<bool> a = celdas_.activa(f))
-            return *a;
         const tramonta::Valor& estado = celda(f, Estado_);
         if (const QString* t = estado.textoGuardado())
             return *t == QLatin1String("I");
@@ -315,12 +158,14 @@ public:
     }
 
 private:
+    enum { Serie_, Numero_, Fecha_, Nit_, Nombre_, Valor_, Iva_, Total_, Otros_, Estado_, Cuantas_ };
     // Amounts below this add up in whole cents, far from the 38 digits, over any number of rows.
     static constexpr Decimal::Mantisa MantisaHolgada = Decimal::Mantisa(1000000000000) * 1000000000000;
 
-    decltype(auto) celda(size_t f, int c) const { return celdas_.celda(f, c); }
+    const tramonta::Valor& celda(size_t f, int c) const { return rs_.Celda(f, col_[size_t(c)]); }
 
-    Celdas celdas_;
+    Recordset rs_;
+    std::array<size_t, Cuantas_> col_{};
     const QString activa_ = QStringLiteral("Activa"), anulada_ = QStringLiteral("Anulada");
     mutable FechasDeCelda fechas_;
     // Each amount column gives its previous text again for the same amount: many rows repeat one
@@ -483,52 +328,31 @@ void frmMov_CortesCaja::cambioDePestana(int indice)
         getRespaldos();
 }
 
-namespace
-{
-// The period's sales added up: what was collected, and what of it the voided invoices.
-template <class Celdas>
-void sumarVentas(const VentasLeidas<Celdas>& leidas, SumaDeImportes& suma, SumaDeImportes& anuladas)
-{
-    for (size_t f = 0; f < leidas.Filas(); ++f) {
-        // An amount of at most two places is its own rounding to two.
-        if (const auto centavos = leidas.CobradoEnCentavos(f)) {
-            if (!leidas.Activa(f))
-                anuladas.Sumar(centavos->first, centavos->second);
-            suma.Sumar(centavos->first, centavos->second);
-            continue;
-        }
-        const Decimal cobrado = leidas.Cobrado(f);
-        if (!leidas.Activa(f))
-            anuladas.Sumar(cobrado);
-        suma.Sumar(cobrado.redondeadoPar(2));
-    }
-}
-} // namespace
-
 void frmMov_CortesCaja::CargarVentas()
 {
     vsData->FijarFilas(1);
     SumaDeImportes suma, anuladas;
-    std::shared_ptr<const FilasDiferidas> ventas;
+    std::shared_ptr<VentasLeidas> ventas;
     // A failed read has been shown; the rows and totals are those read.
     EjecutarOperacion([&](Operacion& op) {
-        // Over a back end that hands its rows raw, they go straight into the grid's rows.
-        LecturaVentas lectura;
         Recordset rs = op.Ejecutar(Comando::Procedimiento(QStringLiteral("qorGetCajas19"))
-                                       .Param(QStringLiteral("@Opcion"), QStringLiteral("07")),
-                                   lectura);
-        if (lectura.Empezada()) {
-            auto leidas = std::make_shared<VentasLeidas<CeldasCrudas>>(lectura.Tomar());
-            if (leidas->Filas() == 0)
-                return;
-            sumarVentas(*leidas, suma, anuladas);
-            ventas = std::move(leidas);
-            return;
-        }
+                                       .Param(QStringLiteral("@Opcion"), QStringLiteral("07")));
         if (rs.Fin())
             return;
-        auto leidas = std::make_shared<VentasLeidas<CeldasDeRecordset>>(CeldasDeRecordset(std::move(rs)));
-        sumarVentas(*leidas, suma, anuladas);
+        auto leidas = std::make_shared<VentasLeidas>(std::move(rs));
+        for (size_t f = 0; f < leidas->Filas(); ++f) {
+            // An amount of at most two places is its own rounding to two.
+            if (const auto centavos = leidas->CobradoEnCentavos(f)) {
+                if (!leidas->Activa(f))
+                    anuladas.Sumar(centavos->first, centavos->second);
+                suma.Sumar(centavos->first, centavos->second);
+                continue;
+            }
+            const Decimal cobrado = leidas->Cobrado(f);
+            if (!leidas->Activa(f))
+                anuladas.Sumar(cobrado);
+            suma.Sumar(cobrado.redondeadoPar(2));
+        }
         ventas = std::move(leidas);
     });
     vsData->AgregarFilasDiferidas(ventas);

@@ -159,7 +159,7 @@ Recordset ventas(ContextoProcedimiento& ctx)
     // The statement reads the answer's columns (the total, tax included, is the stored value); each
     // row's amounts are worked out in its cells as it is read, and a row from before the opening is
     // left out then: a period can hold tens of thousands of rows, which are not gone over again.
-    const auto revisar = [&](FilaRevisable& r) {
+    const auto revisar = [&](std::span<tramonta::Valor> r) {
         const tramonta::Valor& fecha = r[Fecha_];
         if (fecha.esNulo() || antesDeAbrir(fecha))
             return false;
@@ -197,8 +197,7 @@ Recordset ventas(ContextoProcedimiento& ctx)
             r[Otros_] = tramonta::Valor(otros);
         return true;
     };
-    // The cut reads its rows raw: the hook's cells come to it made, the others as read.
-    return ctx.Responder(QStringLiteral(R"(
+    return ctx.Consultar(QStringLiteral(R"(
 SELECT f.Serie AS Serie, f.Numero AS Numero, f.Fecha AS Fecha, COALESCE(c.Nit, 'CF') AS tNit,
        COALESCE(c.Nombre, f.Nombre) AS tNombre, f.Valor AS Valor, f.Impuesto AS Iva, NULL AS Total,
        f.Otros AS Otros, f.Estado AS Estado

@@ -1,7 +1,6 @@
 // The SQLite reader's rows taken raw: each cell's kind and bytes as fetched, the values they make
-// equal to a Recordset's of the same statement, the bytes kept of a row equal only to the same cells,
-// and a row hook that reads and changes some cells.
-#include <algorithm>
+// equal to a Recordset's of the same statement, and the bytes kept of a row equal only to the same
+// cells.
 #include <gtest/gtest.h>
 
 #include "db/FilasCrudas.h"
@@ -37,15 +36,11 @@ public:
         std::vector<size_t> todas(celdas.size());
         for (size_t c = 0; c < todas.size(); ++c)
             todas[c] = c;
-        // A made cell has no bytes to keep.
-        if (std::none_of(celdas.begin(), celdas.end(),
-                         [](const CeldaCruda& c) { return c.tipo == CeldaCruda::Tipo::Hecha; })) {
-            guardadas.Agregar(celdas, todas);
-            // The kept bytes equal the cells they were kept from, and give each back.
-            EXPECT_TRUE(guardadas.Igual(guardadas.Filas() - 1, celdas, todas));
-            for (size_t c = 0; c < celdas.size(); ++c)
-                EXPECT_EQ(hacer(c, guardadas.Celda(guardadas.Filas() - 1, c)).describir(), v[c].describir());
-        }
+        guardadas.Agregar(celdas, todas);
+        // The kept bytes equal the cells they were kept from, and give each back.
+        EXPECT_TRUE(guardadas.Igual(guardadas.Filas() - 1, celdas, todas));
+        for (size_t c = 0; c < celdas.size(); ++c)
+            EXPECT_EQ(hacer(c, guardadas.Celda(guardadas.Filas() - 1, c)).describir(), v[c].describir());
     }
     QStringList columnas;
     QByteArray forma;
@@ -111,44 +106,6 @@ TEST_F(FilasCrudasSqlite, KeptBytesEqualOnlyTheSameCells)
     for (size_t i = 0; i < 5; ++i)
         for (size_t k = 0; k < 5; ++k)
             EXPECT_EQ(r.guardadas.Fila(i) == r.guardadas.Fila(k), i == k) << i << " " << k;
-}
-
-TEST_F(FilasCrudasSqlite, TheRowHookMakesTheCellsItReadsAndItsChangesComeAsValues)
-{
-    Recogidas r;
-    size_t filas = 0;
-    ConsultarSqlite(db, sql, {}, r, {}, [&](FilaRevisable& f) {
-        ++filas;
-        if (f[1].esNulo() || f[1].aEntero() % 2 == 0)
-            return false; // the rows of an even number, and that without one, are left out
-        f[3] = Valor(Decimal::desdeMantisa(1, 2));
-        return true;
-    });
-    EXPECT_EQ(filas, 5u);
-    ASSERT_EQ(r.valores.size(), 2u);
-    using T = CeldaCruda::Tipo;
-    for (const auto& t : r.tipos)
-        EXPECT_EQ(t, (std::vector<T>{T::Texto, T::Hecha, T::Texto, T::Hecha, T::Entero, T::Real, T::Bytes}));
-    // Kept as bytes, a made cell is never equal to the same cell again.
-    std::vector<CeldaCruda> hechas = {CeldaCruda::DeValor(&r.valores[0][1])};
-    const std::vector<size_t> una = {0};
-    FilasEnBytes g;
-    g.Agregar(hechas, una);
-    EXPECT_FALSE(g.Igual(0, hechas, una));
-    EXPECT_EQ(r.valores[0][1].aEntero(), 1);
-    EXPECT_EQ(r.valores[1][1].aEntero(), 5);
-    EXPECT_EQ(r.valores[0][3].describir(), QStringLiteral("Decimal:0.01"));
-    // The same hook over a Recordset gives the same rows.
-    const Recordset rs = ConsultarSqlite(db, sql, {}, [](FilaRevisable& f) {
-        if (f[1].esNulo() || f[1].aEntero() % 2 == 0)
-            return false;
-        f[3] = Valor(Decimal::desdeMantisa(1, 2));
-        return true;
-    });
-    ASSERT_EQ(rs.Filas(), 2);
-    for (size_t f = 0; f < 2; ++f)
-        for (size_t c = 0; c < 7; ++c)
-            EXPECT_EQ(r.valores[f][c].describir(), rs.Celda(f, c).describir());
 }
 
 // Two cells compare what they hold whichever form each is in: a text still as read against a string

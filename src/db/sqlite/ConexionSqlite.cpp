@@ -194,11 +194,6 @@ void hacerValorSqlite(const CeldaCruda& celda, Clase clase, TextosPrevios& previ
                       Poner&& poner)
 {
     using Tipo = CeldaCruda::Tipo;
-    if (celda.tipo == Tipo::Hecha) {
-        if (!celda.hecha)
-            throw ErrorBaseDatos(QStringLiteral("Una celda hecha no se guarda como bytes"));
-        return poner(Valor(*celda.hecha));
-    }
     if (celda.tipo == Tipo::Nulo) {
         switch (clase) {
         case Clase::Entero:
@@ -512,16 +507,15 @@ Recordset ContextoProcedimiento::Consultar(const QString& sql, const std::vector
 }
 
 Recordset ContextoProcedimiento::Consultar(const QString& sql, const std::vector<Parametro>& p,
-                                           const RevisionFila& revisar) const
+                                           const std::function<bool(std::span<Valor>)>& revisar) const
 {
     return ConsultarSqlite(db_, sql, p, revisar);
 }
 
-Recordset ContextoProcedimiento::Responder(const QString& sql, const std::vector<Parametro>& p,
-                                           const RevisionFila& revisarFila)
+Recordset ContextoProcedimiento::Responder(const QString& sql, const std::vector<Parametro>& p)
 {
     if (!crudas_ || respondioCrudas_)
-        return ConsultarSqlite(db_, sql, p, revisarFila);
+        return ConsultarSqlite(db_, sql, p);
     RevisionColumnas revisar;
     if (registro().revisar)
         revisar = [this](const Recordset& primera) {
@@ -530,7 +524,7 @@ Recordset ContextoProcedimiento::Responder(const QString& sql, const std::vector
             return revisada.Columnas();
         };
     respondioCrudas_ = true;
-    ConsultarSqlite(db_, sql, p, *crudas_, revisar, revisarFila);
+    ConsultarSqlite(db_, sql, p, *crudas_, revisar);
     return Recordset();
 }
 
@@ -623,7 +617,7 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
 }
 
 Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros,
-                          const RevisionFila& revisar)
+                          const std::function<bool(std::span<Valor>)>& revisar)
 {
     LecturaSqlite lectura(db, sql, parametros);
     const std::vector<Clase>& clases = lectura.Clases();
@@ -642,17 +636,14 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
                 fila[c], clases[c], previos[c], &textos,
                 [&celdas](auto&& valor) { celdas.AgregarEnFila(std::forward<decltype(valor)>(valor)); });
         // Worked on while its cells are fresh in the cache, not in a later pass over the answer.
-        if (revisar) {
-            FilaRevisable fila(celdas.UltimaFila());
-            if (!revisar(fila))
-                celdas.QuitarUltimaFila();
-        }
+        if (revisar && !revisar(celdas.UltimaFila()))
+            celdas.QuitarUltimaFila();
     }
     return Recordset(lectura.Columnas(), std::move(celdas));
 }
 
 void ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros,
-                     LectorFilas& lector, const RevisionColumnas& revisarColumnas, const RevisionFila& revisarFila)
+                     LectorFilas& lector, const RevisionColumnas& revisarColumnas)
 {
     LecturaSqlite lectura(db, sql, parametros);
     const size_t n = lectura.Clases().size();
@@ -679,31 +670,18 @@ void ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametr
         elegidas.resize(lugares.size());
         lector.Empezar(columnas, formaDe(clases), hacedorDe(std::move(clases)));
     };
-    // The hook's row: the cells it asked for or changed are handed as values, the others raw.
-    const HacerValor hacer = hacedorDe(lectura.Clases());
-    std::vector<Valor> valores(revisarFila ? n : 0);
-    std::vector<char> hechas(revisarFila ? n : 0);
-    std::vector<CeldaCruda> revisadas(revisarFila ? n : 0);
     bool empezado = false;
     while (lectura.Siguiente()) {
-        std::span<const CeldaCruda> fila = lectura.Celdas();
-        if (revisarFila) {
-            std::fill(hechas.begin(), hechas.end(), char(0));
-            FilaRevisable revisable(fila, valores.data(), hechas.data(), hacer);
-            if (!revisarFila(revisable))
-                continue;
-            for (size_t c = 0; c < n; ++c)
-                revisadas[c] = hechas[c] ? CeldaCruda::DeValor(&valores[c]) : fila[c];
-            fila = revisadas;
-        }
+        const std::span<const CeldaCruda> fila = lectura.Celdas();
         if (!empezado) {
             // The revision sees the first row as a Recordset holds it.
             Recordset primera;
             if (revisarColumnas) {
-                Recordset::Fila enValores;
+                const HacerValor hacer = hacedorDe(lectura.Clases());
+                Recordset::Fila valores;
                 for (size_t c = 0; c < n; ++c)
-                    enValores.push_back(hacer(c, fila[c]));
-                primera = Recordset(lectura.Columnas(), {std::move(enValores)});
+                    valores.push_back(hacer(c, fila[c]));
+                primera = Recordset(lectura.Columnas(), {std::move(valores)});
             }
             empezar(primera);
             empezado = true;

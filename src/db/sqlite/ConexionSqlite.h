@@ -14,40 +14,6 @@ struct sqlite3;
 namespace tramonta
 {
 
-// One row of a statement as a handler's hook sees it while it is read: each cell's value, made when
-// first asked for (a row taken raw makes only those the hook reads), changed in place as the hook
-// works on it.
-class FilaRevisable
-{
-public:
-    // Over cells all made (a Recordset's row).
-    explicit FilaRevisable(std::span<Valor> hechas) : valores_(hechas.data()), n_(hechas.size()) {}
-    // Over a row taken raw: `valores` and `hechas` as many as its cells, `hacer` makes one.
-    FilaRevisable(std::span<const CeldaCruda> crudas, Valor* valores, char* hechas, const HacerValor& hacer)
-        : valores_(valores), n_(crudas.size()), crudas_(crudas.data()), hechas_(hechas), hacer_(&hacer)
-    {
-    }
-    Valor& operator[](size_t c)
-    {
-        if (hechas_ && !hechas_[c]) {
-            valores_[c] = (*hacer_)(c, crudas_[c]);
-            hechas_[c] = 1;
-        }
-        return valores_[c];
-    }
-    size_t size() const { return n_; }
-
-private:
-    Valor* valores_;
-    size_t n_;
-    const CeldaCruda* crudas_ = nullptr;
-    char* hechas_ = nullptr;
-    const HacerValor* hacer_ = nullptr;
-};
-// A hook on each row as it is read, which may change its values; a row it answers false for is left
-// out.
-using RevisionFila = std::function<bool(FilaRevisable& fila)>;
-
 // What a procedure handler gets: the open file, the call as the caller made it and the workstation
 // the connection speaks for.
 class ContextoProcedimiento
@@ -70,14 +36,14 @@ public:
     Decimal Numero(const QString& nombre) const;   // Null or non-number reads 0
 
     Recordset Consultar(const QString& sql, const std::vector<Parametro>& parametros = {}) const;
-    // The same, each row given to `revisar` as soon as it is read.
+    // The same, each row given to `revisar` as soon as it is read, which may change its values in
+    // place; a row it answers false for is left out.
     Recordset Consultar(const QString& sql, const std::vector<Parametro>& parametros,
-                        const RevisionFila& revisar) const;
+                        const std::function<bool(std::span<Valor> fila)>& revisar) const;
     // The handler's answer, read by a statement: its rows go raw to a caller that takes them so (the
     // Recordset returned then holds none, and the answer's revision has seen its columns and first
     // row), into the Recordset otherwise.
-    Recordset Responder(const QString& sql, const std::vector<Parametro>& parametros = {},
-                        const RevisionFila& revisar = {});
+    Recordset Responder(const QString& sql, const std::vector<Parametro>& parametros = {});
     // Whether Responder handed the rows raw.
     bool RespondioCrudas() const { return respondioCrudas_; }
     // Runs a statement that answers no rows; the number of rows it changed.
@@ -118,16 +84,14 @@ std::shared_ptr<ConexionAbierta> AbrirSqlite(const QString& ruta, const Opciones
 Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros = {});
 // Each row given to `revisar` as ContextoProcedimiento::Consultar gives it.
 Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros,
-                          const RevisionFila& revisar);
+                          const std::function<bool(std::span<Valor> fila)>& revisar);
 // The columns a revision of an answer keeps, given the answer's first row (none without rows); it
 // may refuse the answer by throwing.
 using RevisionColumnas = std::function<QStringList(const Recordset& primera)>;
-// The rows handed raw to `lector` as they are fetched, each first through `revisarFila` (its cells
-// it made or changed handed as those values), only the columns `revisar` keeps (all without it);
-// the values `lector` is given to make are those the Recordset above holds.
+// The rows handed raw to `lector` as they are fetched, only the columns `revisar` keeps (all
+// without it); the values `lector` is given to make are those the Recordset above holds.
 void ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros,
-                     LectorFilas& lector, const RevisionColumnas& revisar = {},
-                     const RevisionFila& revisarFila = {});
+                     LectorFilas& lector, const RevisionColumnas& revisar = {});
 int EjecutarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros = {});
 // Runs a script of several statements without parameters (schema).
 void EjecutarScriptSqlite(sqlite3* db, const QString& script);
