@@ -146,7 +146,7 @@ struct TextosPrevios {
 };
 
 // Whether the bytes are the text of `previo`: ASCII, and as many as its characters.
-bool mismoTexto(const char* bytes, int n, const QString& previo)
+[[gnu::always_inline]] inline bool mismoTexto(const char* bytes, int n, const QString& previo)
 {
     if (previo.size() != n)
         return false;
@@ -162,7 +162,9 @@ bool mismoTexto(const char* bytes, int n, const QString& previo)
 // column's number as SQLite's text of it: what the cell becomes then needs nothing else of the row.
 // The cell is read through its value, valid until the next step: one lookup of the column, not one
 // per call. Such a value is unguarded by SQLite's locks; the connection is only its thread's.
-CeldaCruda leerCeldaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda, Clase clase)
+// Made in place in the loop over a row's cells: a call per cell costs a tenth of the read.
+[[gnu::always_inline]] inline CeldaCruda leerCeldaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda,
+                                                         Clase clase)
 {
     const int tipo = sq.value_type(celda);
     if (tipo == SQLITE_NULL)
@@ -290,16 +292,28 @@ public:
     }
     const QStringList& Columnas() const { return columnas_; }
     const std::vector<Clase>& Clases() const { return clases_; }
-    // The next row's cells, valid until the next call; false after the last row.
-    bool Siguiente()
+    // Steps to the next row; false after the last one.
+    bool Paso()
     {
         const int rc = sq_.step(st_.get());
         if (rc == SQLITE_DONE)
             return false;
         if (rc != SQLITE_ROW)
             fallar(db_, QStringLiteral("Error al leer"));
+        return true;
+    }
+    // Cell `c` of the row stepped to, valid until the next step.
+    CeldaCruda Celda(size_t c) const
+    {
+        return leerCeldaSqlite(sq_, sq_.column_value(st_.get(), int(c)), clases_[c]);
+    }
+    // The next row's cells, valid until the next call; false after the last row.
+    bool Siguiente()
+    {
+        if (!Paso())
+            return false;
         for (size_t c = 0; c < clases_.size(); ++c)
-            celdas_[c] = leerCeldaSqlite(sq_, sq_.column_value(st_.get(), int(c)), clases_[c]);
+            celdas_[c] = Celda(c);
         return true;
     }
     std::span<const CeldaCruda> Celdas() const { return celdas_; }
@@ -625,15 +639,15 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
     CeldasLeidas celdas(n);
     std::vector<TextosPrevios> previos(n);
     TextosLeidos textos;
-    while (lectura.Siguiente()) {
+    while (lectura.Paso()) {
         if (n == 0)
             celdas.FilaSinColumnas();
         else
             celdas.EmpezarFila();
-        const std::span<const CeldaCruda> fila = lectura.Celdas();
+        // Each cell made as soon as it is fetched.
         for (size_t c = 0; c < n; ++c)
             hacerValorSqlite(
-                fila[c], clases[c], previos[c], &textos,
+                lectura.Celda(c), clases[c], previos[c], &textos,
                 [&celdas](auto&& valor) { celdas.AgregarEnFila(std::forward<decltype(valor)>(valor)); });
         // Worked on while its cells are fresh in the cache, not in a later pass over the answer.
         if (revisar && !revisar(celdas.UltimaFila()))
