@@ -470,8 +470,8 @@ int main(int argc, char** argv)
     bench::IniciarBenchmark(argc, argv, humo, "--benchmark_filter=-/200000");
     bench::Razones razones;
     for (const auto& [n, facturas, meta] :
-         {std::tuple{"5000", "5,000", 0.0}, std::tuple{"50000", "50,000", 1.15},
-          std::tuple{"200000", "200,000", 1.15}}) {
+         {std::tuple{"5000", "5,000", 0.0}, std::tuple{"50000", "50,000", 1.05},
+          std::tuple{"200000", "200,000", 1.05}}) {
         razones.Agregar(std::string("BM_AbrirCorte/") + n, std::string("BM_AnclaCompleta/") + n,
                         std::string("cut screen open / bare query split in cents, summed, texts made when "
                                     "shown, ") +

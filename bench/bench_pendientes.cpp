@@ -3,12 +3,15 @@
 // thread as the refresh runs it: the steady tick (nothing changed), a tick after one order left or
 // arrived (the first, or one in the middle, alternately out and back in), and the first fill (the
 // screen opened afresh); the steady tick and the tick after a change once more on the timer's own
-// path, the event loop processed, on a fresh profile; beside them the database layer's share alone,
+// path, the event loop processed, on a fresh profile; the steady tick after a till's day of arrivals
+// (the list opened empty, 10,000 and 50,000 orders of distinct customers arriving 100 at a time);
+// beside them the database layer's share alone,
 // the bare SQLite query, and the anchor that does the steady tick's job with the least code (the
 // bare query's answer kept as its cells' bytes and compared whole with the last one). Then the
 // model's memory over a day of ticks: 20,000 answers of 1,000 orders, one order changed every 10th;
-// and 20,000 answers of 10,000 orders, every 10th tick an order leaving or coming back. The process
-// is set up as the program sets itself up, nothing more.
+// and 20,000 answers of 10,000 orders, every 10th tick an order leaving or coming back; and the real
+// timer path's resident memory, threads and descriptors over 20,000 ticks with orders arriving and
+// leaving. The process is set up as the program sets itself up, nothing more.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <sqlite3.h>
 #include <string>
 #include <unistd.h>
@@ -87,8 +91,18 @@ INSERT INTO Cajas (IdCaja, Descripcion, SeriePedido, SerieFactura, Cxc_Transacci
 SELECT 3, 'CAJA BENCH', 'PCC', 'FELC', 'RCC', '', IdEquipo, IdCuentaEfectivo, IdSucursal, IdCentroCosto,
        IdSeccion, Estado, IdUsuarioEstado, FechaEstado, IdUsuarioCrea, FechaCrea
 FROM Cajas WHERE IdCaja = 2)"));
-    ejecutar(QStringLiteral("UPDATE Cajas SET Estado = 'ABIERTA' WHERE IdCaja IN (1, 2, 3)"));
-    ejecutar(QStringLiteral("DELETE FROM Pedidos WHERE IdCaja IN (1, 2, 3)"));
+    // Registers 4 and 5 take a day of arrivals (10,000 and 50,000 orders), 6 the timer's long day.
+    for (int caja : {4, 5, 6})
+        ejecutar(QStringLiteral(R"(
+INSERT INTO Cajas (IdCaja, Descripcion, SeriePedido, SerieFactura, Cxc_Transaccion, SerieCF, IdEquipo,
+                   IdCuentaEfectivo, IdSucursal, IdCentroCosto, IdSeccion, Estado, IdUsuarioEstado,
+                   FechaEstado, IdUsuarioCrea, FechaCrea)
+SELECT %1, 'CAJA BENCH %1', 'PC%1', 'FELC', 'RCC', '', IdEquipo, IdCuentaEfectivo, IdSucursal, IdCentroCosto,
+       IdSeccion, Estado, IdUsuarioEstado, FechaEstado, IdUsuarioCrea, FechaCrea
+FROM Cajas WHERE IdCaja = 2)")
+                     .arg(caja));
+    ejecutar(QStringLiteral("UPDATE Cajas SET Estado = 'ABIERTA' WHERE IdCaja IN (1, 2, 3, 4, 5, 6)"));
+    ejecutar(QStringLiteral("DELETE FROM Pedidos WHERE IdCaja IN (1, 2, 3, 4, 5, 6)"));
     for (int n : tamanos)
         ejecutar(QStringLiteral(R"(
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
@@ -111,6 +125,47 @@ void cargarPedidos(int n)
     pantalla->CargarPendientes();
     if (pantalla->lvData->Cantidad() != n) {
         std::fprintf(stderr, "expected %d rows, got %d\n", n, pantalla->lvData->Cantidad());
+        std::abort();
+    }
+}
+
+// A till's day: the screen opened with nothing waiting at the register, then orders arriving 100 at a
+// time, each under a customer of its own, a reload after each batch, until `n` wait (register 4 for
+// 10,000, 5 for 50,000). Built once, before the first measurement of its size.
+int cajaDelDia(int n)
+{
+    return n == 10000 ? 4 : 5;
+}
+
+// `cuantos` orders arriving at register `caja` after the `yaHay` there, each later than the last.
+void llegan(int caja, int yaHay, int cuantos)
+{
+    ejecutar(QStringLiteral(R"(
+WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)
+INSERT INTO Pedidos (Serie, Numero, Fecha, IdCliente, Nombre, IdMoneda, Valor, IdCaja)
+SELECT 'PC%3', 100000 + i, datetime('2024-07-01 08:00:00', '+' || (i * 3) || ' seconds'),
+       printf('C%06d', i), printf('CLIENTE DE MOSTRADOR NUMERO %d', i),
+       CASE WHEN i % 4 = 0 THEN 'USD' ELSE 'GTQ' END, ((i * 13757) % 250000 + 1550) / 100.0, %3
+FROM n)")
+                 .arg(yaHay + 1)
+                 .arg(yaHay + cuantos)
+                 .arg(caja));
+}
+
+void diaDeLlegadas(int n)
+{
+    const int caja = cajaDelDia(n);
+    if (pantalla && pantalla->Tag == QString::number(caja) && pantalla->lvData->Cantidad() == n)
+        return;
+    ejecutar(QStringLiteral("DELETE FROM Pedidos WHERE IdCaja = %1").arg(caja));
+    cerrarPantalla();
+    abrirPantalla(QString::number(caja));
+    for (int hay = 0; hay < n; hay += 100) {
+        llegan(caja, hay, 100);
+        pantalla->CargarPendientes();
+    }
+    if (pantalla->lvData->Cantidad() != n) {
+        std::fprintf(stderr, "expected %d rows after the day, got %d\n", n, pantalla->lvData->Cantidad());
         std::abort();
     }
 }
@@ -168,15 +223,14 @@ BENCHMARK(BM_SqlCrudo)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMi
 // closed as the layer does, every cell's bytes written one after another into one buffer, compared
 // whole with the last answer's and kept in its place when it differs, so that the tick knows
 // whether the list changed.
-void BM_AnclaGuardada(benchmark::State& state)
+void anclaGuardada(benchmark::State& state, int caja)
 {
-    cargarPedidos(int(state.range(0)));
     const QByteArray ruta = rutaBase.toUtf8();
     std::string anterior, actual;
     long long cambios = 0;
     for (auto _ : state) {
         sqlite3* db = nullptr;
-        sqlite3_stmt* s = consultaCruda(ruta, cajaDe(int(state.range(0))), db);
+        sqlite3_stmt* s = consultaCruda(ruta, caja, db);
         actual.clear();
         while (sqlite3_step(s) == SQLITE_ROW)
             for (int c = 0; c < 7; ++c) {
@@ -196,7 +250,19 @@ void BM_AnclaGuardada(benchmark::State& state)
     }
     benchmark::DoNotOptimize(cambios);
 }
+void BM_AnclaGuardada(benchmark::State& state)
+{
+    cargarPedidos(int(state.range(0)));
+    anclaGuardada(state, cajaDe(int(state.range(0))));
+}
 BENCHMARK(BM_AnclaGuardada)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The same anchor on the register of a day of arrivals.
+void BM_AnclaLlegadas(benchmark::State& state)
+{
+    diaDeLlegadas(int(state.range(0)));
+    anclaGuardada(state, cajaDelDia(int(state.range(0))));
+}
 
 void BM_RecargaSinCambios(benchmark::State& state)
 {
@@ -206,6 +272,19 @@ void BM_RecargaSinCambios(benchmark::State& state)
     state.counters["filas"] = pantalla->lvData->Cantidad();
 }
 BENCHMARK(BM_RecargaSinCambios)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_RecargaTrasLlegadas(benchmark::State& state)
+{
+    diaDeLlegadas(int(state.range(0)));
+    for (auto _ : state)
+        pantalla->CargarPendientes();
+    state.counters["filas"] = pantalla->lvData->Cantidad();
+}
+// Each size's day is built once, for the reload and its anchor one after the other.
+BENCHMARK(BM_RecargaTrasLlegadas)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnclaLlegadas)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecargaTrasLlegadas)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnclaLlegadas)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The first order (second argument 0) or the one in the middle (1) leaves, and on the next tick it
 // is back: every tick is one after a change, half of them after one left, half after one arrived.
@@ -427,6 +506,64 @@ std::pair<double, double> memoriaConRegresos(int ticks)
     return {alEmpezar, megasResidentes()};
 }
 
+// What the process holds: its threads and its open descriptors.
+int contarEn(const char* carpeta)
+{
+    int n = 0;
+    if (DIR* d = opendir(carpeta)) {
+        while (const dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+struct Huella {
+    double megas = 0;
+    int hilos = 0;
+    int descriptores = 0;
+};
+
+Huella huella()
+{
+    return {megasResidentes(), contarEn("/proc/self/task"), contarEn("/proc/self/fd")};
+}
+
+// The real timer path over a day of register 6: 1,000 orders waiting, every 10th tick a new one
+// arriving (a customer of its own) or the oldest leaving, in turn. The process's footprint after the
+// first 1,000 ticks and after `ticks` more.
+std::pair<Huella, Huella> diaDelTemporizador(int ticks)
+{
+    constexpr int caja = 6, n = 1000;
+    ejecutar(QStringLiteral("DELETE FROM Pedidos WHERE IdCaja = %1").arg(caja));
+    llegan(caja, 0, n);
+    cerrarPantalla();
+    abrirPantalla(QString::number(caja));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    int llegadas = n;
+    Huella tras1000;
+    for (int t = 1; t <= 1000 + ticks; ++t) {
+        if (t % 10 == 0) {
+            if ((t / 10) % 2 == 0)
+                llegan(caja, llegadas++, 1);
+            else
+                ejecutar(QStringLiteral("UPDATE Pedidos SET Estado = 'VENTAS' WHERE rowid = (SELECT rowid FROM "
+                                        "Pedidos WHERE IdCaja = %1 AND Estado = 'CAJA' ORDER BY Fecha LIMIT 1)")
+                             .arg(caja));
+        }
+        tickDelTemporizador();
+        if (t == 1000)
+            tras1000 = huella();
+    }
+    pantalla->tRefresh->stop();
+    if (pantalla->lvData->Cantidad() < n - 1 || pantalla->lvData->Cantidad() > n + 1)
+        std::abort();
+    const Huella alFinal = huella();
+    cerrarPantalla();
+    return {tras1000, alFinal};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -437,7 +574,7 @@ int main(int argc, char** argv)
     QTemporaryDir carpeta;
     // The smoke run under ctest stays brief: the largest list is measured only when run whole.
     preparar(carpeta.path(), humo ? std::vector<int>{10000, 50000} : std::vector<int>{10000, 50000, 200000});
-    bench::IniciarBenchmark(argc, argv, humo, "--benchmark_filter=-/200000");
+    bench::IniciarBenchmark(argc, argv, humo, "--benchmark_filter=-(/200000|Llegadas/50000)");
     bench::Razones razones;
     for (const auto& [n, filas] :
          {std::pair{"10000", "10,000"}, std::pair{"50000", "50,000"}, std::pair{"200000", "200,000"}}) {
@@ -446,12 +583,18 @@ int main(int argc, char** argv)
         razones.Agregar(sin, std::string("BM_AnclaGuardada/") + n,
                         std::string("steady tick / bare SQLite query kept and compared whole, ") + filas +
                             " orders",
-                        1.25);
+                        1.05);
         // The bare query keeps nothing and cannot tell whether the list changed: shown, no goal.
         razones.Agregar(sin, std::string("BM_SqlCrudo/") + n,
                         std::string("steady tick / bare SQLite query, ") + filas + " orders");
         if (n == std::string("200000"))
             continue;
+        // The list as a till's day fills it: orders of distinct customers, arrived in batches.
+        razones.Agregar(std::string("BM_RecargaTrasLlegadas/") + n, std::string("BM_AnclaLlegadas/") + n,
+                        std::string("steady tick after a day of arrivals / bare SQLite query kept and compared "
+                                    "whole, ") +
+                            filas + " orders",
+                        1.05);
         razones.Agregar(std::string("BM_RecargaTrasUnCambio/") + n + "/0", sin,
                         std::string("tick after the first order left or arrived / steady tick, ") + filas +
                             " orders",
@@ -490,5 +633,13 @@ int main(int argc, char** argv)
     razones.Meta("RSS of the model and its list over " + std::to_string(dia) +
                      " ticks after the first 1,000, 10,000 orders, every 10th tick one leaving or returning",
                  (trasElDia - alEmpezar) * 1024, 300, "KB");
+    // The timer's own path over a day, the database, the screen and its list all real.
+    const auto [primeros, ultimo] = diaDelTemporizador(dia);
+    const std::string sobre = " over " + std::to_string(dia) +
+                              " timer ticks after the first 1,000, 1,000 orders arriving and leaving";
+    razones.Meta("RSS of the real timer path" + sobre, (ultimo.megas - primeros.megas) * 1024, 300, "KB");
+    razones.Meta("threads of the real timer path" + sobre, ultimo.hilos - primeros.hilos, 0, "threads");
+    razones.Meta("descriptors of the real timer path" + sobre, ultimo.descriptores - primeros.descriptores, 0,
+                 "descriptors");
     return razones.Salida(medidas, humo);
 }

@@ -173,44 +173,221 @@ size_t PedidosPendientes::FilasGuardadas() const
     return n;
 }
 
+// Series and number as the lookups key an order.
+QString clavePedido(const Valor& serie, const Valor& numero)
+{
+    return TextoDeValor(serie) + QChar(0x1f) + TextoDeValor(numero);
+}
+
+// Its texts are made when first needed; what would keep them from being made is found when the row
+// is read: a Null, a date that is none.
+void comprobarValor(const Valor& v, int c, DiasSinCambioDeHora& dias)
+{
+    if (c == ColumnaFecha || v.tipo() == Valor::Tipo::FechaHora) {
+        if (!dias.Seguro(v))
+            (void)v.aFechaHora();
+    } else if (v.esNulo()) {
+        throw ErrorUsoNulo();
+    }
+}
+
+// An answer read into a Recordset: its rows compared through their values.
+struct PedidosPendientes::DeRecordset {
+    Recordset& rs;
+    const PedidosPendientes& modelo;
+    std::array<size_t, 6> indices{};
+    Recordset::TodasLas todas;
+
+    DeRecordset(Recordset& r, const PedidosPendientes& m) : rs(r), modelo(m), todas(r.TodasLasFilas())
+    {
+        if (!todas.empty())
+            for (size_t c = 0; c < ColumnasFila.size(); ++c)
+                indices[c] = size_t(indiceColumna(rs, ColumnasFila[c]));
+    }
+    size_t Filas() const { return todas.size(); }
+    bool mismos(size_t i, const LotePedidos* lote, size_t fila) const
+    {
+        const Recordset::VistaFila f = todas[i];
+        for (size_t c = 0; c < indices.size(); ++c)
+            if (!(f[indices[c]] == lote->valor(fila, c)))
+                return false;
+        return true;
+    }
+    bool Igual(size_t i, size_t k) const { return mismos(i, modelo.filas_[k].lote, modelo.filas_[k].fila); }
+    bool IgualIda(size_t i, const Ida& ida) const { return mismos(i, ida.lote, ida.fila); }
+    size_t Cabeza() const
+    {
+        size_t cabeza = 0;
+        while (cabeza < todas.size() && cabeza < modelo.filas_.size() && Igual(cabeza, cabeza))
+            ++cabeza;
+        return cabeza;
+    }
+    bool Cola(size_t i, size_t k) const { return Igual(i, k); }
+    QString Clave(size_t i) const { return clavePedido(todas[i][indices[0]], todas[i][indices[1]]); }
+    void Comprobar(size_t i, DiasSinCambioDeHora& dias)
+    {
+        for (size_t c = 0; c < indices.size(); ++c)
+            comprobarValor(todas[i][indices[c]], int(c), dias);
+    }
+    // The lote of the new rows `leidas`, and whether its rows are numbered as the answer's.
+    std::shared_ptr<LotePedidos> Lote(const std::vector<size_t>& leidas, bool& entera)
+    {
+        // Most of the answer new (the first fill): the answer is kept as it is. Otherwise its new
+        // orders' values are moved out, so that a few new orders do not keep a whole answer.
+        entera = leidas.size() * 2 >= todas.size();
+        if (entera) {
+            auto lote = std::make_shared<LotePedidos>(LotePedidos{std::move(rs), indices});
+            lote->filas.Cerrar(); // the values stay; the connection they came from goes
+            return lote;
+        }
+        CeldasLeidas celdas(indices.size(), leidas.size());
+        for (size_t i : leidas)
+            for (size_t c = 0; c < indices.size(); ++c)
+                celdas.Agregar(std::move(rs.Celda(i, indices[c])).Propio());
+        return lotePropio(std::move(celdas));
+    }
+    // Nothing of its rows' bytes is kept: the next answer is compared through the values.
+    std::string Crudo(size_t) const { return {}; }
+    void Terminar(PedidosPendientes& m)
+    {
+        m.crudas_.Limpiar();
+        m.crudas_.Ajustar();
+        m.forma_.clear();
+    }
+};
+
+// An answer whose rows came raw: its rows compared by their bytes with the kept ones, the values
+// made only for the rows that are new.
+struct PedidosPendientes::DeLectura {
+    LecturaPedidos& l;
+    const PedidosPendientes& modelo;
+    CeldasLeidas hechas{6};
+
+    DeLectura(LecturaPedidos& lectura, const PedidosPendientes& m) : l(lectura), modelo(m) {}
+    size_t Filas() const { return l.filas_; }
+    std::string_view Nueva(size_t i) const
+    {
+        return i < l.cabeza_ ? modelo.crudas_.Fila(i) : l.resto_.Fila(i - l.cabeza_);
+    }
+    bool Igual(size_t i, size_t k) const { return l.comparable_ && Nueva(i) == modelo.crudas_.Fila(k); }
+    bool IgualIda(size_t i, const Ida& ida) const { return l.comparable_ && !ida.crudo.empty() && Nueva(i) == ida.crudo; }
+    size_t Cabeza() const { return l.cabeza_; }
+    bool Cola(size_t i, size_t k) const { return Igual(i, k); }
+    Valor Hacer(size_t i, size_t c) const
+    {
+        const CeldaCruda celda =
+            i < l.cabeza_ ? modelo.crudas_.Celda(i, c) : l.resto_.Celda(i - l.cabeza_, c);
+        return l.hacer_(l.lugares_[c], celda);
+    }
+    QString Clave(size_t i) const { return clavePedido(Hacer(i, 0), Hacer(i, 1)); }
+    void Comprobar(size_t i, DiasSinCambioDeHora& dias)
+    {
+        for (size_t c = 0; c < 6; ++c)
+            comprobarValor(hechas.Agregar(Hacer(i, c)), int(c), dias);
+    }
+    // The values made for the new rows, in their order.
+    std::shared_ptr<LotePedidos> Lote(const std::vector<size_t>&, bool& entera)
+    {
+        entera = false;
+        return lotePropio(std::move(hechas));
+    }
+    std::string Crudo(size_t k) const
+    {
+        const std::string_view f = modelo.crudas_.Fila(k);
+        return std::string(f);
+    }
+    void Terminar(PedidosPendientes& m)
+    {
+        FilasEnBytes todas;
+        todas.Reservar(l.filas_, modelo.crudas_.Bytes() + l.resto_.Bytes());
+        for (size_t i = 0; i < l.filas_; ++i)
+            todas.AgregarCrudo(Nueva(i));
+        m.crudas_.swap(todas);
+        m.forma_ = l.forma_;
+    }
+};
+
+void LecturaPedidos::Empezar(const QStringList& columnas, const QByteArray& forma, HacerValor hacer)
+{
+    for (size_t c = 0; c < ColumnasFila.size(); ++c) {
+        qsizetype i = 0;
+        while (i < columnas.size() && columnas.at(i).compare(ColumnasFila[c], Qt::CaseInsensitive) != 0)
+            ++i;
+        if (i == columnas.size()) {
+            falta_ = ColumnasFila[c];
+            break;
+        }
+        lugares_[c] = size_t(i);
+    }
+    for (qsizetype i = 0; i < columnas.size() && err_ < 0; ++i)
+        if (columnas.at(i).compare(QLatin1String("ERR"), Qt::CaseInsensitive) == 0)
+            err_ = int(i);
+    // Kept bytes of another form (another back end's answer, columns in other places) are no measure.
+    forma_ = forma;
+    for (size_t c : lugares_)
+        forma_ += QByteArray::number(qulonglong(c)) + ',';
+    comparable_ = !modelo_.forma_.isEmpty() && modelo_.forma_ == forma_ &&
+                  modelo_.crudas_.Filas() == modelo_.filas_.size();
+    hacer_ = std::move(hacer);
+    empezada_ = true;
+}
+
+void LecturaPedidos::Fila(std::span<const CeldaCruda> celdas)
+{
+    // A missing column fails an answer with rows; one without rows empties the list.
+    if (!falta_.isEmpty())
+        throw ErrorBaseDatos(QStringLiteral("Falta la columna ") + falta_);
+    if (filas_ == 0 && err_ >= 0) {
+        const QString texto = hacer_(size_t(err_), celdas[size_t(err_)]).textoONada();
+        if (!texto.trimmed().isEmpty())
+            rechazo_ = texto;
+    }
+    if (filas_ == cabeza_ && comparable_ && cabeza_ < modelo_.crudas_.Filas() &&
+        modelo_.crudas_.Igual(cabeza_, celdas, lugares_)) {
+        ++cabeza_;
+        ++filas_;
+        return;
+    }
+    resto_.Agregar(celdas, lugares_);
+    ++filas_;
+}
+
 void PedidosPendientes::Leer(Recordset& rs)
 {
+    DeRecordset respuesta(rs, *this);
+    leer(respuesta);
+}
+
+void PedidosPendientes::Leer(LecturaPedidos& lectura)
+{
+    DeLectura respuesta(lectura, *this);
+    leer(respuesta);
+}
+
+template <class Respuesta> void PedidosPendientes::leer(Respuesta& r)
+{
     igualQueAntes_ = false;
-    const Recordset::TodasLas todas = rs.TodasLasFilas();
-    if (todas.empty()) {
-        cambio_ = {0, int(filas_.size()), 0};
+    const size_t n = r.Filas(), m = filas_.size();
+    if (n == 0) {
+        cambio_ = {0, int(m), 0};
         filas_.clear();
         lotes_.clear();
         idas_.clear();
+        r.Terminar(*this);
         return;
     }
-    std::array<size_t, 6> indices{};
-    for (size_t c = 0; c < ColumnasFila.size(); ++c)
-        indices[c] = size_t(indiceColumna(rs, ColumnasFila[c]));
-    const auto mismos = [&indices](const Recordset::VistaFila fila, const Fila& vista) {
-        for (size_t c = 0; c < indices.size(); ++c)
-            if (!(fila[indices[c]] == vista.crudo(c)))
-                return false;
-        return true;
-    };
-    const auto clave = [](const Valor& serie, const Valor& numero) {
-        return TextoDeValor(serie) + QChar(0x1f) + TextoDeValor(numero);
-    };
 
     // Most ticks bring the same rows in the same order, and most others differ from the last one in
     // one place (an order invoiced, one arrived): only the rows between the equal head and the equal
     // tail are made again.
-    const size_t n = todas.size(), m = filas_.size();
-    size_t cabeza = 0;
-    while (cabeza < n && cabeza < m && mismos(todas[cabeza], filas_[cabeza]))
-        ++cabeza;
+    const size_t cabeza = r.Cabeza();
     if (cabeza == n && n == m) {
         igualQueAntes_ = true;
         cambio_ = {int(n), 0, 0};
         return;
     }
     size_t cola = 0;
-    while (cola < n - cabeza && cola < m - cabeza && mismos(todas[n - 1 - cola], filas_[m - 1 - cola]))
+    while (cola < n - cabeza && cola < m - cabeza && r.Cola(n - 1 - cola, m - 1 - cola))
         ++cola;
     const size_t viejas = m - cabeza - cola, nuevas = n - cabeza - cola;
 
@@ -219,7 +396,7 @@ void PedidosPendientes::Leer(Recordset& rs)
     if (viejas > 0 && nuevas > 0) {
         previas.reserve(qsizetype(viejas));
         for (size_t k = cabeza; k < cabeza + viejas; ++k)
-            previas.insert(clave(filas_[k].crudo(0), filas_[k].crudo(1)), k);
+            previas.insert(clavePedido(filas_[k].crudo(0), filas_[k].crudo(1)), k);
     }
     std::vector<Fila> medio;
     medio.reserve(nuevas);
@@ -228,16 +405,15 @@ void PedidosPendientes::Leer(Recordset& rs)
     QStringList vueltas;                  // orders that left and came back with the same values
     DiasSinCambioDeHora dias;
     for (size_t i = cabeza; i < cabeza + nuevas; ++i) {
-        const Recordset::VistaFila fila = todas[i];
         // Its series and number as the lookups key them, made once and only when one is looked in.
         QString k;
         const auto claveFila = [&]() -> const QString& {
             if (k.isNull())
-                k = clave(fila[indices[0]], fila[indices[1]]);
+                k = r.Clave(i);
             return k;
         };
         const auto previa = previas.isEmpty() ? previas.constEnd() : previas.constFind(claveFila());
-        if (previa != previas.constEnd() && mismos(fila, filas_[*previa])) {
+        if (previa != previas.constEnd() && r.Igual(i, *previa)) {
             medio.push_back(filas_[*previa]);
             tomadas[*previa - cabeza] = 1;
             continue;
@@ -245,45 +421,20 @@ void PedidosPendientes::Leer(Recordset& rs)
         // An order that left and is back as it was reads its values where they still are.
         if (!idas_.isEmpty()) {
             const auto ida = idas_.constFind(claveFila());
-            if (ida != idas_.constEnd()) {
-                const Fila antes{ida->first, ida->second, {}};
-                if (mismos(fila, antes)) {
-                    medio.push_back(antes);
-                    vueltas << ida.key();
-                    continue;
-                }
+            if (ida != idas_.constEnd() && r.IgualIda(i, *ida)) {
+                medio.push_back(Fila{ida->lote, ida->fila, {}});
+                vueltas << ida.key();
+                continue;
             }
         }
-        // Its texts are made when first needed; what would keep them from being made is found now:
-        // a Null, a date that is none.
-        for (size_t c = 0; c < indices.size(); ++c) {
-            const Valor& v = fila[indices[c]];
-            if (int(c) == ColumnaFecha || v.tipo() == Valor::Tipo::FechaHora) {
-                if (!dias.Seguro(v))
-                    (void)v.aFechaHora();
-            } else if (v.esNulo()) {
-                throw ErrorUsoNulo();
-            }
-        }
+        r.Comprobar(i, dias);
         medio.emplace_back();
         leidas.push_back(i);
     }
     // Nothing has been touched until every new row could be read.
     if (!leidas.empty()) {
-        std::shared_ptr<LotePedidos> lote;
-        // Most of the answer new (the first fill): the answer is kept as it is. Otherwise its new
-        // orders' values are moved out, so that a few new orders do not keep a whole answer.
-        const bool entera = leidas.size() * 2 >= n;
-        if (entera) {
-            lote = std::make_shared<LotePedidos>(LotePedidos{std::move(rs), indices});
-            lote->filas.Cerrar(); // the values stay; the connection they came from goes
-        } else {
-            CeldasLeidas celdas(indices.size(), leidas.size());
-            for (size_t i : leidas)
-                for (size_t c = 0; c < indices.size(); ++c)
-                    celdas.Agregar(std::move(rs.Celda(i, indices[c])).Propio());
-            lote = lotePropio(std::move(celdas));
-        }
+        bool entera = false;
+        std::shared_ptr<LotePedidos> lote = r.Lote(leidas, entera);
         size_t k = 0;
         for (Fila& v : medio)
             if (!v.lote) {
@@ -301,7 +452,9 @@ void PedidosPendientes::Leer(Recordset& rs)
     if (salen > 0 && salen <= size_t(PocasEntrantes))
         for (size_t k = cabeza; k < cabeza + viejas; ++k)
             if (!tomadas[k - cabeza])
-                idas_.insert(clave(filas_[k].crudo(0), filas_[k].crudo(1)), {filas_[k].lote, filas_[k].fila});
+                idas_.insert(clavePedido(filas_[k].crudo(0), filas_[k].crudo(1)),
+                             Ida{filas_[k].lote, filas_[k].fila, r.Crudo(k)});
+    r.Terminar(*this);
     cambio_ = {int(cabeza), int(viejas), int(nuevas)};
     if (viejas == m) {
         // Every row is new (the first reload): they are taken as they are.
@@ -319,7 +472,7 @@ void PedidosPendientes::Leer(Recordset& rs)
     }
     soltarLotes();
     for (auto i = idas_.begin(); i != idas_.end();)
-        i = std::any_of(lotes_.begin(), lotes_.end(), [&](const auto& l) { return l.get() == i->first; })
+        i = std::any_of(lotes_.begin(), lotes_.end(), [&](const auto& l) { return l.get() == i->lote; })
                 ? std::next(i)
                 : idas_.erase(i);
 }

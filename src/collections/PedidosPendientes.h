@@ -8,16 +8,27 @@
 //   const auto c = pedidos.UltimoCambio(); // rows [c.desde, c.desde + c.viejas) became c.nuevas rows
 //   pedidos.Textos(i);                     // SERIE, NUMERO, FECHA, CLIENTE, MONEDA, VALOR as shown
 //
-// The values stay in the answers that brought them ("lotes"), row after row: a reload compares every
-// one of them, and with thousands of orders reading them in one run is most of its cost. A lote no
-// row reads any more is let go, and lotes of a few rows each are gathered into one.
+// The values stay in the answers that brought them ("lotes"), row after row. A lote no row reads any
+// more is let go, and lotes of a few rows each are gathered into one.
+//
+// Over a back end that hands its rows raw, a reload reads them through a LecturaPedidos instead: the
+// model keeps the bytes of the last answer's rows, each row fetched is compared with them as it
+// comes, and values are made only for the rows that differ (on a steady tick, none):
+//
+//   LecturaPedidos lectura(pedidos);
+//   Recordset rs = conexion.Ejecutar(comando, lectura);
+//   lectura.Empezada() ? pedidos.Leer(lectura) : pedidos.Leer(rs);
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "db/FilasCrudas.h"
 #include "db/Recordset.h"
 #include "platform/forms/Lista.h"
 
@@ -26,6 +37,36 @@ namespace tramonta
 
 // The values of orders as one answer brought them (PedidosPendientes.cpp).
 struct LotePedidos;
+class PedidosPendientes;
+
+// One reload's rows taken raw, compared with the model's as they come; the model is not touched
+// until PedidosPendientes::Leer takes it. Made for one answer.
+class LecturaPedidos : public LectorFilas
+{
+public:
+    explicit LecturaPedidos(const PedidosPendientes& modelo) : modelo_(modelo) {}
+    void Empezar(const QStringList& columnas, const QByteArray& forma, HacerValor hacer) override;
+    void Fila(std::span<const CeldaCruda> celdas) override;
+    // The rows came raw: the answer to read is this one.
+    bool Empezada() const { return empezada_; }
+    // The server's refusal in the first row's text column ERR, as a Recordset's reader finds it.
+    std::optional<QString> Rechazo() const { return rechazo_; }
+
+private:
+    friend class PedidosPendientes;
+    const PedidosPendientes& modelo_;
+    bool empezada_ = false;
+    bool comparable_ = false; // the model's kept bytes came in the same form
+    std::array<size_t, 6> lugares_{};
+    int err_ = -1;
+    QString falta_; // a column of the list the answer lacks
+    QByteArray forma_;
+    HacerValor hacer_;
+    size_t filas_ = 0;
+    size_t cabeza_ = 0;     // rows, from the first, equal to the model's at their places
+    FilasEnBytes resto_;  // the rows from the first that differs on
+    std::optional<QString> rechazo_;
+};
 
 class PedidosPendientes
 {
@@ -45,6 +86,8 @@ public:
     // answer (a missing column, a Null, a date that is none), leaving them as they were. The answer's
     // values stay in it, or are moved out of it, for the rows it brings.
     void Leer(Recordset& rs);
+    // The same for an answer whose rows came raw; throws as above, leaving the rows as they were.
+    void Leer(LecturaPedidos& lectura);
 
     int Filas() const { return int(filas_.size()); }
     // The last answer was the one before it, row for row.
@@ -70,6 +113,7 @@ public:
     static constexpr int PocasEntrantes = 16;
 
 private:
+    friend class LecturaPedidos;
     struct Fila {
         const LotePedidos* lote = nullptr;
         size_t fila = 0;
@@ -82,12 +126,27 @@ private:
     // Copies the values of every row not read from `queda` into one lote of their own; the lotes
     // kept are `queda` (unless null) and that one.
     void juntarFuera(const LotePedidos* queda);
+    // The reload's work, from either kind of answer (PedidosPendientes.cpp).
+    template <class Respuesta> void leer(Respuesta& respuesta);
+    struct DeRecordset;
+    struct DeLectura;
+
+    // An order that left, where its values still are and, when it came raw, its bytes.
+    struct Ida {
+        const LotePedidos* lote = nullptr;
+        size_t fila = 0;
+        std::string crudo;
+    };
 
     std::vector<Fila> filas_;
     // The lotes some row reads from.
     std::vector<std::shared_ptr<const LotePedidos>> lotes_;
     // Orders that left a few at a time, by series and number, and where their values still are.
-    QHash<QString, std::pair<const LotePedidos*, size_t>> idas_;
+    QHash<QString, Ida> idas_;
+    // The bytes of the rows of the last answer, row for row, when it came raw (in `forma_`); none
+    // when it came as a Recordset.
+    FilasEnBytes crudas_;
+    QByteArray forma_;
     bool igualQueAntes_ = false;
     Cambio cambio_;
 };

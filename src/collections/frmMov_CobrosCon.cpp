@@ -142,17 +142,22 @@ void frmMov_CobrosCon::recargar(bool enSilencio)
 
     const Comando consulta = ConsultaPendientesDeCaja(Tag);
     const LectorRechazo negativa = RechazoPendientesDeCaja;
+    // Over a back end that hands the rows raw, each is compared with the last answer's as it comes.
+    LecturaPedidos lectura(pedidos_);
     Resultado<Recordset> respuesta = Falla{};
     if (enSilencio) {
         // A tick: an unreachable server must not put a box up every few seconds and block the till,
         // so the connection is one of its own, opened without a word.
-        respuesta = ConsultarEnSilencio(consulta, negativa);
+        respuesta = ConsultarEnSilencio(consulta, lectura, negativa);
     } else {
         Operacion op;
         if (!op.Abierta())
             return;
-        respuesta = op.Intentar(consulta, negativa);
+        respuesta = op.Intentar(consulta, lectura, negativa);
     }
+    if (respuesta && lectura.Empezada())
+        if (const std::optional<QString> rechazo = lectura.Rechazo())
+            respuesta = Falla{*rechazo, true};
     if (!respuesta) {
         // A failed call or an unusable answer is passed over: the next tick tries again. A refusal
         // closes the screen, once; the refresh stays stopped.
@@ -164,7 +169,10 @@ void frmMov_CobrosCon::recargar(bool enSilencio)
         return;
     }
     try {
-        pedidos_.Leer(*respuesta);
+        if (lectura.Empezada())
+            pedidos_.Leer(lectura);
+        else
+            pedidos_.Leer(*respuesta);
     } catch (const ErrorBaseDatos&) {
         return;
     } catch (const ErrorRutina&) {

@@ -190,6 +190,15 @@ Recordset ConexionActual::Ejecutar(const Comando& comando)
     return rs;
 }
 
+Recordset ConexionActual::Ejecutar(const Comando& comando, LectorFilas& crudas)
+{
+    if (!abierta_)
+        throw ErrorBaseDatos(QStringLiteral("No hay una conexión abierta con el servidor."));
+    Recordset rs = abierta_->EjecutarCrudas(comando, crudas);
+    rs.RetenerConexion(abierta_);
+    return rs;
+}
+
 bool AbrirConexion(const QString& cursor, int tiempo)
 {
     // The replaced connection is not closed here: result sets read from it keep it alive.

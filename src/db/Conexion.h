@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "db/Comando.h"
+#include "db/FilasCrudas.h"
 #include "db/Recordset.h"
 
 namespace tramonta
@@ -48,6 +49,13 @@ public:
     // Runs one command; the first result set is answered, any further ones are drained.
     // Failures throw ErrorBaseDatos with the driver's or the server's text.
     virtual Recordset Ejecutar(const Comando& comando) = 0;
+    // The same, its rows handed to `crudas` as they are fetched when the back end can (the answer
+    // then holds none of them); otherwise `crudas` is never called and the answer is as above.
+    virtual Recordset EjecutarCrudas(const Comando& comando, LectorFilas& crudas)
+    {
+        (void)crudas;
+        return Ejecutar(comando);
+    }
     virtual void Cerrar() = 0;
     // Its commands may run on another thread while other connections run theirs (a SQL Server
     // session, whose calls already go to a thread of their own); LecturasSimultaneas then waits on
@@ -72,6 +80,8 @@ public:
     // Without an open connection it throws ErrorBaseDatos.
     Recordset Ejecutar(const Comando& comando);
     Recordset Ejecutar(const Comando& comando) const = delete;
+    // The same, rows handed raw to `crudas` where the back end can (ConexionAbierta).
+    Recordset Ejecutar(const Comando& comando, LectorFilas& crudas);
     const OpcionesApertura& Opciones() const { return opciones_; }
 
 private:

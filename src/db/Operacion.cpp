@@ -45,7 +45,14 @@ Resultado<Recordset> Operacion::Intentar(const Comando& comando, const LectorRec
     return leerRespuesta([&] { return Conexion.Ejecutar(comando); }, leer);
 }
 
-Resultado<Recordset> ConsultarEnSilencio(const Comando& comando, const LectorRechazo& leer,
+Resultado<Recordset> Operacion::Intentar(const Comando& comando, LectorFilas& crudas, const LectorRechazo& leer)
+{
+    return leerRespuesta([&] { return Conexion.Ejecutar(comando, crudas); }, leer);
+}
+
+namespace
+{
+Resultado<Recordset> consultarEnSilencio(const Comando& comando, LectorFilas* crudas, const LectorRechazo& leer,
                                          const QString& cursor, int tiempo)
 {
     CursorEspera espera;
@@ -61,9 +68,22 @@ Resultado<Recordset> ConsultarEnSilencio(const Comando& comando, const LectorRec
     return leerRespuesta(
         [&] {
             propia = AbrirConexionPropia(cursor, tiempo);
-            return propia->Ejecutar(comando);
+            return crudas ? propia->EjecutarCrudas(comando, *crudas) : propia->Ejecutar(comando);
         },
         leer);
+}
+} // namespace
+
+Resultado<Recordset> ConsultarEnSilencio(const Comando& comando, const LectorRechazo& leer,
+                                         const QString& cursor, int tiempo)
+{
+    return consultarEnSilencio(comando, nullptr, leer, cursor, tiempo);
+}
+
+Resultado<Recordset> ConsultarEnSilencio(const Comando& comando, LectorFilas& crudas, const LectorRechazo& leer,
+                                         const QString& cursor, int tiempo)
+{
+    return consultarEnSilencio(comando, &crudas, leer, cursor, tiempo);
 }
 
 void Operacion::MostrarError(const QString& texto, const QString& titulo)

@@ -78,6 +78,9 @@ public:
     // The same, showing nothing: the rows (readable after the connection is closed), or why not,
     // the refusal read from them by `leer` included.
     Resultado<Recordset> Intentar(const Comando& comando, const LectorRechazo& leer = {});
+    // The same, with the rows handed raw to `crudas` where the back end can (ConexionAbierta); `leer`
+    // then reads an answer without rows.
+    Resultado<Recordset> Intentar(const Comando& comando, LectorFilas& crudas, const LectorRechazo& leer = {});
     // Shows `texto` through MensajeError (or in an information box titled `titulo`, "ERROR" where a
     // screen uses that title) with the normal cursor back, and marks the operation as stopped
     // (EjecutarOperacion answers false). Answers void so that a step can `return op.MostrarError(...)`.
@@ -108,6 +111,10 @@ std::optional<Recordset> Consultar(const Comando& comando, const QString& cursor
 // as `leer` reads the rows).
 Resultado<Recordset> ConsultarEnSilencio(const Comando& comando, const LectorRechazo& leer = {},
                                          const QString& cursor = {}, int tiempo = 0);
+// The same, the rows handed raw to `crudas` where the back end can (Operacion::Intentar).
+Resultado<Recordset> ConsultarEnSilencio(const Comando& comando, LectorFilas& crudas,
+                                         const LectorRechazo& leer = {}, const QString& cursor = {},
+                                         int tiempo = 0);
 
 // One command whose first row's text column `Error` answers it (a save, a check): true when
 // accepted; a failure, a refusal or a missing row (`sinFila` as the reason) has been shown through

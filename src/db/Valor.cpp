@@ -455,8 +455,43 @@ QString Valor::describir() const
     return nombreTipo(tipo()) + QLatin1Char(':') + aTexto();
 }
 
+namespace
+{
+// Whether a text kept as read holds the string's text: compared in place while its bytes are ASCII,
+// decoded only when they are not.
+bool mismoTextoLeido(const TextoLeido& leido, const QString& t)
+{
+    const std::string_view b = leido.bytes();
+    if (b.size() < size_t(t.size()))
+        return false; // every character takes at least one byte
+    const QChar* q = t.constData();
+    size_t i = 0;
+    for (; i < b.size() && uchar(b[i]) < 0x80; ++i)
+        if (i >= size_t(t.size()) || q[i].unicode() != uchar(b[i]))
+            return false;
+    if (i == b.size())
+        return i == size_t(t.size());
+    return leido.texto() == t;
+}
+} // namespace
+
 bool Valor::operator==(const Valor& o) const
 {
+    // Two cells of one form (two texts still as read, two whole numbers) compare what they hold,
+    // without working out their types: a list compares every cell of its answer with the last one.
+    if (dato_.index() == o.dato_.index()) {
+        if (const auto* a = std::get_if<TextoLeido>(&dato_))
+            return *a == std::get<TextoLeido>(o.dato_);
+        if (const auto* a = std::get_if<long long>(&dato_))
+            return *a == std::get<long long>(o.dato_);
+        if (const auto* a = std::get_if<QString>(&dato_))
+            return *a == std::get<QString>(o.dato_);
+        if (const auto* a = std::get_if<tramonta::Decimal>(&dato_))
+            return *a == std::get<tramonta::Decimal>(o.dato_);
+        if (const auto* a = std::get_if<FechaSinZona>(&dato_))
+            if (*a == std::get<FechaSinZona>(o.dato_))
+                return true;
+    }
     if (tipo() != o.tipo() || esNulo() != o.esNulo())
         return false;
     if (esNulo())
@@ -470,8 +505,11 @@ bool Valor::operator==(const Valor& o) const
             return true;
         return fechaHora() == o.fechaHora();
     }
-    if (tipo() == Tipo::Texto && dato_.index() != o.dato_.index())
-        return texto() == o.texto();
+    if (tipo() == Tipo::Texto && dato_.index() != o.dato_.index()) {
+        if (const auto* a = std::get_if<TextoLeido>(&dato_))
+            return mismoTextoLeido(*a, std::get<QString>(o.dato_));
+        return mismoTextoLeido(std::get<TextoLeido>(o.dato_), std::get<QString>(dato_));
+    }
     return dato_ == o.dato_;
 }
 

@@ -35,7 +35,8 @@ Recordset pendientes(ContextoProcedimiento& ctx)
             QStringLiteral("La caja %1 no existe.").arg(ctx.Texto(QStringLiteral("@IDCAJA"))));
     if (c["Estado"].textoONada() != QLatin1String("ABIERTA"))
         return negarPendientes(QStringLiteral("La caja %1 no está abierta.").arg(caja));
-    return ctx.Consultar(QStringLiteral(R"(
+    // The list reads its rows raw, as the refresh compares them with the last answer's.
+    return ctx.Responder(QStringLiteral(R"(
 SELECT '' AS ERR, Serie AS SERIE, Numero AS NUMERO, Fecha AS FECHA, Nombre AS TNOMBRE,
        IdMoneda AS IDMONEDA, Valor AS VALOR
 FROM Pedidos

@@ -345,4 +345,80 @@ FROM n)"))
     EXPECT_EQ(clave(l, l->Seleccionado()), QStringLiteral("PG0-300"));
 }
 
+// One change to the stored orders between two reloads: `sql` (run on the 300 orders numbered from
+// 70001, one a row 37 seconds apart) and, when `luego` is given, a second change before a third
+// reload. Each reload shows exactly the stored rows: a change that reaches a single byte of a single
+// cell changes the list.
+struct CambioGuardado {
+    const char* nombre;
+    const char* sql;
+    const char* luego = nullptr;
+};
+
+TEST_F(PendientesDemo, EveryChangeToAStoredOrderOrToWhichOrdersWaitChangesTheList)
+{
+    const CambioGuardado casos[] = {
+        {"a client's name one letter longer", "UPDATE Pedidos SET Nombre = Nombre || 'X' WHERE Numero = 70150"},
+        {"a client's name one letter other", "UPDATE Pedidos SET Nombre = 'CLIENTE 51' WHERE Numero = 70150"},
+        {"a date one second later", "UPDATE Pedidos SET Fecha = datetime(Fecha, '+1 seconds') WHERE Numero = 70150"},
+        {"an amount one cent more", "UPDATE Pedidos SET Valor = '150.51' WHERE Numero = 70150"},
+        {"the last order's amount one cent less", "UPDATE Pedidos SET Valor = '299.98' WHERE Numero = 70300"},
+        {"the first order's amount as a whole number", "UPDATE Pedidos SET Valor = '1' WHERE Numero = 70001"},
+        {"a currency", "UPDATE Pedidos SET IdMoneda = 'USD' WHERE Numero = 70150"},
+        {"an order's number", "UPDATE Pedidos SET Numero = 79150 WHERE Numero = 70150"},
+        {"an order's series", "UPDATE Pedidos SET Serie = 'PCB' WHERE Numero = 70150"},
+        {"two orders change places", "UPDATE Pedidos SET Fecha = CASE Numero WHEN 70150 THEN "
+                                     "'2024-07-01 09:33:28' ELSE '2024-07-01 09:32:51' END WHERE Numero IN "
+                                     "(70150, 70151)"},
+        {"the first order leaves", "UPDATE Pedidos SET Estado = 'VENTAS' WHERE Numero = 70001"},
+        {"an order in the middle leaves", "UPDATE Pedidos SET Estado = 'VENTAS' WHERE Numero = 70150"},
+        {"the last order leaves", "UPDATE Pedidos SET Estado = 'VENTAS' WHERE Numero = 70300"},
+        {"every order leaves", "UPDATE Pedidos SET Estado = 'VENTAS' WHERE IdCaja = 1"},
+        {"an order arrives in the middle",
+         "INSERT INTO Pedidos (Serie, Numero, Fecha, IdCliente, Nombre, IdMoneda, Valor, IdCaja) VALUES "
+         "('PCN', 90001, '2024-07-01 09:32:52', 'C00002', 'CLIENTE QUE LLEGA', 'GTQ', '99.90', 1)"},
+        {"an order that left comes back as it was", "UPDATE Pedidos SET Estado = 'VENTAS' WHERE Numero = 70150",
+         "UPDATE Pedidos SET Estado = 'CAJA' WHERE Numero = 70150"},
+        {"an order that left comes back one cent dearer",
+         "UPDATE Pedidos SET Estado = 'VENTAS' WHERE Numero = 70150",
+         "UPDATE Pedidos SET Estado = 'CAJA', Valor = '150.51' WHERE Numero = 70150"},
+        {"an order that left comes back a second later",
+         "UPDATE Pedidos SET Estado = 'VENTAS' WHERE Numero = 70150",
+         "UPDATE Pedidos SET Estado = 'CAJA', Fecha = datetime(Fecha, '+1 seconds') WHERE Numero = 70150"},
+    };
+    for (const CambioGuardado& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        consultar(Comando::Sentencia(QStringLiteral("DELETE FROM Pedidos WHERE IdCaja = 1")));
+        consultar(Comando::Sentencia(QStringLiteral(R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)
+INSERT INTO Pedidos (Serie, Numero, Fecha, IdCliente, Nombre, IdMoneda, Valor, IdCaja)
+SELECT 'PCA', 70000 + i, datetime('2024-07-01 08:00:00', '+' || (i * 37) || ' seconds'), 'C00002',
+       printf('CLIENTE %d', i % 97), 'GTQ', printf('%d.%02d', i, i % 100), 1
+FROM n)")));
+        auto* con = pendientesDeLaCaja1();
+        Lista* l = con->lvData;
+        ASSERT_EQ(filasDe(l), pedidosGuardados());
+        // The same answer again: the same rows.
+        con->CargarPendientes();
+        ASSERT_EQ(filasDe(l), pedidosGuardados());
+        const QStringList antes = filasDe(l);
+        for (const char* sql : {caso.sql, caso.luego}) {
+            if (!sql)
+                continue;
+            consultar(Comando::Sentencia(QString::fromUtf8(sql)));
+            con->CargarPendientes();
+            EXPECT_EQ(filasDe(l), pedidosGuardados());
+            // And once more unchanged.
+            con->CargarPendientes();
+            EXPECT_EQ(filasDe(l), pedidosGuardados());
+        }
+        if (caso.luego && QByteArray(caso.nombre).endsWith("as it was"))
+            EXPECT_EQ(filasDe(l), antes);
+        else
+            EXPECT_NE(filasDe(l), antes) << "the case changes nothing the list shows";
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
 } // namespace

@@ -438,5 +438,113 @@ FROM Facturas WHERE Serie = @s AND Numero = @n)";
     }
 }
 
+// A stored amount ("1234.5", "12", "-3.25") in whole cents.
+long long enCentavos(const QString& guardado)
+{
+    const Decimal d = D(guardado.toLatin1().constData()).redondeadoPar(2);
+    return (long long)(d.conEscala(2).mantisa());
+}
+
+// The period's invoices as stored, and what the cut must make of them: each total split into the
+// value before tax and the tax, in whole cents, half to even (the tax is the stored rate in percent);
+// the totals collected, of the active and the voided invoices.
+struct CorteEsperado {
+    struct Fila {
+        QString serie, numero;
+        long long valor = 0, iva = 0, total = 0;
+    };
+    std::vector<Fila> filas;
+    long long cobrado = 0, anulado = 0;
+};
+CorteEsperado corteGuardado()
+{
+    CorteEsperado e;
+    Recordset rs = consultar(Comando::Sentencia(QStringLiteral(R"(
+SELECT f.Serie, CAST(f.Numero AS TEXT) AS N, CAST(f.Valor AS TEXT) AS V, CAST(f.Impuesto AS TEXT) AS T,
+       CAST(COALESCE(f.Otros, 0) AS TEXT) AS O, COALESCE(f.Estado, '') AS E
+FROM Facturas f
+WHERE f.IdCaja = 1 AND julianday(f.Fecha) >=
+      julianday((SELECT FechaApertura FROM CajasAperturaCierre WHERE IdAperturaCierre = 1))
+ORDER BY f.Fecha, f.Serie, f.Numero)")));
+    for (; !rs.Fin(); rs.Siguiente()) {
+        CorteEsperado::Fila f{rs["Serie"].aTexto(), rs["N"].aTexto()};
+        f.total = enCentavos(rs["V"].aTexto());
+        const long long tasa = enCentavos(rs["T"].aTexto()); // hundredths of a percent
+        const long long n = f.total * 10000, d = 10000 + tasa;
+        long long q = n / d;
+        const long long resto = n % d < 0 ? -(n % d) : n % d;
+        if (resto * 2 > d || (resto * 2 == d && q % 2 != 0))
+            q += n < 0 ? -1 : 1;
+        f.valor = q;
+        f.iva = f.total - q;
+        const long long cobrado = f.total + enCentavos(rs["O"].aTexto());
+        e.cobrado += cobrado;
+        if (rs["E"].aTexto() != "I")
+            e.anulado += cobrado;
+        e.filas.push_back(f);
+    }
+    return e;
+}
+
+QString textoCentavos(long long c)
+{
+    return Formato(Decimal::desdeMantisa(c, 2), QStringLiteral("##,##0.00"));
+}
+
+TEST_F(CortesDemo, TheTaxSplitAndTheTotalsAreThoseOfTheStoredAmountsOnTheDemoAndOn50000Invoices)
+{
+    // Invoices in another currency are converted at their payments' rate: left out here.
+    consultar(Comando::Sentencia(
+        QStringLiteral("DELETE FROM Facturas WHERE IdCaja = 1 AND UPPER(COALESCE(IdMoneda, 'GTQ')) <> 'GTQ'")));
+    consultar(Comando::Sentencia(QStringLiteral("UPDATE Cajas SET IdEquipo = @e WHERE IdCaja = 1"))
+                  .Param(QStringLiteral("@e"), Valor(NombreDeEsteEquipo())));
+    for (const char* caso : {"the demo", "50,000 invoices more"}) {
+        SCOPED_TRACE(caso);
+        if (caso[0] == '5')
+            // Amounts with and without cents, a rate of 12 and of 5 percent, one in 7 voided, one in 11
+            // with a perception on top.
+            consultar(Comando::Sentencia(QStringLiteral(R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50000)
+INSERT INTO Facturas (Serie, Numero, Documento, Fecha, SeriePedido, NumeroPedido, IdCaja, IdUsuario, IdCliente,
+                      Nombre, IdMoneda, Valor, Impuesto, IdTipoPago, Estado, Otros)
+SELECT 'FCN', 800000 + i, 'FAC',
+       datetime((SELECT FechaApertura FROM CajasAperturaCierre WHERE IdAperturaCierre = 1), '+' || i || ' seconds'),
+       'PCN', 800000 + i, 1, 'cajero', NULL, printf('CLIENTE %d', i), 'GTQ',
+       CASE WHEN i % 3 = 0 THEN printf('%d', 1 + (i * 7919) % 24000)
+            ELSE printf('%d.%02d', (i * 7919) % 24000, (i * 37) % 100) END,
+       CASE WHEN i % 5 = 0 THEN '5' ELSE '12' END, 1,
+       CASE WHEN i % 7 = 0 THEN 'A' ELSE 'I' END,
+       CASE WHEN i % 11 = 0 THEN printf('%d.%02d', i % 90, i % 100) ELSE '0.00' END
+FROM n)")));
+        const CorteEsperado e = corteGuardado();
+        ASSERT_GT(e.filas.size(), caso[0] == '5' ? 50000u : 4u);
+        auto* corte = Pantallas::de<Cortes>();
+        Rejilla* g = corte->vsData;
+        ASSERT_EQ(size_t(g->Filas() - 1), e.filas.size());
+        int distintas = 0;
+        for (size_t i = 0; i < e.filas.size() && distintas < 5; ++i) {
+            const int f = int(i) + 1;
+            const CorteEsperado::Fila& x = e.filas[i];
+            const bool igual = g->Texto(f, Cortes::Serie) == x.serie && g->Texto(f, Cortes::Numero) == x.numero &&
+                               g->Valor(f, Cortes::Valor) == Decimal::desdeMantisa(x.valor, 2) &&
+                               g->Valor(f, Cortes::Iva) == Decimal::desdeMantisa(x.iva, 2) &&
+                               g->Valor(f, Cortes::TotalVenta) == Decimal::desdeMantisa(x.total, 2);
+            if (!igual) {
+                ++distintas;
+                ADD_FAILURE() << "row " << f << " " << x.serie.toStdString() << "-" << x.numero.toStdString()
+                              << ": shows " << g->Texto(f, Cortes::Valor).toStdString() << " + "
+                              << g->Texto(f, Cortes::Iva).toStdString() << " = "
+                              << g->Texto(f, Cortes::TotalVenta).toStdString() << ", stored " << x.valor << " + "
+                              << x.iva << " = " << x.total << " cents";
+            }
+        }
+        EXPECT_EQ(corte->subTotal->Caption(), textoCentavos(e.cobrado));
+        EXPECT_EQ(corte->Anulaciones->Caption(), textoCentavos(e.anulado));
+        EXPECT_EQ(corte->Total->Caption(), textoCentavos(e.cobrado - e.anulado));
+        Pantallas::descargarTodas();
+        procesar();
+    }
+}
+
 } // namespace
 } // namespace tramonta::pruebas

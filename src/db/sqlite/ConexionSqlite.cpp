@@ -146,7 +146,7 @@ struct TextosPrevios {
 };
 
 // Whether the bytes are the text of `previo`: ASCII, and as many as its characters.
-bool mismoTexto(const char* bytes, int n, const QString& previo)
+[[gnu::always_inline]] inline bool mismoTexto(const char* bytes, int n, const QString& previo)
 {
     if (previo.size() != n)
         return false;
@@ -157,17 +157,46 @@ bool mismoTexto(const char* bytes, int n, const QString& previo)
     return true;
 }
 
-// `previos` holds the column's texts on the rows before, updated here; a text that is none of them
-// goes into `textos` once its column has stopped looking among them.
+// One cell as every read takes it from the row: NULL, a blob, a whole or floating number, or a
+// text. A Boolean column is read as the whole number SQLite makes of whatever it holds, a date
+// column's number as SQLite's text of it: what the cell becomes then needs nothing else of the row.
 // The cell is read through its value, valid until the next step: one lookup of the column, not one
-// per call. Such a value is unguarded by SQLite's locks; the connection is only its thread's. The
-// value is made where it stays: `poner` takes what makes it.
-template <class Poner>
-void leerColumnaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda, Clase clase, TextosPrevios& previos,
-                       TextosLeidos& textos, Poner&& poner)
+// per call. Such a value is unguarded by SQLite's locks; the connection is only its thread's.
+// Made in place in the loop over a row's cells: a call per cell costs a tenth of the read.
+[[gnu::always_inline]] inline CeldaCruda leerCeldaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda,
+                                                         Clase clase)
 {
     const int tipo = sq.value_type(celda);
-    if (tipo == SQLITE_NULL) {
+    if (tipo == SQLITE_NULL)
+        return {};
+    if (tipo == SQLITE_BLOB) {
+        const char* b = static_cast<const char*>(sq.value_blob(celda));
+        const int n = sq.value_bytes(celda);
+        return CeldaCruda::DeBytes(CeldaCruda::Tipo::Bytes, {b ? b : "", b ? size_t(n) : 0});
+    }
+    if (clase == Clase::Bit)
+        return CeldaCruda::DeEntero(sq.value_int64(celda));
+    if (clase != Clase::Fecha) {
+        if (tipo == SQLITE_INTEGER)
+            return CeldaCruda::DeEntero(sq.value_int64(celda));
+        if (tipo == SQLITE_FLOAT)
+            return CeldaCruda::DeReal(sq.value_double(celda));
+    }
+    const char* t = reinterpret_cast<const char*>(sq.value_text(celda));
+    const int n = sq.value_bytes(celda);
+    return CeldaCruda::DeBytes(CeldaCruda::Tipo::Texto, {t ? t : "", t ? size_t(n) : 0});
+}
+
+// The Valor of a cell of a column of `clase`. `previos` holds the column's texts on the rows before,
+// updated here; a text that is none of them goes into `textos` once its column has stopped looking
+// among them (with no `textos`, into a string of its own). The value is made where it stays: `poner`
+// takes what makes it.
+template <class Poner>
+void hacerValorSqlite(const CeldaCruda& celda, Clase clase, TextosPrevios& previos, TextosLeidos* textos,
+                      Poner&& poner)
+{
+    using Tipo = CeldaCruda::Tipo;
+    if (celda.tipo == Tipo::Nulo) {
         switch (clase) {
         case Clase::Entero:
             return poner(Valor::Nulo(Valor::Tipo::Entero));
@@ -181,31 +210,23 @@ void leerColumnaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda, Clase cl
             return poner(Valor::Nulo(Valor::Tipo::Texto));
         }
     }
-    if (tipo == SQLITE_BLOB)
-        return poner(
-            Valor::Bytes(QByteArray(static_cast<const char*>(sq.value_blob(celda)), sq.value_bytes(celda))));
-    // The bytes are read straight from the row; a QString is made only for a value that stays text.
-    auto bytes = [&] {
-        const char* t = reinterpret_cast<const char*>(sq.value_text(celda));
-        return std::string_view(t ? t : "", t ? size_t(sq.value_bytes(celda)) : 0);
-    };
-    auto texto = [&] {
-        const char* t = reinterpret_cast<const char*>(sq.value_text(celda));
-        return QString::fromUtf8(t, sq.value_bytes(celda));
-    };
+    if (celda.tipo == Tipo::Bytes)
+        return poner(Valor::Bytes(QByteArray(celda.bytes.data(), qsizetype(celda.bytes.size()))));
+    // A QString is made only for a value that stays text.
+    const std::string_view b = celda.bytes;
+    auto texto = [&] { return QString::fromUtf8(b.data(), qsizetype(b.size())); };
     switch (clase) {
     case Clase::Bit:
-        return poner(sq.value_int64(celda) != 0);
+        return poner(celda.entero != 0);
     case Clase::Fecha:
-        if (const auto f = LeerFechaIso(bytes(), &previos.dia))
+        if (const auto f = LeerFechaIso(b, &previos.dia))
             return poner(*f);
         return poner(Valor(texto()).aFechaHora()); // also a date with other blanks around it; else it throws
     case Clase::Decimal: {
-        if (tipo == SQLITE_FLOAT)
-            return poner(Decimal::desdeDouble(sq.value_double(celda), 12));
-        if (tipo == SQLITE_INTEGER)
-            return poner(Decimal(static_cast<long long>(sq.value_int64(celda))));
-        const std::string_view b = bytes();
+        if (celda.tipo == Tipo::Real)
+            return poner(Decimal::desdeDouble(celda.real, 12));
+        if (celda.tipo == Tipo::Entero)
+            return poner(Decimal(celda.entero));
         const bool buscar = previos.buscar();
         if (buscar && previos.numero && b == previos.cifras) {
             previos.acierto();
@@ -227,15 +248,16 @@ void leerColumnaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda, Clase cl
     case Clase::Libre:
         break;
     }
-    if (tipo == SQLITE_INTEGER)
-        return poner(static_cast<long long>(sq.value_int64(celda)));
-    if (tipo == SQLITE_FLOAT)
-        return poner(Decimal::desdeDouble(sq.value_double(celda), 12));
+    if (celda.tipo == Tipo::Entero)
+        return poner(celda.entero);
+    if (celda.tipo == Tipo::Real)
+        return poner(Decimal::desdeDouble(celda.real, 12));
     if (!previos.buscar()) {
         previos.fallo();
-        return poner(textos.Guardar(bytes()));
+        if (textos)
+            return poner(textos->Guardar(b));
+        return poner(texto());
     }
-    const std::string_view b = bytes();
     if (!previos.ultimo.isNull() && mismoTexto(b.data(), int(b.size()), previos.ultimo)) {
         previos.acierto();
         return poner(previos.ultimo);
@@ -249,6 +271,88 @@ void leerColumnaSqlite(const FuncionesSqlite& sq, sqlite3_value* celda, Clase cl
     previos.penultimo = std::move(previos.ultimo);
     previos.ultimo = texto();
     poner(previos.ultimo);
+}
+
+// A statement's answer as the reader takes it: its columns, the class each is read as, and its rows
+// one at a time, each cell fetched once.
+class LecturaSqlite
+{
+public:
+    LecturaSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros)
+        : db_(db), st_(db, sql), sq_(Sqlite3())
+    {
+        st_.enlazar(parametros);
+        // Asked once for the whole answer: its rows read every value through it.
+        const int n = sq_.column_count(st_.get());
+        for (int c = 0; c < n; ++c) {
+            columnas_ << QString::fromUtf8(sq_.column_name(st_.get(), c));
+            clases_.push_back(claseDeclarada(sq_.column_decltype(st_.get(), c)));
+        }
+        celdas_.resize(clases_.size());
+    }
+    const QStringList& Columnas() const { return columnas_; }
+    const std::vector<Clase>& Clases() const { return clases_; }
+    // Steps to the next row; false after the last one.
+    bool Paso()
+    {
+        const int rc = sq_.step(st_.get());
+        if (rc == SQLITE_DONE)
+            return false;
+        if (rc != SQLITE_ROW)
+            fallar(db_, QStringLiteral("Error al leer"));
+        return true;
+    }
+    // Cell `c` of the row stepped to, valid until the next step.
+    CeldaCruda Celda(size_t c) const
+    {
+        return leerCeldaSqlite(sq_, sq_.column_value(st_.get(), int(c)), clases_[c]);
+    }
+    // The next row's cells, valid until the next call; false after the last row.
+    bool Siguiente()
+    {
+        if (!Paso())
+            return false;
+        for (size_t c = 0; c < clases_.size(); ++c)
+            celdas_[c] = Celda(c);
+        return true;
+    }
+    std::span<const CeldaCruda> Celdas() const { return celdas_; }
+
+private:
+    sqlite3* db_;
+    Sentencia st_;
+    const FuncionesSqlite& sq_;
+    QStringList columnas_;
+    std::vector<Clase> clases_;
+    std::vector<CeldaCruda> celdas_;
+};
+
+// How the cells of columns of these classes become values, one letter a column.
+QByteArray formaDe(const std::vector<Clase>& clases)
+{
+    QByteArray f;
+    for (Clase c : clases)
+        f += char('0' + int(c));
+    return f;
+}
+
+// Makes a value of a cell of one of the columns, kept or fresh, as the reader makes it; its texts
+// become strings of their own (what is made so is kept long after the answer).
+HacerValor hacedorDe(std::vector<Clase> clases)
+{
+    struct Estado {
+        std::vector<Clase> clases;
+        std::vector<TextosPrevios> previos;
+    };
+    auto e = std::make_shared<Estado>();
+    e->previos.resize(clases.size());
+    e->clases = std::move(clases);
+    return [e](size_t columna, const CeldaCruda& celda) {
+        Valor v;
+        hacerValorSqlite(celda, e->clases.at(columna), e->previos[columna], nullptr,
+                         [&v](auto&& valor) { v = Valor(std::forward<decltype(valor)>(valor)); });
+        return v;
+    };
 }
 
 // Said when another call holds the file's write lock for longer than the call may wait.
@@ -320,7 +424,19 @@ public:
                                                  Qt::CaseInsensitive) == 0)
             return Recordset({QStringLiteral("FECHA")}, {{Valor(QDateTime::currentDateTime())}});
         TransaccionLlamada transaccion(db_, segundosEspera_);
-        Recordset respuesta = ejecutar(comando);
+        Recordset respuesta = ejecutar(comando, nullptr);
+        transaccion.Confirmar();
+        return respuesta;
+    }
+
+    Recordset EjecutarCrudas(const Comando& comando, LectorFilas& crudas) override
+    {
+        if (!db_ || (!comando.esProcedimiento() &&
+                     comando.texto().simplified().compare(QLatin1String("SELECT GETDATE() AS FECHA"),
+                                                          Qt::CaseInsensitive) == 0))
+            return Ejecutar(comando);
+        TransaccionLlamada transaccion(db_, segundosEspera_);
+        Recordset respuesta = ejecutar(comando, &crudas);
         transaccion.Confirmar();
         return respuesta;
     }
@@ -333,7 +449,8 @@ public:
     }
 
 private:
-    Recordset ejecutar(const Comando& comando)
+    // `crudas`: where the rows go raw, when the caller takes them so.
+    Recordset ejecutar(const Comando& comando, LectorFilas* crudas)
     {
         if (!comando.esProcedimiento()) {
             QString t = comando.texto().simplified();
@@ -342,15 +459,20 @@ private:
                 ContextoProcedimiento ctx(db_, comando, equipo_);
                 return s.value()(ctx);
             }
+            if (crudas) {
+                ConsultarSqlite(db_, comando.texto(), comando.parametros(), *crudas);
+                return Recordset();
+            }
             return ConsultarSqlite(db_, comando.texto(), comando.parametros());
         }
         auto it = registro().procedimientos.constFind(comando.texto().toLower());
         if (it == registro().procedimientos.constEnd())
             throw ErrorBaseDatos(
                 QStringLiteral("No se encontró el procedimiento almacenado '%1'.").arg(comando.texto()));
-        ContextoProcedimiento ctx(db_, comando, equipo_);
+        ContextoProcedimiento ctx(db_, comando, equipo_, crudas);
         Recordset respuesta = it.value()(ctx);
-        if (registro().revisar)
+        // Rows handed raw were revised as they went.
+        if (registro().revisar && !ctx.RespondioCrudas())
             registro().revisar(comando, respuesta);
         return respuesta;
     }
@@ -402,6 +524,22 @@ Recordset ContextoProcedimiento::Consultar(const QString& sql, const std::vector
                                            const std::function<bool(std::span<Valor>)>& revisar) const
 {
     return ConsultarSqlite(db_, sql, p, revisar);
+}
+
+Recordset ContextoProcedimiento::Responder(const QString& sql, const std::vector<Parametro>& p)
+{
+    if (!crudas_ || respondioCrudas_)
+        return ConsultarSqlite(db_, sql, p);
+    RevisionColumnas revisar;
+    if (registro().revisar)
+        revisar = [this](const Recordset& primera) {
+            Recordset revisada = primera;
+            registro().revisar(comando_, revisada);
+            return revisada.Columnas();
+        };
+    respondioCrudas_ = true;
+    ConsultarSqlite(db_, sql, p, *crudas_, revisar);
+    return Recordset();
 }
 
 int ContextoProcedimiento::Ejecutar(const QString& sql, const std::vector<Parametro>& p) const
@@ -495,37 +633,83 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
 Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros,
                           const std::function<bool(std::span<Valor>)>& revisar)
 {
-    Sentencia st(db, sql);
-    st.enlazar(parametros);
-    // Asked once for the whole answer: its rows read every value through it.
-    const FuncionesSqlite& sq = Sqlite3();
-    int n = sq.column_count(st.get());
-    QStringList columnas;
-    std::vector<Clase> clases;
-    for (int c = 0; c < n; ++c) {
-        columnas << QString::fromUtf8(sq.column_name(st.get(), c));
-        clases.push_back(claseDeclarada(sq.column_decltype(st.get(), c)));
-    }
-    CeldasLeidas celdas(static_cast<size_t>(n));
-    std::vector<TextosPrevios> previos(static_cast<size_t>(n));
+    LecturaSqlite lectura(db, sql, parametros);
+    const std::vector<Clase>& clases = lectura.Clases();
+    const size_t n = clases.size();
+    CeldasLeidas celdas(n);
+    std::vector<TextosPrevios> previos(n);
     TextosLeidos textos;
-    int rc;
-    while ((rc = sq.step(st.get())) == SQLITE_ROW) {
+    while (lectura.Paso()) {
         if (n == 0)
             celdas.FilaSinColumnas();
         else
             celdas.EmpezarFila();
-        for (int c = 0; c < n; ++c)
-            leerColumnaSqlite(
-                sq, sq.column_value(st.get(), c), clases[size_t(c)], previos[size_t(c)], textos,
+        // Each cell made as soon as it is fetched.
+        for (size_t c = 0; c < n; ++c)
+            hacerValorSqlite(
+                lectura.Celda(c), clases[c], previos[c], &textos,
                 [&celdas](auto&& valor) { celdas.AgregarEnFila(std::forward<decltype(valor)>(valor)); });
         // Worked on while its cells are fresh in the cache, not in a later pass over the answer.
         if (revisar && !revisar(celdas.UltimaFila()))
             celdas.QuitarUltimaFila();
     }
-    if (rc != SQLITE_DONE)
-        fallar(db, QStringLiteral("Error al leer"));
-    return Recordset(columnas, std::move(celdas));
+    return Recordset(lectura.Columnas(), std::move(celdas));
+}
+
+void ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros,
+                     LectorFilas& lector, const RevisionColumnas& revisarColumnas)
+{
+    LecturaSqlite lectura(db, sql, parametros);
+    const size_t n = lectura.Clases().size();
+    // The columns the consumer is given, as places in the row: all of them unless the revision
+    // leaves some out.
+    std::vector<size_t> lugares;
+    std::vector<CeldaCruda> elegidas;
+    bool todas = true;
+    const auto empezar = [&](const Recordset& primera) {
+        QStringList columnas = lectura.Columnas();
+        if (revisarColumnas)
+            columnas = revisarColumnas(primera);
+        std::vector<Clase> clases;
+        for (const QString& nombre : columnas) {
+            const auto i = lectura.Columnas().indexOf(nombre);
+            if (i < 0)
+                throw ErrorBaseDatos(QStringLiteral("Falta la columna ") + nombre);
+            lugares.push_back(size_t(i));
+            clases.push_back(lectura.Clases()[size_t(i)]);
+        }
+        todas = lugares.size() == n;
+        for (size_t k = 0; todas && k < n; ++k)
+            todas = lugares[k] == k;
+        elegidas.resize(lugares.size());
+        lector.Empezar(columnas, formaDe(clases), hacedorDe(std::move(clases)));
+    };
+    bool empezado = false;
+    while (lectura.Siguiente()) {
+        const std::span<const CeldaCruda> fila = lectura.Celdas();
+        if (!empezado) {
+            // The revision sees the first row as a Recordset holds it.
+            Recordset primera;
+            if (revisarColumnas) {
+                const HacerValor hacer = hacedorDe(lectura.Clases());
+                Recordset::Fila valores;
+                for (size_t c = 0; c < n; ++c)
+                    valores.push_back(hacer(c, fila[c]));
+                primera = Recordset(lectura.Columnas(), {std::move(valores)});
+            }
+            empezar(primera);
+            empezado = true;
+        }
+        if (todas) {
+            lector.Fila(fila);
+            continue;
+        }
+        for (size_t k = 0; k < lugares.size(); ++k)
+            elegidas[k] = fila[lugares[k]];
+        lector.Fila(elegidas);
+    }
+    if (!empezado)
+        empezar(Recordset(lectura.Columnas(), std::vector<Recordset::Fila>{}));
 }
 
 int EjecutarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros)

@@ -19,8 +19,10 @@ namespace tramonta
 class ContextoProcedimiento
 {
 public:
-    ContextoProcedimiento(sqlite3* db, const Comando& comando, const QString& equipo = {})
-        : db_(db), comando_(comando), equipo_(equipo.isEmpty() ? NombreDeEsteEquipo() : equipo)
+    // `crudas`: the caller takes the answer's rows raw (ConexionAbierta::EjecutarCrudas).
+    ContextoProcedimiento(sqlite3* db, const Comando& comando, const QString& equipo = {},
+                          LectorFilas* crudas = nullptr)
+        : db_(db), comando_(comando), equipo_(equipo.isEmpty() ? NombreDeEsteEquipo() : equipo), crudas_(crudas)
     {
     }
     sqlite3* db() const { return db_; }
@@ -38,6 +40,12 @@ public:
     // place; a row it answers false for is left out.
     Recordset Consultar(const QString& sql, const std::vector<Parametro>& parametros,
                         const std::function<bool(std::span<Valor> fila)>& revisar) const;
+    // The handler's answer, read by a statement: its rows go raw to a caller that takes them so (the
+    // Recordset returned then holds none, and the answer's revision has seen its columns and first
+    // row), into the Recordset otherwise.
+    Recordset Responder(const QString& sql, const std::vector<Parametro>& parametros = {});
+    // Whether Responder handed the rows raw.
+    bool RespondioCrudas() const { return respondioCrudas_; }
     // Runs a statement that answers no rows; the number of rows it changed.
     int Ejecutar(const QString& sql, const std::vector<Parametro>& parametros = {}) const;
     long long UltimoId() const;
@@ -46,6 +54,8 @@ private:
     sqlite3* db_;
     const Comando& comando_;
     QString equipo_;
+    LectorFilas* crudas_;
+    bool respondioCrudas_ = false;
 };
 
 using ManejadorProcedimiento = std::function<Recordset(ContextoProcedimiento&)>;
@@ -75,6 +85,13 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
 // Each row given to `revisar` as ContextoProcedimiento::Consultar gives it.
 Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros,
                           const std::function<bool(std::span<Valor> fila)>& revisar);
+// The columns a revision of an answer keeps, given the answer's first row (none without rows); it
+// may refuse the answer by throwing.
+using RevisionColumnas = std::function<QStringList(const Recordset& primera)>;
+// The rows handed raw to `lector` as they are fetched, only the columns `revisar` keeps (all
+// without it); the values `lector` is given to make are those the Recordset above holds.
+void ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros,
+                     LectorFilas& lector, const RevisionColumnas& revisar = {});
 int EjecutarSqlite(sqlite3* db, const QString& sql, const std::vector<Parametro>& parametros = {});
 // Runs a script of several statements without parameters (schema).
 void EjecutarScriptSqlite(sqlite3* db, const QString& script);
