@@ -548,9 +548,10 @@ std::pair<Huella, Huella> diaDelTemporizador(int ticks)
             if ((t / 10) % 2 == 0)
                 llegan(caja, llegadas++, 1);
             else
-                ejecutar(QStringLiteral("UPDATE Pedidos SET Estado = 'VENTAS' WHERE rowid = (SELECT rowid FROM "
-                                        "Pedidos WHERE IdCaja = %1 AND Estado = 'CAJA' ORDER BY Fecha LIMIT 1)")
-                             .arg(caja));
+                ejecutar(
+                    QStringLiteral("UPDATE Pedidos SET Estado = 'VENTAS' WHERE rowid = (SELECT rowid FROM "
+                                   "Pedidos WHERE IdCaja = %1 AND Estado = 'CAJA' ORDER BY Fecha LIMIT 1)")
+                        .arg(caja));
         }
         tickDelTemporizador();
         if (t == 1000)
@@ -590,11 +591,12 @@ int main(int argc, char** argv)
         if (n == std::string("200000"))
             continue;
         // The list as a till's day fills it: orders of distinct customers, arrived in batches.
-        razones.Agregar(std::string("BM_RecargaTrasLlegadas/") + n, std::string("BM_AnclaLlegadas/") + n,
-                        std::string("steady tick after a day of arrivals / bare SQLite query kept and compared "
-                                    "whole, ") +
-                            filas + " orders",
-                        1.05);
+        razones.Agregar(
+            std::string("BM_RecargaTrasLlegadas/") + n, std::string("BM_AnclaLlegadas/") + n,
+            std::string("steady tick after a day of arrivals / bare SQLite query kept and compared "
+                        "whole, ") +
+                filas + " orders",
+            1.05);
         razones.Agregar(std::string("BM_RecargaTrasUnCambio/") + n + "/0", sin,
                         std::string("tick after the first order left or arrived / steady tick, ") + filas +
                             " orders",

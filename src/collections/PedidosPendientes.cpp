@@ -270,7 +270,10 @@ struct PedidosPendientes::DeLectura {
         return i < l.cabeza_ ? modelo.crudas_.Fila(i) : l.resto_.Fila(i - l.cabeza_);
     }
     bool Igual(size_t i, size_t k) const { return l.comparable_ && Nueva(i) == modelo.crudas_.Fila(k); }
-    bool IgualIda(size_t i, const Ida& ida) const { return l.comparable_ && !ida.crudo.empty() && Nueva(i) == ida.crudo; }
+    bool IgualIda(size_t i, const Ida& ida) const
+    {
+        return l.comparable_ && !ida.crudo.empty() && Nueva(i) == ida.crudo;
+    }
     size_t Cabeza() const { return l.cabeza_; }
     bool Cola(size_t i, size_t k) const { return Igual(i, k); }
     Valor Hacer(size_t i, size_t c) const

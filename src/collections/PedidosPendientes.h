@@ -63,8 +63,8 @@ private:
     QByteArray forma_;
     HacerValor hacer_;
     size_t filas_ = 0;
-    size_t cabeza_ = 0;     // rows, from the first, equal to the model's at their places
-    FilasEnBytes resto_;  // the rows from the first that differs on
+    size_t cabeza_ = 0;  // rows, from the first, equal to the model's at their places
+    FilasEnBytes resto_; // the rows from the first that differs on
     std::optional<QString> rechazo_;
 };
 

@@ -112,7 +112,8 @@ public:
                 return false;
             std::memcpy(&largo, p, sizeof largo);
             p += sizeof largo;
-            if (largo != b.size() || size_t(fin - p) < largo || (largo > 0 && std::memcmp(p, b.data(), largo) != 0))
+            if (largo != b.size() || size_t(fin - p) < largo ||
+                (largo > 0 && std::memcmp(p, b.data(), largo) != 0))
                 return false;
             p += largo;
         }

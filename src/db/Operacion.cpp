@@ -45,15 +45,16 @@ Resultado<Recordset> Operacion::Intentar(const Comando& comando, const LectorRec
     return leerRespuesta([&] { return Conexion.Ejecutar(comando); }, leer);
 }
 
-Resultado<Recordset> Operacion::Intentar(const Comando& comando, LectorFilas& crudas, const LectorRechazo& leer)
+Resultado<Recordset> Operacion::Intentar(const Comando& comando, LectorFilas& crudas,
+                                         const LectorRechazo& leer)
 {
     return leerRespuesta([&] { return Conexion.Ejecutar(comando, crudas); }, leer);
 }
 
 namespace
 {
-Resultado<Recordset> consultarEnSilencio(const Comando& comando, LectorFilas* crudas, const LectorRechazo& leer,
-                                         const QString& cursor, int tiempo)
+Resultado<Recordset> consultarEnSilencio(const Comando& comando, LectorFilas* crudas,
+                                         const LectorRechazo& leer, const QString& cursor, int tiempo)
 {
     CursorEspera espera;
     std::shared_ptr<ConexionAbierta> propia;
@@ -80,8 +81,8 @@ Resultado<Recordset> ConsultarEnSilencio(const Comando& comando, const LectorRec
     return consultarEnSilencio(comando, nullptr, leer, cursor, tiempo);
 }
 
-Resultado<Recordset> ConsultarEnSilencio(const Comando& comando, LectorFilas& crudas, const LectorRechazo& leer,
-                                         const QString& cursor, int tiempo)
+Resultado<Recordset> ConsultarEnSilencio(const Comando& comando, LectorFilas& crudas,
+                                         const LectorRechazo& leer, const QString& cursor, int tiempo)
 {
     return consultarEnSilencio(comando, &crudas, leer, cursor, tiempo);
 }

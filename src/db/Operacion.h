@@ -80,7 +80,8 @@ public:
     Resultado<Recordset> Intentar(const Comando& comando, const LectorRechazo& leer = {});
     // The same, with the rows handed raw to `crudas` where the back end can (ConexionAbierta); `leer`
     // then reads an answer without rows.
-    Resultado<Recordset> Intentar(const Comando& comando, LectorFilas& crudas, const LectorRechazo& leer = {});
+    Resultado<Recordset> Intentar(const Comando& comando, LectorFilas& crudas,
+                                  const LectorRechazo& leer = {});
     // Shows `texto` through MensajeError (or in an information box titled `titulo`, "ERROR" where a
     // screen uses that title) with the normal cursor back, and marks the operation as stopped
     // (EjecutarOperacion answers false). Answers void so that a step can `return op.MostrarError(...)`.

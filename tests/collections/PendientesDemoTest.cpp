@@ -358,9 +358,11 @@ struct CambioGuardado {
 TEST_F(PendientesDemo, EveryChangeToAStoredOrderOrToWhichOrdersWaitChangesTheList)
 {
     const CambioGuardado casos[] = {
-        {"a client's name one letter longer", "UPDATE Pedidos SET Nombre = Nombre || 'X' WHERE Numero = 70150"},
+        {"a client's name one letter longer",
+         "UPDATE Pedidos SET Nombre = Nombre || 'X' WHERE Numero = 70150"},
         {"a client's name one letter other", "UPDATE Pedidos SET Nombre = 'CLIENTE 51' WHERE Numero = 70150"},
-        {"a date one second later", "UPDATE Pedidos SET Fecha = datetime(Fecha, '+1 seconds') WHERE Numero = 70150"},
+        {"a date one second later",
+         "UPDATE Pedidos SET Fecha = datetime(Fecha, '+1 seconds') WHERE Numero = 70150"},
         {"an amount one cent more", "UPDATE Pedidos SET Valor = '150.51' WHERE Numero = 70150"},
         {"the last order's amount one cent less", "UPDATE Pedidos SET Valor = '299.98' WHERE Numero = 70300"},
         {"the first order's amount as a whole number", "UPDATE Pedidos SET Valor = '1' WHERE Numero = 70001"},
@@ -377,7 +379,8 @@ TEST_F(PendientesDemo, EveryChangeToAStoredOrderOrToWhichOrdersWaitChangesTheLis
         {"an order arrives in the middle",
          "INSERT INTO Pedidos (Serie, Numero, Fecha, IdCliente, Nombre, IdMoneda, Valor, IdCaja) VALUES "
          "('PCN', 90001, '2024-07-01 09:32:52', 'C00002', 'CLIENTE QUE LLEGA', 'GTQ', '99.90', 1)"},
-        {"an order that left comes back as it was", "UPDATE Pedidos SET Estado = 'VENTAS' WHERE Numero = 70150",
+        {"an order that left comes back as it was",
+         "UPDATE Pedidos SET Estado = 'VENTAS' WHERE Numero = 70150",
          "UPDATE Pedidos SET Estado = 'CAJA' WHERE Numero = 70150"},
         {"an order that left comes back one cent dearer",
          "UPDATE Pedidos SET Estado = 'VENTAS' WHERE Numero = 70150",

@@ -73,8 +73,6 @@ INSERT INTO T VALUES ('PCA', 5, '2024-07-01 08:00:00', '12.5', 1, 1.5, x'00fe');
     const QString sql = QStringLiteral("SELECT a, n, d, v, b, r, x FROM T ORDER BY rowid");
 };
 
-} // namespace
-
 TEST_F(FilasCrudasSqlite, EachRawCellMakesTheValueARecordsetHoldsOfIt)
 {
     const Recordset rs = ConsultarSqlite(db, sql);
@@ -145,3 +143,5 @@ TEST(ValorIgualdad, ATextAsReadEqualsTheSameStringAndNoOther)
     EXPECT_TRUE(Valor(Decimal::desdeMantisa(1250, 2)) == Valor(Decimal::desdeMantisa(125, 1)));
     EXPECT_FALSE(Valor(Decimal::desdeMantisa(1250, 2)) == Valor(Decimal::desdeMantisa(1251, 2)));
 }
+
+} // namespace

@@ -494,8 +494,8 @@ QString textoCentavos(long long c)
 TEST_F(CortesDemo, TheTaxSplitAndTheTotalsAreThoseOfTheStoredAmountsOnTheDemoAndOn50000Invoices)
 {
     // Invoices in another currency are converted at their payments' rate: left out here.
-    consultar(Comando::Sentencia(
-        QStringLiteral("DELETE FROM Facturas WHERE IdCaja = 1 AND UPPER(COALESCE(IdMoneda, 'GTQ')) <> 'GTQ'")));
+    consultar(Comando::Sentencia(QStringLiteral(
+        "DELETE FROM Facturas WHERE IdCaja = 1 AND UPPER(COALESCE(IdMoneda, 'GTQ')) <> 'GTQ'")));
     consultar(Comando::Sentencia(QStringLiteral("UPDATE Cajas SET IdEquipo = @e WHERE IdCaja = 1"))
                   .Param(QStringLiteral("@e"), Valor(NombreDeEsteEquipo())));
     for (const char* caso : {"the demo", "50,000 invoices more"}) {
@@ -525,7 +525,8 @@ FROM n)")));
         for (size_t i = 0; i < e.filas.size() && distintas < 5; ++i) {
             const int f = int(i) + 1;
             const CorteEsperado::Fila& x = e.filas[i];
-            const bool igual = g->Texto(f, Cortes::Serie) == x.serie && g->Texto(f, Cortes::Numero) == x.numero &&
+            const bool igual = g->Texto(f, Cortes::Serie) == x.serie &&
+                               g->Texto(f, Cortes::Numero) == x.numero &&
                                g->Valor(f, Cortes::Valor) == Decimal::desdeMantisa(x.valor, 2) &&
                                g->Valor(f, Cortes::Iva) == Decimal::desdeMantisa(x.iva, 2) &&
                                g->Valor(f, Cortes::TotalVenta) == Decimal::desdeMantisa(x.total, 2);
@@ -534,8 +535,8 @@ FROM n)")));
                 ADD_FAILURE() << "row " << f << " " << x.serie.toStdString() << "-" << x.numero.toStdString()
                               << ": shows " << g->Texto(f, Cortes::Valor).toStdString() << " + "
                               << g->Texto(f, Cortes::Iva).toStdString() << " = "
-                              << g->Texto(f, Cortes::TotalVenta).toStdString() << ", stored " << x.valor << " + "
-                              << x.iva << " = " << x.total << " cents";
+                              << g->Texto(f, Cortes::TotalVenta).toStdString() << ", stored " << x.valor
+                              << " + " << x.iva << " = " << x.total << " cents";
             }
         }
         EXPECT_EQ(corte->subTotal->Caption(), textoCentavos(e.cobrado));

@@ -646,9 +646,9 @@ Recordset ConsultarSqlite(sqlite3* db, const QString& sql, const std::vector<Par
             celdas.EmpezarFila();
         // Each cell made as soon as it is fetched.
         for (size_t c = 0; c < n; ++c)
-            hacerValorSqlite(
-                lectura.Celda(c), clases[c], previos[c], &textos,
-                [&celdas](auto&& valor) { celdas.AgregarEnFila(std::forward<decltype(valor)>(valor)); });
+            hacerValorSqlite(lectura.Celda(c), clases[c], previos[c], &textos, [&celdas](auto&& valor) {
+                celdas.AgregarEnFila(std::forward<decltype(valor)>(valor));
+            });
         // Worked on while its cells are fresh in the cache, not in a later pass over the answer.
         if (revisar && !revisar(celdas.UltimaFila()))
             celdas.QuitarUltimaFila();

@@ -22,7 +22,8 @@ public:
     // `crudas`: the caller takes the answer's rows raw (ConexionAbierta::EjecutarCrudas).
     ContextoProcedimiento(sqlite3* db, const Comando& comando, const QString& equipo = {},
                           LectorFilas* crudas = nullptr)
-        : db_(db), comando_(comando), equipo_(equipo.isEmpty() ? NombreDeEsteEquipo() : equipo), crudas_(crudas)
+        : db_(db), comando_(comando), equipo_(equipo.isEmpty() ? NombreDeEsteEquipo() : equipo),
+          crudas_(crudas)
     {
     }
     sqlite3* db() const { return db_; }
