@@ -417,6 +417,21 @@ void frmMov_CajasCerrarFin::CargarPeriodo()
     idAperturaCierre_ = ValorNumerico((*rs)["IdAperturaCierre"]).parteEntera();
 }
 
+namespace
+{
+
+// One line of "13": its backings less its total, both in the register's currency.
+Decimal diferenciaDeLinea(const Recordset& rs)
+{
+    return ValorNumerico(rs["Respaldos"]) - ValorNumerico(rs["Total"]);
+}
+
+const QString ResultadoCambiado = QStringLiteral(
+    "El resultado del cierre cambio desde que se mostro (otro respaldo o conteo de esta "
+    "apertura): revise el resultado nuevo y presione \"Cerrar\" otra vez. No se cerro la caja.");
+
+} // namespace
+
 void frmMov_CajasCerrarFin::CargarResultado()
 {
     vsData->FijarFilas(1);
@@ -431,7 +446,7 @@ void frmMov_CajasCerrarFin::CargarResultado()
     if (!rs)
         return;
     for (; !rs->Fin(); rs->Siguiente()) {
-        const Decimal linea = ValorNumerico((*rs)["Respaldos"]) - ValorNumerico((*rs)["Total"]);
+        const Decimal linea = diferenciaDeLinea(*rs);
         vsData->AgregarFila({TextoDeCelda((*rs)["IdMoneda"]), TextoDeCelda((*rs)["Tipo"]),
                              TextoDeCelda((*rs)["Valor"]), TextoDeCelda((*rs)["Tasa"]),
                              TextoDeCelda((*rs)["Total"]), TextoDeCelda((*rs)["Respaldos"]), linea.qtexto()});
@@ -498,6 +513,29 @@ void frmMov_CajasCerrarFin::enviarCierre()
     // Read again right before the close: another till may have counted since the result was shown.
     if (!resultadoLeido_ || !conteoPropio())
         return;
+    // The difference sent is the one the server holds now, not the one read when the screen opened:
+    // a backing document entered since then is shown to the cashier before anything is closed.
+    {
+        const Resultado<Recordset> ahora =
+            ConsultarEnSilencio(Cajas19("13").Param(QStringLiteral("@IdAperturaCierre"), idAperturaCierre_));
+        if (!ahora) {
+            MensajeError(ahora.error());
+            return;
+        }
+        Decimal suma;
+        try {
+            for (Recordset rs = *ahora; !rs.Fin(); rs.Siguiente())
+                suma = suma + diferenciaDeLinea(rs);
+        } catch (const ErrorBaseDatos& e) {
+            MensajeError(e.mensaje());
+            return;
+        }
+        if (suma.redondeadoLejos(2) != diferencia_) {
+            CargarResultado();
+            MensajeError(ResultadoCambiado);
+            return;
+        }
+    }
 
     // The close goes first: a refused or failed close is shown, the screens stay and no report of
     // a closing that did not happen is shown.

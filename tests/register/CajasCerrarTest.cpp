@@ -306,6 +306,36 @@ TEST_F(CajasCerrar, AResultThatCouldNotBeReadIsReadAgainBeforeAnyCloseIsSent)
                           "@IdUsuario=Texto:'cajero1' @Diferencia=Decimal:-0.50"});
 }
 
+// The difference "12" sends is the server's at that moment: a backing entered after the result was
+// shown changes it, and the new result is shown instead of closing on the old one.
+TEST_F(CajasCerrar, AResultThatChangedSinceItWasShownIsShownAgainAndNoCloseIsSent)
+{
+    guion();
+    auto* fin = grabar(abrir());
+    ASSERT_NE(fin, nullptr);
+    ASSERT_EQ(fin->lDiferencia->Caption(), "Diferencia: -0.50");
+    db.Responder(
+        "qorGetCajas19", "13",
+        resultado({linea("EFECTIVO", D("100.00"), D("100.00")), linea("TARJETA", D("50.00"), D("50.25"))}));
+    cajas.Olvidar();
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    EsperarRevision(fin);
+    EXPECT_TRUE(llamadas("qorSetCajas19", "12").isEmpty());
+    EXPECT_EQ(fin->lDiferencia->Caption(), "Diferencia: 0.25");
+    EXPECT_EQ(fin->lblEstado->Caption(), "SOBRANTE");
+    ASSERT_FALSE(cajas.Informaciones().isEmpty());
+    EXPECT_TRUE(cajas.Informaciones().back().contains("El resultado del cierre cambio"))
+        << cajas.Informaciones().join('|').toStdString();
+
+    cajas.ResponderSi();
+    fin->btActualizar->click();
+    EsperarRevision(fin);
+    EXPECT_EQ(llamadas("qorSetCajas19", "12"),
+              QStringList{"qorSetCajas19 @Opcion=Texto:'12' @IdAperturaCierre=Entero:41 "
+                          "@IdUsuario=Texto:'cajero1' @Diferencia=Decimal:0.25"});
+}
+
 TEST_F(CajasCerrar, AnsweringNoLeavesEverythingAsItWas)
 {
     guion();
