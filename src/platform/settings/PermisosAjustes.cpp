@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -18,8 +19,13 @@ namespace tramonta
 namespace
 {
 
-// The account `uid`'s name, or its number where the system knows no name for it.
-QString nombreCuenta(uid_t uid)
+// The account `uid` as the system knows it: its name and primary group; nothing where it knows none.
+struct Cuenta {
+    std::string nombre;
+    gid_t grupo = 0;
+};
+
+std::optional<Cuenta> leerCuenta(uid_t uid)
 {
     std::vector<char> datos(16384);
     passwd cuenta{};
@@ -28,9 +34,18 @@ QString nombreCuenta(uid_t uid)
     while ((r = ::getpwuid_r(uid, &cuenta, datos.data(), datos.size(), &hallada)) == ERANGE &&
            datos.size() < (1u << 22))
         datos.resize(datos.size() * 2);
-    if (r != 0 || !hallada || !cuenta.pw_name || !*cuenta.pw_name)
+    if (r != 0 || !hallada || !cuenta.pw_name)
+        return std::nullopt;
+    return Cuenta{cuenta.pw_name, cuenta.pw_gid};
+}
+
+// The account `uid`'s name, or its number where the system knows no name for it.
+QString nombreCuenta(uid_t uid)
+{
+    const std::optional<Cuenta> cuenta = leerCuenta(uid);
+    if (!cuenta || cuenta->nombre.empty())
         return QString::number(uid);
-    return QString::fromLocal8Bit(cuenta.pw_name);
+    return QString::fromLocal8Bit(cuenta->nombre.c_str());
 }
 
 // Files and folders are trusted from the account that runs the program and from root only: any other
@@ -44,16 +59,11 @@ bool duenoDeConfianza(const struct stat& st)
 // root. An owner or group the system cannot find is no one's own.
 bool grupoDelDueno(uid_t dueno, gid_t grupo)
 {
-    std::vector<char> datos(16384);
-    passwd cuenta{};
-    passwd* hallada = nullptr;
-    int r = 0;
-    while ((r = ::getpwuid_r(dueno, &cuenta, datos.data(), datos.size(), &hallada)) == ERANGE &&
-           datos.size() < (1u << 22))
-        datos.resize(datos.size() * 2);
-    if (r != 0 || !hallada || cuenta.pw_gid != grupo)
+    const std::optional<Cuenta> cuenta = leerCuenta(dueno);
+    if (!cuenta || cuenta->grupo != grupo)
         return false;
-    const std::string nombre = cuenta.pw_name;
+    const std::string& nombre = cuenta->nombre;
+    int r = 0;
     std::vector<char> datosGrupo(16384);
     group g{};
     group* hallado = nullptr;
