@@ -29,6 +29,26 @@ protected:
         return abrirCobro();
     }
 
+    // A case of a table starts with no screen, box or answer of the one before.
+    void empezarCaso()
+    {
+        Pantallas::descargarTodas();
+        procesar();
+        cajas.Olvidar();
+        db.Olvidar();
+    }
+    // One box was shown, saying the order's totals changed while it was collected, and ending with
+    // `fin`.
+    void dijoTotalesCambiados(const char* fin)
+    {
+        ASSERT_EQ(cajas.Informaciones().size(), 1);
+        EXPECT_TRUE(
+            cajas.Informaciones()[0].contains("Los totales del pedido PCA-1002 cambiaron mientras cobraba"))
+            << cajas.Informaciones()[0].toStdString();
+        EXPECT_TRUE(cajas.Informaciones()[0].endsWith(QString::fromUtf8(fin)))
+            << cajas.Informaciones()[0].toStdString();
+    }
+
     // What an invoicing needs once the totals are as shown: the checks pass and "K" answers FEL-77.
     void facturacionAceptada()
     {
@@ -72,10 +92,7 @@ TEST_F(CobroSobreTotales, F12OnAnOrderThatOwesNothingNeitherAsksNorReprices)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Pantallas::descargarTodas();
-        procesar();
-        cajas.Olvidar();
-        db.Olvidar();
+        empezarCaso();
         if (*c.motivo)
             db.Responder("qorValidaCobroCaja", ScriptedDb::Error(c.motivo));
         auto* cobro = abrir("290.64", c.cobradoVisto, 1, Encabezado("290.64", "300"));
@@ -124,10 +141,7 @@ TEST_F(CobroSobreTotales, F12RepricesOnlyTheTotalsShownThatStillOwe)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Pantallas::descargarTodas();
-        procesar();
-        cajas.Olvidar();
-        db.Olvidar();
+        empezarCaso();
         const bool parte = QString::fromLatin1(c.nombre) == QLatin1String("unchanged, part paid");
         auto* cobro = abrir("290.64", parte ? "100" : "0", 1, c.luego);
         cajas.ResponderSi();
@@ -142,11 +156,7 @@ TEST_F(CobroSobreTotales, F12RepricesOnlyTheTotalsShownThatStillOwe)
             continue;
         }
         EXPECT_EQ(Pantallas::cargada<frmMov_CobrosTC>(), nullptr);
-        ASSERT_EQ(cajas.Informaciones().size(), 1);
-        EXPECT_TRUE(
-            cajas.Informaciones()[0].contains("Los totales del pedido PCA-1002 cambiaron mientras cobraba"))
-            << cajas.Informaciones()[0].toStdString();
-        EXPECT_TRUE(cajas.Informaciones()[0].contains("No se cambio su tipo de pago ni su precio."));
+        ASSERT_NO_FATAL_FAILURE(dijoTotalesCambiados("No se cambio su tipo de pago ni su precio."));
         EXPECT_EQ(cobro->Valor->Caption(), c.valor);
         EXPECT_EQ(cobro->Cobrado->Caption(), c.cobrado);
     }
@@ -172,10 +182,7 @@ TEST_F(CobroSobreTotales, FacturarOnTotalsChangedSinceShownSendsNothingAndShowsT
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Pantallas::descargarTodas();
-        procesar();
-        cajas.Olvidar();
-        db.Olvidar();
+        empezarCaso();
         facturacionAceptada();
         auto* cobro = abrir("290.64", "300", 1, c.luego);
         ASSERT_EQ(cobro->Saldo->Caption(), "0.00");
@@ -184,11 +191,7 @@ TEST_F(CobroSobreTotales, FacturarOnTotalsChangedSinceShownSendsNothingAndShowsT
         EXPECT_EQ(cuantas("qorValidaCobroCaja"), 0);
         EXPECT_EQ(cuantas("qorSetPedidos"), 0);
         EXPECT_TRUE(facturas.isEmpty());
-        ASSERT_EQ(cajas.Informaciones().size(), 1);
-        EXPECT_TRUE(
-            cajas.Informaciones()[0].contains("Los totales del pedido PCA-1002 cambiaron mientras cobraba"))
-            << cajas.Informaciones()[0].toStdString();
-        EXPECT_TRUE(cajas.Informaciones()[0].endsWith("No se facturo."));
+        ASSERT_NO_FATAL_FAILURE(dijoTotalesCambiados("No se facturo."));
         EXPECT_EQ(cobro->Valor->Caption(), c.valor);
         EXPECT_EQ(cobro->Cobrado->Caption(), c.cobrado);
         EXPECT_EQ(cobro->Saldo->Caption(), c.saldo);
@@ -212,11 +215,7 @@ TEST_F(CobroSobreTotales, F9ClearsOnlyThePaymentsShown)
     EXPECT_EQ(cuantas("qorSetCajas", "03"), 0);
     EXPECT_EQ(cobro->Cobrado->Caption(), "300.00");
     EXPECT_EQ(cobro->Saldo->Caption(), "0.00");
-    ASSERT_EQ(cajas.Informaciones().size(), 1);
-    EXPECT_TRUE(
-        cajas.Informaciones()[0].contains("Los totales del pedido PCA-1002 cambiaron mientras cobraba"))
-        << cajas.Informaciones()[0].toStdString();
-    EXPECT_TRUE(cajas.Informaciones()[0].endsWith("No se limpiaron sus pagos."));
+    ASSERT_NO_FATAL_FAILURE(dijoTotalesCambiados("No se limpiaron sus pagos."));
 
     cajas.Olvidar();
     db.Responder("qorGetPedidosPos", "B", Encabezado("290.64", "300"));
@@ -271,10 +270,7 @@ TEST_F(CobroSobreTotales, AnInvoicingWhoseAnswerIsLostIsReadBackAndNeverSentTwic
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
-        Pantallas::descargarTodas();
-        procesar();
-        cajas.Olvidar();
-        db.Olvidar();
+        empezarCaso();
         facturas.clear();
         db.Responder("qorValidaCobroCaja", ScriptedDb::Error(""));
         db.Responder("qorValidaCobroCaja", ScriptedDb::Error(c.motivo));

@@ -131,6 +131,20 @@ protected:
         EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("Error: ") + Aviso(QStringLiteral("\n\n"))))
             << vistas[0].toStdString();
     }
+    // A statement on the demo database, on a connection of its own.
+    static void sql(const QString& texto)
+    {
+        ASSERT_TRUE(AbrirConexion());
+        CierreConexion cierre;
+        Conexion.Ejecutar(Comando::Sentencia(texto));
+    }
+    // Recording a certification that succeeded fails with `motivo` until the trigger is dropped.
+    static void RegistroDeCertificacionFalla(const QString& motivo)
+    {
+        sql(QStringLiteral("CREATE TRIGGER corte BEFORE INSERT ON FelIntentos WHEN NEW.Resultado = 'true' "
+                           "BEGIN SELECT RAISE(ABORT, '") +
+            motivo + QStringLiteral("'); END"));
+    }
     // No box, and the ticket printed once with FELT-2's authorisation.
     void ImpresaUnaVez()
     {
@@ -407,14 +421,7 @@ TEST_F(EmisionFel, ACertificationWhoseRecordFailsIsToldAndTheNextIssueRecordsItA
     // A certifier answers a reference it certified with the same certification.
     ServiciosFel servicios(*this, Certificado());
     const QString perdida = QStringLiteral("Se perdió la conexión con el servidor");
-    auto sql = [](const QString& texto) {
-        ASSERT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        Conexion.Ejecutar(Comando::Sentencia(texto));
-    };
-    sql(QStringLiteral("CREATE TRIGGER corte BEFORE INSERT ON FelIntentos WHEN NEW.Resultado = 'true' "
-                       "BEGIN SELECT RAISE(ABORT, '") +
-        perdida + QStringLiteral("'); END"));
+    ASSERT_NO_FATAL_FAILURE(RegistroDeCertificacionFalla(perdida));
 
     auto* f = Pantallas::de<frmMov_FacturasSinFirma>();
     EmitirFelt2(f);
@@ -476,13 +483,7 @@ TEST_F(EmisionFel, ACertificationNotRecordedWhoseFileCannotBeWrittenIsToldAndKep
 {
     ConfianzaTls confianza;
     ServiciosFel servicios(*this, Certificado());
-    {
-        ASSERT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        Conexion.Ejecutar(Comando::Sentencia(
-            QStringLiteral("CREATE TRIGGER corte BEFORE INSERT ON FelIntentos WHEN NEW.Resultado = 'true' "
-                           "BEGIN SELECT RAISE(ABORT, 'sin registro'); END")));
-    }
+    ASSERT_NO_FATAL_FAILURE(RegistroDeCertificacionFalla(QStringLiteral("sin registro")));
     {
         QFile ocupado(dir.archivo(QStringLiteral("ocupado")));
         ASSERT_TRUE(ocupado.open(QIODevice::WriteOnly));
@@ -539,13 +540,7 @@ TEST_F(EmisionFel, ALockHeldByAnotherProgramIsToldAfterAFewSecondsAndTheCertific
 {
     ConfianzaTls confianza;
     ServiciosFel servicios(*this, Certificado());
-    {
-        ASSERT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        Conexion.Ejecutar(Comando::Sentencia(
-            QStringLiteral("CREATE TRIGGER corte BEFORE INSERT ON FelIntentos WHEN NEW.Resultado = 'true' "
-                           "BEGIN SELECT RAISE(ABORT, 'sin registro'); END")));
-    }
+    ASSERT_NO_FATAL_FAILURE(RegistroDeCertificacionFalla(QStringLiteral("sin registro")));
     const QString ruta = RutaFacturasSinRegistro();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(ruta).absolutePath()));
     const QString cerrojo =
@@ -647,13 +642,7 @@ TEST_F(EmisionFel, ACertificationKeptOnOneConnectionIsOfferedRecordedAndRemovedO
     const QString primera = Sesion.CadenaConexion;
     // On the stand-in itself, beside the first (which may be reached through the bridge).
     const QString segunda = CadenaSuiteDb(dir.archivo(QStringLiteral("segunda.db")));
-    auto sql = [](const QString& texto) {
-        ASSERT_TRUE(AbrirConexion());
-        CierreConexion cierre;
-        Conexion.Ejecutar(Comando::Sentencia(texto));
-    };
-    sql(QStringLiteral("CREATE TRIGGER corte BEFORE INSERT ON FelIntentos WHEN NEW.Resultado = 'true' "
-                       "BEGIN SELECT RAISE(ABORT, 'sin registro'); END"));
+    ASSERT_NO_FATAL_FAILURE(RegistroDeCertificacionFalla(QStringLiteral("sin registro")));
     EXPECT_EQ(EmitirFactura(QStringLiteral("FELT"), 2), ResultadoEmision::NoCertificada);
     sql(QStringLiteral("DROP TRIGGER corte"));
     ASSERT_EQ(FacturasSinRegistro().size(), 1u);

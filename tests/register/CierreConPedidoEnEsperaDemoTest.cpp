@@ -75,6 +75,24 @@ protected:
         QTest::keyClick(cobro->Toolbar1, Qt::Key_Escape);
         procesar();
     }
+    // This computer's till opens its register's closing and types the demo's balanced Q 750.00,
+    // before "Actualizar".
+    void contarSetecientosCincuenta(frmMov_CajasCerrar*& conteo)
+    {
+        Sesion.IdUsuario = QStringLiteral("demo");
+        ASSERT_TRUE(AbrirOpcion(QStringLiteral("XM03")));
+        procesar();
+        auto* sel = Pantallas::cargada<frmMov_CajasSel>();
+        ASSERT_NE(sel, nullptr);
+        sel->lvData->Seleccionar(0);
+        sel->ElegirCaja();
+        procesar();
+        conteo = Pantallas::cargada<frmMov_CajasCerrar>();
+        ASSERT_NE(conteo, nullptr);
+        Teclado teclado{conteo->vsData};
+        teclado.escribir(fila(conteo->vsData, "BILLETE DE 100"), C::Cantidad, "7");
+        teclado.escribir(fila(conteo->vsData, "BILLETE DE 50"), C::Cantidad, "1");
+    }
     // The row of a quetzal denomination in the count grid; -1 when it is not there.
     static int fila(Rejilla* g, const char* nombre)
     {
@@ -205,19 +223,8 @@ TEST_F(CierreConPedidoEnEsperaDemo, CerrarAfterTheWaitingOrderIsInvoicedReadsThe
     frmMov_CobrosData* cobro = nullptr;
     ASSERT_NO_FATAL_FAILURE(cobrarEnCaja2(con, cobro));
     const Decimal valorPedido = ValorNumerico(cobro->Valor->Caption());
-    Sesion.IdUsuario = QStringLiteral("demo");
-    ASSERT_TRUE(AbrirOpcion(QStringLiteral("XM03")));
-    procesar();
-    auto* sel = Pantallas::cargada<frmMov_CajasSel>();
-    ASSERT_NE(sel, nullptr);
-    sel->lvData->Seleccionar(0);
-    sel->ElegirCaja();
-    procesar();
-    auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
-    ASSERT_NE(conteo, nullptr);
-    Teclado teclado{conteo->vsData};
-    teclado.escribir(fila(conteo->vsData, "BILLETE DE 100"), C::Cantidad, "7");
-    teclado.escribir(fila(conteo->vsData, "BILLETE DE 50"), C::Cantidad, "1");
+    frmMov_CajasCerrar* conteo = nullptr;
+    ASSERT_NO_FATAL_FAILURE(contarSetecientosCincuenta(conteo));
     conteo->btActualizar->click();
     procesar();
     auto* fin = Pantallas::cargada<frmMov_CajasCerrarFin>();
@@ -253,19 +260,8 @@ TEST_F(CierreConPedidoEnEsperaDemo, CerrarAfterTheWaitingOrderIsInvoicedReadsThe
 // its own; the program's box is the only one, and over the bridge no close reached the server.)
 TEST_F(CierreConPedidoEnEsperaDemo, APaymentTakenAtAnotherTillAfterTheFirstCheckIsFoundBeforeTheCloseIsSent)
 {
-    Sesion.IdUsuario = QStringLiteral("demo");
-    ASSERT_TRUE(AbrirOpcion(QStringLiteral("XM03")));
-    procesar();
-    auto* sel = Pantallas::cargada<frmMov_CajasSel>();
-    ASSERT_NE(sel, nullptr);
-    sel->lvData->Seleccionar(0);
-    sel->ElegirCaja();
-    procesar();
-    auto* conteo = Pantallas::cargada<frmMov_CajasCerrar>();
-    ASSERT_NE(conteo, nullptr);
-    Teclado teclado{conteo->vsData};
-    teclado.escribir(fila(conteo->vsData, "BILLETE DE 100"), C::Cantidad, "7");
-    teclado.escribir(fila(conteo->vsData, "BILLETE DE 50"), C::Cantidad, "1");
+    frmMov_CajasCerrar* conteo = nullptr;
+    ASSERT_NO_FATAL_FAILURE(contarSetecientosCincuenta(conteo));
     cajas.Olvidar();
     conteo->btActualizar->click();
     procesar();

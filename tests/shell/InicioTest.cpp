@@ -154,6 +154,29 @@ protected:
         Sesion = RegistroSesion();
     }
 
+    // One case of the settings-file checks: nothing of the last one left, a login the server refuses,
+    // and a settings file naming another server written at `ruta` with `modo`.
+    void empezarCasoDeAjustes(const QString& ruta, int modo)
+    {
+        Pantallas::descargarTodas();
+        QApplication::processEvents();
+        cajas.Olvidar();
+        db.Olvidar();
+        db.Responder("qorGetUsuarios", "03", ScriptedDb::Error("Clave incorrecta"));
+        terminado.clear();
+        Sesion = RegistroSesion();
+        EscribirArchivo(ruta, "[GENERAL]\nCONEXIONES=1\n[CONEXION1]\nNOMBRE=Otro\nSERVER=srv.ajeno\n", modo);
+    }
+    // The start was refused with one box saying `nombrado`, and nothing was sent.
+    void ajustesRechazados(const QString& nombrado)
+    {
+        EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: " + nombrado});
+        EXPECT_EQ(terminado, std::vector<int>{1});
+        EXPECT_EQ(Pantallas::cargada<fLogin>(), nullptr);
+        EXPECT_TRUE(db.Llamadas().empty()) << "nothing was sent";
+        EXPECT_TRUE(Sesion.CadenaConexion.isEmpty());
+    }
+
     TempDir dir;
     ScriptedDb db;
     ScriptedDialogs cajas;
@@ -240,14 +263,7 @@ TEST_F(MainTest, ASettingsFileOrFolderOtherAccountsCanWriteIsRefusedAndTheProgra
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        Pantallas::descargarTodas();
-        QApplication::processEvents();
-        cajas.Olvidar();
-        db.Olvidar();
-        db.Responder("qorGetUsuarios", "03", ScriptedDb::Error("Clave incorrecta"));
-        terminado.clear();
-        Sesion = RegistroSesion();
-        EscribirArchivo(ruta, "[GENERAL]\nCONEXIONES=1\n[CONEXION1]\nNOMBRE=Otro\nSERVER=srv.ajeno\n", 0600);
+        empezarCasoDeAjustes(ruta, 0600);
         ::chmod(QFile::encodeName(ruta).constData(), mode_t(c.archivo));
         ::chmod(QFile::encodeName(dir.ruta()).constData(), mode_t(c.carpeta));
         Main({"-u", "ana", "-p", "clave", "-c", "0"});
@@ -259,11 +275,7 @@ TEST_F(MainTest, ASettingsFileOrFolderOtherAccountsCanWriteIsRefusedAndTheProgra
             EXPECT_TRUE(Sesion.CadenaConexion.contains("srv.ajeno"));
             continue;
         }
-        EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: " + c.nombrado});
-        EXPECT_EQ(terminado, std::vector<int>{1});
-        EXPECT_EQ(Pantallas::cargada<fLogin>(), nullptr);
-        EXPECT_TRUE(db.Llamadas().empty()) << "nothing was sent";
-        EXPECT_TRUE(Sesion.CadenaConexion.isEmpty());
+        ajustesRechazados(c.nombrado);
     }
 }
 
@@ -298,14 +310,7 @@ TEST_F(MainTest, ASettingsFileOrFolderAnotherAccountOwnsIsRefusedAndNoLoginIsSen
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        Pantallas::descargarTodas();
-        QApplication::processEvents();
-        cajas.Olvidar();
-        db.Olvidar();
-        db.Responder("qorGetUsuarios", "03", ScriptedDb::Error("Clave incorrecta"));
-        terminado.clear();
-        Sesion = RegistroSesion();
-        EscribirArchivo(ruta, "[GENERAL]\nCONEXIONES=1\n[CONEXION1]\nNOMBRE=Otro\nSERVER=srv.ajeno\n", 0644);
+        empezarCasoDeAjustes(ruta, 0644);
         ASSERT_EQ(::chown(QFile::encodeName(ruta).constData(), c.archivo, gid_t(-1)), 0);
         ASSERT_EQ(::chown(QFile::encodeName(carpeta).constData(), c.carpeta, gid_t(-1)), 0);
         Main({"-u", "ana", "-p", "clave", "-c", "0"});
@@ -317,11 +322,7 @@ TEST_F(MainTest, ASettingsFileOrFolderAnotherAccountOwnsIsRefusedAndNoLoginIsSen
             EXPECT_EQ(db.LlamadasA("qorGetUsuarios", "03").size(), 1u) << "the entry of the file was used";
             continue;
         }
-        EXPECT_EQ(cajas.Informaciones(), QStringList{"Error: " + c.nombrado});
-        EXPECT_EQ(terminado, std::vector<int>{1});
-        EXPECT_EQ(Pantallas::cargada<fLogin>(), nullptr);
-        EXPECT_TRUE(db.Llamadas().empty()) << "no login was sent";
-        EXPECT_TRUE(Sesion.CadenaConexion.isEmpty());
+        ajustesRechazados(c.nombrado);
     }
 }
 
